@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// A scratch folder that lives as long as the object; used as a session folder
+// or as a user's working folder.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& relative) const { return m_dir.filePath(relative); }
+    // Writes a file below the folder, creating its parent folders.
+    QString writeFile(const QString& relative, const QByteArray& content) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The fixtures folder of the test, "fixtures" beside its sources (the macro is
+// set for every test target).
+inline QString fixturesPath(const QString& relative = QString())
+{
+#ifdef TRV_TEST_SOURCE_DIR
+    const QString base = QStringLiteral(TRV_TEST_SOURCE_DIR "/fixtures");
+#else
+    const QString base = QStringLiteral("fixtures");
+#endif
+    return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+}
+
+// Puts an executable shell script named name into a folder that is prepended
+// to PATH for the rest of the test process. Returns the script's path.
+QString installStandInProgram(const QString& name, const QByteArray& script);
+
+QByteArray readFile(const QString& path);
+
+} // namespace TestSupport

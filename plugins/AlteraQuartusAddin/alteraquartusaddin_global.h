@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtCore/qglobal.h>
+
+#if defined(ALTERAQUARTUSADDIN_LIBRARY)
+#define ALTERAQUARTUSADDIN_EXPORT Q_DECL_EXPORT
+#else
+#define ALTERAQUARTUSADDIN_EXPORT Q_DECL_IMPORT
+#endif

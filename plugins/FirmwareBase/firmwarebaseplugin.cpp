@@ -1,0 +1,11 @@
+#include "firmwarebaseplugin.h"
+
+namespace FirmwareBase {
+
+bool FirmwareBasePlugin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    return true;
+}
+
+} // namespace FirmwareBase

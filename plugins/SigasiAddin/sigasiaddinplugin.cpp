@@ -1,0 +1,11 @@
+#include "sigasiaddinplugin.h"
+
+namespace Plugins {
+
+bool SigasiAddinPlugin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    return true;
+}
+
+} // namespace Plugins
