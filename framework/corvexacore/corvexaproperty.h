@@ -1,0 +1,41 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+namespace Core {
+
+// The common part of the framework's dynamic properties: a named value. Also
+// the place that turns the text form of a value back into a typed value.
+class CORVEXA_EXPORT CorvexaProperty
+{
+public:
+    CorvexaProperty() = default;
+    CorvexaProperty(const QString& name, const QVariant& value = QVariant());
+
+    QString propertyName() const { return m_name; }
+    void setPropertyName(const QString& name) { m_name = name; }
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant& value) { m_value = value; }
+
+    // A property needs a name and a valid value.
+    bool isValid() const { return !m_name.isEmpty() && m_value.isValid(); }
+
+    // The value as text; string lists are joined with ",".
+    QString valueString() const { return variantToString(m_value); }
+    static QString variantToString(const QVariant& value);
+
+    // Rebuilds a value of the given type from its text form (the inverse of
+    // variantToString). An unknown type name gives the text as a string.
+    static QVariant constructVariant(const QString& type_name, const QString& value_text);
+    static QVariant constructVariant(QMetaType::Type type, const QString& value_text);
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+} // namespace Core
