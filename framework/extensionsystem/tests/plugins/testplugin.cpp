@@ -1,0 +1,32 @@
+#include "testplugin.h"
+
+#include <QCoreApplication>
+
+bool TestPlugin::initialize(QString* errorString)
+{
+    record("initialize");
+    if (qApp->property("failingPlugin").toString() == pluginName()) {
+        *errorString = QStringLiteral("refused by the test");
+        return false;
+    }
+    return true;
+}
+
+bool TestPlugin::initializeDependencies(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    record("dependencies");
+    return true;
+}
+
+void TestPlugin::finalize()
+{
+    record("finalize");
+}
+
+void TestPlugin::record(const char* operation) const
+{
+    QStringList calls = qApp->property("pluginCalls").toStringList();
+    calls << pluginName() + QLatin1Char(':') + QLatin1String(operation);
+    qApp->setProperty("pluginCalls", calls);
+}
