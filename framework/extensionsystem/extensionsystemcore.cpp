@@ -3,6 +3,9 @@
 #include "extensionsystemconfig.h"
 #include "iplugin.h"
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +23,7 @@ namespace {
 const char* const s_configGroup = "PluginActivity";
 const char* const s_activeKey = "active_plugins";
 const char* const s_inactiveKey = "inactive_plugins";
+const char* const s_originProperty = "cvx.core.ObjectOrigin";
 
 ExtensionSystemCore* s_instance = nullptr;
 
@@ -306,6 +310,9 @@ bool ExtensionSystemCore::loadPlugin(int index)
     if (plugin->objectName().isEmpty())
         plugin->setObjectName(entry->info.name);
     entry->info.plugin = plugin;
+    plugin->setProperty(s_originProperty, entry->info.name);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        plugin, Core::CorvexaCategory(QStringLiteral("Plugins")));
     return true;
 }
 
@@ -313,11 +320,8 @@ bool ExtensionSystemCore::initializePlugin(int index)
 {
     Entry* entry = m_entries.at(index);
     emit newProgressMessage(tr("Initializing plugin: %1").arg(entry->info.name));
-    m_currentPlugin = entry->info.name;
     QString error;
-    const bool ok = entry->info.plugin->initialize(&error);
-    m_currentPlugin.clear();
-    if (!ok) {
+    if (!runInPlugin(index, &IPlugin::initialize, &error)) {
         if (error.isEmpty())
             error = tr("no reason given");
         setFailed(index, PluginInfo::Failed,
@@ -329,14 +333,29 @@ bool ExtensionSystemCore::initializePlugin(int index)
     return true;
 }
 
+bool ExtensionSystemCore::runInPlugin(int index, bool (IPlugin::*operation)(QString*),
+                                      QString* error)
+{
+    // Objects the plug-in registers meanwhile are marked with its name.
+    const QString name = m_entries.at(index)->info.name;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    const QMetaObject::Connection marker
+        = connect(pool, &Core::ObjectManager::newObjectAdded, this, [name](QObject* object) {
+              if (!object->property(s_originProperty).isValid())
+                  object->setProperty(s_originProperty, name);
+          });
+    m_currentPlugin = name;
+    const bool ok = (m_entries.at(index)->info.plugin->*operation)(error);
+    m_currentPlugin.clear();
+    disconnect(marker);
+    return ok;
+}
+
 void ExtensionSystemCore::initializePluginDependencies(int index)
 {
     Entry* entry = m_entries.at(index);
-    m_currentPlugin = entry->info.name;
     QString error;
-    const bool ok = entry->info.plugin->initializeDependencies(&error);
-    m_currentPlugin.clear();
-    if (!ok) {
+    if (!runInPlugin(index, &IPlugin::initializeDependencies, &error)) {
         // The plug-in's objects are already in the pool; it stays loaded but
         // no longer counts as active.
         if (error.isEmpty())
@@ -442,6 +461,11 @@ QList<PluginInfo> ExtensionSystemCore::pluginInfos() const
 QString ExtensionSystemCore::currentlyInitializingPlugin() const
 {
     return m_currentPlugin;
+}
+
+QString ExtensionSystemCore::objectOrigin(const QObject* object)
+{
+    return object ? object->property(s_originProperty).toString() : QString();
 }
 
 bool ExtensionSystemCore::setPluginActive(const QString& name, bool active, QString* errorString)

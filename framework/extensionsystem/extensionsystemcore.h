@@ -94,9 +94,12 @@ public:
     QString pluginError(const QString& name) const;
     IPlugin* plugin(const QString& name) const;
     QList<PluginInfo> pluginInfos() const;
-    // The plug-in whose initialisation runs now (empty outside of it): the
-    // object pool names it as the origin of the objects registered meanwhile.
+    // The plug-in whose initialisation runs now (empty outside of it).
     QString currentlyInitializingPlugin() const;
+    // The name of the plug-in that registered the object in the object pool
+    // (the plug-in's own name for a plug-in object); empty for objects the
+    // application registered itself.
+    static QString objectOrigin(const QObject* object);
 
     // Switches a plug-in on or off for the next start; the configuration file
     // is written at once when one is set.
@@ -122,6 +125,7 @@ private:
     bool checkDependencies(int index);
     bool loadPlugin(int index);
     bool initializePlugin(int index);
+    bool runInPlugin(int index, bool (IPlugin::*operation)(QString*), QString* error);
     void initializePluginDependencies(int index);
     void reportMissingCorePlugins();
     void setFailed(int index, PluginInfo::State state, const QString& error);

@@ -1,6 +1,8 @@
 #include <extensionsystem/extensionsystemconfig.h>
 #include <extensionsystem/extensionsystemcore.h>
 #include <extensionsystem/iplugin.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
 #include <testsupport/testsupport.h>
 
 #include <QFile>
@@ -88,6 +90,18 @@ void tst_ExtensionSystemCore::loadsInDependencyOrder()
     QCOMPARE(addon->pluginVersion(), QStringLiteral("0.9.0"));
     QCOMPARE(addon->pluginDependencies(), QStringList({s_base}));
     QCOMPARE(addon->objectName(), s_addon);
+
+    // Plug-in objects are in the pool; objects a plug-in registers carry its name.
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->isRegistered(addon));
+    QCOMPARE(ExtensionSystemCore::objectOrigin(addon), s_addon);
+    QObject* service = nullptr;
+    for (QObject* object : pool->registeredObjects()) {
+        if (object->objectName() == s_base + QStringLiteral(" Service"))
+            service = object;
+    }
+    QVERIFY(service);
+    QCOMPARE(ExtensionSystemCore::objectOrigin(service), s_base);
 
     core.finalize();
     core.finalize();

@@ -1,5 +1,8 @@
 #include "testplugin.h"
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
 #include <QCoreApplication>
 
 bool TestPlugin::initialize(QString* errorString)
@@ -9,6 +12,9 @@ bool TestPlugin::initialize(QString* errorString)
         *errorString = QStringLiteral("refused by the test");
         return false;
     }
+    auto service = new QObject;
+    service->setObjectName(pluginName() + QStringLiteral(" Service"));
+    Core::CorvexaCoreApplication::objectManager()->registerObject(service);
     return true;
 }
 
