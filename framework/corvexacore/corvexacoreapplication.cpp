@@ -1,5 +1,6 @@
 #include "corvexacoreapplication.h"
 
+#include "contextmanager.h"
 #include "objectmanager.h"
 
 #include <atomic>
@@ -11,6 +12,12 @@ static std::atomic<bool> s_applicationBusy { false };
 ObjectManager* CorvexaCoreApplication::objectManager()
 {
     static ObjectManager* manager = new ObjectManager;
+    return manager;
+}
+
+ContextManager* CorvexaCoreApplication::contextManager()
+{
+    static ContextManager* manager = new ContextManager;
     return manager;
 }
 

@@ -1,0 +1,208 @@
+#include <corvexacore/contextmanager.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace CoreGui;
+
+class tst_ActionManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menusByIdAndInsertionBefore();
+    void placeholderFollowsActiveContext();
+    void liveCommandTakesTheActionsShortcut();
+    void shortcutMappingRoundTrip();
+    void shortcutMappingErrors_data();
+    void shortcutMappingErrors();
+    void shortcutReachesActionThroughWindow();
+};
+
+static QStringList menuTexts(QWidget* widget)
+{
+    QStringList texts;
+    for (QAction* a : widget->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+void tst_ActionManager::menusByIdAndInsertionBefore()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    bool existed = true;
+    ActionContainer* bar = manager.createMenuBar("MainWindowMenuBar", &existed);
+    QVERIFY(!existed);
+    ActionContainer* file = manager.createMenu("&File", &existed);
+    QVERIFY(!existed);
+    QCOMPARE(manager.createMenu("&File", &existed), file);
+    QVERIFY(existed);
+    QCOMPARE(file->menu()->title(), QString("&File"));
+    bar->addMenu(file);
+    bar->addMenu(manager.createMenu("&View"));
+    bar->addMenu(manager.createMenu("&Edit"), "&View");
+    QCOMPARE(menuTexts(bar->menuBar()), QStringList({"&File", "&Edit", "&View"}));
+
+    const QList<int> standard { contexts.standardContext() };
+    auto* settings = new QAction("Settings", &manager);
+    file->addAction(manager.registerAction("File.Settings", settings, standard));
+    file->addAction(manager.registerActionPlaceHolder("File.Print", "Print File"), "File.Settings");
+    file->addSeparator("File.Settings");
+    QCOMPARE(menuTexts(file->menu()), QStringList({"Print File", "-", "Settings"}));
+    QCOMPARE(manager.command("File.Settings")->action()->text(), QString("Settings"));
+    QVERIFY(!manager.command("Unknown.Id"));
+}
+
+void tst_ActionManager::placeholderFollowsActiveContext()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    Command* copy = manager.registerActionPlaceHolder("Edit.Copy", "Copy", QKeySequence::Copy);
+    QVERIFY(copy->isPlaceholder());
+    QVERIFY(!copy->action()->isEnabled()); // nothing stands behind it yet
+    QCOMPARE(copy->keySequence(), QKeySequence(QKeySequence::Copy));
+    QCOMPARE(copy->defaultKeySequence(), QKeySequence(QKeySequence::Copy));
+
+    const int textEditor = contexts.registerContext("Context.TextEditor");
+    const int hexEditor = contexts.registerContext("Context.HexEditor");
+    QAction textCopy("Copy text");
+    QAction hexCopy("Copy bytes");
+    QSignalSpy textSpy(&textCopy, &QAction::triggered);
+    QSignalSpy hexSpy(&hexCopy, &QAction::triggered);
+    QCOMPARE(manager.registerAction("Edit.Copy", &textCopy, { textEditor }), copy);
+    manager.registerAction("Edit.Copy", &hexCopy, { hexEditor });
+
+    QVERIFY(!copy->action()->isEnabled());
+    contexts.setNewContext(textEditor);
+    QVERIFY(copy->action()->isEnabled());
+    copy->action()->trigger();
+    QCOMPARE(textSpy.count(), 1);
+    QCOMPARE(copy->action()->text(), QString("Copy")); // a placeholder keeps its own text
+
+    contexts.setNewContext(hexEditor);
+    copy->action()->trigger();
+    QCOMPARE(hexSpy.count(), 1);
+    QCOMPARE(textSpy.count(), 1);
+
+    // The action's own enabled state shows through; a deleted action leaves.
+    hexCopy.setEnabled(false);
+    QVERIFY(!copy->action()->isEnabled());
+    {
+        QAction gone("Copy");
+        manager.registerAction("Edit.Copy", &gone, { hexEditor });
+        QVERIFY(copy->action()->isEnabled());
+    }
+    QVERIFY(!copy->action()->isEnabled());
+    contexts.setNewContext(contexts.standardContext());
+    QVERIFY(!copy->action()->isEnabled());
+}
+
+void tst_ActionManager::liveCommandTakesTheActionsShortcut()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    QAction next("Goto Next Design");
+    next.setShortcut(QKeySequence("Ctrl+`"));
+    next.setCheckable(true);
+    Command* command = manager.registerAction("General.GoToNextDesign", &next);
+    QCOMPARE(command->keySequence(), QKeySequence("Ctrl+`"));
+    QCOMPARE(command->defaultKeySequence(), QKeySequence("Ctrl+`"));
+    QVERIFY(next.shortcut().isEmpty()); // only the command's action carries it
+    QCOMPARE(command->action()->text(), QString("Goto Next Design"));
+    QVERIFY(command->action()->isEnabled()); // empty context list: standard context
+
+    command->action()->trigger();
+    QVERIFY(next.isChecked());
+    QVERIFY(command->action()->isChecked());
+
+    command->setCategory(Core::CorvexaCategory("Designs"));
+    QCOMPARE(command->category().toString(), QString("Designs"));
+}
+
+void tst_ActionManager::shortcutMappingRoundTrip()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.filePath("shortcut_mapping.smf");
+    {
+        Core::ContextManager contexts;
+        ActionManager manager(&contexts);
+        Command* save = manager.registerActionPlaceHolder("File.SaveAll", "Save All Files", QKeySequence("Ctrl+Shift+S"));
+        Command* print = manager.registerActionPlaceHolder("File.Print", "Print File", QKeySequence::Print);
+        manager.registerActionPlaceHolder("File.Open", "Open", QKeySequence::Open);
+        save->setKeySequence(QKeySequence("Ctrl+Alt+S"));
+        print->setKeySequence(QKeySequence()); // the user removed it
+        QString error;
+        QVERIFY2(manager.saveShortcutMapping(path, ActionManager::ShortcutMappingXml, &error), qPrintable(error));
+    }
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    Command* save = manager.registerActionPlaceHolder("File.SaveAll", "Save All Files", QKeySequence("Ctrl+Shift+S"));
+    Command* open = manager.registerActionPlaceHolder("File.Open", "Open", QKeySequence::Open);
+    QString error;
+    QVERIFY2(manager.loadShortcutMapping(path, &error), qPrintable(error));
+    QCOMPARE(save->keySequence(), QKeySequence("Ctrl+Alt+S"));
+    QCOMPARE(save->action()->shortcut(), QKeySequence("Ctrl+Alt+S"));
+    QCOMPARE(open->keySequence(), QKeySequence(QKeySequence::Open));
+
+    // A command registered after loading (a plug-in's) gets its mapping then.
+    Command* print = manager.registerActionPlaceHolder("File.Print", "Print File", QKeySequence::Print);
+    QVERIFY(print->keySequence().isEmpty());
+    QCOMPARE(print->defaultKeySequence(), QKeySequence(QKeySequence::Print));
+
+    manager.restoreDefaultShortcuts();
+    QCOMPARE(save->keySequence(), QKeySequence("Ctrl+Shift+S"));
+    QCOMPARE(print->keySequence(), QKeySequence(QKeySequence::Print));
+}
+
+void tst_ActionManager::shortcutMappingErrors_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not xml") << QByteArray("<ShortcutMapping><Command Id=");
+    QTest::newRow("other document") << QByteArray("<Project/>");
+    QTest::newRow("missing file") << QByteArray();
+}
+
+void tst_ActionManager::shortcutMappingErrors()
+{
+    QFETCH(QByteArray, content);
+    TestSupport::TemporaryFolder folder;
+    const QString path = content.isNull() ? folder.filePath("absent.smf")
+                                          : folder.writeFile("mapping.smf", content);
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    Command* save = manager.registerActionPlaceHolder("File.Save", "Save", QKeySequence::Save);
+    QString error;
+    QVERIFY(!manager.loadShortcutMapping(path, &error));
+    QVERIFY(error.contains(path));
+    QCOMPARE(save->keySequence(), QKeySequence(QKeySequence::Save));
+    QVERIFY(!manager.saveShortcutMapping(path, 1, &error)); // only the XML format exists
+}
+
+void tst_ActionManager::shortcutReachesActionThroughWindow()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    QMainWindow window;
+    manager.setShortcutHost(&window);
+    QAction next("Next");
+    QSignalSpy spy(&next, &QAction::triggered);
+    Command* command = manager.registerAction("General.Next", &next);
+    command->setKeySequence(QKeySequence("Ctrl+K"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(spy.count(), 1);
+}
+
+QTEST_MAIN(tst_ActionManager)
+#include "tst_actionmanager.moc"
