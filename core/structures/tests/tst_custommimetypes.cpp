@@ -1,0 +1,169 @@
+#include <structures/custommimetypes.h>
+#include <mimetypes/mimedatabase.h>
+#include <testsupport/testsupport.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using TervalonCore::CustomMimeTypes;
+using MimeTypes::MimeDatabase;
+
+class tst_CustomMimeTypes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultLocationIsBesideTheProgram();
+    void lookupFindsDirectEntriesByExactName_data();
+    void lookupFindsDirectEntriesByExactName();
+    void absentTypeLogsNothing();
+    void unusableFilesAreLoggedAndGiveNullElements();
+    void databaseIsSharedAndKnowsTheCustomTypes();
+    void brokenCustomFileLeavesSystemTypes();
+    void shippedFileClassifiesHdlAndWorkbenchFiles_data();
+    void shippedFileClassifiesHdlAndWorkbenchFiles();
+    void shippedFileMarksToolOutputGenerated();
+    void pixmapTextRoundTrip();
+};
+
+void tst_CustomMimeTypes::defaultLocationIsBesideTheProgram()
+{
+    CustomMimeTypes types;
+    QCOMPARE(types.customMimeTypeDatabaseLocation(),
+             QCoreApplication::applicationDirPath() + "/config/tervalon_mime_types.xml");
+}
+
+void tst_CustomMimeTypes::lookupFindsDirectEntriesByExactName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("first of two entries") << "application/vnd.test.netlist" << "first";
+    QTest::newRow("exact case") << "Text/X-Case" << "Grüße";
+    QTest::newRow("other case is no match") << "text/x-case" << "";
+    QTest::newRow("nested entry is not found") << "text/x-nested" << "";
+}
+
+void tst_CustomMimeTypes::lookupFindsDirectEntriesByExactName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, comment);
+    CustomMimeTypes types(TestSupport::fixturesPath("entries.xml"));
+    const QDomElement entry = types.findCustomMimeTypeElement(name);
+    QCOMPARE(entry.isNull(), comment.isEmpty());
+    QCOMPARE(entry.firstChildElement("comment").text(), comment);
+}
+
+void tst_CustomMimeTypes::absentTypeLogsNothing()
+{
+    QTest::failOnWarning(QRegularExpression(".*"));
+    CustomMimeTypes types(TestSupport::fixturesPath("entries.xml"));
+    QVERIFY(types.findCustomMimeTypeElement("text/x-absent").isNull());
+    const QDomElement netlist = types.findCustomMimeTypeElement("application/vnd.test.netlist");
+    QCOMPARE(netlist.firstChildElement("x:generated").text(), QStringLiteral("true"));
+}
+
+void tst_CustomMimeTypes::unusableFilesAreLoggedAndGiveNullElements()
+{
+    const QString missing = TestSupport::fixturesPath("missing.xml");
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable("Input custom mime type file does not exist. Cannot open it: "
+                                    + missing));
+    QVERIFY(CustomMimeTypes(missing).findCustomMimeTypeElement("text/x-a").isNull());
+
+    const QString broken = TestSupport::fixturesPath("broken.xml");
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^The input custom mime type file \"" + broken
+                                            + "\" could not be parsed by QDomDocument\\. Error on "
+                                              "line 4 column \\d+: .+"));
+    QVERIFY(CustomMimeTypes(broken).findCustomMimeTypeElement("text/x-a").isNull());
+
+    TestSupport::TemporaryFolder folder;
+    const QString unreadable = folder.writeFile("locked.xml", "<mime-info/>");
+    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    if (QFile(unreadable).open(QIODevice::ReadOnly))
+        QSKIP("running with rights that read any file");
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Input custom mime type file cannot be opened: "));
+    QVERIFY(CustomMimeTypes(unreadable).findCustomMimeTypeElement("text/x-a").isNull());
+}
+
+void tst_CustomMimeTypes::databaseIsSharedAndKnowsTheCustomTypes()
+{
+    CustomMimeTypes types(TestSupport::fixturesPath("entries.xml"));
+    MimeDatabase* db = types.mimeDatabase();
+    QVERIFY(db);
+    QCOMPARE(types.mimeDatabase(), db);
+    QCOMPARE(db->mimeTypeForFile("top.ngc").name(), QStringLiteral("application/vnd.test.netlist"));
+    QCOMPARE(db->mimeTypeForFile("a.case").name(), QStringLiteral("Text/X-Case"));
+}
+
+void tst_CustomMimeTypes::brokenCustomFileLeavesSystemTypes()
+{
+    const QString broken = TestSupport::fixturesPath("broken.xml");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The custom mime types are not "
+                                                          "available: .*broken\\.xml.*line 4"));
+    CustomMimeTypes types(broken);
+    QVERIFY(types.mimeDatabase()->mimeTypeForName("text/plain").isValid());
+}
+
+void tst_CustomMimeTypes::shippedFileClassifiesHdlAndWorkbenchFiles_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("ancestor");
+    QTest::newRow("vhdl") << "alu.vhd" << "text/x-vhdl" << "text/plain";
+    QTest::newRow("verilog") << "top.v" << "text/x-verilog" << "text/plain";
+    QTest::newRow("systemverilog") << "tb.sv" << "text/x-systemverilog" << "text/x-verilog";
+    QTest::newRow("ucf") << "pins.ucf" << "application/vnd.xilinx.user_constraints_file"
+                         << "text/plain";
+    QTest::newRow("xdc") << "pins.xdc" << "application/vnd.xilinx.vivado.xilinx_design_constraints"
+                         << "text/x-tcl";
+    QTest::newRow("tcl") << "build.tcl" << "text/x-tcl" << "text/plain";
+    QTest::newRow("tex") << "manual.tex" << "text/x-tex" << "text/plain";
+    QTest::newRow("design") << "cpu.tvd.xml" << "application/vnd.tervalon.design"
+                            << "application/xml";
+    QTest::newRow("structure") << "fw.tds.xml" << "application/vnd.tervalon.design-structure"
+                               << "application/xml";
+    QTest::newRow("netlist") << "core.ngc" << "application/eda.hdl.netlist"
+                             << "application/octet-stream";
+}
+
+void tst_CustomMimeTypes::shippedFileClassifiesHdlAndWorkbenchFiles()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, type);
+    QFETCH(QString, ancestor);
+    static CustomMimeTypes shipped(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml"));
+    QTest::failOnWarning(QRegularExpression(".*"));
+    const MimeTypes::MimeType found = shipped.mimeDatabase()->mimeTypeForFile(fileName);
+    QCOMPARE(found.name(), type);
+    QVERIFY(found.inherits(ancestor));
+}
+
+void tst_CustomMimeTypes::shippedFileMarksToolOutputGenerated()
+{
+    CustomMimeTypes shipped(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml"));
+    const auto generated = [&](const QString& name) {
+        return shipped.findCustomMimeTypeElement(name).firstChildElement("x:generated").text();
+    };
+    QCOMPARE(generated("application/eda.hdl.netlist"), QStringLiteral("true"));
+    QCOMPARE(generated("application/vnd.xilinx.bitstream"), QStringLiteral("true"));
+    QCOMPARE(generated("text/x-vhdl"), QString());
+}
+
+void tst_CustomMimeTypes::pixmapTextRoundTrip()
+{
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixel(1, 2, qRgba(10, 200, 30, 255));
+    const QString text = CustomMimeTypes::pixmapToString(QPixmap::fromImage(image));
+    const QPixmap back = CustomMimeTypes::stringToPixmap(text);
+    QCOMPARE(back.size(), QSize(5, 3));
+    QCOMPARE(back.toImage().convertToFormat(QImage::Format_ARGB32), image);
+    QVERIFY(CustomMimeTypes::stringToPixmap(QStringLiteral("not a png")).isNull());
+    QVERIFY(CustomMimeTypes::stringToPixmap(QString()).isNull());
+}
+
+QTEST_MAIN(tst_CustomMimeTypes)
+#include "tst_custommimetypes.moc"

@@ -1,0 +1,461 @@
+#include "mimedatabase.h"
+#include "mimetypedata.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace MimeTypes {
+
+namespace {
+
+const int DefaultGlobWeight = 50;
+
+struct Definition
+{
+    QString name;
+    QString comment;
+    QString iconName;
+    QString genericIconName;
+    QStringList globs;
+    QStringList parents;
+    QStringList aliases;
+};
+
+struct Glob
+{
+    QString pattern;
+    QString type;
+    int weight = DefaultGlobWeight;
+    bool caseSensitive = false;
+    int order = 0;
+};
+
+struct GlobMatch
+{
+    const Glob* glob;
+    bool literal;
+};
+
+bool hasWildcard(const QString& pattern)
+{
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            return true;
+    }
+    return false;
+}
+
+bool globMatches(const Glob& glob, const QString& fileName)
+{
+    const Qt::CaseSensitivity cs = glob.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString& pattern = glob.pattern;
+    if (!hasWildcard(pattern))
+        return fileName.compare(pattern, cs) == 0;
+    // The common "*.suffix" form: the name must end in the dot and the whole
+    // suffix, never in just the suffix's last letters.
+    if (pattern.startsWith(QLatin1String("*.")) && !hasWildcard(pattern.mid(1)))
+        return fileName.endsWith(QStringView(pattern).mid(1), cs);
+    QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                          glob.caseSensitive ? QRegularExpression::NoPatternOption
+                                             : QRegularExpression::CaseInsensitiveOption);
+    return re.match(fileName).hasMatch();
+}
+
+// Every type that has no parent of its own still inherits the generic one of
+// its kind, as the shared mime database defines it.
+QString fallbackParent(const QString& name)
+{
+    const QString group = name.section(QLatin1Char('/'), 0, 0);
+    if (group == QLatin1String("text") && name != QLatin1String("text/plain"))
+        return QStringLiteral("text/plain");
+    static const QStringList nonFileGroups = {QStringLiteral("inode"), QStringLiteral("all"),
+                                              QStringLiteral("fonts"), QStringLiteral("print"),
+                                              QStringLiteral("uri")};
+    if (!nonFileGroups.contains(group) && name != QLatin1String("application/octet-stream"))
+        return QStringLiteral("application/octet-stream");
+    return QString();
+}
+
+void appendUnique(QStringList& list, const QStringList& more)
+{
+    for (const QString& item : more) {
+        if (!list.contains(item))
+            list.append(item);
+    }
+}
+
+QString lineError(const QString& filePath, const QDomElement& element, const QString& what)
+{
+    return QStringLiteral("The mime types file \"%1\" has %2 on line %3.")
+        .arg(filePath, what)
+        .arg(element.lineNumber());
+}
+
+bool readGlob(const QDomElement& element, const QString& filePath, Glob& glob, QString* error)
+{
+    glob.pattern = element.attribute(QStringLiteral("pattern"));
+    if (glob.pattern.isEmpty()) {
+        *error = lineError(filePath, element, QStringLiteral("a glob without a pattern"));
+        return false;
+    }
+    if (element.hasAttribute(QStringLiteral("weight"))) {
+        bool ok = false;
+        glob.weight = element.attribute(QStringLiteral("weight")).toInt(&ok);
+        if (!ok || glob.weight < 0 || glob.weight > 100) {
+            *error = lineError(filePath, element, QStringLiteral("a glob weight outside 0 to 100"));
+            return false;
+        }
+    }
+    glob.caseSensitive = element.attribute(QStringLiteral("case-sensitive")) == QLatin1String("true");
+    return true;
+}
+
+bool readTypeElement(const QDomElement& typeElement, const QString& filePath, Definition& def,
+                     QList<Glob>& globs, QString* error)
+{
+    QString localComment;
+    for (QDomElement child = typeElement.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString tag = child.tagName();
+        if (tag == QLatin1String("glob")) {
+            Glob glob;
+            if (!readGlob(child, filePath, glob, error))
+                return false;
+            glob.type = def.name;
+            globs.append(glob);
+            appendUnique(def.globs, {glob.pattern});
+        } else if (tag == QLatin1String("sub-class-of") || tag == QLatin1String("alias")) {
+            const QString type = child.attribute(QStringLiteral("type"));
+            if (!type.contains(QLatin1Char('/'))) {
+                *error = lineError(filePath, child,
+                                   QStringLiteral("a <%1> without a valid type").arg(tag));
+                return false;
+            }
+            appendUnique(tag == QLatin1String("alias") ? def.aliases : def.parents, {type});
+        } else if (tag == QLatin1String("comment")) {
+            if (child.hasAttribute(QStringLiteral("xml:lang")))
+                localComment = localComment.isEmpty() ? child.text().trimmed() : localComment;
+            else
+                def.comment = child.text().trimmed();
+        } else if (tag == QLatin1String("icon")) {
+            def.iconName = child.attribute(QStringLiteral("name"));
+        } else if (tag == QLatin1String("generic-icon")) {
+            def.genericIconName = child.attribute(QStringLiteral("name"));
+        }
+    }
+    if (def.comment.isEmpty())
+        def.comment = localComment;
+    return true;
+}
+
+} // namespace
+
+class MimeDatabasePrivate
+{
+public:
+    QMimeDatabase system;
+    QHash<QString, Definition> types;
+    QStringList typeOrder;
+    QHash<QString, QString> aliases;
+    QList<Glob> globs;
+    QStringList files;
+
+    bool parseFile(const QString& filePath, QList<Definition>& defs, QList<Glob>& newGlobs,
+                   QString* error) const;
+    void merge(const QList<Definition>& defs, const QList<Glob>& newGlobs);
+    QString resolveAlias(const QString& name) const;
+    QStringList parentsOf(const QString& name) const;
+    QStringList ancestorsOf(const QString& name) const;
+    MimeType build(const QString& name) const;
+    QList<const Glob*> matchingGlobs(const QString& fileName) const;
+    MimeType bestCustomMatch(const QString& fileName) const;
+};
+
+bool MimeDatabasePrivate::parseFile(const QString& filePath, QList<Definition>& defs,
+                                    QList<Glob>& newGlobs, QString* error) const
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot open the mime types file \"%1\": %2")
+                     .arg(filePath, file.errorString());
+        return false;
+    }
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, false, &message, &line, &column)) {
+        *error = QStringLiteral("The mime types file \"%1\" could not be parsed. Error on line "
+                                "%2 column %3: %4")
+                     .arg(filePath)
+                     .arg(line)
+                     .arg(column)
+                     .arg(message);
+        return false;
+    }
+    for (QDomElement element = document.documentElement().firstChildElement(QStringLiteral("mime-type"));
+         !element.isNull(); element = element.nextSiblingElement(QStringLiteral("mime-type"))) {
+        Definition def;
+        def.name = element.attribute(QStringLiteral("type"));
+        if (def.name.count(QLatin1Char('/')) != 1 || def.name.startsWith(QLatin1Char('/'))
+            || def.name.endsWith(QLatin1Char('/'))) {
+            *error = lineError(filePath, element, QStringLiteral("a mime type without a valid name"));
+            return false;
+        }
+        if (!readTypeElement(element, filePath, def, newGlobs, error))
+            return false;
+        defs.append(def);
+    }
+    return true;
+}
+
+void MimeDatabasePrivate::merge(const QList<Definition>& defs, const QList<Glob>& newGlobs)
+{
+    for (const Definition& def : defs) {
+        auto it = types.find(def.name);
+        if (it == types.end()) {
+            types.insert(def.name, def);
+            typeOrder.append(def.name);
+        } else {
+            if (!def.comment.isEmpty())
+                it->comment = def.comment;
+            if (!def.iconName.isEmpty())
+                it->iconName = def.iconName;
+            if (!def.genericIconName.isEmpty())
+                it->genericIconName = def.genericIconName;
+            appendUnique(it->globs, def.globs);
+            appendUnique(it->parents, def.parents);
+            appendUnique(it->aliases, def.aliases);
+        }
+        for (const QString& alias : def.aliases)
+            aliases.insert(alias, def.name);
+    }
+    for (Glob glob : newGlobs) {
+        glob.order = globs.size();
+        globs.append(glob);
+    }
+}
+
+QString MimeDatabasePrivate::resolveAlias(const QString& name) const
+{
+    if (types.contains(name))
+        return name;
+    const auto alias = aliases.constFind(name);
+    if (alias != aliases.constEnd())
+        return alias.value();
+    const QMimeType systemType = system.mimeTypeForName(name);
+    return systemType.isValid() ? systemType.name() : name;
+}
+
+QStringList MimeDatabasePrivate::parentsOf(const QString& name) const
+{
+    QStringList result;
+    const auto it = types.constFind(name);
+    if (it != types.constEnd()) {
+        for (const QString& parent : it->parents)
+            appendUnique(result, {resolveAlias(parent)});
+        if (!result.isEmpty())
+            return result;
+    }
+    const QMimeType systemType = system.mimeTypeForName(name);
+    if (systemType.isValid())
+        return systemType.parentMimeTypes();
+    const QString parent = it != types.constEnd() ? fallbackParent(name) : QString();
+    return parent.isEmpty() ? QStringList() : QStringList(parent);
+}
+
+QStringList MimeDatabasePrivate::ancestorsOf(const QString& name) const
+{
+    QStringList result;
+    QStringList queue = parentsOf(name);
+    QSet<QString> seen = {name};
+    while (!queue.isEmpty()) {
+        const QString next = queue.takeFirst();
+        if (seen.contains(next))
+            continue;
+        seen.insert(next);
+        result.append(next);
+        queue.append(parentsOf(next));
+    }
+    return result;
+}
+
+MimeType MimeDatabasePrivate::build(const QString& nameOrAlias) const
+{
+    MimeType result;
+    if (nameOrAlias.isEmpty())
+        return result;
+    const QString name = resolveAlias(nameOrAlias);
+    const QMimeType systemType = system.mimeTypeForName(name);
+    const auto it = types.constFind(name);
+    if (it == types.constEnd() && !systemType.isValid())
+        return result;
+
+    MimeTypeData* data = result.d.data();
+    data->name = name;
+    if (it != types.constEnd()) {
+        data->comment = it->comment;
+        data->iconName = it->iconName;
+        data->genericIconName = it->genericIconName;
+        data->globPatterns = it->globs;
+        data->aliases = it->aliases;
+    }
+    if (systemType.isValid()) {
+        if (data->comment.isEmpty())
+            data->comment = systemType.comment();
+        if (data->iconName.isEmpty())
+            data->iconName = systemType.iconName();
+        if (data->genericIconName.isEmpty())
+            data->genericIconName = systemType.genericIconName();
+        appendUnique(data->globPatterns, systemType.globPatterns());
+        appendUnique(data->aliases, systemType.aliases());
+    }
+    data->parents = parentsOf(name);
+    data->ancestors = ancestorsOf(name);
+    return result;
+}
+
+QList<const Glob*> MimeDatabasePrivate::matchingGlobs(const QString& fileName) const
+{
+    QList<GlobMatch> matches;
+    for (const Glob& glob : globs) {
+        if (globMatches(glob, fileName))
+            matches.append({&glob, !hasWildcard(glob.pattern)});
+    }
+    // A literal name beats any pattern; then the higher weight, then the
+    // longer pattern ("*.tvd.xml" before "*.xml"), then the earlier definition.
+    std::stable_sort(matches.begin(), matches.end(), [](const GlobMatch& a, const GlobMatch& b) {
+        if (a.literal != b.literal)
+            return a.literal;
+        if (a.glob->weight != b.glob->weight)
+            return a.glob->weight > b.glob->weight;
+        if (a.glob->pattern.size() != b.glob->pattern.size())
+            return a.glob->pattern.size() > b.glob->pattern.size();
+        return a.glob->order < b.glob->order;
+    });
+    QList<const Glob*> result;
+    for (const GlobMatch& match : matches)
+        result.append(match.glob);
+    return result;
+}
+
+MimeType MimeDatabasePrivate::bestCustomMatch(const QString& fileName) const
+{
+    const QList<const Glob*> matches = matchingGlobs(fileName);
+    return matches.isEmpty() ? MimeType() : build(matches.first()->type);
+}
+
+MimeDatabase::MimeDatabase()
+    : d(std::make_unique<MimeDatabasePrivate>())
+{
+}
+
+MimeDatabase::~MimeDatabase() = default;
+
+bool MimeDatabase::addMimeTypesFile(const QString& filePath, QString* error)
+{
+    QList<Definition> defs;
+    QList<Glob> globs;
+    QString message;
+    if (!d->parseFile(filePath, defs, globs, &message)) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    d->merge(defs, globs);
+    d->files.append(filePath);
+    return true;
+}
+
+QStringList MimeDatabase::loadedFiles() const
+{
+    return d->files;
+}
+
+MimeType MimeDatabase::mimeTypeForName(const QString& nameOrAlias) const
+{
+    return d->build(nameOrAlias);
+}
+
+MimeType MimeDatabase::mimeTypeForFile(const QString& fileName, MatchMode mode) const
+{
+    return mimeTypeForFile(QFileInfo(fileName), mode);
+}
+
+MimeType MimeDatabase::mimeTypeForFile(const QFileInfo& fileInfo, MatchMode mode) const
+{
+    if (mode != MatchContent && !fileInfo.isDir()) {
+        const MimeType custom = d->bestCustomMatch(fileInfo.fileName());
+        if (custom.isValid())
+            return custom;
+    }
+    const auto systemMode = static_cast<QMimeDatabase::MatchMode>(mode);
+    return d->build(d->system.mimeTypeForFile(fileInfo, systemMode).name());
+}
+
+QList<MimeType> MimeDatabase::mimeTypesForFileName(const QString& fileName) const
+{
+    const QString name = QFileInfo(fileName).fileName();
+    QList<MimeType> result;
+    QStringList seen;
+    for (const Glob* glob : d->matchingGlobs(name)) {
+        if (seen.contains(glob->type))
+            continue;
+        seen.append(glob->type);
+        result.append(d->build(glob->type));
+    }
+    if (!result.isEmpty())
+        return result;
+    const QList<QMimeType> systemTypes = d->system.mimeTypesForFileName(name);
+    for (const QMimeType& type : systemTypes)
+        result.append(d->build(type.name()));
+    return result;
+}
+
+MimeType MimeDatabase::mimeTypeForData(const QByteArray& data) const
+{
+    return d->build(d->system.mimeTypeForData(data).name());
+}
+
+MimeType MimeDatabase::mimeTypeForFileNameAndData(const QString& fileName,
+                                                  const QByteArray& data) const
+{
+    const MimeType custom = d->bestCustomMatch(QFileInfo(fileName).fileName());
+    if (custom.isValid())
+        return custom;
+    return d->build(d->system.mimeTypeForFileNameAndData(fileName, data).name());
+}
+
+QString MimeDatabase::suffixForFileName(const QString& fileName) const
+{
+    const QString name = QFileInfo(fileName).fileName();
+    for (const Glob* glob : d->matchingGlobs(name)) {
+        if (glob->pattern.startsWith(QLatin1String("*.")) && !hasWildcard(glob->pattern.mid(1)))
+            return name.right(glob->pattern.size() - 2);
+    }
+    return d->system.suffixForFileName(name);
+}
+
+QList<MimeType> MimeDatabase::allMimeTypes() const
+{
+    QList<MimeType> result;
+    for (const QString& name : d->typeOrder)
+        result.append(d->build(name));
+    const QList<QMimeType> systemTypes = d->system.allMimeTypes();
+    for (const QMimeType& type : systemTypes) {
+        if (!d->types.contains(type.name()))
+            result.append(d->build(type.name()));
+    }
+    return result;
+}
+
+} // namespace MimeTypes
