@@ -1,0 +1,243 @@
+#include <logging/abstractformattingengine.h>
+#include <logging/fileloggerengine.h>
+#include <logging/logger.h>
+#include <logging/richtextformattingengine.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QtTest>
+
+using Logging::Logger;
+
+class tst_Logger : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void fileEngineWritesFormattedLines();
+    void engineTargeting_data();
+    void engineTargeting();
+    void messageTypeFilter();
+    void taskSignalsReachEngineSpecificEngine();
+    void sessionConfigRoundTrip();
+    void richTextHintsAndEscaping();
+    void qtMessagesEnterLoggerAndEchoIsOptional();
+    void newFileEngineRefusesDuplicateName();
+
+private:
+    TestSupport::TemporaryFolder m_folder;
+};
+
+void tst_Logger::cleanup()
+{
+    Logger* logger = Logger::instance();
+    for (const QString& name : logger->attachedLoggerEngineNames()) {
+        Logging::AbstractLoggerEngine* engine = logger->loggerEngineReference(name);
+        if (engine->removable())
+            logger->detachLoggerEngine(engine, true);
+    }
+    logger->setGlobalLogLevel(Logger::AllLogLevels);
+    logger->setRememberSessionConfig(false);
+}
+
+void tst_Logger::fileEngineWritesFormattedLines()
+{
+    const QString path = m_folder.filePath("session/logs/app.log"); // folders do not exist yet
+    auto* engine = Logger::instance()->newFileEngine("Session Log File", path);
+    QVERIFY(engine);
+    Logger::instance()->logMessage(QString(), Logger::Info, "first line");
+    Logger::instance()->logMessage(QString(), Logger::Error, "second", "detail");
+    // Flushed per message: the lines are on disk before the engine closes.
+    const QString written = QString::fromUtf8(TestSupport::readFile(path));
+    QVERIFY(written.contains("Info: first line\n"));
+    QVERIFY(written.contains("Error: second\n    detail\n"));
+    Logger::instance()->detachLoggerEngine(engine, true);
+    const QString closed = QString::fromUtf8(TestSupport::readFile(path));
+    QVERIFY(closed.startsWith("Log started"));
+    QVERIFY(closed.trimmed().section('\n', -1).startsWith("Log ended"));
+}
+
+void tst_Logger::engineTargeting_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("priority");
+    QTest::addColumn<int>("bContexts");
+    QTest::addColumn<bool>("inA");
+    QTest::addColumn<bool>("inB");
+
+    const int all = Logger::AllMessageContexts;
+    QTest::newRow("all engines") << QString() << false << all << true << true;
+    QTest::newRow("named engine only") << "A" << false << all << true << false;
+    QTest::newRow("engine-specific engine skips system-wide")
+        << QString() << false << int(Logger::EngineSpecificMessages) << true << false;
+    QTest::newRow("engine-specific engine takes its own")
+        << "B" << false << int(Logger::EngineSpecificMessages) << false << true;
+    QTest::newRow("priority reaches all") << QString() << true << all << true << true;
+    QTest::newRow("priority-only engine takes priority")
+        << QString() << true << int(Logger::PriorityMessages) << true << true;
+    QTest::newRow("priority-only engine skips ordinary")
+        << QString() << false << int(Logger::PriorityMessages) << true << false;
+}
+
+void tst_Logger::engineTargeting()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, priority);
+    QFETCH(int, bContexts);
+    QFETCH(bool, inA);
+    QFETCH(bool, inB);
+
+    Logger* logger = Logger::instance();
+    const QString pathA = m_folder.filePath(QString("a-%1.log").arg(QTest::currentDataTag()));
+    const QString pathB = m_folder.filePath(QString("b-%1.log").arg(QTest::currentDataTag()));
+    QVERIFY(logger->newFileEngine("A", pathA));
+    auto* b = logger->newFileEngine("B", pathB);
+    QVERIFY(b);
+    b->setMessageContexts(bContexts);
+
+    QSignalSpy prioritySpy(logger, &Logger::priorityMessageLogged);
+    if (priority)
+        logger->logPriorityMessage(target, Logger::Warning, "the message");
+    else
+        logger->logMessage(target, Logger::Warning, "the message");
+
+    QCOMPARE(TestSupport::readFile(pathA).contains("the message"), inA);
+    QCOMPARE(TestSupport::readFile(pathB).contains("the message"), inB);
+    QCOMPARE(prioritySpy.count(), priority ? 1 : 0);
+}
+
+void tst_Logger::messageTypeFilter()
+{
+    Logger* logger = Logger::instance();
+    const QString path = m_folder.filePath("errors.log");
+    auto* engine = logger->newFileEngine("Errors", path);
+    engine->setEnabledMessageTypes(Logger::Error | Logger::Fatal);
+    logger->logMessage(QString(), Logger::Info, "ignored info");
+    logger->logMessage(QString(), Logger::Error, "kept error");
+    logger->setGlobalLogLevel(Logger::Info);
+    logger->logMessage(QString(), Logger::Error, "below global level");
+    const QByteArray written = TestSupport::readFile(path);
+    QVERIFY(!written.contains("ignored info"));
+    QVERIFY(written.contains("kept error"));
+    QVERIFY(!written.contains("below global level"));
+
+    engine->setActive(false);
+    logger->setGlobalLogLevel(Logger::AllLogLevels);
+    logger->logMessage(QString(), Logger::Error, "inactive engine");
+    QVERIFY(!TestSupport::readFile(path).contains("inactive engine"));
+}
+
+// A build log file: an engine that takes only what is routed to it, fed from
+// a task's newMessageLogged through the engine's logMessage slot.
+class MessageSource : public QObject
+{
+    Q_OBJECT
+signals:
+    void newMessageLogged(const QString& message, Logging::Logger::MessageType type);
+};
+
+void tst_Logger::taskSignalsReachEngineSpecificEngine()
+{
+    const QString path = m_folder.filePath("build.log");
+    auto* engine = Logger::instance()->newFileEngine("Build", path);
+    engine->setMessageContexts(Logger::EngineSpecificMessages);
+    MessageSource source;
+    connect(&source, &MessageSource::newMessageLogged, engine,
+            &Logging::AbstractLoggerEngine::logMessage);
+    emit source.newMessageLogged("step output", Logger::Warning);
+    Logger::instance()->logMessage(QString(), Logger::Info, "unrelated");
+    const QByteArray written = TestSupport::readFile(path);
+    QVERIFY(written.contains("Warning: step output"));
+    QVERIFY(!written.contains("unrelated"));
+}
+
+void tst_Logger::sessionConfigRoundTrip()
+{
+    Logger* logger = Logger::instance();
+    const QString config = m_folder.filePath("TervalonWorkspace.logconfig");
+    auto* engine = logger->newFileEngine("Session Log File", m_folder.filePath("s.log"));
+    engine->setActive(false);
+    engine->setEnabledMessageTypes(Logger::Warning | Logger::Error);
+    logger->setRememberSessionConfig(true);
+    logger->finalize(config);
+    logger->detachLoggerEngine(engine, true);
+
+    // Not remembering: nothing is restored.
+    logger->setRememberSessionConfig(false);
+    logger->initialize(config);
+    auto* fresh = logger->newFileEngine("Session Log File", m_folder.filePath("s2.log"));
+    QVERIFY(fresh->isActive());
+    logger->detachLoggerEngine(fresh, true);
+
+    // Remembering: an engine created after initialize takes its old settings.
+    logger->setRememberSessionConfig(true);
+    logger->initialize(config);
+    auto* restored = logger->newFileEngine("Session Log File", m_folder.filePath("s3.log"));
+    QVERIFY(!restored->isActive());
+    QCOMPARE(restored->enabledMessageTypes(), Logger::MessageTypeFlags(Logger::Warning | Logger::Error));
+
+    // A broken configuration file is survived with defaults.
+    const QString broken = m_folder.writeFile("broken.logconfig", "\x01\x02 not ini [[[");
+    logger->loadSessionConfig(broken);
+    QCOMPARE(logger->globalLogLevel(), Logger::MessageTypeFlags(Logger::AllLogLevels));
+}
+
+void tst_Logger::richTextHintsAndEscaping()
+{
+    auto* rich = Logger::instance()->formattingEngineReference("Rich Text");
+    QVERIFY(rich);
+    QVERIFY(!rich->addCustomFormattingHint({"green", QRegularExpression("(unclosed"), Logger::Info}));
+    QVERIFY(rich->addCustomFormattingHint(
+        {"green",
+         QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                "Successfully*", QRegularExpression::UnanchoredWildcardConversion),
+                            QRegularExpression::CaseInsensitiveOption),
+         Logger::Info}));
+    QCOMPARE(rich->formatMessage(Logger::Info, {"successfully built <top>"}),
+             QString("<font color='green'>successfully built &lt;top&gt;</font>"));
+    // The hint is for info only; a warning keeps its own colour.
+    QCOMPARE(rich->formatMessage(Logger::Warning, {"Successfully"}),
+             QString("<font color='orange'>Successfully</font>"));
+    QCOMPARE(rich->formatMessage(Logger::Error, {"a & b"}), QString("<font color='red'>a &amp; b</font>"));
+    rich->clearCustomFormattingHints();
+}
+
+void tst_Logger::qtMessagesEnterLoggerAndEchoIsOptional()
+{
+    Logger* logger = Logger::instance();
+    const QString path = m_folder.filePath("qt.log");
+    QVERIFY(logger->newFileEngine("Qt Capture", path));
+    logger->setIsQtMessageHandler(true);
+    qWarning("from qt warning");
+    logger->setIsQtMessageHandler(false);
+    qWarning("after handler removed");
+    const QByteArray written = TestSupport::readFile(path);
+    QVERIFY(written.contains("Warning: from qt warning"));
+    QVERIFY(!written.contains("after handler removed"));
+
+    logger->toggleQtMsgEngine(true);
+    QTest::ignoreMessage(QtWarningMsg, "echoed to terminal");
+    logger->logMessage(QString(), Logger::Warning, "echoed to terminal");
+    logger->toggleQtMsgEngine(false);
+    QVERIFY(!logger->qtMsgEngineActive());
+}
+
+void tst_Logger::newFileEngineRefusesDuplicateName()
+{
+    Logger* logger = Logger::instance();
+    QVERIFY(logger->newFileEngine("Same", m_folder.filePath("1.log")));
+    QString error;
+    QVERIFY(!logger->newFileEngine("Same", m_folder.filePath("2.log"), QString(), &error));
+    QVERIFY(error.contains("Same"));
+    QCOMPARE(logger->makeUniqueEngineName("Same"), QString("Same (2)"));
+    // An unwritable path gives no engine and an error.
+    QFile blocker(m_folder.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!logger->newFileEngine("Bad", m_folder.filePath("blocker/x.log"), QString(), &error));
+    QVERIFY(!logger->loggerEngineReference("Bad"));
+}
+
+QTEST_GUILESS_MAIN(tst_Logger)
+#include "tst_logger.moc"
