@@ -18,6 +18,11 @@ target_precompile_headers(trv_pch_holder PRIVATE ${CMAKE_CURRENT_LIST_DIR}/trv_p
 set_target_properties(trv_pch_holder PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 
 function(_trv_common target)
+  # Ninja reruns moc and uic only when a file they saw before changes; a file
+  # added to the target (in this or a later configure) would be missed. Each
+  # configure therefore drops the step's stamp: it runs again and regenerates
+  # only what is out of date.
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   if(TRV_USE_PCH)
     target_precompile_headers(${target} REUSE_FROM trv_pch_holder)
   endif()
