@@ -1,25 +1,23 @@
 #include "appcorelog.h"
 
-#include <QLoggingCategory>
+#include <logging/logger.h>
 
 namespace TervalonCore {
 namespace AppCoreLog {
 
-Q_LOGGING_CATEGORY(appCoreLog, "tervalon.appcore")
-
 void information(const QString& text)
 {
-    qCInfo(appCoreLog).noquote() << text;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info, text);
 }
 
 void warning(const QString& text)
 {
-    qCWarning(appCoreLog).noquote() << text;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, text);
 }
 
 void error(const QString& text)
 {
-    qCCritical(appCoreLog).noquote() << text;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
 }
 
 } // namespace AppCoreLog

@@ -11,6 +11,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include "logcapture.h"
+
 #include <memory>
 
 using namespace TervalonCore;
@@ -34,36 +36,6 @@ public:
     }
     void closeInstance() override { ++closeRequests; }
 };
-
-// Collects the warnings written while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-    {
-        s_warnings.clear();
-        m_previous = qInstallMessageHandler(&collect);
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-    bool contains(const QString& text) const
-    {
-        for (const QString& warning : s_warnings) {
-            if (warning.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext&, const QString& message)
-    {
-        if (type == QtWarningMsg)
-            s_warnings.append(message);
-    }
-    static QStringList s_warnings;
-    QtMessageHandler m_previous;
-};
-QStringList WarningCapture::s_warnings;
 
 // A raw socket that speaks the datagram form directly, sealing with a given key.
 class Peer
@@ -395,7 +367,7 @@ void tst_InstanceMessenger::datagramsWithoutKeyIgnoredAndLogged()
         datagram.replace("%1", QByteArray::number(peer.port()));
     }
 
-    WarningCapture warnings;
+    LogCapture warnings;
     peer.sendRaw(instance->getUdpSocketForSession(), datagram);
     QCOMPARE(peer.answersUpToPing(instance->getUdpSocketForSession()).size(), 1);
     QCOMPARE(designs.closeRequests, 0);
@@ -412,7 +384,7 @@ void tst_InstanceMessenger::instanceOfAnotherUserIsIgnored()
     auto foreign = startInstance(&theirs, otherSession.path());
     QVERIFY(foreign->getUdpSocketForSession() > 0);
 
-    WarningCapture warnings;
+    LogCapture warnings;
     foreign->sendCloseInstanceRequest(own->getUdpSocketForSession());
     foreign->sendIsRunningRequest({ QString::number(own->getUdpSocketForSession()) });
     QTRY_VERIFY(warnings.contains(QStringLiteral("does not carry this user's instance key")));
@@ -432,7 +404,7 @@ void tst_InstanceMessenger::keyFileIsOwnerOnly()
 
     // A key that others could have read is no longer trusted.
     QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    WarningCapture warnings;
+    LogCapture warnings;
     InstanceMessageKey reloaded;
     QVERIFY(reloaded.load(m_session->path()));
     QVERIFY(warnings.contains(QStringLiteral("open to other users")));

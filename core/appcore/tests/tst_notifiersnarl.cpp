@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "logcapture.h"
+
 using namespace TervalonCore;
 
 namespace {
@@ -76,29 +78,6 @@ QStringList message(const QString& line)
 {
     return { QStringLiteral("SNP/3.0"), line, QStringLiteral("END") };
 }
-
-// Collects the warnings written while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-    {
-        s_warnings.clear();
-        m_previous = qInstallMessageHandler(&collect);
-    }
-    ~WarningCapture() { qInstallMessageHandler(m_previous); }
-    QStringList warnings() const { return s_warnings; }
-
-private:
-    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type == QtWarningMsg)
-            s_warnings.append(text);
-    }
-    static QStringList s_warnings;
-    QtMessageHandler m_previous;
-};
-QStringList WarningCapture::s_warnings;
 
 } // namespace
 
@@ -201,13 +180,14 @@ void tst_NotifierSnarl::noServiceLogsOneWarning()
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    WarningCapture capture;
+    LogCapture capture;
     NotifierSnarl notifier;
     notifier.setService(QStringLiteral("127.0.0.1"), closedPort);
     notifier.initialize();
     QTRY_COMPARE(capture.warnings().size(), 1);
-    QVERIFY(capture.warnings().first().endsWith(QStringLiteral(
-        "Error encountered while attempting to connect to Snarl Notifier. Error: 0")));
+    QCOMPARE(capture.warnings().first(),
+        QStringLiteral("Error encountered while attempting to connect to Snarl Notifier. "
+                       "Error: 0"));
     notifier.sendNotification(QStringLiteral("lost"), QStringLiteral("t"), QString());
     notifier.finalize();
     QVERIFY(!notifier.isRegistered());
