@@ -1,12 +1,11 @@
 #pragma once
 
-#include "tclscripting_global.h"
-
-#include <QString>
-
-namespace TclScripting {
-
-// The patch level of the Tcl library the scripting runs on.
-TCLSCRIPTING_EXPORT QString tclPatchLevel();
-
-} // namespace TclScripting
+// The public headers of the Tcl scripting library in one include.
+#include "commands.h"
+#include "commandsmanager.h"
+#include "popupcompleter.h"
+#include "popuplistwidget.h"
+#include "qconsole.h"
+#include "qtclconsole.h"
+#include "tclnotify.h"
+#include "tclscriptmanager.h"

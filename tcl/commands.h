@@ -1,0 +1,55 @@
+#pragma once
+
+#include "tclscripting_global.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include <tcl.h>
+
+// The routines every command procedure of the application's Tcl command set
+// shares, and the procedures of the commands that need no design.
+namespace TclScripting {
+
+// The usage lines of a command: keys in UTF-16 order, padded to the longest
+// key plus one, then "  - " and the description.
+TCLSCRIPTING_EXPORT QString prepareUsageMessage(QMap<QString, QString> usage);
+// The items each in double quotes, separated by one blank (not escaped).
+TCLSCRIPTING_EXPORT QString stringListToTclList(QStringList items);
+TCLSCRIPTING_EXPORT QString preparePath(const QString& path);
+// The script execution bracket around changes a command makes.
+TCLSCRIPTING_EXPORT void initExec();
+TCLSCRIPTING_EXPORT void finalizeExec();
+
+// Word i of a command as text: every byte is the character of that code.
+TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
+// Appends text to the interpreter result in the locale's encoding.
+TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
+// "true" or "false" in any case; anything else leaves ok false.
+TCLSCRIPTING_EXPORT bool readTruthValue(const QString& word, bool* ok);
+
+// "quit".
+TCLSCRIPTING_EXPORT int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+
+// How "quit" ends the process once the designs are closed: by default
+// QCoreApplication::exit (or quit) and then the C library's exit. Tests and
+// embedders replace it; an empty handler restores the default.
+using QuitHandler = std::function<void(int exitCode)>;
+TCLSCRIPTING_EXPORT void setQuitHandler(const QuitHandler& handler);
+
+// One row of the application's command table.
+struct CommandEntry
+{
+    const char* name;
+    Tcl_CmdProc* procedure;
+    const char* description;
+};
+
+// The application's commands in the order the interpreter host registers
+// them. Commands that work on designs join this table as they are built.
+TCLSCRIPTING_EXPORT QList<CommandEntry> applicationCommands();
+
+} // namespace TclScripting

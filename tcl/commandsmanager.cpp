@@ -1,0 +1,98 @@
+#include "commandsmanager.h"
+
+namespace TclScripting {
+
+commandsManager* commandsManager::theInstance = nullptr;
+
+commandsManager* commandsManager::getInstance(Tcl_Interp* interp)
+{
+    if (theInstance == nullptr) {
+        theInstance = new commandsManager(interp);
+        TclCallBack<commandsManager>::registerMethod(theInstance, "help", &commandsManager::help,
+                                                     "displays this help message");
+    }
+    return theInstance;
+}
+
+commandsManager::commandsManager(Tcl_Interp* interp)
+    : m_interp(interp)
+{
+    if (m_interp == nullptr) {
+        m_interp = Tcl_CreateInterp();
+        Tcl_Init(m_interp);
+        m_ownsInterp = true;
+    }
+}
+
+commandsManager::~commandsManager()
+{
+    TclCallBack<commandsManager>::unregisterAll();
+    if (m_interp != nullptr && m_ownsInterp) {
+        Tcl_DeleteInterp(m_interp);
+        m_interp = nullptr;
+    }
+}
+
+void commandsManager::registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
+                                       ClientData clientData)
+{
+    m_functions.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    Tcl_CreateCommand(m_interp, name, proc, clientData, nullptr);
+}
+
+void commandsManager::unregisterFunction(const char* name)
+{
+    m_functions.remove(QString::fromLatin1(name));
+    Tcl_DeleteCommand(m_interp, name);
+}
+
+void commandsManager::registerVariable(const char* name, char*& variable, const char* usage)
+{
+    m_variables.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    Tcl_LinkVar(m_interp, name, reinterpret_cast<char*>(&variable), TCL_LINK_STRING);
+}
+
+void commandsManager::registerVariable(const char* name, TclFlag& variable, const char* usage)
+{
+    m_variables.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    Tcl_LinkVar(m_interp, name, reinterpret_cast<char*>(&variable.value), TCL_LINK_BOOLEAN);
+}
+
+void commandsManager::registerVariable(const char* name, int& variable, const char* usage)
+{
+    m_variables.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    Tcl_LinkVar(m_interp, name, reinterpret_cast<char*>(&variable), TCL_LINK_INT);
+}
+
+static void appendHelpLines(Tcl_Interp* interp, const QMap<QString, QString>& entries, int width)
+{
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const QString padding(width - it.key().length() + 1, QLatin1Char(' '));
+        const QByteArray line =
+            QStringLiteral("%1:%2%3\n").arg(it.key(), padding, it.value()).toLocal8Bit();
+        Tcl_AppendResult(interp, line.constData(), static_cast<char*>(nullptr));
+    }
+}
+
+int commandsManager::help(ClientData, Tcl_Interp* interp, int argc, const char*[])
+{
+    Tcl_ResetResult(interp);
+    if (argc != 1) {
+        Tcl_AppendResult(interp, "Usage: help\n", static_cast<char*>(nullptr));
+        return TCL_ERROR;
+    }
+    int width = 0;
+    for (const QString& name : m_functions.keys() + m_variables.keys())
+        width = qMax(width, int(name.length()));
+    if (!m_functions.isEmpty()) {
+        Tcl_AppendResult(interp, "Commands :\n", "==========\n", static_cast<char*>(nullptr));
+        appendHelpLines(interp, m_functions, width);
+    }
+    if (!m_variables.isEmpty()) {
+        Tcl_AppendResult(interp, "\nVariables :\n", "===========\n", static_cast<char*>(nullptr));
+        appendHelpLines(interp, m_variables, width);
+    }
+    return TCL_OK;
+}
+
+} // namespace TclScripting

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "tclscripting_global.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <tcl.h>
+
+namespace TclScripting {
+
+// A truth value linked into Tcl: Tcl's boolean link writes an int, so the flag
+// is an int wide and Tcl never writes past it.
+struct TclFlag
+{
+    int value = 0;
+    explicit operator bool() const { return value != 0; }
+};
+
+// The process's one registry of Tcl commands and owner of the interpreter in
+// which every command, console line and scripted action runs. It remembers a
+// usage line per command and linked variable and answers "help" with them.
+class TCLSCRIPTING_EXPORT commandsManager
+{
+public:
+    // The first call creates the registry; a null interpreter makes it create
+    // and initialise its own. Later calls return it and ignore the argument.
+    static commandsManager* getInstance(Tcl_Interp* interp = nullptr);
+
+    Tcl_Interp* interpreter() const { return m_interp; }
+    bool ownsInterpreter() const { return m_ownsInterp; }
+
+    void registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
+                          ClientData clientData = nullptr);
+    void unregisterFunction(const char* name);
+
+    // The text variable holds memory Tcl allocates and frees (Tcl_Alloc).
+    void registerVariable(const char* name, char*& variable, const char* usage);
+    void registerVariable(const char* name, TclFlag& variable, const char* usage);
+    void registerVariable(const char* name, int& variable, const char* usage);
+
+    QMap<QString, QString> functions() const { return m_functions; }
+    QMap<QString, QString> variables() const { return m_variables; }
+
+    // The "help" command.
+    int help(ClientData clientData, Tcl_Interp* interp, int argc, const char* argv[]);
+
+private:
+    explicit commandsManager(Tcl_Interp* interp);
+    ~commandsManager();
+
+    Tcl_Interp* m_interp = nullptr;
+    bool m_ownsInterp = false;
+    QMap<QString, QString> m_functions;
+    QMap<QString, QString> m_variables;
+
+    static commandsManager* theInstance;
+};
+
+// Lets member procedures of one object of type T serve Tcl commands: each
+// command is registered with one shared procedure that dispatches on the word
+// the command was called by.
+template<class T>
+class TclCallBack
+{
+public:
+    using Method = int (T::*)(ClientData, Tcl_Interp*, int, const char*[]);
+
+    static void registerMethod(T* object, const char* name, Method member, const char* usage,
+                               ClientData clientData = nullptr)
+    {
+        instance = object;
+        method.append(member);
+        methodNames.append(QString::fromLatin1(name));
+        commandsManager::getInstance()->registerFunction(name, &TclCallBack::callBackMethod, usage,
+                                                          clientData);
+    }
+
+    static int callBackMethod(ClientData clientData, Tcl_Interp* interp, int argc,
+                              const char* argv[])
+    {
+        const QString name = QString::fromLatin1(argv[0]);
+        const int index = methodNames.indexOf(name);
+        // A command reached under another name (a rename or a namespace
+        // qualifier) has no member to dispatch to.
+        if (index < 0 || instance == nullptr) {
+            Tcl_ResetResult(interp);
+            const QByteArray message =
+                QStringLiteral("No handler is bound to the command \"%1\"").arg(name).toLocal8Bit();
+            Tcl_AppendResult(interp, message.constData(), static_cast<char*>(nullptr));
+            return TCL_ERROR;
+        }
+        return (instance->*method.at(index))(clientData, interp, argc, argv);
+    }
+
+    // Forgets every bound command, deleting it from the registry.
+    static void unregisterAll()
+    {
+        for (const QString& name : std::as_const(methodNames))
+            commandsManager::getInstance()->unregisterFunction(name.toLocal8Bit().constData());
+        method.clear();
+        methodNames.clear();
+    }
+
+    inline static T* instance = nullptr;
+    inline static QList<Method> method;
+    inline static QStringList methodNames;
+};
+
+} // namespace TclScripting

@@ -1,0 +1,442 @@
+#include "qconsole.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMimeData>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextStream>
+
+namespace TclScripting {
+
+QConsole::QConsole(QWidget* parent, const QString& welcomeText)
+    : QTextEdit(parent)
+    , m_commandColor(QApplication::palette().color(QPalette::Current, QPalette::Text))
+    , m_errorColor(Qt::red)
+    , m_outputColor(Qt::blue)
+    , m_completionColor(Qt::darkGreen)
+{
+    document()->setUndoRedoEnabled(false);
+    reset(welcomeText);
+    setTabStopDistance(4 * QFontMetrics(currentFont()).horizontalAdvance(QLatin1Char('a')));
+}
+
+void QConsole::reset(const QString& welcomeText)
+{
+    clear();
+    QFont font;
+    font.setFamily(QStringLiteral("Courier"));
+    setCurrentFont(font);
+    append(welcomeText);
+    append(QString());
+    m_historyIndex = 0;
+    m_commandHistory.clear();
+    m_recordedCommands.clear();
+}
+
+void QConsole::clear()
+{
+    QTextEdit::clear();
+}
+
+void QConsole::setPrompt(const QString& newPrompt, bool display)
+{
+    m_prompt = newPrompt;
+    m_promptLength = int(newPrompt.length());
+    if (display)
+        displayPrompt();
+}
+
+void QConsole::displayPrompt()
+{
+    document()->setUndoRedoEnabled(false);
+    setTextColor(m_commandColor);
+    QTextCursor cursor = textCursor();
+    cursor.insertText(m_prompt);
+    cursor.movePosition(QTextCursor::EndOfLine);
+    setTextCursor(cursor);
+    m_promptParagraph = cursor.blockNumber();
+    document()->setUndoRedoEnabled(true);
+}
+
+QTextCursor QConsole::currentCommandCursor() const
+{
+    QTextCursor cursor = textCursor();
+    cursor.clearSelection();
+    cursor.movePosition(QTextCursor::StartOfLine);
+    const int lineStart = cursor.position();
+    cursor.movePosition(QTextCursor::EndOfLine);
+    const int lineEnd = cursor.position();
+    cursor.setPosition(qMin(lineStart + m_promptLength, lineEnd));
+    cursor.setPosition(lineEnd, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+QString QConsole::getCurrentCommand() const
+{
+    return currentCommandCursor().selectedText();
+}
+
+void QConsole::replaceCurrentCommand(const QString& text)
+{
+    QTextCursor cursor = currentCommandCursor();
+    setTextCursor(cursor);
+    insertPlainText(text);
+}
+
+bool QConsole::isInEditionZone(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (block.blockNumber() != m_promptParagraph)
+        return block.blockNumber() > m_promptParagraph;
+    return position - block.position() >= m_promptLength;
+}
+
+bool QConsole::isInEditionZone() const
+{
+    return isInEditionZone(textCursor().position());
+}
+
+bool QConsole::isSelectionInEditionZone() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return isInEditionZone();
+    return isInEditionZone(cursor.selectionStart()) && isInEditionZone(cursor.selectionEnd());
+}
+
+void QConsole::setHome(bool select)
+{
+    QTextCursor cursor = textCursor();
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    cursor.movePosition(QTextCursor::StartOfBlock, mode);
+    if (cursor.blockNumber() == m_promptParagraph)
+        cursor.movePosition(QTextCursor::Right, mode, m_promptLength);
+    setTextCursor(cursor);
+}
+
+void QConsole::correctPathName(QString& command)
+{
+    if (command.contains(QLatin1String(":\\")))
+        command.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool QConsole::isCommandComplete(const QString&)
+{
+    return true;
+}
+
+QString QConsole::interpretCommand(const QString& command, int* resultCode)
+{
+    recordCommand(command, *resultCode);
+    return QString();
+}
+
+QStringList QConsole::suggestCommand(const QString&, QString& prefix)
+{
+    prefix.clear();
+    return QStringList();
+}
+
+void QConsole::recordCommand(const QString& command, int resultCode)
+{
+    if (resultCode == 0)
+        m_recordedCommands.append(command);
+    QString entry = command;
+    entry.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    m_commandHistory.append(entry);
+    m_historyIndex = int(m_commandHistory.size());
+    emit commandExecuted(entry);
+}
+
+bool QConsole::execCommand(const QString& command, bool echo, bool showPrompt, QString* result)
+{
+    QString text = command;
+    correctPathName(text);
+    if (echo) {
+        if (!getCurrentCommand().isEmpty()) {
+            append(QString());
+            moveCursor(QTextCursor::End);
+            displayPrompt();
+        }
+        insertPlainText(text);
+    }
+    int code = 0;
+    QString answer = interpretCommand(text, &code);
+    setTextColor(code != 0 ? m_errorColor : m_outputColor);
+    if (result)
+        *result = answer;
+    if (!answer.isEmpty() && !answer.endsWith(QLatin1Char('\n')))
+        answer += QLatin1Char('\n');
+    append(answer);
+    moveCursor(QTextCursor::End);
+    if (showPrompt)
+        displayPrompt();
+    return code == 0;
+}
+
+void QConsole::handleReturnKeyPress()
+{
+    const QString command = getCurrentCommand();
+    if (isCommandComplete(command)) {
+        execCommand(command, false, true);
+        return;
+    }
+    append(QString());
+    moveCursor(QTextCursor::End);
+}
+
+QString QConsole::commonPrefix(const QStringList& candidates)
+{
+    int shortest = int(candidates.first().length());
+    for (const QString& candidate : candidates)
+        shortest = qMin(shortest, int(candidate.length()));
+    int length = 0;
+    for (; length < shortest; ++length) {
+        const QChar c = candidates.first().at(length);
+        bool same = true;
+        for (const QString& candidate : candidates)
+            same = same && candidate.at(length) == c;
+        if (!same)
+            break;
+    }
+    return candidates.first().left(length);
+}
+
+void QConsole::handleTabKeyPress()
+{
+    const QString command = getCurrentCommand();
+    QString prefix;
+    const QStringList candidates = suggestCommand(command, prefix);
+    if (candidates.isEmpty()) {
+        insertPlainText(QStringLiteral("\t"));
+        return;
+    }
+    if (candidates.size() == 1) {
+        replaceCurrentCommand(prefix + candidates.first());
+        return;
+    }
+    setTextColor(m_completionColor);
+    append(candidates.join(QLatin1String(", ")) + QLatin1Char('\n'));
+    setTextColor(m_commandColor);
+    moveCursor(QTextCursor::End);
+    displayPrompt();
+    insertPlainText(prefix + commonPrefix(candidates));
+}
+
+void QConsole::handleUpKeyPress()
+{
+    if (m_commandHistory.isEmpty())
+        return;
+    const QString command = getCurrentCommand();
+    while (m_historyIndex > 0) {
+        --m_historyIndex;
+        if (m_commandHistory.at(m_historyIndex) != command)
+            break;
+    }
+    replaceCurrentCommand(m_commandHistory.at(m_historyIndex));
+}
+
+void QConsole::handleDownKeyPress()
+{
+    if (m_commandHistory.isEmpty())
+        return;
+    const QString command = getCurrentCommand();
+    for (;;) {
+        ++m_historyIndex;
+        if (m_historyIndex >= m_commandHistory.size()) {
+            m_historyIndex = int(m_commandHistory.size()) - 1;
+            break;
+        }
+        if (m_commandHistory.at(m_historyIndex) != command)
+            break;
+    }
+    replaceCurrentCommand(m_commandHistory.at(m_historyIndex));
+}
+
+bool QConsole::handleBackspaceKeyPress()
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.blockNumber() == m_promptParagraph && cursor.positionInBlock() == m_promptLength;
+}
+
+bool QConsole::handleSpecialKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+        if (isSelectionInEditionZone())
+            handleTabKeyPress();
+        return true;
+    case Qt::Key_Backspace:
+        if (!handleBackspaceKeyPress() && isSelectionInEditionZone())
+            QTextEdit::keyPressEvent(event);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (isSelectionInEditionZone())
+            handleReturnKeyPress();
+        return true;
+    case Qt::Key_Home:
+        setHome(event->modifiers() & Qt::ShiftModifier);
+        return true;
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        QTextEdit::keyPressEvent(event);
+        return true;
+    case Qt::Key_Up:
+        if (isInEditionZone())
+            handleUpKeyPress();
+        return true;
+    case Qt::Key_Down:
+        if (isInEditionZone())
+            handleDownKeyPress();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QConsole::keyPressEvent(QKeyEvent* event)
+{
+    const bool hasSelection = textCursor().hasSelection();
+    if (hasSelection && event->modifiers() == Qt::ControlModifier) {
+        if (event->matches(QKeySequence::Cut)) {
+            event->accept();
+            cut();
+            return;
+        }
+        if (!event->matches(QKeySequence::Copy)) {
+            QTextEdit::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        copy();
+    }
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_C) {
+        if (isSelectionInEditionZone())
+            copy();
+        else
+            QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (handleSpecialKey(event))
+        return;
+    if (!isSelectionInEditionZone())
+        moveCursor(QTextCursor::End);
+    QTextEdit::keyPressEvent(event);
+}
+
+void QConsole::cut()
+{
+    if (isInEditionZone())
+        QTextEdit::cut();
+    else
+        copy();
+}
+
+void QConsole::del()
+{
+    if (!isInEditionZone())
+        return;
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    else
+        cursor.deleteChar();
+    setTextCursor(cursor);
+}
+
+void QConsole::mousePressEvent(QMouseEvent* event)
+{
+    m_pressPosition = textCursor().position();
+    if (event->button() != Qt::MiddleButton) {
+        QTextEdit::mousePressEvent(event);
+        return;
+    }
+    copy();
+    setTextCursor(cursorForPosition(event->position().toPoint()));
+    paste();
+}
+
+void QConsole::insertFromMimeData(const QMimeData* source)
+{
+    if (isSelectionInEditionZone())
+        QTextEdit::insertFromMimeData(source);
+}
+
+void QConsole::dragMoveEvent(QDragMoveEvent* event)
+{
+    const QTextCursor cursor = cursorForPosition(event->position().toPoint());
+    if (isInEditionZone(cursor.position()))
+        event->accept(cursorRect(cursor));
+    else
+        event->ignore();
+}
+
+void QConsole::dropEvent(QDropEvent* event)
+{
+    if (!isInEditionZone()) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(m_pressPosition);
+        setTextCursor(cursor);
+    }
+    QTextEdit::dropEvent(event);
+}
+
+void QConsole::setFont(const QFont& font)
+{
+    const QTextCursor remembered = textCursor();
+    QTextCursor all = textCursor();
+    all.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setFont(font);
+    all.mergeBlockCharFormat(format);
+    all.mergeCharFormat(format);
+    setTextCursor(all);
+    setCurrentFont(font);
+    setTextCursor(remembered);
+}
+
+void QConsole::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("Undo"), QKeySequence(tr("Ctrl+Z")), this, &QTextEdit::undo);
+    menu->addAction(tr("Redo"), QKeySequence(tr("Ctrl+Y")), this, &QTextEdit::redo);
+    menu->addSeparator();
+    menu->addAction(tr("Cut"), QKeySequence(tr("Ctrl+X")), this, &QConsole::cut);
+    menu->addAction(tr("Copy"), QKeySequence(tr("Ctrl+Ins")), this, &QTextEdit::copy);
+    menu->addAction(tr("Paste"), QKeySequence(tr("Ctrl+V")), this, &QTextEdit::paste);
+    menu->addAction(tr("Delete"), QKeySequence(tr("Del")), this, &QConsole::del);
+    menu->addSeparator();
+    menu->addAction(tr("Select All"), QKeySequence(tr("Ctrl+A")), this, &QTextEdit::selectAll);
+    menu->popup(event->globalPos());
+}
+
+int QConsole::saveScript(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return -1;
+    QTextStream stream(&file);
+    for (const QString& command : std::as_const(m_recordedCommands))
+        stream << command << '\n';
+    return 0;
+}
+
+int QConsole::loadScript(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    QTextStream stream(&file);
+    while (!stream.atEnd())
+        execCommand(stream.readLine(), true, false);
+    return 0;
+}
+
+} // namespace TclScripting

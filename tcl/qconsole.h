@@ -1,0 +1,93 @@
+#pragma once
+
+#include "tclscripting_global.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QTextEdit>
+
+namespace TclScripting {
+
+// A command console: the document holds everything shown so far, and only the
+// text after the last prompt (the edition zone) may be edited. Subclasses
+// decide when a command is complete, interpret it and propose completions.
+class TCLSCRIPTING_EXPORT QConsole : public QTextEdit
+{
+    Q_OBJECT
+public:
+    QConsole(QWidget* parent, const QString& welcomeText);
+
+    void setPrompt(const QString& newPrompt, bool display = true);
+    QString prompt() const { return m_prompt; }
+    // Runs one command; true when its result code is 0.
+    bool execCommand(const QString& command, bool echo, bool showPrompt, QString* result = nullptr);
+    int saveScript(const QString& fileName);
+    int loadScript(const QString& fileName);
+    void reset(const QString& welcomeText);
+    void clear();
+    void setFont(const QFont& font);
+
+    QStringList history() const { return m_commandHistory; }
+    QStringList recordedCommands() const { return m_recordedCommands; }
+    int promptParagraph() const { return m_promptParagraph; }
+    QColor commandColor() const { return m_commandColor; }
+    QColor errorColor() const { return m_errorColor; }
+    QColor outputColor() const { return m_outputColor; }
+    QColor completionColor() const { return m_completionColor; }
+
+    QString getCurrentCommand() const;
+    void replaceCurrentCommand(const QString& text);
+    bool isInEditionZone() const;
+    bool isInEditionZone(int position) const;
+    bool isSelectionInEditionZone() const;
+    void setHome(bool select);
+    static void correctPathName(QString& command);
+
+public slots:
+    void displayPrompt();
+    void cut();
+    void del();
+
+signals:
+    void commandExecuted(const QString& historyEntry);
+
+protected:
+    virtual bool isCommandComplete(const QString& command);
+    virtual QString interpretCommand(const QString& command, int* resultCode);
+    virtual QStringList suggestCommand(const QString& command, QString& prefix);
+    // What interpretCommand of a subclass calls once a command was interpreted.
+    void recordCommand(const QString& command, int resultCode);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+    void handleReturnKeyPress();
+    void handleTabKeyPress();
+    void handleUpKeyPress();
+    void handleDownKeyPress();
+    bool handleBackspaceKeyPress();
+
+    QColor m_commandColor;
+    QColor m_errorColor;
+    QColor m_outputColor;
+    QColor m_completionColor;
+
+private:
+    bool handleSpecialKey(QKeyEvent* event);
+    QTextCursor currentCommandCursor() const;
+    static QString commonPrefix(const QStringList& candidates);
+
+    int m_pressPosition = 0;
+    int m_promptLength = 0;
+    QString m_prompt;
+    QStringList m_commandHistory;
+    QStringList m_recordedCommands;
+    int m_historyIndex = 0;
+    int m_promptParagraph = 0;
+};
+
+} // namespace TclScripting

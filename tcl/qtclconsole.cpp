@@ -1,0 +1,221 @@
+#include "qtclconsole.h"
+
+#include "commands.h"
+#include "commandsmanager.h"
+
+#include <QRegularExpression>
+
+#include <cerrno>
+
+namespace TclScripting {
+
+QtclConsole* QtclConsole::theInstance = nullptr;
+
+static int closeProcedureForBothTcl_ChannelType(ClientData, Tcl_Interp*)
+{
+    return EINVAL;
+}
+
+static void watchNothing(ClientData, int)
+{
+}
+
+static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
+{
+    // puts hands its text and its line feed over as two writes on an
+    // unbuffered channel: show the first and swallow the second.
+    static bool lastOutputCR = false;
+    static bool lastErrorCR = false;
+    bool& lastCR = error ? lastErrorCR : lastOutputCR;
+    *errorCode = 0;
+    Tcl_SetErrno(0);
+    if (!lastCR) {
+        QtclConsole* console = QtclConsole::existingInstance();
+        if (console)
+            console->writeChannelOutput(QString::fromLatin1(buffer, count), error);
+    }
+    lastCR = !lastCR;
+    return count;
+}
+
+static int ConsoleOutput(ClientData, const char* buffer, int count, int* errorCode)
+{
+    return writeToConsole(buffer, count, errorCode, false);
+}
+
+static int ConsoleError(ClientData, const char* buffer, int count, int* errorCode)
+{
+    return writeToConsole(buffer, count, errorCode, true);
+}
+
+static Tcl_ChannelType makeChannelType(const char* name, Tcl_DriverOutputProc* output)
+{
+    Tcl_ChannelType type = {};
+    type.typeName = name;
+    type.version = TCL_CHANNEL_VERSION_5;
+    type.closeProc = &closeProcedureForBothTcl_ChannelType;
+    type.outputProc = output;
+    // Tcl calls the watch procedure whenever interest in the channel changes.
+    type.watchProc = &watchNothing;
+    return type;
+}
+
+static Tcl_ChannelType consoleOutputChannelType = makeChannelType("console1", &ConsoleOutput);
+static Tcl_ChannelType consoleErrorChannelType = makeChannelType("console2", &ConsoleError);
+
+QtclConsole* QtclConsole::getInstance(QWidget* parent, const QString& welcomeText)
+{
+    if (theInstance == nullptr)
+        theInstance = new QtclConsole(parent, welcomeText);
+    return theInstance;
+}
+
+QtclConsole::QtclConsole(QWidget* parent, const QString& welcomeText)
+    : QConsole(parent, welcomeText)
+{
+    using Binding = TclCallBack<QtclConsole>;
+    Binding::registerMethod(this, "history", &QtclConsole::showHistory,
+                            "Shows the commands history");
+    Binding::registerMethod(this, "set_prompt", &QtclConsole::setPrompt, "Set a new prompt");
+    Binding::registerMethod(this, "save_script", &QtclConsole::saveScript,
+                            "Saves a script of executed commands");
+    m_interp = commandsManager::getInstance()->interpreter();
+    installChannels();
+    QConsole::setPrompt(QStringLiteral("tervalon > "), true);
+}
+
+QtclConsole::~QtclConsole()
+{
+    TclCallBack<QtclConsole>::unregisterAll();
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+void QtclConsole::installChannels()
+{
+    struct Std
+    {
+        Tcl_ChannelType* type;
+        const char* name;
+        int which;
+    };
+    const Std channels[] = {{&consoleOutputChannelType, "stdout", TCL_STDOUT},
+                            {&consoleErrorChannelType, "stderr", TCL_STDERR}};
+    for (const Std& std : channels) {
+        Tcl_Channel channel = Tcl_CreateChannel(std.type, std.name,
+                                                reinterpret_cast<ClientData>(intptr_t(std.which)),
+                                                TCL_WRITABLE);
+        if (channel == nullptr)
+            continue;
+        Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
+        Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
+        Tcl_RegisterChannel(m_interp, channel);
+        Tcl_SetStdChannel(channel, std.which);
+    }
+}
+
+void QtclConsole::writeChannelOutput(const QString& text, bool error)
+{
+    setTextColor(error ? m_errorColor : m_outputColor);
+    append(text);
+    if (error)
+        logErrorOutput(text);
+    else
+        logConsoleOutput(text);
+}
+
+void QtclConsole::logConsoleOutput(const QString& text)
+{
+    emit newConsoleOutput(text);
+}
+
+void QtclConsole::logErrorOutput(const QString& text)
+{
+    emit newErrorOutput(text);
+}
+
+QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
+{
+    if (!m_interpretMutex.tryLock()) {
+        *resultCode = TCL_ERROR;
+        return tr("Command cannot be executed!");
+    }
+    if (command.isEmpty()) {
+        m_interpretMutex.unlock();
+        return QString();
+    }
+    QString line = command;
+    // The console never ends the process through Tcl's own exit.
+    if (line == QLatin1String("exit"))
+        line = tr("dbgExit");
+    *resultCode = Tcl_Eval(m_interp, line.toLocal8Bit().constData());
+    const QString result = QString::fromLatin1(Tcl_GetString(Tcl_GetObjResult(m_interp)));
+    recordCommand(line, *resultCode);
+    m_interpretMutex.unlock();
+    return result;
+}
+
+bool QtclConsole::isCommandComplete(const QString& command)
+{
+    return Tcl_CommandComplete(command.toLocal8Bit().constData()) != 0;
+}
+
+QStringList QtclConsole::suggestCommand(const QString& command, QString& prefix)
+{
+    prefix.clear();
+    QString word = command;
+    static const QRegularExpression separator(QStringLiteral("[[{;\n]"));
+    const int last = int(command.lastIndexOf(separator));
+    if (last >= 0) {
+        prefix = command.left(last + 1);
+        word = command.mid(last + 1);
+    }
+    const QString query = QStringLiteral("info commands [join {%1*}]").arg(word);
+    if (Tcl_Eval(m_interp, query.toLocal8Bit().constData()) != TCL_OK)
+        return QStringList();
+    const QString result = QString::fromLatin1(Tcl_GetString(Tcl_GetObjResult(m_interp)));
+    Tcl_ResetResult(m_interp);
+    if (result.isEmpty())
+        return QStringList();
+    return result.split(QLatin1Char(' '));
+}
+
+int QtclConsole::showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    const QString usage = QStringLiteral("Usage: %1\n").arg(commandWord(argv, 0));
+    Tcl_ResetResult(interp);
+    if (argc != 1) {
+        appendResult(interp, usage);
+        return TCL_ERROR;
+    }
+    const QStringList entries = history();
+    for (int i = 0; i < entries.size(); ++i)
+        appendResult(interp, QStringLiteral("%1\t%2\n").arg(i + 1).arg(entries.at(i)));
+    return TCL_OK;
+}
+
+int QtclConsole::setPrompt(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    const QString usage = QStringLiteral("Usage: %1 new_prompt\n").arg(commandWord(argv, 0));
+    Tcl_ResetResult(interp);
+    if (argc != 2) {
+        appendResult(interp, usage);
+        return TCL_ERROR;
+    }
+    QConsole::setPrompt(commandWord(argv, 1), false);
+    return TCL_OK;
+}
+
+int QtclConsole::saveScript(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    const QString usage =
+        QStringLiteral("Usage: %1 script_file_name\n").arg(commandWord(argv, 0));
+    Tcl_ResetResult(interp);
+    if (argc != 2) {
+        appendResult(interp, usage);
+        return TCL_ERROR;
+    }
+    return QConsole::saveScript(commandWord(argv, 1)) == 0 ? TCL_OK : TCL_ERROR;
+}
+
+} // namespace TclScripting

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "qconsole.h"
+
+#include <QMutex>
+
+#include <tcl.h>
+
+namespace TclScripting {
+
+// The one Tcl console of the process: every Tcl command line runs through it,
+// and the interpreter's standard output and error channels write into it.
+class TCLSCRIPTING_EXPORT QtclConsole : public QConsole
+{
+    Q_OBJECT
+public:
+    // Creates the console on the first call; later calls ignore the arguments.
+    static QtclConsole* getInstance(QWidget* parent = nullptr,
+                                    const QString& welcomeText = QString());
+    // The console when it exists; never creates it.
+    static QtclConsole* existingInstance() { return theInstance; }
+    ~QtclConsole() override;
+
+    QString interpretCommand(const QString& command, int* resultCode) override;
+    bool isCommandComplete(const QString& command) override;
+    QStringList suggestCommand(const QString& command, QString& prefix) override;
+
+    void logConsoleOutput(const QString& text);
+    void logErrorOutput(const QString& text);
+    // Appends channel output in its colour and tells the listeners.
+    void writeChannelOutput(const QString& text, bool error);
+
+    // The console's own commands "history", "set_prompt" and "save_script".
+    int showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+    int setPrompt(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+    int saveScript(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+    using QConsole::saveScript;
+    using QConsole::setPrompt;
+
+    Tcl_Interp* interpreter() const { return m_interp; }
+
+signals:
+    void newConsoleOutput(const QString& text);
+    void newErrorOutput(const QString& text);
+
+private:
+    QtclConsole(QWidget* parent, const QString& welcomeText);
+    void installChannels();
+
+    Tcl_Interp* m_interp = nullptr;
+    QMutex m_interpretMutex;
+
+    static QtclConsole* theInstance;
+};
+
+} // namespace TclScripting

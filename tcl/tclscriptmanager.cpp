@@ -1,0 +1,132 @@
+#include "tclscriptmanager.h"
+#include "ui_tclscriptmanager.h"
+
+#include "commands.h"
+#include "commandsmanager.h"
+#include "qtclconsole.h"
+
+#include <QCoreApplication>
+
+namespace TclScripting {
+
+struct TclScriptManager::Private
+{
+    bool modeInitialized = false;
+    Tcl_Interp* interp = nullptr;
+    QtclConsole* console = nullptr;
+};
+
+// Seam: the framework application's session path
+// (CoreGui::CorvexaApplication::applicationSessionPath); empty until it exists,
+// and then the start-up script is not looked for.
+static QString applicationSessionPath()
+{
+    return QString();
+}
+
+// Seam: the framework application's main window is the console's parent once
+// it exists; the shell has none.
+static QWidget* applicationMainWindow()
+{
+    return nullptr;
+}
+
+TclScriptManager::TclScriptManager(Tcl_Interp* interp, QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::TclScriptManager)
+    , d(new Private)
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("TclScriptManager"));
+    ui->setupUi(this);
+    d->interp = interp;
+    const QString welcome = QCoreApplication::applicationName() + QLatin1String(" v")
+                            + QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                            + QLatin1String("Tcl Scripting Console.\n\nType \"help\" to start.\n");
+    d->console = QtclConsole::getInstance(applicationMainWindow(), welcome);
+    commandsManager* registry = commandsManager::getInstance(interp);
+    for (const CommandEntry& command : applicationCommands())
+        registry->registerFunction(command.name, command.procedure, command.description);
+    initInterp();
+}
+
+TclScriptManager::~TclScriptManager()
+{
+    delete ui;
+    delete d;
+}
+
+QtclConsole* TclScriptManager::console() const
+{
+    return d->console;
+}
+
+void TclScriptManager::initInterp()
+{
+    if (d->console == nullptr)
+        return;
+    const QString sessionPath = applicationSessionPath();
+    if (!sessionPath.isEmpty()) {
+        int code = 0;
+        const QString scripts = preparePath(sessionPath + QLatin1String("/Scripts"));
+        // A missing folder or start-up script is not an error.
+        d->console->interpretCommand(QStringLiteral("cd \"%1\"").arg(scripts), &code);
+        d->console->interpretCommand(QStringLiteral("source startup.tcl"), &code);
+    }
+    // Seams, once the script manager and the design manager exist: the script
+    // type "text/x-tcl" with the Tcl scripted action's factory
+    // (ScriptManager::addKnownScriptType) and that factory in the design
+    // manager (DesignManager::registerFactoryInterface).
+    // Seam: logged through the framework logger once it exists.
+}
+
+QString TclScriptManager::execCommad(const QString& command, int* code)
+{
+    if (d->console == nullptr)
+        return tr("Tcl console not initialized.");
+    int result = TCL_OK;
+    const QString text = d->console->interpretCommand(command, &result);
+    if (code)
+        *code = result;
+    return text;
+}
+
+QWidget* TclScriptManager::modeWidget()
+{
+    return this;
+}
+
+void TclScriptManager::initializeMode()
+{
+    if (d->modeInitialized)
+        return;
+    setCentralWidget(d->console);
+    d->modeInitialized = true;
+}
+
+QIcon TclScriptManager::modeIcon() const
+{
+    return QIcon(QStringLiteral(":/scripting_mode_48x48.png"));
+}
+
+QString TclScriptManager::modeName() const
+{
+    return tr("Scripting");
+}
+
+QString TclScriptManager::contextString() const
+{
+    return QStringLiteral("Context.TclScriptManager");
+}
+
+QString TclScriptManager::contextHelpId() const
+{
+    return QString();
+}
+
+int TclScriptManager::modeID() const
+{
+    return 105;
+}
+
+} // namespace TclScripting

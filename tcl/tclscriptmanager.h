@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tclscripting_global.h"
+
+#include <QIcon>
+#include <QMainWindow>
+
+#include <tcl.h>
+
+namespace Ui {
+class TclScriptManager;
+}
+
+namespace TclScripting {
+
+class QtclConsole;
+
+// Gives a program Tcl scripting: building it creates the console, registers
+// the application's command set and starts the interpreter up. It is also the
+// "Scripting" mode window whose central widget becomes the console.
+class TCLSCRIPTING_EXPORT TclScriptManager : public QMainWindow
+{
+    Q_OBJECT
+public:
+    TclScriptManager(Tcl_Interp* interp, QWidget* parent = nullptr);
+    ~TclScriptManager() override;
+
+    // Runs one command line through the console and returns its result text;
+    // the Tcl return code goes to code when it is not null.
+    QString execCommad(const QString& command, int* code = nullptr);
+    void initInterp();
+
+    QWidget* modeWidget();
+    void initializeMode();
+    QIcon modeIcon() const;
+    QString modeName() const;
+    QString contextString() const;
+    QString contextHelpId() const;
+    int modeID() const;
+
+    QtclConsole* console() const;
+
+private:
+    struct Private;
+    Ui::TclScriptManager* ui;
+    Private* d;
+};
+
+} // namespace TclScripting

@@ -1,0 +1,286 @@
+#include <commands.h>
+#include <commandsmanager.h>
+
+#include <QtTest>
+
+using namespace TclScripting;
+
+namespace {
+
+// Evaluates a line in the registry's interpreter and keeps code and result.
+struct Evaluation
+{
+    int code;
+    QString result;
+};
+
+Evaluation eval(const QByteArray& line)
+{
+    Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
+    const int code = Tcl_Eval(interp, line.constData());
+    return {code, QString::fromLocal8Bit(Tcl_GetStringResult(interp))};
+}
+
+int echoWords(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    Tcl_ResetResult(interp);
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << commandWord(argv, i);
+    appendResult(interp, words.join(QLatin1Char('|')));
+    return TCL_OK;
+}
+
+class Responder
+{
+public:
+    explicit Responder(const QString& name) : m_name(name) {}
+    int answer(ClientData, Tcl_Interp* interp, int, const char*[])
+    {
+        Tcl_ResetResult(interp);
+        appendResult(interp, m_name);
+        return TCL_OK;
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+class tst_CommandsManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void registryIsCreatedOnceWithItsOwnInterpreter();
+    void helpAlignsDescriptionsAfterTheLongestName();
+    void helpRefusesArguments();
+    void linkedVariablesFollowTclAndAppearInHelp();
+    void registeringTwiceReplacesTheCommand();
+    void callBackDispatchesToTheLatestObjectByName();
+    void callBackRefusesUnboundNames();
+    void usageMessageIsSortedAndPadded();
+    void tclListQuotesEachItem_data();
+    void tclListQuotesEachItem();
+    void truthValues_data();
+    void truthValues();
+    void wordsAreReadAsLatin1();
+    void quit_data();
+    void quit();
+    void cleanupTestCase();
+};
+
+void tst_CommandsManager::initTestCase()
+{
+    QVERIFY(commandsManager::getInstance() != nullptr);
+}
+
+void tst_CommandsManager::registryIsCreatedOnceWithItsOwnInterpreter()
+{
+    commandsManager* registry = commandsManager::getInstance();
+    QVERIFY(registry->ownsInterpreter());
+    QVERIFY(registry->interpreter() != nullptr);
+    Tcl_Interp* other = Tcl_CreateInterp();
+    QCOMPARE(commandsManager::getInstance(other), registry);
+    QCOMPARE(registry->interpreter() == other, false);
+    Tcl_DeleteInterp(other);
+    // Tcl_Init ran: the library's procedures are there.
+    QCOMPARE(eval("info exists tcl_library").result, QStringLiteral("1"));
+}
+
+void tst_CommandsManager::helpAlignsDescriptionsAfterTheLongestName()
+{
+    commandsManager* registry = commandsManager::getInstance();
+    registry->registerFunction("log", &echoWords, "Logs a system wide message");
+    registry->registerFunction("save_script", &echoWords, "Saves a script of executed commands");
+    const Evaluation help = eval("help");
+    QCOMPARE(help.code, TCL_OK);
+    QCOMPARE(help.result, QStringLiteral("Commands :\n==========\n"
+                                         "help:        displays this help message\n"
+                                         "log:         Logs a system wide message\n"
+                                         "save_script: Saves a script of executed commands\n"));
+    registry->unregisterFunction("log");
+    registry->unregisterFunction("save_script");
+    registry->unregisterFunction("never_registered");
+    QCOMPARE(eval("log x").code, TCL_ERROR);
+    QCOMPARE(eval("help").result, QStringLiteral("Commands :\n==========\n"
+                                                 "help: displays this help message\n"));
+}
+
+void tst_CommandsManager::helpRefusesArguments()
+{
+    const Evaluation help = eval("help me");
+    QCOMPARE(help.code, TCL_ERROR);
+    QCOMPARE(help.result, QStringLiteral("Usage: help\n"));
+}
+
+void tst_CommandsManager::linkedVariablesFollowTclAndAppearInHelp()
+{
+    static int count = 0;
+    static TclFlag flag;
+    static char* text = nullptr;
+    commandsManager* registry = commandsManager::getInstance();
+    registry->registerVariable("count", count, "a counter");
+    registry->registerVariable("enabled", flag, "a switch");
+    registry->registerVariable("label", text, "a label");
+
+    QCOMPARE(eval("set count 42").code, TCL_OK);
+    QCOMPARE(count, 42);
+    QCOMPARE(eval("set enabled yes").code, TCL_OK);
+    QVERIFY(bool(flag));
+    QCOMPARE(eval("set label hello").code, TCL_OK);
+    QCOMPARE(QByteArray(text), QByteArray("hello"));
+    QCOMPARE(eval("set count notanumber").code, TCL_ERROR);
+    QCOMPARE(count, 42);
+
+    QCOMPARE(eval("help").result, QStringLiteral("Commands :\n==========\n"
+                                                 "help:    displays this help message\n"
+                                                 "\nVariables :\n===========\n"
+                                                 "count:   a counter\n"
+                                                 "enabled: a switch\n"
+                                                 "label:   a label\n"));
+}
+
+void tst_CommandsManager::registeringTwiceReplacesTheCommand()
+{
+    commandsManager* registry = commandsManager::getInstance();
+    registry->registerFunction("twice", &echoWords, "first");
+    registry->registerFunction("twice", &echoWords, "second");
+    QCOMPARE(registry->functions().value(QStringLiteral("twice")), QStringLiteral("second"));
+    QCOMPARE(eval("twice a b").result, QStringLiteral("a|b"));
+    registry->unregisterFunction("twice");
+}
+
+void tst_CommandsManager::callBackDispatchesToTheLatestObjectByName()
+{
+    Responder first(QStringLiteral("first"));
+    Responder second(QStringLiteral("second"));
+    TclCallBack<Responder>::registerMethod(&first, "respond", &Responder::answer, "answers");
+    QCOMPARE(eval("respond").result, QStringLiteral("first"));
+    TclCallBack<Responder>::registerMethod(&second, "respond_too", &Responder::answer, "answers");
+    QCOMPARE(eval("respond").result, QStringLiteral("second"));
+    QCOMPARE(eval("respond_too").result, QStringLiteral("second"));
+    TclCallBack<Responder>::unregisterAll();
+    QCOMPARE(eval("respond").code, TCL_ERROR);
+}
+
+void tst_CommandsManager::callBackRefusesUnboundNames()
+{
+    // "help" is bound through the template: under another name it must not
+    // reach any member.
+    QCOMPARE(eval("::help").code, TCL_ERROR);
+    QCOMPARE(eval("rename help aide").code, TCL_OK);
+    const Evaluation renamed = eval("aide");
+    QCOMPARE(renamed.code, TCL_ERROR);
+    QVERIFY(renamed.result.contains(QLatin1String("aide")));
+    QCOMPARE(eval("rename aide help").code, TCL_OK);
+    QCOMPARE(eval("help").code, TCL_OK);
+}
+
+void tst_CommandsManager::usageMessageIsSortedAndPadded()
+{
+    QMap<QString, QString> usage;
+    usage.insert(QStringLiteral("set_active name"), QStringLiteral("Sets the active item."));
+    usage.insert(QStringLiteral("list"), QStringLiteral("Lists the items."));
+    usage.insert(QStringLiteral("list 'node"), QStringLiteral("Lists a node."));
+    usage.insert(QStringLiteral("Zap"), QStringLiteral("Upper case first."));
+    // Every key is padded to the longest key plus one, then "  - ".
+    QCOMPARE(prepareUsageMessage(usage),
+             QStringLiteral(
+                            "Zap               - Upper case first.\n"
+                            "list              - Lists the items.\n"
+                            "list 'node        - Lists a node.\n"
+                            "set_active name   - Sets the active item.\n"));
+    QCOMPARE(prepareUsageMessage({}), QString());
+}
+
+void tst_CommandsManager::tclListQuotesEachItem_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("empty") << QStringList() << QString();
+    QTest::newRow("two") << QStringList{QStringLiteral("a b"), QStringLiteral("c")}
+                         << QStringLiteral("\"a b\" \"c\"");
+    QTest::newRow("empty item") << QStringList{QString()} << QStringLiteral("\"\"");
+}
+
+void tst_CommandsManager::tclListQuotesEachItem()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, list);
+    QCOMPARE(stringListToTclList(items), list);
+}
+
+void tst_CommandsManager::truthValues_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("TRUE") << "TRUE" << true << true;
+    QTest::newRow("True") << "True" << true << true;
+    QTest::newRow("false") << "false" << true << false;
+    QTest::newRow("FaLsE") << "FaLsE" << true << false;
+    QTest::newRow("yes") << "yes" << false << false;
+    QTest::newRow("1") << "1" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+}
+
+void tst_CommandsManager::truthValues()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, ok);
+    QFETCH(bool, value);
+    bool read = !ok;
+    QCOMPARE(readTruthValue(word, &read), value);
+    QCOMPARE(read, ok);
+}
+
+void tst_CommandsManager::wordsAreReadAsLatin1()
+{
+    commandsManager::getInstance()->registerFunction("words", &echoWords, "echo");
+    Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
+    // Tcl hands the command its words in its own UTF-8; each byte is one
+    // character on our side.
+    QCOMPARE(Tcl_Eval(interp, "words \xC3\xA9"), TCL_OK);
+    const char* argv[] = {"words", "\xE9t\xE9", nullptr};
+    QCOMPARE(commandWord(argv, 1), QString(QChar(0xE9)) + QLatin1Char('t') + QChar(0xE9));
+    commandsManager::getInstance()->unregisterFunction("words");
+}
+
+void tst_CommandsManager::quit_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("no code") << QByteArray("quit") << TCL_OK << 0 << QString();
+    QTest::newRow("code 3") << QByteArray("quit 3") << TCL_OK << 3 << QString();
+    QTest::newRow("not a number") << QByteArray("quit q") << TCL_OK << 0 << QString();
+    QTest::newRow("two words") << QByteArray("quit 1 2") << TCL_ERROR << -1
+                               << QStringLiteral("Supported quit parameters are just \"q\"");
+}
+
+void tst_CommandsManager::quit()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, code);
+    QFETCH(int, exitCode);
+    QFETCH(QString, result);
+    commandsManager::getInstance()->registerFunction("quit", &CallQuit, "Quit");
+    int ended = -1;
+    setQuitHandler([&ended](int status) { ended = status; });
+    const Evaluation evaluation = eval(line);
+    setQuitHandler({});
+    QCOMPARE(evaluation.code, code);
+    QCOMPARE(ended, exitCode);
+    QCOMPARE(evaluation.result, result);
+}
+
+void tst_CommandsManager::cleanupTestCase()
+{
+    setQuitHandler({});
+}
+
+QTEST_GUILESS_MAIN(tst_CommandsManager)
+#include "tst_commandsmanager.moc"
