@@ -2,6 +2,7 @@
 
 #include "actioncontainer.h"
 #include "command.h"
+#include "commandeditor.h"
 
 #include <corvexacore/contextmanager.h>
 
@@ -129,6 +130,13 @@ Command* ActionManager::command(const QString& id) const
 QList<Command*> ActionManager::commands() const
 {
     return m_commandOrder;
+}
+
+QWidget* ActionManager::commandEditor()
+{
+    if (!m_commandEditor)
+        m_commandEditor = new CommandEditor(this);
+    return m_commandEditor;
 }
 
 void ActionManager::setShortcutHost(QWidget* host)

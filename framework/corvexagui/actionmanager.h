@@ -56,6 +56,9 @@ public:
     // shortcuts: the main window.
     void setShortcutHost(QWidget* host);
 
+    // The shortcut editor page, created on first use.
+    QWidget* commandEditor();
+
     bool saveShortcutMapping(const QString& path, int format = ShortcutMappingXml,
                              QString* error = nullptr) const;
     bool loadShortcutMapping(const QString& path, QString* error = nullptr);
@@ -77,6 +80,7 @@ private:
     // this time); applied on registration and written back on save.
     QMap<QString, QKeySequence> m_pendingShortcuts;
     QPointer<QWidget> m_shortcutHost;
+    QPointer<QWidget> m_commandEditor;
 };
 
 } // namespace CoreGui

@@ -2,6 +2,7 @@
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
+#include <corvexagui/commandeditor.h>
 
 #include <testsupport/testsupport.h>
 
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace CoreGui;
@@ -26,6 +28,7 @@ private slots:
     void shortcutMappingErrors_data();
     void shortcutMappingErrors();
     void shortcutReachesActionThroughWindow();
+    void commandEditorPage();
 };
 
 static QStringList menuTexts(QWidget* widget)
@@ -202,6 +205,40 @@ void tst_ActionManager::shortcutReachesActionThroughWindow()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(spy.count(), 1);
+}
+
+void tst_ActionManager::commandEditorPage()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    manager.registerActionPlaceHolder("File.Save", "Save File", QKeySequence("Ctrl+S"));
+    Command* saveAll = manager.registerActionPlaceHolder("File.SaveAll", "Save All Files", QKeySequence("Ctrl+Shift+S"));
+    auto* editor = qobject_cast<CommandEditor*>(manager.commandEditor());
+    QVERIFY(editor);
+    QCOMPARE(manager.commandEditor(), editor);
+    QCOMPARE(editor->configPageTitle(), QString("Shortcuts"));
+    QVERIFY(editor->qt_metacast("com.Corvexa.CoreGui.IConfigPage/1.0"));
+    editor->configPageInitialize();
+    QTableWidget* table = editor->commandWidget();
+    QCOMPARE(table->rowCount(), 2);
+
+    // A command registered later shows up; a shared shortcut is marked.
+    manager.registerActionPlaceHolder("Design.SaveAllDesigns", "Save All Designs", QKeySequence("Ctrl+Shift+D"));
+    QCOMPARE(table->rowCount(), 3);
+    int saveAllRow = -1;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0)->text() == "File.SaveAll")
+            saveAllRow = row;
+    }
+    table->selectRow(saveAllRow);
+    QCOMPARE(editor->selectedCommand(), saveAll);
+    editor->setSelectedKeySequence(QKeySequence("Ctrl+S"));
+    QCOMPARE(saveAll->keySequence(), QKeySequence("Ctrl+S"));
+    QCOMPARE(table->item(saveAllRow, 3)->foreground().color(), QColor(Qt::red));
+
+    editor->configPageRestoreDefaults();
+    QCOMPARE(saveAll->keySequence(), QKeySequence("Ctrl+Shift+S"));
+    delete editor;
 }
 
 QTEST_MAIN(tst_ActionManager)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QApplication>
+
+namespace CoreGui {
+
+class ActionManager;
+class HelpManager;
+
+// The GUI application object of the framework. Its services are static so that
+// code which runs without a window (the command-line shell, tests) reaches the
+// same ones: the session folder, the main window, the action and help managers
+// and the settings window. The object pool, the context manager and the busy
+// flag are those of Core::CorvexaCoreApplication.
+class CORVEXA_EXPORT CorvexaApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    CorvexaApplication(int& argc, char** argv);
+    ~CorvexaApplication() override;
+
+    // The folder where the application keeps its per-user data. Until a
+    // path is set it is "session" in the application's data location, so
+    // that one folder up is shared by every program of the organisation.
+    static QString applicationSessionPath();
+    static void setApplicationSessionPath(const QString& path);
+
+    static QWidget* mainWindow();
+    // Also makes the window the receiver of every command's shortcut.
+    static void setMainWindow(QWidget* window);
+    static ActionManager* actionManager();
+    static HelpManager* helpManager();
+    static QWidget* configWidget();
+    static void setConfigWidget(QWidget* widget);
+
+    static void setApplicationExportVersion(quint32 version);
+    static quint32 applicationExportVersion();
+
+    // The framework's about box, created on first use and kept.
+    static QWidget* aboutCorvexa(bool show = true);
+};
+
+} // namespace CoreGui

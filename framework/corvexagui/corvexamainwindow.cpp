@@ -1,0 +1,96 @@
+#include "corvexamainwindow.h"
+
+#include "imode.h"
+#include "modemanager.h"
+
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+namespace CoreGui {
+namespace {
+
+QString settingsGroup(const QString& name)
+{
+    return QStringLiteral("Corvexa/MainWindows/") + name;
+}
+
+} // namespace
+
+CorvexaMainWindow::CorvexaMainWindow(int modeLayout, QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , m_layout(modeLayout >= ModesNone && modeLayout <= ModesLeft ? ModeLayout(modeLayout) : ModesTop)
+{
+    setObjectName(QStringLiteral("CorvexaMainWindow"));
+    buildModeLayout();
+    readSettings();
+}
+
+CorvexaMainWindow::~CorvexaMainWindow() = default;
+
+void CorvexaMainWindow::buildModeLayout()
+{
+    if (m_layout == ModesNone)
+        return;
+    const bool horizontalList = m_layout == ModesTop || m_layout == ModesBottom;
+    m_modeManager = new ModeManager(Constants::cvx_def_DEFAULT_MODE_MANAGER,
+                                    horizontalList ? Qt::Horizontal : Qt::Vertical, this);
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("modeLayoutWidget"));
+    auto* layout = new QBoxLayout(horizontalList ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const bool listFirst = m_layout == ModesTop || m_layout == ModesLeft;
+    if (listFirst)
+        layout->addWidget(m_modeManager->modeListWidget());
+    layout->addWidget(m_modeManager->modeStackWidget(), 1);
+    if (!listFirst)
+        layout->addWidget(m_modeManager->modeListWidget());
+    setCentralWidget(central);
+}
+
+void CorvexaMainWindow::writeSettings(const QString& name)
+{
+    QSettings settings;
+    settings.beginGroup(settingsGroup(name));
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("window_state"), saveState());
+    settings.setValue(QStringLiteral("maximized"), isMaximized());
+    settings.endGroup();
+}
+
+bool CorvexaMainWindow::readSettings(const QString& name)
+{
+    QSettings settings;
+    settings.beginGroup(settingsGroup(name));
+    if (!settings.contains(QStringLiteral("geometry"))) {
+        m_lastReadMaximized = false;
+        return false;
+    }
+    restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("window_state")).toByteArray());
+    m_lastReadMaximized = settings.value(QStringLiteral("maximized"), false).toBool();
+    return true;
+}
+
+void CorvexaMainWindow::showTaskSummaryWidget()
+{
+    if (!m_taskSummary) {
+        m_taskSummary = new QWidget(this);
+        m_taskSummary->setObjectName(QStringLiteral("taskSummaryHolder"));
+        auto* layout = new QHBoxLayout(m_taskSummary);
+        layout->setContentsMargins(0, 0, 0, 0);
+        statusBar()->addPermanentWidget(m_taskSummary);
+    }
+    m_taskSummary->show();
+}
+
+void CorvexaMainWindow::hideTaskSummaryWidget()
+{
+    if (m_taskSummary)
+        m_taskSummary->hide();
+}
+
+} // namespace CoreGui

@@ -1,0 +1,208 @@
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/configurationwidget.h>
+#include <corvexagui/iconfigpage.h>
+
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace CoreGui;
+
+// A page that records what the settings window does to it.
+class TestPage : public QWidget, public Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    TestPage(const QString& title, const QString& category, bool restore = false)
+        : m_title(title)
+        , m_category(category)
+        , m_restore(restore)
+    {
+    }
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* configPageWidget() override { return this; }
+    Core::CorvexaCategory configPageCategory() const override
+    {
+        return m_category.isEmpty() ? Core::CorvexaCategory() : Core::CorvexaCategory(m_category);
+    }
+    QString configPageTitle() const override { return m_title; }
+    void configPageApply() override { ++applied; }
+    void configPageRestoreDefaults() override { ++restored; }
+    bool supportsRestoreDefaults() const override { return m_restore; }
+    void configPageInitialize() override
+    {
+        ++initialized;
+        paintsBeforeInitialize = paints;
+    }
+
+    int initialized = 0;
+    int applied = 0;
+    int restored = 0;
+    int paints = 0;
+    int paintsBeforeInitialize = -1;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+
+private:
+    QString m_title;
+    QString m_category;
+    bool m_restore;
+};
+
+// Gives the "Designs" group its icon.
+class GroupIcons : public QObject, public Interfaces::IGroupedConfigPageInfoProvider
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IGroupedConfigPageInfoProvider)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    bool isProviderForCategory(const Core::CorvexaCategory& category) const override
+    {
+        return category == Core::CorvexaCategory("Designs");
+    }
+    QIcon groupedConfigPageIcon(const Core::CorvexaCategory& category) const override
+    {
+        if (!isProviderForCategory(category))
+            return QIcon();
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::green);
+        return QIcon(pixmap);
+    }
+};
+
+class tst_ConfigurationWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initializeOnceBeforeFirstShow();
+    void applyReachesInitializedPagesOnly();
+    void groupsFromThePool();
+    void flatDisplayAndActivePage();
+};
+
+static QPushButton* button(ConfigurationWidget& widget, QDialogButtonBox::StandardButton which)
+{
+    return widget.findChild<QDialogButtonBox*>()->button(which);
+}
+
+void tst_ConfigurationWidget::initializeOnceBeforeFirstShow()
+{
+    TestPage display("Display Options", "Designs");
+    TestPage general("General", "Designs");
+    TestPage environment("General", "Environment");
+    ConfigurationWidget widget;
+    widget.setCategorizedTabDisplay(true);
+    widget.initialize({ &display, &general, &environment });
+    QCOMPARE(widget.groupNames(), QStringList({ "Designs", "Environment" }));
+    QCOMPARE(display.initialized, 0); // nothing before the window shows
+
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QCOMPARE(widget.activePageTitle(), QString("Display Options"));
+    QCOMPARE(display.initialized, 1);
+    QCOMPARE(display.paintsBeforeInitialize, 0);
+    QCOMPARE(general.initialized, 0);
+    QCOMPARE(environment.initialized, 0);
+
+    widget.findChild<QTabWidget*>()->setCurrentIndex(1);
+    QCOMPARE(general.initialized, 1);
+    QCOMPARE(general.paintsBeforeInitialize, 0);
+
+    widget.findChild<QListWidget*>()->setCurrentRow(1);
+    QCOMPARE(environment.initialized, 1);
+    widget.findChild<QListWidget*>()->setCurrentRow(0);
+    widget.hide();
+    widget.show();
+    QCOMPARE(display.initialized, 1);
+    QCOMPARE(general.initialized, 1);
+    QCOMPARE(environment.initialized, 1);
+}
+
+void tst_ConfigurationWidget::applyReachesInitializedPagesOnly()
+{
+    TestPage seen("Repositories", "Environment", true);
+    TestPage unseen("Linked Scripts", "Scripting");
+    ConfigurationWidget widget;
+    widget.setCategorizedTabDisplay(true);
+    widget.initialize({ &seen, &unseen });
+    widget.show();
+    QVERIFY(widget.setActivePage("Repositories"));
+
+    QVERIFY(button(widget, QDialogButtonBox::RestoreDefaults)->isEnabled());
+    button(widget, QDialogButtonBox::RestoreDefaults)->click();
+    QCOMPARE(seen.restored, 1);
+    button(widget, QDialogButtonBox::Apply)->click();
+    QCOMPARE(seen.applied, 1);
+    QCOMPARE(unseen.applied, 0); // never shown, so its form holds nothing to write
+
+    button(widget, QDialogButtonBox::Ok)->click();
+    QCOMPARE(seen.applied, 2);
+    QVERIFY(!widget.isVisible());
+    QVERIFY(widget.setActivePage("Linked Scripts"));
+    QVERIFY(!button(widget, QDialogButtonBox::RestoreDefaults)->isEnabled());
+}
+
+void tst_ConfigurationWidget::groupsFromThePool()
+{
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    const Core::CorvexaCategory pages("GUI::Configuration Pages (IConfigPage)");
+    auto* icons = new GroupIcons;
+    auto* designs = new TestPage("General", "Designs");
+    auto* logging = new TestPage("Logging", QString());
+    pool->registerObject(icons);
+    pool->registerObject(designs, pages);
+    pool->registerObject(logging);
+
+    auto* widget = new ConfigurationWidget;
+    widget->setCategorizedTabDisplay(true);
+    widget->initialize();
+    QCOMPARE(widget->groupNames(), QStringList({ "Designs", "Logging" }));
+    auto* list = widget->findChild<QListWidget*>();
+    QVERIFY(!list->item(0)->icon().isNull());
+
+    // A page a plug-in registers later still appears.
+    auto* vcs = new TestPage("General", "Version Control");
+    pool->registerObject(vcs, pages);
+    QCOMPARE(widget->groupNames(), QStringList({ "Designs", "Logging", "Version Control" }));
+
+    // The window does not own the pool's pages.
+    delete widget;
+    QVERIFY(pool->isRegistered(designs));
+    QVERIFY(!designs->parent());
+    for (QObject* object : QList<QObject*>({ icons, designs, logging, vcs })) {
+        pool->removeObject(object);
+        delete object;
+    }
+}
+
+void tst_ConfigurationWidget::flatDisplayAndActivePage()
+{
+    TestPage designs("General", "Designs");
+    TestPage editors("External Editors", "Editing");
+    ConfigurationWidget widget;
+    widget.initialize({ &designs, &editors });
+    QCOMPARE(widget.groupNames(), QStringList({ "Designs / General", "Editing / External Editors" }));
+    QVERIFY(widget.hasPage("External Editors"));
+    QVERIFY(!widget.hasPage("Documentation"));
+    QVERIFY(!widget.setActivePage("Documentation"));
+    QVERIFY(widget.setActivePage("External Editors"));
+    QCOMPARE(widget.activePage(), &editors);
+    widget.show();
+    QCOMPARE(editors.initialized, 1);
+    QCOMPARE(designs.initialized, 0);
+}
+
+QTEST_MAIN(tst_ConfigurationWidget)
+#include "tst_configurationwidget.moc"

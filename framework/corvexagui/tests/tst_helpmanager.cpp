@@ -1,0 +1,64 @@
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QHelpEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace CoreGui;
+
+class tst_HelpManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registersACompiledHelpFile();
+    void reportsFilesThatAreNoHelp();
+};
+
+void tst_HelpManager::registersACompiledHelpFile()
+{
+    TestSupport::TemporaryFolder session;
+    CorvexaApplication::setApplicationSessionPath(session.path());
+    HelpManager help;
+    QSignalSpy files(&help, &HelpManager::registeredFilesChanged);
+    help.registerFile(TestSupport::fixturesPath("testhelp.qch"), false);
+    help.registerFile(TestSupport::fixturesPath("testhelp.qch"), false);
+    QCOMPARE(files.count(), 1);
+    QString error;
+    QVERIFY2(help.initialize(&error), qPrintable(error));
+    QVERIFY(QFile::exists(session.filePath("help/help_collection.qhc")));
+    QCOMPARE(help.registeredNamespaces(), QStringList({ "com.tervalon.testhelp" }));
+    const QByteArray page = help.helpEngine()->fileData(
+        QUrl("qthelp://com.tervalon.testhelp/doc/index.html"));
+    QVERIFY(page.contains("Shortcuts page."));
+
+    help.setHomePage(QUrl("qthelp://com.tervalon.testhelp/doc/index.html"));
+    QSignalSpy display(&help, &HelpManager::forwardRequestUrlDisplay);
+    help.requestUrlDisplay(help.homePage(), true);
+    QCOMPARE(display.count(), 1);
+
+    // A second initialisation registers nothing twice.
+    QVERIFY(help.initialize());
+    QCOMPARE(help.registeredNamespaces().size(), 1);
+    help.unregisterFile(TestSupport::fixturesPath("testhelp.qch"));
+    QVERIFY(help.registeredNamespaces().isEmpty());
+}
+
+void tst_HelpManager::reportsFilesThatAreNoHelp()
+{
+    TestSupport::TemporaryFolder session;
+    CorvexaApplication::setApplicationSessionPath(session.path());
+    const QString notHelp = session.writeFile("not_help.qch", "plain text");
+    HelpManager help;
+    help.registerFiles({ notHelp, session.filePath("missing.qch") }, false);
+    QString error;
+    QVERIFY(!help.initialize(&error));
+    QVERIFY(error.contains("not_help.qch"));
+    QVERIFY(error.contains("missing.qch"));
+}
+
+QTEST_MAIN(tst_HelpManager)
+#include "tst_helpmanager.moc"
