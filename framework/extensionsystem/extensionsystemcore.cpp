@@ -5,6 +5,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <logging/logger.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -525,10 +526,9 @@ int ExtensionSystemCore::indexOf(const QString& name) const
 
 void ExtensionSystemCore::log(const QString& message, bool isError) const
 {
-    if (isError)
-        qWarning("%s", qUtf8Printable(message));
-    else
-        qInfo("%s", qUtf8Printable(message));
+    Logging::Logger::instance()->logMessage(QString(), isError ? Logging::Logger::Error
+                                                               : Logging::Logger::Info,
+                                            message);
 }
 
 } // namespace ExtensionSystem

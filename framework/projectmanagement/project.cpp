@@ -1,5 +1,7 @@
 #include "project.h"
 
+#include <corvexacore/itask.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,11 +28,8 @@ void setError(QString* error, const QString& text)
 
 void report(Core::Interfaces::ITask* task, const QString& text, bool is_error)
 {
-    Q_UNUSED(task)
-    if (is_error)
-        qWarning("%s", qUtf8Printable(text));
-    else
-        qInfo("%s", qUtf8Printable(text));
+    Core::Interfaces::ITask::logMessageToTask(text, task,
+                                              is_error ? Logging::Logger::Error : Logging::Logger::Info);
 }
 
 } // namespace

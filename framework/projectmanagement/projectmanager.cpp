@@ -4,6 +4,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <logging/logger.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -493,10 +494,9 @@ void ProjectManager::writeSettings() const
 
 void ProjectManager::report(const QString& message, bool is_error) const
 {
-    if (is_error)
-        qWarning("%s", qUtf8Printable(message));
-    else
-        qInfo("%s", qUtf8Printable(message));
+    Logging::Logger::instance()->logMessage(QString(), is_error ? Logging::Logger::Error
+                                                                : Logging::Logger::Info,
+                                            message);
 }
 
 } // namespace ProjectManagement
