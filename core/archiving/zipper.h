@@ -1,0 +1,108 @@
+#pragma once
+
+#include "../tervaloncore_global.h"
+#include "archivetype.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace TervalonCore {
+
+struct ZipperData;
+
+// The archiver: runs 7za to archive, extract and list archives, and copies or
+// moves folders through a store-only temporary archive in the session folder
+// so that a copy honours the ignore list. Every operation runs one 7za at a
+// time and returns when it has ended, with the event loop turning meanwhile.
+// Extraction refuses archives whose entries would land outside the
+// destination; copies and moves refuse a destination inside the source.
+class TERVALONCORE_EXPORT Zipper : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ZipMode { CopyMode = 0, CompressMode = 1 };
+    Q_ENUM(ZipMode)
+
+    explicit Zipper(const QString& ignore_list = QString(), QObject* parent = nullptr);
+    ~Zipper() override;
+
+    void setIgnoreList(const QString& ignore_list);
+    QString ignoreList() const;
+    bool busy() const;
+    QString recordedMessage() const;
+    void clearRecordedMessage();
+    int exitCode() const;
+    QProcess::ExitStatus lastExitStatus() const;
+    QString lastProcessErrorMsg() const;
+
+    static QList<ArchiveType> validArchiveTypes();
+    static QMap<QString, QString> validExtensionTypeMap();
+    static bool isValidExtension(const QString& extension);
+    static bool isValidExtensionTypeCombination(const QString& extension, const QString& name);
+    static ArchiveType newArchiveType(const QString& name, const QString& url,
+                                      const QString& typeSwitch, const QString& extension);
+
+    // The folder that holds 7za's work files and the temporary archive of
+    // folder copies.
+    static QString sessionPath();
+
+public slots:
+    void getNewMessageLogged(const QString& message, int type = 0);
+
+    bool zipFolder(const QString& folder_path, const QString& output_file,
+                   TervalonCore::Zipper::ZipMode mode = CompressMode);
+    bool unzipFolder(const QString& input_file, const QString& destination_path);
+    QString zipInfo(const QString& file_path);
+
+    bool copyFolder(const QString& source_path, const QString& destination_path);
+    bool copyFolderContents(const QString& source_path, const QString& destination_path);
+    bool moveFolder(const QString& source_path, const QString& destination_path);
+    bool moveFolderContents(const QString& source_path, const QString& destination_path);
+
+private slots:
+    void processStarted();
+    void processCompleted();
+
+private:
+    enum class EntryCheck { Trusted, Checked };
+    enum class CopyKind { Folder, Contents };
+
+    bool recordError(const QString& message);
+    bool executeCommand(QStringList arguments);
+    bool startProgram(const QStringList& arguments);
+    void waitWhileBusy();
+    void readOutput();
+    bool runFinishedWell(const QString& failureText);
+
+    bool zipFolderPrivate(const QString& folder_path, const QString& output_file, ZipMode mode);
+    bool unzipFolderPrivate(const QString& input_file, const QString& destination_path,
+                            EntryCheck check);
+    bool zipInfoPrivate(const QString& file_path);
+    bool extract(const QString& input_file, const QString& destination_path, EntryCheck check);
+    bool checkArchiveEntries(const QString& input_file);
+    bool checkExtractedLinks(const QString& destination_path);
+
+    bool copyFolderPrivate(const QString& source_path, const QString& destination_path,
+                           const QString& tmp_file);
+    bool copyFolderContentsPrivate(const QString& source_path, const QString& destination_path,
+                                   const QString& tmp_file);
+    bool copy(CopyKind kind, const QString& source_path, const QString& destination_path,
+              bool forMove);
+    bool move(CopyKind kind, const QString& source_path, const QString& destination_path);
+    bool checkCopyPaths(CopyKind kind, const QString& source_path,
+                        const QString& destination_path, bool forMove);
+    bool verifyCopy(const QString& source_path, const QString& copy_path, QStringList* moved,
+                    bool* everything);
+    bool removeMovedSource(const QString& source_path, const QStringList& moved, bool everything);
+
+    std::unique_ptr<ZipperData> d;
+};
+
+} // namespace TervalonCore
