@@ -1,5 +1,7 @@
 #include "zipper.h"
 
+#include <logging/logger.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -10,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QtDebug>
 
 namespace TervalonCore {
 
@@ -19,26 +20,17 @@ namespace {
 const char ProgramName[] = "7za";
 const int StartTimeoutMs = 30000;
 
-enum LogType { LogInfo = 2, LogWarning = 4, LogError = 8, LogDebug = 32 };
+using LogType = Logging::Logger::MessageType;
+const LogType LogInfo = Logging::Logger::Info;
+const LogType LogError = Logging::Logger::Error;
+const LogType LogDebug = Logging::Logger::Debug;
 
-// The one place where the archiver writes to the application log.
 void logMessage(LogType type, const QString& text, bool priority = false)
 {
-    const QString line = priority ? QStringLiteral("[priority] ") + text : text;
-    switch (type) {
-    case LogError:
-        qCritical().noquote() << line;
-        break;
-    case LogWarning:
-        qWarning().noquote() << line;
-        break;
-    case LogDebug:
-        qDebug().noquote() << line;
-        break;
-    default:
-        qInfo().noquote() << line;
-        break;
-    }
+    if (priority)
+        Logging::Logger::instance()->logPriorityMessage(QString(), type, text);
+    else
+        Logging::Logger::instance()->logMessage(QString(), type, text);
 }
 
 QString quoted(const QString& text)
@@ -361,7 +353,7 @@ QString Zipper::sessionPath()
         + QLatin1String("/session");
 }
 
-void Zipper::getNewMessageLogged(const QString& message, int type)
+void Zipper::getNewMessageLogged(const QString& message, Logging::Logger::MessageType type)
 {
     Q_UNUSED(type)
     d->recordedMessage += message;

@@ -3,6 +3,8 @@
 #include "../tervaloncore_global.h"
 #include "archivetype.h"
 
+#include <logging/logger.h>
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -54,7 +56,8 @@ public:
     static QString sessionPath();
 
 public slots:
-    void getNewMessageLogged(const QString& message, int type = 0);
+    void getNewMessageLogged(const QString& message,
+                             Logging::Logger::MessageType type = Logging::Logger::Info);
 
     bool zipFolder(const QString& folder_path, const QString& output_file,
                    TervalonCore::Zipper::ZipMode mode = CompressMode);

@@ -1,5 +1,6 @@
 #include "custommimetypes.h"
 
+#include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 
 #include <QBuffer>
@@ -7,7 +8,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QMutexLocker>
-#include <QtDebug>
 
 namespace TervalonCore {
 
@@ -15,7 +15,7 @@ namespace {
 
 void logError(const QString& message)
 {
-    qWarning().noquote() << message;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
 }
 
 } // namespace

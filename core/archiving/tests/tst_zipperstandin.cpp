@@ -1,4 +1,5 @@
 #include <archiving/zipper.h>
+#include <logging/logger.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -10,11 +11,6 @@ using TervalonCore::Zipper;
 namespace {
 
 QStringList g_messages;
-
-void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
 
 int countMessages(const QString& text)
 {
@@ -52,12 +48,15 @@ private slots:
 
 private:
     TestSupport::TemporaryFolder* m_folder = nullptr;
+    QMetaObject::Connection m_capture;
 };
 
 void tst_ZipperStandIn::init()
 {
     g_messages.clear();
-    qInstallMessageHandler(captureMessages);
+    m_capture = connect(Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
+                        [](const QString&, Logging::Logger::MessageType, const QString& message,
+                           bool) { g_messages.append(message); });
     m_folder = new TestSupport::TemporaryFolder;
     m_folder->writeFile("source/file one.vhd", "entity a is end;\n");
     m_folder->writeFile("source/sub/file two.v", "module b; endmodule\n");
@@ -65,7 +64,7 @@ void tst_ZipperStandIn::init()
 
 void tst_ZipperStandIn::cleanup()
 {
-    qInstallMessageHandler(nullptr);
+    disconnect(m_capture);
     delete m_folder;
 }
 

@@ -1,5 +1,6 @@
 #include <structures/custommimetypes.h>
 #include <mimetypes/mimedatabase.h>
+#include <logging/logger.h>
 #include <testsupport/testsupport.h>
 
 #include <QImage>
@@ -8,6 +9,31 @@
 
 using TervalonCore::CustomMimeTypes;
 using MimeTypes::MimeDatabase;
+
+namespace {
+
+// The errors logged while it lives.
+class LoggedErrors
+{
+public:
+    LoggedErrors()
+    {
+        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
+                                        [this](const QString&, Logging::Logger::MessageType type,
+                                               const QString& message, bool) {
+                                            if (type == Logging::Logger::Error)
+                                                m_errors.append(message);
+                                        });
+    }
+    ~LoggedErrors() { QObject::disconnect(m_connection); }
+    QStringList take() { return std::exchange(m_errors, QStringList()); }
+
+private:
+    QMetaObject::Connection m_connection;
+    QStringList m_errors;
+};
+
+} // namespace
 
 class tst_CustomMimeTypes : public QObject
 {
@@ -56,36 +82,40 @@ void tst_CustomMimeTypes::lookupFindsDirectEntriesByExactName()
 
 void tst_CustomMimeTypes::absentTypeLogsNothing()
 {
-    QTest::failOnWarning(QRegularExpression(".*"));
+    LoggedErrors errors;
     CustomMimeTypes types(TestSupport::fixturesPath("entries.xml"));
     QVERIFY(types.findCustomMimeTypeElement("text/x-absent").isNull());
     const QDomElement netlist = types.findCustomMimeTypeElement("application/vnd.test.netlist");
     QCOMPARE(netlist.firstChildElement("x:generated").text(), QStringLiteral("true"));
+    QCOMPARE(errors.take(), QStringList());
 }
 
 void tst_CustomMimeTypes::unusableFilesAreLoggedAndGiveNullElements()
 {
+    LoggedErrors errors;
     const QString missing = TestSupport::fixturesPath("missing.xml");
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable("Input custom mime type file does not exist. Cannot open it: "
-                                    + missing));
     QVERIFY(CustomMimeTypes(missing).findCustomMimeTypeElement("text/x-a").isNull());
+    QCOMPARE(errors.take(),
+             QStringList("Input custom mime type file does not exist. Cannot open it: " + missing));
 
     const QString broken = TestSupport::fixturesPath("broken.xml");
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^The input custom mime type file \"" + broken
-                                            + "\" could not be parsed by QDomDocument\\. Error on "
-                                              "line 4 column \\d+: .+"));
     QVERIFY(CustomMimeTypes(broken).findCustomMimeTypeElement("text/x-a").isNull());
+    const QStringList parseErrors = errors.take();
+    QCOMPARE(parseErrors.size(), 1);
+    QVERIFY2(QRegularExpression("^The input custom mime type file \"" + QRegularExpression::escape(broken)
+                                + "\" could not be parsed by QDomDocument\\. Error on line 4 "
+                                  "column \\d+: .+")
+                 .match(parseErrors.first())
+                 .hasMatch(),
+             qPrintable(parseErrors.first()));
 
     TestSupport::TemporaryFolder folder;
     const QString unreadable = folder.writeFile("locked.xml", "<mime-info/>");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
     if (QFile(unreadable).open(QIODevice::ReadOnly))
         QSKIP("running with rights that read any file");
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^Input custom mime type file cannot be opened: "));
     QVERIFY(CustomMimeTypes(unreadable).findCustomMimeTypeElement("text/x-a").isNull());
+    QVERIFY(errors.take().first().startsWith("Input custom mime type file cannot be opened: "));
 }
 
 void tst_CustomMimeTypes::databaseIsSharedAndKnowsTheCustomTypes()
@@ -100,11 +130,15 @@ void tst_CustomMimeTypes::databaseIsSharedAndKnowsTheCustomTypes()
 
 void tst_CustomMimeTypes::brokenCustomFileLeavesSystemTypes()
 {
-    const QString broken = TestSupport::fixturesPath("broken.xml");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The custom mime types are not "
-                                                          "available: .*broken\\.xml.*line 4"));
-    CustomMimeTypes types(broken);
+    LoggedErrors errors;
+    CustomMimeTypes types(TestSupport::fixturesPath("broken.xml"));
     QVERIFY(types.mimeDatabase()->mimeTypeForName("text/plain").isValid());
+    const QStringList logged = errors.take();
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.first().startsWith("The custom mime types are not available: "),
+             qPrintable(logged.first()));
+    QVERIFY(logged.first().contains("broken.xml"));
+    QVERIFY(logged.first().contains("line 4"));
 }
 
 void tst_CustomMimeTypes::shippedFileClassifiesHdlAndWorkbenchFiles_data()
@@ -134,9 +168,10 @@ void tst_CustomMimeTypes::shippedFileClassifiesHdlAndWorkbenchFiles()
     QFETCH(QString, fileName);
     QFETCH(QString, type);
     QFETCH(QString, ancestor);
+    LoggedErrors errors;
     static CustomMimeTypes shipped(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml"));
-    QTest::failOnWarning(QRegularExpression(".*"));
     const MimeTypes::MimeType found = shipped.mimeDatabase()->mimeTypeForFile(fileName);
+    QCOMPARE(errors.take(), QStringList());
     QCOMPARE(found.name(), type);
     QVERIFY(found.inherits(ancestor));
 }
