@@ -1,5 +1,10 @@
 #include "zipper.h"
 
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
 #include <QApplication>
@@ -11,7 +16,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 
 namespace TervalonCore {
 
@@ -224,6 +228,7 @@ struct ZipperData
     bool processCompleted = true;
     bool exitCode = false;
     std::unique_ptr<QProcess> process;
+    std::unique_ptr<Core::Task> task;
     QProcess::ExitStatus lastExitStatus = QProcess::NormalExit;
     bool missingProgramReported = false;
     QEventLoop* waitLoop = nullptr;
@@ -239,16 +244,24 @@ Zipper::Zipper(const QString& ignore_list, QObject* parent)
     , d(std::make_unique<ZipperData>())
 {
     d->ignoreList = ignore_list;
+    d->task = std::make_unique<Core::Task>(QStringLiteral("Archiving Files"), true);
+    d->task->setTaskStopAction(Core::Interfaces::ITask::TaskDoNothingWhenStopped);
+    d->task->setTaskRemoveAction(Core::Interfaces::ITask::TaskHideWhenRemoved);
+    connect(d->task.get(), &Core::Task::newMessageLogged, this, &Zipper::getNewMessageLogged);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->task.get(),
+                                                                  Core::CorvexaCategory(QString()));
+    connect(d->task.get(), &Core::Task::taskCompleted, this, &Zipper::processCompleted);
+    connect(d->task.get(), &Core::Task::taskStarted, this, &Zipper::processStarted);
+
     d->process = std::make_unique<QProcess>();
-    d->process->setObjectName(QStringLiteral("Archiving Files"));
     d->process->setProcessChannelMode(QProcess::MergedChannels);
     // 7za names files in the locale's encoding; names are UTF-8 here.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     d->process->setProcessEnvironment(environment);
     connect(d->process.get(), &QProcess::readyRead, this, &Zipper::readOutput);
-    connect(d->process.get(), &QProcess::started, this, &Zipper::processStarted);
-    connect(d->process.get(), &QProcess::finished, this, &Zipper::processCompleted);
+    connect(d->process.get(), &QProcess::started, this, [this] { d->task->startTask(); });
+    connect(d->process.get(), &QProcess::finished, this, &Zipper::handleRunFinished);
 }
 
 Zipper::~Zipper()
@@ -257,6 +270,12 @@ Zipper::~Zipper()
         d->process->kill();
         d->process->waitForFinished(3000);
     }
+    Core::CorvexaCoreApplication::objectManager()->removeObject(d->task.get());
+}
+
+Core::Interfaces::ITask* Zipper::task() const
+{
+    return d->task.get();
 }
 
 void Zipper::setIgnoreList(const QString& ignore_list)
@@ -349,14 +368,16 @@ ArchiveType Zipper::newArchiveType(const QString& name, const QString& url,
 
 QString Zipper::sessionPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QLatin1String("/session");
+    return CoreGui::CorvexaApplication::applicationSessionPath();
 }
 
 void Zipper::getNewMessageLogged(const QString& message, Logging::Logger::MessageType type)
 {
     Q_UNUSED(type)
+    // Each message on a line of its own, so that a listing reads as one.
     d->recordedMessage += message;
+    if (!message.endsWith(QLatin1Char('\n')))
+        d->recordedMessage += QLatin1Char('\n');
 }
 
 bool Zipper::recordError(const QString& message)
@@ -408,28 +429,43 @@ void Zipper::readOutput()
     d->pendingOutput += d->process->readAll();
     int end = -1;
     while ((end = d->pendingOutput.indexOf('\n')) >= 0) {
-        const QString line = QString::fromUtf8(d->pendingOutput.left(end + 1));
+        QString line = QString::fromUtf8(d->pendingOutput.left(end));
         d->pendingOutput.remove(0, end + 1);
-        d->runOutput += line;
-        getNewMessageLogged(line, LogInfo);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        d->runOutput += line + QLatin1Char('\n');
+        d->task->logMessage(line, Logging::Logger::Info);
     }
+}
+
+// The run's end completes the task; the archiver learns the outcome from the
+// task's result, as from any other process task.
+void Zipper::handleRunFinished()
+{
+    readOutput();
+    if (!d->pendingOutput.isEmpty()) {
+        const QString rest = QString::fromUtf8(d->pendingOutput);
+        d->pendingOutput.clear();
+        d->runOutput += rest + QLatin1Char('\n');
+        d->task->logMessage(rest, Logging::Logger::Info);
+    }
+    const bool success = d->process->exitStatus() == QProcess::NormalExit
+        && d->process->exitCode() == 0;
+    d->task->completeTask(success ? Core::Interfaces::ITask::TaskSuccessful
+                                  : Core::Interfaces::ITask::TaskFailed);
 }
 
 void Zipper::processCompleted()
 {
-    readOutput();
-    if (!d->pendingOutput.isEmpty()) {
-        const QString rest = QString::fromUtf8(d->pendingOutput) + QLatin1Char('\n');
-        d->pendingOutput.clear();
-        d->runOutput += rest;
-        getNewMessageLogged(rest, LogInfo);
-    }
+    d->process->waitForFinished(3000);
     d->processCompleted = true;
     d->lastExitStatus = d->process->exitStatus();
-    if (d->lastExitStatus == QProcess::NormalExit && d->process->exitCode() == 0) {
+    const Core::Interfaces::ITask::TaskResult result = d->task->result();
+    if (result == Core::Interfaces::ITask::TaskSuccessful
+        || result == Core::Interfaces::ITask::TaskSuccessfulWithWarnings) {
         d->exitCode = false;
         logMessage(LogInfo, QStringLiteral("Zipper: Successfully completed zip operation."));
-    } else {
+    } else if (result == Core::Interfaces::ITask::TaskFailed) {
         d->exitCode = d->process->exitCode() != 0;
         logMessage(LogInfo, QStringLiteral("Zipper: Failed to complete zip operation. Exit code: ")
                                 + QString::number(exitCode()));

@@ -14,6 +14,12 @@
 
 #include <memory>
 
+namespace Core {
+namespace Interfaces {
+class ITask;
+}
+} // namespace Core
+
 namespace TervalonCore {
 
 struct ZipperData;
@@ -35,6 +41,9 @@ public:
     explicit Zipper(const QString& ignore_list = QString(), QObject* parent = nullptr);
     ~Zipper() override;
 
+    // The task that carries each run of 7za and its output; callers give it
+    // a parent task, a type or a log engine before an operation.
+    Core::Interfaces::ITask* task() const;
     void setIgnoreList(const QString& ignore_list);
     QString ignoreList() const;
     bool busy() const;
@@ -51,8 +60,8 @@ public:
     static ArchiveType newArchiveType(const QString& name, const QString& url,
                                       const QString& typeSwitch, const QString& extension);
 
-    // The folder that holds 7za's work files and the temporary archive of
-    // folder copies.
+    // The session folder: it holds 7za's work files and the temporary
+    // archive of folder copies.
     static QString sessionPath();
 
 public slots:
@@ -72,6 +81,7 @@ public slots:
 private slots:
     void processStarted();
     void processCompleted();
+    void handleRunFinished();
 
 private:
     enum class EntryCheck { Trusted, Checked };

@@ -1,4 +1,6 @@
 #include <archiving/zipper.h>
+#include <corvexacore/itask.h>
+#include <corvexagui/corvexaapplication.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -50,6 +52,7 @@ class tst_Zipper : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void archiveTypeTable();
     void roundTrip_data();
     void roundTrip();
@@ -70,6 +73,13 @@ private slots:
     void parameterErrorsAreRecorded();
     void leftOverTemporaryArchiveIsReplaced();
 };
+
+void tst_Zipper::initTestCase()
+{
+    static TestSupport::TemporaryFolder session;
+    CoreGui::CorvexaApplication::setApplicationSessionPath(session.filePath("session folder"));
+    QCOMPARE(Zipper::sessionPath(), session.filePath("session folder"));
+}
 
 void tst_Zipper::archiveTypeTable()
 {
@@ -108,6 +118,8 @@ void tst_Zipper::roundTrip()
     QVERIFY(zipper.zipFolder(source + "/*", archive));
     QVERIFY(!zipper.busy());
     QCOMPARE(zipper.exitCode(), 0);
+    QCOMPARE(zipper.task()->result(), Core::Interfaces::ITask::TaskSuccessful);
+    QVERIFY(zipper.recordedMessage().contains("Everything is Ok\n"));
 
     const QString listing = zipper.zipInfo(archive);
     QVERIFY2(listing.contains("top level.vhd"), qPrintable(listing));
@@ -347,7 +359,7 @@ void tst_Zipper::parameterErrorsAreRecorded()
     QVERIFY(!zipper.copyFolderContents(QString(), "/tmp"));
     QCOMPARE(zipper.lastProcessErrorMsg(),
              QStringLiteral("Zipper::moveFolderContents() got an empty source_path parameter."));
-    QVERIFY(zipper.recordedMessage().endsWith(zipper.lastProcessErrorMsg()));
+    QVERIFY(zipper.recordedMessage().endsWith(zipper.lastProcessErrorMsg() + "\n"));
     QVERIFY(!zipper.copyFolder("/tmp", QString()));
     QCOMPARE(zipper.lastProcessErrorMsg(),
              QStringLiteral("Zipper::moveFolder() got an empty destination_path parameter."));

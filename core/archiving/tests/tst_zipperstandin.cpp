@@ -1,4 +1,6 @@
 #include <archiving/zipper.h>
+#include <corvexacore/itask.h>
+#include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <testsupport/testsupport.h>
 
@@ -37,6 +39,7 @@ class tst_ZipperStandIn : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void failingArchiveRunFails();
@@ -50,6 +53,12 @@ private:
     TestSupport::TemporaryFolder* m_folder = nullptr;
     QMetaObject::Connection m_capture;
 };
+
+void tst_ZipperStandIn::initTestCase()
+{
+    static TestSupport::TemporaryFolder session;
+    CoreGui::CorvexaApplication::setApplicationSessionPath(session.filePath("session"));
+}
 
 void tst_ZipperStandIn::init()
 {
@@ -75,7 +84,8 @@ void tst_ZipperStandIn::failingArchiveRunFails()
     QVERIFY(!zipper.zipFolder(m_folder->filePath("source"), m_folder->filePath("a.7z")));
     QCOMPARE(zipper.exitCode(), 1);
     QVERIFY(!zipper.busy());
-    QVERIFY(zipper.recordedMessage().contains("ERROR: disk full"));
+    QCOMPARE(zipper.task()->result(), Core::Interfaces::ITask::TaskFailed);
+    QVERIFY(zipper.recordedMessage().contains("ERROR: disk full\n"));
     QCOMPARE(countMessages("The zip process failed with error code 1. Study the log for more "
                            "information."),
              1);
