@@ -2,6 +2,7 @@
 
 #include "imode.h"
 #include "modemanager.h"
+#include "tasksummarywidget.h"
 
 #include <QBoxLayout>
 #include <QListWidget>
@@ -78,11 +79,12 @@ bool CorvexaMainWindow::readSettings(const QString& name)
 void CorvexaMainWindow::showTaskSummaryWidget()
 {
     if (!m_taskSummary) {
-        m_taskSummary = new QWidget(this);
-        m_taskSummary->setObjectName(QStringLiteral("taskSummaryHolder"));
-        auto* layout = new QHBoxLayout(m_taskSummary);
-        layout->setContentsMargins(0, 0, 0, 0);
-        statusBar()->addPermanentWidget(m_taskSummary);
+        auto* summary = new TaskSummaryWidget(TaskSummaryWidget::RemoveWhenCompleted,
+                                              TaskSummaryWidget::DisplayOnlyBusyTasks, this);
+        summary->setObjectName(QStringLiteral("taskSummary"));
+        summary->findCurrentTasks();
+        statusBar()->addPermanentWidget(summary);
+        m_taskSummary = summary;
     }
     m_taskSummary->show();
 }

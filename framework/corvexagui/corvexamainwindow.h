@@ -34,7 +34,7 @@ public:
     bool readSettings(const QString& name = QStringLiteral("MainWindow"));
     bool lastReadSettingsIsMaximized() const { return m_lastReadMaximized; }
 
-    // A task summary in the status bar; empty until a task runs.
+    // The busy global tasks, in the status bar.
     void showTaskSummaryWidget();
     void hideTaskSummaryWidget();
     QWidget* taskSummaryWidget() const { return m_taskSummary; }

@@ -1,5 +1,6 @@
 #include <corvexacore/contextmanager.h>
 #include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionprovider.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/commandeditor.h>
@@ -29,6 +30,7 @@ private slots:
     void shortcutMappingErrors();
     void shortcutReachesActionThroughWindow();
     void commandEditorPage();
+    void actionProviderByCategory();
 };
 
 static QStringList menuTexts(QWidget* widget)
@@ -239,6 +241,35 @@ void tst_ActionManager::commandEditorPage()
     editor->configPageRestoreDefaults();
     QCOMPARE(saveAll->keySequence(), QKeySequence("Ctrl+Shift+S"));
     delete editor;
+}
+
+void tst_ActionManager::actionProviderByCategory()
+{
+    ActionProvider provider;
+    Interfaces::IActionProvider* iface = &provider;
+    QVERIFY(provider.qt_metacast("com.Corvexa.CoreGui.IActionProvider/1.0"));
+    const Core::CorvexaCategory fileActions("File Actions");
+    QAction open("Open");
+    QAction remove("Remove");
+    QAction rename("Rename");
+    QCOMPARE(iface->addAction(&open, fileActions), &open);
+    QVERIFY(!iface->addAction(&open, fileActions)); // once only
+    iface->addActions({ &remove, &rename }, Core::CorvexaCategory("Edit"));
+    QCOMPARE(iface->actions(), QList<QAction*>({ &open, &remove, &rename }));
+    QCOMPARE(iface->actions(0, fileActions), QList<QAction*>({ &open }));
+    remove.setEnabled(false);
+    rename.setVisible(false);
+    QCOMPARE(iface->actions(Interfaces::IActionProvider::FilterDisabled | Interfaces::IActionProvider::FilterHidden),
+             QList<QAction*>({ &open }));
+    QCOMPARE(iface->actionCategories().size(), 2);
+    {
+        QAction temporary("Temporary");
+        iface->addAction(&temporary);
+        QCOMPARE(iface->actions().size(), 4);
+    }
+    QCOMPARE(iface->actions().size(), 3);
+    iface->removeActionCategory(Core::CorvexaCategory("Edit"));
+    QCOMPARE(iface->actions(), QList<QAction*>({ &open }));
 }
 
 QTEST_MAIN(tst_ActionManager)

@@ -1,0 +1,94 @@
+#include <corvexagui/loggerconfigwidget.h>
+#include <corvexagui/loggergui.h>
+#include <corvexagui/widgetloggerengine.h>
+
+#include <logging/logger.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace CoreGui;
+using Logging::Logger;
+
+class tst_LoggerWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void logWidgetReceivesLoggerMessages();
+    void loggingPageSwitchesLogs();
+};
+
+static QString logText(QWidget* widget)
+{
+    return widget->findChild<QPlainTextEdit*>()->toPlainText();
+}
+
+void tst_LoggerWidgets::logWidgetReceivesLoggerMessages()
+{
+    QString name = "Session Log";
+    QWidget* session = LoggerGui::createLogWidget(&name, 13, QString(), true, 0x7E);
+    QVERIFY(session);
+    QCOMPARE(name, QString("Session Log"));
+    QCOMPARE(session->windowTitle(), QString("Session Log"));
+
+    // A second window of the same name gets a name of its own.
+    QString second = "Session Log";
+    QWidget* errorsOnly = LoggerGui::createLogWidget(&second, 0, "Errors", true, Logger::Error);
+    QVERIFY(second != name);
+    QCOMPARE(errorsOnly->windowTitle(), QString("Errors"));
+    QString inactiveName = "Quiet";
+    QWidget* inactive = LoggerGui::createLogWidget(&inactiveName, 0, QString(), false);
+
+    Logger::instance()->logMessage(QString(), Logger::Info, "Successfully opened adc_top");
+    Logger::instance()->logMessage(QString(), Logger::Error, "Cannot read adc_top.tvd.xml");
+    Logger::instance()->logMessage(QString(), Logger::Warning, "Structure is outdated");
+    QVERIFY(logText(session).contains("Successfully opened adc_top"));
+    QVERIFY(logText(session).contains("Cannot read adc_top.tvd.xml"));
+    QVERIFY(!logText(errorsOnly).contains("Successfully"));
+    QVERIFY(logText(errorsOnly).contains("Cannot read"));
+    QVERIFY(logText(inactive).isEmpty());
+
+    auto* engine = qobject_cast<WidgetLoggerEngine*>(Logger::instance()->loggerEngineReference(name));
+    QVERIFY(engine);
+    QCOMPARE(engine->getWidget(), session);
+    QCOMPARE(engine->loggerWidget()->errorCount(), 1);
+    QCOMPARE(engine->loggerWidget()->warningCount(), 1);
+    QVERIFY(session->findChild<QLabel*>("lblCounters")->text().contains("1 error"));
+    engine->clearLog();
+    QVERIFY(logText(session).isEmpty());
+    QCOMPARE(engine->loggerWidget()->errorCount(), 0);
+}
+
+void tst_LoggerWidgets::loggingPageSwitchesLogs()
+{
+    QString name = "Build Log";
+    QWidget* window = LoggerGui::createLogWidget(&name, 0);
+    LoggerConfigWidget page(false);
+    QCOMPARE(page.configPageTitle(), QString("Logging"));
+    page.configPageInitialize();
+    auto* table = page.findChild<QTableWidget*>();
+    int row = -1;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (table->item(r, 0)->text() == name)
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    QCOMPARE(table->item(row, 0)->checkState(), Qt::Checked);
+    table->item(row, 0)->setCheckState(Qt::Unchecked);
+    auto* level = page.findChild<QComboBox*>();
+    level->setCurrentIndex(level->count() - 1); // errors only
+    page.configPageApply();
+
+    QVERIFY(!Logger::instance()->loggerEngineReference(name)->isActive());
+    QCOMPARE(int(Logger::instance()->globalLogLevel()), int(Logger::Error | Logger::Fatal));
+    Logger::instance()->logMessage(QString(), Logger::Error, "not shown while off");
+    QVERIFY(!logText(window).contains("not shown"));
+    Logger::instance()->setGlobalLogLevel(Logger::AllLogLevels);
+}
+
+QTEST_MAIN(tst_LoggerWidgets)
+#include "tst_loggerwidgets.moc"

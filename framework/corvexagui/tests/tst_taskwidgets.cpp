@@ -1,0 +1,116 @@
+#include <corvexacore/task.h>
+#include <corvexagui/singletaskwidget.h>
+#include <corvexagui/taskmanagergui.h>
+#include <corvexagui/tasksummarywidget.h>
+#include <corvexagui/widgetloggerengine.h>
+
+#include <logging/logger.h>
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+using namespace CoreGui;
+using Logging::Logger;
+
+class tst_TaskWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void taskLogWindow();
+    void singleTaskWidgetFollowsTask();
+    void summaryShowsBusyTasksOfItsFilter();
+};
+
+static QString logText(QWidget* widget)
+{
+    return widget->findChild<QPlainTextEdit*>()->toPlainText();
+}
+
+void tst_TaskWidgets::taskLogWindow()
+{
+    Core::Task task("Opening Diff Tool");
+    WidgetLoggerEngine* engine = TaskManagerGui::instance()->assignLoggerEngineToTask(&task, 0);
+    QVERIFY(engine);
+    QCOMPARE(task.loggerEngine(), engine);
+    QCOMPARE(TaskManagerGui::instance()->assignLoggerEngineToTask(&task, 3), engine);
+    task.startTask(2);
+    task.logMessage("step one done");
+    QVERIFY(logText(engine->getWidget()).contains("step one done"));
+
+    TaskManagerGui::instance()->setWidgetLoggerEngineDisplaysFlag(13);
+    QCOMPARE(engine->messageDisplays(), 13);
+    QPointer<QWidget> window = engine->getWidget();
+    task.completeTask();
+}
+
+void tst_TaskWidgets::singleTaskWidgetFollowsTask()
+{
+    Core::Task task("Build Flow");
+    task.setCanStop(true);
+    QSignalSpy stopRequested(&task, &Core::Task::stopTaskRequest);
+    std::unique_ptr<SingleTaskWidget> widget(TaskManagerGui::instance()->singleTaskWidget(task.taskID()));
+    QSignalSpy hidden(widget.get(), &SingleTaskWidget::hiddenByStopButton);
+    widget->show();
+    QVERIFY(!widget->stopButton()->isEnabled());
+
+    task.startTask(4);
+    QVERIFY(widget->stopButton()->isEnabled());
+    task.addCompletedSubTasks(2);
+    QCOMPARE(widget->progressBar()->value(), 50);
+    widget->stopButton()->click();
+    QCOMPARE(stopRequested.count(), 1);
+    QCOMPARE(hidden.count(), 1);
+    QVERIFY(widget->isHidden());
+
+    // A task of unknown size shows a busy bar.
+    Core::Task open("Opening");
+    SingleTaskWidget openWidget(open.taskID());
+    open.startTask();
+    QCOMPARE(openWidget.progressBar()->maximum(), 0);
+    open.completeTask();
+    QCOMPARE(openWidget.progressBar()->value(), 100);
+
+    SingleTaskWidget missing(987654);
+    QVERIFY(!missing.task());
+    QVERIFY(!missing.stopButton()->isEnabled());
+}
+
+void tst_TaskWidgets::summaryShowsBusyTasksOfItsFilter()
+{
+    Core::Task analysis("Analysis");
+    Core::Task query("Query");
+    Core::Task unrelated("Unrelated");
+    TaskSummaryWidget summary(TaskSummaryWidget::RemoveWhenCompleted, TaskSummaryWidget::DisplayOnlyBusyTasks);
+    QSignalSpy count(&summary, &TaskSummaryWidget::numberOfDisplayedTasksChanged);
+    summary.setDisplayedTasksFilter({ analysis.taskID(), query.taskID() });
+    summary.findCurrentTasks();
+    summary.show();
+    QCOMPARE(summary.numberOfDisplayedTasks(), 0);
+    QVERIFY(summary.taskWidget(analysis.taskID()));
+    QVERIFY(!summary.taskWidget(unrelated.taskID()));
+
+    analysis.startTask(3);
+    unrelated.startTask();
+    QCOMPARE(summary.numberOfDisplayedTasks(), 1);
+    QCOMPARE(count.last().first().toInt(), 1);
+    query.startTask();
+    QCOMPARE(summary.numberOfDisplayedTasks(), 2);
+    analysis.completeTask();
+    query.completeTask();
+    QCOMPARE(summary.numberOfDisplayedTasks(), 0);
+    QCOMPARE(count.last().first().toInt(), 0);
+
+    // Tasks created after the filter names them are picked up as well.
+    TaskSummaryWidget later;
+    Core::Task open("Open");
+    later.displayedTasksFilterAddId(open.taskID());
+    open.startTask();
+    QCOMPARE(later.numberOfDisplayedTasks(), 1);
+}
+
+QTEST_MAIN(tst_TaskWidgets)
+#include "tst_taskwidgets.moc"

@@ -1,0 +1,193 @@
+#include "widgetloggerengine.h"
+
+#include "searchboxwidget.h"
+
+#include <logging/abstractformattingengine.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace CoreGui {
+namespace {
+
+// Keeps a long-running session's log window from growing without bound.
+const int kMaximumLogBlocks = 20000;
+
+} // namespace
+
+LoggerWidget::LoggerWidget(int messageDisplays, QWidget* parent)
+    : QWidget(parent)
+    , m_text(new QPlainTextEdit(this))
+    , m_toolBar(new QToolBar(this))
+    , m_searchBox(new SearchBoxWidget(SearchBoxWidget::CaseSensitive | SearchBoxWidget::WholeWordsOnly,
+                                      SearchBoxWidget::SearchOnly,
+                                      SearchBoxWidget::NextButtons | SearchBoxWidget::PreviousButtons,
+                                      this))
+    , m_counters(new QLabel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_toolBar);
+    top->addStretch();
+    top->addWidget(m_counters);
+    layout->addLayout(top);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_searchBox);
+
+    m_text->setReadOnly(true);
+    m_text->setMaximumBlockCount(kMaximumLogBlocks);
+    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_searchBox->setPlainTextEditor(m_text);
+    m_counters->setObjectName(QStringLiteral("lblCounters"));
+
+    QAction* clearAction = m_toolBar->addAction(tr("Clear"));
+    clearAction->setObjectName(QStringLiteral("actionClear"));
+    connect(clearAction, &QAction::triggered, this, &LoggerWidget::clear);
+    QAction* saveAction = m_toolBar->addAction(tr("Save"));
+    saveAction->setObjectName(QStringLiteral("actionSave"));
+    connect(saveAction, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, tr("Save Log"), QString(),
+                                                          tr("Log Files (*.log *.txt)"));
+        if (!path.isEmpty())
+            saveLog(path);
+    });
+    setMessageDisplays(messageDisplays);
+}
+
+LoggerWidget::~LoggerWidget() = default;
+
+void LoggerWidget::setMessageDisplays(int messageDisplays)
+{
+    m_displays = messageDisplays;
+    m_toolBar->setVisible(messageDisplays & WidgetLoggerEngine::DisplayToolBar);
+    m_searchBox->setVisible(messageDisplays & WidgetLoggerEngine::DisplaySearchBox);
+    updateCounters();
+}
+
+void LoggerWidget::appendMessage(const QString& formatted, bool richText, Logging::Logger::MessageType type)
+{
+    if (type == Logging::Logger::Error || type == Logging::Logger::Fatal)
+        ++m_errors;
+    else if (type == Logging::Logger::Warning)
+        ++m_warnings;
+    QScrollBar* bar = m_text->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    if (richText)
+        m_text->appendHtml(formatted);
+    else
+        m_text->appendPlainText(formatted);
+    // Follow the log only while the user is not reading further up.
+    if (atEnd)
+        bar->setValue(bar->maximum());
+    updateCounters();
+}
+
+void LoggerWidget::clear()
+{
+    m_text->clear();
+    m_errors = 0;
+    m_warnings = 0;
+    updateCounters();
+}
+
+QString LoggerWidget::plainText() const
+{
+    return m_text->toPlainText();
+}
+
+bool LoggerWidget::saveLog(const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (error)
+            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.write(plainText().toUtf8());
+    if (!file.commit()) {
+        if (error)
+            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void LoggerWidget::updateCounters()
+{
+    QStringList parts;
+    if (m_displays & WidgetLoggerEngine::DisplayErrorCount)
+        parts << tr("%n error(s)", nullptr, m_errors);
+    if (m_displays & WidgetLoggerEngine::DisplayWarningCount)
+        parts << tr("%n warning(s)", nullptr, m_warnings);
+    m_counters->setText(parts.join(QStringLiteral(", ")));
+    m_counters->setVisible(!parts.isEmpty());
+}
+
+WidgetLoggerEngine::WidgetLoggerEngine(int messageDisplays, QObject* parent)
+    : Logging::AbstractLoggerEngine(parent)
+    , m_widget(new LoggerWidget(messageDisplays))
+    , m_displays(messageDisplays)
+{
+}
+
+WidgetLoggerEngine::~WidgetLoggerEngine()
+{
+    // A window that a pane or a dock took over belongs to it now.
+    if (m_widget && !m_widget->parent())
+        delete m_widget;
+}
+
+bool WidgetLoggerEngine::initialize(QString* error)
+{
+    Q_UNUSED(error)
+    setInitialized(true);
+    return true;
+}
+
+void WidgetLoggerEngine::finalize()
+{
+    setInitialized(false);
+}
+
+QString WidgetLoggerEngine::description() const
+{
+    return tr("Log window");
+}
+
+void WidgetLoggerEngine::clearLog()
+{
+    if (m_widget)
+        m_widget->clear();
+}
+
+void WidgetLoggerEngine::setWindowTitle(const QString& title)
+{
+    if (m_widget)
+        m_widget->setWindowTitle(title);
+}
+
+void WidgetLoggerEngine::setMessageDisplays(int messageDisplays)
+{
+    m_displays = messageDisplays;
+    if (m_widget)
+        m_widget->setMessageDisplays(messageDisplays);
+}
+
+void WidgetLoggerEngine::writeMessage(const QString& formatted, Logging::Logger::MessageType type)
+{
+    if (!m_widget)
+        return;
+    const bool richText = formattingEngine() && formattingEngine()->name() == QLatin1String("Rich Text");
+    m_widget->appendMessage(formatted, richText, type);
+}
+
+} // namespace CoreGui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <logging/abstractloggerengine.h>
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QToolBar;
+
+namespace CoreGui {
+
+class SearchBoxWidget;
+
+// The window a WidgetLoggerEngine writes into: the log, and on request a
+// tool bar (clear, save), a search box and counters of errors and warnings.
+class CORVEXA_EXPORT LoggerWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoggerWidget(int messageDisplays, QWidget* parent = nullptr);
+    ~LoggerWidget() override;
+
+    void setMessageDisplays(int messageDisplays);
+    void appendMessage(const QString& formatted, bool richText, Logging::Logger::MessageType type);
+    void clear();
+    QString plainText() const;
+    int errorCount() const { return m_errors; }
+    int warningCount() const { return m_warnings; }
+    QPlainTextEdit* textEdit() const { return m_text; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    SearchBoxWidget* searchBox() const { return m_searchBox; }
+    // Writes the log as plain text.
+    bool saveLog(const QString& path, QString* error = nullptr) const;
+
+private:
+    void updateCounters();
+
+    QPlainTextEdit* m_text;
+    QToolBar* m_toolBar;
+    SearchBoxWidget* m_searchBox;
+    QLabel* m_counters;
+    int m_displays = 0;
+    int m_errors = 0;
+    int m_warnings = 0;
+};
+
+// A logger engine that shows its messages in a log window (the session log,
+// a task's log). The engine owns its window until someone else takes it.
+class CORVEXA_EXPORT WidgetLoggerEngine : public Logging::AbstractLoggerEngine
+{
+    Q_OBJECT
+
+public:
+    enum MessageDisplaysFlag {
+        NoMessageDisplays = 0,
+        DisplayErrorCount = 1,
+        DisplayWarningCount = 2,
+        DisplayToolBar = 4,
+        DisplaySearchBox = 8,
+        DefaultDisplays = DisplayErrorCount | DisplayWarningCount | DisplayToolBar
+    };
+
+    explicit WidgetLoggerEngine(int messageDisplays = DefaultDisplays, QObject* parent = nullptr);
+    ~WidgetLoggerEngine() override;
+
+    bool initialize(QString* error = nullptr) override;
+    void finalize() override;
+    QString description() const override;
+    void clearLog() override;
+
+    // Null once the window is gone (closed with delete-on-close, or deleted
+    // by the pane that showed it).
+    QWidget* getWidget() const { return m_widget; }
+    LoggerWidget* loggerWidget() const { return m_widget; }
+    void setWindowTitle(const QString& title);
+    void setMessageDisplays(int messageDisplays);
+    int messageDisplays() const { return m_displays; }
+
+protected:
+    void writeMessage(const QString& formatted, Logging::Logger::MessageType type) override;
+
+private:
+    QPointer<LoggerWidget> m_widget;
+    int m_displays;
+};
+
+} // namespace CoreGui
