@@ -44,9 +44,14 @@ CorvexaApplication::~CorvexaApplication() = default;
 
 QString CorvexaApplication::applicationSessionPath()
 {
-    if (state().sessionPath.isEmpty())
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/session");
-    return state().sessionPath;
+    if (!state().sessionPath.isEmpty())
+        return state().sessionPath;
+    // Below the organisation's folder rather than the application's, so that
+    // programs which derive their folder from one level up share it.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!QCoreApplication::organizationName().isEmpty())
+        base += QLatin1Char('/') + QCoreApplication::organizationName();
+    return base + QStringLiteral("/session");
 }
 
 void CorvexaApplication::setApplicationSessionPath(const QString& path)

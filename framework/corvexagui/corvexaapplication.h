@@ -23,8 +23,8 @@ public:
     ~CorvexaApplication() override;
 
     // The folder where the application keeps its per-user data. Until a
-    // path is set it is "session" in the application's data location, so
-    // that one folder up is shared by every program of the organisation.
+    // path is set it is "session" in the organisation's folder of the user's
+    // data location, so one folder up is shared by all its programs.
     static QString applicationSessionPath();
     static void setApplicationSessionPath(const QString& path);
 
