@@ -67,6 +67,8 @@ bool readTruthValue(const QString& word, bool* ok)
 QList<CommandEntry> applicationCommands()
 {
     return {
+        {"log", &LogCvxMessage, "Logs a system wide message"},
+        {"logp", &LogCvxPriorityMessage, "Logs a priority message"},
         {"quit", &CallQuit, "Quit"},
     };
 }

@@ -31,7 +31,10 @@ TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
 // "true" or "false" in any case; anything else leaves ok false.
 TCLSCRIPTING_EXPORT bool readTruthValue(const QString& word, bool* ok);
 
-// "quit".
+// "log", "logp" and "quit".
+TCLSCRIPTING_EXPORT int LogCvxMessage(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+TCLSCRIPTING_EXPORT int LogCvxPriorityMessage(ClientData, Tcl_Interp* interp, int argc,
+                                              const char* argv[]);
 TCLSCRIPTING_EXPORT int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 
 // How "quit" ends the process once the designs are closed: by default

@@ -15,7 +15,7 @@ PopupCompleter::PopupCompleter(const QStringList& candidates, QWidget* parent)
     setModal(true);
     m_candidateList->setUniformItemSizes(true);
     m_candidateList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_candidateList->setMaximumHeight(200);
+    m_candidateList->setMaximumHeight(PopupListWidget::MaximumHeight);
     qDebug() << "sizeHint(): " << m_candidateList->sizeHint();
     for (const QString& candidate : candidates)
         new QListWidgetItem(candidate, m_candidateList);

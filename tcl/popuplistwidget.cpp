@@ -22,7 +22,9 @@ QSize PopupListWidget::sizeHint() const
     for (int row = 0; row < count(); ++row) {
         const QSize rowSize = itemDelegate()->sizeHint(option, model()->index(row, 0));
         width = qMax(width, rowSize.width());
-        if (height + rowSize.height() + verticalMargins >= maximumHeight()) {
+        // The constant, not maximumHeight(): fixing the list to its hint
+        // changes that.
+        if (height + rowSize.height() + verticalMargins >= MaximumHeight) {
             stoppedEarly = true;
             break;
         }

@@ -12,6 +12,9 @@ class TCLSCRIPTING_EXPORT PopupListWidget : public QListWidget
 {
     Q_OBJECT
 public:
+    // Rows are summed up to this height; the rest scrolls.
+    static constexpr int MaximumHeight = 200;
+
     explicit PopupListWidget(QWidget* parent = nullptr);
     QSize sizeHint() const override;
 

@@ -5,6 +5,8 @@
 #include "commandsmanager.h"
 #include "qtclconsole.h"
 
+#include <logging/logger.h>
+
 #include <QCoreApplication>
 
 namespace TclScripting {
@@ -77,7 +79,9 @@ void TclScriptManager::initInterp()
     // type "text/x-tcl" with the Tcl scripted action's factory
     // (ScriptManager::addKnownScriptType) and that factory in the design
     // manager (DesignManager::registerFactoryInterface).
-    // Seam: logged through the framework logger once it exists.
+    Logging::Logger::instance()->logMessage(
+        QString(), Logging::Logger::Info,
+        QStringLiteral("Successfully initialized Tcl script environment."));
 }
 
 QString TclScriptManager::execCommad(const QString& command, int* code)

@@ -1,6 +1,9 @@
 #include <commands.h>
 #include <commandsmanager.h>
 
+#include <logging/logger.h>
+
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace TclScripting;
@@ -66,6 +69,8 @@ private slots:
     void truthValues_data();
     void truthValues();
     void wordsAreReadAsLatin1();
+    void log_data();
+    void log();
     void quit_data();
     void quit();
     void cleanupTestCase();
@@ -246,6 +251,57 @@ void tst_CommandsManager::wordsAreReadAsLatin1()
     const char* argv[] = {"words", "\xE9t\xE9", nullptr};
     QCOMPARE(commandWord(argv, 1), QString(QChar(0xE9)) + QLatin1Char('t') + QChar(0xE9));
     commandsManager::getInstance()->unregisterFunction("words");
+}
+
+void tst_CommandsManager::log_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("type"); // 0: nothing logged
+    QTest::addColumn<bool>("priority");
+    QTest::newRow("message alone is info") << QByteArray("log {disk is full}") << TCL_OK
+                                           << int(Logging::Logger::Info) << false;
+    QTest::newRow("warning") << QByteArray("log {disk is full} warning") << TCL_OK
+                             << int(Logging::Logger::Warning) << false;
+    QTest::newRow("capital type refused") << QByteArray("log {disk is full} Warning")
+                                          << TCL_ERROR << 0 << false;
+    QTest::newRow("too many words") << QByteArray("log {disk is full} error extra")
+                                    << TCL_ERROR << 0 << false;
+    QTest::newRow("no message") << QByteArray("log") << TCL_ERROR << 0 << false;
+    QTest::newRow("priority error") << QByteArray("logp {disk is full} error") << TCL_OK
+                                    << int(Logging::Logger::Error) << true;
+    QTest::newRow("priority needs a type") << QByteArray("logp {disk is full}") << TCL_ERROR
+                                           << 0 << true;
+}
+
+void tst_CommandsManager::log()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, code);
+    QFETCH(int, type);
+    QFETCH(bool, priority);
+    commandsManager* registry = commandsManager::getInstance();
+    for (const CommandEntry& command : applicationCommands())
+        registry->registerFunction(command.name, command.procedure, command.description);
+    QSignalSpy logged(Logging::Logger::instance(), &Logging::Logger::messageLogged);
+    const Evaluation evaluation = eval(line);
+    QCOMPARE(evaluation.code, code);
+    if (type == 0) {
+        const QString word = QString::fromLatin1(line.split(' ').first());
+        QCOMPARE(evaluation.result,
+                 QStringLiteral("Usage: %1 message type\n\nSupported Types:\n"
+                                " - info \n - warning \n - error")
+                     .arg(word));
+        QCOMPARE(logged.count(), 0);
+        return;
+    }
+    QCOMPARE(evaluation.result, QStringLiteral("Message logged"));
+    QCOMPARE(logged.count(), 1);
+    QCOMPARE(logged.at(0).at(0).toString(), QString());
+    QCOMPARE(logged.at(0).at(1).value<Logging::Logger::MessageType>(),
+             Logging::Logger::MessageType(type));
+    QCOMPARE(logged.at(0).at(2).toString(), QStringLiteral("disk is full"));
+    QCOMPARE(logged.at(0).at(3).toBool(), priority);
 }
 
 void tst_CommandsManager::quit_data()
