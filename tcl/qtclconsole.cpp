@@ -22,19 +22,22 @@ static void watchNothing(ClientData, int)
 
 static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
 {
-    // puts hands its text and its line feed over as two writes on an
-    // unbuffered channel: show the first and swallow the second.
-    static bool lastOutputCR = false;
-    static bool lastErrorCR = false;
-    bool& lastCR = error ? lastErrorCR : lastOutputCR;
+    // On an unbuffered channel puts hands its text and its line feed over as
+    // two writes: the lone line feed only ends the line already shown. Text
+    // written without a line feed is shown all the same, never dropped.
+    static bool outputLineOpen = false;
+    static bool errorLineOpen = false;
+    bool& lineOpen = error ? errorLineOpen : outputLineOpen;
     *errorCode = 0;
     Tcl_SetErrno(0);
-    if (!lastCR) {
+    const QString text = QString::fromLatin1(buffer, count);
+    const bool endsOpenLine = lineOpen && text == QLatin1String("\n");
+    if (!endsOpenLine) {
         QtclConsole* console = QtclConsole::existingInstance();
         if (console)
-            console->writeChannelOutput(QString::fromLatin1(buffer, count), error);
+            console->writeChannelOutput(text, error);
     }
-    lastCR = !lastCR;
+    lineOpen = !endsOpenLine && !text.endsWith(QLatin1Char('\n'));
     return count;
 }
 

@@ -1,0 +1,270 @@
+#include <commandsmanager.h>
+#include <qtclconsole.h>
+#include <tclscriptmanager.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QtTest>
+
+using namespace TclScripting;
+
+namespace {
+
+QString blockText(const QTextEdit& edit, int fromEnd)
+{
+    return edit.document()->findBlockByNumber(edit.document()->blockCount() - 1 - fromEnd).text();
+}
+
+QColor blockColour(const QTextEdit& edit, int fromEnd)
+{
+    const QTextBlock block =
+        edit.document()->findBlockByNumber(edit.document()->blockCount() - 1 - fromEnd);
+    return block.begin().fragment().charFormat().foreground().color();
+}
+
+int nestedLine(ClientData, Tcl_Interp* interp, int, const char*[])
+{
+    int code = 0;
+    const QString answer = QtclConsole::getInstance()->interpretCommand(QStringLiteral("set a 1"), &code);
+    Tcl_SetResult(interp, const_cast<char*>(qPrintable(answer + QString::number(code))),
+                  TCL_VOLATILE);
+    return TCL_OK;
+}
+
+} // namespace
+
+// The interpreter host with its console: every line runs in the registry's
+// interpreter, output channels write into the console.
+class tst_TclConsole : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void theScriptingMode();
+    void helpListsTheRegisteredCommandsSorted();
+    void execCommad();
+    void oneInterpreterForEveryLine();
+    void putsWritesIntoTheConsole();
+    void putsWithoutNewline();
+    void exitDoesNotEndTheProgram();
+    void consoleCommands();
+    void saveScriptWritesEarlierSuccessfulLines();
+    void completionFromTheInterpreter();
+    void nestedLinesAreRefused();
+    void cleanupTestCase();
+
+private:
+    void type(const char* line);
+    Tcl_Interp* m_programInterp = nullptr;
+    TclScriptManager* m_manager = nullptr;
+    QtclConsole* m_console = nullptr;
+};
+
+void tst_TclConsole::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    m_programInterp = Tcl_CreateInterp();
+    m_manager = new TclScriptManager(m_programInterp);
+    m_console = m_manager->console();
+    QVERIFY(m_console != nullptr);
+    QCOMPARE(QtclConsole::getInstance(nullptr, QStringLiteral("ignored")), m_console);
+    m_manager->initializeMode();
+    m_manager->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_manager));
+}
+
+void tst_TclConsole::init()
+{
+    // Lines run from outside the console leave their output after the prompt.
+    m_console->setFocus();
+    m_console->moveCursor(QTextCursor::End);
+    if (m_console->promptParagraph() != m_console->document()->blockCount() - 1) {
+        m_console->append(QString());
+        m_console->moveCursor(QTextCursor::End);
+        m_console->displayPrompt();
+    }
+}
+
+void tst_TclConsole::type(const char* line)
+{
+    QTest::keyClicks(m_console, line);
+    QTest::keyClick(m_console, Qt::Key_Return);
+}
+
+void tst_TclConsole::theScriptingMode()
+{
+    QCOMPARE(m_manager->modeID(), 105);
+    QCOMPARE(m_manager->modeName(), QStringLiteral("Scripting"));
+    QCOMPARE(m_manager->contextString(), QStringLiteral("Context.TclScriptManager"));
+    QVERIFY(m_manager->contextHelpId().isEmpty());
+    QVERIFY(!m_manager->modeIcon().isNull());
+    QCOMPARE(m_manager->modeWidget(), m_manager);
+    QCOMPARE(m_manager->objectName(), QStringLiteral("TclScriptManager"));
+    QCOMPARE(m_manager->windowTitle(), QStringLiteral("Environments Widget"));
+    QCOMPARE(m_manager->centralWidget(), m_console);
+    m_manager->initializeMode();
+    QCOMPARE(m_manager->centralWidget(), m_console);
+    QCOMPARE(m_console->document()->firstBlock().text(), QStringLiteral("Tervalon Workspace v1.2.3"));
+    QCOMPARE(m_console->document()->findBlockByNumber(1).text(),
+             QStringLiteral("Tcl Scripting Console."));
+}
+
+void tst_TclConsole::helpListsTheRegisteredCommandsSorted()
+{
+    int code = -1;
+    const QString help = m_manager->execCommad(QStringLiteral("help"), &code);
+    QCOMPARE(code, TCL_OK);
+    QStringList names;
+    for (const QString& line : help.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
+        names << line.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(names, (QStringList{"help", "history", "log", "logp", "quit", "save_script",
+                                 "set_prompt"}));
+    QVERIFY(help.contains(QStringLiteral("\nlog:         Logs a system wide message\n")));
+    QVERIFY(help.contains(QStringLiteral("\nsave_script: Saves a script of executed commands\n")));
+}
+
+void tst_TclConsole::execCommad()
+{
+    QCOMPARE(m_manager->execCommad(QStringLiteral("expr {6*7}")), QStringLiteral("42"));
+    int code = 7;
+    QCOMPARE(m_manager->execCommad(QString(), &code), QString());
+    QCOMPARE(code, 0);
+    QCOMPARE(m_manager->execCommad(QStringLiteral("error broken"), &code),
+             QStringLiteral("broken"));
+    QCOMPARE(code, TCL_ERROR);
+}
+
+void tst_TclConsole::oneInterpreterForEveryLine()
+{
+    type("set shared 5");
+    QCOMPARE(m_manager->execCommad(QStringLiteral("set shared")), QStringLiteral("5"));
+    QCOMPARE(Tcl_Eval(m_programInterp, "set shared"), TCL_ERROR);
+    QCOMPARE(m_console->interpreter(), commandsManager::getInstance()->interpreter());
+}
+
+void tst_TclConsole::putsWritesIntoTheConsole()
+{
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    QSignalSpy errors(m_console, &QtclConsole::newErrorOutput);
+    type("puts word");
+    QCOMPARE(blockText(*m_console, 2), QStringLiteral("tervalon > puts word"));
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("word"));
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::blue));
+    QCOMPARE(blockText(*m_console, 0), QStringLiteral("tervalon > "));
+    QCOMPARE(output.count(), 1);
+    QCOMPARE(output.at(0).at(0).toString(), QStringLiteral("word"));
+
+    type("puts stderr oops");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("oops"));
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
+    QCOMPARE(errors.count(), 1);
+}
+
+void tst_TclConsole::putsWithoutNewline()
+{
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    m_manager->execCommad(QStringLiteral("puts -nonewline first"));
+    m_manager->execCommad(QStringLiteral("puts -nonewline second"));
+    m_manager->execCommad(QStringLiteral("puts third"));
+    m_manager->execCommad(QStringLiteral("puts {}"));
+    QStringList texts;
+    for (const QList<QVariant>& arguments : std::as_const(output))
+        texts << arguments.at(0).toString();
+    // Nothing is lost; a line feed that ends a shown line is not shown again.
+    QCOMPARE(texts, (QStringList{"first", "second", "third", "\n"}));
+}
+
+void tst_TclConsole::exitDoesNotEndTheProgram()
+{
+    type("exit");
+    QCOMPARE(m_console->history().last(), QStringLiteral("dbgExit"));
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("invalid command name \"dbgExit\""));
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
+}
+
+void tst_TclConsole::consoleCommands()
+{
+    type("history extra");
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("Usage: history"));
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::red));
+
+    const QStringList before = m_console->history();
+    int code = -1;
+    const QString listed = m_manager->execCommad(QStringLiteral("history"), &code);
+    QCOMPARE(code, TCL_OK);
+    QCOMPARE(listed.count(QLatin1Char('\n')), before.size());
+    QVERIFY(listed.startsWith(QStringLiteral("1\t") + before.first() + QLatin1Char('\n')));
+
+    QCOMPARE(m_manager->execCommad(QStringLiteral("set_prompt"), &code),
+             QStringLiteral("Usage: set_prompt new_prompt\n"));
+    QCOMPARE(code, TCL_ERROR);
+    type("set_prompt {new> }");
+    // The line the command was typed on keeps the old prompt.
+    QCOMPARE(blockText(*m_console, 1), QStringLiteral("tervalon > set_prompt {new> }"));
+    QCOMPARE(blockText(*m_console, 0), QStringLiteral("new> "));
+    type("set_prompt {tervalon > }");
+}
+
+void tst_TclConsole::saveScriptWritesEarlierSuccessfulLines()
+{
+    TestSupport::TemporaryFolder folder;
+    m_console->reset(QStringLiteral("fresh"));
+    m_console->displayPrompt();
+    type("set a 1");
+    type("error no");
+    type("set b 2");
+    const QByteArray path = folder.filePath(QStringLiteral("saved.tcl")).toLocal8Bit();
+    int code = -1;
+    m_manager->execCommad(QStringLiteral("save_script ") + QString::fromLocal8Bit(path), &code);
+    QCOMPARE(code, TCL_OK);
+    QCOMPARE(TestSupport::readFile(QString::fromLocal8Bit(path)), QByteArray("set a 1\nset b 2\n"));
+    m_manager->execCommad(QStringLiteral("save_script ") + folder.filePath("no/such/x.tcl"), &code);
+    QCOMPARE(code, TCL_ERROR);
+}
+
+void tst_TclConsole::completionFromTheInterpreter()
+{
+    QString prefix;
+    QCOMPARE(m_console->suggestCommand(QStringLiteral("save_"), prefix),
+             QStringList{QStringLiteral("save_script")});
+    QVERIFY(prefix.isEmpty());
+    QStringList found = m_console->suggestCommand(QStringLiteral("puts [hist"), prefix);
+    QCOMPARE(found, QStringList{QStringLiteral("history")});
+    QCOMPARE(prefix, QStringLiteral("puts ["));
+    QVERIFY(m_console->suggestCommand(QStringLiteral("puts "), prefix).isEmpty());
+    found = m_console->suggestCommand(QString(), prefix);
+    QVERIFY(found.contains(QStringLiteral("set_prompt")) && found.contains(QStringLiteral("puts")));
+
+    // Driven by the keyboard.
+    QTest::keyClicks(m_console, "set [save");
+    QTest::keyClick(m_console, Qt::Key_Tab);
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("set [save_script"));
+    QTest::keyClick(m_console, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(m_console, Qt::Key_Delete);
+    QTest::keyClicks(m_console, "set_");
+    QTest::keyClick(m_console, Qt::Key_Tab);
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("set_prompt"));
+    QTest::keyClick(m_console, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(m_console, Qt::Key_Delete);
+}
+
+void tst_TclConsole::nestedLinesAreRefused()
+{
+    commandsManager::getInstance()->registerFunction("nested", &nestedLine, "test");
+    QCOMPARE(m_manager->execCommad(QStringLiteral("nested")),
+             QStringLiteral("Command cannot be executed!1"));
+    QCOMPARE(m_manager->execCommad(QStringLiteral("info exists a")), QStringLiteral("1"));
+    commandsManager::getInstance()->unregisterFunction("nested");
+}
+
+void tst_TclConsole::cleanupTestCase()
+{
+    Tcl_DeleteInterp(m_programInterp);
+}
+
+QTEST_MAIN(tst_TclConsole)
+#include "tst_tclconsole.moc"
