@@ -3,6 +3,7 @@
 #include "iavailablepropertyprovider.h"
 #include "corvexacoreapplication.h"
 #include "ifactoryprovider.h"
+#include "observer.h"
 
 #include <QMutexLocker>
 
@@ -185,11 +186,15 @@ bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& proper
                             .arg(property.propertyName()));
         return false;
     }
-    if (!property.value().isValid()) {
+    const QVariant old_value = getSharedProperty(obj, property.propertyName()).value();
+    if (!Observer::isSubjectPropertyChangeAllowed(obj, property.propertyName(), property.value(), error))
+        return false;
+    if (property.value().isValid())
+        obj->setProperty(name.constData(), QVariant::fromValue(property));
+    else
         obj->setProperty(name.constData(), QVariant());
-        return true;
-    }
-    obj->setProperty(name.constData(), QVariant::fromValue(property));
+    if (old_value != property.value())
+        Observer::notifySubjectPropertyChanged(obj, property.propertyName(), old_value, property.value());
     return true;
 }
 
@@ -225,7 +230,13 @@ bool ObjectManager::setMultiContextProperty(QObject* obj, const MultiContextProp
                             .arg(property.propertyName()));
         return false;
     }
-    obj->setProperty(name.constData(), QVariant::fromValue(property));
+    const MultiContextProperty old = getMultiContextProperty(obj, property.propertyName());
+    const QVariant new_value = QVariant::fromValue(property);
+    if (!Observer::isSubjectPropertyChangeAllowed(obj, property.propertyName(), new_value, error))
+        return false;
+    obj->setProperty(name.constData(), new_value);
+    if (old != property)
+        Observer::notifySubjectPropertyChanged(obj, property.propertyName(), QVariant::fromValue(old), new_value);
     return true;
 }
 

@@ -1,0 +1,611 @@
+#include "observer.h"
+
+#include "abstractsubjectfilter.h"
+#include "corvexacoreapplication.h"
+#include "corvexapropertychangeevent.h"
+#include "objectmanager.h"
+#include "observerhints.h"
+#include "subjecttypefilter.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaMethod>
+#include <QMutex>
+#include <QMutexLocker>
+#include <atomic>
+
+namespace Core {
+
+namespace {
+
+const char kExportableId[] = "com.Corvexa.Core.IExportable/1.0";
+const char kObserverLimitProperty[] = "cvx.core.ObserverLimit";
+
+// Which observers hold an object; kept here so that an object need not know.
+struct ParentRegistry
+{
+    QMutex mutex;
+    QHash<const QObject*, QList<Observer*>> parents;
+};
+
+ParentRegistry& registry()
+{
+    static ParentRegistry instance;
+    return instance;
+}
+
+int nextObserverId()
+{
+    static std::atomic<int> counter { 0 };
+    return ++counter;
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+Observer::Observer(const QString& name, QObject* parent)
+    : QObject(parent)
+    , m_id(nextObserverId())
+{
+    setObjectName(name);
+}
+
+Observer::~Observer()
+{
+    m_destroying = true;
+    const QList<QObject*> subjects = m_subjects;
+    for (QObject* obj : subjects) {
+        disconnect(obj, nullptr, this, nullptr);
+        removeSubjectRecord(obj);
+        if (obj->parent() != this)
+            clearContextValues(obj);
+    }
+    m_subjects.clear();
+    for (QObject* obj : subjects) {
+        if (obj->parent() == this)
+            delete obj;
+    }
+}
+
+bool Observer::objectMatches(const QObject* obj, const QString& class_name)
+{
+    if (!obj)
+        return false;
+    if (class_name.isEmpty() || class_name == QLatin1String("QObject"))
+        return true;
+    if (const_cast<QObject*>(obj)->qt_metacast(class_name.toLatin1().constData()))
+        return true;
+    static const QString prefix = QStringLiteral("Corvexa::");
+    if (class_name.startsWith(prefix))
+        return objectMatches(obj, class_name.mid(prefix.size()));
+    return false;
+}
+
+bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* error, bool import_cycle)
+{
+    if (!obj) {
+        setError(error, tr("Cannot attach a null object to observer \"%1\".").arg(objectName()));
+        return false;
+    }
+    if (m_subjects.contains(obj)) {
+        setError(error, tr("\"%1\" is already attached to observer \"%2\".").arg(obj->objectName(), objectName()));
+        return false;
+    }
+    const SharedProperty limit = ObjectManager::getSharedProperty(obj, QLatin1String(kObserverLimitProperty));
+    if (limit.isValid() && parentCount(obj) >= limit.value().toInt()) {
+        setError(error, tr("\"%1\" cannot be attached to observer \"%2\": it is already attached to the "
+                           "maximum number of observers (%3).")
+                            .arg(obj->objectName(), objectName())
+                            .arg(limit.value().toInt()));
+        return false;
+    }
+    const QList<AbstractSubjectFilter*> filters = subjectFilters();
+    for (int i = 0; i < filters.count(); ++i) {
+        if (!filters.at(i)->initializeAttachment(obj, error, import_cycle)) {
+            for (int j = 0; j < i; ++j)
+                filters.at(j)->finalizeAttachment(obj, false, import_cycle);
+            return false;
+        }
+    }
+
+    m_subjects.append(obj);
+    {
+        QMutexLocker locker(&registry().mutex);
+        registry().parents[obj].append(this);
+    }
+    connect(obj, &QObject::destroyed, this, &Observer::handleSubjectDestroyed);
+    const bool take_ownership = ownership == SpecificObserverOwnership
+        || (ownership == AutoOwnership && !obj->parent());
+    if (take_ownership && obj->parent() != this)
+        obj->setParent(this);
+    connectModificationSignal(obj, true);
+    if (m_subjectEventFiltering)
+        obj->installEventFilter(this);
+
+    for (AbstractSubjectFilter* filter : filters)
+        filter->finalizeAttachment(obj, true, import_cycle);
+    if (!import_cycle)
+        setModificationState(true);
+    announceCountChange(SubjectAdded, obj);
+    return true;
+}
+
+bool Observer::detachSubject(QObject* obj, QString* error)
+{
+    if (!obj || !m_subjects.contains(obj)) {
+        setError(error, tr("\"%1\" is not attached to observer \"%2\".")
+                            .arg(obj ? obj->objectName() : QString(), objectName()));
+        return false;
+    }
+    const QList<AbstractSubjectFilter*> filters = subjectFilters();
+    for (AbstractSubjectFilter* filter : filters) {
+        if (!filter->initializeDetachment(obj, error))
+            return false;
+    }
+    disconnect(obj, nullptr, this, nullptr);
+    obj->removeEventFilter(this);
+    removeSubjectRecord(obj);
+    clearContextValues(obj);
+    if (obj->parent() == this)
+        obj->setParent(nullptr);
+    for (AbstractSubjectFilter* filter : filters)
+        filter->finalizeDetachment(obj, true);
+    setModificationState(true);
+    announceCountChange(SubjectRemoved, obj);
+    return true;
+}
+
+void Observer::detachAll()
+{
+    startProcessingCycle();
+    const QList<QObject*> subjects = m_subjects;
+    for (QObject* obj : subjects)
+        detachSubject(obj);
+    endProcessingCycle(true);
+}
+
+// Forgets obj: its place in the list and its registry entry.
+void Observer::removeSubjectRecord(QObject* obj)
+{
+    m_subjects.removeOne(obj);
+    {
+        QMutexLocker locker(&registry().mutex);
+        auto it = registry().parents.find(obj);
+        if (it != registry().parents.end()) {
+            it->removeAll(this);
+            if (it->isEmpty())
+                registry().parents.erase(it);
+        }
+    }
+}
+
+// A subject that leaves keeps no per-context values for this observer.
+void Observer::clearContextValues(QObject* obj) const
+{
+    for (const QString& name : ObjectManager::dynamicPropertyNames(obj, ObjectManager::MultiContextProperties)) {
+        MultiContextProperty property = ObjectManager::getMultiContextProperty(obj, name);
+        if (!property.hasContext(m_id))
+            continue;
+        property.removeContext(m_id);
+        obj->setProperty(name.toUtf8().constData(), QVariant::fromValue(property));
+    }
+}
+
+void Observer::handleSubjectDestroyed(QObject* obj)
+{
+    if (m_destroying || !m_subjects.contains(obj))
+        return;
+    removeSubjectRecord(obj);
+    for (AbstractSubjectFilter* filter : subjectFilters())
+        filter->finalizeDetachment(obj, true);
+    setModificationState(true);
+    announceCountChange(SubjectRemoved, obj);
+}
+
+void Observer::deleteAll(const QString& base_class_name, bool recursive)
+{
+    const QList<QObject*> doomed = recursive ? treeChildren(base_class_name)
+                                             : subjectReferences(base_class_name);
+    QList<QPointer<QObject>> guarded;
+    for (QObject* obj : doomed)
+        guarded.append(obj);
+    startProcessingCycle();
+    for (const QPointer<QObject>& obj : guarded)
+        delete obj.data();
+    endProcessingCycle(true);
+}
+
+int Observer::subjectCount(const QString& base_class_name) const
+{
+    return base_class_name.isEmpty() ? m_subjects.count() : subjectReferences(base_class_name).count();
+}
+
+QObject* Observer::subjectAt(int index) const
+{
+    return m_subjects.value(index);
+}
+
+bool Observer::contains(const QObject* obj) const
+{
+    return obj && m_subjects.contains(const_cast<QObject*>(obj));
+}
+
+QObject* Observer::subjectReference(const QString& name, Qt::CaseSensitivity cs) const
+{
+    for (QObject* obj : m_subjects) {
+        if (obj->objectName().compare(name, cs) == 0)
+            return obj;
+    }
+    return nullptr;
+}
+
+QList<QObject*> Observer::subjectReferences(const QString& base_class_name) const
+{
+    QList<QObject*> result;
+    for (QObject* obj : m_subjects) {
+        if (objectMatches(obj, base_class_name))
+            result.append(obj);
+    }
+    return result;
+}
+
+QStringList Observer::subjectNames(const QString& base_class_name) const
+{
+    QStringList names;
+    for (QObject* obj : subjectReferences(base_class_name))
+        names.append(obj->objectName());
+    return names;
+}
+
+void Observer::collectTree(const Observer* node, const QString& base_class_name, int limit,
+                           int depth, QList<QObject*>* result) const
+{
+    if (depth == 0)
+        return;
+    for (QObject* obj : node->m_subjects) {
+        if (limit >= 0 && result->count() >= limit)
+            return;
+        if (objectMatches(obj, base_class_name))
+            result->append(obj);
+        if (const auto* child = qobject_cast<const Observer*>(obj))
+            collectTree(child, base_class_name, limit, depth < 0 ? depth : depth - 1, result);
+    }
+}
+
+QList<QObject*> Observer::treeChildren(const QString& base_class_name, int limit, int depth) const
+{
+    QList<QObject*> result;
+    collectTree(this, base_class_name, limit, depth, &result);
+    return result;
+}
+
+QList<Observer*> Observer::parentReferences(const QObject* obj)
+{
+    QMutexLocker locker(&registry().mutex);
+    return registry().parents.value(obj);
+}
+
+bool Observer::installSubjectFilter(AbstractSubjectFilter* filter)
+{
+    if (!filter || subjectFilters().contains(filter) || !filter->setObserverContext(this))
+        return false;
+    m_filters.append(filter);
+    if (!filter->parent())
+        filter->setParent(this);
+    return true;
+}
+
+bool Observer::uninstallSubjectFilter(AbstractSubjectFilter* filter)
+{
+    if (!filter || !m_filters.removeOne(filter))
+        return false;
+    filter->setObserverContext(nullptr);
+    if (filter == m_typeFilter)
+        m_typeFilter = nullptr;
+    return true;
+}
+
+QList<AbstractSubjectFilter*> Observer::subjectFilters() const
+{
+    QList<AbstractSubjectFilter*> filters;
+    for (const QPointer<AbstractSubjectFilter>& filter : m_filters) {
+        if (filter)
+            filters.append(filter.data());
+    }
+    return filters;
+}
+
+SubjectTypeFilter* Observer::setChildType(const QString& group_name)
+{
+    if (group_name.isEmpty()) {
+        if (m_typeFilter) {
+            SubjectTypeFilter* filter = m_typeFilter;
+            uninstallSubjectFilter(filter);
+            delete filter;
+        }
+        return nullptr;
+    }
+    if (!m_typeFilter) {
+        auto* filter = new SubjectTypeFilter(group_name, this);
+        installSubjectFilter(filter);
+        m_typeFilter = filter;
+    }
+    m_typeFilter->setGroupName(group_name);
+    return m_typeFilter;
+}
+
+QString Observer::childType() const
+{
+    return m_typeFilter ? m_typeFilter->groupName() : QString();
+}
+
+ObserverHints* Observer::displayHints() const
+{
+    if (!m_hints)
+        m_hints = new ObserverHints(const_cast<Observer*>(this));
+    return m_hints;
+}
+
+void Observer::copyHints(const ObserverHints* hints)
+{
+    if (hints)
+        *displayHints() = *hints;
+}
+
+void Observer::startProcessingCycle()
+{
+    if (++m_cycleDepth == 1)
+        emit processingCycleStarted();
+}
+
+void Observer::endProcessingCycle(bool broadcast)
+{
+    if (m_cycleDepth == 0 || --m_cycleDepth > 0)
+        return;
+    const bool count_changed = m_pendingCountChange;
+    m_pendingCountChange = false;
+    emit processingCycleEnded();
+    if (!broadcast)
+        return;
+    if (count_changed)
+        emit numberOfSubjectsChanged(SubjectChangeUndefined, QList<QPointer<QObject>>());
+    emit layoutChanged();
+}
+
+void Observer::refreshViewsLayout()
+{
+    if (!isProcessingCycleActive())
+        emit layoutChanged();
+}
+
+void Observer::startTreeProcessingCycle()
+{
+    QList<QPointer<Observer>> started { this };
+    for (QObject* obj : treeChildren(QStringLiteral("Core::Observer")))
+        started.append(qobject_cast<Observer*>(obj));
+    for (const QPointer<Observer>& observer : started)
+        observer->startProcessingCycle();
+    m_treeCycles.append(started);
+}
+
+void Observer::endTreeProcessingCycle(bool broadcast)
+{
+    if (m_treeCycles.isEmpty())
+        return;
+    const QList<QPointer<Observer>> started = m_treeCycles.takeLast();
+    for (auto it = started.crbegin(); it != started.crend(); ++it) {
+        if (*it)
+            (*it)->endProcessingCycle(broadcast);
+    }
+}
+
+void Observer::announceCountChange(SubjectChangeIndication indication, QObject* obj)
+{
+    if (isProcessingCycleActive()) {
+        m_pendingCountChange = true;
+        return;
+    }
+    emit numberOfSubjectsChanged(indication, { QPointer<QObject>(obj) });
+    emit layoutChanged();
+}
+
+void Observer::toggleSubjectEventFiltering(bool enabled)
+{
+    if (m_subjectEventFiltering == enabled)
+        return;
+    m_subjectEventFiltering = enabled;
+    for (QObject* obj : m_subjects) {
+        if (enabled)
+            obj->installEventFilter(this);
+        else
+            obj->removeEventFilter(this);
+    }
+}
+
+bool Observer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_subjectEventFiltering && event->type() == QEvent::User && m_subjects.contains(watched)) {
+        const auto* change = static_cast<QDynamicPropertyChangeEvent*>(event);
+        emit subjectPropertyChanged(watched, QString::fromUtf8(change->propertyName()));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QVariant Observer::getMultiContextPropertyValue(const QObject* obj, const QString& name) const
+{
+    return ObjectManager::getMultiContextPropertyValue(obj, name, m_id);
+}
+
+bool Observer::setMultiContextPropertyValue(QObject* obj, const QString& name, const QVariant& value) const
+{
+    return ObjectManager::setMultiContextPropertyValue(obj, name, value, m_id);
+}
+
+void Observer::connectModificationSignal(QObject* obj, bool connect_it)
+{
+    static const QByteArray signature = QMetaObject::normalizedSignature("modificationStateChanged(bool)");
+    const int signal_index = obj->metaObject()->indexOfSignal(signature.constData());
+    if (signal_index < 0 || !obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"))
+        return;
+    const QMetaMethod signal = obj->metaObject()->method(signal_index);
+    const QMetaMethod slot = staticMetaObject.method(
+        staticMetaObject.indexOfMethod("handleSubjectModified(bool)"));
+    if (connect_it)
+        connect(obj, signal, this, slot);
+    else
+        disconnect(obj, signal, this, slot);
+}
+
+void Observer::handleSubjectModified(bool modified)
+{
+    if (modified)
+        setModificationState(true, NotifyListeners, true);
+}
+
+bool Observer::isModified() const
+{
+    if (m_modified)
+        return true;
+    for (QObject* obj : m_subjects) {
+        auto* notifier = reinterpret_cast<Interfaces::IModificationNotifier*>(
+            obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"));
+        if (notifier && notifier->isModified())
+            return true;
+    }
+    return false;
+}
+
+void Observer::setModificationState(bool new_state, NotificationTargets notification_targets,
+                                    bool force_notifications)
+{
+    // Listeners hear of the state they can see, which includes the subjects'.
+    const bool was_modified = isModified();
+    m_modified = new_state;
+    if (notification_targets & NotifySubjects) {
+        for (QObject* obj : m_subjects) {
+            auto* notifier = reinterpret_cast<Interfaces::IModificationNotifier*>(
+                obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"));
+            if (notifier)
+                notifier->setModificationState(new_state, NotifySubjects, force_notifications);
+        }
+    }
+    const bool is_modified = isModified();
+    if ((notification_targets & NotifyListeners) && (was_modified != is_modified || force_notifications)
+        && m_broadcastModification)
+        emit modificationStateChanged(is_modified);
+}
+
+Observer::ExportResultFlags Observer::exportXml(QDomDocument* doc, QDomElement* object_node) const
+{
+    if (!doc || !object_node)
+        return Failed;
+    ExportResultFlags result = Complete;
+    for (QObject* obj : m_subjects) {
+        auto* exportable = reinterpret_cast<Interfaces::IExportable*>(obj->qt_metacast(kExportableId));
+        if (!exportable || !exportable->isExportable())
+            continue;
+        const InstanceFactoryInfo info = exportable->instanceFactoryInfo();
+        if (!(exportable->supportedFormats() & XML) || !info.isValid()) {
+            result |= Incomplete;
+            continue;
+        }
+        QDomElement element = doc->createElement(QStringLiteral("Subject"));
+        element.setAttribute(QStringLiteral("Factory"), info.factoryName());
+        element.setAttribute(QStringLiteral("Tag"), info.factoryTag());
+        element.setAttribute(QStringLiteral("Name"), obj->objectName());
+        exportable->setExportVersion(exportVersion());
+        const ExportResultFlags subject_result = exportable->exportXml(doc, &element);
+        if (isFailure(subject_result))
+            result |= Incomplete;
+        else
+            result |= subject_result;
+        object_node->appendChild(element);
+    }
+    return result;
+}
+
+Observer::ExportResultFlags Observer::importXml(QDomDocument* doc, QDomElement* object_node,
+                                                QList<QPointer<QObject>>& import_list)
+{
+    if (!doc || !object_node)
+        return Failed;
+    ExportResultFlags result = Complete;
+    ObjectManager* pool = CorvexaCoreApplication::objectManager();
+    for (QDomElement element = object_node->firstChildElement(QStringLiteral("Subject"));
+         !element.isNull(); element = element.nextSiblingElement(QStringLiteral("Subject"))) {
+        const InstanceFactoryInfo info(element.attribute(QStringLiteral("Factory")),
+                                       element.attribute(QStringLiteral("Tag")),
+                                       element.attribute(QStringLiteral("Name")));
+        QObject* obj = pool->createInstance(info);
+        auto* exportable = obj ? reinterpret_cast<Interfaces::IExportable*>(obj->qt_metacast(kExportableId))
+                               : nullptr;
+        if (!exportable) {
+            delete obj;
+            result |= Incomplete;
+            continue;
+        }
+        obj->setObjectName(info.instanceName());
+        exportable->setExportVersion(exportVersion());
+        const ExportResultFlags subject_result = exportable->importXml(doc, &element, import_list);
+        if (isFailure(subject_result) || !attachSubject(obj, SpecificObserverOwnership, nullptr, true)) {
+            delete obj;
+            result |= Incomplete;
+            continue;
+        }
+        result |= subject_result;
+        import_list.append(obj);
+    }
+    return result;
+}
+
+Observer::ExportResultFlags Observer::exportXmlExt(QDomDocument* doc, QDomElement* object_node,
+                                                   ExportItemFlags export_items) const
+{
+    if (!doc || !object_node)
+        return Failed;
+    QDomElement info = doc->createElement(QStringLiteral("ObserverInfo"));
+    info.setAttribute(QStringLiteral("Name"), objectName());
+    if (m_hints && m_hints->isExportable())
+        m_hints->exportXml(doc, &info);
+    object_node->appendChild(info);
+    if (export_items & ExportData)
+        return exportXml(doc, object_node);
+    return Complete;
+}
+
+bool Observer::isSubjectPropertyChangeAllowed(QObject* obj, const QString& name,
+                                              const QVariant& new_value, QString* error)
+{
+    for (Observer* observer : parentReferences(obj)) {
+        for (AbstractSubjectFilter* filter : observer->subjectFilters()) {
+            if (filter->monitoredProperties().contains(name)
+                && !filter->isPropertyChangeAllowed(obj, name, new_value, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+void Observer::notifySubjectPropertyChanged(QObject* obj, const QString& name,
+                                            const QVariant& old_value, const QVariant& new_value)
+{
+    bool send_event = false;
+    for (Observer* observer : parentReferences(obj)) {
+        for (AbstractSubjectFilter* filter : observer->subjectFilters()) {
+            if (filter->monitoredProperties().contains(name))
+                filter->handlePropertyChanged(obj, name, old_value, new_value);
+        }
+        send_event = send_event || observer->corvexaPropertyChangeEventsEnabled();
+    }
+    if (send_event) {
+        CorvexaPropertyChangeEvent event(name.toUtf8());
+        QCoreApplication::sendEvent(obj, &event);
+    }
+}
+
+} // namespace Core

@@ -1,0 +1,10 @@
+#include "treeitem.h"
+
+namespace CoreGui {
+
+TreeItem::TreeItem(const QString& name, QObject* parent)
+    : TreeItemBase(name, parent)
+{
+}
+
+} // namespace CoreGui
