@@ -55,6 +55,21 @@ void appendResult(Tcl_Interp* interp, const QString& text)
     Tcl_AppendResult(interp, bytes.constData(), static_cast<char*>(nullptr));
 }
 
+QString tclQuoted(const QString& text)
+{
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$')
+            || c == QLatin1Char('[') || c == QLatin1Char(']'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
+
 bool readTruthValue(const QString& word, bool* ok)
 {
     const bool isTrue = word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;

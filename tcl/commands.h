@@ -28,6 +28,9 @@ TCLSCRIPTING_EXPORT void finalizeExec();
 TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
 // Appends text to the interpreter result in the locale's encoding.
 TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
+// The text as one double-quoted Tcl word that evaluates to exactly the text:
+// no variable, command or backslash substitution happens inside.
+TCLSCRIPTING_EXPORT QString tclQuoted(const QString& text);
 // "true" or "false" in any case; anything else leaves ok false.
 TCLSCRIPTING_EXPORT bool readTruthValue(const QString& word, bool* ok);
 

@@ -5,6 +5,7 @@
 #include "commandsmanager.h"
 #include "qtclconsole.h"
 
+#include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
@@ -18,21 +19,6 @@ struct TclScriptManager::Private
     QtclConsole* console = nullptr;
 };
 
-// Seam: the framework application's session path
-// (CoreGui::CorvexaApplication::applicationSessionPath); empty until it exists,
-// and then the start-up script is not looked for.
-static QString applicationSessionPath()
-{
-    return QString();
-}
-
-// Seam: the framework application's main window is the console's parent once
-// it exists; the shell has none.
-static QWidget* applicationMainWindow()
-{
-    return nullptr;
-}
-
 TclScriptManager::TclScriptManager(Tcl_Interp* interp, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::TclScriptManager)
@@ -45,7 +31,7 @@ TclScriptManager::TclScriptManager(Tcl_Interp* interp, QWidget* parent)
     const QString welcome = QCoreApplication::applicationName() + QLatin1String(" v")
                             + QCoreApplication::applicationVersion() + QLatin1Char('\n')
                             + QLatin1String("Tcl Scripting Console.\n\nType \"help\" to start.\n");
-    d->console = QtclConsole::getInstance(applicationMainWindow(), welcome);
+    d->console = QtclConsole::getInstance(CoreGui::CorvexaApplication::mainWindow(), welcome);
     commandsManager* registry = commandsManager::getInstance(interp);
     for (const CommandEntry& command : applicationCommands())
         registry->registerFunction(command.name, command.procedure, command.description);
@@ -67,14 +53,15 @@ void TclScriptManager::initInterp()
 {
     if (d->console == nullptr)
         return;
-    const QString sessionPath = applicationSessionPath();
-    if (!sessionPath.isEmpty()) {
-        int code = 0;
-        const QString scripts = preparePath(sessionPath + QLatin1String("/Scripts"));
-        // A missing folder or start-up script is not an error.
-        d->console->interpretCommand(QStringLiteral("cd \"%1\"").arg(scripts), &code);
+    int code = TCL_OK;
+    const QString scripts =
+        preparePath(CoreGui::CorvexaApplication::applicationSessionPath() + QLatin1String("/Scripts"));
+    d->console->interpretCommand(QStringLiteral("cd ") + tclQuoted(scripts), &code);
+    // Only the session's own start-up script runs: when the folder is
+    // missing, the working folder is wherever the program started and a file
+    // of that name there is not ours.
+    if (code == TCL_OK)
         d->console->interpretCommand(QStringLiteral("source startup.tcl"), &code);
-    }
     // Seams, once the script manager and the design manager exist: the script
     // type "text/x-tcl" with the Tcl scripted action's factory
     // (ScriptManager::addKnownScriptType) and that factory in the design

@@ -2,6 +2,8 @@
 
 #include "tclscripting_global.h"
 
+#include <corvexagui/imode.h>
+
 #include <QIcon>
 #include <QMainWindow>
 
@@ -18,9 +20,11 @@ class QtclConsole;
 // Gives a program Tcl scripting: building it creates the console, registers
 // the application's command set and starts the interpreter up. It is also the
 // "Scripting" mode window whose central widget becomes the console.
-class TCLSCRIPTING_EXPORT TclScriptManager : public QMainWindow
+class TCLSCRIPTING_EXPORT TclScriptManager : public QMainWindow,
+                                             public CoreGui::Interfaces::IMode
 {
     Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IMode)
 public:
     TclScriptManager(Tcl_Interp* interp, QWidget* parent = nullptr);
     ~TclScriptManager() override;
@@ -30,13 +34,15 @@ public:
     QString execCommad(const QString& command, int* code = nullptr);
     void initInterp();
 
-    QWidget* modeWidget();
-    void initializeMode();
-    QIcon modeIcon() const;
-    QString modeName() const;
-    QString contextString() const;
-    QString contextHelpId() const;
-    int modeID() const;
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* modeWidget() override;
+    void initializeMode() override;
+    QIcon modeIcon() const override;
+    QString modeName() const override;
+    QString contextString() const override;
+    QString contextHelpId() const override;
+    int modeID() const override;
 
     QtclConsole* console() const;
 

@@ -1,36 +1,43 @@
 #include "abstractscriptedaction.h"
 
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/taskmanagergui.h>
+#include <projectmanagement/projectmanager.h>
+
 #include <QApplication>
 
 namespace TervalonCore {
 
-// Seam: the core manager owns the command-line execution flag
-// (TervalonManager::commandLineExecutionActive); until it exists every process
-// counts as one with a main window.
+// The core manager will own this flag (TervalonManager::
+// commandLineExecutionActive, set by the shell). Until then the answer is the
+// one the flag stands for: the process has no main window.
 bool AbstractScriptedAction::commandLineExecutionActive()
 {
-    return false;
+    return CoreGui::CorvexaApplication::mainWindow() == nullptr;
 }
 
 void AbstractScriptedAction::initExec()
 {
     if (commandLineExecutionActive())
         return;
-    // Seams, in this order once their owners exist: the task manager GUI stops
-    // progress updating; the design manager stops creating design widgets and
-    // takes execution style 1; the project manager takes execution style 1.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+    CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
+    // Seam: DesignManager::toggleAutoDesignWidgetCreation(false, true) and
+    // DesignManager::setExecutionStyle(1) once the design manager exists.
+    ProjectManagement::ProjectManager::instance()->setExecutionStyle(
+        ProjectManagement::ProjectManager::ExecutionStyleCommandLine);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void AbstractScriptedAction::finalizeExec()
 {
     if (commandLineExecutionActive())
         return;
-    // Seams, the reverse of initExec: progress updating on, automatic design
-    // widgets on, design and project managers back to execution style 0.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::restoreOverrideCursor();
+    CoreGui::TaskManagerGui::instance()->enableTaskProgressUpdating();
+    // Seam: DesignManager::toggleAutoDesignWidgetCreation(true, true) and
+    // DesignManager::setExecutionStyle(0) once the design manager exists.
+    ProjectManagement::ProjectManager::instance()->setExecutionStyle(
+        ProjectManagement::ProjectManager::ExecutionStyleGui);
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace TervalonCore

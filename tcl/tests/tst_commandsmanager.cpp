@@ -66,6 +66,7 @@ private slots:
     void usageMessageIsSortedAndPadded();
     void tclListQuotesEachItem_data();
     void tclListQuotesEachItem();
+    void quotedWordsStayLiteral();
     void truthValues_data();
     void truthValues();
     void wordsAreReadAsLatin1();
@@ -215,6 +216,15 @@ void tst_CommandsManager::tclListQuotesEachItem()
     QFETCH(QStringList, items);
     QFETCH(QString, list);
     QCOMPARE(stringListToTclList(items), list);
+}
+
+void tst_CommandsManager::quotedWordsStayLiteral()
+{
+    const QString text = QStringLiteral("/tmp/a b/$HOME/[exit 3]/\\n/\"q\"/{x}");
+    const QByteArray line = ("set v " + tclQuoted(text)).toUtf8();
+    const Evaluation evaluation = eval(line);
+    QCOMPARE(evaluation.code, TCL_OK);
+    QCOMPARE(evaluation.result, text);
 }
 
 void tst_CommandsManager::truthValues_data()

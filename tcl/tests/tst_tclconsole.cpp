@@ -1,5 +1,8 @@
+#include <commands.h>
 #include <commandsmanager.h>
 #include <qtclconsole.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
 #include <tclscriptmanager.h>
 
 #include <testsupport/testsupport.h>
@@ -43,6 +46,8 @@ class tst_TclConsole : public QObject
 private slots:
     void initTestCase();
     void init();
+    void startupScriptOfTheSession();
+    void noStartupScriptOutsideTheSession();
     void theScriptingMode();
     void helpListsTheRegisteredCommandsSorted();
     void execCommad();
@@ -58,6 +63,8 @@ private slots:
 
 private:
     void type(const char* line);
+    TestSupport::TemporaryFolder m_session;
+    int m_successLines = 0;
     Tcl_Interp* m_programInterp = nullptr;
     TclScriptManager* m_manager = nullptr;
     QtclConsole* m_console = nullptr;
@@ -67,6 +74,14 @@ void tst_TclConsole::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+    m_session.writeFile(QStringLiteral("Scripts/startup.tcl"), "set startup_ran [pwd]\n");
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    connect(Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
+            [this](const QString&, Logging::Logger::MessageType type, const QString& message) {
+                if (type == Logging::Logger::Info
+                    && message == QLatin1String("Successfully initialized Tcl script environment."))
+                    ++m_successLines;
+            });
     m_programInterp = Tcl_CreateInterp();
     m_manager = new TclScriptManager(m_programInterp);
     m_console = m_manager->console();
@@ -95,6 +110,31 @@ void tst_TclConsole::type(const char* line)
     QTest::keyClick(m_console, Qt::Key_Return);
 }
 
+void tst_TclConsole::startupScriptOfTheSession()
+{
+    QCOMPARE(m_manager->execCommad(QStringLiteral("set startup_ran")),
+             QDir(m_session.filePath(QStringLiteral("Scripts"))).canonicalPath());
+    QCOMPARE(m_successLines, 1);
+}
+
+void tst_TclConsole::noStartupScriptOutsideTheSession()
+{
+    // A second host on a session without a Scripts folder: the working folder
+    // stays, and a start-up script that merely lies there is not run.
+    TestSupport::TemporaryFolder otherSession;
+    TestSupport::TemporaryFolder stray;
+    stray.writeFile(QStringLiteral("startup.tcl"), "set stray_ran 1\n");
+    m_manager->execCommad(QStringLiteral("cd ") + tclQuoted(stray.path()));
+    CoreGui::CorvexaApplication::setApplicationSessionPath(otherSession.path() + "/$x[exit]");
+    TclScriptManager second(m_programInterp);
+    QCOMPARE(second.console(), m_console);
+    QCOMPARE(m_manager->execCommad(QStringLiteral("pwd")), QDir(stray.path()).canonicalPath());
+    QCOMPARE(m_manager->execCommad(QStringLiteral("info exists stray_ran")), QStringLiteral("0"));
+    QCOMPARE(m_successLines, 2);
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    m_manager->execCommad(QStringLiteral("cd /"));
+}
+
 void tst_TclConsole::theScriptingMode()
 {
     QCOMPARE(m_manager->modeID(), 105);
@@ -103,6 +143,8 @@ void tst_TclConsole::theScriptingMode()
     QVERIFY(m_manager->contextHelpId().isEmpty());
     QVERIFY(!m_manager->modeIcon().isNull());
     QCOMPARE(m_manager->modeWidget(), m_manager);
+    QCOMPARE(qobject_cast<CoreGui::Interfaces::IMode*>(m_manager),
+             static_cast<CoreGui::Interfaces::IMode*>(m_manager));
     QCOMPARE(m_manager->objectName(), QStringLiteral("TclScriptManager"));
     QCOMPARE(m_manager->windowTitle(), QStringLiteral("Environments Widget"));
     QCOMPARE(m_manager->centralWidget(), m_console);
