@@ -1,0 +1,174 @@
+#include <testsupport/testsupport.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+    QStringList lines() const { return output.split(QLatin1Char('\n')); }
+};
+
+QString shellPath()
+{
+    return QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh");
+}
+
+Run runShell(const QStringList& arguments, const QByteArray& input = QByteArray())
+{
+    QProcess process;
+    process.setProgram(shellPath());
+    process.setArguments(arguments);
+    process.start();
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    return run;
+}
+
+} // namespace
+
+// The command-line shell run as a child process, as build launch scripts and
+// users run it.
+class tst_Trvtclsh : public QObject
+{
+    Q_OBJECT
+private slots:
+    void helpAlone();
+    void helpAmongOtherArgumentsIsIgnored();
+    void commandsFromStandardInput();
+    void quitEndsWithItsCode();
+    void scriptGivenWithS();
+    void missingRelativeScript();
+    void verboseLeavesOutTheBanner();
+
+private:
+    TestSupport::TemporaryFolder m_session;
+};
+
+void tst_Trvtclsh::helpAlone()
+{
+    const Run run = runShell({QStringLiteral("-h")});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.lines();
+    QVERIFY2(lines.size() >= 11, qPrintable(run.output));
+    QVERIFY(lines.at(0).startsWith(QLatin1String("Welcome to the Tervalon Tcl Shell v")));
+    QVERIFY(lines.at(0).endsWith(QLatin1String(" TCL Shell")));
+    QVERIFY(lines.at(1).startsWith(QLatin1String("Session path for this session: ")));
+    // Shared with the workbench: beside the framework's own session folder.
+    QVERIFY(lines.at(1).endsWith(QLatin1String("/Ostrel/TervalonWorkspace")));
+    QVERIFY(lines.at(2).startsWith(QLatin1String("Runtime messages will be logged to ")));
+    QVERIFY(lines.at(2).endsWith(QDir::toNativeSeparators(QStringLiteral("/session/trvtclsh.log"))));
+    QCOMPARE(lines.at(3), QStringLiteral("Type \"help\" for help, \"quit\" to quit"));
+    const QStringList usage = {
+        QStringLiteral("Usage:"),
+        QStringLiteral("-h                           : Print this help message"),
+        QStringLiteral("-v                           : Verbose messages "),
+        QStringLiteral("-n                           : Enable notifications (disabled by default) "),
+        QStringLiteral("-s  \"<Script file path>\"   : Executes the specified script"),
+        QStringLiteral("-session_path \"<Path>\"     : Specifies a custom session path to use."),
+        QStringLiteral("More possible command line parsers can possibly be provided by plugins which "
+                       "will be loaded in this session."),
+    };
+    QCOMPARE(lines.mid(4, usage.size()), usage);
+    QCOMPARE(lines.at(5).indexOf(QLatin1Char(':')), 29);
+    QCOMPARE(lines.at(8).indexOf(QLatin1Char(':')), 27);
+    QVERIFY(!run.output.contains(QLatin1String("tervalon>")));
+}
+
+void tst_Trvtclsh::helpAmongOtherArgumentsIsIgnored()
+{
+    const Run run = runShell({QStringLiteral("-h"), QStringLiteral("-session_path"), m_session.path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.output.startsWith(QStringLiteral("Launching trvtclsh with arguments: ")));
+    QVERIFY(run.output.contains(QStringLiteral("Session path for this session: ") + m_session.path()));
+    QVERIFY(!run.output.contains(QLatin1String("Usage:")));
+    QVERIFY(run.output.endsWith(QLatin1String("\ntervalon>")));
+    QVERIFY(QFile::exists(m_session.filePath(QStringLiteral("session/trvtclsh.log"))));
+}
+
+void tst_Trvtclsh::commandsFromStandardInput()
+{
+    const Run run = runShell({QStringLiteral("-session_path"), m_session.path()},
+                             "set x 5\n"
+                             "puts   \"a   b\"\n"
+                             "pwd\n"
+                             " q\n"
+                             "error boom\n"
+                             "q\n"
+                             "set never 1\n");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(QLatin1String("\ntervalon>5\ntervalon>")), qPrintable(run.output));
+    // The line is simplified before it runs; puts reaches the terminal.
+    QVERIFY(run.output.contains(QLatin1String("tervalon>a b\n")));
+    const QString appDir = QFileInfo(shellPath()).canonicalPath();
+    QVERIFY(run.output.contains(QStringLiteral("tervalon>") + appDir + QLatin1Char('\n')));
+    QVERIFY(run.output.contains(QLatin1String("tervalon>invalid command name \"q\"\ntervalon>")));
+    QVERIFY(run.output.endsWith(QLatin1String("tervalon>boom\ntervalon>")));
+}
+
+void tst_Trvtclsh::quitEndsWithItsCode()
+{
+    Run run = runShell({QStringLiteral("-session_path"), m_session.path()},
+                       "quit 1 2\nquit 3\nset never 1\n");
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(run.output.contains(QLatin1String("Supported quit parameters are just \"q\"")));
+    QVERIFY(!run.output.contains(QLatin1String("\ntervalon>1")));
+    run = runShell({QStringLiteral("-session_path"), m_session.path()}, "error x\nquit\n");
+    QCOMPARE(run.exitCode, 0);
+}
+
+void tst_Trvtclsh::scriptGivenWithS()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString script =
+        folder.writeFile(QStringLiteral("start.tcl"), "set y 6\nproc twice {v} {expr {2*$v}}\nexpr {$y * 7}\n");
+    const Run run = runShell({QStringLiteral("-session_path"), m_session.path(), QStringLiteral("-s"),
+                              script},
+                             "twice $y\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String(".\n42\n\ntervalon>12\ntervalon>")),
+             qPrintable(run.output));
+}
+
+void tst_Trvtclsh::missingRelativeScript()
+{
+    const Run run = runShell({QStringLiteral("-s"), QStringLiteral("no_such_script.tcl"),
+                              QStringLiteral("-session_path"), m_session.path()},
+                             "set z 1\n");
+    QCOMPARE(run.exitCode, 0);
+    const QString expected = QStringLiteral("Cannot launch startup script, it does not exist:  ")
+                             + QFileInfo(shellPath()).absolutePath() + QStringLiteral("/no_such_script.tcl");
+    QVERIFY2(run.output.contains(QLatin1String("Relative startup script specified, will assume its "
+                                               "relative to the application launch directory.\n")),
+             qPrintable(run.output));
+    QVERIFY(run.output.contains(expected + QLatin1Char('\n')));
+    QVERIFY(run.output.endsWith(QLatin1String("tervalon>1\ntervalon>")));
+}
+
+void tst_Trvtclsh::verboseLeavesOutTheBanner()
+{
+    Run run = runShell({QStringLiteral("-session_path"), m_session.path()});
+    QVERIFY(run.output.contains(QLatin1String("\nWelcome to the Tervalon Tcl Shell v")));
+    QVERIFY(run.output.contains(QLatin1String("\nInitialization completed in ")));
+    run = runShell({QStringLiteral("-v"), QStringLiteral("-session_path"), m_session.path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.output.contains(QLatin1String("Welcome to the")));
+    QVERIFY(run.output.contains(QLatin1String("\nInitialization completed in ")));
+}
+
+QTEST_GUILESS_MAIN(tst_Trvtclsh)
+#include "tst_trvtclsh.moc"
