@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -32,11 +34,16 @@ struct Definition
 
 struct Glob
 {
+    enum Kind { Literal, Suffix, Pattern };
+
     QString pattern;
     QString type;
     int weight = DefaultGlobWeight;
     bool caseSensitive = false;
     int order = 0;
+    Kind kind = Pattern;
+    QString suffix; // ".vhd" of "*.vhd"
+    QRegularExpression expression;
 };
 
 struct GlobMatch
@@ -54,20 +61,36 @@ bool hasWildcard(const QString& pattern)
     return false;
 }
 
+void prepareGlob(Glob& glob)
+{
+    if (!hasWildcard(glob.pattern)) {
+        glob.kind = Glob::Literal;
+    } else if (glob.pattern.startsWith(QLatin1String("*.")) && !hasWildcard(glob.pattern.mid(1))) {
+        glob.kind = Glob::Suffix;
+        glob.suffix = glob.pattern.mid(1);
+    } else {
+        glob.kind = Glob::Pattern;
+        glob.expression = QRegularExpression(
+            QRegularExpression::wildcardToRegularExpression(glob.pattern),
+            glob.caseSensitive ? QRegularExpression::NoPatternOption
+                               : QRegularExpression::CaseInsensitiveOption);
+    }
+}
+
 bool globMatches(const Glob& glob, const QString& fileName)
 {
     const Qt::CaseSensitivity cs = glob.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const QString& pattern = glob.pattern;
-    if (!hasWildcard(pattern))
-        return fileName.compare(pattern, cs) == 0;
-    // The common "*.suffix" form: the name must end in the dot and the whole
-    // suffix, never in just the suffix's last letters.
-    if (pattern.startsWith(QLatin1String("*.")) && !hasWildcard(pattern.mid(1)))
-        return fileName.endsWith(QStringView(pattern).mid(1), cs);
-    QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                          glob.caseSensitive ? QRegularExpression::NoPatternOption
-                                             : QRegularExpression::CaseInsensitiveOption);
-    return re.match(fileName).hasMatch();
+    switch (glob.kind) {
+    case Glob::Literal:
+        return fileName.compare(glob.pattern, cs) == 0;
+    case Glob::Suffix:
+        // The name must end in the dot and the whole suffix, never in just
+        // the suffix's last letters.
+        return fileName.endsWith(glob.suffix, cs);
+    case Glob::Pattern:
+        break;
+    }
+    return glob.expression.match(fileName).hasMatch();
 }
 
 // Every type that has no parent of its own still inherits the generic one of
@@ -168,6 +191,10 @@ public:
     QHash<QString, QString> aliases;
     QList<Glob> globs;
     QStringList files;
+    // Resolved types by the name asked for; classifying many files asks for
+    // the same few types over and over.
+    mutable QMutex cacheMutex;
+    mutable QHash<QString, MimeType> cache;
 
     bool parseFile(const QString& filePath, QList<Definition>& defs, QList<Glob>& newGlobs,
                    QString* error) const;
@@ -176,6 +203,7 @@ public:
     QStringList parentsOf(const QString& name) const;
     QStringList ancestorsOf(const QString& name) const;
     MimeType build(const QString& name) const;
+    MimeType resolve(const QString& name) const;
     QList<const Glob*> matchingGlobs(const QString& fileName) const;
     MimeType bestCustomMatch(const QString& fileName) const;
 };
@@ -241,6 +269,7 @@ void MimeDatabasePrivate::merge(const QList<Definition>& defs, const QList<Glob>
     }
     for (Glob glob : newGlobs) {
         glob.order = globs.size();
+        prepareGlob(glob);
         globs.append(glob);
     }
 }
@@ -291,6 +320,20 @@ QStringList MimeDatabasePrivate::ancestorsOf(const QString& name) const
 
 MimeType MimeDatabasePrivate::build(const QString& nameOrAlias) const
 {
+    {
+        QMutexLocker locker(&cacheMutex);
+        const auto cached = cache.constFind(nameOrAlias);
+        if (cached != cache.constEnd())
+            return cached.value();
+    }
+    const MimeType result = resolve(nameOrAlias);
+    QMutexLocker locker(&cacheMutex);
+    cache.insert(nameOrAlias, result);
+    return result;
+}
+
+MimeType MimeDatabasePrivate::resolve(const QString& nameOrAlias) const
+{
     MimeType result;
     if (nameOrAlias.isEmpty())
         return result;
@@ -329,7 +372,7 @@ QList<const Glob*> MimeDatabasePrivate::matchingGlobs(const QString& fileName) c
     QList<GlobMatch> matches;
     for (const Glob& glob : globs) {
         if (globMatches(glob, fileName))
-            matches.append({&glob, !hasWildcard(glob.pattern)});
+            matches.append({&glob, glob.kind == Glob::Literal});
     }
     // A literal name beats any pattern; then the higher weight, then the
     // longer pattern ("*.tvd.xml" before "*.xml"), then the earlier definition.
@@ -373,6 +416,8 @@ bool MimeDatabase::addMimeTypesFile(const QString& filePath, QString* error)
     }
     d->merge(defs, globs);
     d->files.append(filePath);
+    QMutexLocker locker(&d->cacheMutex);
+    d->cache.clear();
     return true;
 }
 
@@ -439,8 +484,8 @@ QString MimeDatabase::suffixForFileName(const QString& fileName) const
 {
     const QString name = QFileInfo(fileName).fileName();
     for (const Glob* glob : d->matchingGlobs(name)) {
-        if (glob->pattern.startsWith(QLatin1String("*.")) && !hasWildcard(glob->pattern.mid(1)))
-            return name.right(glob->pattern.size() - 2);
+        if (glob->kind == Glob::Suffix)
+            return name.right(glob->suffix.size() - 1);
     }
     return d->system.suffixForFileName(name);
 }
