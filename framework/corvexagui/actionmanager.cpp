@@ -5,6 +5,7 @@
 #include "commandeditor.h"
 
 #include <corvexacore/contextmanager.h>
+#include <corvexacore/observer.h>
 
 #include <QAction>
 #include <QDomDocument>
@@ -33,6 +34,7 @@ void setError(QString* error, const QString& text)
 ActionManager::ActionManager(Core::ContextManager* contextManager, QObject* parent)
     : QObject(parent)
     , m_contextManager(contextManager)
+    , m_commandObserver(new Core::Observer(QStringLiteral("Commands"), this))
 {
     if (m_contextManager) {
         connect(m_contextManager, &Core::ContextManager::activeContextsChanged, this,
@@ -159,6 +161,7 @@ Command* ActionManager::createCommand(const QString& id, const QString& text)
     auto* created = new Command(id, text, this);
     m_commands.insert(id, created);
     m_commandOrder.append(created);
+    m_commandObserver->attachSubject(created, Core::Observer::ManualOwnership);
     const auto pending = m_pendingShortcuts.constFind(id);
     if (pending != m_pendingShortcuts.constEnd()) {
         created->setKeySequence(pending.value());

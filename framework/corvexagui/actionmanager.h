@@ -15,6 +15,7 @@ class QWidget;
 
 namespace Core {
 class ContextManager;
+class Observer;
 }
 
 namespace CoreGui {
@@ -51,6 +52,9 @@ public:
                                        const QList<int>& contexts = {}, const QIcon& icon = QIcon());
     Command* command(const QString& id) const;
     QList<Command*> commands() const;
+    // Every command as a subject, for views of the command set; a processing
+    // cycle on it batches the notices of many registrations.
+    Core::Observer* commandObserver() const { return m_commandObserver; }
 
     // Commands that appear in no menu still need a widget to receive their
     // shortcuts: the main window.
@@ -72,6 +76,7 @@ private:
     void updateCommands();
 
     QPointer<Core::ContextManager> m_contextManager;
+    Core::Observer* m_commandObserver;
     QMap<QString, ActionContainer*> m_menus;
     QMap<QString, ActionContainer*> m_menuBars;
     QHash<QString, Command*> m_commands;

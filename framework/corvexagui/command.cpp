@@ -10,6 +10,7 @@ Command::Command(const QString& id, const QString& text, QObject* parent)
     , m_text(text)
     , m_front(new QAction(text, this))
 {
+    setObjectName(id);
     m_front->setObjectName(id);
     m_front->setEnabled(false);
     m_front->setShortcutContext(Qt::WindowShortcut);

@@ -1,4 +1,5 @@
 #include <corvexacore/contextmanager.h>
+#include <corvexacore/observer.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionprovider.h>
 #include <corvexagui/actionmanager.h>
@@ -66,6 +67,14 @@ void tst_ActionManager::menusByIdAndInsertionBefore()
     QCOMPARE(menuTexts(file->menu()), QStringList({"Print File", "-", "Settings"}));
     QCOMPARE(manager.command("File.Settings")->action()->text(), QString("Settings"));
     QVERIFY(!manager.command("Unknown.Id"));
+
+    // Registrations inside a processing cycle of the command observer.
+    Core::Observer* observer = manager.commandObserver();
+    observer->startProcessingCycle();
+    manager.registerActionPlaceHolder("DesignParser.Design Archive", "Design Archive");
+    observer->endProcessingCycle();
+    QCOMPARE(observer->subjectCount(), 3);
+    QVERIFY(observer->subjectReference("DesignParser.Design Archive"));
 }
 
 void tst_ActionManager::placeholderFollowsActiveContext()

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,8 @@ class tst_CorvexaApplication : public QObject
 private slots:
     void defaultSessionPathIsSharedByThePrograms();
     void mainWindowReceivesCommandShortcuts();
+    void frameworkIconsAreCompiledIn_data();
+    void frameworkIconsAreCompiledIn();
 };
 
 void tst_CorvexaApplication::defaultSessionPathIsSharedByThePrograms()
@@ -55,6 +58,24 @@ void tst_CorvexaApplication::mainWindowReceivesCommandShortcuts()
     QCOMPARE(CorvexaApplication::configWidget(), &settings);
     QWidget* about = CorvexaApplication::aboutCorvexa(false);
     QCOMPARE(CorvexaApplication::aboutCorvexa(false), about);
+}
+
+void tst_CorvexaApplication::frameworkIconsAreCompiledIn_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("size");
+    QTest::newRow("menu") << ":/corvexa/coregui/icons/file_open_16x16.png" << 16;
+    QTest::newRow("pane button") << ":/corvexa/coregui/icons/delete_red_16x16.png" << 16;
+    QTest::newRow("page group") << ":/corvexa/coregui/icons/task_start_22x22.png" << 22;
+}
+
+void tst_CorvexaApplication::frameworkIconsAreCompiledIn()
+{
+    QFETCH(QString, path);
+    QFETCH(int, size);
+    const QImage image(path);
+    QVERIFY2(!image.isNull(), qPrintable(path));
+    QCOMPARE(image.size(), QSize(size, size));
 }
 
 QTEST_MAIN(tst_CorvexaApplication)
