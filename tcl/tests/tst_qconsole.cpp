@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLayout>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -95,6 +96,7 @@ private slots:
     void drivePathsAreCorrected();
     void pasteOnlyIntoTheEditionZone();
     void echoBelowAHalfTypedCommand();
+    void contextMenuAndMiddleClick();
     void scripts();
     void popupSizeFollowsItsRows();
     void popupPicksWithTabOrReturn();
@@ -327,6 +329,42 @@ void tst_QConsole::echoBelowAHalfTypedCommand()
     QCOMPARE(lastBlockText(*m_console, 3), QStringLiteral("> half"));
     QCOMPARE(lastBlockText(*m_console, 2), QStringLiteral("> run"));
     QCOMPARE(lastBlockText(*m_console, 1), QStringLiteral("ok"));
+}
+
+void tst_QConsole::contextMenuAndMiddleClick()
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            m_console->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(m_console->viewport(), &event);
+    QMenu* menu = m_console->findChild<QMenu*>();
+    QVERIFY(menu != nullptr);
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        QVERIFY(action->isEnabled());
+        entries << (action->isSeparator() ? QStringLiteral("-")
+                                          : action->text() + QLatin1Char(' ')
+                                                + action->shortcut().toString());
+    }
+    QCOMPARE(entries, (QStringList{"Undo Ctrl+Z", "Redo Ctrl+Y", "-", "Cut Ctrl+X", "Copy Ctrl+Ins",
+                                   "Paste Ctrl+V", "Delete Del", "-", "Select All Ctrl+A"}));
+    menu->close();
+
+    // A middle click in the output copies the selection but pastes nothing.
+    QApplication::clipboard()->clear();
+    QTextCursor cursor = m_console->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    m_console->setTextCursor(cursor);
+    const QPoint inOutput = m_console->cursorRect(cursor).center();
+    QTest::mouseClick(m_console->viewport(), Qt::MiddleButton, Qt::NoModifier, inOutput);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Welcome"));
+    QCOMPARE(m_console->document()->firstBlock().text(), QStringLiteral("Welcome"));
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("> "));
+    // At the prompt it pastes.
+    m_console->moveCursor(QTextCursor::End);
+    QTest::mouseClick(m_console->viewport(), Qt::MiddleButton, Qt::NoModifier,
+                      m_console->cursorRect().center());
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("> Welcome"));
 }
 
 void tst_QConsole::scripts()

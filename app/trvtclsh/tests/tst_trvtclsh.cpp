@@ -106,6 +106,7 @@ void tst_Trvtclsh::commandsFromStandardInput()
                              "set x 5\n"
                              "puts   \"a   b\"\n"
                              "pwd\n"
+                             "set long " + QByteArray(300, 'w') + "\n"
                              " q\n"
                              "error boom\n"
                              "q\n"
@@ -114,6 +115,9 @@ void tst_Trvtclsh::commandsFromStandardInput()
     QVERIFY2(run.output.contains(QLatin1String("\ntervalon>5\ntervalon>")), qPrintable(run.output));
     // The line is simplified before it runs; puts reaches the terminal.
     QVERIFY(run.output.contains(QLatin1String("tervalon>a b\n")));
+    // Lines of any length run once, whole.
+    QVERIFY(run.output.contains(QStringLiteral("tervalon>") + QString(300, QLatin1Char('w'))
+                                + QStringLiteral("\ntervalon>")));
     const QString appDir = QFileInfo(shellPath()).canonicalPath();
     QVERIFY(run.output.contains(QStringLiteral("tervalon>") + appDir + QLatin1Char('\n')));
     QVERIFY(run.output.contains(QLatin1String("tervalon>invalid command name \"q\"\ntervalon>")));
