@@ -37,6 +37,9 @@ public:
     virtual void finalizeAttachment(QObject* obj, bool attached, bool import_cycle);
     virtual bool initializeDetachment(QObject* obj, QString* error);
     virtual void finalizeDetachment(QObject* obj, bool detached);
+    // A subject was deleted while attached: obj is no more than a QObject
+    // that is being destroyed. By default the same as a detachment.
+    virtual void handleSubjectDestroyed(QObject* obj) { finalizeDetachment(obj, true); }
 
     // Framework properties this filter watches on its subjects.
     virtual QStringList monitoredProperties() const { return QStringList(); }

@@ -99,12 +99,8 @@ void ActivityPolicyFilter::applyActivities(const QHash<QObject*, bool>& wanted, 
     }
     if (m_enforcement)
         enforcePolicies(preferred);
-    const QList<QObject*> after = activeSubjects();
-    if (after == before)
-        return;
-    if (m_monitorModification && observerContext())
-        observerContext()->setModificationState(true);
-    emit activeSubjectsChanged(after, inactiveSubjects());
+    if (activeSubjects() != before)
+        announceChange();
 }
 
 void ActivityPolicyFilter::setSubjectActivity(QObject* obj, bool active)
@@ -155,6 +151,9 @@ void ActivityPolicyFilter::toggleActivityPolicyEnforcement(bool enabled)
         applyActivities({}, nullptr);
 }
 
+// Attaching and detaching touch only what the policies require, so that
+// filling a large observer stays linear; the announcement waits for the end
+// of the observer's processing cycle.
 void ActivityPolicyFilter::finalizeAttachment(QObject* obj, bool attached, bool import_cycle)
 {
     if (!attached)
@@ -162,13 +161,66 @@ void ActivityPolicyFilter::finalizeAttachment(QObject* obj, bool attached, bool 
     bool defined = false;
     const bool stored = storedActivity(obj, &defined);
     const bool active = (import_cycle && defined) ? stored : m_newSubjectPolicy == SetNewActive;
-    applyActivities({ { obj, active } }, active ? obj : nullptr);
+    storeActivity(obj, active);
+    if (m_enforcement) {
+        if (active && m_activityPolicy == UniqueActivity) {
+            for (QObject* other : subjects()) {
+                if (other != obj && storedActivity(other))
+                    storeActivity(other, false);
+            }
+        } else if (!active && m_minimumPolicy == ProhibitNoneActive && !hasActiveSubject()) {
+            storeActivity(subjects().first(), true);
+        }
+    }
+    announceChange();
 }
 
 void ActivityPolicyFilter::finalizeDetachment(QObject*, bool detached)
 {
-    if (detached)
-        applyActivities({}, nullptr);
+    if (!detached)
+        return;
+    if (m_enforcement && m_minimumPolicy == ProhibitNoneActive && !hasActiveSubject()
+        && !subjects().isEmpty())
+        storeActivity(subjects().first(), true);
+    announceChange();
+}
+
+bool ActivityPolicyFilter::hasActiveSubject() const
+{
+    for (QObject* obj : subjects()) {
+        if (storedActivity(obj))
+            return true;
+    }
+    return false;
+}
+
+void ActivityPolicyFilter::announceChange()
+{
+    Observer* observer = observerContext();
+    if (observer && observer->isProcessingCycleActive()) {
+        m_announcementPending = true;
+        return;
+    }
+    m_announcementPending = false;
+    if (m_monitorModification && observer)
+        observer->setModificationState(true);
+    emit activeSubjectsChanged(activeSubjects(), inactiveSubjects());
+}
+
+bool ActivityPolicyFilter::setObserverContext(Observer* observer)
+{
+    Observer* previous = observerContext();
+    if (!AbstractSubjectFilter::setObserverContext(observer))
+        return false;
+    if (previous && previous != observer)
+        disconnect(previous, &Observer::processingCycleEnded, this, nullptr);
+    if (observer && observer != previous) {
+        connect(observer, &Observer::processingCycleEnded, this, [this] {
+            if (m_announcementPending)
+                announceChange();
+        });
+    }
+    return true;
 }
 
 namespace {

@@ -62,6 +62,7 @@ public:
     static QString newSubjectActivityPolicyToString(NewSubjectActivityPolicy policy);
     static NewSubjectActivityPolicy stringToNewSubjectActivityPolicy(const QString& text);
 
+    bool setObserverContext(Observer* observer) override;
     void finalizeAttachment(QObject* obj, bool attached, bool import_cycle) override;
     void finalizeDetachment(QObject* obj, bool detached) override;
 
@@ -71,6 +72,7 @@ public:
                                 QList<QPointer<QObject>>& import_list) override;
 
 signals:
+    // Held while the observer's processing cycle runs, then given once.
     void activeSubjectsChanged(const QList<QObject*>& active_subjects,
                                const QList<QObject*>& inactive_subjects);
 
@@ -82,6 +84,10 @@ private:
     void applyActivities(const QHash<QObject*, bool>& wanted, QObject* preferred,
                          bool refuse_none_active = false);
     void enforcePolicies(QObject* preferred);
+    bool hasActiveSubject() const;
+    // Emits activeSubjectsChanged, or, during the observer's processing
+    // cycle, once when the cycle ends.
+    void announceChange();
 
     ActivityPolicy m_activityPolicy = MultipleActivity;
     ParentTrackingPolicy m_parentTrackingPolicy = ParentIgnoreActivity;
@@ -89,6 +95,7 @@ private:
     NewSubjectActivityPolicy m_newSubjectPolicy = SetNewActive;
     bool m_monitorModification = true;
     bool m_enforcement = true;
+    bool m_announcementPending = false;
 };
 
 } // namespace Core

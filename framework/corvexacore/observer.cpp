@@ -66,6 +66,7 @@ Observer::~Observer()
             clearContextValues(obj);
     }
     m_subjects.clear();
+    m_subjectSet.clear();
     for (QObject* obj : subjects) {
         if (obj->parent() == this)
             delete obj;
@@ -92,7 +93,7 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
         setError(error, tr("Cannot attach a null object to observer \"%1\".").arg(objectName()));
         return false;
     }
-    if (m_subjects.contains(obj)) {
+    if (m_subjectSet.contains(obj)) {
         setError(error, tr("\"%1\" is already attached to observer \"%2\".").arg(obj->objectName(), objectName()));
         return false;
     }
@@ -114,6 +115,7 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
     }
 
     m_subjects.append(obj);
+    m_subjectSet.insert(obj);
     {
         QMutexLocker locker(&registry().mutex);
         registry().parents[obj].append(this);
@@ -137,7 +139,7 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
 
 bool Observer::detachSubject(QObject* obj, QString* error)
 {
-    if (!obj || !m_subjects.contains(obj)) {
+    if (!obj || !m_subjectSet.contains(obj)) {
         setError(error, tr("\"%1\" is not attached to observer \"%2\".")
                             .arg(obj ? obj->objectName() : QString(), objectName()));
         return false;
@@ -173,6 +175,7 @@ void Observer::detachAll()
 void Observer::removeSubjectRecord(QObject* obj)
 {
     m_subjects.removeOne(obj);
+    m_subjectSet.remove(obj);
     {
         QMutexLocker locker(&registry().mutex);
         auto it = registry().parents.find(obj);
@@ -198,11 +201,11 @@ void Observer::clearContextValues(QObject* obj) const
 
 void Observer::handleSubjectDestroyed(QObject* obj)
 {
-    if (m_destroying || !m_subjects.contains(obj))
+    if (m_destroying || !m_subjectSet.contains(obj))
         return;
     removeSubjectRecord(obj);
     for (AbstractSubjectFilter* filter : subjectFilters())
-        filter->finalizeDetachment(obj, true);
+        filter->handleSubjectDestroyed(obj);
     setModificationState(true);
     announceCountChange(SubjectRemoved, obj);
 }
@@ -232,7 +235,7 @@ QObject* Observer::subjectAt(int index) const
 
 bool Observer::contains(const QObject* obj) const
 {
-    return obj && m_subjects.contains(const_cast<QObject*>(obj));
+    return obj && m_subjectSet.contains(const_cast<QObject*>(obj));
 }
 
 QObject* Observer::subjectReference(const QString& name, Qt::CaseSensitivity cs) const
@@ -246,6 +249,8 @@ QObject* Observer::subjectReference(const QString& name, Qt::CaseSensitivity cs)
 
 QList<QObject*> Observer::subjectReferences(const QString& base_class_name) const
 {
+    if (base_class_name.isEmpty())
+        return m_subjects;
     QList<QObject*> result;
     for (QObject* obj : m_subjects) {
         if (objectMatches(obj, base_class_name))
@@ -429,7 +434,7 @@ void Observer::toggleSubjectEventFiltering(bool enabled)
 
 bool Observer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_subjectEventFiltering && event->type() == QEvent::User && m_subjects.contains(watched)) {
+    if (m_subjectEventFiltering && event->type() == QEvent::User && m_subjectSet.contains(watched)) {
         const auto* change = static_cast<QDynamicPropertyChangeEvent*>(event);
         emit subjectPropertyChanged(watched, QString::fromUtf8(change->propertyName()));
     }
@@ -467,10 +472,8 @@ void Observer::handleSubjectModified(bool modified)
         setModificationState(true, NotifyListeners, true);
 }
 
-bool Observer::isModified() const
+bool Observer::subjectsModified() const
 {
-    if (m_modified)
-        return true;
     for (QObject* obj : m_subjects) {
         auto* notifier = reinterpret_cast<Interfaces::IModificationNotifier*>(
             obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"));
@@ -480,11 +483,18 @@ bool Observer::isModified() const
     return false;
 }
 
+bool Observer::isModified() const
+{
+    return m_modified || subjectsModified();
+}
+
 void Observer::setModificationState(bool new_state, NotificationTargets notification_targets,
                                     bool force_notifications)
 {
     // Listeners hear of the state they can see, which includes the subjects'.
-    const bool was_modified = isModified();
+    // The subjects are only asked when the observer's own mark does not
+    // decide, so that marking a large observer again and again stays cheap.
+    const bool was_modified = m_modified || subjectsModified();
     m_modified = new_state;
     if (notification_targets & NotifySubjects) {
         for (QObject* obj : m_subjects) {
@@ -494,7 +504,7 @@ void Observer::setModificationState(bool new_state, NotificationTargets notifica
                 notifier->setModificationState(new_state, NotifySubjects, force_notifications);
         }
     }
-    const bool is_modified = isModified();
+    const bool is_modified = new_state || subjectsModified();
     if ((notification_targets & NotifyListeners) && (was_modified != is_modified || force_notifications)
         && m_broadcastModification)
         emit modificationStateChanged(is_modified);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 namespace Core {
@@ -175,12 +176,14 @@ private:
     void removeSubjectRecord(QObject* obj);
     void clearContextValues(QObject* obj) const;
     void announceCountChange(SubjectChangeIndication indication, QObject* obj);
+    bool subjectsModified() const;
     void connectModificationSignal(QObject* obj, bool connect_it);
     void collectTree(const Observer* node, const QString& base_class_name, int limit, int depth,
                      QList<QObject*>* result) const;
 
     const int m_id;
     QList<QObject*> m_subjects;
+    QSet<QObject*> m_subjectSet;
     QList<QPointer<AbstractSubjectFilter>> m_filters;
     QPointer<SubjectTypeFilter> m_typeFilter;
     mutable QPointer<ObserverHints> m_hints;

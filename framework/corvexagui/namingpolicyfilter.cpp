@@ -65,16 +65,61 @@ bool NamingPolicyFilter::isValidName(const QString& name) const
     return m_validator->validate(text, position) == QValidator::Acceptable;
 }
 
+void NamingPolicyFilter::setUniquenessPolicy(UniquenessPolicy policy)
+{
+    if (policy == m_uniquenessPolicy)
+        return;
+    m_uniquenessPolicy = policy;
+    // Folding may have changed: rebuild the index.
+    const QList<QObject*> indexed = m_indexedKeys.keys();
+    for (QObject* obj : indexed) {
+        unindexSubject(obj);
+        indexSubject(obj);
+    }
+}
+
+QString NamingPolicyFilter::indexKey(const QString& name) const
+{
+    return m_uniquenessPolicy == ProhibitDuplicateNamesCaseInsensitive ? name.toCaseFolded() : name;
+}
+
+void NamingPolicyFilter::indexSubject(QObject* obj)
+{
+    if (m_indexedKeys.contains(obj))
+        return;
+    const QString key = indexKey(obj->objectName());
+    m_nameIndex.insert(key, obj);
+    m_indexedKeys.insert(obj, key);
+    connect(obj, &QObject::objectNameChanged, this, [this, obj] {
+        if (m_indexedKeys.contains(obj))
+            handleSubjectNameChanged(obj, m_indexedKeys.value(obj));
+    });
+}
+
+void NamingPolicyFilter::unindexSubject(QObject* obj)
+{
+    if (!m_indexedKeys.contains(obj))
+        return;
+    m_nameIndex.remove(m_indexedKeys.take(obj), obj);
+    disconnect(obj, &QObject::objectNameChanged, this, nullptr);
+}
+
+void NamingPolicyFilter::handleSubjectNameChanged(QObject* obj, const QString& old_key)
+{
+    m_nameIndex.remove(old_key, obj);
+    const QString key = indexKey(obj->objectName());
+    m_nameIndex.insert(key, obj);
+    m_indexedKeys.insert(obj, key);
+}
+
 QObject* NamingPolicyFilter::getConflictingObject(const QString& name, const QObject* exclude) const
 {
     if (!observerContext() || m_uniquenessPolicy == AllowDuplicateNames)
         return nullptr;
-    const Qt::CaseSensitivity cs = m_uniquenessPolicy == ProhibitDuplicateNamesCaseInsensitive
-        ? Qt::CaseInsensitive
-        : Qt::CaseSensitive;
-    for (QObject* obj : observerContext()->subjectReferences()) {
-        if (obj != exclude && obj->objectName().compare(name, cs) == 0)
-            return obj;
+    const auto range = m_nameIndex.equal_range(indexKey(name));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it.value() != exclude && observerContext()->contains(it.value()))
+            return it.value();
     }
     return nullptr;
 }
@@ -139,14 +184,17 @@ bool NamingPolicyFilter::initializeAttachment(QObject* obj, QString* error, bool
 
 void NamingPolicyFilter::finalizeAttachment(QObject* obj, bool attached, bool)
 {
-    if (attached)
-        storeName(obj, obj->objectName());
+    if (!attached)
+        return;
+    storeName(obj, obj->objectName());
+    indexSubject(obj);
 }
 
 void NamingPolicyFilter::finalizeDetachment(QObject* obj, bool detached)
 {
     if (!detached)
         return;
+    unindexSubject(obj);
     // The name stays mirrored while another naming observer still holds obj.
     for (Core::Observer* observer : Core::Observer::parentReferences(obj)) {
         if (observer->subjectFilter<NamingPolicyFilter>())

@@ -2,6 +2,8 @@
 
 #include <corvexacore/abstractsubjectfilter.h>
 
+#include <QHash>
+#include <QMultiHash>
 #include <QPointer>
 #include <QValidator>
 
@@ -35,7 +37,7 @@ public:
     QString filterName() const override { return QStringLiteral("Naming Policy Filter"); }
 
     UniquenessPolicy uniquenessPolicy() const { return m_uniquenessPolicy; }
-    void setUniquenessPolicy(UniquenessPolicy policy) { m_uniquenessPolicy = policy; }
+    void setUniquenessPolicy(UniquenessPolicy policy);
     ResolutionPolicy uniquenessResolutionPolicy() const { return m_uniquenessResolution; }
     void setUniquenessResolutionPolicy(ResolutionPolicy policy) { m_uniquenessResolution = policy; }
     ResolutionPolicy validityResolutionPolicy() const { return m_validityResolution; }
@@ -70,6 +72,7 @@ public:
     bool initializeAttachment(QObject* obj, QString* error, bool import_cycle) override;
     void finalizeAttachment(QObject* obj, bool attached, bool import_cycle) override;
     void finalizeDetachment(QObject* obj, bool detached) override;
+    void handleSubjectDestroyed(QObject* obj) override { unindexSubject(obj); }
     QStringList monitoredProperties() const override;
     bool isPropertyChangeAllowed(QObject* obj, const QString& name, const QVariant& new_value,
                                  QString* error) const override;
@@ -86,6 +89,10 @@ signals:
 
 private:
     ValidationChecks activeChecks() const;
+    QString indexKey(const QString& name) const;
+    void indexSubject(QObject* obj);
+    void unindexSubject(QObject* obj);
+    void handleSubjectNameChanged(QObject* obj, const QString& old_key);
     bool checkName(const QObject* obj, const QString& name, QString* error) const;
 
     UniquenessPolicy m_uniquenessPolicy = ProhibitDuplicateNames;
@@ -94,6 +101,11 @@ private:
     ValidationChecks m_checks = AllChecks;
     ValidationChecks m_cycleChecks = AllChecks;
     QPointer<QValidator> m_validator;
+    // Subjects by name (folded when names are compared without case), so
+    // that attaching to a large observer stays linear. Kept current through
+    // the subjects' objectNameChanged.
+    QMultiHash<QString, QObject*> m_nameIndex;
+    QHash<QObject*, QString> m_indexedKeys;
 };
 
 } // namespace CoreGui

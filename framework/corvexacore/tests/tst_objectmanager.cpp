@@ -4,6 +4,7 @@
 #include <corvexacore/iexportable.h>
 #include <corvexacore/ifactoryprovider.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/versioninformation.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -102,6 +103,9 @@ private slots:
     void constructVariant_data();
     void constructVariant();
     void exportVersionValidation();
+    void versionNumbers_data();
+    void versionNumbers();
+    void versionInformation();
 };
 
 void tst_ObjectManager::category_data()
@@ -349,6 +353,51 @@ void tst_ObjectManager::exportVersionValidation()
              int(E::VersionTooNew));
     QVERIFY(E::isFailure(E::VersionTooNew | E::Incomplete));
     QVERIFY(!E::isFailure(E::Incomplete));
+}
+
+void tst_ObjectManager::versionNumbers_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<int>("order");
+    QTest::newRow("equal") << "2.2.0" << "2.2.0" << 0;
+    QTest::newRow("numeric, not textual") << "2.10.0" << "2.9.0" << 1;
+    QTest::newRow("revision decides") << "2.2.0" << "2.2.1" << -1;
+    QTest::newRow("missing parts are zero") << "2.2" << "2.2.0" << 0;
+    QTest::newRow("longer version is newer") << "2.2.0.1.5" << "2.2.0" << 1;
+    QTest::newRow("empty is oldest") << "" << "0.0.1" << -1;
+    QTest::newRow("text part is zero") << "2.x.1" << "2.0.1" << 0;
+}
+
+void tst_ObjectManager::versionNumbers()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(int, order);
+    const VersionNumber a(left);
+    const VersionNumber b(right);
+    QCOMPARE(a.compare(b), order);
+    QCOMPARE(b.compare(a), -order);
+    QCOMPARE(a > b, order > 0);
+    QCOMPARE(a == b, order == 0);
+}
+
+void tst_ObjectManager::versionInformation()
+{
+    const VersionNumber dashed(QStringLiteral("1-4-2"), QStringLiteral("-"));
+    QCOMPARE(dashed.toString(), QStringLiteral("1.4.2"));
+    QCOMPARE(dashed.versionMinor(), 4);
+    QVERIFY(!VersionNumber(QString()).isValid());
+
+    VersionInformation info(2, 2, 0);
+    QCOMPARE(info.versionString(), QStringLiteral("2.2.0"));
+    QVERIFY(!info.hasSupportedVersions());
+    info.addSupportedVersion(VersionNumber(2, 1, 0));
+    info.addSupportedVersion(VersionNumber(QStringLiteral("2.1")));
+    QCOMPARE(info.supportedVersions().count(), 1);
+    QVERIFY(info.isSupportedVersion(VersionNumber(2, 2, 0)));
+    QVERIFY(info.isSupportedVersion(VersionNumber(2, 1, 0)));
+    QVERIFY(!info.isSupportedVersion(VersionNumber(2, 0, 0)));
 }
 
 QTEST_GUILESS_MAIN(tst_ObjectManager)

@@ -106,9 +106,11 @@ private slots:
     void namingOnAttach();
     void namingChecksCanBeRelaxed();
     void renameThroughNameProperty();
+    void uniquenessFollowsObjectNames();
     void activityPolicies_data();
     void activityPolicies();
     void activityChanges();
+    void activityAnnouncedAfterCycle();
     void processingCycles();
     void modificationState();
     void categories();
@@ -367,6 +369,22 @@ void tst_Observer::renameThroughNameProperty()
     delete alpha;
 }
 
+void tst_Observer::uniquenessFollowsObjectNames()
+{
+    TreeNode node(QStringLiteral("Node"));
+    NamingPolicyFilter* naming = node.enableNamingControl(1, 1, 3, 3);
+    TreeItem* item = node.addItem(QStringLiteral("old"));
+    // Renamed behind the filter's back: the old name is free, the new one taken.
+    item->setObjectName(QStringLiteral("new"));
+    QVERIFY(node.addItem(QStringLiteral("old")));
+    QVERIFY(!node.addItem(QStringLiteral("new")));
+    // Switching to names without case applies to the subjects already there.
+    naming->setUniquenessPolicy(NamingPolicyFilter::ProhibitDuplicateNamesCaseInsensitive);
+    QVERIFY(!node.addItem(QStringLiteral("NEW")));
+    delete item;
+    QVERIFY(node.addItem(QStringLiteral("NEW")));
+}
+
 void tst_Observer::activityPolicies_data()
 {
     QTest::addColumn<int>("policy");
@@ -407,11 +425,12 @@ void tst_Observer::activityChanges()
     TreeItem* b = node.addItem(QStringLiteral("b"));
     TreeItem* c = node.addItem(QStringLiteral("c"));
     QCOMPARE(names(activity->activeSubjects()), QStringList { "a" });
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.count(), 3);
+    changes.clear();
 
     activity->setSubjectActivity(b, true);
     QCOMPARE(names(activity->activeSubjects()), QStringList { "b" });
-    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.count(), 1);
     QCOMPARE(names(changes.last().at(0).value<QList<QObject*>>()), QStringList { "b" });
     QCOMPARE(names(changes.last().at(1).value<QList<QObject*>>()), (QStringList { "a", "c" }));
 
@@ -419,7 +438,7 @@ void tst_Observer::activityChanges()
     activity->setSubjectActivity(b, false);
     activity->setNoneActive();
     QCOMPARE(names(activity->activeSubjects()), QStringList { "b" });
-    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.count(), 1);
 
     // Detaching the active one makes another active.
     node.detachSubject(b);
@@ -438,6 +457,29 @@ void tst_Observer::activityChanges()
     activity->toggleSubjectActivity(c);
     QCOMPARE(activity->activeSubjects(), QList<QObject*> { c });
     QVERIFY(!activity->getSubjectActivity(a));
+}
+
+void tst_Observer::activityAnnouncedAfterCycle()
+{
+    TreeNode node(QStringLiteral("Node"));
+    ActivityPolicyFilter* activity = node.enableActivityControl(2, 3, 0, 0, 1, 0, true);
+    QSignalSpy changes(activity, &ActivityPolicyFilter::activeSubjectsChanged);
+    node.startProcessingCycle();
+    for (const char* name : { "a", "b", "c" })
+        node.addItem(QLatin1String(name));
+    node.deleteAll(QStringLiteral("QObject"), false);
+    node.addItem(QStringLiteral("d"));
+    node.addItem(QStringLiteral("e"));
+    QCOMPARE(changes.count(), 0);
+    node.endProcessingCycle(false);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(names(changes.first().at(0).value<QList<QObject*>>()), QStringList { "e" });
+    QCOMPARE(names(changes.first().at(1).value<QList<QObject*>>()), QStringList { "d" });
+
+    // Deleting the active subject leaves another one active.
+    delete node.subjectReference(QStringLiteral("e"));
+    QCOMPARE(names(activity->activeSubjects()), QStringList { "d" });
+    QCOMPARE(changes.count(), 2);
 }
 
 void tst_Observer::processingCycles()
