@@ -1,0 +1,252 @@
+#include "fileutils.h"
+
+#include "task.h"
+#include "wildcardmatcher.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Core {
+
+FileUtils::FileUtils(bool enableTaskLogging, QObject* parent)
+    : QObject(parent)
+{
+    m_task = new Task(findFilesTaskName(), enableTaskLogging, this);
+    m_task->setCanStart(true);
+    m_task->setCanStop(true);
+    registerTask(m_task);
+    connect(m_task, &Task::startTaskRequest, this, &FileUtils::handleStartTaskRequest);
+    connect(m_task, &Task::stopTaskRequest, this, &FileUtils::handleStopTaskRequest);
+}
+
+FileUtils::~FileUtils() = default;
+
+Qt::CaseSensitivity FileUtils::platformCaseSensitivity()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
+static QString normalized(const QString& path)
+{
+    QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('/')))
+        cleaned.chop(1);
+    return cleaned;
+}
+
+static Qt::CaseSensitivity effective(Qt::CaseSensitivity requested)
+{
+    return FileUtils::platformCaseSensitivity() == Qt::CaseSensitive ? Qt::CaseSensitive : requested;
+}
+
+bool FileUtils::comparePaths(const QString& path1, const QString& path2, Qt::CaseSensitivity cs)
+{
+    if (path1.isEmpty() || path2.isEmpty())
+        return path1.isEmpty() && path2.isEmpty();
+    return normalized(path1).compare(normalized(path2), effective(cs)) == 0;
+}
+
+bool FileUtils::pathStartsWith(const QString& path, const QString& start, Qt::CaseSensitivity cs)
+{
+    if (path.isEmpty() || start.isEmpty())
+        return false;
+    const QString p = normalized(path);
+    const QString s = normalized(start);
+    const Qt::CaseSensitivity c = effective(cs);
+    if (p.compare(s, c) == 0)
+        return true;
+    const QString prefix = s.endsWith(QLatin1Char('/')) ? s : s + QLatin1Char('/');
+    return p.startsWith(prefix, c);
+}
+
+QString FileUtils::toNativeSeparators(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString FileUtils::fromNativeSeparators(const QString& path)
+{
+    return QDir::fromNativeSeparators(path);
+}
+
+bool FileUtils::removeDir(const QString& dirName, QString* error)
+{
+    const QFileInfo info(dirName);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isSymLink() || !info.isDir()) {
+        if (QFile::remove(dirName))
+            return true;
+        if (error)
+            *error = tr("Cannot remove %1.").arg(toNativeSeparators(dirName));
+        return false;
+    }
+    // removeRecursively deletes links themselves and never enters them.
+    if (QDir(dirName).removeRecursively())
+        return true;
+    if (error)
+        *error = tr("Cannot remove the folder %1 completely.").arg(toNativeSeparators(dirName));
+    return false;
+}
+
+static int extensionStart(const QString& fileName)
+{
+    // Hidden files (".bashrc") have a name, not an extension.
+    const int firstDot = fileName.indexOf(QLatin1Char('.'), 1);
+    return firstDot < 0 ? fileName.size() : firstDot;
+}
+
+QString FileUtils::appendToFileName(const QString& filePath, const QString& text)
+{
+    const int slash = qMax(filePath.lastIndexOf(QLatin1Char('/')), filePath.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = filePath.left(slash + 1);
+    const QString name = filePath.mid(slash + 1);
+    const int dot = extensionStart(name);
+    return folder + name.left(dot) + text + name.mid(dot);
+}
+
+QString FileUtils::removeFromFileName(const QString& filePath, int count)
+{
+    const int slash = qMax(filePath.lastIndexOf(QLatin1Char('/')), filePath.lastIndexOf(QLatin1Char('\\')));
+    const QString folder = filePath.left(slash + 1);
+    const QString name = filePath.mid(slash + 1);
+    const int dot = extensionStart(name);
+    const int keep = qMax(0, dot - qMax(0, count));
+    return folder + name.left(keep) + name.mid(dot);
+}
+
+bool FileUtils::makeLocalCopyOfResource(const QString& resourcePath, const QString& targetPath,
+                                        QString* error, QFile::Permissions permissions)
+{
+    QFile source(resourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = tr("Cannot read resource %1.").arg(resourcePath);
+        return false;
+    }
+    QDir().mkpath(QFileInfo(targetPath).absolutePath());
+    QFile target(targetPath);
+    if (target.exists() && !target.setPermissions(target.permissions() | QFile::WriteOwner)) {
+        if (error)
+            *error = tr("Cannot replace %1.").arg(toNativeSeparators(targetPath));
+        return false;
+    }
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || target.write(source.readAll()) < 0 || !target.flush()) {
+        if (error)
+            *error = tr("Cannot write %1: %2").arg(toNativeSeparators(targetPath), target.errorString());
+        return false;
+    }
+    target.close();
+    if (!target.setPermissions(permissions)) {
+        if (error)
+            *error = tr("Cannot set the permissions of %1.").arg(toNativeSeparators(targetPath));
+        return false;
+    }
+    return true;
+}
+
+QFileInfoList FileUtils::findFilesUnderDir(const QString& dirName, const QString& fileFilters,
+                                           const QString& ignoreList, QDir::Filters filters,
+                                           QDir::SortFlags sortFlags, bool firstRun)
+{
+    const QStringList nameFilters = fileFilters.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList ignore = ignoreList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool runTask = firstRun && m_task->state() != Interfaces::ITask::TaskBusy;
+    if (runTask) {
+        m_stopRequested = false;
+        m_task->startTask(-1, tr("Searching for files under: %1").arg(toNativeSeparators(dirName)));
+    }
+    QFileInfoList found;
+    m_visited = 0;
+    if (!QFileInfo(dirName).isDir())
+        m_task->logError(tr("The folder to search does not exist: %1").arg(toNativeSeparators(dirName)));
+    else
+        collect(dirName, nameFilters, ignore, filters, &found);
+    if (sortFlags != QDir::NoSort && (sortFlags & QDir::Name)) {
+        std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            return a.filePath() < b.filePath();
+        });
+    }
+    m_lastFound = found;
+    if (runTask) {
+        if (m_stopRequested)
+            m_task->stopTask(tr("Search stopped after %1 entries.").arg(found.size()));
+        else
+            m_task->completeTask(Interfaces::ITask::TaskResultDependantOnLog,
+                                 tr("Found %1 entries.").arg(found.size()));
+    }
+    return found;
+}
+
+void FileUtils::collect(const QString& dirName, const QStringList& nameFilters,
+                        const QStringList& ignore, QDir::Filters filters, QFileInfoList* found)
+{
+    QDir::Filters listing = QDir::AllEntries | QDir::NoDotAndDotDot;
+    if (filters & QDir::Hidden)
+        listing |= QDir::Hidden;
+    if (filters & QDir::System)
+        listing |= QDir::System;
+    const QFileInfoList entries = QDir(dirName).entryInfoList(listing, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+        if (m_stopRequested)
+            return;
+        // Keep the event loop turning on big trees so that a stop can arrive.
+        if (++m_visited % 500 == 0)
+            QCoreApplication::processEvents();
+        const QString name = entry.fileName();
+        const QString path = entry.filePath();
+        bool ignored = false;
+        for (const QString& pattern : ignore) {
+            const QRegularExpression rx = WildcardMatcher::toRegularExpression(
+                pattern, WildcardMatcher::CrossSeparators, platformCaseSensitivity());
+            if (rx.match(name).hasMatch() || rx.match(path).hasMatch()) {
+                ignored = true;
+                break;
+            }
+        }
+        if (ignored)
+            continue;
+        const bool nameOk = nameFilters.isEmpty()
+                            || WildcardMatcher::matchesAny(name, nameFilters.join(QLatin1Char(' ')),
+                                                           WildcardMatcher::NameOnly,
+                                                           platformCaseSensitivity());
+        if (entry.isDir()) {
+            if ((filters & QDir::Dirs) && nameOk)
+                found->append(entry);
+            if (!entry.isSymLink()) // links could lead back up the tree
+                collect(path, nameFilters, ignore, filters, found);
+        } else if ((filters & QDir::Files) && nameOk) {
+            found->append(entry);
+        }
+    }
+}
+
+void FileUtils::setFindFilesUnderDirParams(const QString& dirName, const QString& fileFilters,
+                                           const QString& ignoreList, QDir::Filters filters,
+                                           QDir::SortFlags sortFlags)
+{
+    m_paramDir = dirName;
+    m_paramFilters = fileFilters;
+    m_paramIgnore = ignoreList;
+    m_paramDirFilters = filters;
+    m_paramSort = sortFlags;
+}
+
+void FileUtils::handleStartTaskRequest()
+{
+    findFilesUnderDir(m_paramDir, m_paramFilters, m_paramIgnore, m_paramDirFilters, m_paramSort, true);
+}
+
+void FileUtils::handleStopTaskRequest()
+{
+    m_stopRequested = true;
+}
+
+} // namespace Core

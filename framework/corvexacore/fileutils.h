@@ -1,0 +1,94 @@
+#pragma once
+
+#include "corvexa_global.h"
+#include "corvexacore/itaskcontainer.h"
+
+#include <QDir>
+#include <QFileInfoList>
+#include <QObject>
+
+namespace Core {
+
+class Task;
+
+// Path helpers used everywhere, and a file search that runs as a task
+// ("Finding Files Under Directory") so that views can show its progress and
+// the user can stop it.
+//
+// Path comparisons follow the file system: on Linux two paths that differ in
+// letter case name different files, so the case sensitivity that callers
+// pass is only honoured on platforms whose file systems ignore case.
+class CORVEXA_EXPORT FileUtils : public QObject, public Interfaces::ITaskContainer
+{
+    Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::ITaskContainer)
+
+public:
+    explicit FileUtils(bool enableTaskLogging = true, QObject* parent = nullptr);
+    ~FileUtils() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    static QString findFilesTaskName() { return QStringLiteral("Finding Files Under Directory"); }
+    Task* searchTask() const { return m_task; }
+
+    // Lists what lies below dirName and in all its sub-folders. fileFilters:
+    // space-separated name wildcards (empty: every name); ignoreList:
+    // space-separated wildcards matched against the name and the full path,
+    // which also keep the search out of matching folders. Files are listed
+    // when filters has QDir::Files, folders when it has QDir::Dirs; hidden
+    // entries only with QDir::Hidden. Symbolic links to folders are not followed.
+    QFileInfoList findFilesUnderDir(const QString& dirName, const QString& fileFilters = QString(),
+                                    const QString& ignoreList = QString(),
+                                    QDir::Filters filters = QDir::Files | QDir::NoDotAndDotDot,
+                                    QDir::SortFlags sortFlags = QDir::NoSort, bool firstRun = true);
+    // The parameters of a search that the task's start request runs.
+    void setFindFilesUnderDirParams(const QString& dirName, const QString& fileFilters,
+                                    const QString& ignoreList, QDir::Filters filters,
+                                    QDir::SortFlags sortFlags);
+    QFileInfoList lastFilesUnderDir() const { return m_lastFound; }
+
+    static Qt::CaseSensitivity platformCaseSensitivity();
+    // Whether two paths name the same place (cleaned, either separator,
+    // trailing separators ignored).
+    static bool comparePaths(const QString& path1, const QString& path2,
+                             Qt::CaseSensitivity cs = platformCaseSensitivity());
+    // Whether path is start or lies below it: "/a" contains "/a/b" but not "/ab".
+    static bool pathStartsWith(const QString& path, const QString& start,
+                               Qt::CaseSensitivity cs = platformCaseSensitivity());
+    static QString toNativeSeparators(const QString& path);
+    static QString fromNativeSeparators(const QString& path);
+    // Removes a folder with everything in it; symbolic links are removed,
+    // never followed. A folder that does not exist counts as removed.
+    static bool removeDir(const QString& dirName, QString* error = nullptr);
+    // "/d/name.tar.gz" + "_v2" gives "/d/name_v2.tar.gz".
+    static QString appendToFileName(const QString& filePath, const QString& text);
+    // Removes count characters from the end of the base name:
+    // ("/d/name_copy.txt", 5) gives "/d/name.txt".
+    static QString removeFromFileName(const QString& filePath, int count);
+    // Copies a compiled-in resource to a file and gives the copy permissions.
+    static bool makeLocalCopyOfResource(const QString& resourcePath, const QString& targetPath,
+                                        QString* error = nullptr,
+                                        QFile::Permissions permissions = QFile::ReadOwner
+                                            | QFile::WriteOwner | QFile::ReadGroup
+                                            | QFile::ReadOther);
+
+private:
+    void handleStartTaskRequest();
+    void handleStopTaskRequest();
+    void collect(const QString& dirName, const QStringList& nameFilters, const QStringList& ignore,
+                 QDir::Filters filters, QFileInfoList* found);
+
+    Task* m_task = nullptr;
+    QFileInfoList m_lastFound;
+    QString m_paramDir;
+    QString m_paramFilters;
+    QString m_paramIgnore;
+    QDir::Filters m_paramDirFilters = QDir::Files | QDir::NoDotAndDotDot;
+    QDir::SortFlags m_paramSort = QDir::NoSort;
+    bool m_stopRequested = false;
+    int m_visited = 0;
+};
+
+} // namespace Core

@@ -1,0 +1,91 @@
+#include "pathsafety.h"
+
+#include "fileutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Core {
+
+static QString tr(const char* text)
+{
+    return QCoreApplication::translate("Core::PathSafety", text);
+}
+
+static bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+static bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20)
+            return true;
+    }
+    return false;
+}
+
+bool PathSafety::isSafeFileName(const QString& name, QString* error)
+{
+    if (name.trimmed().isEmpty())
+        return fail(error, tr("The name is empty."));
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return fail(error, tr("The name \"%1\" must not contain a folder separator.").arg(name));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return fail(error, tr("\"%1\" is not a valid name.").arg(name));
+    if (hasControlCharacter(name))
+        return fail(error, tr("The name contains control characters."));
+    return true;
+}
+
+bool PathSafety::isSafeRelativePath(const QString& relativePath, QString* error)
+{
+    const QString path = QDir::fromNativeSeparators(relativePath);
+    if (path.trimmed().isEmpty())
+        return fail(error, tr("The path is empty."));
+    if (hasControlCharacter(path))
+        return fail(error, tr("The path contains control characters."));
+    // "C:/x" and "//server/x" are absolute anywhere the file may travel.
+    if (QDir::isAbsolutePath(path) || path.startsWith(QLatin1Char('/'))
+        || (path.size() > 1 && path.at(1) == QLatin1Char(':')))
+        return fail(error, tr("The path \"%1\" must be relative.").arg(relativePath));
+    const QString cleaned = QDir::cleanPath(path);
+    if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")))
+        return fail(error, tr("The path \"%1\" leads out of its folder.").arg(relativePath));
+    return true;
+}
+
+QString PathSafety::resolveInside(const QString& base, const QString& relativePath, QString* error)
+{
+    if (!isSafeRelativePath(relativePath, error))
+        return QString();
+    const QString cleanBase = QDir::cleanPath(QDir::fromNativeSeparators(base));
+    const QString resolved = QDir::cleanPath(cleanBase + QLatin1Char('/')
+                                             + QDir::fromNativeSeparators(relativePath));
+    // A symbolic link inside the base may still point elsewhere: check the
+    // nearest part of the path that exists (a dangling link counts as leaving).
+    const QString canonicalBase = QFileInfo(cleanBase).canonicalFilePath();
+    if (!canonicalBase.isEmpty()) {
+        QString existing = resolved;
+        while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()
+               && FileUtils::pathStartsWith(existing, cleanBase) && existing != cleanBase)
+            existing = QFileInfo(existing).path();
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (canonical.isEmpty() || !FileUtils::pathStartsWith(canonical, canonicalBase)) {
+            fail(error, tr("The path \"%1\" leads out of its folder.").arg(relativePath));
+            return QString();
+        }
+    }
+    return resolved;
+}
+
+bool PathSafety::isInside(const QString& base, const QString& path)
+{
+    return FileUtils::pathStartsWith(path, base);
+}
+
+} // namespace Core

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QSaveFile>
+#include <QString>
+
+namespace Core {
+
+// Writes a file the user keeps (designs, structures, build configurations,
+// settings exports) so that it is replaced only by complete new content:
+// everything goes to a temporary file beside the target, which replaces the
+// target on commit(). A failed or cancelled write leaves the old file as it
+// was and no temporary file behind. Missing folders are created.
+//
+//     Core::SafeFileWriter writer(path);
+//     if (!writer.open(&error)) return false;
+//     writer.device()->write(...);
+//     return writer.commit(&error);
+class CORVEXA_EXPORT SafeFileWriter
+{
+public:
+    explicit SafeFileWriter(const QString& filePath);
+    ~SafeFileWriter(); // cancels a write that was not committed
+
+    bool open(QString* error = nullptr);
+    QIODevice* device() { return &m_file; }
+    bool write(const QByteArray& data);
+    // Marks the write as failed; commit() will then keep the old file.
+    void cancel();
+    bool commit(QString* error = nullptr);
+    QString filePath() const { return m_path; }
+
+    // The whole content in one call.
+    static bool writeFile(const QString& filePath, const QByteArray& content,
+                          QString* error = nullptr);
+
+private:
+    QString m_path;
+    QSaveFile m_file;
+    bool m_failed = false;
+};
+
+} // namespace Core

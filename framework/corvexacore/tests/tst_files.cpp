@@ -1,0 +1,270 @@
+#include <corvexacore/filelocker.h>
+#include <corvexacore/filesetinfo.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/safefilewriter.h>
+#include <corvexacore/task.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Core::FileLocker;
+
+// Files on disk: locks, safe writes, recursive search and removal, file sets.
+class tst_Files : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lockFileName_data();
+    void lockFileName();
+    void lockDetectUnlock();
+    void foreignAndStaleLocks();
+    void safeWriteReplacesWholeFile();
+    void failedWriteKeepsOldFile();
+    void findFilesUnderDir();
+    void findFilesRunsAsStoppableTask();
+    void removeDir();
+    void fileSetHash();
+
+private:
+    static void writeLock(const QString& lockPath, const QString& host, qint64 pid);
+};
+
+void tst_Files::lockFileName_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("design file") << "tvd.xml.lck" << "/w/d.tvd.xml" << "/w/d.tvd.xml.lck";
+    QTest::newRow("other file") << "tvd.xml.lck" << "/w/d.txt" << "/w/d.txt.tvd.xml.lck";
+    QTest::newRow("default suffix") << "lck" << "/w/p.tvp" << "/w/p.tvp.lck";
+    QTest::newRow("leading dot") << ".lck" << "/w/p.tvp" << "/w/p.tvp.lck";
+}
+
+void tst_Files::lockFileName()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, file);
+    QFETCH(QString, lock);
+    QCOMPARE(FileLocker(suffix).lockFilePath(file), lock);
+}
+
+void tst_Files::lockDetectUnlock()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString design = folder.writeFile("d.tvd.xml", "<component/>");
+    const FileLocker locker("tvd.xml.lck");
+    QVERIFY(!locker.isFileLocked(design));
+
+    QString error;
+    QVERIFY2(locker.lockFile(design, &error), qPrintable(error));
+    QVERIFY(QFile::exists(folder.filePath("d.tvd.xml.lck")));
+    const FileLocker copy = locker; // copies see the same lock
+    QVERIFY(copy.isFileLocked(design));
+    QVERIFY(copy.isLockedByThisProcess(design));
+    QVERIFY(copy.lockFile(design)); // taking one's own lock again is fine
+    const QString summary = locker.lastLockSummary(design, "<br>");
+    QVERIFY(summary.contains(FileLocker::currentHost()));
+    QVERIFY(summary.contains(QString::number(QCoreApplication::applicationPid())));
+    QVERIFY(summary.contains("<br>"));
+
+    QVERIFY(locker.unlockFile(design, &error));
+    QVERIFY(!locker.isFileLocked(design));
+    QVERIFY(locker.unlockFile(design)); // nothing to release is no failure
+    QCOMPARE(TestSupport::readFile(design), QByteArray("<component/>"));
+}
+
+void tst_Files::writeLock(const QString& lockPath, const QString& host, qint64 pid)
+{
+    QFile file(lockPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString("host=%1\nuser=someone\npid=%2\ntime=2026-01-02T03:04:05\n").arg(host).arg(pid).toUtf8());
+}
+
+void tst_Files::foreignAndStaleLocks()
+{
+    TestSupport::TemporaryFolder folder;
+    const FileLocker locker("tvd.xml.lck");
+    const QString design = folder.writeFile("d.tvd.xml", "x");
+    const QString lockPath = locker.lockFilePath(design);
+
+    // Another host's lock holds, whatever its process id.
+    writeLock(lockPath, "other-host", 1);
+    QVERIFY(locker.isFileLocked(design));
+    QVERIFY(!locker.isLockedByThisProcess(design));
+    QString error;
+    QVERIFY(!locker.lockFile(design, &error));
+    QVERIFY(error.contains("other-host"));
+    QVERIFY(locker.lastLockSummary(design).contains("someone"));
+    QVERIFY(locker.unlockFile(design)); // breaking it is the user's choice
+    QVERIFY(!locker.isFileLocked(design));
+
+    // A live process of this host holds (pid 1 always runs).
+    writeLock(lockPath, FileLocker::currentHost(), 1);
+    QVERIFY(locker.isFileLocked(design));
+    QVERIFY(!locker.lockFile(design));
+
+    // A dead process of this host left a stale lock: it is taken over.
+    writeLock(lockPath, FileLocker::currentHost(), 4194304); // above any pid
+    QVERIFY(!locker.isFileLocked(design));
+    QVERIFY(locker.lockFile(design, &error));
+    QVERIFY(locker.isLockedByThisProcess(design));
+    locker.unlockFile(design);
+
+    // An unreadable lock file is a lock by someone unknown.
+    folder.writeFile("d.tvd.xml.lck", "");
+    QVERIFY(locker.isFileLocked(design));
+    QVERIFY(!locker.lockFile(design));
+    QVERIFY(locker.lastLockSummary(design).contains("unknown"));
+}
+
+void tst_Files::safeWriteReplacesWholeFile()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.writeFile("design.tvd.xml", "OLD CONTENT");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QString error;
+    QVERIFY(Core::SafeFileWriter::writeFile(path, "new", &error));
+    QCOMPARE(TestSupport::readFile(path), QByteArray("new"));
+    QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QVERIFY(Core::SafeFileWriter::writeFile(folder.filePath("new/folders/x.txt"), "made"));
+    QVERIFY(!Core::SafeFileWriter::writeFile(folder.path(), "a folder", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_Files::failedWriteKeepsOldFile()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.writeFile("design.tvd.xml", "OLD CONTENT");
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+
+    // A writer that gives up half way (its content could not be produced).
+    {
+        Core::SafeFileWriter writer(path);
+        QVERIFY(writer.open());
+        writer.write("half of the new");
+        writer.cancel();
+        QString error;
+        QVERIFY(!writer.commit(&error));
+        QVERIFY(!error.isEmpty());
+    }
+    QCOMPARE(TestSupport::readFile(path), QByteArray("OLD CONTENT"));
+
+    // A real write error: the process may not write files past 1 KiB.
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = Core::SafeFileWriter::writeFile(path, QByteArray(64 * 1024, 'n'), &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(TestSupport::readFile(path), QByteArray("OLD CONTENT"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before); // no temporary file left
+}
+
+void tst_Files::findFilesUnderDir()
+{
+    TestSupport::TemporaryFolder folder;
+    for (const char* file : {"top.vhd", "src/a.vhd", "src/b.v", "src/.svn/entries.vhd", "src/x.tvd.xml.lck",
+                             ".hidden/h.vhd", "deep/er/c.vhd"})
+        folder.writeFile(file, "x");
+    QVERIFY(QFile::link(folder.filePath("src"), folder.filePath("loop")));
+
+    Core::FileUtils utils(false);
+    auto relative = [&](const QFileInfoList& list) {
+        QStringList names;
+        for (const QFileInfo& info : list)
+            names.append(QDir(folder.path()).relativeFilePath(info.filePath()));
+        names.sort();
+        return names;
+    };
+    QCOMPARE(relative(utils.findFilesUnderDir(folder.path(), "*.vhd", "*.svn")),
+             QStringList({"deep/er/c.vhd", "src/a.vhd", "top.vhd"}));
+    QCOMPARE(relative(utils.findFilesUnderDir(folder.path(), "*.vhd *.v", "*.svn *.lck",
+                                              QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)),
+             QStringList({".hidden/h.vhd", "deep/er/c.vhd", "src/a.vhd", "src/b.v", "top.vhd"}));
+    QCOMPARE(relative(utils.findFilesUnderDir(folder.path(), QString(), "*/src/*",
+                                              QDir::Dirs | QDir::NoDotAndDotDot)),
+             QStringList({"deep", "deep/er", "loop", "src"}));
+    QCOMPARE(relative(utils.lastFilesUnderDir()).size(), 4);
+    QVERIFY(utils.findFilesUnderDir(folder.filePath("missing")).isEmpty());
+    QCOMPARE(utils.searchTask()->result(), Core::Interfaces::ITask::TaskFailed);
+}
+
+void tst_Files::findFilesRunsAsStoppableTask()
+{
+    TestSupport::TemporaryFolder folder;
+    for (int i = 0; i < 1200; ++i)
+        folder.writeFile(QString("d%1/f%2.txt").arg(i % 10).arg(i), "");
+    Core::FileUtils utils(true);
+    const int id = utils.findTaskID(Core::FileUtils::findFilesTaskName());
+    QVERIFY(utils.isTaskActive(id));
+    auto* task = utils.searchTask();
+    QSignalSpy completed(task, &Core::Task::taskCompleted);
+
+    utils.setFindFilesUnderDirParams(folder.path(), "*.txt", QString(),
+                                     QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    task->start(); // as a task view does
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(utils.lastFilesUnderDir().size(), 1200);
+    QCOMPARE(task->result(), Core::Interfaces::ITask::TaskSuccessful);
+
+    // A stop that arrives while the search turns the event loop ends it early.
+    QTimer::singleShot(0, task, &Core::Task::stop);
+    task->start();
+    QCOMPARE(task->state(), Core::Interfaces::ITask::TaskStopped);
+    QVERIFY(utils.lastFilesUnderDir().size() < 1200);
+}
+
+void tst_Files::removeDir()
+{
+    TestSupport::TemporaryFolder outside;
+    const QString kept = outside.writeFile("keep.txt", "keep");
+    TestSupport::TemporaryFolder folder;
+    folder.writeFile("gone/a/b.txt", "x");
+    QVERIFY(QFile::link(outside.path(), folder.filePath("gone/link")));
+    QVERIFY(Core::FileUtils::removeDir(folder.filePath("gone")));
+    QVERIFY(!QFileInfo::exists(folder.filePath("gone")));
+    QVERIFY(QFile::exists(kept)); // the link was removed, not followed
+    QVERIFY(Core::FileUtils::removeDir(folder.filePath("never-there")));
+}
+
+void tst_Files::fileSetHash()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString a = folder.writeFile("a.vhd", "one");
+    folder.writeFile("b.vhd", "two");
+    Core::FileSetInfo set;
+    QCOMPARE(set.fileSetHashPrevious(), -1);
+    QVERIFY(set.addFile("a.vhd", folder.path()));
+    QVERIFY(!set.addFile(a)); // the same file by another spelling
+    const int one = set.fileSetHash(true);
+    QCOMPARE(set.fileSetHashPrevious(), one);
+    QCOMPARE(set.fileSetHash(), one); // stable
+
+    set.addFile(folder.filePath("b.vhd"));
+    const int two = set.fileSetHash();
+    QVERIFY(two != one);
+    folder.writeFile("a.vhd", "changed");
+    QVERIFY(set.fileSetHash() != two);
+    QVERIFY(set.removeFile(folder.filePath("b.vhd")));
+    QVERIFY(set.fileSetHash() != one); // a's content changed
+    QVERIFY(set.allFilesExists());
+    QFile::remove(a);
+    QVERIFY(!set.allFilesExists());
+
+    // Moving the relative-to folder moves the files.
+    set.updateRelativeToPaths(folder.path(), "/moved");
+    QCOMPARE(set.filePaths(), QStringList{"/moved/a.vhd"});
+}
+
+QTEST_GUILESS_MAIN(tst_Files)
+#include "tst_files.moc"

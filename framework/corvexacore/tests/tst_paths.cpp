@@ -1,0 +1,203 @@
+#include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/pathsafety.h>
+#include <corvexacore/wildcardmatcher.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QtTest>
+
+using Core::FileUtils;
+using Core::PathSafety;
+using Core::WildcardMatcher;
+
+// The path helpers: comparisons and prefixes, names and relative paths from
+// outside, wildcards, and the file-name edits.
+class tst_Paths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void comparePaths_data();
+    void comparePaths();
+    void pathStartsWith_data();
+    void pathStartsWith();
+    void safeNamesAndRelativePaths_data();
+    void safeNamesAndRelativePaths();
+    void resolveInsideRefusesEscapes();
+    void wildcards_data();
+    void wildcards();
+    void wildcardLists();
+    void fileNameEdits_data();
+    void fileNameEdits();
+    void fileInfoActualPathAndValidity();
+};
+
+void tst_Paths::comparePaths_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("identical") << "/w/design" << "/w/design" << true;
+    QTest::newRow("trailing separator") << "/w/design/" << "/w/design" << true;
+    QTest::newRow("dot segments") << "/w/./x/../design" << "/w/design" << true;
+    QTest::newRow("letter case differs on Linux") << "/w/Design" << "/w/design" << false;
+    QTest::newRow("different") << "/w/a" << "/w/b" << false;
+    QTest::newRow("one empty") << "" << "/w" << false;
+}
+
+void tst_Paths::comparePaths()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(FileUtils::comparePaths(a, b), same);
+    // Callers that ask to ignore case still get the file system's rule.
+    QCOMPARE(FileUtils::comparePaths(a, b, Qt::CaseInsensitive), same);
+}
+
+void tst_Paths::pathStartsWith_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("below") << "/a/b/c.vhd" << "/a/b" << true;
+    QTest::newRow("itself") << "/a/b" << "/a/b/" << true;
+    QTest::newRow("sibling with longer name") << "/ab" << "/a" << false;
+    QTest::newRow("sibling file") << "/a/bc.vhd" << "/a/b" << false;
+    QTest::newRow("root") << "/a" << "/" << true;
+    QTest::newRow("climbing out") << "/a/b/../../etc" << "/a" << false;
+    QTest::newRow("case on Linux") << "/A/b" << "/a" << false;
+    QTest::newRow("empty start") << "/a" << "" << false;
+}
+
+void tst_Paths::pathStartsWith()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, start);
+    QFETCH(bool, inside);
+    QCOMPARE(FileUtils::pathStartsWith(path, start), inside);
+    QCOMPARE(PathSafety::isInside(start, path), inside);
+}
+
+void tst_Paths::safeNamesAndRelativePaths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("safeName");
+    QTest::addColumn<bool>("safeRelative");
+    QTest::newRow("plain name") << "top.vhd" << true << true;
+    QTest::newRow("hidden name") << ".svn" << true << true;
+    QTest::newRow("sub path") << "src/top.vhd" << false << true;
+    QTest::newRow("backslash sub path") << "src\\top.vhd" << false << true;
+    QTest::newRow("inner dot-dot staying inside") << "src/../top.vhd" << false << true;
+    QTest::newRow("dot-dot") << ".." << false << false;
+    QTest::newRow("escaping") << "src/../../etc/passwd" << false << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false << false;
+    QTest::newRow("drive") << "C:/x" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+    QTest::newRow("control character") << QString("a\nb") << false << false;
+}
+
+void tst_Paths::safeNamesAndRelativePaths()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, safeName);
+    QFETCH(bool, safeRelative);
+    QString error;
+    QCOMPARE(PathSafety::isSafeFileName(text, &error), safeName);
+    QCOMPARE(error.isEmpty(), safeName);
+    error.clear();
+    QCOMPARE(PathSafety::isSafeRelativePath(text, &error), safeRelative);
+    QCOMPARE(error.isEmpty(), safeRelative);
+}
+
+void tst_Paths::resolveInsideRefusesEscapes()
+{
+    TestSupport::TemporaryFolder outside;
+    TestSupport::TemporaryFolder base;
+    base.writeFile("src/top.vhd", "x");
+    QVERIFY(QFile::link(outside.path(), base.filePath("link")));
+    QVERIFY(QFile::link(outside.filePath("nowhere"), base.filePath("dangling")));
+
+    QString error;
+    QCOMPARE(PathSafety::resolveInside(base.path(), "src/top.vhd", &error), base.filePath("src/top.vhd"));
+    QCOMPARE(PathSafety::resolveInside(base.path(), "new/file.txt"), base.filePath("new/file.txt"));
+    const char* escapes[] = {"../x", "link/secret", "link/new/file", "dangling", "/etc/passwd"};
+    for (const char* relative : escapes) {
+        error.clear();
+        QVERIFY2(PathSafety::resolveInside(base.path(), relative, &error).isEmpty(), relative);
+        QVERIFY(!error.isEmpty());
+    }
+}
+
+void tst_Paths::wildcards_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("crossing");
+    QTest::addColumn<bool>("nameOnly");
+    QTest::newRow("suffix on name") << "*.vhd" << "top.vhd" << true << true;
+    QTest::newRow("star crosses separator") << "*.svn" << "/w/a/.svn" << true << false;
+    QTest::newRow("question mark and separator") << "a?b" << "a/b" << true << false;
+    QTest::newRow("whole text only") << "*.vhd" << "top.vhd.bak" << false << false;
+    QTest::newRow("class") << "[ab]*.v" << "b_top.v" << true << true;
+    QTest::newRow("negated class") << "[!ab]*.v" << "b_top.v" << false << false;
+    QTest::newRow("regex characters are literal") << "a+b(1).txt" << "a+b(1).txt" << true << true;
+    QTest::newRow("unclosed bracket literal") << "[ab" << "[ab" << true << true;
+    QTest::newRow("case matters") << "*.VHD" << "top.vhd" << false << false;
+    QTest::newRow("lock files") << "*.tvd.xml.lck" << "d.tvd.xml.lck" << true << true;
+}
+
+void tst_Paths::wildcards()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, crossing);
+    QFETCH(bool, nameOnly);
+    QCOMPARE(WildcardMatcher(pattern).matches(text), crossing);
+    QCOMPARE(WildcardMatcher(pattern, WildcardMatcher::NameOnly).matches(text), nameOnly);
+}
+
+void tst_Paths::wildcardLists()
+{
+    QVERIFY(WildcardMatcher("*.VHD", WildcardMatcher::NameOnly, Qt::CaseInsensitive).matches("top.vhd"));
+    QVERIFY(WildcardMatcher::matchesAny("top.tmp", "  *.bak   *.tmp "));
+    QVERIFY(!WildcardMatcher::matchesAny("top.vhd", "*.bak *.tmp"));
+    QVERIFY(!WildcardMatcher::matchesAny("top.vhd", ""));
+}
+
+void tst_Paths::fileNameEdits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("appended");
+    QTest::addColumn<QString>("removed5");
+    QTest::newRow("double suffix") << "/d/struct.tds.xml" << "/d/struct_v2.tds.xml" << "/d/s.tds.xml";
+    QTest::newRow("no suffix") << "/d/Makefile" << "/d/Makefile_v2" << "/d/Mak";
+    QTest::newRow("hidden file") << "/d.x/.config" << "/d.x/.config_v2" << "/d.x/.c";
+    QTest::newRow("short name") << "ab.txt" << "ab_v2.txt" << ".txt";
+}
+
+void tst_Paths::fileNameEdits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, appended);
+    QFETCH(QString, removed5);
+    QCOMPARE(FileUtils::appendToFileName(path, "_v2"), appended);
+    QCOMPARE(FileUtils::removeFromFileName(path, 5), removed5);
+}
+
+void tst_Paths::fileInfoActualPathAndValidity()
+{
+    QCOMPARE(Core::CorvexaFileInfo("src/../top.vhd", "/w/design").actualFilePath(), QString("/w/design/top.vhd"));
+    QCOMPARE(Core::CorvexaFileInfo("/abs/top.vhd", "/w/design").actualFilePath(), QString("/abs/top.vhd"));
+    QCOMPARE(Core::CorvexaFileInfo("src/top.vhd", "/w").actualPath(), QString("/w/src"));
+    QVERIFY(Core::CorvexaFileInfo("a/b", "/w") == Core::CorvexaFileInfo("/w/a/b/"));
+
+    QVERIFY(Core::CorvexaFileInfo::isValidFilePath("/home/u/designs/top level.vhd"));
+    QVERIFY(Core::CorvexaFileInfo::isValidFilePath("C:/designs"));
+    for (const char* bad : {"/a:b", "/a*b", "/a?b", "/a\"b", "/a<b", "/a>b", "/a|b", ""})
+        QVERIFY2(!Core::CorvexaFileInfo::isValidFilePath(bad), bad);
+}
+
+QTEST_GUILESS_MAIN(tst_Paths)
+#include "tst_paths.moc"

@@ -1,0 +1,89 @@
+#include "wildcardmatcher.h"
+
+#include <QStringList>
+
+namespace Core {
+
+WildcardMatcher::WildcardMatcher(const QString& pattern, SeparatorMode mode, Qt::CaseSensitivity cs)
+    : m_pattern(pattern)
+    , m_regex(toRegularExpression(pattern, mode, cs))
+{
+}
+
+bool WildcardMatcher::matches(const QString& text) const
+{
+    return m_regex.isValid() && m_regex.match(text).hasMatch();
+}
+
+// Copies a bracket expression; returns the index after it, or -1 when the
+// bracket is not closed (then "[" is taken literally).
+static int convertBracket(const QString& pattern, int start, QString* out)
+{
+    int i = start + 1;
+    QString cls = QStringLiteral("[");
+    if (i < pattern.size() && (pattern.at(i) == QLatin1Char('!') || pattern.at(i) == QLatin1Char('^'))) {
+        cls += QLatin1Char('^');
+        ++i;
+    }
+    if (i < pattern.size() && pattern.at(i) == QLatin1Char(']')) {
+        cls += QStringLiteral("\\]");
+        ++i;
+    }
+    for (; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char(']')) {
+            *out += cls + QLatin1Char(']');
+            return i + 1;
+        }
+        if (c == QLatin1Char('\\') || c == QLatin1Char('[') || c == QLatin1Char('^'))
+            cls += QLatin1Char('\\');
+        cls += c;
+    }
+    return -1;
+}
+
+QRegularExpression WildcardMatcher::toRegularExpression(const QString& pattern, SeparatorMode mode,
+                                                        Qt::CaseSensitivity cs)
+{
+    const QString any = mode == CrossSeparators ? QStringLiteral(".*") : QStringLiteral("[^/]*");
+    const QString one = mode == CrossSeparators ? QStringLiteral(".") : QStringLiteral("[^/]");
+    QString rx;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('*')) {
+            rx += any;
+            ++i;
+        } else if (c == QLatin1Char('?')) {
+            rx += one;
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            const int next = convertBracket(pattern, i, &rx);
+            if (next < 0) {
+                rx += QStringLiteral("\\[");
+                ++i;
+            } else {
+                i = next;
+            }
+        } else {
+            rx += QRegularExpression::escape(QString(c));
+            ++i;
+        }
+    }
+    QRegularExpression::PatternOptions options = QRegularExpression::DotMatchesEverythingOption;
+    if (cs == Qt::CaseInsensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx), options);
+}
+
+bool WildcardMatcher::matchesAny(const QString& text, const QString& patterns, SeparatorMode mode,
+                                 Qt::CaseSensitivity cs)
+{
+    const QStringList list = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& pattern : list) {
+        if (toRegularExpression(pattern, mode, cs).match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace Core
