@@ -34,7 +34,7 @@ Logger::MessageType typeOfQtMessage(QtMsgType type)
 // writes meanwhile goes straight to the previous handler.
 void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (inHandler || type == QtFatalMsg) {
+    if (inHandler || QtMsgLoggerEngine::isEchoing() || type == QtFatalMsg) {
         if (previousHandler)
             previousHandler(type, context, message);
         return;
@@ -64,6 +64,9 @@ Logger* Logger::instance()
 
 Logger::Logger()
 {
+    // Engines and timers belong to the main thread, whoever asks first.
+    if (QCoreApplication::instance())
+        moveToThread(QCoreApplication::instance()->thread());
     qRegisterMetaType<Logging::Logger::MessageType>("Logger::MessageType");
     qRegisterMetaType<Logging::Logger::MessageType>("Logging::Logger::MessageType");
     registerFormattingEngine(new DefaultFormattingEngine(this));

@@ -27,8 +27,18 @@ void QtMsgLoggerEngine::writeMessage(const QString& formatted, Logger::MessageTy
     echo(formatted, type);
 }
 
+namespace {
+thread_local bool echoing = false;
+}
+
+bool QtMsgLoggerEngine::isEchoing()
+{
+    return echoing;
+}
+
 void QtMsgLoggerEngine::echo(const QString& formatted, Logger::MessageType type)
 {
+    echoing = true;
     switch (type) {
     case Logger::Warning: qWarning().noquote() << formatted; break;
     case Logger::Error:
@@ -37,6 +47,7 @@ void QtMsgLoggerEngine::echo(const QString& formatted, Logger::MessageType type)
     case Logger::Trace: qDebug().noquote() << formatted; break;
     default: qInfo().noquote() << formatted; break;
     }
+    echoing = false;
 }
 
 } // namespace Logging

@@ -18,6 +18,8 @@ public:
     QString description() const override { return tr("Echoes messages to the terminal."); }
     // Writes one line through Qt's message output at the level of its type.
     static void echo(const QString& text, Logger::MessageType type);
+    // True while echo() writes, so that a Qt message handler passes the line on.
+    static bool isEchoing();
 
 protected:
     void writeMessage(const QString& formatted, Logger::MessageType type) override;

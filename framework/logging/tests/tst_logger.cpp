@@ -219,6 +219,12 @@ void tst_Logger::qtMessagesEnterLoggerAndEchoIsOptional()
     logger->toggleQtMsgEngine(true);
     QTest::ignoreMessage(QtWarningMsg, "echoed to terminal");
     logger->logMessage(QString(), Logger::Warning, "echoed to terminal");
+    // Handling Qt's messages and echoing to them at once logs every line once.
+    logger->setIsQtMessageHandler(true);
+    QTest::ignoreMessage(QtWarningMsg, "logged once");
+    logger->logMessage(QString(), Logger::Warning, "logged once");
+    logger->setIsQtMessageHandler(false);
+    QCOMPARE(TestSupport::readFile(path).count("logged once"), 1);
     logger->toggleQtMsgEngine(false);
     QVERIFY(!logger->qtMsgEngineActive());
 }

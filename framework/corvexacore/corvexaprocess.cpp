@@ -1,0 +1,216 @@
+#include "corvexaprocess.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace Core {
+
+using Logging::Logger;
+
+static const int killDelayMs = 3000;
+
+CorvexaProcess::CorvexaProcess(const QString& taskName, bool enableLogging,
+                               bool readProcessBuffers, QObject* parent)
+    : Task(taskName, enableLogging, parent)
+    , m_process(new QProcess(this))
+    , m_killTimer(new QTimer(this))
+    , m_readBuffers(readProcessBuffers)
+{
+    setCanStop(true);
+    m_killTimer->setSingleShot(true);
+    m_killTimer->setInterval(killDelayMs);
+    connect(m_killTimer, &QTimer::timeout, m_process, &QProcess::kill);
+    connect(this, &Task::stopTaskRequest, this, &CorvexaProcess::stopProcess);
+    if (m_readBuffers) {
+        connect(m_process, &QProcess::readyReadStandardOutput, this,
+                &CorvexaProcess::handleReadyReadStandardOutput);
+        connect(m_process, &QProcess::readyReadStandardError, this,
+                &CorvexaProcess::handleReadyReadStandardError);
+    }
+    connect(m_process, &QProcess::finished, this, &CorvexaProcess::handleFinished);
+    connect(m_process, &QProcess::errorOccurred, this, &CorvexaProcess::handleErrorOccurred);
+}
+
+CorvexaProcess::~CorvexaProcess()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+void CorvexaProcess::setLineBreakStrings(const QStringList& strings)
+{
+    QStringList breaks;
+    for (const QString& s : strings) {
+        if (!s.isEmpty())
+            breaks.append(s);
+    }
+    m_lineBreaks = breaks.isEmpty() ? QStringList{QStringLiteral("\n")} : breaks;
+}
+
+void CorvexaProcess::setStopTimeout(int msecs)
+{
+    m_killTimer->setInterval(qMax(0, msecs));
+}
+
+int CorvexaProcess::stopTimeout() const
+{
+    return m_killTimer->interval();
+}
+
+bool CorvexaProcess::startProcess(const QString& program, const QStringList& arguments,
+                                  QIODevice::OpenMode mode, int timeout)
+{
+    if (m_running || m_process->state() != QProcess::NotRunning) {
+        logError(tr("Cannot start %1: the previous run has not ended.").arg(program));
+        return false;
+    }
+    m_program = program;
+    m_stopRequested = false;
+    m_stdoutBuffer.clear();
+    m_stderrBuffer.clear();
+    startTask(-1, tr("Starting: %1 %2").arg(QDir::toNativeSeparators(program), arguments.join(QLatin1Char(' '))));
+    m_running = true;
+    m_process->start(program, arguments, mode);
+    if (m_process->waitForStarted(timeout))
+        return true;
+    const QString reason = m_process->errorString();
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill(); // did not start within the time allowed
+        m_process->waitForFinished(1000);
+    }
+    if (m_running) {
+        m_running = false;
+        completeTask(TaskFailed, tr("Failed to start %1: %2").arg(program, reason), Logger::Error);
+    }
+    return false;
+}
+
+bool CorvexaProcess::waitForDone(int msecs)
+{
+    if (!m_running)
+        return true;
+    QEventLoop loop;
+    connect(this, &Task::taskCompleted, &loop, &QEventLoop::quit);
+    if (msecs >= 0)
+        QTimer::singleShot(msecs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return !m_running;
+}
+
+void CorvexaProcess::stopProcess()
+{
+    if (m_process->state() == QProcess::NotRunning) {
+        if (m_running) { // between the start and the first event
+            m_running = false;
+            stopTask(tr("Stopped: %1").arg(m_program));
+        }
+        return;
+    }
+    m_stopRequested = true;
+    logWarning(tr("Stopping: %1").arg(m_program));
+    m_process->terminate();
+    m_killTimer->start();
+}
+
+QStringList CorvexaProcess::takeLines(QByteArray* buffer, bool all)
+{
+    QStringList lines;
+    QString text = QString::fromLocal8Bit(*buffer);
+    int consumedChars = 0;
+    int from = 0;
+    while (true) {
+        int at = -1;
+        int length = 0;
+        for (const QString& lineBreak : std::as_const(m_lineBreaks)) {
+            const int found = text.indexOf(lineBreak, from);
+            if (found >= 0 && (at < 0 || found < at)) {
+                at = found;
+                length = int(lineBreak.size());
+            }
+        }
+        if (at < 0)
+            break;
+        lines.append(text.mid(from, at - from));
+        from = at + length;
+        consumedChars = from;
+    }
+    if (all) {
+        if (from < text.size())
+            lines.append(text.mid(from));
+        buffer->clear();
+    } else {
+        *buffer = text.mid(consumedChars).toLocal8Bit(); // an unfinished line waits for its end
+    }
+    QStringList kept;
+    for (QString& line : lines) {
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!line.trimmed().isEmpty())
+            kept.append(line);
+    }
+    return kept;
+}
+
+void CorvexaProcess::emitLines(QProcess::ProcessChannel channel, bool all)
+{
+    const bool isOut = channel == QProcess::StandardOutput;
+    QByteArray& buffer = isOut ? m_stdoutBuffer : m_stderrBuffer;
+    buffer += isOut ? m_process->readAllStandardOutput() : m_process->readAllStandardError();
+    const QStringList lines = takeLines(&buffer, all);
+    for (const QString& line : lines) {
+        logMessage(line, isOut ? Logger::Info : Logger::Warning);
+        if (isOut)
+            emit newStandardOutputMessage(line);
+        else
+            emit newStandardErrorMessage(line);
+    }
+}
+
+void CorvexaProcess::handleReadyReadStandardOutput()
+{
+    emitLines(QProcess::StandardOutput, false);
+}
+
+void CorvexaProcess::handleReadyReadStandardError()
+{
+    emitLines(QProcess::StandardError, false);
+}
+
+void CorvexaProcess::handleFinished(int exitCode, QProcess::ExitStatus status)
+{
+    m_killTimer->stop();
+    if (m_readBuffers) {
+        emitLines(QProcess::StandardOutput, true);
+        emitLines(QProcess::StandardError, true);
+    }
+    if (!m_running)
+        return;
+    m_running = false;
+    if (m_stopRequested) {
+        stopTask(tr("Stopped: %1").arg(m_program));
+    } else if (status == QProcess::CrashExit) {
+        completeTask(TaskFailed, tr("%1 crashed.").arg(m_program), Logger::Error);
+    } else if (exitCode != 0) {
+        completeTask(TaskFailed, tr("%1 exited with code %2.").arg(m_program).arg(exitCode),
+                     Logger::Error);
+    } else {
+        completeTask(TaskResultDependantOnLog,
+                     tr("%1 completed successfully.").arg(m_program), Logger::Info);
+    }
+}
+
+void CorvexaProcess::handleErrorOccurred(QProcess::ProcessError error)
+{
+    // A start that fails later than waitForStarted() saw it.
+    if (error == QProcess::FailedToStart && m_running && m_process->state() == QProcess::NotRunning) {
+        m_running = false;
+        completeTask(TaskFailed, tr("Failed to start %1: %2").arg(m_program, m_process->errorString()),
+                     Logger::Error);
+    }
+}
+
+} // namespace Core

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "corvexa_global.h"
+#include "corvexacore/task.h"
+
+#include <QProcess>
+#include <QStringList>
+
+class QTimer;
+
+namespace Core {
+
+// A task that runs one child process at a time: the program gets its
+// arguments as a list (never through a shell), every output line goes to the
+// task's log (standard output as information, standard error as warnings),
+// and the run ends with a result from the exit: failed on a non-zero exit
+// code, a crash or a stop, else successful (with warnings when it wrote to
+// standard error). The task stays busy while the process runs.
+//
+// Waiting: waitForDone() runs an event loop that sleeps until the run ends,
+// so a caller that waits uses no CPU; prefer it to a loop around
+// processEvents().
+class CORVEXA_EXPORT CorvexaProcess : public Task
+{
+    Q_OBJECT
+
+public:
+    // readProcessBuffers false: the output stays unread in process() for the
+    // caller to read at the end.
+    explicit CorvexaProcess(const QString& taskName, bool enableLogging = true,
+                            bool readProcessBuffers = true, QObject* parent = nullptr);
+    ~CorvexaProcess() override;
+
+    QProcess* process() { return m_process; }
+
+    // Starts the program and waits at most timeout ms (-1: no limit) for it
+    // to start. A failed start logs the reason, completes the task as failed
+    // and returns false.
+    bool startProcess(const QString& program, const QStringList& arguments,
+                      QIODevice::OpenMode mode = QIODevice::ReadWrite, int timeout = 30000);
+
+    // The strings at which output is split into lines ("\n" by default).
+    void setLineBreakStrings(const QStringList& strings);
+    QStringList lineBreakStrings() const { return m_lineBreaks; }
+    bool readProcessBuffers() const { return m_readBuffers; }
+    // How long stopProcess() waits for the program to end before killing it.
+    void setStopTimeout(int msecs);
+    int stopTimeout() const;
+
+    // Waits, with the event loop turning but the thread asleep, until the
+    // current run has ended or msecs have passed (-1: no limit). True when
+    // no run is going on any more.
+    bool waitForDone(int msecs = -1);
+
+public slots:
+    // Asks the program to end, and kills it when it has not ended within a
+    // few seconds; the run then ends as stopped.
+    virtual void stopProcess();
+
+signals:
+    void newStandardOutputMessage(const QString& message);
+    void newStandardErrorMessage(const QString& message);
+
+private:
+    void handleReadyReadStandardOutput();
+    void handleReadyReadStandardError();
+    void handleFinished(int exitCode, QProcess::ExitStatus status);
+    void handleErrorOccurred(QProcess::ProcessError error);
+    QStringList takeLines(QByteArray* buffer, bool all);
+    void emitLines(QProcess::ProcessChannel channel, bool all);
+
+    QProcess* m_process = nullptr;
+    QTimer* m_killTimer = nullptr;
+    QStringList m_lineBreaks{QStringLiteral("\n")};
+    QByteArray m_stdoutBuffer;
+    QByteArray m_stderrBuffer;
+    QString m_program;
+    bool m_readBuffers = true;
+    bool m_stopRequested = false;
+    bool m_running = false;
+};
+
+} // namespace Core

@@ -1,0 +1,171 @@
+#include <corvexacore/corvexaprocess.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QtTest>
+
+using Core::CorvexaProcess;
+using Core::Interfaces::ITask;
+using Logging::Logger;
+
+// The process task: output lines to the log, results from the exit, argument
+// lists passed as they are, stopping.
+class tst_Process : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void outputLinesReachTheLog();
+    void exitDecidesResult_data();
+    void exitDecidesResult();
+    void argumentsArePassedIntact();
+    void stopEndsTheRun();
+    void missingProgramFailsToStart();
+    void unreadBuffersAndLineBreaks();
+
+private:
+    QString m_printer;
+};
+
+void tst_Process::initTestCase()
+{
+    // Prints two lines to stdout, one to stderr, and a last line without end.
+    m_printer = TestSupport::installStandInProgram(
+        "trv-printer", "#!/bin/sh\necho 'first line'\necho 'to stderr' >&2\necho 'second line'\n"
+                       "printf 'no line end'\nexit \"${1:-0}\"\n");
+    QVERIFY(!m_printer.isEmpty());
+}
+
+void tst_Process::outputLinesReachTheLog()
+{
+    CorvexaProcess process("Running printer");
+    QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
+    QSignalSpy err(&process, &CorvexaProcess::newStandardErrorMessage);
+    QSignalSpy completed(&process, &Core::Task::taskCompleted);
+    QVERIFY(process.startProcess("trv-printer", {}));
+    QCOMPARE(process.state(), ITask::TaskBusy);
+    QVERIFY(process.waitForDone(10000));
+
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(out.count(), 3);
+    QCOMPARE(out.at(0).first().toString(), QString("first line"));
+    QCOMPARE(out.at(2).first().toString(), QString("no line end"));
+    QCOMPARE(err.count(), 1);
+    QCOMPARE(process.lastWarningMessages(), QStringList{"to stderr"});
+    QVERIFY(process.logText().contains("first line\n"));
+    QCOMPARE(process.result(), ITask::TaskSuccessfulWithWarnings); // wrote to stderr
+    QCOMPARE(process.state(), ITask::TaskCompleted);
+}
+
+void tst_Process::exitDecidesResult_data()
+{
+    QTest::addColumn<QString>("exitCode");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("parentResult");
+    QTest::newRow("zero") << "0" << int(ITask::TaskSuccessfulWithWarnings) << int(ITask::TaskSuccessfulWithWarnings);
+    QTest::newRow("non-zero") << "3" << int(ITask::TaskFailed) << int(ITask::TaskFailed);
+}
+
+void tst_Process::exitDecidesResult()
+{
+    QFETCH(QString, exitCode);
+    QFETCH(int, result);
+    QFETCH(int, parentResult);
+
+    // The way a build step runs its tool: the step's task is the parent and
+    // ends with the result its log gives.
+    Core::Task step("Translate");
+    step.startTask();
+    CorvexaProcess process("Running printer");
+    process.setParentTask(&step);
+    QVERIFY(process.startProcess("trv-printer", {exitCode}));
+    QVERIFY(process.waitForDone(10000));
+    QCOMPARE(int(process.result()), result);
+    if (result == ITask::TaskFailed)
+        QVERIFY(process.lastErrorMessages(1).first().contains("exited with code 3"));
+    step.completeTask(ITask::TaskResultDependantOnLog);
+    QCOMPARE(int(step.result()), parentResult);
+    QVERIFY(step.logText().contains("second line"));
+}
+
+void tst_Process::argumentsArePassedIntact()
+{
+    TestSupport::TemporaryFolder folder;
+    TestSupport::installStandInProgram("trv-args", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n");
+    const QString injected = folder.filePath("injected");
+    const QStringList arguments{"two words", "  padded  ", "$(touch " + injected + ")", "a;b|c", "*", "'q'\"",
+                                "-intstyle", ""};
+    CorvexaProcess process("Running args");
+    QSignalSpy out(&process, &CorvexaProcess::newStandardOutputMessage);
+    process.process()->setWorkingDirectory(folder.path());
+    QVERIFY(process.startProcess("trv-args", arguments));
+    QVERIFY(process.waitForDone(10000));
+    QStringList echoed;
+    for (const QList<QVariant>& signal : out)
+        echoed.append(signal.first().toString());
+    QStringList expected;
+    for (const QString& argument : arguments)
+        expected.append("[" + argument + "]");
+    QCOMPARE(echoed, expected);
+    QVERIFY(!QFile::exists(injected));
+}
+
+void tst_Process::stopEndsTheRun()
+{
+    // The second program ignores the polite request and must be killed.
+    TestSupport::installStandInProgram("trv-sleeper", "#!/bin/sh\necho started\nexec sleep 30\n");
+    TestSupport::installStandInProgram("trv-stubborn", "#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 30\n");
+    for (const char* program : {"trv-sleeper", "trv-stubborn"}) {
+        CorvexaProcess process("Long run");
+        process.setStopTimeout(300);
+        QSignalSpy stopped(&process, &Core::Task::taskStopped);
+        QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
+        QVERIFY(process.startProcess(program, {}));
+        QVERIFY(started.wait(10000));
+        QElapsedTimer timer;
+        timer.start();
+        process.stop(); // as the task view's stop does
+        QVERIFY(process.waitForDone(10000));
+        QVERIFY2(timer.elapsed() < 5000, program);
+        QCOMPARE(process.state(), ITask::TaskStopped);
+        QCOMPARE(process.result(), ITask::TaskFailed);
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(process.process()->state(), QProcess::NotRunning);
+    }
+}
+
+void tst_Process::missingProgramFailsToStart()
+{
+    CorvexaProcess process("Running nothing");
+    QSignalSpy completed(&process, &Core::Task::taskCompleted);
+    QVERIFY(!process.startProcess("trv-no-such-program", {"x"}));
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(process.state(), ITask::TaskCompleted); // nobody waits on a busy task
+    QCOMPARE(process.result(), ITask::TaskFailed);
+    QVERIFY(process.lastErrorMessages(1).first().contains("trv-no-such-program"));
+    QVERIFY(process.waitForDone(0));
+}
+
+void tst_Process::unreadBuffersAndLineBreaks()
+{
+    CorvexaProcess unread("Quiet", true, false);
+    QVERIFY(unread.startProcess("trv-printer", {}));
+    QVERIFY(unread.waitForDone(10000));
+    QCOMPARE(unread.process()->readAllStandardOutput(), QByteArray("first line\nsecond line\nno line end"));
+    QVERIFY(!unread.logText().contains("first line"));
+
+    TestSupport::installStandInProgram("trv-progress", "#!/bin/sh\nprintf '10%%\\r20%%\\r\\ndone\\n'\n");
+    CorvexaProcess progress("Progress");
+    progress.setLineBreakStrings({"\n", "\r"});
+    QSignalSpy out(&progress, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(progress.startProcess("trv-progress", {}));
+    QVERIFY(progress.waitForDone(10000));
+    QStringList lines;
+    for (const QList<QVariant>& signal : out)
+        lines.append(signal.first().toString());
+    QCOMPARE(lines, QStringList({"10%", "20%", "done"}));
+}
+
+QTEST_GUILESS_MAIN(tst_Process)
+#include "tst_process.moc"
