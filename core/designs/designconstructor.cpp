@@ -1,0 +1,153 @@
+#include "designconstructor.h"
+
+#include <corvexacore/corvexaproperty.h>
+#include <corvexacore/itask.h>
+
+#include <QStringList>
+
+using namespace Core;
+using namespace Core::Interfaces;
+
+namespace TervalonCore {
+
+DesignConstructor::DesignConstructor(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QString DesignConstructor::valueText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+QList<SharedProperty> DesignConstructor::getSharedPropertiesOnObject(const QObject* obj,
+                                                                     bool exportable_only)
+{
+    QList<SharedProperty> result;
+    if (!obj)
+        return result;
+    const QList<QByteArray> names = obj->dynamicPropertyNames();
+    for (const QByteArray& name : names) {
+        if (name.startsWith("cvx."))
+            continue;
+        const QVariant value = obj->property(name.constData());
+        if (!value.isValid() || !value.canConvert<SharedProperty>())
+            continue;
+        const SharedProperty property = value.value<SharedProperty>();
+        if (!exportable_only || property.isExportable())
+            result.append(property);
+    }
+    return result;
+}
+
+QDomElement DesignConstructor::createParameterNodeForSharedProperty(SharedProperty property,
+                                                                    QDomDocument* doc,
+                                                                    bool export_property_meta_data,
+                                                                    ITask* task)
+{
+    Q_UNUSED(task)
+    QDomElement parameter = doc->createElement(QStringLiteral("spirit:parameter"));
+    QDomElement name = doc->createElement(QStringLiteral("spirit:name"));
+    name.appendChild(doc->createTextNode(property.propertyName()));
+    parameter.appendChild(name);
+    QDomElement value = doc->createElement(QStringLiteral("spirit:value"));
+    value.appendChild(doc->createTextNode(valueText(property.value())));
+    parameter.appendChild(value);
+    QDomElement vendor = doc->createElement(QStringLiteral("spirit:vendorExtensions"));
+    QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
+    QDomElement shared = doc->createElement(QStringLiteral("tervalon:sharedProperty"));
+    const QVariant v = property.value();
+    shared.setAttribute(QStringLiteral("type"),
+                        v.isValid() ? QString::fromLatin1(v.typeName()) : QString());
+    if (export_property_meta_data) {
+        shared.setAttribute(QStringLiteral("removable"),
+                            property.isRemovable() ? QStringLiteral("true") : QStringLiteral("false"));
+        shared.setAttribute(QStringLiteral("readonly"),
+                            property.isReadOnly() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    extensions.appendChild(shared);
+    vendor.appendChild(extensions);
+    parameter.appendChild(vendor);
+    return parameter;
+}
+
+IExportable::ExportResultFlags DesignConstructor::exportSharedPropertiesAsIpXactParameters(
+    QList<SharedProperty> properties, QDomDocument* doc, QDomElement* object_node,
+    bool export_property_meta_data, ITask* task)
+{
+    if (properties.isEmpty())
+        return IExportable::Complete;
+    QDomElement list = doc->createElement(QStringLiteral("spirit:parameters"));
+    const QDomElement old = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
+    if (old.isNull())
+        object_node->appendChild(list);
+    else
+        object_node->replaceChild(list, old);
+    for (const SharedProperty& property : std::as_const(properties)) {
+        if (property.isValid())
+            list.appendChild(createParameterNodeForSharedProperty(property, doc,
+                                                                  export_property_meta_data, task));
+    }
+    return IExportable::Complete;
+}
+
+IExportable::ExportResultFlags DesignConstructor::exportSharedPropertiesAsElementList(
+    QList<SharedProperty> properties, QDomDocument* doc, QDomElement* object_node, ITask* task)
+{
+    Q_UNUSED(task)
+    for (const SharedProperty& property : std::as_const(properties)) {
+        QDomElement element = doc->createElement(QStringLiteral("tervalon:") + property.propertyName());
+        element.appendChild(doc->createTextNode(property.value().toString()));
+        object_node->appendChild(element);
+    }
+    return IExportable::Complete;
+}
+
+QList<SharedProperty> DesignConstructor::importSharedPropertiesFromIpXactParameters(
+    QDomDocument* doc, QDomElement* object_node, ITask* task)
+{
+    Q_UNUSED(doc)
+    QList<SharedProperty> result;
+    const QDomElement list = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
+    if (list.isNull())
+        return result;
+    for (QDomNode n = list.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement parameter = n.toElement();
+        if (parameter.isNull() || parameter.tagName() != QLatin1String("spirit:parameter"))
+            continue;
+        const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
+        if (name.isNull()) {
+            ITask::logMessageToTask(tr("Found parameter element without a name. Import will be incomplete."),
+                                    task, Logging::Logger::Warning);
+            continue;
+        }
+        const QDomElement value = parameter.firstChildElement(QStringLiteral("spirit:value"));
+        if (value.isNull()) {
+            ITask::logMessageToTask(tr("Found parameter element without a value. Import will be incomplete."),
+                                    task, Logging::Logger::Warning);
+            continue;
+        }
+        SharedProperty property(name.text());
+        QString type_name;
+        const QDomElement shared = parameter.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                       .firstChildElement(QStringLiteral("tervalon:extensions"))
+                                       .firstChildElement(QStringLiteral("tervalon:sharedProperty"));
+        if (!shared.isNull()) {
+            if (shared.attribute(QStringLiteral("removable")).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                property.setIsRemovable(false);
+            if (shared.attribute(QStringLiteral("readonly")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                property.setIsReadOnly(true);
+            type_name = shared.attribute(QStringLiteral("type"));
+        }
+        if (type_name.isEmpty())
+            property.setValue(QVariant(value.text()));
+        else
+            property.setValue(CorvexaProperty::constructVariant(type_name, value.text()));
+        result.append(property);
+    }
+    return result;
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,338 @@
+#include "designtarget.h"
+
+#include "structures/designstructure.h"
+
+#include "designs/designconstructor.h"
+
+namespace TervalonCore {
+
+using namespace Core::Interfaces;
+
+struct DesignTargetData
+{
+    QString readmeDescription;
+    bool generated = false;
+    int priority = 0;
+    QString designNode;
+    QString pathSpecification;
+    QPointer<DesignStructure> parentStructure;
+    DesignTarget::TargetType type = DesignTarget::TargetUnspecified;
+};
+
+Core::FactoryItem<QObject, DesignTarget> DesignTarget::factory;
+
+DesignTarget::DesignTarget(const QString& name, QObject* parent)
+    : CoreGui::TreeItemBase(name, parent)
+    , d(new DesignTargetData)
+{
+    setObjectName(name);
+}
+
+DesignTarget::DesignTarget(const DesignTarget& other)
+    : CoreGui::TreeItemBase(other.objectName(), other.parent())
+    , d(new DesignTargetData)
+{
+    setObjectName(other.objectName());
+    d->designNode = other.d->designNode;
+    d->pathSpecification = other.d->pathSpecification;
+    d->generated = other.d->generated;
+    d->priority = other.d->priority;
+    d->readmeDescription = other.d->readmeDescription;
+    d->type = other.d->type;
+}
+
+DesignTarget::~DesignTarget()
+{
+    delete d;
+}
+
+DesignTarget& DesignTarget::operator=(const DesignTarget& other)
+{
+    if (this == &other)
+        return *this;
+    setObjectName(other.objectName());
+    d->designNode = other.d->designNode;
+    d->pathSpecification = other.d->pathSpecification;
+    d->generated = other.d->generated;
+    d->priority = other.d->priority;
+    d->readmeDescription = other.d->readmeDescription;
+    d->type = other.d->type;
+    return *this;
+}
+
+bool DesignTarget::operator==(const DesignTarget& other) const
+{
+    return objectName() == other.objectName() && d->designNode == other.d->designNode
+           && d->pathSpecification == other.d->pathSpecification
+           && d->generated == other.d->generated
+           && d->readmeDescription == other.d->readmeDescription
+           && d->priority == other.d->priority && d->type == other.d->type;
+}
+
+void DesignTarget::markModified()
+{
+    setModificationState(true, IModificationNotifier::NotifyListeners, false);
+}
+
+DesignTarget::TargetType DesignTarget::targetType() const
+{
+    return d->type;
+}
+
+void DesignTarget::setTargetType(TargetType type)
+{
+    if (d->type == type)
+        return;
+    d->type = type;
+    markModified();
+}
+
+QString DesignTarget::targetTypeString() const
+{
+    return targetTypeToString(d->type);
+}
+
+void DesignTarget::setTargetTypeString(const QString& text)
+{
+    setTargetType(stringToTargetType(text));
+}
+
+QString DesignTarget::targetTypeToString(TargetType type)
+{
+    switch (type) {
+    case TargetUnspecified:
+        return QStringLiteral("Unspecified Target");
+    case TargetFolderLocalizationLookup:
+        return QStringLiteral("Folder Localization Lookup Target");
+    case TargetBuild:
+        return QStringLiteral("Build Target");
+    case TargetExport:
+        return QStringLiteral("Export Target");
+    case TargetTypesAll:
+        break;
+    }
+    return QString();
+}
+
+DesignTarget::TargetType DesignTarget::stringToTargetType(const QString& text)
+{
+    if (text == QLatin1String("Unspecified Target"))
+        return TargetUnspecified;
+    if (text == QLatin1String("Build Target"))
+        return TargetBuild;
+    if (text == QLatin1String("Export Target"))
+        return TargetExport;
+    if (text == QLatin1String("Folder Localization Lookup Target"))
+        return TargetFolderLocalizationLookup;
+    return TargetUnspecified;
+}
+
+int DesignTarget::priority() const
+{
+    return d->priority;
+}
+
+void DesignTarget::setPriority(int priority)
+{
+    if (d->priority == priority)
+        return;
+    d->priority = priority;
+    markModified();
+}
+
+bool DesignTarget::isGenerated() const
+{
+    return d->generated;
+}
+
+void DesignTarget::setIsGenerated(bool generated)
+{
+    if (d->generated == generated)
+        return;
+    d->generated = generated;
+    markModified();
+}
+
+QString DesignTarget::designNode() const
+{
+    return d->designNode;
+}
+
+void DesignTarget::setDesignNode(const QString& node_name)
+{
+    if (d->designNode == node_name)
+        return;
+    d->designNode = node_name;
+    markModified();
+}
+
+void DesignTarget::removeDesignNode()
+{
+    setDesignNode(QString());
+}
+
+QString DesignTarget::targetPathSpecification() const
+{
+    return d->pathSpecification;
+}
+
+void DesignTarget::setTargetPathSpecification(const QString& specification)
+{
+    if (d->pathSpecification == specification)
+        return;
+    d->pathSpecification = specification;
+    markModified();
+}
+
+QString DesignTarget::readmeDescription() const
+{
+    return d->readmeDescription;
+}
+
+void DesignTarget::setReadmeDescription(const QString& description)
+{
+    if (d->readmeDescription == description)
+        return;
+    d->readmeDescription = description;
+    markModified();
+}
+
+DesignStructure* DesignTarget::parentDesignStructure() const
+{
+    return d->parentStructure;
+}
+
+void DesignTarget::setParentDesignStructure(DesignStructure* structure)
+{
+    if (d->parentStructure != structure)
+        d->parentStructure = structure;
+}
+
+QStringList DesignTarget::macroListForType(TargetType type, bool default_target)
+{
+    if (type == TargetUnspecified)
+        return {};
+    QStringList macros{QStringLiteral("%{DESIGN_NAME}"), QStringLiteral("%{DESIGN_ID}"),
+                       QStringLiteral("%{DESIGN_VERSION}")};
+    const QStringList backend{QStringLiteral("%{BACKEND_VENDOR_NAME}"),
+                              QStringLiteral("%{BACKEND_TOOLCHAIN_NAME}"),
+                              QStringLiteral("%{BACKEND_TOOLCHAIN_VERSION}"),
+                              QStringLiteral("%{REF_NODE_NAME}"),
+                              QStringLiteral("%{REF_NODE_PATH}"),
+                              QStringLiteral("%{REF_NODE_HIERARCHY}")};
+    switch (type) {
+    case TargetBuild:
+        macros << QStringLiteral("%{BUILD_CONFIG_NAME}");
+        if (!default_target)
+            macros << backend;
+        break;
+    case TargetExport:
+        macros << QStringLiteral("%{EXPORT_FILE_PATH}") << QStringLiteral("%{DESIGN_PATH}");
+        if (!default_target)
+            macros << backend;
+        break;
+    case TargetFolderLocalizationLookup:
+        macros << QStringLiteral("%{DEFAULT_FOLDERS_PATH}") << QStringLiteral("%{REF_DIR_RELATIVE_PATH}")
+               << QStringLiteral("%{REF_NODE_NAME}") << QStringLiteral("%{REF_NODE_PATH}")
+               << QStringLiteral("%{REF_NODE_HIERARCHY}");
+        break;
+    default:
+        break;
+    }
+    return macros;
+}
+
+QString DesignTarget::macroDescriptionStringForType(TargetType type, bool default_target)
+{
+    static const QString backend = QStringLiteral(
+        "<br>%{BACKEND_VENDOR_NAME}<br>%{BACKEND_TOOLCHAIN_NAME}<br>%{BACKEND_TOOLCHAIN_VERSION}"
+        "<br>%{REF_NODE_NAME}<br>%{REF_NODE_PATH}<br>%{REF_NODE_HIERARCHY}");
+    switch (type) {
+    case TargetBuild:
+        return QStringLiteral("This path specification must specify the full build path.<br>")
+               + (default_target ? QStringLiteral("Default build targets") : QStringLiteral("Build targets"))
+               + QStringLiteral(" support the following macros:<br><br>%{DESIGN_NAME}<br>%{DESIGN_ID}"
+                                "<br>%{DESIGN_VERSION}<br>%{DESIGN_PATH}<br>%{BUILD_CONFIG_NAME}")
+               + (default_target ? QString() : backend);
+    case TargetExport:
+        return QStringLiteral("This path specification must specify a full export path's directory. "
+                              "Exporters will append their own file names to this path.<br><br>"
+                              "Default export targets support the following macros:<br><br>"
+                              "%{DESIGN_NAME}<br>%{DESIGN_ID}<br>%{DESIGN_VERSION}<br>%{DESIGN_PATH}"
+                              "<br>%{EXPORT_FILE_PATH}")
+               + (default_target ? QString() : backend);
+    case TargetFolderLocalizationLookup:
+        return QStringLiteral("This path specification must specify a relative path to the design's "
+                              "working folder.<br>Folder localization targets support the following "
+                              "macros:<br><br>%{DESIGN_NAME}<br>%{DESIGN_ID}<br>%{DESIGN_VERSION}"
+                              "<br>%{DEFAULT_FOLDERS_PATH}<br>%{REF_DIR_RELATIVE_PATH}<br>%{REF_NODE_NAME}"
+                              "<br>%{REF_NODE_PATH}<br>%{REF_NODE_HIERARCHY}");
+    default:
+        break;
+    }
+    return tr("No macros available for selected target type.");
+}
+
+IExportable::ExportModeFlags DesignTarget::supportedFormats() const
+{
+    return IExportable::XML;
+}
+
+Core::InstanceFactoryInfo DesignTarget::instanceFactoryInfo() const
+{
+    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Design Target"),
+                                     objectName());
+}
+
+IExportable::ExportResultFlags DesignTarget::exportXml(QDomDocument* doc, QDomElement* object_node) const
+{
+    if (!object_node || object_node->isNull())
+        return IExportable::Failed;
+    QList<Core::SharedProperty> properties;
+    properties << Core::SharedProperty(QStringLiteral("name"), objectName())
+               << Core::SharedProperty(QStringLiteral("category"), getCategoryString(QStringLiteral("::"), -1))
+               << Core::SharedProperty(QStringLiteral("designNode"), d->designNode)
+               << Core::SharedProperty(QStringLiteral("isGenerated"), d->generated)
+               << Core::SharedProperty(QStringLiteral("readmeDescription"), d->readmeDescription)
+               << Core::SharedProperty(QStringLiteral("pathSpecification"), d->pathSpecification)
+               << Core::SharedProperty(QStringLiteral("priority"), d->priority)
+               << Core::SharedProperty(QStringLiteral("designTargetType"), targetTypeString());
+    return DesignConstructor::exportSharedPropertiesAsElementList(properties, doc, object_node,
+                                                                  exportTask());
+}
+
+static bool isTrueText(const QString& text)
+{
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+IExportable::ExportResultFlags DesignTarget::importXml(QDomDocument* doc, QDomElement* object_node,
+                                                       QList<QPointer<QObject>>& import_list)
+{
+    Q_UNUSED(doc)
+    Q_UNUSED(import_list)
+    if (!object_node || object_node->isNull())
+        return IExportable::Failed;
+    auto child = [object_node](const char* name) {
+        return object_node->firstChildElement(QLatin1String("tervalon:") + QLatin1String(name));
+    };
+    QDomElement e = child("name");
+    if (!e.isNull())
+        setObjectName(e.text());
+    if (!(e = child("designNode")).isNull())
+        d->designNode = e.text();
+    if (!(e = child("isGenerated")).isNull())
+        d->generated = isTrueText(e.text());
+    if (!(e = child("readmeDescription")).isNull())
+        d->readmeDescription = e.text();
+    if (!(e = child("pathSpecification")).isNull())
+        d->pathSpecification = e.text();
+    if (!(e = child("priority")).isNull())
+        d->priority = e.text().toInt();
+    if (!(e = child("designTargetType")).isNull())
+        d->type = stringToTargetType(e.text());
+    markModified();
+    return IExportable::Complete;
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <corvexacore/factoryitem.h>
+#include <corvexagui/treeitembase.h>
+
+#include <QPointer>
+
+namespace TervalonCore {
+
+class DesignStructure;
+
+struct DesignTargetData;
+
+// A named destination of a design structure: a path specification with macros
+// under which builds, exporters or folder localization put a design's files.
+class TERVALONCORE_EXPORT DesignTarget : public CoreGui::TreeItemBase
+{
+    Q_OBJECT
+
+public:
+    enum TargetType {
+        TargetUnspecified = 1,
+        TargetFolderLocalizationLookup = 2,
+        TargetBuild = 4,
+        TargetExport = 8,
+        TargetTypesAll = 15
+    };
+    Q_ENUM(TargetType)
+    Q_DECLARE_FLAGS(TargetTypeFlags, TargetType)
+    Q_FLAG(TargetTypeFlags)
+
+    explicit DesignTarget(const QString& name = QString(), QObject* parent = nullptr);
+    DesignTarget(const DesignTarget& other);
+    ~DesignTarget() override;
+    DesignTarget& operator=(const DesignTarget& other);
+    bool operator==(const DesignTarget& other) const;
+    bool operator!=(const DesignTarget& other) const { return !(*this == other); }
+
+    TargetType targetType() const;
+    void setTargetType(TargetType type);
+    QString targetTypeString() const;
+    void setTargetTypeString(const QString& text);
+    static QString targetTypeToString(TargetType type);
+    static TargetType stringToTargetType(const QString& text);
+
+    int priority() const;
+    void setPriority(int priority);
+    bool isGenerated() const;
+    void setIsGenerated(bool generated);
+    QString designNode() const;
+    void setDesignNode(const QString& node_name);
+    void removeDesignNode();
+    QString targetPathSpecification() const;
+    void setTargetPathSpecification(const QString& specification);
+    QString readmeDescription() const;
+    void setReadmeDescription(const QString& description);
+
+    DesignStructure* parentDesignStructure() const;
+    void setParentDesignStructure(DesignStructure* structure);
+
+    static QStringList macroListForType(TargetType type, bool default_target = false);
+    static QString macroDescriptionStringForType(TargetType type, bool default_target = false);
+
+    static Core::FactoryItem<QObject, DesignTarget> factory;
+
+    // IExportable
+    ExportModeFlags supportedFormats() const override;
+    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
+    ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
+    ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
+                                QList<QPointer<QObject>>& import_list) override;
+
+private:
+    void markModified();
+
+    DesignTargetData* d;
+};
+
+} // namespace TervalonCore
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TervalonCore::DesignTarget::TargetTypeFlags)
