@@ -14,6 +14,7 @@
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/multicontextproperty.h>
 #include <corvexacore/objectmanager.h>
+#include <mimetypes/mimedatabase.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QMimeDatabase>
 #include <QSaveFile>
 
 namespace TervalonCore {
@@ -473,14 +473,14 @@ void DesignStructure::upgradeFormat(int format_version)
 
 void DesignStructure::convertFormat0Associations()
 {
-    QMimeDatabase* mime_db = DesignStructureManager::instance()->mimeDatabase();
+    const MimeTypes::MimeDatabase* mime_db = DesignStructureManager::instance()->mimeDatabase();
     QList<QPair<FileAssociation*, QString>> copies;
     for (FileAssociation* old : fileAssociations(false)) {
         auto* copy = new FileAssociation(*old);
         copy->setParent(nullptr);
         for (const QString& suffix : old->mimeTypeName().split(QLatin1Char(','))) {
             QString found;
-            for (const QMimeType& type : mime_db->mimeTypesForFileName(QStringLiteral("test.") + suffix)) {
+            for (const MimeTypes::MimeType& type : mime_db->mimeTypesForFileName(QStringLiteral("test.") + suffix)) {
                 if (type.isValid() && !type.isDefault()) {
                     found = type.name();
                     break;

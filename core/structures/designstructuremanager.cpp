@@ -1,13 +1,12 @@
 #include "designstructuremanager.h"
 
+#include "custommimetypes.h"
 #include "designstructure.h"
 #include "structurelog.h"
 
 #include <corvexagui/treenode.h>
 
-#include <QBuffer>
 #include <QFile>
-#include <QMimeDatabase>
 #include <QMutex>
 
 namespace TervalonCore {
@@ -27,6 +26,7 @@ DesignStructureManager* DesignStructureManager::instance()
 
 DesignStructureManager::DesignStructureManager()
     : m_structures(new CoreGui::TreeNode(QStringLiteral("Design Structures")))
+    , m_customMimeTypes(std::make_unique<CustomMimeTypes>())
 {
     setObjectName(tr("Design Structure Editor"));
 }
@@ -34,7 +34,6 @@ DesignStructureManager::DesignStructureManager()
 DesignStructureManager::~DesignStructureManager()
 {
     delete m_structures;
-    delete m_mimeDatabase;
 }
 
 CoreGui::TreeNode* DesignStructureManager::designStructureObserver() const
@@ -125,34 +124,24 @@ void DesignStructureManager::notifyDesignRepositoryPathsChanged()
     emit designRepositoryPathsChanged();
 }
 
-QMimeDatabase* DesignStructureManager::mimeDatabase()
+MimeTypes::MimeDatabase* DesignStructureManager::mimeDatabase() const
 {
-    if (!m_mimeDatabase)
-        m_mimeDatabase = new QMimeDatabase;
-    return m_mimeDatabase;
+    return m_customMimeTypes->mimeDatabase();
 }
 
 QDomElement DesignStructureManager::findCustomMimeTypeElement(const QString& mime_type_name) const
 {
-    Q_UNUSED(mime_type_name)
-    return QDomElement();
+    return m_customMimeTypes->findCustomMimeTypeElement(mime_type_name);
 }
 
 QString DesignStructureManager::pixmapToString(const QPixmap& pixmap)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    pixmap.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
+    return CustomMimeTypes::pixmapToString(pixmap);
 }
 
 QPixmap DesignStructureManager::stringToPixmap(const QString& text)
 {
-    QPixmap pixmap;
-    if (!pixmap.loadFromData(QByteArray::fromBase64(text.toLatin1()), "PNG"))
-        return QPixmap();
-    return pixmap;
+    return CustomMimeTypes::stringToPixmap(text);
 }
 
 } // namespace TervalonCore

@@ -8,7 +8,11 @@
 #include <QPixmap>
 #include <QString>
 
-class QMimeDatabase;
+#include <memory>
+
+namespace MimeTypes {
+class MimeDatabase;
+}
 
 namespace CoreGui {
 class TreeNode;
@@ -16,6 +20,7 @@ class TreeNode;
 
 namespace TervalonCore {
 
+class CustomMimeTypes;
 class DesignStructure;
 
 // The process-wide registry of design structures, in registration order, and
@@ -42,7 +47,8 @@ public:
 
     void notifyDesignRepositoryPathsChanged();
 
-    QMimeDatabase* mimeDatabase();
+    // Knows the system's types and the workbench's own mime-types file.
+    MimeTypes::MimeDatabase* mimeDatabase() const;
     // The entry of the custom mime-types file whose "type" is the name.
     QDomElement findCustomMimeTypeElement(const QString& mime_type_name) const;
 
@@ -57,7 +63,7 @@ private:
     DesignStructureManager();
 
     CoreGui::TreeNode* m_structures;
-    QMimeDatabase* m_mimeDatabase = nullptr;
+    std::unique_ptr<CustomMimeTypes> m_customMimeTypes;
 };
 
 } // namespace TervalonCore

@@ -2,7 +2,14 @@
 
 #include "structures/designstructure.h"
 
+#include "builds/macroexpander.h"
 #include "designs/designconstructor.h"
+#include "interfaces/idesign.h"
+#include "items/designnode.h"
+#include "manager/designmanager.h"
+
+#include <QDir>
+#include <QSettings>
 
 namespace TervalonCore {
 
@@ -206,6 +213,53 @@ void DesignTarget::setParentDesignStructure(DesignStructure* structure)
 {
     if (d->parentStructure != structure)
         d->parentStructure = structure;
+}
+
+QString DesignTarget::targetPath(Interfaces::IDesign* design) const
+{
+    DesignStructure* structure = d->parentStructure;
+    if (!structure)
+        return QStringLiteral("INVALID_PARENT_DATABASE");
+    const QString sep = QDir::separator();
+    QString node_name = QStringLiteral("INVALID_REF_NODE");
+    QString node_hierarchy = node_name;
+    QString node_path = node_name;
+    DesignNode* node = nullptr;
+    if (structure->extensibility() == DesignStructure::Extension) {
+        if (DesignStructure* base = structure->extensionOf())
+            node = base->designNodeWithName(d->designNode, false);
+    } else {
+        node = structure->designNodeWithName(d->designNode, true);
+    }
+    if (node) {
+        node_name = node->objectName();
+        QStringList hierarchy;
+        node->parentNodeHierarchy(&hierarchy, nullptr, true, false);
+        node_hierarchy = hierarchy.join(sep);
+        node_path = node->workingFolderPath(QStringLiteral("FILE_CATEGORY"));
+    }
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    const bool lower = settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
+    auto cased = [lower](const QString& text) { return lower ? text.toLower() : text; };
+
+    MacroExpander expander;
+    expander.addMacro(QStringLiteral("REF_NODE_NAME"), cased(node_name), QString());
+    expander.addMacro(QStringLiteral("REF_NODE_HIERARCHY"), cased(node_hierarchy), QString());
+    expander.addMacro(QStringLiteral("REF_NODE_PATH"), node_path, QString());
+    if (d->type == TargetFolderLocalizationLookup)
+        expander.addMacro(QStringLiteral("DEFAULT_FOLDERS_PATH"), structure->designFolderWorkingFolderPath(), QString());
+    if (design && (d->type == TargetBuild || d->type == TargetExport))
+        expander.addMacro(QStringLiteral("DESIGN_PATH"), design->workingFolderPath(), QString());
+    if (design) {
+        expander.addMacro(QStringLiteral("DESIGN_NAME"), cased(design->designName()), QString());
+        expander.addMacro(QStringLiteral("DESIGN_ID"), cased(design->designId(QStringLiteral("."))), QString());
+        expander.addMacro(QStringLiteral("DESIGN_VERSION"), cased(design->versionString(QStringLiteral("_"))), QString());
+    }
+    QString path = QDir::toNativeSeparators(QDir::cleanPath(expander.expandMacrosInExpression(d->pathSpecification)));
+    path.replace(sep + sep, sep);
+    if (!path.startsWith(sep))
+        path.prepend(sep);
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
 }
 
 QStringList DesignTarget::macroListForType(TargetType type, bool default_target)

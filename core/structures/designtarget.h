@@ -60,6 +60,11 @@ public:
     DesignStructure* parentDesignStructure() const;
     void setParentDesignStructure(DesignStructure* structure);
 
+    // The specification with the macros that the structure and the design
+    // answer expanded; always starts with a directory separator. Macros left
+    // for builds and exporters stay as written.
+    QString targetPath(Interfaces::IDesign* design) const;
+
     static QStringList macroListForType(TargetType type, bool default_target = false);
     static QString macroDescriptionStringForType(TargetType type, bool default_target = false);
 

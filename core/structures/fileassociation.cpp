@@ -5,7 +5,7 @@
 #include "designs/designconstructor.h"
 #include "designstructuremanager.h"
 
-#include <QMimeDatabase>
+#include <mimetypes/mimedatabase.h>
 
 namespace TervalonCore {
 
@@ -70,7 +70,7 @@ bool FileAssociation::operator==(const FileAssociation& other) const
                   == other.getCategoryString(QStringLiteral("::"), -1);
 }
 
-QMimeType FileAssociation::mimeType() const
+MimeTypes::MimeType FileAssociation::mimeType() const
 {
     return DesignStructureManager::instance()->mimeDatabase()->mimeTypeForName(mimeTypeName());
 }
@@ -122,7 +122,7 @@ void FileAssociation::setParentDesignStructure(DesignStructure* structure)
 
 void FileAssociation::lookupDefaults()
 {
-    const QMimeType type = mimeType();
+    const MimeTypes::MimeType type = mimeType();
     d->diffFileContents = type.isValid() && type.inherits(QStringLiteral("text/plain"));
     d->partOfDocs = false;
     const QDomElement entry = DesignStructureManager::instance()->findCustomMimeTypeElement(type.name());

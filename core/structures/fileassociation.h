@@ -5,7 +5,8 @@
 #include <corvexacore/factoryitem.h>
 #include <corvexagui/treeitembase.h>
 
-#include <QMimeType>
+#include <mimetypes/mimetype.h>
+
 #include <QPointer>
 
 namespace TervalonCore {
@@ -29,7 +30,7 @@ public:
     bool operator!=(const FileAssociation& other) const { return !(*this == other); }
 
     QString mimeTypeName() const { return objectName(); }
-    QMimeType mimeType() const;
+    MimeTypes::MimeType mimeType() const;
 
     QString designNode() const;
     void setDesignNode(const QString& node_name);

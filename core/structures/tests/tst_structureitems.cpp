@@ -1,5 +1,6 @@
 #include "structuretestutils.h"
 
+#include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
 #include <QPainter>
@@ -9,6 +10,18 @@
 
 using namespace TervalonCore;
 using namespace StructureTests;
+
+class FakeDesign : public QObject, public Interfaces::IDesign
+{
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QString workingFolderPath() const override { return "/Work/My Design"; }
+    QString designName() const override { return "MyDesign"; }
+    QString designId(const QString& sep) const override { return QStringList{"ostrel", "lib", "mydesign", "1.0"}.join(sep); }
+    QString versionString(const QString& sep) const override { return "1" + sep + "2"; }
+    DesignStructure* designStructure() const override { return nullptr; }
+};
 
 class tst_StructureItems : public QObject
 {
@@ -20,6 +33,8 @@ private slots:
     void targetTypesAndMacros();
     void targetXml();
     void targetCopyAndEquality();
+    void targetPath_data();
+    void targetPath();
     void associationXml();
     void associationImportRules_data();
     void associationImportRules();
@@ -124,6 +139,56 @@ void tst_StructureItems::targetCopyAndEquality()
     copy.setPriority(1);
     QCOMPARE(modified.count(), 1);
     QVERIFY(copy != target);
+}
+
+void tst_StructureItems::targetPath_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("specification");
+    QTest::addColumn<bool>("withDesign");
+    QTest::addColumn<bool>("lower");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << 4 << "" << "" << true << true << "/";
+    QTest::newRow("relative") << 4 << "" << "out/bin" << true << true << "/out/bin";
+    QTest::newRow("design path and build config")
+        << 4 << "" << "%{DESIGN_PATH}//build/%{BUILD_CONFIG_NAME}" << true << true
+        << "/Work/My Design/build/%{BUILD_CONFIG_NAME}";
+    QTest::newRow("design macros lower case") << 8 << "" << "%{DESIGN_NAME}/%{DESIGN_ID}/%{DESIGN_VERSION}" << true
+                                              << true << "/mydesign/ostrel.lib.mydesign.1.0/1_2";
+    QTest::newRow("design macros as written") << 8 << "" << "%{DESIGN_NAME}" << true << false << "/MyDesign";
+    QTest::newRow("no design path for folder targets") << 2 << "" << "%{DESIGN_PATH}/%{DEFAULT_FOLDERS_PATH}" << true
+                                                       << true << "/%{DESIGN_PATH}/folders";
+    QTest::newRow("no design") << 4 << "" << "%{DESIGN_NAME}" << false << true << "/%{DESIGN_NAME}";
+    QTest::newRow("unknown node") << 4 << "Nope" << "%{REF_NODE_NAME}/%{REF_NODE_PATH}" << true << true
+                                  << "/invalid_ref_node/INVALID_REF_NODE";
+    QTest::newRow("node hierarchy and path") << 4 << "Deep" << "%{REF_NODE_HIERARCHY}/%{REF_NODE_NAME}|%{REF_NODE_PATH}"
+                                             << true << true << "/hdl/testbench/deep|hdl/testbench/deep";
+}
+
+void tst_StructureItems::targetPath()
+{
+    QFETCH(int, type);
+    QFETCH(QString, node);
+    QFETCH(QString, specification);
+    QFETCH(bool, withDesign);
+    QFETCH(bool, lower);
+    QFETCH(QString, expected);
+    setLowerCasePaths(lower);
+    DesignStructure s;
+    s.setDesignFolderWorkingFolderPath("Folders");
+    DesignNode* hdl = s.addDesignNode("HDL");
+    hdl->setWorkingFolderSpecification("%{NODE_NAME}");
+    DesignNode* tb = s.addDesignNode("Testbench", hdl);
+    tb->setWorkingFolderSpecification("%{PARENT_NODE_PATH}/%{NODE_NAME}");
+    s.addDesignNode("Deep", tb)->setWorkingFolderSpecification("%{PARENT_NODE_PATH}/%{NODE_NAME}");
+    DesignTarget* target = s.addDesignTarget("T");
+    target->setTargetType(DesignTarget::TargetType(type));
+    target->setDesignNode(node);
+    target->setTargetPathSpecification(specification);
+    FakeDesign design;
+    QCOMPARE(target->targetPath(withDesign ? &design : nullptr), expected);
+    QCOMPARE(DesignTarget("Loose").targetPath(&design), QStringLiteral("INVALID_PARENT_DATABASE"));
 }
 
 void tst_StructureItems::associationXml()
