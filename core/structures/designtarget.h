@@ -10,8 +10,10 @@
 namespace TervalonCore {
 
 class DesignStructure;
-
 struct DesignTargetData;
+namespace Interfaces {
+class IDesign;
+}
 
 // A named destination of a design structure: a path specification with macros
 // under which builds, exporters or folder localization put a design's files.
