@@ -126,8 +126,19 @@ QObject* NamingPolicyFilter::getConflictingObject(const QString& name, const QOb
 
 QString NamingPolicyFilter::generateUniqueName(const QString& name) const
 {
+    // The first form the validator accepts, so that a renamed subject is
+    // not left with a name its observer would call invalid.
+    static const QStringList forms { QStringLiteral("%1 (%2)"), QStringLiteral("%1 %2"),
+                                     QStringLiteral("%1_%2") };
+    QString form = forms.first();
+    for (const QString& candidate_form : forms) {
+        if (isValidName(candidate_form.arg(name).arg(2))) {
+            form = candidate_form;
+            break;
+        }
+    }
     for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1 (%2)").arg(name).arg(n);
+        const QString candidate = form.arg(name).arg(n);
         if (isUniqueName(candidate))
             return candidate;
     }

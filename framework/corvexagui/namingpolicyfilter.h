@@ -61,7 +61,8 @@ public:
     {
         return !getConflictingObject(name, exclude);
     }
-    // The name followed by " (n)" with the smallest n that is unique.
+    // The name followed by " (n)" with the smallest n that is unique; " n"
+    // or "_n" when the validator refuses parentheses (or blanks).
     QString generateUniqueName(const QString& name) const;
 
     static QString uniquenessPolicyToString(UniquenessPolicy policy);

@@ -321,6 +321,13 @@ void tst_Observer::namingChecksCanBeRelaxed()
     QVERIFY(!node.addItem(QStringLiteral("bad/name"), CorvexaCategory(), &error));
     QVERIFY(error.contains(QLatin1String("is not valid")));
     QVERIFY(node.addItem(QStringLiteral("Good Name")));
+
+    // Automatic renaming picks a form the validator accepts.
+    node.enableNamingControl(2, 1, NamingPolicyFilter::AutoRename, 3);
+    QVERIFY(node.addItem(QStringLiteral("Good Name")));
+    QVERIFY(node.addItem(QStringLiteral("Good Name")));
+    QVERIFY(node.subjectNames().contains(QStringLiteral("Good Name 2")));
+    QVERIFY(node.subjectNames().contains(QStringLiteral("Good Name 3")));
 }
 
 void tst_Observer::renameThroughNameProperty()
