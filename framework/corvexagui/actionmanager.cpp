@@ -6,13 +6,13 @@
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/observer.h>
+#include <corvexacore/safefilewriter.h>
 
 #include <QAction>
 #include <QDomDocument>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace CoreGui {
@@ -206,14 +206,9 @@ bool ActionManager::saveShortcutMapping(const QString& path, int format, QString
                              it.value().toString(QKeySequence::PortableText));
         root.appendChild(element);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, tr("Cannot write the shortcut mapping file %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    file.write(doc.toByteArray(2));
-    if (!file.commit()) {
-        setError(error, tr("Cannot write the shortcut mapping file %1: %2").arg(path, file.errorString()));
+    QString writeError;
+    if (!Core::SafeFileWriter::writeFile(path, doc.toByteArray(2), &writeError)) {
+        setError(error, tr("Cannot write the shortcut mapping file %1: %2").arg(path, writeError));
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "stringlistwidget.h"
 #include "ui_stringlistwidget.h"
 
-#include <QFileDialog>
+#include <corvexacore/questions.h>
 
 namespace CoreGui {
 
@@ -94,9 +94,9 @@ void StringListWidget::handleAdd()
     if (m_readOnly)
         return;
     if (m_type == FilePaths) {
-        addStrings(QFileDialog::getOpenFileNames(this, tr("Select Files"), m_dialogPath, m_filter));
+        addStrings(Core::Questions::getOpenFileNames(this, tr("Select Files"), m_dialogPath, m_filter));
     } else if (m_type == Directories) {
-        addStrings({ QFileDialog::getExistingDirectory(this, tr("Select Folder"), m_dialogPath) });
+        addStrings({ Core::Questions::getExistingDirectory(this, tr("Select Folder"), m_dialogPath) });
     } else {
         // A new entry is typed in place; an entry left empty is dropped.
         QListWidgetItem* item = appendItem(QString());

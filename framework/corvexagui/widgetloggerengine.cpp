@@ -2,13 +2,13 @@
 
 #include "searchboxwidget.h"
 
+#include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
 #include <logging/abstractformattingengine.h>
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -55,10 +55,11 @@ LoggerWidget::LoggerWidget(int messageDisplays, QWidget* parent)
     QAction* saveAction = m_toolBar->addAction(tr("Save"));
     saveAction->setObjectName(QStringLiteral("actionSave"));
     connect(saveAction, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr("Save Log"), QString(),
+        const QString path = Core::Questions::getSaveFileName(this, tr("Save Log"), QString(),
                                                           tr("Log Files (*.log *.txt)"));
-        if (!path.isEmpty())
-            saveLog(path);
+        QString error;
+        if (!path.isEmpty() && !saveLog(path, &error))
+            Core::Questions::warning(this, tr("Save Log"), error);
     });
     setMessageDisplays(messageDisplays);
 }
@@ -106,19 +107,7 @@ QString LoggerWidget::plainText() const
 
 bool LoggerWidget::saveLog(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(plainText().toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = tr("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return Core::SafeFileWriter::writeFile(path, plainText().toUtf8(), error);
 }
 
 void LoggerWidget::updateCounters()

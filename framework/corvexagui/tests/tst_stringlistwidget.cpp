@@ -1,5 +1,7 @@
 #include <corvexagui/stringlistwidget.h>
 
+#include <testsupport/scriptedanswers.h>
+
 #include <QAction>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@ class tst_StringListWidget : public QObject
 private slots:
     void editsTheList();
     void readOnlyRefusesChanges();
+    void addsPathsChosenInTheDialog();
 };
 
 void tst_StringListWidget::editsTheList()
@@ -54,6 +57,27 @@ void tst_StringListWidget::readOnlyRefusesChanges()
     QVERIFY(!(list->item(0)->flags() & Qt::ItemIsEditable));
     widget.removeAction()->trigger();
     QCOMPARE(widget.stringList(), QStringList({ "/opt/xilinx" }));
+}
+
+void tst_StringListWidget::addsPathsChosenInTheDialog()
+{
+    TestSupport::ScriptedAnswers answers;
+    StringListWidget files({ "/work/top.vhd" });
+    files.setListType(StringListWidget::FilePaths);
+    files.setFileOpenDialogFilter("VHDL (*.vhd)");
+    answers.answerFiles({ "/work/top.vhd", "/work/fifo.vhd" });
+    files.addAction()->trigger();
+    QCOMPARE(files.stringList(), QStringList({ "/work/top.vhd", "/work/fifo.vhd" }));
+    answers.answerCancel();
+    files.addAction()->trigger();
+    QCOMPARE(files.stringList().size(), 2);
+
+    StringListWidget folders;
+    folders.setListType(StringListWidget::Directories);
+    answers.answerText("/opt/altera");
+    folders.addAction()->trigger();
+    QCOMPARE(folders.stringList(), QStringList({ "/opt/altera" }));
+    QCOMPARE(answers.records().size(), 3);
 }
 
 QTEST_MAIN(tst_StringListWidget)
