@@ -4,6 +4,7 @@
 #include "iplugin.h"
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexagui/corvexaapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>
 
@@ -15,7 +16,6 @@
 #include <QMutex>
 #include <QPluginLoader>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace ExtensionSystem {
 
@@ -113,8 +113,7 @@ void ExtensionSystemCore::setActivePluginConfigurationFile(const QString& path)
 
 QString ExtensionSystemCore::defaultPluginConfigurationFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-           + QStringLiteral("/plugins.pconfig");
+    return CoreGui::CorvexaApplication::applicationSessionPath() + QStringLiteral("/plugins.pconfig");
 }
 
 void ExtensionSystemCore::setCorePlugins(const QStringList& names)

@@ -64,7 +64,8 @@ public:
 
     // With activity control on, plug-ins listed as inactive in the plug-in
     // configuration file are not loaded, and the configuration widget lets the
-    // user switch plug-ins on and off for the next start.
+    // user switch plug-ins on and off for the next start. The file is
+    // "plugins.pconfig" in the session folder unless another one is set.
     void enablePluginActivityControl(bool enabled = true);
     bool isPluginActivityControlEnabled() const;
     QString activePluginConfigurationFile() const;

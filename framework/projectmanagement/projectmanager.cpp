@@ -2,11 +2,20 @@
 
 #include "project.h"
 
+#include "projectmanagementconfig.h"
+
+#include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -31,9 +40,6 @@ ProjectManager::ProjectManager(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("Project Manager"));
-    // Read now, so that the program can look at the user's choices (such as
-    // reopening the last project) and override them before initialize().
-    readSettings();
 }
 
 ProjectManager::~ProjectManager()
@@ -55,6 +61,9 @@ void ProjectManager::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
+    ensureSettings();
+    if (m_executionStyle == ExecutionStyleGui && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        createActions();
     if (m_openLastProject && !m_lastOpenProject.isEmpty()) {
         if (QFileInfo::exists(m_lastOpenProject)) {
             QString error;
@@ -73,6 +82,7 @@ void ProjectManager::finalize()
     if (m_finalized)
         return;
     m_finalized = true;
+    ensureSettings();
     m_lastOpenProject = currentProjectFileName();
     if (m_project) {
         QString error;
@@ -94,6 +104,7 @@ Project* ProjectManager::createProject()
 void ProjectManager::setCurrentProject(Project* project)
 {
     m_project = project;
+    refreshActions();
     emit currentProjectChanged(project);
 }
 
@@ -166,7 +177,9 @@ bool ProjectManager::saveProject(const QString& file_name, QString* error)
     }
     if (refuseWhileBusy(error))
         return false;
-    const QString target = withSuffix(file_name.isEmpty() ? m_project->projectFile() : file_name);
+    QString target = withSuffix(file_name.isEmpty() ? m_project->projectFile() : file_name);
+    if (target.isEmpty() && m_executionStyle == ExecutionStyleGui)
+        target = withSuffix(askSaveFileName());
     if (target.isEmpty()) {
         setError(error, tr("The project has no file yet: give a file name to save it."));
         return false;
@@ -214,8 +227,20 @@ bool ProjectManager::dealWithUnsavedChanges(QString* error)
         report(message, true);
         return false;
     }
-    if (policy == PromptUser)
-        policy = AutoSave;
+    if (policy == PromptUser) {
+        const QMessageBox::StandardButton button = Core::Questions::question(
+            CoreGui::CorvexaApplication::mainWindow(), tr("Unsaved Project Changes"),
+            tr("The project \"%1\" has unsaved changes.").arg(name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save,
+            tr("Do you want to save them before the project closes?"));
+        if (button == QMessageBox::Cancel) {
+            setError(error, tr("Closing the project \"%1\" was cancelled.").arg(name));
+            return false;
+        }
+        if (button == QMessageBox::Discard)
+            return true;
+        return saveProject(QString(), error);
+    }
     if (policy == DiscardChanges)
         return true;
     if (m_project->projectFile().isEmpty()) {
@@ -280,31 +305,37 @@ void ProjectManager::setExecutionStyle(ExecutionStyle style)
 
 bool ProjectManager::checkModifiedOpenProjects() const
 {
+    ensureSettings();
     return m_checkModified;
 }
 
 void ProjectManager::setCheckModifiedOpenProjects(bool check)
 {
+    ensureSettings();
     m_checkModified = check;
 }
 
 ProjectManager::ModifiedProjectsHandlingPolicy ProjectManager::modifiedProjectsHandlingPolicy() const
 {
+    ensureSettings();
     return m_policy;
 }
 
 void ProjectManager::setModifiedProjectsHandlingPolicy(ModifiedProjectsHandlingPolicy policy)
 {
+    ensureSettings();
     m_policy = policy;
 }
 
 bool ProjectManager::openLastProjectOnStartup() const
 {
+    ensureSettings();
     return m_openLastProject;
 }
 
 void ProjectManager::setOpenLastProjectOnStartup(bool open)
 {
+    ensureSettings();
     m_openLastProject = open;
 }
 
@@ -320,18 +351,22 @@ void ProjectManager::setUseCustomProjectsPath(bool use)
 
 QString ProjectManager::customProjectsPath() const
 {
+    ensureSettings();
+    if (m_customProjectsPath.isEmpty())
+        return CoreGui::CorvexaApplication::applicationSessionPath() + QStringLiteral("/projects");
     return m_customProjectsPath;
 }
 
 void ProjectManager::setCustomProjectsPath(const QString& path)
 {
+    ensureSettings();
     m_customProjectsPath = path;
 }
 
 QString ProjectManager::projectsPath() const
 {
-    if (m_useCustomProjectsPath && !m_customProjectsPath.isEmpty())
-        return m_customProjectsPath;
+    if (m_useCustomProjectsPath)
+        return customProjectsPath();
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
@@ -401,11 +436,13 @@ QString ProjectManager::withSuffix(const QString& file_name) const
 
 QStringList ProjectManager::recentProjectPaths() const
 {
+    ensureSettings();
     return m_recentProjects;
 }
 
 QStringList ProjectManager::recentProjectNames() const
 {
+    ensureSettings();
     QStringList names;
     for (const QString& path : m_recentProjects)
         names << QFileInfo(path).completeBaseName();
@@ -414,6 +451,7 @@ QStringList ProjectManager::recentProjectNames() const
 
 void ProjectManager::addRecentProject(const QString& file_name)
 {
+    ensureSettings();
     const QString path = QFileInfo(file_name).absoluteFilePath();
     m_recentProjects.removeAll(path);
     m_recentProjects.prepend(path);
@@ -424,12 +462,14 @@ void ProjectManager::addRecentProject(const QString& file_name)
 
 void ProjectManager::removeRecentProject(const QString& file_name)
 {
+    ensureSettings();
     if (m_recentProjects.removeAll(QFileInfo(file_name).absoluteFilePath()) > 0)
         emit recentProjectsChanged(m_recentProjects);
 }
 
 void ProjectManager::clearRecentProjects()
 {
+    ensureSettings();
     m_recentProjects.clear();
     emit recentProjectsChanged(m_recentProjects);
 }
@@ -452,18 +492,24 @@ QString ProjectManager::settingsFile() const
 {
     if (!m_settingsFile.isEmpty())
         return m_settingsFile;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-           + QStringLiteral("/project_manager.ini");
+    return CoreGui::CorvexaApplication::applicationSessionPath() + QStringLiteral("/project_manager.ini");
 }
 
 void ProjectManager::setSettingsFile(const QString& path)
 {
     m_settingsFile = path;
-    readSettings();
+    m_settingsRead = false;
+}
+
+void ProjectManager::ensureSettings() const
+{
+    if (!m_settingsRead)
+        const_cast<ProjectManager*>(this)->readSettings();
 }
 
 void ProjectManager::readSettings()
 {
+    m_settingsRead = true;
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("ProjectManager"));
     m_recentProjects = settings.value(QStringLiteral("recent_projects")).toStringList();
@@ -480,6 +526,7 @@ void ProjectManager::readSettings()
 
 void ProjectManager::writeSettings() const
 {
+    ensureSettings();
     QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
     QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("ProjectManager"));
@@ -497,6 +544,171 @@ void ProjectManager::report(const QString& message, bool is_error) const
     Logging::Logger::instance()->logMessage(QString(), is_error ? Logging::Logger::Error
                                                                 : Logging::Logger::Info,
                                             message);
+}
+
+} // namespace ProjectManagement
+
+namespace ProjectManagement {
+
+void ProjectManager::createActions()
+{
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    const QList<int> standard{Core::CorvexaCoreApplication::contextManager()->standardContext()};
+    auto make = [&](const QString& id, const QString& text, void (ProjectManager::*slot)()) {
+        auto action = new QAction(text, this);
+        action->setObjectName(id);
+        connect(action, &QAction::triggered, this, slot);
+        actions->registerAction(id, action, standard);
+        return action;
+    };
+    m_actionNew = make(QStringLiteral("Projects.New"), tr("New Project"), &ProjectManager::handleNewProject);
+    m_actionOpen = make(QStringLiteral("Projects.Open"), tr("Open Project..."), &ProjectManager::handleOpenProject);
+    m_actionSave = make(QStringLiteral("Projects.Save"), tr("Save Project"), &ProjectManager::handleSaveProject);
+    m_actionSaveAs
+        = make(QStringLiteral("Projects.SaveAs"), tr("Save Project As..."), &ProjectManager::handleSaveAsProject);
+    m_actionClose
+        = make(QStringLiteral("Projects.Close"), tr("Close Project"), &ProjectManager::handleCloseProject);
+    connect(this, &ProjectManager::recentProjectsChanged, this, &ProjectManager::refreshRecentProjectsMenu);
+    connect(this, &ProjectManager::activeProjectBusyChanged, this, &ProjectManager::refreshActions);
+    refreshActions();
+}
+
+void ProjectManager::refreshActions()
+{
+    const bool open = m_project != nullptr;
+    const bool busy = isActiveProjectBusy();
+    if (m_actionSave)
+        m_actionSave->setEnabled(open && !busy);
+    if (m_actionSaveAs)
+        m_actionSaveAs->setEnabled(open && !busy);
+    if (m_actionClose)
+        m_actionClose->setEnabled(open && !busy);
+    if (m_actionNew)
+        m_actionNew->setEnabled(!busy);
+    if (m_actionOpen)
+        m_actionOpen->setEnabled(!busy);
+}
+
+QAction* ProjectManager::actionNewProject() const
+{
+    return m_actionNew;
+}
+
+QAction* ProjectManager::actionOpenProject() const
+{
+    return m_actionOpen;
+}
+
+QAction* ProjectManager::actionSaveProject() const
+{
+    return m_actionSave;
+}
+
+QAction* ProjectManager::actionSaveAsProject() const
+{
+    return m_actionSaveAs;
+}
+
+QAction* ProjectManager::actionCloseProject() const
+{
+    return m_actionClose;
+}
+
+CoreGui::ActionContainer* ProjectManager::recentProjectsMenuContainer()
+{
+    if (!m_recentMenu) {
+        m_recentMenu = CoreGui::CorvexaApplication::actionManager()->createMenu(tr("Recent Projects"));
+        connect(this, &ProjectManager::recentProjectsChanged, this, &ProjectManager::refreshRecentProjectsMenu,
+                Qt::UniqueConnection);
+        refreshRecentProjectsMenu();
+    }
+    return m_recentMenu;
+}
+
+void ProjectManager::refreshRecentProjectsMenu()
+{
+    if (!m_recentMenu || !m_recentMenu->menu())
+        return;
+    QMenu* menu = m_recentMenu->menu();
+    menu->clear();
+    const QStringList paths = recentProjectPaths();
+    const QStringList names = recentProjectNames();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        QAction* action = menu->addAction(names.at(i));
+        action->setToolTip(QDir::toNativeSeparators(path));
+        action->setStatusTip(QDir::toNativeSeparators(path));
+        connect(action, &QAction::triggered, this, [this, path]() {
+            QString error;
+            if (!openProject(path, &error))
+                Core::Questions::warning(CoreGui::CorvexaApplication::mainWindow(), tr("Open Project"), error);
+        });
+    }
+    if (!paths.isEmpty())
+        menu->addSeparator();
+    QAction* clear = menu->addAction(tr("Clear Recent Projects"));
+    clear->setEnabled(!paths.isEmpty());
+    connect(clear, &QAction::triggered, this, &ProjectManager::clearRecentProjects);
+    menu->setEnabled(true);
+}
+
+QWidget* ProjectManager::configWidget()
+{
+    if (!m_configWidget)
+        m_configWidget = new ProjectManagementConfig(this);
+    return m_configWidget;
+}
+
+QString ProjectManager::projectFileFilter() const
+{
+    return tr("Project Files (*.%1)").arg(projectTypeSuffix(m_defaultType));
+}
+
+QString ProjectManager::askSaveFileName() const
+{
+    return Core::Questions::getSaveFileName(CoreGui::CorvexaApplication::mainWindow(), tr("Save Project As"),
+                                            projectsPath(), projectFileFilter());
+}
+
+void ProjectManager::handleNewProject()
+{
+    newProject();
+}
+
+void ProjectManager::handleOpenProject()
+{
+    const QString file = Core::Questions::getOpenFileName(CoreGui::CorvexaApplication::mainWindow(),
+                                                          tr("Open Project"), projectsPath(),
+                                                          projectFileFilter());
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!openProject(file, &error))
+        Core::Questions::warning(CoreGui::CorvexaApplication::mainWindow(), tr("Open Project"), error);
+}
+
+void ProjectManager::handleSaveProject()
+{
+    QString error;
+    if (!saveProject(QString(), &error) && !error.isEmpty())
+        Core::Questions::warning(CoreGui::CorvexaApplication::mainWindow(), tr("Save Project"), error);
+}
+
+void ProjectManager::handleSaveAsProject()
+{
+    const QString file = askSaveFileName();
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!saveProject(file, &error))
+        Core::Questions::warning(CoreGui::CorvexaApplication::mainWindow(), tr("Save Project"), error);
+}
+
+void ProjectManager::handleCloseProject()
+{
+    QString error;
+    if (!closeProject(&error) && !error.isEmpty())
+        Core::Questions::warning(CoreGui::CorvexaApplication::mainWindow(), tr("Close Project"), error);
 }
 
 } // namespace ProjectManagement

@@ -10,6 +10,10 @@ class QAction;
 class QMenu;
 class QWidget;
 
+namespace CoreGui {
+class ActionContainer;
+}
+
 namespace ProjectManagement {
 
 class Project;
@@ -100,12 +104,35 @@ public:
     int maxRecentProjects() const;
     void setMaxRecentProjects(int count);
 
-    // Settings file of the project manager (INI); read on construction and
-    // whenever it is set, written by finalize().
+    // Settings file of the project manager (INI), "project_manager.ini" in
+    // the session folder unless set; read on first use, written by finalize().
     QString settingsFile() const;
     void setSettingsFile(const QString& path);
     void readSettings();
     void writeSettings() const;
+
+    // The project commands ("Projects.New", "Projects.Open", "Projects.Save",
+    // "Projects.SaveAs", "Projects.Close"); null until initialize() made them,
+    // which it does only in the graphical execution style.
+    QAction* actionNewProject() const;
+    QAction* actionOpenProject() const;
+    QAction* actionSaveProject() const;
+    QAction* actionSaveAsProject() const;
+    QAction* actionCloseProject() const;
+    // The menu of recent projects, kept up to date.
+    CoreGui::ActionContainer* recentProjectsMenuContainer();
+    // The settings page of the project manager.
+    QWidget* configWidget();
+    // The name filter of project files for file dialogs.
+    QString projectFileFilter() const;
+
+public slots:
+    void handleNewProject();
+    void handleOpenProject();
+    void handleSaveProject();
+    void handleSaveAsProject();
+    void handleCloseProject();
+    void refreshRecentProjectsMenu();
 
 signals:
     void currentProjectChanged(ProjectManagement::Interfaces::IProject* project);
@@ -121,6 +148,10 @@ signals:
     void recentProjectsChanged(const QStringList& paths);
 
 private:
+    void ensureSettings() const;
+    void createActions();
+    void refreshActions();
+    QString askSaveFileName() const;
     Project* createProject();
     void setCurrentProject(Project* project);
     bool refuseWhileBusy(QString* error) const;
@@ -148,6 +179,14 @@ private:
     int m_maxRecentProjects = 10;
     QString m_settingsFile;
     QString m_lastOpenProject;
+    mutable bool m_settingsRead = false;
+    QAction* m_actionNew = nullptr;
+    QAction* m_actionOpen = nullptr;
+    QAction* m_actionSave = nullptr;
+    QAction* m_actionSaveAs = nullptr;
+    QAction* m_actionClose = nullptr;
+    CoreGui::ActionContainer* m_recentMenu = nullptr;
+    QPointer<QWidget> m_configWidget;
 };
 
 } // namespace ProjectManagement

@@ -1,8 +1,11 @@
+#include <corvexagui/dynamicsidewidgetviewer.h>
+#include <corvexagui/dynamicsidewidgetwrapper.h>
 #include <corvexagui/sideviewerwidgetfactory.h>
 #include <corvexagui/sidewidgetfilesystem.h>
 #include <testsupport/testsupport.h>
 
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTreeView>
@@ -15,6 +18,7 @@ class tst_SideWidgets : public QObject
 private Q_SLOTS:
     void factoryProducesFileSystemWidgets();
     void fileSystemWidgetFollowsPath();
+    void viewerShowsStartupAndExclusiveWidgets();
 };
 
 void tst_SideWidgets::factoryProducesFileSystemWidgets()
@@ -65,6 +69,32 @@ void tst_SideWidgets::fileSystemWidgetFollowsPath()
     QVERIFY(widget.path().isEmpty());
     QVERIFY(!tree->model());
     QVERIFY(widget.findChild<QLineEdit*>(QStringLiteral("txtPath"))->text().isEmpty());
+}
+
+void tst_SideWidgets::viewerShowsStartupAndExclusiveWidgets()
+{
+    auto label = []() -> QWidget* { return new QLabel; };
+    CoreGui::SideViewerWidgetFactory list(label, QStringLiteral("List"), {101}, {101}, true);
+    CoreGui::SideViewerWidgetFactory folder(label, QStringLiteral("Folder"), {101}, {});
+    CoreGui::SideViewerWidgetFactory elsewhere(label, QStringLiteral("Elsewhere"), {102}, {102});
+    QMap<QString, CoreGui::Interfaces::ISideViewerWidget*> map;
+    for (CoreGui::SideViewerWidgetFactory* factory : {&list, &folder, &elsewhere})
+        map.insert(factory->widgetLabel(), factory);
+
+    CoreGui::DynamicSideWidgetViewer viewer(101);
+    viewer.setIFaceMap(map, true, {QStringLiteral("List")});
+    QCOMPARE(viewer.shownLabels(), QStringList({"List"}));
+    // An exclusive widget is shown once; producers of other modes not at all.
+    QCOMPARE(viewer.availableLabels(), QStringList({"Folder"}));
+    QVERIFY(!viewer.showWidget(QStringLiteral("List")));
+    QVERIFY(!viewer.showWidget(QStringLiteral("Elsewhere")));
+    QVERIFY(viewer.showWidget(QStringLiteral("Folder")));
+    QVERIFY(viewer.showWidget(QStringLiteral("Folder"), 0));
+    QCOMPARE(viewer.shownLabels(), QStringList({"Folder", "List", "Folder"}));
+    QVERIFY(viewer.closeWidget(QStringLiteral("List")));
+    QCOMPARE(viewer.shownLabels(), QStringList({"Folder", "Folder"}));
+    QCOMPARE(viewer.availableLabels(), QStringList({"List", "Folder"}));
+    QVERIFY(!CoreGui::DynamicSideWidgetWrapper::comboBoxStyle().isEmpty());
 }
 
 QTEST_MAIN(tst_SideWidgets)

@@ -1,8 +1,19 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/observer.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <projectmanagement/observerprojectitemwrapper.h>
 #include <projectmanagement/project.h>
+#include <projectmanagement/projectmanagementconfig.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -70,6 +81,36 @@ signals:
     void modificationStateChanged(bool is_modified) override;
 };
 
+// An observer that writes only its subjects' names into projects, and makes
+// named objects of them again when a project is read.
+class NamesObserver : public Core::Observer
+{
+    Q_OBJECT
+
+public:
+    using Core::Observer::Observer;
+
+    ExportResultFlags exportXmlExt(QDomDocument* doc, QDomElement* node, ExportItemFlags) const override
+    {
+        for (QObject* obj : subjectReferences()) {
+            QDomElement name = doc->createElement(QStringLiteral("Name"));
+            name.appendChild(doc->createTextNode(obj->objectName()));
+            node->appendChild(name);
+        }
+        return Complete;
+    }
+    ExportResultFlags importXml(QDomDocument*, QDomElement* node, QList<QPointer<QObject>>&) override
+    {
+        for (QDomElement name = node->firstChildElement(QStringLiteral("Name")); !name.isNull();
+             name = name.nextSiblingElement(QStringLiteral("Name"))) {
+            auto obj = new QObject;
+            obj->setObjectName(name.text());
+            attachSubject(obj, SpecificObserverOwnership);
+        }
+        return Complete;
+    }
+};
+
 QString projectFile(const QString& item_text)
 {
     return QStringLiteral("<?xml version=\"1.0\"?>\n<CorvexaProject ExportVersion=\"5\">"
@@ -95,6 +136,9 @@ private Q_SLOTS:
     void unsavedChangesOnClose();
     void busyProjectRefusesChanges();
     void reopensLastProject();
+    void observerAsProjectItem();
+    void graphicalCommandsAndQuestions();
+    void configPageAppliesSettings();
 
 private:
     void configure(ProjectManager& manager) const;
@@ -316,5 +360,102 @@ void tst_ProjectManager::reopensLastProject()
     QCOMPARE(m_item.text, QStringLiteral("remembered"));
 }
 
-QTEST_GUILESS_MAIN(tst_ProjectManager)
+void tst_ProjectManager::observerAsProjectItem()
+{
+    NamesObserver observer(QStringLiteral("Open Things"));
+    ProjectManagement::ObserverProjectItemWrapper wrapper(&observer);
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(&wrapper));
+
+    ProjectManager manager;
+    configure(manager);
+    manager.setModifiedProjectsHandlingPolicy(ProjectManager::DiscardChanges);
+    QVERIFY(manager.newProject());
+    QCOMPARE(manager.currentProject()->projectItemNames(), QStringList({"Text Item", "Open Things"}));
+    for (const char* name : {"first", "second"}) {
+        auto obj = new QObject;
+        obj->setObjectName(QLatin1String(name));
+        observer.attachSubject(obj, Core::Observer::SpecificObserverOwnership);
+    }
+    observer.setModificationState(true);
+    QVERIFY(manager.isModified());
+    const QString path = m_folder->filePath(QStringLiteral("things.tvp"));
+    QVERIFY(manager.saveProject(path));
+    QVERIFY(!observer.isModified());
+
+    // Closing the project closes what the observer holds; opening brings it back.
+    QVERIFY(manager.closeProject());
+    QCOMPARE(observer.subjectCount(), 0);
+    QVERIFY(manager.openProject(path));
+    QCOMPARE(observer.subjectNames(), QStringList({"first", "second"}));
+    QVERIFY(manager.closeProject());
+    pool->removeObject(&wrapper);
+}
+
+void tst_ProjectManager::graphicalCommandsAndQuestions()
+{
+    ProjectManager manager;
+    manager.setSettingsFile(m_folder->filePath(QStringLiteral("settings.ini")));
+    manager.setProjectTypeSuffix(Core::Interfaces::IExportable::XML, QStringLiteral("tvp"));
+    manager.setOpenLastProjectOnStartup(false);
+    manager.initialize();
+    QVERIFY(manager.actionNewProject());
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    for (const char* id : {"Projects.New", "Projects.Open", "Projects.Save", "Projects.SaveAs", "Projects.Close"})
+        QVERIFY2(actions->command(QLatin1String(id)), id);
+    QVERIFY(!manager.actionSaveProject()->isEnabled());
+
+    manager.actionNewProject()->trigger();
+    QVERIFY(manager.currentProject());
+    QVERIFY(manager.actionSaveProject()->isEnabled());
+    m_item.change(QStringLiteral("asked"));
+    const QString chosen = m_folder->filePath(QStringLiteral("chosen"));
+    {
+        // Saving a project without a file asks for one.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(chosen);
+        manager.actionSaveProject()->trigger();
+        QCOMPARE(answers.pendingAnswers(), 0);
+    }
+    QCOMPARE(manager.currentProjectFileName(), chosen + QStringLiteral(".tvp"));
+
+    QMenu* recent = manager.recentProjectsMenuContainer()->menu();
+    QCOMPARE(recent->actions().first()->text(), QStringLiteral("chosen"));
+    QCOMPARE(recent->actions().last()->text(), QStringLiteral("Clear Recent Projects"));
+
+    m_item.change(QStringLiteral("not kept"));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Cancel);
+        QVERIFY(!manager.closeProject());
+        answers.answerButton(QMessageBox::Discard);
+        QVERIFY(manager.closeProject());
+        QCOMPARE(answers.records().size(), 2);
+    }
+    QVERIFY(TestSupport::readFile(chosen + QStringLiteral(".tvp")).contains("<Text>asked</Text>"));
+}
+
+void tst_ProjectManager::configPageAppliesSettings()
+{
+    ProjectManager manager;
+    configure(manager);
+    auto page = qobject_cast<ProjectManagement::ProjectManagementConfig*>(manager.configWidget());
+    QVERIFY(page);
+    QCOMPARE(page->configPageTitle(), QStringLiteral("Projects"));
+    auto check = page->findChild<QCheckBox*>(QStringLiteral("chkCheckModified"));
+    auto policy = page->findChild<QComboBox*>(QStringLiteral("cmbPolicy"));
+    QVERIFY(check->isChecked());
+    check->setChecked(false);
+    QVERIFY(!policy->isEnabled());
+    policy->setCurrentIndex(ProjectManager::DiscardChanges);
+    page->configPageApply();
+    QVERIFY(!manager.checkModifiedOpenProjects());
+    QCOMPARE(manager.modifiedProjectsHandlingPolicy(), ProjectManager::DiscardChanges);
+
+    ProjectManager next;
+    next.setSettingsFile(m_folder->filePath(QStringLiteral("settings.ini")));
+    QVERIFY(!next.checkModifiedOpenProjects());
+}
+
+QTEST_MAIN(tst_ProjectManager)
 #include "tst_projectmanager.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "abstractobserveritemmodel.h"
+
+#include <QAbstractItemModel>
+#include <QList>
+#include <QMetaObject>
+
+namespace CoreGui {
+
+// A tree over an observer: the observer is the root item, its subjects its
+// children, and subjects that are observers themselves have their own
+// subjects below them. Observers with categorised display group their
+// subjects under category items. The tree follows attachments, detachments,
+// renames and activity changes of every observer in it.
+class CORVEXA_EXPORT ObserverTreeModel : public QAbstractItemModel, public AbstractObserverItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit ObserverTreeModel(QObject* parent = nullptr);
+    ~ObserverTreeModel() override;
+
+    bool setObserverContext(Core::Observer* observer) override;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& index) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Null for category items.
+    QObject* objectForIndex(const QModelIndex& index) const;
+    // The observer under which the item is shown (null for the root).
+    Core::Observer* parentObserverForIndex(const QModelIndex& index) const;
+    bool isCategoryIndex(const QModelIndex& index) const;
+    // The category path of a category item, levels joined by "::".
+    QString categoryForIndex(const QModelIndex& index) const;
+    // The first item that shows obj (under parent_observer when given).
+    QModelIndex indexForObject(const QObject* obj, const Core::Observer* parent_observer = nullptr) const;
+
+    // Builds the tree again from the observers.
+    void rebuildTree();
+
+signals:
+    void treeModelBuildEnded();
+
+private:
+    struct Node;
+
+    Node* nodeFor(const QModelIndex& index) const;
+    QModelIndex indexForNode(Node* node, int column = 0) const;
+    void buildChildren(Node* node, Core::Observer* observer, QList<Core::Observer*>& path);
+    Node* categoryNode(Node* node, const QStringList& levels);
+    void trackObserver(Core::Observer* observer);
+    void trackSubject(QObject* obj);
+    void clearTracking();
+    // Tells the views that names, marks and activities may have changed.
+    void refreshData(Node* node);
+    Node* findNode(Node* node, const QObject* obj, const Core::Observer* parent_observer) const;
+
+    Node* m_root = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+};
+
+} // namespace CoreGui

@@ -1,0 +1,500 @@
+#include "observerwidget.h"
+#include "ui_observerwidget.h"
+
+#include "observertablemodel.h"
+#include "observertablemodelproxyfilter.h"
+#include "observertreemodel.h"
+#include "observertreemodelproxyfilter.h"
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/observer.h>
+#include <corvexacore/observerhints.h>
+#include <corvexacore/questions.h>
+
+#include <QHeaderView>
+
+namespace CoreGui {
+
+ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , m_ui(new Ui::ObserverWidget)
+    , m_displayMode(display_mode)
+{
+    m_ui->setupUi(this);
+    m_ui->txtSearch->hide();
+    m_ui->lblNavigation->hide();
+    createActions();
+    connect(m_ui->txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_proxy)
+            m_proxy->setFilterFixedString(text);
+        if (m_displayMode == TreeView && !text.isEmpty())
+            m_ui->treeView->expandAll();
+    });
+    connect(m_ui->treeView, &QTreeView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
+    connect(m_ui->tableView, &QTableView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
+}
+
+ObserverWidget::~ObserverWidget()
+{
+    delete m_ui;
+}
+
+void ObserverWidget::createActions()
+{
+    auto make = [this](const QString& text, auto slot) {
+        auto action = new QAction(text, this);
+        connect(action, &QAction::triggered, this, slot);
+        m_ui->toolBarActions->addAction(action);
+        return action;
+    };
+    m_actionDelete = make(tr("Delete"), &ObserverWidget::selectionDelete);
+    m_actionDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_actionDeleteAll = make(tr("Delete All"), &ObserverWidget::selectionDeleteAll);
+    m_actionDetach = make(tr("Remove"), &ObserverWidget::selectionDetach);
+    m_actionDetachAll = make(tr("Remove All"), &ObserverWidget::selectionDetachAll);
+    m_actionExpandAll = make(tr("Expand All"), &ObserverWidget::viewExpandAll);
+    m_actionCollapseAll = make(tr("Collapse All"), &ObserverWidget::viewCollapseAll);
+    m_actionRefresh = make(tr("Refresh"), &ObserverWidget::refresh);
+    m_actionRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_actionFind = make(tr("Find"), &ObserverWidget::toggleSearchBox);
+    m_actionFind->setCheckable(true);
+}
+
+bool ObserverWidget::setObserverContext(Core::Observer* observer)
+{
+    if (!observer)
+        return false;
+    m_observer = observer;
+    if (m_treeModel || m_tableModel)
+        initialize();
+    return true;
+}
+
+Core::Observer* ObserverWidget::observerContext() const
+{
+    return m_observer;
+}
+
+void ObserverWidget::setGlobalMetaType(const QString& meta_type)
+{
+    m_globalMetaType = meta_type;
+}
+
+QString ObserverWidget::globalMetaType() const
+{
+    return m_globalMetaType;
+}
+
+ObserverWidget::DisplayMode ObserverWidget::displayMode() const
+{
+    return m_displayMode;
+}
+
+void ObserverWidget::setDisplayMode(DisplayMode mode)
+{
+    m_displayMode = mode;
+}
+
+void ObserverWidget::initialize(bool hints_only)
+{
+    if (!m_observer)
+        return;
+    if (!hints_only || !(m_treeModel || m_tableModel)) {
+        // Models are made afresh, for the observer and display mode set now.
+        m_ui->treeView->setModel(nullptr);
+        m_ui->tableView->setModel(nullptr);
+        delete m_proxy;
+        delete m_treeModel;
+        delete m_tableModel;
+        m_treeModel = nullptr;
+        m_tableModel = nullptr;
+        QAbstractItemModel* source = nullptr;
+        if (m_displayMode == TreeView) {
+            m_treeModel = new ObserverTreeModel(this);
+            m_treeModel->setObserverContext(m_observer);
+            m_proxy = new ObserverTreeModelProxyFilter(this);
+            source = m_treeModel;
+        } else {
+            m_tableModel = new ObserverTableModel(this);
+            m_tableModel->setObserverContext(m_observer);
+            m_proxy = new ObserverTableModelProxyFilter(this);
+            source = m_tableModel;
+        }
+        m_proxy->setSourceModel(source);
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &ObserverWidget::handleAboutToReset);
+        connect(source, &QAbstractItemModel::modelReset, this, &ObserverWidget::handleReset);
+        currentView()->setModel(m_proxy);
+        m_ui->stackViews->setCurrentWidget(m_displayMode == TreeView ? m_ui->pageTree : m_ui->pageTable);
+        connectView();
+    }
+    applyHints();
+    refreshActions();
+}
+
+void ObserverWidget::connectView()
+{
+    connect(currentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ObserverWidget::handleSelectionChanged);
+    if (m_displayMode == TreeView)
+        m_ui->treeView->expandToDepth(0);
+}
+
+void ObserverWidget::applyHints()
+{
+    const Core::ObserverHints* hints = m_observer->displayHints();
+    const int flags = hints->displayFlagsHint();
+    // Without display flags the widget shows the view and its tool bar.
+    const bool any = flags != Core::ObserverHints::NoDisplayFlagsHint;
+    m_ui->stackViews->setVisible(!any || (flags & Core::ObserverHints::ItemView));
+    m_ui->toolBarActions->setVisible(!any || (flags & Core::ObserverHints::ActionToolBar));
+    m_ui->lblNavigation->setVisible(flags & Core::ObserverHints::NavigationBar);
+    m_ui->lblNavigation->setText(m_observer->observerName());
+    setWindowTitle(m_observer->observerName());
+
+    const int actions = hints->actionHints();
+    m_actionDelete->setVisible(actions & ActionDeleteItem);
+    m_actionDeleteAll->setVisible(actions & ActionDeleteAll);
+    m_actionDetach->setVisible(actions & ActionRemoveItem);
+    m_actionDetachAll->setVisible(actions & ActionRemoveAll);
+    m_actionRefresh->setVisible(actions & ActionRefreshView);
+    m_actionFind->setVisible(actions & ActionFindItem);
+    m_actionExpandAll->setVisible(m_displayMode == TreeView && m_expandCollapseVisible);
+    m_actionCollapseAll->setVisible(m_displayMode == TreeView && m_expandCollapseVisible);
+
+    if (hints->dragDropHint() & Core::ObserverHints::AllowDrags)
+        currentView()->setDragEnabled(true);
+    applyColumnHints();
+}
+
+void ObserverWidget::applyColumnHints()
+{
+    const int column_hints = m_observer->displayHints()->itemViewColumnHint();
+    const AbstractObserverItemModel* model = m_treeModel
+                                                 ? static_cast<AbstractObserverItemModel*>(m_treeModel)
+                                                 : m_tableModel;
+    int shown = 0;
+    for (int id = AbstractObserverItemModel::ColumnName; id < AbstractObserverItemModel::ColumnLast; ++id) {
+        const auto column = AbstractObserverItemModel::ColumnID(id);
+        const bool show = column == AbstractObserverItemModel::ColumnName
+                          || (column_hints & AbstractObserverItemModel::columnHint(column));
+        const int position = model->columnPosition(column);
+        if (m_displayMode == TreeView)
+            m_ui->treeView->setColumnHidden(position, !show);
+        else
+            m_ui->tableView->setColumnHidden(position, !show);
+        shown += show ? 1 : 0;
+    }
+    if (m_displayMode == TreeView)
+        m_ui->treeView->setHeaderHidden(shown == 1);
+}
+
+QAbstractItemView* ObserverWidget::currentView() const
+{
+    if (m_displayMode == TreeView)
+        return m_ui->treeView;
+    return m_ui->tableView;
+}
+
+QTreeView* ObserverWidget::treeView() const
+{
+    return m_displayMode == TreeView ? m_ui->treeView : nullptr;
+}
+
+QTableView* ObserverWidget::tableView() const
+{
+    return m_displayMode == TableView ? m_ui->tableView : nullptr;
+}
+
+ObserverTreeModel* ObserverWidget::treeModel() const
+{
+    return m_treeModel;
+}
+
+ObserverTableModel* ObserverWidget::tableModel() const
+{
+    return m_tableModel;
+}
+
+QSortFilterProxyModel* ObserverWidget::proxyModel() const
+{
+    return m_proxy;
+}
+
+QToolBar* ObserverWidget::actionToolBar() const
+{
+    return m_ui->toolBarActions;
+}
+
+QModelIndex ObserverWidget::sourceIndex(const QModelIndex& index) const
+{
+    return m_proxy ? m_proxy->mapToSource(index) : QModelIndex();
+}
+
+QModelIndex ObserverWidget::viewIndex(QObject* obj) const
+{
+    if (m_treeModel)
+        return m_proxy->mapFromSource(m_treeModel->indexForObject(obj));
+    if (m_tableModel)
+        return m_proxy->mapFromSource(m_tableModel->indexForObject(obj));
+    return QModelIndex();
+}
+
+QObject* ObserverWidget::objectAt(const QModelIndex& view_index) const
+{
+    const QModelIndex source = sourceIndex(view_index);
+    if (m_treeModel)
+        return m_treeModel->objectForIndex(source);
+    if (m_tableModel)
+        return m_tableModel->objectForIndex(source);
+    return nullptr;
+}
+
+Core::Observer* ObserverWidget::observerAt(const QModelIndex& view_index) const
+{
+    if (m_treeModel)
+        return m_treeModel->parentObserverForIndex(sourceIndex(view_index));
+    return m_observer;
+}
+
+QList<QObject*> ObserverWidget::selectedObjects() const
+{
+    QList<QObject*> objects;
+    if (!m_proxy)
+        return objects;
+    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    for (const QModelIndex& index : rows) {
+        QObject* obj = objectAt(index);
+        if (obj && !objects.contains(obj))
+            objects << obj;
+    }
+    return objects;
+}
+
+void ObserverWidget::selectObjects(const QList<QObject*>& objects)
+{
+    if (!m_proxy)
+        return;
+    QItemSelection selection;
+    for (QObject* obj : objects) {
+        const QModelIndex index = viewIndex(obj);
+        if (index.isValid())
+            selection.select(index, index);
+    }
+    currentView()->selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!selection.isEmpty()) {
+        currentView()->selectionModel()->setCurrentIndex(selection.indexes().first(),
+                                                         QItemSelectionModel::NoUpdate);
+        currentView()->scrollTo(selection.indexes().first());
+    }
+}
+
+void ObserverWidget::selectObject(QObject* obj)
+{
+    selectObjects({obj});
+}
+
+bool ObserverWidget::confirmDeletes() const
+{
+    return m_confirmDeletes;
+}
+
+void ObserverWidget::setConfirmDeletes(bool confirm)
+{
+    m_confirmDeletes = confirm;
+}
+
+void ObserverWidget::setExpandCollapseVisible(bool visible)
+{
+    m_expandCollapseVisible = visible;
+    m_actionExpandAll->setVisible(m_displayMode == TreeView && visible);
+    m_actionCollapseAll->setVisible(m_displayMode == TreeView && visible);
+}
+
+bool ObserverWidget::expandCollapseVisible() const
+{
+    return m_expandCollapseVisible;
+}
+
+void ObserverWidget::handleSelectionChanged()
+{
+    if (m_restoring)
+        return;
+    const QList<QObject*> selected = selectedObjects();
+    followSelectionWithActivity(selected);
+    refreshActions();
+    emit selectedObjectsChanged(selected);
+}
+
+void ObserverWidget::followSelectionWithActivity(const QList<QObject*>& selected)
+{
+    if (!m_observer || selected.isEmpty())
+        return;
+    const int control = m_observer->displayHints()->activityControlHint();
+    if (control != Core::ObserverHints::FollowSelection
+        && control != Core::ObserverHints::CheckboxTriggeredFollowSelection)
+        return;
+    // Each observer's subjects among the selection become its active ones.
+    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    QHash<Core::Observer*, QList<QObject*>> by_observer;
+    for (const QModelIndex& index : rows) {
+        Core::Observer* parent = observerAt(index);
+        QObject* obj = objectAt(index);
+        if (parent && obj)
+            by_observer[parent] << obj;
+    }
+    for (auto it = by_observer.cbegin(); it != by_observer.cend(); ++it) {
+        if (auto filter = it.key()->subjectFilter<Core::ActivityPolicyFilter>())
+            filter->setActiveSubjects(it.value());
+    }
+}
+
+void ObserverWidget::handleDoubleClicked(const QModelIndex& index)
+{
+    if (QObject* obj = objectAt(index))
+        emit doubleClickRequest(obj);
+}
+
+void ObserverWidget::handleAboutToReset()
+{
+    m_savedSelection.clear();
+    for (QObject* obj : selectedObjects())
+        m_savedSelection << obj;
+    m_savedExpanded.clear();
+    if (m_displayMode != TreeView || !m_treeModel)
+        return;
+    // Expanded items are remembered by the objects they show.
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; row < m_proxy->rowCount(parent); ++row) {
+            const QModelIndex index = m_proxy->index(row, 0, parent);
+            if (!m_ui->treeView->isExpanded(index))
+                continue;
+            if (QObject* obj = objectAt(index))
+                m_savedExpanded << obj;
+            pending << index;
+        }
+    }
+}
+
+void ObserverWidget::handleReset()
+{
+    m_restoring = true;
+    if (m_displayMode == TreeView) {
+        m_ui->treeView->expandToDepth(0);
+        for (const QPointer<QObject>& obj : std::as_const(m_savedExpanded)) {
+            if (obj)
+                m_ui->treeView->expand(viewIndex(obj));
+        }
+    }
+    QList<QObject*> selection;
+    for (const QPointer<QObject>& obj : std::as_const(m_savedSelection)) {
+        if (obj)
+            selection << obj;
+    }
+    selectObjects(selection);
+    m_restoring = false;
+    // Selected subjects that left the observer are no longer selected.
+    if (selection.size() != m_savedSelection.size())
+        emit selectedObjectsChanged(selectedObjects());
+    refreshActions();
+}
+
+void ObserverWidget::viewExpandAll()
+{
+    if (m_displayMode == TreeView)
+        m_ui->treeView->expandAll();
+}
+
+void ObserverWidget::viewCollapseAll()
+{
+    if (m_displayMode == TreeView)
+        m_ui->treeView->collapseAll();
+}
+
+void ObserverWidget::refresh()
+{
+    if (m_treeModel)
+        m_treeModel->rebuildTree();
+    else if (m_tableModel)
+        m_tableModel->rebuildTable();
+}
+
+void ObserverWidget::refreshActions()
+{
+    const bool has_selection = !selectedObjects().isEmpty();
+    const bool has_subjects = m_observer && m_observer->subjectCount() > 0;
+    m_actionDelete->setEnabled(has_selection);
+    m_actionDetach->setEnabled(has_selection);
+    m_actionDeleteAll->setEnabled(has_subjects);
+    m_actionDetachAll->setEnabled(has_subjects);
+}
+
+void ObserverWidget::toggleSearchBox()
+{
+    const bool show = !m_ui->txtSearch->isVisible();
+    m_ui->txtSearch->setVisible(show);
+    m_actionFind->setChecked(show);
+    if (show)
+        m_ui->txtSearch->setFocus();
+    else
+        m_ui->txtSearch->clear();
+}
+
+void ObserverWidget::selectionDelete()
+{
+    const QList<QObject*> selected = selectedObjects();
+    if (selected.isEmpty())
+        return;
+    if (!confirm(tr("Confirm Deletion"),
+                 tr("Are you sure you want to delete the %n selected item(s)?", nullptr, selected.size())))
+        return;
+    QList<QPointer<QObject>> guarded;
+    for (QObject* obj : selected)
+        guarded << obj;
+    for (const QPointer<QObject>& obj : std::as_const(guarded))
+        delete obj.data();
+}
+
+void ObserverWidget::selectionDeleteAll()
+{
+    if (!m_observer || m_observer->subjectCount() == 0)
+        return;
+    if (!confirm(tr("Confirm Deletion"), tr("Are you sure you want to delete all items?")))
+        return;
+    m_observer->deleteAll();
+}
+
+void ObserverWidget::selectionDetach()
+{
+    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    QList<QPair<QPointer<Core::Observer>, QPointer<QObject>>> pairs;
+    for (const QModelIndex& index : rows)
+        pairs << qMakePair(QPointer<Core::Observer>(observerAt(index)), QPointer<QObject>(objectAt(index)));
+    for (const auto& pair : std::as_const(pairs)) {
+        if (pair.first && pair.second)
+            pair.first->detachSubject(pair.second);
+    }
+}
+
+void ObserverWidget::selectionDetachAll()
+{
+    if (m_observer)
+        m_observer->detachAll();
+}
+
+bool ObserverWidget::confirm(const QString& title, const QString& text)
+{
+    if (!m_confirmDeletes)
+        return true;
+    return Core::Questions::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool ObserverWidget::eventFilter(QObject* object, QEvent* event)
+{
+    return QMainWindow::eventFilter(object, event);
+}
+
+} // namespace CoreGui

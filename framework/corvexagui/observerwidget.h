@@ -1,0 +1,143 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+namespace Ui {
+class ObserverWidget;
+}
+
+class QAbstractItemView;
+class QModelIndex;
+class QSortFilterProxyModel;
+class QTableView;
+class QTreeView;
+
+namespace Core {
+class Observer;
+}
+
+namespace CoreGui {
+
+class ObserverTableModel;
+class ObserverTreeModel;
+
+// Shows an observer as a tree or a table, with a tool bar of actions chosen by
+// the observer's display hints (delete, detach, expand and collapse, refresh,
+// search). Selecting subjects makes them active where the observer's activity
+// follows the selection.
+class CORVEXA_EXPORT ObserverWidget : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum DisplayMode { TableView = 0, TreeView = 1 };
+    Q_ENUM(DisplayMode)
+    // The observer's action hints: which actions the tool bar offers.
+    enum ActionHint {
+        ActionNoHints = 0x00,
+        ActionRemoveItem = 0x01,
+        ActionRemoveAll = 0x02,
+        ActionDeleteItem = 0x04,
+        ActionDeleteAll = 0x08,
+        ActionRefreshView = 0x20,
+        ActionFindItem = 0x40
+    };
+
+    explicit ObserverWidget(DisplayMode display_mode = TreeView, QWidget* parent = nullptr,
+                            Qt::WindowFlags flags = {});
+    ~ObserverWidget() override;
+
+    bool setObserverContext(Core::Observer* observer);
+    Core::Observer* observerContext() const;
+    // A name for what the widget shows, used to tell observer widgets apart.
+    void setGlobalMetaType(const QString& meta_type);
+    QString globalMetaType() const;
+    DisplayMode displayMode() const;
+    // Takes effect at the next initialize().
+    void setDisplayMode(DisplayMode mode);
+
+    // Builds the models and views for the observer context and applies its
+    // display hints; with hints_only, only the hints are applied again.
+    virtual void initialize(bool hints_only = false);
+
+    // The view of the current display mode; null for the other mode.
+    QTreeView* treeView() const;
+    QTableView* tableView() const;
+    ObserverTreeModel* treeModel() const;
+    ObserverTableModel* tableModel() const;
+    QSortFilterProxyModel* proxyModel() const;
+    QToolBar* actionToolBar() const;
+
+    QList<QObject*> selectedObjects() const;
+    void selectObjects(const QList<QObject*>& objects);
+    void selectObject(QObject* obj);
+
+    // Deleting asks for confirmation unless switched off.
+    bool confirmDeletes() const;
+    void setConfirmDeletes(bool confirm);
+    // The tree's expand and collapse actions.
+    void setExpandCollapseVisible(bool visible);
+    bool expandCollapseVisible() const;
+
+public slots:
+    virtual void selectionDelete();
+    virtual void selectionDeleteAll();
+    virtual void selectionDetach();
+    virtual void selectionDetachAll();
+    void viewExpandAll();
+    void viewCollapseAll();
+    void refresh();
+    void refreshActions();
+    void toggleSearchBox();
+
+signals:
+    void selectedObjectsChanged(const QList<QObject*>& selected);
+    void doubleClickRequest(QObject* obj);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    void createActions();
+    void applyHints();
+    void applyColumnHints();
+    void connectView();
+    QAbstractItemView* currentView() const;
+    QModelIndex sourceIndex(const QModelIndex& index) const;
+    QModelIndex viewIndex(QObject* obj) const;
+    QObject* objectAt(const QModelIndex& view_index) const;
+    Core::Observer* observerAt(const QModelIndex& view_index) const;
+    void handleSelectionChanged();
+    void handleDoubleClicked(const QModelIndex& index);
+    void handleAboutToReset();
+    void handleReset();
+    void followSelectionWithActivity(const QList<QObject*>& selected);
+    bool confirm(const QString& title, const QString& text);
+
+    Ui::ObserverWidget* m_ui;
+    DisplayMode m_displayMode;
+    QPointer<Core::Observer> m_observer;
+    QString m_globalMetaType;
+    ObserverTreeModel* m_treeModel = nullptr;
+    ObserverTableModel* m_tableModel = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    bool m_confirmDeletes = true;
+    bool m_expandCollapseVisible = true;
+    bool m_restoring = false;
+    QList<QPointer<QObject>> m_savedSelection;
+    QList<QPointer<QObject>> m_savedExpanded;
+    QAction* m_actionDelete = nullptr;
+    QAction* m_actionDeleteAll = nullptr;
+    QAction* m_actionDetach = nullptr;
+    QAction* m_actionDetachAll = nullptr;
+    QAction* m_actionExpandAll = nullptr;
+    QAction* m_actionCollapseAll = nullptr;
+    QAction* m_actionRefresh = nullptr;
+    QAction* m_actionFind = nullptr;
+};
+
+} // namespace CoreGui

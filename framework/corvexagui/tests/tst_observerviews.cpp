@@ -1,0 +1,226 @@
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/observerhints.h>
+#include <corvexagui/namingpolicyfilter.h>
+#include <corvexagui/observertablemodel.h>
+#include <corvexagui/observertreemodel.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/treeitem.h>
+#include <corvexagui/treenode.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTreeView>
+#include <QtTest>
+
+using CoreGui::ObserverTreeModel;
+using CoreGui::ObserverWidget;
+using CoreGui::TreeNode;
+
+namespace {
+
+// The names below an index of a model, in row order.
+QStringList childNames(const QAbstractItemModel* model, const QModelIndex& parent)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        names << model->index(row, 0, parent).data().toString();
+    return names;
+}
+
+} // namespace
+
+class tst_ObserverViews : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void treeModelFollowsObserver();
+    void treeModelShowsCategoriesAndNestedNodes();
+    void tableModelActivityAndNames();
+    void widgetSelectionFollowsActivity();
+    void widgetDeletesWithConfirmation();
+    void widgetFiltersAndExpands();
+};
+
+void tst_ObserverViews::treeModelFollowsObserver()
+{
+    TreeNode root(QStringLiteral("Root"));
+    QObject alpha;
+    alpha.setObjectName(QStringLiteral("alpha"));
+    QVERIFY(root.attachSubject(&alpha));
+
+    ObserverTreeModel model;
+    model.setObserverContext(&root);
+    QCOMPARE(childNames(&model, QModelIndex()), QStringList({"Root"}));
+    const QModelIndex top = model.index(0, 0);
+    QCOMPARE(childNames(&model, top), QStringList({"alpha"}));
+
+    auto beta = new QObject;
+    beta->setObjectName(QStringLiteral("beta"));
+    QVERIFY(root.attachSubject(beta, Core::Observer::SpecificObserverOwnership));
+    QCOMPARE(childNames(&model, model.index(0, 0)), QStringList({"alpha", "beta"}));
+    QCOMPARE(model.objectForIndex(model.index(1, 0, model.index(0, 0))), beta);
+    QCOMPARE(model.parentObserverForIndex(model.indexForObject(beta)), &root);
+
+    QVERIFY(root.detachSubject(&alpha));
+    QCOMPARE(childNames(&model, model.index(0, 0)), QStringList({"beta"}));
+    beta->setObjectName(QStringLiteral("renamed"));
+    QCOMPARE(childNames(&model, model.index(0, 0)), QStringList({"renamed"}));
+    delete beta;
+    QCOMPARE(model.rowCount(model.index(0, 0)), 0);
+    QVERIFY(!model.indexForObject(&alpha).isValid());
+}
+
+void tst_ObserverViews::treeModelShowsCategoriesAndNestedNodes()
+{
+    TreeNode root(QStringLiteral("Root"));
+    root.enableCategorizedDisplay();
+    QVERIFY(root.addItem(QStringLiteral("deep"), Core::CorvexaCategory(QStringLiteral("A::B"))));
+    QVERIFY(root.addItem(QStringLiteral("plain")));
+    TreeNode* sub = root.addNode(QStringLiteral("sub"));
+    QVERIFY(sub);
+    QVERIFY(sub->addItem(QStringLiteral("leaf")));
+
+    ObserverTreeModel model;
+    model.setObserverContext(&root);
+    const QModelIndex top = model.index(0, 0);
+    // Category items come first, then the subjects without a category.
+    QCOMPARE(childNames(&model, top), QStringList({"A", "plain", "sub"}));
+    const QModelIndex a = model.index(0, 0, top);
+    QVERIFY(model.isCategoryIndex(a));
+    QVERIFY(!model.objectForIndex(a));
+    QCOMPARE(childNames(&model, a), QStringList({"B"}));
+    QCOMPARE(model.categoryForIndex(model.index(0, 0, a)), QStringLiteral("A::B"));
+    QCOMPARE(childNames(&model, model.index(0, 0, a)), QStringList({"deep"}));
+    QCOMPARE(childNames(&model, model.index(2, 0, top)), QStringList({"leaf"}));
+
+    // A change deep in the tree reaches the model too.
+    QVERIFY(sub->addItem(QStringLiteral("leaf2")));
+    QCOMPARE(childNames(&model, model.index(2, 0, model.index(0, 0))), QStringList({"leaf", "leaf2"}));
+}
+
+void tst_ObserverViews::tableModelActivityAndNames()
+{
+    TreeNode root(QStringLiteral("Root"));
+    root.enableActivityControl(Core::ObserverHints::CheckboxActivityDisplay,
+                               Core::ObserverHints::CheckboxTriggered);
+    root.enableNamingControl(Core::ObserverHints::EditableNames,
+                             CoreGui::NamingPolicyFilter::ProhibitDuplicateNames);
+    CoreGui::TreeItem* one = root.addItem(QStringLiteral("one"));
+    CoreGui::TreeItem* two = root.addItem(QStringLiteral("two"));
+    QVERIFY(one && two);
+
+    CoreGui::ObserverTableModel model;
+    model.setObserverContext(&root);
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex first = model.index(0, model.columnPosition(CoreGui::AbstractObserverItemModel::ColumnName));
+    QVERIFY(model.flags(first) & Qt::ItemIsUserCheckable);
+    QVERIFY(model.flags(first) & Qt::ItemIsEditable);
+
+    auto activity = root.activityPolicyFilter();
+    QVERIFY(model.setData(first, Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!activity->getSubjectActivity(one));
+    QCOMPARE(model.data(first, Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    activity->setSubjectActivity(one, true);
+    QCOMPARE(model.data(first, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // Renames go through the naming policy: a duplicate is refused.
+    QVERIFY(!model.setData(first, QStringLiteral("two"), Qt::EditRole));
+    QCOMPARE(one->objectName(), QStringLiteral("one"));
+    QVERIFY(model.setData(first, QStringLiteral("first"), Qt::EditRole));
+    QCOMPARE(one->objectName(), QStringLiteral("first"));
+
+    QVERIFY(root.addItem(QStringLiteral("three")));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.objectForIndex(model.index(2, 0))->objectName(), QStringLiteral("three"));
+}
+
+void tst_ObserverViews::widgetSelectionFollowsActivity()
+{
+    TreeNode root(QStringLiteral("Open Things"));
+    root.enableActivityControl(Core::ObserverHints::NoActivityDisplay, Core::ObserverHints::FollowSelection,
+                               Core::ActivityPolicyFilter::UniqueActivity);
+    CoreGui::TreeItem* one = root.addItem(QStringLiteral("one"));
+    CoreGui::TreeItem* two = root.addItem(QStringLiteral("two"));
+
+    ObserverWidget widget(ObserverWidget::TreeView);
+    QVERIFY(widget.setObserverContext(&root));
+    widget.initialize();
+    widget.show();
+    QVERIFY(widget.treeView());
+    QVERIFY(!widget.tableView());
+
+    QSignalSpy selected(&widget, &ObserverWidget::selectedObjectsChanged);
+    widget.selectObject(two);
+    QCOMPARE(widget.selectedObjects(), QList<QObject*>({two}));
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(root.activityPolicyFilter()->activeSubjects(), QList<QObject*>({two}));
+
+    // The selection survives the model being rebuilt for a new subject.
+    QVERIFY(root.addItem(QStringLiteral("three")));
+    QCOMPARE(widget.selectedObjects(), QList<QObject*>({two}));
+    widget.selectObject(one);
+    QCOMPARE(root.activityPolicyFilter()->activeSubjects(), QList<QObject*>({one}));
+
+    ObserverWidget table(ObserverWidget::TableView);
+    table.setObserverContext(&root);
+    table.initialize();
+    QVERIFY(table.tableView());
+    QVERIFY(!table.treeView());
+    QCOMPARE(table.tableView()->model()->rowCount(), 3);
+}
+
+void tst_ObserverViews::widgetDeletesWithConfirmation()
+{
+    TreeNode root(QStringLiteral("Root"));
+    root.addItem(QStringLiteral("one"));
+    root.addItem(QStringLiteral("two"));
+    ObserverWidget widget;
+    widget.setObserverContext(&root);
+    widget.initialize();
+
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::No);
+        widget.selectionDeleteAll();
+        QCOMPARE(answers.records().size(), 1);
+        QCOMPARE(root.subjectCount(), 2);
+    }
+    widget.selectObject(root.subjectAt(0));
+    widget.setConfirmDeletes(false);
+    widget.selectionDelete();
+    QCOMPARE(root.subjectNames(), QStringList({"two"}));
+    widget.selectionDeleteAll();
+    QCOMPARE(root.subjectCount(), 0);
+}
+
+void tst_ObserverViews::widgetFiltersAndExpands()
+{
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* sub = root.addNode(QStringLiteral("sub"));
+    sub->addItem(QStringLiteral("needle"));
+    root.addItem(QStringLiteral("hay"));
+    ObserverWidget widget;
+    widget.setObserverContext(&root);
+    widget.initialize();
+    widget.show();
+
+    QTreeView* tree = widget.treeView();
+    const QModelIndex sub_index = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    QVERIFY(!tree->isExpanded(sub_index));
+    widget.viewExpandAll();
+    QVERIFY(tree->isExpanded(sub_index));
+    widget.viewCollapseAll();
+    QVERIFY(!tree->isExpanded(sub_index));
+
+    // Matches keep the path that leads to them.
+    widget.proxyModel()->setFilterFixedString(QStringLiteral("NEEDLE"));
+    const QModelIndex top = widget.proxyModel()->index(0, 0);
+    QCOMPARE(childNames(widget.proxyModel(), top), QStringList({"sub"}));
+    QCOMPARE(childNames(widget.proxyModel(), widget.proxyModel()->index(0, 0, top)), QStringList({"needle"}));
+}
+
+QTEST_MAIN(tst_ObserverViews)
+#include "tst_observerviews.moc"
