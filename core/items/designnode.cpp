@@ -181,6 +181,8 @@ void DesignNode::installNamingFilter()
     d->namingFilter = filter;
     toggleSubjectEventFiltering(true);
     toggleCorvexaPropertyChangeEvents(true);
+    // Dynamic property changes of the node itself mark it modified.
+    installEventFilter(this);
 }
 
 // A formatting role compares equal when both nodes leave it unset or both

@@ -8,7 +8,9 @@
 #include "operations/itemgrouping.h"
 #include "structurelog.h"
 
+#include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/observerhints.h>
 #include <corvexagui/namingpolicyfilter.h>
 
@@ -215,10 +217,10 @@ void DesignStructure::markModified()
 
 // --- identity and settings -------------------------------------------------
 
-static bool samePath(const QString& a, const QString& b, Qt::CaseSensitivity cs)
+// Paths compare as the platform's file system does.
+static bool samePath(const QString& a, const QString& b)
 {
-    return QDir::cleanPath(QDir::fromNativeSeparators(a)).compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), cs)
-           == 0;
+    return Core::FileUtils::comparePaths(a, b);
 }
 
 template<typename T>
@@ -402,10 +404,11 @@ QString DesignStructure::designFolderWorkingFolderPath() const
 
 void DesignStructure::setDesignFolderWorkingFolderPath(const QString& path)
 {
-    QString cleaned = QDir::toNativeSeparators(QDir::cleanPath(path));
+    QString cleaned = Core::FileUtils::toNativeSeparators(QDir::cleanPath(path));
     if (!cleaned.startsWith(QDir::separator()))
         cleaned.prepend(QDir::separator());
-    if (samePath(cleaned, designFolderWorkingFolderPath(), Qt::CaseInsensitive))
+    // The stored form is compared with the possibly lower-cased one.
+    if (cleaned.compare(designFolderWorkingFolderPath(), Qt::CaseInsensitive) == 0)
         return;
     d->designFolderWorkingFolderPath = cleaned;
     markModified();
@@ -413,7 +416,7 @@ void DesignStructure::setDesignFolderWorkingFolderPath(const QString& path)
 
 void DesignStructure::setDefaultDesignRepository(const QString& path)
 {
-    if (samePath(path, d->defaultDesignRepository, Qt::CaseInsensitive))
+    if (samePath(path, d->defaultDesignRepository))
         return;
     d->defaultDesignRepository = path;
     markModified();
@@ -422,14 +425,12 @@ void DesignStructure::setDefaultDesignRepository(const QString& path)
 
 bool DesignStructure::isValidFileName(const QString& name, QString* error_msg)
 {
-    const bool valid = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-                       && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-                       && !name.contains(QChar(0));
-    if (!valid && error_msg)
-        *error_msg = tr("\"%1\" cannot be used as a file name: it must not be empty, \".\" or \"..\", "
-                        "nor contain a directory separator.")
-                         .arg(name);
-    return valid;
+    if (name.isEmpty()) {
+        if (error_msg)
+            *error_msg = tr("An empty name cannot be used as a file name.");
+        return false;
+    }
+    return Core::PathSafety::isSafeFileName(name, error_msg);
 }
 
 bool DesignStructure::setStructureName(const QString& name, bool rename_file)
@@ -448,7 +449,7 @@ bool DesignStructure::setStructureName(const QString& name, bool rename_file)
     const QString old_path = d->absoluteFilePath;
     const QFileInfo info(old_path);
     const QString new_path = info.path() + QDir::separator() + name + QLatin1Char('.') + info.completeSuffix();
-    if (!old_path.isEmpty() && samePath(new_path, old_path, Qt::CaseInsensitive))
+    if (!old_path.isEmpty() && samePath(new_path, old_path))
         return true;
     QString reason;
     if (old_path.isEmpty() || !isValidFileName(name, &reason) || !QFile::rename(old_path, new_path)) {

@@ -12,6 +12,8 @@
 #include "tervaloncore.h"
 
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/safefilewriter.h>
 #include <corvexacore/multicontextproperty.h>
 #include <corvexacore/objectmanager.h>
 #include <mimetypes/mimedatabase.h>
@@ -22,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 
 namespace TervalonCore {
 
@@ -63,14 +64,10 @@ QString lastCData(const QDomElement& element, bool* found = nullptr)
     return data;
 }
 
-// "Name.tds.xml" with marker "_m" gives "Name_m.tds.xml.backup", beside it.
+// The backup of a structure file lies beside it, its name marked.
 QString backupPath(const QString& file_path, const QString& marker)
 {
-    const QFileInfo info(file_path);
-    const QString name = info.fileName();
-    const int dot = name.indexOf(QLatin1Char('.'));
-    const QString marked = dot < 0 ? name + marker : name.left(dot) + marker + name.mid(dot);
-    return info.dir().filePath(marked) + QStringLiteral(".backup");
+    return Core::FileUtils::appendToFileName(file_path, marker) + QStringLiteral(".backup");
 }
 
 } // namespace
@@ -617,8 +614,9 @@ bool DesignStructure::saveToFile(QString file_path, QString* errorMsg, bool do_v
         return false;
     }
 
-    QSaveFile file(file_path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The old file is replaced only once the new content is complete.
+    Core::SafeFileWriter file(file_path);
+    if (!file.open()) {
         const QString message = tr("File design structure could not be saved to file. File \"%1\" could not be "
                                    "opened in WriteOnly mode.")
                                     .arg(file_path);
@@ -634,7 +632,7 @@ bool DesignStructure::saveToFile(QString file_path, QString* errorMsg, bool do_v
                          + QDateTime::currentDateTime().toString(Qt::TextDate) + QStringLiteral("-->\n")
                          + doc.toString(2);
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.write(bytes) || !file.commit()) {
         const QString message = tr("Failed to write to output file during design structure export:") + file_path;
         if (errorMsg)
             *errorMsg = message;

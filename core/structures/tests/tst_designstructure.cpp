@@ -147,7 +147,7 @@ void tst_DesignStructure::normalisedSettings()
     QCOMPARE(s.designFolderWorkingFolderPath(), QStringLiteral("/folders/sub"));
 
     QSignalSpy repository(DesignStructureManager::instance(), &DesignStructureManager::designRepositoryPathsChanged);
-    s.setDefaultDesignRepository("%{designs_path}/general");
+    s.setDefaultDesignRepository("%{DESIGNS_PATH}/General/");
     QCOMPARE(repository.count(), 0);
     s.setDefaultDesignRepository("/elsewhere");
     QCOMPARE(repository.count(), 1);

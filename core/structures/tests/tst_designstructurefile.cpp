@@ -241,7 +241,8 @@ void tst_DesignStructureFile::unwritablePathFails()
 {
     QScopedPointer<DesignStructure> s(makeBaseStructure());
     QString error;
-    QVERIFY(!s->saveToFile(m_folder->filePath("missing/folder/Base.tds.xml"), &error, false));
+    m_folder->writeFile("plain.txt", "not a folder");
+    QVERIFY(!s->saveToFile(m_folder->filePath("plain.txt/Base.tds.xml"), &error, false));
     QVERIFY(error.contains("could not be opened in WriteOnly mode"));
     QVERIFY(!s->hasAbsolutePath());
 }

@@ -315,6 +315,15 @@ void tst_StructureItems::nodeDefaults()
     QVERIFY(!node.isModified());
     node.setCustomIcon(QIcon());
     QVERIFY(node.isModified());
+
+    // A dynamic property change marks the node quietly.
+    DesignStructure owner;
+    DesignNode* owned = owner.addDesignNode("Owned");
+    owned->setModificationState(false);
+    QSignalSpy structure_changes(&owner, &DesignStructure::modificationStateChanged);
+    owned->setProperty("Scratch", 1);
+    QVERIFY(owned->isModified());
+    QCOMPARE(structure_changes.count(), 0);
 }
 
 static QIcon redIcon()
