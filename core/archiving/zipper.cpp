@@ -2,6 +2,9 @@
 
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
@@ -69,16 +72,6 @@ QString typeSwitchForOutput(const QString& outputFile)
         }
     }
     return QStringLiteral("-t") + complete;
-}
-
-bool isValidFilePath(const QString& path)
-{
-    static const QString invalid = QStringLiteral(":*?\"<>|");
-    for (const QChar c : path) {
-        if (invalid.contains(c) || c.unicode() < 0x20)
-            return false;
-    }
-    return true;
 }
 
 // Resolves symbolic links of the part of the path that exists, so that two
@@ -410,10 +403,13 @@ bool Zipper::executeCommand(QStringList arguments)
 {
     const bool started = startProgram(arguments);
     if (!started && !d->missingProgramReported) {
-        logMessage(LogError,
-                   tr("Could not find 7za which is needed to perform archiving operations.<br>"
-                      "Installing 7za through your package manager will solve the problem."),
-                   true);
+        const QString text = tr("Could not find 7za which is needed to perform archiving "
+                                "operations.<br>Installing 7za through your package manager will "
+                                "solve the problem.");
+        if (Core::Questions::isCommandLine() || Core::Questions::isHeadless())
+            logMessage(LogError, text, true);
+        else
+            Core::Questions::critical(nullptr, tr("Archiving"), text);
         d->missingProgramReported = true;
     }
     return started;
@@ -759,7 +755,7 @@ bool Zipper::copyFolderPrivate(const QString& source_path, const QString& destin
             QStringLiteral("Zipper::moveFolder() got an empty destination_path parameter."));
     if (tmp_file.isEmpty())
         return recordError(QStringLiteral("Zipper::moveFolder() got an empty tmp_file parameter."));
-    if (!isValidFilePath(destination_path))
+    if (!Core::CorvexaFileInfo::isValidFilePath(destination_path))
         return recordError(QStringLiteral("Zipper::moveFolder() got a destination path which "
                                           "contains invalid characters: : * ? \" < > |"));
     if (QFileInfo::exists(tmp_file) && !QFile::remove(tmp_file)) {
@@ -879,7 +875,7 @@ bool Zipper::removeMovedSource(const QString& source_path, const QStringList& mo
                                bool everything)
 {
     if (everything)
-        return QDir(source_path).removeRecursively();
+        return Core::FileUtils::removeDir(source_path);
     bool removedAll = true;
     for (const QString& entry : moved) {
         const QString path = source_path + QLatin1Char('/') + entry;
