@@ -1,10 +1,20 @@
 #include "designmanager.h"
 
+#include <interfaces/idesign.h>
+#include <interfaces/parsercategories.h>
+#include <items/designnode.h>
+#include <structures/designtarget.h>
+#include <structures/fileassociation.h>
+
+#include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <logging/logger.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSettings>
@@ -16,6 +26,14 @@ namespace {
 DesignManager* s_instance = nullptr;
 
 const char kDesignNamePattern[] = "\\S{1,255}";
+const char kDesignFactory[] = "Design Factory";
+const char kCustomDesign[] = "Custom Design";
+const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
+
+void logPriority(Logging::Logger::MessageType type, const QString& message)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
+}
 
 struct StandardPathKey
 {
@@ -55,7 +73,21 @@ DesignManager* DesignManager::instance()
 DesignManager::DesignManager()
 {
     setObjectName(QStringLiteral("Design Manager"));
+    Core::CorvexaCoreApplication::objectManager()->registerObject(this);
+    registerBuiltInFactories();
+    m_designTypes.insert(QLatin1String(kCustomDesign),
+                         Core::InstanceFactoryInfo(QLatin1String(kDesignFactory), QLatin1String(kCustomDesign),
+                                                   QString(),
+                                                   QStringLiteral("A custom design which can be used to manage any "
+                                                                  "arbitrary grouping of files.")));
     readCachedSettings();
+}
+
+void DesignManager::registerBuiltInFactories()
+{
+    registerFactoryInterface(&FileAssociation::factory, Core::FactoryItemID(QStringLiteral("File Association")));
+    registerFactoryInterface(&DesignTarget::factory, Core::FactoryItemID(QStringLiteral("Design Target")));
+    registerFactoryInterface(&DesignNode::factory, Core::FactoryItemID(QStringLiteral("Design Node")));
 }
 
 DesignManager::~DesignManager() = default;
@@ -154,6 +186,192 @@ QString DesignManager::sharedSettingsPath(const QString& settings_name) const
 {
     return CoreGui::CorvexaApplication::applicationSessionPath() + QDir::separator() + settings_name
            + QStringLiteral(".ini");
+}
+
+bool DesignManager::registerDesignType(Core::InstanceFactoryInfo factory_info)
+{
+    if (!factory_info.isValid())
+        return false;
+    const QString tag = factory_info.factoryTag();
+    if (m_designTypes.contains(tag)) {
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("Failed to register design type, it already exists: ") + tag);
+        return false;
+    }
+    m_designTypes.insert(tag, factory_info);
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info,
+                                            QStringLiteral("Successfully registered new design type: ") + tag);
+    return true;
+}
+
+Core::InstanceFactoryInfo DesignManager::designFactoryInfo(const QString& design_type_name) const
+{
+    return m_designTypes.value(design_type_name);
+}
+
+QStringList DesignManager::designTypeNames() const
+{
+    return m_designTypes.keys();
+}
+
+QIcon DesignManager::designTypeIcon(const QString& design_type_name) const
+{
+    if (design_type_name == QLatin1String(kCustomDesign))
+        return QIcon(QStringLiteral(":/icons/mode_designs_64x64.png"));
+    if (!m_designTypes.contains(design_type_name))
+        return QIcon();
+    return QIcon(m_designTypes.value(design_type_name).iconPath());
+}
+
+void DesignManager::registerFactoryInterface(Core::FactoryInterface<QObject>* factory_interface,
+                                             Core::FactoryItemID factory_item_id)
+{
+    const QString tag = factory_item_id.tag();
+    if (tag.isEmpty() || m_factories.contains(tag))
+        return;
+    m_factories.insert(tag, factory_interface);
+    m_factoryTags.insert(tag, factory_item_id);
+}
+
+QStringList DesignManager::providedFactories() const
+{
+    return {QLatin1String(kDesignFactory)};
+}
+
+QStringList DesignManager::providedFactoryTags(const QString& factory_name,
+                                               const Core::CorvexaCategory& category_filter, bool* ok) const
+{
+    const bool ours = factory_name == QLatin1String(kDesignFactory);
+    if (ok)
+        *ok = ours;
+    QStringList tags;
+    if (!ours)
+        return tags;
+    for (auto it = m_factoryTags.cbegin(); it != m_factoryTags.cend(); ++it) {
+        if (category_filter.isEmpty() || it.value().category() == category_filter)
+            tags.append(it.key());
+    }
+    return tags;
+}
+
+QObject* DesignManager::createInstance(const Core::InstanceFactoryInfo& factory_info)
+{
+    if (factory_info.factoryName() != QLatin1String(kDesignFactory))
+        return nullptr;
+    Core::FactoryInterface<QObject>* factory = m_factories.value(factory_info.factoryTag());
+    return factory ? factory->createInstance() : nullptr;
+}
+
+Core::CorvexaCategory DesignManager::categoryForTag(const QString& factory_name, const QString& tag, bool* ok) const
+{
+    const bool known = factory_name == QLatin1String(kDesignFactory) && m_factoryTags.contains(tag);
+    if (ok)
+        *ok = known;
+    return known ? m_factoryTags.value(tag).category() : Core::CorvexaCategory();
+}
+
+QMap<QString, Core::CorvexaCategory> DesignManager::tagCategoryMap(const QString& factory_name, bool* ok) const
+{
+    const bool ours = factory_name == QLatin1String(kDesignFactory);
+    if (ok)
+        *ok = ours;
+    QMap<QString, Core::CorvexaCategory> map;
+    if (!ours)
+        return map;
+    for (auto it = m_factoryTags.cbegin(); it != m_factoryTags.cend(); ++it)
+        map.insert(it.key(), it.value().category());
+    return map;
+}
+
+QList<Interfaces::IDesignParser*> DesignManager::designParsers() const
+{
+    return m_designParsers;
+}
+
+QList<QAction*> DesignManager::designParsersActions(Core::CorvexaCategory category,
+                                                    DesignIdParameters parameters) const
+{
+    QList<QAction*> actions;
+    for (Interfaces::IDesignParser* parser : m_designParsers)
+        actions += parser->actions(category, parameters);
+    return actions;
+}
+
+bool DesignManager::fileMatchesSuffixes(const QString& file_path, const QString& suffix_text)
+{
+    // A whole suffix must end the name: ".tvd.xml" is not served by a format of
+    // ".xml" files, and "a.tds.xml" is not a ".tvd.xml" file.
+    const QString file_name = QFileInfo(file_path).fileName();
+    const QStringList suffixes = suffix_text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString suffix : suffixes) {
+        suffix = suffix.trimmed();
+        if (suffix.startsWith(QLatin1Char('.')))
+            suffix.remove(0, 1);
+        if (suffix.isEmpty())
+            continue;
+        const QString ending = QLatin1Char('.') + suffix;
+        if (file_name.size() > ending.size() && file_name.endsWith(ending))
+            return true;
+    }
+    return false;
+}
+
+Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path, const QString& format,
+                                                        QString* format_name) const
+{
+    const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
+    const QList<QObject*> objects =
+        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    for (QObject* object : objects) {
+        auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
+        if (!parser)
+            continue;
+        const QMap<QString, QString> formats = parser->supportedFormats(category, DesignIdParameters());
+        for (auto it = formats.cbegin(); it != formats.cend(); ++it) {
+            if (!format.isEmpty() && format != it.key())
+                continue;
+            if (fileMatchesSuffixes(file_path, it.value())) {
+                *format_name = it.key();
+                return parser;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& file_path, QString format, DesignItems items,
+                                                        Interfaces::IDesignParser::DesignParserOption options,
+                                                        Core::Interfaces::ITask* task)
+{
+    if (file_path.isEmpty())
+        return nullptr;
+    QString format_name;
+    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    if (!parser)
+        return nullptr;
+    Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
+    if (design)
+        logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
+    else
+        logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));
+    return design;
+}
+
+bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString& file_path, QString format,
+                                      DesignItems items, Interfaces::IDesignParser::DesignParserOption options,
+                                      Core::Interfaces::ITask* task)
+{
+    if (!design)
+        return false;
+    QString format_name;
+    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    if (!parser) {
+        logPriority(Logging::Logger::Error, QStringLiteral("Design \"") + design->designName()
+                                                + QStringLiteral("\" could not be parsed to file \"") + file_path
+                                                + QStringLiteral("\"."));
+        return false;
+    }
+    return parser->parseDesignToFile(design, file_path, format_name, items, options, task);
 }
 
 } // namespace TervalonCore
