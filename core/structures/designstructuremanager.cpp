@@ -29,6 +29,8 @@ DesignStructureManager::DesignStructureManager()
     , m_customMimeTypes(std::make_unique<CustomMimeTypes>())
 {
     setObjectName(tr("Design Structure Editor"));
+    m_designTypeLinks.insert(QStringLiteral("Custom Design"), {QStringLiteral("Default")});
+    readDefaultStructures();
 }
 
 DesignStructureManager::~DesignStructureManager()
@@ -89,6 +91,8 @@ bool DesignStructureManager::registerDesignStructureFromFile(const QString& file
     if (structure_out)
         *structure_out = structure;
     structure->initializeDependencies();
+    for (const QString& design_type : structure->linkedDesignTypes())
+        registerDesignStructureDesignTypeLink(design_type, structure->structureIdentifier());
     emit designStructuresChanged();
     return true;
 }
@@ -115,6 +119,8 @@ bool DesignStructureManager::removeDesignStructureWithID(const QString& identifi
     delete structure;
     if (delete_file && !path.isEmpty())
         QFile::remove(path);
+    forgetDesignTypeLinks(identifier);
+    removeActiveDesignRepositoryPathForStructure(identifier);
     emit designStructuresChanged();
     return true;
 }

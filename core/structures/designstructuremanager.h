@@ -3,10 +3,14 @@
 #include "tervaloncore_global.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -45,6 +49,30 @@ public:
     // Takes a structure out of the registry and deletes it; optionally its file too.
     bool removeDesignStructureWithID(const QString& identifier, bool delete_file = false);
 
+    QString designStructureName(const QString& identifier) const;
+    QString designStructureID(const QString& name) const;
+
+    // Which structures a design type may use, in registration order.
+    bool registerDesignStructureDesignTypeLink(const QString& design_type, const QString& identifier);
+    QStringList designStructureIDsForDesign(const QString& design_type) const;
+    QStringList designStructureNamesForDesign(const QString& design_type) const;
+    QStringList designsForDesignStructureWithID(const QString& identifier) const;
+    QStringList designsForDesignStructureWithName(const QString& name) const;
+
+    // The structure new designs of a type get; kept in the local settings.
+    QString defaultStructureIdForDesignType(const QString& design_type) const;
+    QString defaultStructureNameForDesignType(const QString& design_type) const;
+    bool setDefaultStructureIdForDesignType(const QString& design_type, const QString& identifier);
+    bool setDefaultStructureNameForDesignType(const QString& design_type, const QString& name);
+
+    // Where working folders of new designs of a structure go: the user's
+    // override, else the structure's default, else the general folder.
+    QString activeDesignRepositoryPathForStructure(const QString& identifier, bool expanded) const;
+    QString activeDesignRepositoryPathForStructure(const DesignStructure* structure, bool expanded) const;
+    QString defaultDesignRepositoryPathForStructure(const QString& identifier) const;
+    void setActiveDesignRepositoryPathForStructure(const QString& identifier, const QString& path);
+    void removeActiveDesignRepositoryPathForStructure(const QString& identifier);
+
     void notifyDesignRepositoryPathsChanged();
 
     // Knows the system's types and the workbench's own mime-types file.
@@ -61,9 +89,14 @@ signals:
 
 private:
     DesignStructureManager();
+    void readDefaultStructures();
+    void storeDefaultStructures() const;
+    void forgetDesignTypeLinks(const QString& identifier);
 
     CoreGui::TreeNode* m_structures;
     std::unique_ptr<CustomMimeTypes> m_customMimeTypes;
+    QHash<QString, QStringList> m_designTypeLinks;
+    QMap<QString, QVariant> m_defaultStructures;
 };
 
 } // namespace TervalonCore

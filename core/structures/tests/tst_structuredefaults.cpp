@@ -1,0 +1,229 @@
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+#include <manager/designmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+#include <testsupport/testsupport.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+using TervalonCore::DesignManager;
+using TervalonCore::DesignStructure;
+using TervalonCore::DesignStructureManager;
+
+namespace {
+
+// Messages of a type logged while it lives.
+class LoggedMessages
+{
+public:
+    explicit LoggedMessages(Logging::Logger::MessageType type)
+    {
+        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
+                                        [this, type](const QString&, Logging::Logger::MessageType logged,
+                                                     const QString& message, bool) {
+                                            if (logged == type)
+                                                m_messages.append(message);
+                                        });
+    }
+    ~LoggedMessages() { QObject::disconnect(m_connection); }
+    QStringList messages() const { return m_messages; }
+
+private:
+    QMetaObject::Connection m_connection;
+    QStringList m_messages;
+};
+
+} // namespace
+
+class tst_StructureDefaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void storedDefaultsSurviveRestart();
+    void links();
+    void settingDefaults();
+    void removingStructuresMovesDefaults();
+    void repositoryPaths();
+    void repositoryPathOverrides();
+
+private:
+    // A structure the registry owns from now on.
+    DesignStructure* addStructure(const QString& identifier, const QString& name,
+                                  const QString& repository = QString());
+    QString settingsPath() const { return m_session.filePath(QStringLiteral("local_settings.ini")); }
+
+    TestSupport::TemporaryFolder m_session;
+};
+
+DesignStructure* tst_StructureDefaults::addStructure(const QString& identifier, const QString& name,
+                                                     const QString& repository)
+{
+    auto* structure = new DesignStructure(name);
+    structure->setIdentifier(identifier);
+    structure->setDefaultDesignRepository(repository);
+    if (!DesignStructureManager::instance()->registerDesignStructure(structure, name)) {
+        delete structure;
+        return nullptr;
+    }
+    return structure;
+}
+
+void tst_StructureDefaults::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    // What an earlier run stored.
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("DesignStructures/default_structures"),
+                      QVariantMap{{QStringLiteral("Custom Design"), QStringLiteral("mine")},
+                                  {QStringLiteral("Firmware Design"), QStringLiteral("fw")}});
+    settings.sync();
+}
+
+void tst_StructureDefaults::storedDefaultsSurviveRestart()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    QCOMPARE(registry->defaultStructureIdForDesignType(QStringLiteral("Custom Design")), QStringLiteral("mine"));
+    QCOMPARE(registry->defaultStructureIdForDesignType(QStringLiteral("Firmware Design")), QStringLiteral("fw"));
+    QCOMPARE(registry->designStructureIDsForDesign(QStringLiteral("Custom Design")), QStringList{QStringLiteral("Default")});
+
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("DesignStructures/default_structures")).toMap().value(QStringLiteral("Custom Design")).toString(),
+             QStringLiteral("mine"));
+
+    // Unknown types: empty, not null; a default without a registered structure: null name.
+    QVERIFY(!registry->defaultStructureIdForDesignType(QStringLiteral("None")).isNull());
+    QVERIFY(!registry->defaultStructureNameForDesignType(QStringLiteral("None")).isNull());
+    QVERIFY(registry->defaultStructureNameForDesignType(QStringLiteral("Firmware Design")).isNull());
+}
+
+void tst_StructureDefaults::links()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    QVERIFY(addStructure(QStringLiteral("lnk"), QStringLiteral("Linked")));
+    LoggedMessages debug(Logging::Logger::Debug);
+    LoggedMessages warnings(Logging::Logger::Warning);
+
+    QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("lnk")));
+    QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("lnk")));
+    QCOMPARE(debug.messages().size(), 1);
+    QVERIFY(debug.messages().first().contains(QStringLiteral("This link already exist: lnk - Custom Design")));
+    QVERIFY(!registry->registerDesignStructureDesignTypeLink(QString(), QStringLiteral("lnk")));
+    QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Later Design"), QStringLiteral("lnk")));
+    QCOMPARE(warnings.messages().size(), 2);
+
+    QCOMPARE(registry->designStructureIDsForDesign(QStringLiteral("Custom Design")),
+             (QStringList{QStringLiteral("Default"), QStringLiteral("lnk")}));
+    const QStringList names = registry->designStructureNamesForDesign(QStringLiteral("Custom Design"));
+    QCOMPARE(names.size(), 2);
+    QVERIFY(names.at(0).isNull());
+    QCOMPARE(names.at(1), QStringLiteral("Linked"));
+    QStringList types = registry->designsForDesignStructureWithName(QStringLiteral("Linked"));
+    types.sort();
+    QCOMPARE(types, (QStringList{QStringLiteral("Custom Design"), QStringLiteral("Later Design")}));
+}
+
+void tst_StructureDefaults::settingDefaults()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    QVERIFY(addStructure(QStringLiteral("def"), QStringLiteral("Defaults")));
+    QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("def")));
+    LoggedMessages errors(Logging::Logger::Error);
+
+    // Case-blind type check, exact link check.
+    QVERIFY(!registry->setDefaultStructureIdForDesignType(QStringLiteral("custom design"), QStringLiteral("def")));
+    QVERIFY(!registry->setDefaultStructureIdForDesignType(QStringLiteral("Nobody's Design"), QStringLiteral("def")));
+    QVERIFY(!registry->setDefaultStructureNameForDesignType(QStringLiteral("Custom Design"), QStringLiteral("No Such")));
+    QCOMPARE(errors.messages().size(), 3);
+    QVERIFY(errors.messages().at(0).endsWith(QStringLiteral("This design structure is not associated with the specified design type.")));
+    QVERIFY(errors.messages().at(1).endsWith(QStringLiteral("This design type is not recognized.")));
+
+    QVERIFY(registry->setDefaultStructureNameForDesignType(QStringLiteral("Custom Design"), QStringLiteral("Defaults")));
+    QCOMPARE(registry->defaultStructureNameForDesignType(QStringLiteral("Custom Design")), QStringLiteral("Defaults"));
+    // The whole map is stored, the earlier run's other defaults with it.
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    const QVariantMap stored = settings.value(QStringLiteral("DesignStructures/default_structures")).toMap();
+    QCOMPARE(stored.value(QStringLiteral("Custom Design")).toString(), QStringLiteral("def"));
+    QCOMPARE(stored.value(QStringLiteral("Firmware Design")).toString(), QStringLiteral("fw"));
+}
+
+void tst_StructureDefaults::removingStructuresMovesDefaults()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    const QString type = QStringLiteral("Board Design");
+    QVERIFY(DesignManager::instance()->registerDesignType(Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), type)));
+    QVERIFY(addStructure(QStringLiteral("ra"), QStringLiteral("Remove A")));
+    QVERIFY(addStructure(QStringLiteral("rb"), QStringLiteral("Remove B")));
+    QVERIFY(registry->registerDesignStructureDesignTypeLink(type, QStringLiteral("ra")));
+    QVERIFY(registry->registerDesignStructureDesignTypeLink(type, QStringLiteral("rb")));
+    QVERIFY(registry->setDefaultStructureIdForDesignType(type, QStringLiteral("ra")));
+
+    LoggedMessages info(Logging::Logger::Info);
+    QVERIFY(registry->removeDesignStructureWithID(QStringLiteral("ra")));
+    QCOMPARE(registry->designStructureIDsForDesign(type), QStringList{QStringLiteral("rb")});
+    QCOMPARE(registry->defaultStructureIdForDesignType(type), QStringLiteral("rb"));
+    QVERIFY(info.messages().contains(QStringLiteral("Changing default design structure for design type \"Board Design\" after default design structure \"ra\" was removed.")));
+
+    QVERIFY(registry->removeDesignStructureWithID(QStringLiteral("rb")));
+    QCOMPARE(registry->defaultStructureIdForDesignType(type), QString());
+    QVERIFY(registry->designStructureIDsForDesign(type).isEmpty());
+}
+
+void tst_StructureDefaults::repositoryPaths()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    QVERIFY(addStructure(QStringLiteral("gen"), QStringLiteral("General"), QStringLiteral(" %{DESIGNS_PATH}/General ")));
+    QVERIFY(addStructure(QStringLiteral("none"), QStringLiteral("No Repository"), QStringLiteral("  ")));
+    const QString designs = DesignManager::instance()->standardPath(TervalonCore::Interfaces::IDesignManager::StandardPathDesigns);
+
+    QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("gen"), false), QStringLiteral("%{DESIGNS_PATH}/General"));
+    QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("gen"), true),
+             QDir::toNativeSeparators(designs + QStringLiteral("/General")));
+    QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("none"), false),
+             QStringLiteral("%{DESIGNS_PATH}") + QDir::separator() + QStringLiteral("General"));
+    QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("none"), true),
+             designs + QDir::separator() + QStringLiteral("General"));
+    QVERIFY(registry->activeDesignRepositoryPathForStructure(QStringLiteral("unknown"), true).isNull());
+    QVERIFY(registry->activeDesignRepositoryPathForStructure(static_cast<DesignStructure*>(nullptr), true).isNull());
+}
+
+void tst_StructureDefaults::repositoryPathOverrides()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    QVERIFY(addStructure(QStringLiteral("ovr"), QStringLiteral("Override"), QStringLiteral("/repos/default")));
+    QSignalSpy spy(registry, &DesignStructureManager::designRepositoryPathsChanged);
+
+    registry->setActiveDesignRepositoryPathForStructure(QStringLiteral("ovr"), QStringLiteral("%{DESIGNS_PATH}/Mine"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("ovr"), false), QStringLiteral("%{DESIGNS_PATH}/Mine"));
+
+    LoggedMessages errors(Logging::Logger::Error);
+    registry->setActiveDesignRepositoryPathForStructure(QStringLiteral("ovr"), QStringLiteral("/bad|path"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(errors.messages().size(), 1);
+
+    // Setting the default again removes the override instead of storing it.
+    registry->setActiveDesignRepositoryPathForStructure(QStringLiteral("ovr"), QStringLiteral("/repos/default/"));
+    QCOMPARE(spy.count(), 2);
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    QVERIFY(!settings.childGroups().isEmpty());
+    settings.beginGroup(QStringLiteral("DesignStructures"));
+    QVERIFY(!settings.childGroups().contains(QStringLiteral("ovr")));
+    QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("ovr"), false), QStringLiteral("/repos/default"));
+
+    // An unknown structure stores nothing but still notifies; a path-like
+    // identifier never reaches into other settings.
+    registry->setActiveDesignRepositoryPathForStructure(QStringLiteral("gone"), QStringLiteral("/x"));
+    QCOMPARE(spy.count(), 3);
+    registry->removeActiveDesignRepositoryPathForStructure(QString());
+    registry->removeActiveDesignRepositoryPathForStructure(QStringLiteral("../Designs"));
+    QVERIFY(settings.contains(QStringLiteral("default_structures")));
+}
+
+QTEST_MAIN(tst_StructureDefaults)
+#include "tst_structuredefaults.moc"
