@@ -4,8 +4,10 @@
 #include "designstructure.h"
 #include "structurelog.h"
 
+#include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMutex>
 
@@ -36,6 +38,83 @@ DesignStructureManager::DesignStructureManager()
 DesignStructureManager::~DesignStructureManager()
 {
     delete m_structures;
+}
+
+QString DesignStructureManager::designStructuresPath()
+{
+    return CoreGui::CorvexaApplication::applicationSessionPath() + QStringLiteral("/session/design_structures");
+}
+
+void DesignStructureManager::initialize()
+{
+    readDefaultStructures();
+    loadDesignStructures();
+    markDesignStructureWithNameAsCore(QStringLiteral("Default"));
+    for (DesignStructure* structure : designStructures())
+        structure->initializeDependencies();
+}
+
+void DesignStructureManager::loadDesignStructures()
+{
+    if (m_initialized)
+        return;
+    const QString folder = designStructuresPath();
+    StructureLog::info(QStringLiteral("Registering design structures from all folders underneath the following directory: ")
+                       + folder);
+    QDirIterator files(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file_path = files.next();
+        if (!registerDesignStructureFromFile(file_path))
+            StructureLog::error(QStringLiteral("Failed to register design structure from file: ") + file_path);
+    }
+    m_initialized = true;
+    emit initializationCompleted();
+}
+
+void DesignStructureManager::registerLinkedDesignTypes(DesignStructure* structure)
+{
+    // Extensions take the design types of the structure they extend.
+    if (structure->extensibility() != DesignStructure::Extendible)
+        return;
+    for (const QString& design_type : structure->linkedDesignTypes())
+        registerDesignStructureDesignTypeLink(design_type, structure->structureIdentifier());
+}
+
+void DesignStructureManager::markDesignStructureWithNameAsCore(const QString& name)
+{
+    markDesignStructuresWithNamesAsCore({name});
+}
+
+void DesignStructureManager::markDesignStructuresWithNamesAsCore(const QStringList& names)
+{
+    m_coreStructureNames += names;
+    m_coreStructureNames.removeDuplicates();
+}
+
+QStringList DesignStructureManager::designStructureNames() const
+{
+    QStringList names;
+    for (const DesignStructure* structure : designStructures())
+        names.append(structure->structureName());
+    return names;
+}
+
+QStringList DesignStructureManager::designStructureIDs() const
+{
+    QStringList identifiers;
+    for (const DesignStructure* structure : designStructures())
+        identifiers.append(structure->structureIdentifier());
+    return identifiers;
+}
+
+bool DesignStructureManager::hasDesignStructureWithName(const QString& name) const
+{
+    return designStructureWithName(name) != nullptr;
+}
+
+bool DesignStructureManager::hasDesignStructureWithID(const QString& identifier) const
+{
+    return designStructureWithID(identifier) != nullptr;
 }
 
 CoreGui::TreeNode* DesignStructureManager::designStructureObserver() const
@@ -91,8 +170,7 @@ bool DesignStructureManager::registerDesignStructureFromFile(const QString& file
     if (structure_out)
         *structure_out = structure;
     structure->initializeDependencies();
-    for (const QString& design_type : structure->linkedDesignTypes())
-        registerDesignStructureDesignTypeLink(design_type, structure->structureIdentifier());
+    registerLinkedDesignTypes(structure);
     emit designStructuresChanged();
     return true;
 }
@@ -105,6 +183,7 @@ bool DesignStructureManager::registerDesignStructure(DesignStructure* structure,
     structure->setStructureName(name, true);
     if (!m_structures->attachSubject(structure, static_cast<Core::Observer::ObjectOwnership>(0), nullptr, false))
         return false;
+    registerLinkedDesignTypes(structure);
     emit designStructuresChanged();
     return true;
 }

@@ -37,6 +37,25 @@ public:
     static DesignStructureManager* instance();
     ~DesignStructureManager() override;
 
+    // Reads the stored defaults, loads every structure file of the session once,
+    // marks "Default" as core and initialises every structure's dependencies.
+    void initialize();
+    // Registers every file below the structure folder; nothing once initialised.
+    void loadDesignStructures();
+    bool isInitialized() const { return m_initialized; }
+    // The session's folder of structure files.
+    static QString designStructuresPath();
+
+    // Structures the management window keeps users from removing or renaming.
+    void markDesignStructureWithNameAsCore(const QString& name);
+    void markDesignStructuresWithNamesAsCore(const QStringList& names);
+    QStringList coreDesignStructureNames() const { return m_coreStructureNames; }
+
+    QStringList designStructureNames() const;
+    QStringList designStructureIDs() const;
+    bool hasDesignStructureWithName(const QString& name) const;
+    bool hasDesignStructureWithID(const QString& identifier) const;
+
     CoreGui::TreeNode* designStructureObserver() const;
     QList<DesignStructure*> designStructures() const;
     DesignStructure* designStructureWithID(QString identifier) const;
@@ -83,8 +102,12 @@ public:
     static QString pixmapToString(const QPixmap& pixmap);
     static QPixmap stringToPixmap(const QString& text);
 
+public slots:
+    void finalize() {}
+
 signals:
     void designStructuresChanged();
+    void initializationCompleted();
     void designRepositoryPathsChanged();
 
 private:
@@ -92,11 +115,14 @@ private:
     void readDefaultStructures();
     void storeDefaultStructures() const;
     void forgetDesignTypeLinks(const QString& identifier);
+    void registerLinkedDesignTypes(DesignStructure* structure);
 
     CoreGui::TreeNode* m_structures;
     std::unique_ptr<CustomMimeTypes> m_customMimeTypes;
     QHash<QString, QStringList> m_designTypeLinks;
     QMap<QString, QVariant> m_defaultStructures;
+    QStringList m_coreStructureNames;
+    bool m_initialized = false;
 };
 
 } // namespace TervalonCore

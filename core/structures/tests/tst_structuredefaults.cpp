@@ -51,6 +51,7 @@ private slots:
     void removingStructuresMovesDefaults();
     void repositoryPaths();
     void repositoryPathOverrides();
+    void initializeLoadsTheSessionFolderOnce();
 
 private:
     // A structure the registry owns from now on.
@@ -223,6 +224,41 @@ void tst_StructureDefaults::repositoryPathOverrides()
     registry->removeActiveDesignRepositoryPathForStructure(QString());
     registry->removeActiveDesignRepositoryPathForStructure(QStringLiteral("../Designs"));
     QVERIFY(settings.contains(QStringLiteral("default_structures")));
+}
+
+void tst_StructureDefaults::initializeLoadsTheSessionFolderOnce()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    const QString folder = DesignStructureManager::designStructuresPath();
+    QCOMPARE(folder, m_session.path() + QStringLiteral("/session/design_structures"));
+    {
+        DesignStructure saved(QStringLiteral("Saved"));
+        saved.setIdentifier(QStringLiteral("saved.id"));
+        saved.setLinkedDesignTypes({QStringLiteral("Custom Design")});
+        QVERIFY(saved.saveToFile(folder + QStringLiteral("/team/Saved.tds.xml")));
+    }
+    m_session.writeFile(QStringLiteral("session/design_structures/broken.tds.xml"), "<not a structure");
+
+    QSignalSpy completed(registry, &DesignStructureManager::initializationCompleted);
+    LoggedMessages errors(Logging::Logger::Error);
+    QVERIFY(!registry->isInitialized());
+    registry->initialize();
+    QVERIFY(registry->isInitialized());
+    QCOMPARE(completed.count(), 1);
+    QVERIFY(registry->hasDesignStructureWithID(QStringLiteral("saved.id")));
+    QCOMPARE(registry->designStructureID(QStringLiteral("Saved")), QStringLiteral("saved.id"));
+    QVERIFY(registry->designStructureIDsForDesign(QStringLiteral("Custom Design")).contains(QStringLiteral("saved.id")));
+    QVERIFY(errors.messages().contains(QStringLiteral("Failed to register design structure from file: ")
+                                       + folder + QStringLiteral("/broken.tds.xml")));
+    QCOMPARE(registry->coreDesignStructureNames(), QStringList{QStringLiteral("Default")});
+    // The defaults stored earlier in this run are read back, not lost.
+    QCOMPARE(registry->defaultStructureIdForDesignType(QStringLiteral("Custom Design")), QStringLiteral("def"));
+
+    const int count = registry->designStructures().size();
+    registry->initialize();
+    QCOMPARE(registry->designStructures().size(), count);
+    QCOMPARE(completed.count(), 1);
+    QCOMPARE(registry->coreDesignStructureNames(), QStringList{QStringLiteral("Default")});
 }
 
 QTEST_MAIN(tst_StructureDefaults)
