@@ -478,6 +478,27 @@ void DesignNode::exportFormatting(QDomDocument* doc, QDomElement* formatting) co
     }
 }
 
+IExportable::ExportResultFlags DesignNode::exportXmlExt(QDomDocument* doc, QDomElement* object_node,
+                                                       ExportItemFlags export_items) const
+{
+    if (!doc || !object_node || object_node->isNull())
+        return IExportable::Failed;
+    QDomElement info = doc->createElement(QStringLiteral("DesignNodeInfo"));
+    object_node->appendChild(info);
+
+    ExportResultFlags result = Core::Observer::exportXmlExt(doc, &info, export_items);
+    if (isFailure(result))
+        return IExportable::Failed;
+    const ExportResultFlags formatting = exportFormattingXML(doc, &info, exportVersion());
+    if (isFailure(formatting))
+        return IExportable::Failed;
+    const ExportResultFlags content = exportXml(doc, &info);
+    if (isFailure(content))
+        return IExportable::Failed;
+    result |= formatting | content;
+    return (result & IExportable::Incomplete) ? IExportable::Incomplete : IExportable::Complete;
+}
+
 IExportable::ExportResultFlags DesignNode::exportXml(QDomDocument* doc, QDomElement* object_node) const
 {
     if (!doc || !object_node || object_node->isNull())

@@ -85,6 +85,10 @@ public:
     ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
+    // The extended export: a "DesignNodeInfo" element holding the observer's
+    // extended export, the tree formatting and the node's own content.
+    ExportResultFlags exportXmlExt(QDomDocument* doc, QDomElement* object_node,
+                                   ExportItemFlags export_items = ExportAllItems) const override;
 
     bool eventFilter(QObject* object, QEvent* event) override;
 

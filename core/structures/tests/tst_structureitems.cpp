@@ -43,6 +43,7 @@ private slots:
     void nodeDefaults();
     void nodeXmlRoundTrip();
     void nodeXmlReadingRules();
+    void nodeExtendedExport();
     void nodeCopyAssignmentEquality();
     void workingFolderPath_data();
     void workingFolderPath();
@@ -385,6 +386,26 @@ void tst_StructureItems::nodeXmlRoundTrip()
     QVERIFY(plain_element.firstChildElement("spirit:parameters").isNull());
     QVERIFY(!plain_element.firstChildElement("tervalon:formatting").hasAttributes());
     QCOMPARE(plain_element.firstChildElement("tervalon:namingRegExp").text(), QStringLiteral(".{1,255}"));
+}
+
+void tst_StructureItems::nodeExtendedExport()
+{
+    DesignNode node("HDL");
+    node.setWorkingFolderSpecification("src");
+
+    QDomDocument doc;
+    QDomElement element = doc.createElement("Subject");
+    QCOMPARE(node.exportXmlExt(&doc, &element), 0);
+    const QDomElement info = element.firstChildElement("DesignNodeInfo");
+    QVERIFY(!info.isNull());
+    QCOMPARE(element.childNodes().count(), 1);
+    // The node's own content sits inside the info element, after what the
+    // observer and the tree formatting wrote.
+    QCOMPARE(info.firstChildElement("tervalon:workingFolderSpecification").text(), QStringLiteral("src"));
+    QVERIFY(info.firstChildElement().tagName().startsWith(QStringLiteral("tervalon:")) == false);
+
+    QDomElement null_element;
+    QVERIFY(Core::Interfaces::IExportable::isFailure(node.exportXmlExt(&doc, &null_element)));
 }
 
 void tst_StructureItems::nodeXmlReadingRules()
