@@ -4,6 +4,7 @@
 #include "designstructure.h"
 #include "structurelog.h"
 
+#include <corvexacore/pathsafety.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 
@@ -202,6 +203,100 @@ bool DesignStructureManager::removeDesignStructureWithID(const QString& identifi
     removeActiveDesignRepositoryPathForStructure(identifier);
     emit designStructuresChanged();
     return true;
+}
+
+bool DesignStructureManager::removeDesignStructureWithName(const QString& name, bool delete_file)
+{
+    if (!hasDesignStructureWithName(name))
+        return false;
+    return removeDesignStructureWithID(designStructureID(name), delete_file);
+}
+
+DesignStructure* DesignStructureManager::registerDesignStructureByName(const QString& name)
+{
+    QString error;
+    if (!Core::PathSafety::isSafeFileName(name, &error)) {
+        StructureLog::error(QStringLiteral("Failed to load design structure \"") + name + QStringLiteral("\": ") + error);
+        return nullptr;
+    }
+    auto* structure = new DesignStructure(name);
+    if (!structure->loadFromFile(designStructuresPath() + QLatin1Char('/') + name + QStringLiteral(".tds.xml"))) {
+        StructureLog::error(QStringLiteral("Failed to load design structure from file: ") + structure->absoluteFilePath());
+        delete structure;
+        return nullptr;
+    }
+    StructureLog::info(QStringLiteral("Successfully loaded design structure from file: ") + structure->absoluteFilePath());
+    if (!m_structures->attachSubject(structure, static_cast<Core::Observer::ObjectOwnership>(2), &error, false)) {
+        StructureLog::error(QStringLiteral("Failed to attach design structure (") + structure->absoluteFilePath()
+                            + QStringLiteral("). This design structure will be ignored. Error: ") + error);
+        delete structure;
+        return nullptr;
+    }
+    registerLinkedDesignTypes(structure);
+    emit designStructuresChanged();
+    return structure;
+}
+
+bool DesignStructureManager::importDesignStructureFromReference(DesignStructure* structure, bool versioned,
+                                                                QString* new_identifier)
+{
+    if (!structure)
+        return false;
+    QString name = structure->structureName();
+    QString identifier = structure->structureIdentifier();
+    if (versioned) {
+        const QString version = QStringLiteral("_v") + QString::number(structure->versionNumber());
+        for (QString* text : {&name, &identifier}) {
+            const int at = text->indexOf(QStringLiteral("_v"));
+            if (at >= 0)
+                text->truncate(at);
+            text->append(version);
+        }
+    }
+    if (new_identifier)
+        *new_identifier = identifier;
+    QString error;
+    if (!Core::PathSafety::isSafeFileName(name, &error)) {
+        StructureLog::error(QStringLiteral("Failed to import design structure \"") + name + QStringLiteral("\": ") + error);
+        return false;
+    }
+    // Saving first would overwrite the registered structure's file and the
+    // registration would then fail on the name.
+    if (hasDesignStructureWithName(name)) {
+        StructureLog::error(QStringLiteral("Failed to import design structure \"") + name
+                            + QStringLiteral("\": a design structure of that name is already registered."));
+        return false;
+    }
+    const QString file_path = designStructuresPath() + QLatin1Char('/') + name + QStringLiteral(".tds.xml");
+    if (versioned) {
+        // The file carries the versioned name and identifier, so that loading
+        // it never yields a second structure of the original name.
+        DesignStructure copy(*structure);
+        copy.setStructureName(name, false);
+        copy.setIdentifier(identifier);
+        if (!copy.saveToFile(file_path, nullptr, false))
+            return false;
+    } else if (!structure->saveToFile(file_path, nullptr, false)) {
+        return false;
+    }
+    DesignStructure* registered = registerDesignStructureByName(name);
+    if (!registered)
+        return false;
+    if (versioned) {
+        registered->setStructureName(name, true);
+        registered->setIdentifier(identifier);
+        registerLinkedDesignTypes(registered);
+    }
+    return true;
+}
+
+bool DesignStructureManager::updateDesignStructureFromReference(DesignStructure* structure)
+{
+    if (!structure || !hasDesignStructureWithName(structure->structureName()))
+        return false;
+    if (!removeDesignStructureWithName(structure->structureName(), true))
+        return false;
+    return importDesignStructureFromReference(structure, false);
 }
 
 void DesignStructureManager::notifyDesignRepositoryPathsChanged()

@@ -67,6 +67,17 @@ public:
     bool registerDesignStructure(DesignStructure* structure, const QString& name);
     // Takes a structure out of the registry and deletes it; optionally its file too.
     bool removeDesignStructureWithID(const QString& identifier, bool delete_file = false);
+    bool removeDesignStructureWithName(const QString& name, bool delete_file = false);
+
+    // Loads the structure folder's file of that name and registers it; null on failure.
+    DesignStructure* registerDesignStructureByName(const QString& name);
+    // Saves a copy of a structure a design carries into the structure folder
+    // and registers it; versioned copies get "_v" and the version number.
+    // Refused when a structure of that name is registered already.
+    bool importDesignStructureFromReference(DesignStructure* structure, bool versioned,
+                                            QString* new_identifier = nullptr);
+    // Replaces the registered structure of the same name by the design's copy.
+    bool updateDesignStructureFromReference(DesignStructure* structure);
 
     QString designStructureName(const QString& identifier) const;
     QString designStructureID(const QString& name) const;

@@ -52,6 +52,7 @@ private slots:
     void repositoryPaths();
     void repositoryPathOverrides();
     void initializeLoadsTheSessionFolderOnce();
+    void importNeverOverwritesARegisteredStructure();
 
 private:
     // A structure the registry owns from now on.
@@ -259,6 +260,44 @@ void tst_StructureDefaults::initializeLoadsTheSessionFolderOnce()
     QCOMPARE(registry->designStructures().size(), count);
     QCOMPARE(completed.count(), 1);
     QCOMPARE(registry->coreDesignStructureNames(), QStringList{QStringLiteral("Default")});
+}
+
+void tst_StructureDefaults::importNeverOverwritesARegisteredStructure()
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    const QString file = DesignStructureManager::designStructuresPath() + QStringLiteral("/Carried.tds.xml");
+    DesignStructure carried(QStringLiteral("Carried"));
+    carried.setIdentifier(QStringLiteral("carried.id"));
+    carried.setDescription(QStringLiteral("first"));
+    QString identifier;
+    QVERIFY(registry->importDesignStructureFromReference(&carried, false, &identifier));
+    QCOMPARE(identifier, QStringLiteral("carried.id"));
+    QVERIFY(registry->hasDesignStructureWithName(QStringLiteral("Carried")));
+    const QByteArray stored = TestSupport::readFile(file);
+    QVERIFY(!stored.isEmpty());
+
+    DesignStructure other(QStringLiteral("Carried"));
+    other.setIdentifier(QStringLiteral("other.id"));
+    other.setDescription(QStringLiteral("second"));
+    QVERIFY(!registry->importDesignStructureFromReference(&other, false));
+    QCOMPARE(TestSupport::readFile(file), stored);
+    QCOMPARE(registry->designStructureNames().count(QStringLiteral("Carried")), 1);
+
+    // A versioned copy sits beside it under its own name and identifier.
+    QVERIFY(registry->importDesignStructureFromReference(&other, true, &identifier));
+    QCOMPARE(identifier, QStringLiteral("other.id_v1"));
+    QCOMPARE(registry->designStructureID(QStringLiteral("Carried_v1")), QStringLiteral("other.id_v1"));
+    QCOMPARE(registry->designStructureNames().count(QStringLiteral("Carried")), 1);
+
+    // Updating replaces the registered structure by the design's copy.
+    carried.setDescription(QStringLiteral("updated"));
+    QVERIFY(registry->updateDesignStructureFromReference(&carried));
+    QCOMPARE(registry->designStructureWithName(QStringLiteral("Carried"))->description(), QStringLiteral("updated"));
+
+    DesignStructure escaping(QStringLiteral("../Escaped"));
+    QVERIFY(!registry->importDesignStructureFromReference(&escaping, false));
+    QVERIFY(!QFile::exists(m_session.filePath(QStringLiteral("session/Escaped.tds.xml"))));
+    QVERIFY(!registry->removeDesignStructureWithName(QStringLiteral("No Such"), true));
 }
 
 QTEST_MAIN(tst_StructureDefaults)
