@@ -7,6 +7,7 @@
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
+#include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
@@ -709,7 +710,7 @@ public:
     {
         const QStringList patterns = ignoreList.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString& pattern : patterns)
-            m_patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
+            m_patterns.append(Core::WildcardMatcher(pattern, Core::WildcardMatcher::NameOnly));
     }
 
     bool isEmpty() const { return m_patterns.isEmpty(); }
@@ -719,8 +720,8 @@ public:
         const QStringList parts = relativePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         for (int i = 0; i < parts.size(); ++i) {
             const QString tail = parts.mid(i).join(QLatin1Char('/'));
-            for (const QRegularExpression& pattern : m_patterns) {
-                if (pattern.match(parts.at(i)).hasMatch() || pattern.match(tail).hasMatch())
+            for (const Core::WildcardMatcher& pattern : m_patterns) {
+                if (pattern.matches(parts.at(i)) || pattern.matches(tail))
                     return true;
             }
         }
@@ -728,7 +729,7 @@ public:
     }
 
 private:
-    QList<QRegularExpression> m_patterns;
+    QList<Core::WildcardMatcher> m_patterns;
 };
 
 // Every entry below a folder, symbolic links not followed, as relative paths.
