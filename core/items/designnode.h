@@ -16,7 +16,7 @@ struct DesignNodeData;
 
 // One node of a design structure's node tree: where a design shows and places
 // its files. Child nodes are the node's subjects; the node carries naming and
-// activity settings for its files and a working-folder specification.
+// activity settings for its files and the pattern of its working-folder path.
 class TERVALONCORE_EXPORT DesignNode : public CoreGui::TreeNode
 {
     Q_OBJECT
@@ -53,7 +53,7 @@ public:
     QString newSubjectActivityPolicyString() const;
     void setNewSubjectActivityPolicyString(const QString& text);
     QString workingFolderSpecification() const;
-    void setWorkingFolderSpecification(const QString& specification);
+    void setWorkingFolderSpecification(const QString& pattern);
     QString readmeDescription() const;
     void setReadmeDescription(const QString& description);
     QIcon customIcon() const;

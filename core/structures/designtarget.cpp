@@ -183,11 +183,11 @@ QString DesignTarget::targetPathSpecification() const
     return d->pathSpecification;
 }
 
-void DesignTarget::setTargetPathSpecification(const QString& specification)
+void DesignTarget::setTargetPathSpecification(const QString& pattern)
 {
-    if (d->pathSpecification == specification)
+    if (d->pathSpecification == pattern)
         return;
-    d->pathSpecification = specification;
+    d->pathSpecification = pattern;
     markModified();
 }
 

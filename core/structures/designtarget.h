@@ -15,7 +15,7 @@ namespace Interfaces {
 class IDesign;
 }
 
-// A named destination of a design structure: a path specification with macros
+// A named destination of a design structure: a path pattern with macros
 // under which builds, exporters or folder localization put a design's files.
 class TERVALONCORE_EXPORT DesignTarget : public CoreGui::TreeItemBase
 {
@@ -55,14 +55,14 @@ public:
     void setDesignNode(const QString& node_name);
     void removeDesignNode();
     QString targetPathSpecification() const;
-    void setTargetPathSpecification(const QString& specification);
+    void setTargetPathSpecification(const QString& pattern);
     QString readmeDescription() const;
     void setReadmeDescription(const QString& description);
 
     DesignStructure* parentDesignStructure() const;
     void setParentDesignStructure(DesignStructure* structure);
 
-    // The specification with the macros that the structure and the design
+    // The path pattern with the macros that the structure and the design
     // answer expanded; always starts with a directory separator. Macros left
     // for builds and exporters stay as written.
     QString targetPath(Interfaces::IDesign* design) const;

@@ -146,7 +146,7 @@ void tst_StructureItems::targetPath_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("node");
-    QTest::addColumn<QString>("specification");
+    QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("withDesign");
     QTest::addColumn<bool>("lower");
     QTest::addColumn<QString>("expected");
@@ -171,7 +171,7 @@ void tst_StructureItems::targetPath()
 {
     QFETCH(int, type);
     QFETCH(QString, node);
-    QFETCH(QString, specification);
+    QFETCH(QString, pattern);
     QFETCH(bool, withDesign);
     QFETCH(bool, lower);
     QFETCH(QString, expected);
@@ -186,7 +186,7 @@ void tst_StructureItems::targetPath()
     DesignTarget* target = s.addDesignTarget("T");
     target->setTargetType(DesignTarget::TargetType(type));
     target->setDesignNode(node);
-    target->setTargetPathSpecification(specification);
+    target->setTargetPathSpecification(pattern);
     FakeDesign design;
     QCOMPARE(target->targetPath(withDesign ? &design : nullptr), expected);
     QCOMPARE(DesignTarget("Loose").targetPath(&design), QStringLiteral("INVALID_PARENT_DATABASE"));
@@ -468,7 +468,7 @@ void tst_StructureItems::nodeCopyAssignmentEquality()
 void tst_StructureItems::workingFolderPath_data()
 {
     QTest::addColumn<QString>("node");
-    QTest::addColumn<QString>("specification");
+    QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("category");
     QTest::addColumn<bool>("lower");
     QTest::addColumn<QString>("expected");
@@ -484,7 +484,7 @@ void tst_StructureItems::workingFolderPath_data()
 void tst_StructureItems::workingFolderPath()
 {
     QFETCH(QString, node);
-    QFETCH(QString, specification);
+    QFETCH(QString, pattern);
     QFETCH(QString, category);
     QFETCH(bool, lower);
     QFETCH(QString, expected);
@@ -495,7 +495,7 @@ void tst_StructureItems::workingFolderPath()
     s.addDesignNode("Deep", tb);
     hdl->setWorkingFolderSpecification("%{NODE_NAME}");
     tb->setWorkingFolderSpecification("%{PARENT_NODE_PATH}/%{NODE_NAME}");
-    s.designNodeWithName(node, false)->setWorkingFolderSpecification(specification);
+    s.designNodeWithName(node, false)->setWorkingFolderSpecification(pattern);
     QCOMPARE(s.designNodeWithName(node, false)->workingFolderPath(category), expected);
     QCOMPARE(DesignNode("Loose").workingFolderPath(category), QStringLiteral("INVALID_PARENT_DATABASE"));
 }
