@@ -20,6 +20,8 @@ DesignStructureManager* s_instance = nullptr;
 
 DesignStructureManager* DesignStructureManager::instance()
 {
+    if (s_instance)
+        return s_instance;
     static QMutex mutex;
     QMutexLocker locker(&mutex);
     if (!s_instance)
@@ -49,6 +51,10 @@ QString DesignStructureManager::designStructuresPath()
 void DesignStructureManager::initialize()
 {
     readDefaultStructures();
+    // From now on a second structure of a registered name is refused. The
+    // tree's own naming filter would look at object names, which loaded
+    // structures set to their identifiers: the registry checks names itself.
+    m_namingControl = true;
     loadDesignStructures();
     markDesignStructureWithNameAsCore(QStringLiteral("Default"));
     for (DesignStructure* structure : designStructures())
@@ -70,6 +76,24 @@ void DesignStructureManager::loadDesignStructures()
     }
     m_initialized = true;
     emit initializationCompleted();
+}
+
+bool DesignStructureManager::isNameTaken(const QString& name, const DesignStructure* structure) const
+{
+    if (!m_namingControl)
+        return false;
+    const DesignStructure* registered = designStructureWithName(name);
+    return registered && registered != structure;
+}
+
+bool DesignStructureManager::attachStructure(DesignStructure* structure, int ownership, QString* error)
+{
+    if (isNameTaken(structure->structureName(), structure)) {
+        if (error)
+            *error = tr("A design structure named \"%1\" is already registered.").arg(structure->structureName());
+        return false;
+    }
+    return m_structures->attachSubject(structure, Core::Observer::ObjectOwnership(ownership), error, false);
 }
 
 void DesignStructureManager::registerLinkedDesignTypes(DesignStructure* structure)
@@ -162,7 +186,7 @@ bool DesignStructureManager::registerDesignStructureFromFile(const QString& file
     }
     StructureLog::info(QStringLiteral("Successfully loaded design structure from file: ") + file_path);
     QString error;
-    if (!m_structures->attachSubject(structure, static_cast<Core::Observer::ObjectOwnership>(2), &error, false)) {
+    if (!attachStructure(structure, Core::Observer::SpecificObserverOwnership, &error)) {
         StructureLog::error(QStringLiteral("Failed to attach design structure (") + file_path
                             + QStringLiteral("). This design structure will be ignored. Error: ") + error);
         delete structure;
@@ -180,9 +204,13 @@ bool DesignStructureManager::registerDesignStructure(DesignStructure* structure,
 {
     if (!structure)
         return false;
+    // Renaming first would rename the caller's file to a name the registry
+    // then refuses.
+    if (isNameTaken(name, structure))
+        return false;
     structure->setObjectName(name);
     structure->setStructureName(name, true);
-    if (!m_structures->attachSubject(structure, static_cast<Core::Observer::ObjectOwnership>(0), nullptr, false))
+    if (!attachStructure(structure, Core::Observer::ManualOwnership, nullptr))
         return false;
     registerLinkedDesignTypes(structure);
     emit designStructuresChanged();
@@ -191,25 +219,32 @@ bool DesignStructureManager::registerDesignStructure(DesignStructure* structure,
 
 bool DesignStructureManager::removeDesignStructureWithID(const QString& identifier, bool delete_file)
 {
-    DesignStructure* structure = designStructureWithID(identifier);
-    if (!structure)
-        return false;
-    const QString path = structure->absoluteFilePath();
-    m_structures->detachSubject(structure);
-    delete structure;
-    if (delete_file && !path.isEmpty())
-        QFile::remove(path);
-    forgetDesignTypeLinks(identifier);
-    removeActiveDesignRepositoryPathForStructure(identifier);
-    emit designStructuresChanged();
-    return true;
+    return removeStructure(designStructureWithID(identifier), delete_file);
 }
 
 bool DesignStructureManager::removeDesignStructureWithName(const QString& name, bool delete_file)
 {
-    if (!hasDesignStructureWithName(name))
+    // The named structure itself: another one may share its identifier.
+    return removeStructure(designStructureWithName(name), delete_file);
+}
+
+bool DesignStructureManager::removeStructure(DesignStructure* structure, bool delete_file)
+{
+    if (!structure)
         return false;
-    return removeDesignStructureWithID(designStructureID(name), delete_file);
+    const QString identifier = structure->structureIdentifier();
+    if (delete_file && structure->hasAbsolutePath() && !QFile::remove(structure->absoluteFilePath()))
+        StructureLog::error(tr("Failed to remove design structure file at: ") + structure->absoluteFilePath());
+    m_structures->detachSubject(structure);
+    delete structure;
+    // Links and paths belong to the identifier: they stay while another
+    // registered structure carries it.
+    if (!hasDesignStructureWithID(identifier)) {
+        removeActiveDesignRepositoryPathForStructure(identifier);
+        forgetDesignTypeLinks(identifier);
+    }
+    emit designStructuresChanged();
+    return true;
 }
 
 DesignStructure* DesignStructureManager::registerDesignStructureByName(const QString& name)
@@ -226,7 +261,7 @@ DesignStructure* DesignStructureManager::registerDesignStructureByName(const QSt
         return nullptr;
     }
     StructureLog::info(QStringLiteral("Successfully loaded design structure from file: ") + structure->absoluteFilePath());
-    if (!m_structures->attachSubject(structure, static_cast<Core::Observer::ObjectOwnership>(2), &error, false)) {
+    if (!attachStructure(structure, Core::Observer::SpecificObserverOwnership, &error)) {
         StructureLog::error(QStringLiteral("Failed to attach design structure (") + structure->absoluteFilePath()
                             + QStringLiteral("). This design structure will be ignored. Error: ") + error);
         delete structure;

@@ -127,6 +127,10 @@ private:
     void storeDefaultStructures() const;
     void forgetDesignTypeLinks(const QString& identifier);
     void registerLinkedDesignTypes(DesignStructure* structure);
+    // Once initialised, a structure name is registered only once.
+    bool isNameTaken(const QString& name, const DesignStructure* structure) const;
+    bool attachStructure(DesignStructure* structure, int ownership, QString* error);
+    bool removeStructure(DesignStructure* structure, bool delete_file);
 
     CoreGui::TreeNode* m_structures;
     std::unique_ptr<CustomMimeTypes> m_customMimeTypes;
@@ -134,6 +138,7 @@ private:
     QMap<QString, QVariant> m_defaultStructures;
     QStringList m_coreStructureNames;
     bool m_initialized = false;
+    bool m_namingControl = false;
 };
 
 } // namespace TervalonCore

@@ -239,6 +239,9 @@ void tst_StructureDefaults::initializeLoadsTheSessionFolderOnce()
         QVERIFY(saved.saveToFile(folder + QStringLiteral("/team/Saved.tds.xml")));
     }
     m_session.writeFile(QStringLiteral("session/design_structures/broken.tds.xml"), "<not a structure");
+    // A second file that loads into the name "Saved".
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/other")));
+    QVERIFY(QFile::copy(folder + QStringLiteral("/team/Saved.tds.xml"), folder + QStringLiteral("/other/Saved.tds.xml")));
 
     QSignalSpy completed(registry, &DesignStructureManager::initializationCompleted);
     LoggedMessages errors(Logging::Logger::Error);
@@ -251,6 +254,33 @@ void tst_StructureDefaults::initializeLoadsTheSessionFolderOnce()
     QVERIFY(registry->designStructureIDsForDesign(QStringLiteral("Custom Design")).contains(QStringLiteral("saved.id")));
     QVERIFY(errors.messages().contains(QStringLiteral("Failed to register design structure from file: ")
                                        + folder + QStringLiteral("/broken.tds.xml")));
+    QCOMPARE(registry->designStructureNames().count(QStringLiteral("Saved")), 1);
+    QCOMPARE(errors.messages().filter(QStringLiteral("). This design structure will be ignored. Error: ")).size(), 1);
+
+    // Once initialised, a structure of a registered name is refused without
+    // touching its name or its file.
+    DesignStructure* saved = registry->designStructureWithName(QStringLiteral("Saved"));
+    const QString saved_file = saved->absoluteFilePath();
+    const QByteArray saved_content = TestSupport::readFile(saved_file);
+    DesignStructure duplicate(QStringLiteral("Saved"));
+    duplicate.setIdentifier(QStringLiteral("dup.id"));
+    QVERIFY(!registry->registerDesignStructure(&duplicate, QStringLiteral("Saved")));
+    QVERIFY(!registry->hasDesignStructureWithID(QStringLiteral("dup.id")));
+    QCOMPARE(TestSupport::readFile(saved_file), saved_content);
+    QCOMPARE(duplicate.structureName(), QStringLiteral("Saved"));
+    // Names are unique, identifiers need not be: the first one is found.
+    DesignStructure* same_id = addStructure(QStringLiteral("saved.id"), QStringLiteral("Saved Twin"));
+    QVERIFY(same_id);
+    QCOMPARE(registry->designStructureWithID(QStringLiteral("saved.id")), saved);
+    // Removing one by name never takes the other with it, nor its links.
+    QVERIFY(registry->removeDesignStructureWithName(QStringLiteral("Saved Twin")));
+    QCOMPARE(registry->designStructureWithID(QStringLiteral("saved.id")), saved);
+    QVERIFY(registry->designStructureIDsForDesign(QStringLiteral("Custom Design")).contains(QStringLiteral("saved.id")));
+    // Removal goes on when the file cannot be deleted, and says so.
+    QFile::remove(saved_file);
+    QVERIFY(registry->removeDesignStructureWithName(QStringLiteral("Saved"), true));
+    QVERIFY(!registry->hasDesignStructureWithName(QStringLiteral("Saved")));
+    QVERIFY(errors.messages().contains(QStringLiteral("Failed to remove design structure file at: ") + saved_file));
     QCOMPARE(registry->coreDesignStructureNames(), QStringList{QStringLiteral("Default")});
     // The defaults stored earlier in this run are read back, not lost.
     QCOMPARE(registry->defaultStructureIdForDesignType(QStringLiteral("Custom Design")), QStringLiteral("def"));
