@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designidparameters.h"
+#include "designitems.h"
 #include "tervaloncore_global.h"
 
 #include <corvexacore/corvexacategory.h>
@@ -8,7 +9,9 @@
 #include <QFlags>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 
@@ -19,10 +22,6 @@ class ITask;
 } // namespace Core
 
 namespace TervalonCore {
-
-// The parts of a design that a read, write, diff or clone takes in.
-enum DesignItem { AllDesignItems = 0xFF };
-Q_DECLARE_FLAGS(DesignItems, DesignItem)
 
 namespace Interfaces {
 
@@ -35,21 +34,48 @@ class IDesignParser
 public:
     enum DesignParserOptionFlag {
         SilentParsing = 0x0001,
+        UseDefaultsWithoutAsking = SilentParsing,
         CreateWorkingFolder = 0x0002,
         FlatDesignFileStructure = 0x0004,
         AddInputFileToDesign = 0x0008,
         AddInputFileFolderToDesign = 0x0010,
         PopulateWorkingFolder = 0x0040,
         AddRepositoryItem = 0x0080,
+        SaveAfterWorkingFolderAssigned = 0x0100,
         EmptyDirectoryFirst = 0x0400,
+        FolderEmptyFirst = EmptyDirectoryFirst,
         UseDirectoryAsItIs = 0x0800,
+        FolderUseAsIs = UseDirectoryAsItIs,
         AutomaticMerge = 0x1000,
+        FolderAutomaticMerge = AutomaticMerge,
         ManualMerge = 0x2000,
+        FolderManualMerge = ManualMerge,
+        ExistingFolderMask = 0x7C00,
         SkipLockCheck = 0x8000
     };
     Q_DECLARE_FLAGS(DesignParserOption, DesignParserOptionFlag)
 
     virtual ~IDesignParser() = default;
+
+    // Parsers that do not work on files, by name, for an action category and design.
+    virtual QMap<QString, QString> supportedNonFileParsers(Core::CorvexaCategory category,
+                                                           DesignIdParameters parameters) const
+    {
+        Q_UNUSED(category)
+        Q_UNUSED(parameters)
+        return QMap<QString, QString>();
+    }
+    virtual QAction* nonFileParserAction(Core::CorvexaCategory category, const QString& name) const
+    {
+        Q_UNUSED(category)
+        Q_UNUSED(name)
+        return nullptr;
+    }
+    virtual Core::CorvexaCategory nonFileOutputParserCategory(const QString& name) const
+    {
+        Q_UNUSED(name)
+        return Core::CorvexaCategory();
+    }
 
     // Format name to the format's suffixes, without dots, separated by ",".
     virtual QMap<QString, QString> supportedFormats(Core::CorvexaCategory category,
@@ -58,6 +84,27 @@ public:
         Q_UNUSED(category)
         Q_UNUSED(parameters)
         return QMap<QString, QString>();
+    }
+    // A file-dialog filter with one entry per input extension, such as
+    // "Design Files (*.tvd.xml);;Design Files (*.xml)"; an empty format means all.
+    virtual QString supportedInputFormatsDialogFilter(const QString& format = QString()) const
+    {
+        const QMap<QString, QString> formats =
+            supportedFormats(Core::CorvexaCategory(QStringLiteral("Input Parsers")), DesignIdParameters());
+        QStringList entries;
+        const auto addEntries = [&entries](const QString& name, const QString& extension_text) {
+            const QStringList extensions = extension_text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& extension : extensions)
+                entries.append(name + QStringLiteral(" (*.") + extension + QLatin1Char(')'));
+        };
+        if (!format.isEmpty()) {
+            if (formats.contains(format))
+                addEntries(format, formats.value(format));
+        } else {
+            for (auto it = formats.constBegin(); it != formats.constEnd(); ++it)
+                addEntries(it.key(), it.value());
+        }
+        return entries.join(QStringLiteral(";;"));
     }
     // A new design nobody owns yet, an already open design, or null.
     virtual IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
@@ -88,12 +135,28 @@ public:
         Q_UNUSED(parameters)
         return QList<QAction*>();
     }
+    virtual QAction* action(Core::CorvexaCategory category, const QString& name) const
+    {
+        Q_UNUSED(category)
+        Q_UNUSED(name)
+        return nullptr;
+    }
+    virtual Core::CorvexaCategory outputParserCategory(const QString& format) const
+    {
+        Q_UNUSED(format)
+        return Core::CorvexaCategory();
+    }
     virtual DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
                                                                Core::Interfaces::ITask* task) const
     {
         Q_UNUSED(file_path)
         Q_UNUSED(task)
         return DesignIdParameters();
+    }
+    // The formats extractDesignParametersFromFile() understands, as supportedFormats() gives them.
+    virtual QMap<QString, QString> supportedDesignParameterExtractionFileFormats() const
+    {
+        return QMap<QString, QString>();
     }
 
     // The identification of the design the parser's next action is for.
@@ -103,6 +166,5 @@ public:
 } // namespace Interfaces
 } // namespace TervalonCore
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TervalonCore::DesignItems)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TervalonCore::Interfaces::IDesignParser::DesignParserOption)
 Q_DECLARE_INTERFACE(TervalonCore::Interfaces::IDesignParser, "com.Core.Interfaces.IDesignParser/1.0")

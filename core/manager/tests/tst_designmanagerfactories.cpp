@@ -10,6 +10,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/fakedesign.h>
 
 #include <memory>
 
@@ -41,7 +42,7 @@ private:
     QStringList m_messages;
 };
 
-class FakeDesign : public QObject, public IDesign
+class FakeDesign : public TestSupport::FakeDesign
 {
 public:
     QObject* objectBase() override { return this; }

@@ -7,11 +7,12 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/fakedesign.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
 
-class FakeDesign : public QObject, public Interfaces::IDesign
+class FakeDesign : public TestSupport::FakeDesign
 {
 public:
     QObject* objectBase() override { return this; }

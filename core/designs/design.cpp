@@ -1,0 +1,440 @@
+#include "design.h"
+
+#include "designdata.h"
+
+#include <builds/buildconfiguration.h>
+#include <manager/designmanager.h>
+#include <operations/locker.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/observerhints.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/subjecttypefilter.h>
+#include <corvexacore/task.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace TervalonCore {
+
+Core::FactoryItem<QObject, Design> Design::factory;
+
+namespace {
+
+const char kDesignFactory[] = "Design Factory";
+const char kCustomDesign[] = "Custom Design";
+
+} // namespace
+
+Design::Design(const QString& design_name, const QString& design_structure_id, QObject* parent)
+    : QObject(parent)
+    , d(new DesignData)
+{
+    setDesignName(design_name);
+    connect(this, &Design::designIdChanged, this, &Design::forwardDesignIdChangeNotification);
+    Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.core.ObserverLimit"), 1);
+    Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.role.Decoration"), designTypeIcon());
+
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    d->designVendor = settings.value(QStringLiteral("Designs/Environment/organization_name")).toString();
+    d->designLibrary = QStringLiteral("global");
+
+    createObservers();
+    startProcessingCycle();
+    setUpBuildConfigurationsObserver();
+    createFixedDesignProperties();
+    setUpVersionHistoryObserver();
+    d->versionMajor = 0;
+    d->versionMinor = 0;
+
+    for (Core::Observer* container : modificationContainers())
+        connect(container, &Core::Observer::modificationStateChanged, this,
+                [this](bool state) {
+                    if (!d->clearingSubjects)
+                        setModificationState(state);
+                });
+
+    if (DesignStructureManager::instance()->hasDesignStructureWithID(design_structure_id))
+        setDesignStructureID(design_structure_id);
+    endProcessingCycle(false);
+
+    createContainedTasks();
+    connect(this, &Design::designPropertyValueChanged, this, &Design::handleDesignPropertyValueChanged);
+    d->locker = new Locker(this);
+    connect(d->locker, &Locker::vcsLockStateChanged, this, &Design::handleVcsLockStateChanged);
+}
+
+Design::~Design()
+{
+    d->beingDestroyed = true;
+    setBusy(true, QString(), true);
+    if (!workingFolderPath().isEmpty() && QFileInfo(workingFolderPath()).isDir()) {
+        if (d->markedForDeletion)
+            removeWorkingFolderOnDestruction();
+        else
+            clearTemporaryFolder();
+    }
+    if (designFileExists()) {
+        const Core::FileLocker file_locker = d->locker->designOpenLocker();
+        QString error;
+        if (file_locker.isFileLocked(designFilePath()) && !file_locker.unlockFile(designFilePath(), &error))
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
+    }
+    startProcessingCycle();
+    setBusy(false, QString(), true);
+    delete d->locker;
+    if (d->previousVersion)
+        delete d->previousVersion->objectBase();
+    delete d;
+    d = nullptr;
+}
+
+void Design::removeWorkingFolderOnDestruction()
+{
+    const QString path = workingFolderPath();
+    const QString success = QStringLiteral("Successfully deleted working folder in destructor of design ")
+                            + designName() + QStringLiteral(" at path: ") + path;
+    emit freeDesignResources();
+    if (Core::FileUtils::removeDir(path)) {
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, success);
+        return;
+    }
+    if (DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution) {
+        Core::Question question;
+        question.icon = QMessageBox::Warning;
+        question.title = tr("Working Folder");
+        question.text = QStringLiteral("Could not remove working folder path of design \"") + designName()
+                        + QStringLiteral("\". Do you have it open somewhere?");
+        question.informativeText = QStringLiteral("What would you like to do?");
+        question.detailedText = QStringLiteral("Working folder path: ") + path;
+        question.customButtons = QStringList{tr("Try Again"), tr("Continue")};
+        question.defaultCustomButton = 1;
+        while (Core::Questions::ask(question).customButton == 0) {
+            if (Core::FileUtils::removeDir(path)) {
+                Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, success);
+                return;
+            }
+        }
+    }
+    Logging::Logger::instance()->logPriorityMessage(
+        QString(), Logging::Logger::Error,
+        QStringLiteral("Failed to delete working folder in destructor of design ") + designName()
+            + QStringLiteral(" at path: ") + path);
+}
+
+void Design::createObservers()
+{
+    d->filesObserver = new CoreGui::TreeNode(QStringLiteral("Files"), this);
+    d->filesObserver->setProperty("cvx.role.Decoration", QIcon(QStringLiteral(":/icons/design_files_16x16.png")));
+    d->filesObserver->toggleCorvexaPropertyChangeEvents(true);
+    d->filesObserver->displayHints()->setIsExportable(false);
+    Core::SubjectTypeFilter* file_types = d->filesObserver->setChildType(QStringLiteral("Files"));
+    file_types->addSubjectType(Core::SubjectTypeInfo(QStringLiteral("TervalonCore::DesignFile"),
+                                                     QStringLiteral("DesignFiles")));
+    file_types->addSubjectType(Core::SubjectTypeInfo(QStringLiteral("Corvexa::CoreGui::TreeNode"),
+                                                     QStringLiteral("TreeNodes")));
+
+    d->foldersObserver = new CoreGui::TreeNode(QStringLiteral("Directories"), this);
+    d->foldersObserver->setProperty("cvx.role.Decoration", QFileIconProvider().icon(QFileIconProvider::Folder));
+    d->foldersObserver->copyHints(d->filesObserver->displayHints());
+    d->foldersObserver->toggleCorvexaPropertyChangeEvents(true);
+    d->folderNamingFilter = d->foldersObserver->enableNamingControl(
+        Core::ObserverHints::ReadOnlyNames, CoreGui::NamingPolicyFilter::ProhibitDuplicateNames,
+        CoreGui::NamingPolicyFilter::Reject, CoreGui::NamingPolicyFilter::Reject);
+    d->folderNamingFilter->setIsExportable(false);
+    d->folderActivityFilter = d->foldersObserver->enableActivityControl(
+        Core::ObserverHints::CheckboxActivityDisplay, Core::ObserverHints::CheckboxTriggeredFollowSelection,
+        Core::ActivityPolicyFilter::MultipleActivity, Core::ActivityPolicyFilter::ParentFollowActivity,
+        Core::ActivityPolicyFilter::AllowNoneActive, Core::ActivityPolicyFilter::SetNewInactive, true);
+    d->folderActivityFilter->setIsExportable(false);
+    d->foldersObserver->displayHints()->setDragDropHint(Core::ObserverHints::AcceptDrops);
+    d->foldersObserver->displayHints()->setIsExportable(false);
+    d->foldersObserver->enableCategorizedDisplay(0x0C);
+    d->foldersObserver->setChildType(QStringLiteral("Directories"))
+        ->addSubjectType(Core::SubjectTypeInfo(QStringLiteral("TervalonCore::DesignFolder"),
+                                               QStringLiteral("DesignFolder")));
+
+    d->propertiesObserver = new CoreGui::TreeNode(QStringLiteral("Properties"), this);
+    Core::ObserverHints* hints = d->propertiesObserver->displayHints();
+    hints->setActionHints(0x8064);
+    hints->setDisplayFlagsHint(0x09);
+    d->propertiesObserver->enableCategorizedDisplay(0x0C);
+    hints->setDragDropHint(Core::ObserverHints::AcceptDrops);
+    hints->setModificationStateDisplayHint(Core::ObserverHints::CharacterModificationStateDisplay);
+    hints->setIsExportable(false);
+    d->propertiesObserver
+        ->enableNamingControl(Core::ObserverHints::ReadOnlyNames, CoreGui::NamingPolicyFilter::AllowDuplicateNames,
+                              CoreGui::NamingPolicyFilter::Reject, CoreGui::NamingPolicyFilter::PromptUser)
+        ->setIsExportable(false);
+
+    d->versionHistoryObserver = new CoreGui::TreeNode(QStringLiteral("Version History"), this);
+    d->buildConfigurationsObserver = new CoreGui::TreeNode(QStringLiteral("Build Configurations"), this);
+}
+
+void Design::setUpBuildConfigurationsObserver()
+{
+    CoreGui::TreeNode* observer = d->buildConfigurationsObserver;
+    Core::ObserverHints* hints = observer->displayHints();
+    hints->setActionHints(0x804C);
+    hints->setDisplayFlagsHint(0x09);
+    observer->enableCategorizedDisplay(0);
+    hints->setModificationStateDisplayHint(Core::ObserverHints::CharacterModificationStateDisplay);
+    hints->setIsExportable(false);
+    d->buildConfigurationNamingFilter = observer->enableNamingControl(
+        Core::ObserverHints::EditableNames, CoreGui::NamingPolicyFilter::ProhibitDuplicateNames,
+        CoreGui::NamingPolicyFilter::AutoRename, CoreGui::NamingPolicyFilter::PromptUser);
+    d->buildConfigurationNamingFilter->setIsExportable(false);
+    d->buildConfigurationNameValidator = new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^[\\w ]{1,255}$"), QRegularExpression::UseUnicodePropertiesOption), this);
+    d->buildConfigurationNamingFilter->setValidator(d->buildConfigurationNameValidator);
+    connect(d->buildConfigurationNamingFilter.data(), &CoreGui::NamingPolicyFilter::subjectNameChanged, this,
+            &Design::handleConfigurationNameChangedNotification);
+    d->buildConfigurationActivityFilter = observer->enableActivityControl(
+        Core::ObserverHints::CheckboxActivityDisplay, Core::ObserverHints::CheckboxTriggered,
+        Core::ActivityPolicyFilter::UniqueActivity, Core::ActivityPolicyFilter::ParentIgnoreActivity,
+        Core::ActivityPolicyFilter::ProhibitNoneActive, Core::ActivityPolicyFilter::SetNewInactive, true);
+    d->buildConfigurationActivityFilter->setIsExportable(false);
+    connect(d->buildConfigurationActivityFilter.data(), &Core::ActivityPolicyFilter::activeSubjectsChanged, this,
+            [this](const QList<QObject*>& active, const QList<QObject*>&) {
+                handleActiveBuildConfigurationChangedNotification(active);
+            });
+}
+
+void Design::setUpVersionHistoryObserver()
+{
+    CoreGui::TreeNode* observer = d->versionHistoryObserver;
+    observer->displayHints()->setIsExportable(false);
+    observer->displayHints()->setActionHints(0x806C);
+    observer->displayHints()->setDisplayFlagsHint(0x09);
+    observer
+        ->enableNamingControl(Core::ObserverHints::ReadOnlyNames, CoreGui::NamingPolicyFilter::ProhibitDuplicateNames,
+                              CoreGui::NamingPolicyFilter::Reject, CoreGui::NamingPolicyFilter::PromptUser)
+        ->setIsExportable(false);
+    observer
+        ->enableActivityControl(Core::ObserverHints::NoActivityDisplay, Core::ObserverHints::CheckboxTriggered,
+                                Core::ActivityPolicyFilter::UniqueActivity,
+                                Core::ActivityPolicyFilter::ParentIgnoreActivity,
+                                Core::ActivityPolicyFilter::AllowNoneActive,
+                                Core::ActivityPolicyFilter::SetNewInactive, false)
+        ->setIsExportable(false);
+}
+
+void Design::createContainedTasks()
+{
+    const auto add_task = [this](ContainedTasks which, bool logging) {
+        auto* task = new Core::Task(taskNameToString(which), logging, this);
+        registerTask(task, task->taskName());
+        return task;
+    };
+    add_task(TaskLocalizeDesign, true);
+    Core::Task* rebuild = add_task(TaskRebuildFileTree, false);
+    disableTask(rebuild->taskName());
+    add_task(TaskCloneDesign, true);
+    add_task(TaskStepVersion, true);
+    add_task(TaskAddDesignFiles, true);
+}
+
+QList<Core::Observer*> Design::modificationContainers() const
+{
+    QList<Core::Observer*> containers;
+    for (Core::Observer* observer : {static_cast<Core::Observer*>(d->filesObserver.data()),
+                                     static_cast<Core::Observer*>(d->versionHistoryObserver.data()),
+                                     static_cast<Core::Observer*>(d->foldersObserver.data()),
+                                     static_cast<Core::Observer*>(d->propertiesObserver.data()),
+                                     static_cast<Core::Observer*>(d->buildConfigurationsObserver.data())}) {
+        if (observer)
+            containers.append(observer);
+    }
+    return containers;
+}
+
+Core::InstanceFactoryInfo Design::staticInstanceFactoryInfo()
+{
+    return Core::InstanceFactoryInfo(QLatin1String(kDesignFactory), QLatin1String(kCustomDesign), QString(),
+                                     QStringLiteral("A custom design which can be used to manage any arbitrary "
+                                                    "grouping of files."));
+}
+
+Core::InstanceFactoryInfo Design::instanceFactoryInfo() const
+{
+    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
+    info.setInstanceName(designName());
+    return info;
+}
+
+QString Design::versionToString(int major, int minor, const QString& separator)
+{
+    return QString::number(major) + separator + QStringLiteral("%1").arg(minor, 3, 10, QLatin1Char('0'));
+}
+
+QString Design::designId(const QString& separator) const
+{
+    return QStringList{designVendor(), designLibrary(), designName(), versionString(QStringLiteral("."))}
+        .join(separator)
+        .toLower();
+}
+
+DesignIdParameters Design::designIdParameters() const
+{
+    DesignIdParameters parameters(designTypeName(), designStructureID(), designStructureOriginID());
+    parameters.designFilePath = getDesignPropertyValue(QStringLiteral("Design Component File Path")).toString();
+    parameters.workingFolderPath = workingFolderPath();
+    parameters.vendor = designVendor();
+    parameters.library = designLibrary();
+    parameters.name = designName();
+    parameters.version = versionString(QStringLiteral("."));
+    return parameters;
+}
+
+QString Design::designTypeName() const
+{
+    return d->designTypeName;
+}
+
+QIcon Design::designTypeIcon() const
+{
+    return QIcon(QStringLiteral(":/icons/mode_designs_64x64.png"));
+}
+
+bool Design::isSuperClass(Interfaces::IDesign* design) const
+{
+    if (!design || !design->objectBase() || !design->objectBase()->metaObject())
+        return false;
+    return const_cast<Design*>(this)->qt_metacast(design->objectBase()->metaObject()->className()) != nullptr;
+}
+
+Interfaces::IDesign* Design::createDesignTypeInstance() const
+{
+    const Core::InstanceFactoryInfo info = instanceFactoryInfo();
+    if (!info.isValid())
+        return nullptr;
+    Core::ObjectManager* manager = Core::CorvexaCoreApplication::objectManager();
+    if (!manager || !manager->factoryReference(info.factoryName()))
+        return nullptr;
+    QObject* object = manager->createInstance(info);
+    if (!object)
+        return nullptr;
+    object->setObjectName(info.instanceName());
+    auto* design = qobject_cast<Design*>(object);
+    if (!design) {
+        delete object;
+        return nullptr;
+    }
+    return design;
+}
+
+void Design::forwardDesignIdChangeNotification(const QString& new_design_id, const QString& old_design_id)
+{
+    Q_UNUSED(new_design_id)
+    Q_UNUSED(old_design_id)
+}
+
+void Design::fileUnderVendorAndLibrary()
+{
+}
+
+// The exportable settings reach the observers that export themselves.
+void Design::setExportVersion(ExportVersion version)
+{
+    IExportable::setExportVersion(version);
+    for (CoreGui::TreeNode* observer :
+         {filesObserver(), foldersObserver(), versionHistoryObserver(), buildConfigurationObserver()})
+        if (observer)
+            observer->setExportVersion(version);
+}
+
+void Design::setApplicationExportVersion(quint32 version)
+{
+    IExportable::setApplicationExportVersion(version);
+    for (CoreGui::TreeNode* observer :
+         {filesObserver(), foldersObserver(), versionHistoryObserver(), buildConfigurationObserver()})
+        if (observer)
+            observer->setApplicationExportVersion(version);
+}
+
+void Design::setExportTask(Core::Interfaces::ITask* task)
+{
+    IExportable::setExportTask(task);
+    for (CoreGui::TreeNode* observer :
+         {filesObserver(), foldersObserver(), versionHistoryObserver(), buildConfigurationObserver()})
+        if (observer)
+            observer->setExportTask(task);
+}
+
+void Design::clearExportTask()
+{
+    IExportable::clearExportTask();
+    for (CoreGui::TreeNode* observer :
+         {filesObserver(), foldersObserver(), versionHistoryObserver(), buildConfigurationObserver()})
+        if (observer)
+            observer->clearExportTask();
+}
+
+// Export settings are plain stored values.
+void Design::setExportItemFlags(DesignItems items)
+{
+    d->exportItemFlags = items;
+}
+
+DesignItems Design::exportItemFlags() const
+{
+    return d->exportItemFlags;
+}
+
+void Design::setExportTargetPath(const QString& path)
+{
+    d->exportTargetPath = path;
+    for (BuildConfiguration* configuration : buildConfigurations())
+        configuration->setExportTargetPath(path);
+}
+
+QString Design::exportTargetPath() const
+{
+    return d->exportTargetPath;
+}
+
+void Design::setExportParserOptions(Interfaces::IDesignParser::DesignParserOption options)
+{
+    d->exportParserOptions = options;
+}
+
+Interfaces::IDesignParser::DesignParserOption Design::exportParserOptions() const
+{
+    return d->exportParserOptions;
+}
+
+void Design::addModifiedOnLoadDetailsItem(const QString& item)
+{
+    const QString name = QStringLiteral("Changed On Load Details");
+    const Core::SharedProperty existing = Core::ObjectManager::getSharedProperty(this, name);
+    const QString text = existing.isValid() ? existing.value().toString() + QStringLiteral("::") + item : item;
+    Core::ObjectManager::setSharedProperty(this, name, text);
+}
+
+void Design::setImportedFileContentsCache(const QString& contents)
+{
+    d->importedFileContentsCache = contents;
+}
+
+QString Design::importedFileContentsCache() const
+{
+    return d->importedFileContentsCache;
+}
+
+void Design::toggleFlatDesignFileStructure(bool flat)
+{
+    d->flatFileStructure = flat;
+}
+
+bool Design::hasFlatDesignFileStructure() const
+{
+    return d->flatFileStructure;
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,391 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <interfaces/idesign.h>
+
+#include <corvexacore/factoryitem.h>
+#include <corvexacore/instancefactoryinfo.h>
+#include <corvexacore/observer.h>
+
+#include <QObject>
+
+Q_MOC_INCLUDE(<builds/buildconfiguration.h>)
+
+// Item classes that signals carry before their headers join the design.
+Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignFile*)
+Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignFolder*)
+Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignProperty*)
+Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignDiff*)
+
+namespace TervalonCore {
+
+struct DesignData;
+
+// The design document: one object per open design with its identity, working
+// folder, item observers (files, folders, properties, version history, build
+// configurations), states, contained tasks and structure binding. Everything
+// else reaches it through Interfaces::IDesign; design types of plug-ins derive
+// from it. The implementation is split by concern over design_*.cpp files.
+class TERVALONCORE_EXPORT Design : public QObject, public Interfaces::IDesign
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IDesign Core::Interfaces::IModificationNotifier
+                     Core::Interfaces::IExportable)
+
+public:
+    explicit Design(const QString& design_name = QString(), const QString& design_structure_id = QString(),
+                    QObject* parent = nullptr);
+    ~Design() override;
+
+    static Core::FactoryItem<QObject, Design> factory;
+    static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
+    // The major version, the separator and the minor version with three digits.
+    static QString versionToString(int major, int minor, const QString& separator);
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    // Framework exportable side
+    ExportModeFlags supportedFormats() const override { return XML; }
+    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
+    void setExportVersion(ExportVersion version) override;
+    void setApplicationExportVersion(quint32 version) override;
+    void setExportTask(Core::Interfaces::ITask* task) override;
+    void clearExportTask() override;
+
+    // Localization
+    bool localizeDesign(QString destination, ExistingFolderHandling existing_folder_handling,
+                        const QString& design_structure_id, LocalizeDesignFileOptions design_file_options,
+                        DesignItems items, LocalizeActions default_action,
+                        LocalizeConflictHandling default_conflict_handling, LocalizeDesignReference default_reference,
+                        LocalizeTargetPaths default_target_path) override;
+
+    // States and information bar
+    Marrowkit::InfoBar* infoBar() const override;
+    QString generateDesignInfoBarEntryId() override;
+
+    // Top-level file
+    bool setIsTopLevelFile(DesignFile* file, bool is_top_level, QString* error_msg = nullptr) const override;
+    bool getIsTopLevelFile(const DesignFile* file) const override;
+    DesignFile* findDesignTopLevel() const override;
+    QString topLevelFileName() const override;
+    QString topLevelBaseName() const override;
+    bool supportsTopLevelSourceFile() const override;
+    QStringList fileExtensionsForTopLevelTypes() const override;
+
+    // Loading
+    void addModifiedOnLoadDetailsItem(const QString& item) override;
+    void setImportedFileContentsCache(const QString& contents) override;
+    QString importedFileContentsCache() const override;
+
+    // Saving and closing
+    bool saveDesign(QString* error_msg = nullptr) override;
+    bool closeDesign(bool save_changes = false, bool silent_save = false, bool abort_if_not_saved = false,
+                     QString* error_msg = nullptr) override;
+
+    // Design file
+    QString designFilePath() const override;
+    void setDesignFilePath(const QString& path) override;
+    bool designFileExists() const override;
+    void setDesignFileChangeMonitoringEnabled(bool enabled) override;
+    bool designFileChangeMonitoringEnabled() const override;
+
+    // Busy and read-only states
+    void setBusy(bool busy, const QString& busy_string = QString(), bool project_busy = true) override;
+    QString busyString() const override;
+    bool isBusy() const override;
+    bool isReadOnly() const override;
+    void setForcedReadOnly(bool forced_read_only) override;
+    bool isForcedReadOnly() const override;
+
+    // Export settings
+    void setExportItemFlags(DesignItems items) override;
+    DesignItems exportItemFlags() const override;
+    void setExportTargetPath(const QString& path) override;
+    QString exportTargetPath() const override;
+    void setExportParserOptions(Interfaces::IDesignParser::DesignParserOption options) override;
+    Interfaces::IDesignParser::DesignParserOption exportParserOptions() const override;
+
+    QString designId(const QString& separator = QStringLiteral(".")) const override;
+
+    // Information
+    QString designName() const override;
+    void setDesignName(const QString& name) override;
+    QString designVendor() const override;
+    void setDesignVendor(const QString& vendor) override;
+    QString designLibrary() const override;
+    void setDesignLibrary(const QString& library) override;
+    QString designAuthor() const override;
+    void setDesignAuthor(const QString& author) override;
+    QString designDescription() const override;
+    void setDesignDescription(const QString& description) override;
+    QDateTime dateModified() const override;
+    void setDateModified(const QDateTime& date) override;
+    QDateTime dateCreated() const override;
+    void setDateCreated(const QDateTime& date) override;
+
+    // Active task
+    void setActiveTask(Core::Interfaces::ITask* task) override;
+    Core::Interfaces::ITask* activeTask() const override;
+    void clearActiveTask() override;
+
+    void setIsPreviousVersionDesign() override;
+    bool isPreviousVersionDesign() const override;
+    Locker* designLocker() const override;
+
+    // Working folder
+    QString temporaryFolderPath() const override;
+    bool clearTemporaryFolder() const override;
+    const DesignFolder* workingFolder() const override;
+    QString workingFolderName() const override;
+    QString workingFolderPath() const override;
+    bool workingFolderPathExists() const override;
+    bool setWorkingFolderPath(const QString& path, bool physical_folder = true,
+                              ExistingFolderHandling handling = PromptForFolderHandling,
+                              bool notify_information_change = true, bool save_after_change = false,
+                              Core::Interfaces::ITask* task = nullptr) override;
+    void markWorkingFolderForDeletion(bool marked = true) override;
+
+    void updatePathStarts(QString search, QString replace, Core::Interfaces::ITask* task = nullptr) override;
+    QList<VersionControlledPath> versionControlledPaths() const override;
+
+    bool clone(Interfaces::IDesign* source, DesignCloneConfiguration configuration, bool physical_folder) override;
+    DesignDiff* diff(Interfaces::IDesign* other, DesignItems items = AllDesignItems) const override;
+    QString generateHashInfo(DesignItems items = AllDesignItems) override;
+    bool parseToOutputFormat(const QString& file_name, const QString& format, DesignItems items,
+                             Interfaces::IDesignParser::DesignParserOption options) override;
+    QString cleanExclusions() const override;
+
+    void quickAddFromCurrent(QList<QUrl> urls) override;
+    void quickAddCopy(QList<QUrl> urls) override;
+    void quickAddMove(QList<QUrl> urls) override;
+    void quickAddFromCurrent(QStringList paths) override;
+    void quickAddCopy(QStringList paths) override;
+    void quickAddMove(QStringList paths) override;
+
+    QStringList invalidFileNames(bool& all_valid, Qt::CaseSensitivity cs = Qt::CaseSensitive) const override;
+    QList<DesignFile*> invalidFiles(bool& all_valid, Qt::CaseSensitivity cs = Qt::CaseSensitive) const override;
+
+    // Files
+    DesignFile* addDesignFile(const QString& file_path, const QString& relative_to_path = QString(),
+                              QString* error_msg = nullptr, bool validate = true, const QString& category = QString(),
+                              bool silent = false) override;
+    DesignFile* addDesignFile(DesignFile* file, QString* error_msg = nullptr, bool validate = true,
+                              const QString& category = QString(), bool silent = false) override;
+    DesignFile* addCopyOfDesignFile(DesignFile* source, QString* error_msg = nullptr, bool validate = true,
+                                    const QString& category = QString(), bool silent = false) override;
+    QList<QPointer<DesignFile>> addDesignFiles(QList<QPointer<DesignFile>> files, QString* error_msg = nullptr,
+                                               bool validate = true, bool silent = false,
+                                               bool duplicate_checks = true, bool generated_flags = true) override;
+    QList<QPointer<DesignFile>> addDesignFiles(QStringList file_paths, QString* error_msg = nullptr,
+                                               bool validate = true, bool silent = false,
+                                               bool duplicate_checks = true) override;
+    bool addDesignItems(QList<QUrl> urls, QString* error_msg = nullptr, bool validate = true, bool silent = false,
+                        bool duplicate_checks = true) override;
+    QList<QPointer<DesignFile>> addCopiesOfDesignFiles(QList<DesignFile*> sources, QString* error_msg = nullptr,
+                                                       bool validate = true, bool silent = false,
+                                                       bool duplicate_checks = true,
+                                                       bool generated_flags = true) override;
+    bool removeDesignFile(const QString& file_path) override;
+    QList<DesignFile*> designFiles(const QString& node_name = QString(), bool active_only = false,
+                                   bool whole_subtree = true) const override;
+    CoreGui::TreeNode* designFilesNode(const QString& node_name) const override;
+    void refreshFiles(const QString& node_name = QString(), bool whole_subtree = true) override;
+    int designFileCount(const QString& node_name = QString(), bool whole_subtree = true) const override;
+    int nodeCount() const override;
+    QList<QPointer<CoreGui::TreeNode>> designFileNodes() const override;
+    DesignFile* fileReference(const QString& path, const QString& node_name = QString()) const override;
+    CoreGui::TreeNode* filesObserver() const override;
+    void clearFiles(const QString& node_name = QString(), bool broadcast = true) override;
+    DesignFile* hasFileAtPath(const QString& path, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const override;
+    DesignFolder* hasFolderAtPath(const QString& path) const override;
+    AbstractDesignLinkedItem* hasDesignItemAtPath(const QString& path,
+                                                  Qt::CaseSensitivity cs = Qt::CaseInsensitive) const override;
+    QString identifyRelativeToPath(QString* path) const override;
+    void toggleFileActivity(DesignFile* file, bool* defined = nullptr) override;
+    void setFileActivity(DesignFile* file, bool active, bool* defined = nullptr) override;
+    bool getFileActivity(const DesignFile* file, bool* defined = nullptr) const override;
+    QList<QPointer<DesignFile>> selectedFiles() const override;
+    void setSelectedFiles(QList<QPointer<DesignFile>> files) override;
+    void selectFiles(QList<QPointer<DesignFile>> files) override;
+    bool canAddFile(const QString& path, QString* error_msg = nullptr, bool check_ignore_list = true) const override;
+
+    // Folders
+    QStringList invalidFolderNames(bool& all_valid) const override;
+    QList<DesignFolder*> invalidFolders(bool& all_valid) const override;
+    DesignFolder* addDesignFolder(const QString& path, const QString& relative_to_path = QString(),
+                                  QString* error_msg = nullptr, bool validate = true,
+                                  const QString& category = QString(), bool active = true, bool silent = false,
+                                  bool check_overlap = true) override;
+    DesignFolder* addDesignFolder(DesignFolder* folder, QString* error_msg = nullptr, bool validate = true,
+                                  const QString& category = QString(), bool active = true, bool silent = false,
+                                  bool check_overlap = true) override;
+    DesignFolder* addCopyOfDesignFolder(DesignFolder* source, QString* error_msg = nullptr, bool validate = true,
+                                        const QString& category = QString(), bool active = true, bool silent = false,
+                                        bool check_overlap = true) override;
+    bool removeDesignFolder(const QString& name) override;
+    QList<DesignFolder*> designFolders() const override;
+    int designFolderCount() const override;
+    CoreGui::TreeNode* foldersObserver() const override;
+    void clearDesignFolders() override;
+    QList<DesignFolder*> activeDesignFolders() const override;
+    QList<DesignFolder*> inactiveDesignFolders() const override;
+    void toggleFolderActivity(DesignFolder* folder) override;
+    void setFolderActivity(DesignFolder* folder, bool active) override;
+    bool getFolderActivity(const DesignFolder* folder) const override;
+    QList<QPointer<DesignFolder>> selectedFolders() const override;
+    void setSelectedFolders(QList<QPointer<DesignFolder>> folders) override;
+    void selectFolders(QList<QPointer<DesignFolder>> folders) override;
+    bool canAddFolder(const QString& path, QString* error_msg = nullptr, bool check_ignore_list = true) const override;
+
+    // Design properties
+    QList<DesignProperty*> designProperties() const override;
+    int designPropertyCount() const override;
+    CoreGui::TreeNode* propertiesObserver() const override;
+    DesignProperty* addDesignProperty(const QString& name, QVariant value, QString* error_msg = nullptr,
+                                      bool name_validation = true,
+                                      const Core::CorvexaCategory& category = Core::CorvexaCategory()) override;
+    DesignProperty* addDesignProperty(const QString& name, QMetaType::Type type, QString* error_msg = nullptr,
+                                      bool name_validation = true,
+                                      const Core::CorvexaCategory& category = Core::CorvexaCategory()) override;
+    DesignProperty* addDesignProperty(DesignProperty* property, QString* error_msg = nullptr,
+                                      bool name_validation = true,
+                                      const Core::CorvexaCategory& category = Core::CorvexaCategory()) override;
+    DesignProperty* addCopyOfDesignProperty(DesignProperty* source, QString* error_msg = nullptr,
+                                            bool name_validation = true,
+                                            const Core::CorvexaCategory& category = Core::CorvexaCategory()) override;
+    bool removeDesignProperty(const QString& name) override;
+    void clearDesignProperties() override;
+    DesignProperty* containsDesignProperty(const QString& name) const override;
+    QList<QPointer<DesignProperty>> selectedProperties() const override;
+    void setSelectedProperties(QList<QPointer<DesignProperty>> properties) override;
+    void selectProperties(QList<QPointer<DesignProperty>> properties) override;
+    QVariant getDesignPropertyValue(const QString& name) const override;
+    bool setDesignPropertyValue(const QString& name, QVariant value, bool read_only = false, bool removable = true,
+                                Core::CorvexaCategory category = Core::CorvexaCategory()) override;
+
+    // Build configurations
+    QList<BuildConfiguration*> buildConfigurations() const override;
+    QStringList buildConfigurationNames() const override;
+    int buildConfigurationCount() const override;
+    CoreGui::TreeNode* buildConfigurationObserver() const override;
+    bool addBuildConfiguration(BuildConfiguration* configuration, QString* error_msg = nullptr,
+                               const Core::CorvexaCategory& category = Core::CorvexaCategory()) override;
+    BuildConfiguration* addCopyOfBuildConfiguration(
+        BuildConfiguration* source, QString* error_msg = nullptr,
+        const Core::CorvexaCategory& category = Core::CorvexaCategory()) override;
+    bool removeBuildConfiguration(const QString& name) override;
+    void clearBuildConfigurations() override;
+    BuildConfiguration* containsBuildConfiguration(const QString& name) const override;
+    BuildConfiguration* activeBuildConfiguration() const override;
+    void setActiveBuildConfiguration(BuildConfiguration* configuration) override;
+
+    // Matching
+    QList<DesignFile*> matchFiles(const QString& match_text, const QString& node_name, Qt::MatchFlags match_flags,
+                                  ItemFilterParameters filters,
+                                  CoreGui::TreeFileItem::PathDisplay path_display) const override;
+    QList<DesignFile*> matchFiles(QList<DesignFile*> files, const QString& match_text, Qt::MatchFlags match_flags,
+                                  ItemFilterParameters filters,
+                                  CoreGui::TreeFileItem::PathDisplay path_display) const override;
+    bool matchFile(DesignFile* file, const QString& match_text, Qt::MatchFlags match_flags,
+                   ItemFilterParameters filters, CoreGui::TreeFileItem::PathDisplay path_display) const override;
+    bool matchLinkedItemByFilters(AbstractDesignLinkedItem* item, const QStringList& filter_names,
+                                  bool match_all) const override;
+
+    void startProcessingCycle() override;
+    void endProcessingCycle(bool broadcast = true) override;
+
+    // Versions
+    Interfaces::IDesign* previousVersion() const override;
+    DesignDiff* previousVersionDiff(DesignItems items = AllDesignItems) const override;
+    int versionMajor() const override;
+    int versionMinor() const override;
+    bool stepVersion(DesignVersionStepInfo* step, int major_increment, int minor_increment,
+                     Interfaces::IDesign* previous_design = nullptr,
+                     const QStringList& revision_paths = QStringList()) override;
+    QString versionString(const QString& separator = QStringLiteral(".")) const override;
+    void setVersion(int major, int minor) override;
+    QList<DesignVersionStepInfo*> versionHistory() const override;
+    bool addVersionHistoryItem(DesignVersionStepInfo* step) override;
+    CoreGui::TreeNode* versionHistoryObserver() const override;
+    void clearVersionHistory() override;
+    bool isBackupDue() const override;
+    int backupDueIn() const override;
+    int backupDueCounter() const override;
+    void resetBackupDueCounter() override;
+    void setBackupDueCounter(int counter) override;
+
+    // Design structure
+    bool setDesignStructureID(const QString& id) override;
+    QString designStructureID() const override;
+    QString designStructureName() const override;
+    QString designStructureOriginID() const override;
+    QString designStructureFilePath() const override;
+    DesignStructure* designStructure() const override;
+    int designStructurePreviousVersion() const override;
+    void setDesignStructurePreviousVersion(int version) override;
+
+    // Design type
+    QString designTypeName() const override;
+    DesignIdParameters designIdParameters() const override;
+    QIcon designTypeIcon() const override;
+    bool isSuperClass(Interfaces::IDesign* design) const override;
+    Interfaces::IDesign* createDesignTypeInstance() const override;
+
+    void toggleFlatDesignFileStructure(bool flat) override;
+    bool hasFlatDesignFileStructure() const override;
+
+    bool isModified() const override;
+    // A debug line naming the design; type is not used.
+    void log(const QString& message, int indent = 0, int type = 0) const;
+
+public slots:
+    void setModificationState(bool new_state, NotificationTargets notification_targets = NotifyListeners,
+                              bool force_notifications = false) override;
+    void rebuildDesignFileTree() override;
+
+signals:
+    void readOnlyStateChanged(bool read_only, const QString& busy_string = QString());
+    void vcsLockStateChanged(bool has_lock);
+    void designIdChanged(const QString& new_design_id, const QString& old_design_id) override;
+    void activeTaskChanged(Core::Interfaces::ITask* new_task) override;
+    void designPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value) override;
+    void buildConfigurationNameChanged(const QString& old_name, const QString& new_name) override;
+    void activeBuildConfigurationChanged(QPointer<TervalonCore::BuildConfiguration> build_configuration) override;
+    void versionChanged(int new_major, int new_minor) override;
+    void workingFolderPathChanged(const QString& new_working_folder_path);
+    void designInformationChanged() override;
+    void designChanged(bool new_state, TervalonCore::DesignDiff* diff) override;
+    void freeDesignResources();
+    void designFileAdded(TervalonCore::DesignFile* design_file, bool silent_addition = false);
+    void designFolderAdded(TervalonCore::DesignFolder* design_folder, bool silent_addition = false);
+    void designPropertyAdded(TervalonCore::DesignProperty* design_property, bool silent_addition = false);
+    void buildConfigurationAdded(TervalonCore::BuildConfiguration* build_configuration, bool silent_addition = false);
+    void modificationStateChanged(bool is_modified) override;
+
+private slots:
+    void handleVcsLockStateChanged(bool has_lock);
+    void handleActiveBuildConfigurationChangedNotification(const QList<QObject*>& active_subjects);
+    void handleConfigurationNameChangedNotification(QObject* obj, const QString& old_name, const QString& new_name);
+    void forwardDesignIdChangeNotification(const QString& new_design_id, const QString& old_design_id);
+    void handleDatabaseChanged();
+    void handleDesignPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value);
+
+private:
+    void createObservers();
+    void setUpBuildConfigurationsObserver();
+    void setUpVersionHistoryObserver();
+    void createFixedDesignProperties();
+    void createContainedTasks();
+    void connectStructureSignals(DesignStructure* structure);
+    void disconnectStructureSignals(DesignStructure* structure);
+    void removeWorkingFolderOnDestruction();
+    QList<Core::Observer*> modificationContainers() const;
+    void emitDesignIdChangeIfNeeded(const QString& old_design_id);
+    void fileUnderVendorAndLibrary();
+
+    DesignData* d;
+};
+
+} // namespace TervalonCore

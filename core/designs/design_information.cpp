@@ -1,0 +1,108 @@
+// The design's name, vendor, library, description, author and dates.
+#include "design.h"
+
+#include "designdata.h"
+
+#include <manager/designmanager.h>
+
+#include <corvexacore/objectmanager.h>
+#include <logging/logger.h>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kNameProperty[] = "cvx.filters.Name";
+
+} // namespace
+
+QString Design::designName() const
+{
+    const Core::SharedProperty name = Core::ObjectManager::getSharedProperty(this, QLatin1String(kNameProperty));
+    return name.isValid() ? name.value().toString() : objectName();
+}
+
+void Design::setDesignName(const QString& name)
+{
+    if (!d->workingFolderMutex.tryLock())
+        return;
+    setObjectName(name);
+    if (Core::ObjectManager::propertyExists(this, QLatin1String(kNameProperty)))
+        Core::ObjectManager::setSharedProperty(this, QLatin1String(kNameProperty), name);
+    emit designInformationChanged();
+    d->workingFolderMutex.unlock();
+}
+
+QString Design::designVendor() const
+{
+    return d->designVendor;
+}
+
+QString Design::designLibrary() const
+{
+    return d->designLibrary;
+}
+
+QString Design::designDescription() const
+{
+    return d->designDescription;
+}
+
+void Design::setDesignDescription(const QString& description)
+{
+    if (description == d->designDescription)
+        return;
+    d->designDescription = description;
+    setModificationState(true, NotifyListeners, false);
+    emit designInformationChanged();
+}
+
+void Design::setDesignVendor(const QString& vendor)
+{
+    if (vendor == d->designVendor)
+        return;
+    const QString old_id = designId(QStringLiteral("."));
+    d->designVendor = vendor;
+    emitDesignIdChangeIfNeeded(old_id);
+}
+
+void Design::setDesignLibrary(const QString& library)
+{
+    if (library == d->designLibrary)
+        return;
+    const QString old_id = designId(QStringLiteral("."));
+    d->designLibrary = library;
+    emitDesignIdChangeIfNeeded(old_id);
+}
+
+// The common tail of the vendor and library setters: the design is filed
+// under its vendor and library and written at once.
+void Design::emitDesignIdChangeIfNeeded(const QString& old_design_id)
+{
+    emit designIdChanged(designId(QStringLiteral(".")), old_design_id);
+    fileUnderVendorAndLibrary();
+    QString error;
+    if (!saveDesign(&error))
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
+    emit designInformationChanged();
+}
+
+QString Design::designAuthor() const
+{
+    const QVariant author = getDesignPropertyValue(QStringLiteral("Original Author"));
+    return author.isValid() ? author.toString() : QString();
+}
+
+QDateTime Design::dateCreated() const
+{
+    const QVariant date = getDesignPropertyValue(QStringLiteral("Date Created"));
+    return date.isValid() ? QDateTime::fromString(date.toString(), Qt::TextDate) : QDateTime();
+}
+
+QDateTime Design::dateModified() const
+{
+    const QVariant date = getDesignPropertyValue(QStringLiteral("Date Modified"));
+    return date.isValid() ? QDateTime::fromString(date.toString(), Qt::TextDate) : QDateTime();
+}
+
+} // namespace TervalonCore

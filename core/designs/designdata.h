@@ -1,0 +1,88 @@
+#pragma once
+
+#include <interfaces/idesign.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexagui/namingpolicyfilter.h>
+#include <corvexagui/treenode.h>
+#include <marrowkit/infobar.h>
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+
+namespace TervalonCore {
+
+class DesignStructure;
+class Locker;
+
+namespace Interfaces {
+class IDesignViewExtensions;
+}
+
+// The private record of a design, shared by the design_*.cpp files.
+struct DesignData
+{
+    QPointer<CoreGui::TreeNode> filesObserver;
+    QPointer<CoreGui::TreeNode> foldersObserver;
+    QPointer<CoreGui::TreeNode> propertiesObserver;
+    QPointer<CoreGui::NamingPolicyFilter> folderNamingFilter;
+    QPointer<Core::ActivityPolicyFilter> folderActivityFilter;
+    QPointer<CoreGui::TreeNode> buildConfigurationsObserver;
+    QPointer<CoreGui::NamingPolicyFilter> buildConfigurationNamingFilter;
+    QPointer<Core::ActivityPolicyFilter> buildConfigurationActivityFilter;
+    QString designDescription;
+    QString lastSeenDesignName;
+    bool modified = false;
+    QPointer<CoreGui::TreeNode> versionHistoryObserver;
+    int versionMajor = 0;
+    int versionMinor = 0;
+    Interfaces::IDesign* previousVersion = nullptr;
+    QString workingFolderPath;
+    QMutex workingFolderMutex;
+    bool markedForDeletion = false;
+    bool beingDestroyed = false;
+    bool processingCycleActive = false;
+    QString designVendor;
+    QString designLibrary = QStringLiteral("global");
+    QString designStructureId;
+    mutable QPointer<DesignStructure> designStructure;
+    QString designTypeName = QStringLiteral("Custom Design");
+    bool fileTreeBuilt = false;
+    DesignItems exportItemFlags = AllDesignItems;
+    bool forcedReadOnly = false;
+    int busyCount = 0;
+    QString busyText;
+    int processingCycleDepth = 0;
+    QList<QPointer<DesignFile>> selectedFiles;
+    QList<QPointer<DesignFolder>> selectedFolders;
+    QList<QPointer<DesignProperty>> selectedProperties;
+    int designStructurePreviousVersion = -1;
+    bool flatFileStructure = false;
+    QList<Interfaces::IDesignViewExtensions*> viewExtensions;
+    bool viewExtensionsCollected = false;
+    QHash<QString, QPointer<CoreGui::TreeNode>> designFileNodes;
+    Core::Interfaces::ITask* activeTask = nullptr;
+    QPointer<QObject> activeTaskObject;
+    QString importedFileContentsCache;
+    QString exportTargetPath;
+    Interfaces::IDesignParser::DesignParserOption exportParserOptions;
+    bool workingFolderSet = false;
+    bool previousVersionDesign = false;
+    Locker* locker = nullptr;
+    Marrowkit::InfoBar infoBar;
+    int infoBarEntryCounter = 0;
+    QFileSystemWatcher designFileWatcher;
+    bool designFileChangeMonitoring = false;
+    QMutex designFileChangeMutex;
+    // Set while a change of the bound structure is handled, so that a change
+    // the handling itself causes does not start the handling over again.
+    bool handlingStructureChange = false;
+    QRegularExpressionValidator* buildConfigurationNameValidator = nullptr;
+    // Set while the design clears its containers' modified flags.
+    bool clearingSubjects = false;
+};
+
+} // namespace TervalonCore
