@@ -3,7 +3,12 @@
 #include <tclscriptingbase.h>
 #include <tervaloncore.h>
 
+#include "programsetup.h"
+
 #include <appcore/notificationmanager.h>
+#include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
+#include <structures/designstructuremanager.h>
 #include <corvexacore/taskmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/taskmanagergui.h>
@@ -39,12 +44,7 @@ void printLine(const QString& text)
     print(text + QLatin1Char('\n'));
 }
 
-// The entry after the first occurrence of option, or an empty text.
-QString optionValue(const QStringList& arguments, const QString& option)
-{
-    const int index = int(arguments.indexOf(option));
-    return index >= 0 && index + 1 < arguments.size() ? arguments.at(index + 1) : QString();
-}
+using Programs::ProgramSetup::optionValue;
 
 struct Texts
 {
@@ -79,24 +79,16 @@ void loadPlugins()
 {
     ExtensionSystem::ExtensionSystemCore* plugins = ExtensionSystem::ExtensionSystemCore::instance();
     plugins->enablePluginActivityControl();
-    plugins->setCorePlugins({QStringLiteral("Standard Design Parsers Plugin")});
+    plugins->setCorePlugins(Programs::ProgramSetup::corePlugins());
     plugins->setActivePluginConfigurationFile(QCoreApplication::applicationDirPath()
                                               + QStringLiteral("/plugins/trvtclsh.pconfig"));
     plugins->initialize();
     const QStringList missing = plugins->missingCorePlugins();
     if (missing.isEmpty())
         return;
-    const QString br = QStringLiteral("<br>");
     Logging::Logger::instance()->logMessage(
         QString(), Logging::Logger::Info,
-        QCoreApplication::translate("trvtclsh",
-                                    "All core plugins could not be loaded properly. Everything "
-                                    "might not work as expected.<br><br>The following core "
-                                    "plugin(s) were not found: <br><br>")
-            + missing.join(br)
-            + QCoreApplication::translate(
-                "trvtclsh", "<br><br>The following plugin(s) were loaded and set active: <br><br>")
-            + plugins->activePlugins().join(br));
+        Programs::ProgramSetup::missingCorePluginsText(missing, plugins->activePlugins()));
 }
 
 void setUpProjects()
@@ -192,17 +184,11 @@ int main(int argc, char* argv[])
     Tcl_Interp* interp = Tcl_CreateInterp();
     Tcl_Init(interp);
 
-    QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("Quellin"));
-    QCoreApplication::setApplicationVersion(TervalonCore::applicationVersion());
-    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Tcl Shell"));
+    Programs::ProgramSetup::setApplicationIdentity(QStringLiteral("Tervalon Tcl Shell"));
 
     QElapsedTimer startTimer;
     startTimer.start();
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    arguments = arguments.join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList arguments = Programs::ProgramSetup::argumentList(argc, argv);
     CoreGui::CorvexaApplication::setApplicationExportVersion(1);
 
     if (arguments.contains(QStringLiteral("-session_path"))) {
@@ -211,10 +197,7 @@ int main(int argc, char* argv[])
             CoreGui::CorvexaApplication::setApplicationSessionPath(sessionPath);
     } else {
         // Shared with the workbench.
-        const QString up =
-            QFileInfo(QDir::cleanPath(CoreGui::CorvexaApplication::applicationSessionPath())).path();
-        CoreGui::CorvexaApplication::setApplicationSessionPath(
-            up + QDir::separator() + QStringLiteral("TervalonWorkspace"));
+        CoreGui::CorvexaApplication::setApplicationSessionPath(Programs::ProgramSetup::defaultSessionPath());
     }
     const QString sessionPath = CoreGui::CorvexaApplication::applicationSessionPath();
 
@@ -252,13 +235,15 @@ int main(int argc, char* argv[])
     if (verbose)
         logger->toggleQtMsgEngine(true);
 
-    // Seams, once the core manager exists: TervalonManager::
-    // setCommandLineExecutionActive(true), initialize() and
-    // updateRunCount("Tervalon Tcl Shell"); then DesignManager::
-    // setExecutionStyle(1).
+    TervalonCore::TervalonManager* core = TervalonCore::TervalonManager::instance();
+    core->setCommandLineExecutionActive(true);
+    core->initialize();
+    core->updateRunCount(QCoreApplication::applicationName());
+    TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
     CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
     loadPlugins();
-    // Seams: DesignStructureManager::initialize() and DesignManager::initialize(0).
+    TervalonCore::DesignStructureManager::instance()->initialize();
+    // DesignManager::initialize(0) runs here.
 
     tcl_script_manager = new TclScripting::TclScriptManager(interp);
     forwardConsoleOutput(tcl_script_manager->console());
@@ -278,7 +263,7 @@ int main(int argc, char* argv[])
         printLine(texts.helpHint);
     }
     printLine(QCoreApplication::translate("trvtclsh", "Initialization completed in ")
-              + QTime(0, 0).addMSecs(int(startTimer.elapsed())).toString(QStringLiteral("hh:mm:ss.zzzz"))
+              + Programs::ProgramSetup::elapsedText(startTimer.elapsed())
               + QLatin1Char('.'));
     runStartupScript(arguments);
     print(QStringLiteral("\ntervalon>"));
@@ -287,8 +272,10 @@ int main(int argc, char* argv[])
 
     if (!verbose)
         logger->toggleQtMsgEngine(false);
-    // Seams: DesignManager, DesignStructureManager, VcsManager and
-    // TervalonManager finalize here, in this order.
+    // DesignManager::finalize() runs here.
+    TervalonCore::DesignStructureManager::instance()->finalize();
+    // VcsManager::finalize() runs here.
+    core->finalize();
     if (notifications)
         TervalonCore::NotificationManager::instance()->finalize();
     logger->finalize(QString());

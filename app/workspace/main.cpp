@@ -1,21 +1,298 @@
-#include <tervaloncore.h>
+// TervalonWorkspace: assembles the workbench in its fixed order, runs the
+// event loop and shuts down in order.
+#include "commandline.h"
+#include "pluginloading.h"
+#include "programsetup.h"
+#include "sessionlog.h"
+#include "splashwindow.h"
+
 #include <tclscriptingbase.h>
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QTextStream>
+#include <appcore/designmanagerlink.h>
+#include <appcore/extensionwidgetparameters.h>
+#include <appcore/notificationmanager.h>
+#include <appcore/shortcutconflicts.h>
+#include <appcore/tervalonmainwindow.h>
+#include <appcore/tervalonmanager.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/commandeditor.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/dynamicsidewidgetwrapper.h>
+#include <corvexagui/helpmanager.h>
+#include <corvexagui/modemanager.h>
+#include <extensionsystem/extensionsystemcore.h>
+#include <logging/logger.h>
+#include <projectmanagement/projectmanager.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <cstdio>
+
+#include <tcl.h>
+
+using namespace TervalonCore;
+
+namespace {
+
+TclScripting::TclScriptManager* tcl_scripting_mode = nullptr;
+
+void print(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void logInformation(const QString& text)
+{
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info, text);
+}
+
+QString sessionFile(const QString& name)
+{
+    return QStringLiteral("%1/%2").arg(CoreGui::CorvexaApplication::applicationSessionPath(), name);
+}
+
+void createMainWindow()
+{
+    auto window = new TervalonMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    window->showTaskSummaryWidget();
+    if (CoreGui::ModeManager* modes = window->modeManager()) {
+        modes->setObjectName(QStringLiteral("MainWindow"));
+        Core::CorvexaCoreApplication::objectManager()->registerObject(modes, Core::CorvexaCategory(QString()));
+        modes->setMinimumItemSize(QSize(120, -1));
+    }
+    CoreGui::CorvexaApplication::setMainWindow(window);
+    qApp->setStyleSheet(CoreGui::DynamicSideWidgetWrapper::comboBoxStyle());
+}
+
+void setUpProjectTypes(ProjectManagement::ProjectManager* projects)
+{
+    using Core::Interfaces::IExportable;
+    projects->setUseProjectFileLocks(false);
+    projects->setDefaultProjectType(IExportable::XML);
+    projects->setAllowedProjectTypes(IExportable::XML);
+    projects->setProjectTypeSuffix(IExportable::XML, QStringLiteral("tvp"));
+}
+
+void activateModes(CoreGui::ModeManager* modes)
+{
+    if (!modes)
+        return;
+    modes->refreshModeList();
+    modes->setPreferredModeOrder({QStringLiteral("Welcome"), QStringLiteral("Designs"), QStringLiteral("Editing"),
+                                  QStringLiteral("Repository"), QStringLiteral("Jenkins CI"),
+                                  QStringLiteral("Plunify"), QStringLiteral("Help")},
+                                 false);
+    modes->setActiveMode(QStringLiteral("Welcome"), false);
+    modes->initialize();
+}
+
+// "-p" and "-np" count for this start only: the user's setting is put back.
+void processCommandLine(const QStringList& arguments)
+{
+    ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
+    const bool userSetting = projects->openLastProjectOnStartup();
+    const Programs::CommandLine commandLine = Programs::CommandLine::parse(arguments, userSetting);
+    projects->setOpenLastProjectOnStartup(commandLine.openLastProject);
+    projects->setUseCustomProjectsPath(true);
+    setUpProjectTypes(projects);
+    projects->initialize();
+    projects->setOpenLastProjectOnStartup(userSetting);
+    if (!commandLine.openLastProject && !commandLine.projectPath.isEmpty())
+        projects->openProject(commandLine.projectPath);
+
+    if (!commandLine.filePath.isEmpty()) {
+        // The editor manager opens the file here (EditorManager::createEditorForPath with the
+        // editor name, then the line and column and the file-system side widget's folder).
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Error,
+            QCoreApplication::translate("main", "Cannot open \"%1\": no editor is available in this "
+                                                "version.").arg(commandLine.filePath));
+        return;
+    }
+    DesignManagerLink::addDesignFromArguments(arguments.join(QLatin1Char(',')));
+}
+
+void registerHelp()
+{
+    const QString collection = QStringLiteral(":/docs/TervalonWorkspace.qch");
+    if (!QFile::exists(collection))
+        return;
+    CoreGui::HelpManager* help = CoreGui::CorvexaApplication::helpManager();
+    help->registerFile(collection, false);
+    help->initialize();
+    help->setHomePage(QUrl(QStringLiteral("qthelp://tervalonworkspace/Tervalon Workspace/index.html")));
+}
+
+void showMainWindow(CoreGui::CorvexaMainWindow* window, int runCount)
+{
+    if (runCount == 0) {
+        window->showFullScreen();
+        window->showMaximized();
+        // The wizard is a dialog: a run without a screen leaves it out.
+        if (!Core::Questions::isHeadless())
+            DesignManagerLink::invoke("showWidgetConfigurationWizard");
+    } else if (window->lastReadSettingsIsMaximized()) {
+        window->showFullScreen();
+        window->showMaximized();
+    } else {
+        window->show();
+    }
+}
+
+void refreshCommandEditor()
+{
+    auto editor = qobject_cast<CoreGui::CommandEditor*>(CoreGui::CorvexaApplication::actionManager()->commandEditor());
+    if (editor && editor->commandWidget())
+        editor->refresh();
+}
+
+// The managers finalise in this order while the application quits, when the
+// event loop has stopped but everything, the plug-ins included, still exists.
+void finalizeManagers()
+{
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the design manager."));
+    DesignManagerLink::invoke("finalize");
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the design structure manager."));
+    DesignStructureManager::instance()->finalize();
+    // The editor manager finalises here.
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the notification manager."));
+    NotificationManager::instance()->finalize();
+    // The version-control manager finalises here.
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the core manager."));
+    TervalonManager::instance()->finalize();
+    // The repository manager finalises here.
+}
+
+void dockExtensionWidgets(QWidget* sessionLog)
+{
+    const auto addGlobal = [](QWidget* widget) {
+        ExtensionWidgetParameters parameters;
+        parameters.widget = widget;
+        parameters.widgetLabel = widget->windowTitle();
+        parameters.location = ExtensionWidgetParameters::Bottom;
+        parameters.closable = false;
+        TervalonManager::instance()->addExtensionWidget(parameters);
+    };
+    QWidget* console = tcl_scripting_mode->modeWidget();
+    console->setWindowTitle(QCoreApplication::translate("main", "Tcl Console"));
+    addGlobal(console);
+    if (sessionLog) {
+        sessionLog->setWindowTitle(QCoreApplication::translate("main", "Session Log"));
+        addGlobal(sessionLog);
+    }
+}
+
+// After the event loop: everything that needs the plug-ins is saved before
+// they are finalised, and the logger closes last so the whole shut-down
+// reaches the session log.
+void shutDown(CoreGui::CorvexaMainWindow* window)
+{
+    window->writeSettings(QStringLiteral("MainWindow"));
+    logInformation(QCoreApplication::translate("main", "Shutting down: closing the project."));
+    ProjectManagement::ProjectManager::instance()->finalize();
+    // ScriptManager::finalize() runs here.
+    // BuildManager::finalize() saves the custom build configurations here, while the
+    // plug-ins that provide their build steps are still loaded.
+    logInformation(QCoreApplication::translate("main", "Shutting down: saving the shortcut mapping."));
+    CoreGui::CorvexaApplication::actionManager()->saveShortcutMapping(sessionFile(QStringLiteral("shortcut_mapping.smf")),
+                                                                      CoreGui::ActionManager::ShortcutMappingXml);
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the plug-ins."));
+    ExtensionSystem::ExtensionSystemCore::instance()->finalize();
+    logInformation(QCoreApplication::translate("main", "Shutting down: done."));
+    Logging::Logger::instance()->finalize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Ostrel"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("Quellin"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
-    QCoreApplication::setApplicationVersion(TervalonCore::applicationVersion());
+    CoreGui::CorvexaApplication app(argc, argv);
+    // The notifier is in place before Tcl initialises, so the Qt event loop
+    // serves Tcl's events from the first interpreter on.
+    Qtk_InitNotifier(&app);
+    Tcl_FindExecutable(argv[0]);
+    Tcl_Interp* interp = Tcl_CreateInterp();
+    Tcl_Init(interp);
+    Tcl_SetServiceMode(TCL_SERVICE_ALL);
 
-    QMainWindow window;
-    window.setWindowTitle(QCoreApplication::applicationName());
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    Programs::ProgramSetup::setApplicationIdentity(QStringLiteral("Tervalon Workspace"));
+    const QStringList arguments = Programs::ProgramSetup::argumentList(argc, argv);
+    print(QStringLiteral("Launched with arguments: ") + arguments.join(QLatin1Char(',')));
+    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("-h")) {
+        print(QStringLiteral("\n") + Programs::CommandLine::usage(QString::fromLocal8Bit(argv[0])));
+        return 0;
+    }
+
+    QElapsedTimer startTimer;
+    startTimer.start();
+    Core::CorvexaCoreApplication::setApplicationBusy(true);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    CoreGui::CorvexaApplication::setApplicationExportVersion(1);
+    CoreGui::CorvexaApplication::setApplicationSessionPath(Programs::ProgramSetup::defaultSessionPath());
+
+    createMainWindow();
+    auto window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
+
+    Logging::Logger* logger = Logging::Logger::instance();
+    logger->setRememberSessionConfig(true);
+    logger->initialize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
+    logger->setIsQtMessageHandler(false);
+
+    TervalonManager* core = TervalonManager::instance();
+    core->initialize();
+    const int runCount = core->updateRunCount(QCoreApplication::applicationName());
+    core->bindUdpSocket();
+    core->initMenuBarsIDE();
+    QWidget* sessionLog = Programs::createSessionLogWidget();
+    core->initDefaultConfigPagesIDE();
+    setUpProjectTypes(ProjectManagement::ProjectManager::instance());
+    // The Designs mode (DesignManagementMode) is registered here.
+
+    Programs::SplashWindow splash;
+    splash.setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    splash.show();
+    Programs::loadPlugins(&splash);
+
+    core->initializePlugins();
+    DesignStructureManager::instance()->initialize();
+    // EditorManager::initialize(15) runs here.
+    tcl_scripting_mode = new TclScripting::TclScriptManager(interp);
+    tcl_scripting_mode->initializeMode();
+    // ScriptManager::initialize() and the repository manager's initialisation
+    // (with its scan at start-up when so configured) run here.
+    activateModes(window->modeManager());
+    splash.close();
+
+    processCommandLine(arguments);
+    registerHelp();
+    // BuildManager::initialize() and VcsManager::initialize() run here.
+    NotificationManager::instance()->initialize();
+
+    QApplication::restoreOverrideCursor();
+    Core::CorvexaCoreApplication::setApplicationBusy(false);
+    showMainWindow(window, runCount);
+    refreshCommandEditor();
+    logInformation(QCoreApplication::translate("main", "Application initialization completed in ")
+                   + Programs::ProgramSetup::elapsedText(startTimer.elapsed()) + QLatin1Char('.'));
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &finalizeManagers);
+
+    dockExtensionWidgets(sessionLog);
+    core->restoreExtensionWidgetState();
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    actions->loadShortcutMapping(sessionFile(QStringLiteral("shortcut_mapping.smf")));
+    ShortcutConflicts::resolve(actions);
+
+    const int exitCode = app.exec();
+    shutDown(window);
+    return exitCode;
 }

@@ -12,6 +12,7 @@
 #include <logging/logger.h>
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
@@ -363,6 +364,31 @@ ArchiveType Zipper::newArchiveType(const QString& name, const QString& url,
 QString Zipper::sessionPath()
 {
     return CoreGui::CorvexaApplication::applicationSessionPath();
+}
+
+namespace {
+
+QString temporaryArchivePrefix()
+{
+    return QStringLiteral("tmp_%1_").arg(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+QString Zipper::newTemporaryArchivePath()
+{
+    static QAtomicInt counter;
+    return sessionPath() + QLatin1Char('/') + temporaryArchivePrefix()
+        + QString::number(counter.fetchAndAddRelaxed(1)) + QStringLiteral(".zip");
+}
+
+void Zipper::removeTemporaryArchives()
+{
+    QDir folder(sessionPath());
+    const QStringList names = folder.entryList({temporaryArchivePrefix() + QStringLiteral("*.zip")},
+                                               QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        folder.remove(name);
 }
 
 void Zipper::getNewMessageLogged(const QString& message, Logging::Logger::MessageType type)
@@ -825,7 +851,7 @@ bool Zipper::checkCopyPaths(CopyKind kind, const QString& source_path,
 bool Zipper::copy(CopyKind kind, const QString& source_path, const QString& destination_path,
                   bool forMove)
 {
-    const QString tmp_file = sessionPath() + QStringLiteral("/tmp.zip");
+    const QString tmp_file = newTemporaryArchivePath();
     bool copied = checkCopyPaths(kind, source_path, destination_path, forMove);
     if (copied) {
         copied = kind == CopyKind::Contents

@@ -63,6 +63,12 @@ public:
     // The session folder: it holds 7za's work files and the temporary
     // archive of folder copies.
     static QString sessionPath();
+    // A new name for the temporary archive of one folder copy. The name
+    // carries the process id, so another instance or the Tcl shell never
+    // takes or deletes this process's archive.
+    static QString newTemporaryArchivePath();
+    // Removes what this process's copies left behind (after a crash of a copy).
+    static void removeTemporaryArchives();
 
 public slots:
     void getNewMessageLogged(const QString& message,

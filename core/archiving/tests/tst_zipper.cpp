@@ -13,6 +13,13 @@ using TervalonCore::Zipper;
 
 namespace {
 
+// The temporary archives of this process left in the session folder.
+QStringList ownTemporaryArchives()
+{
+    return QDir(Zipper::sessionPath())
+        .entryList({QStringLiteral("tmp_%1_*.zip").arg(QCoreApplication::applicationPid())}, QDir::Files);
+}
+
 // A snapshot of a folder: every entry with its content (links by target).
 QMap<QString, QByteArray> snapshot(const QString& folder)
 {
@@ -71,7 +78,7 @@ private slots:
     void refusedCopiesAndMovesTouchNothing_data();
     void refusedCopiesAndMovesTouchNothing();
     void parameterErrorsAreRecorded();
-    void leftOverTemporaryArchiveIsReplaced();
+    void otherInstancesTemporaryArchivesAreLeftAlone();
 };
 
 void tst_Zipper::initTestCase()
@@ -263,7 +270,7 @@ void tst_Zipper::copyFolderContentsMergesIntoTheDestination()
     expected.insert("mine.txt", "mine");
     QCOMPARE(snapshot(folder.filePath("dest")), expected);
     QCOMPARE(snapshot(source), before);
-    QVERIFY(!QFileInfo::exists(Zipper::sessionPath() + "/tmp.zip"));
+    QVERIFY(ownTemporaryArchives().isEmpty());
 }
 
 void tst_Zipper::copyFolderMakesASubFolder()
@@ -332,7 +339,6 @@ void tst_Zipper::refusedCopiesAndMovesTouchNothing()
     const QString source = makeSource(folder, "src");
     QVERIFY(QFile::link(source, folder.filePath("link to src")));
     const auto before = snapshot(folder.path());
-    QFile::remove(Zipper::sessionPath() + "/tmp.zip");
 
     Zipper zipper;
     const QString from = operation.endsWith(":missing") ? folder.filePath("nothing here") : source;
@@ -350,7 +356,7 @@ void tst_Zipper::refusedCopiesAndMovesTouchNothing()
     QVERIFY2(zipper.lastProcessErrorMsg().contains(expectedError),
              qPrintable(zipper.lastProcessErrorMsg()));
     QCOMPARE(snapshot(folder.path()), before);
-    QVERIFY(!QFileInfo::exists(Zipper::sessionPath() + "/tmp.zip"));
+    QVERIFY(ownTemporaryArchives().isEmpty());
 }
 
 void tst_Zipper::parameterErrorsAreRecorded()
@@ -371,19 +377,31 @@ void tst_Zipper::parameterErrorsAreRecorded()
              QStringLiteral("Zipper::unzipFolder() got an empty destination_path parameter."));
 }
 
-void tst_Zipper::leftOverTemporaryArchiveIsReplaced()
+void tst_Zipper::otherInstancesTemporaryArchivesAreLeftAlone()
 {
     TestSupport::TemporaryFolder folder;
     const QString source = makeSource(folder);
     QDir().mkpath(Zipper::sessionPath());
-    QFile leftOver(Zipper::sessionPath() + "/tmp.zip");
-    QVERIFY(leftOver.open(QIODevice::WriteOnly));
-    leftOver.write("left over from a failed copy");
-    leftOver.close();
+    // A shell or another workbench copying at the same time.
+    const QStringList others{Zipper::sessionPath() + "/tmp.zip",
+                             Zipper::sessionPath() + "/tmp_999999999_0.zip"};
+    for (const QString& path : others) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("another instance's archive");
+    }
+    QVERIFY(Zipper::newTemporaryArchivePath() != Zipper::newTemporaryArchivePath());
     Zipper zipper;
     QVERIFY(zipper.copyFolderContents(source, folder.filePath("dest")));
     QCOMPARE(snapshot(folder.filePath("dest")), snapshot(source));
+
+    QFile leftOver(Zipper::newTemporaryArchivePath());
+    QVERIFY(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+    Zipper::removeTemporaryArchives();
     QVERIFY(!leftOver.exists());
+    for (const QString& path : others)
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
 }
 
 QTEST_GUILESS_MAIN(tst_Zipper)

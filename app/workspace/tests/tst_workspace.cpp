@@ -1,0 +1,200 @@
+// Starts the workbench program as a child process with its own HOME, and
+// drives it from outside: the command line, the files it leaves in its
+// session folder, and a close request through the instance messenger.
+#include <appcore/instancemessenger.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+using namespace TervalonCore;
+
+namespace {
+
+constexpr int StartTimeout = 60000;
+
+QString program()
+{
+    return QStringLiteral(TRV_BINARY_DIR "/bin/TervalonWorkspace");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One HOME with the session folder the workbench derives from it.
+class Home
+{
+public:
+    QString path() const { return m_folder.path(); }
+    QString sessionPath() const { return m_folder.filePath(".local/share/Ostrel/TervalonWorkspace"); }
+    QString settingsPath() const { return sessionPath() + "/local_settings.ini"; }
+    QString sessionLogPath() const { return sessionPath() + "/session/Tervalon Workspace.log"; }
+    QString windowSettingsPath() const { return m_folder.filePath(".config/Ostrel/Tervalon Workspace.conf"); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", path());
+        environment.insert("XDG_CONFIG_HOME", path() + "/.config");
+        environment.insert("XDG_DATA_HOME", path() + "/.local/share");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("USER", "tester");
+        return environment;
+    }
+
+    QVariant setting(const QString& key) const
+    {
+        return QSettings(settingsPath(), QSettings::IniFormat).value(key);
+    }
+
+private:
+    TestSupport::TemporaryFolder m_folder;
+};
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run runToEnd(const Home& home, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.start(program(), arguments);
+    Run run;
+    if (!process.waitForFinished(StartTimeout)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return run;
+}
+
+// Waits for text in what this run adds to the session log (from offset on).
+bool waitForLog(const Home& home, const QByteArray& text, qsizetype offset, QProcess* process)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < StartTimeout && process->state() == QProcess::Running) {
+        if (readAll(home.sessionLogPath()).mid(offset).contains(text))
+            return true;
+        process->waitForFinished(200);
+    }
+    return readAll(home.sessionLogPath()).mid(offset).contains(text);
+}
+
+// Starts the workbench, waits until it is up, asks it to close through the
+// messenger and waits for its end; returns its exit code.
+int startAndClose(const Home& home)
+{
+    const qsizetype offset = readAll(home.sessionLogPath()).size();
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    process.waitForStarted();
+    const bool started = waitForLog(home, "Application initialization completed in", offset, &process);
+    int port = -1;
+    for (const QString& entry : home.setting("General/occupied_ports").toStringList())
+        port = qMax(port, entry.toInt());
+    if (!started || port <= 0)
+        qWarning() << "The workbench did not come up" << started << port;
+    if (started && port > 0) {
+        InstanceMessenger messenger(home.sessionPath(), home.settingsPath());
+        messenger.setPortRange(port + 1);
+        QString error;
+        if (messenger.bindUdpSocket(&error)) {
+            messenger.sendCloseInstanceRequest(port);
+            messenger.unregisterPort();
+        } else {
+            qWarning().noquote() << "The test cannot send messages:" << error;
+        }
+    }
+    if (!process.waitForFinished(StartTimeout)) {
+        qWarning().noquote() << "The workbench did not end; its session log:\n" << readAll(home.sessionLogPath());
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+}
+
+} // namespace
+
+class tst_Workspace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpPrintsTheUsageAndTouchesNothing();
+    void startLoadsPluginsAndClosesInOrder();
+    void runCountAndWindowSettingsPersist();
+};
+
+void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
+{
+    Home home;
+    const Run run = runToEnd(home, {"-h"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.startsWith("Launched with arguments: " + program() + ",-h"), qPrintable(run.output));
+    QVERIFY(run.output.contains("\nTervalon Workspace v.2.2.0."));
+    QVERIFY(run.output.contains(program() + " -i \"<Design file path>\"\n"));
+    QVERIFY(run.output.contains(program() + " -np\n"));
+    QVERIFY(run.output.trimmed().endsWith("which will be loaded in this session."));
+    QVERIFY(!QFileInfo::exists(home.sessionPath()));
+}
+
+void tst_Workspace::startLoadsPluginsAndClosesInOrder()
+{
+    Home home;
+    QCOMPARE(startAndClose(home), 0);
+
+    const QByteArray log = readAll(home.sessionLogPath());
+    QVERIFY(log.contains("Plugin Standard Design Parsers Plugin initialized."));
+    QVERIFY(!log.contains("core plugins are not active"));
+    const QList<QByteArray> steps{"Shutting down: finalizing the design manager.",
+                                  "Shutting down: finalizing the design structure manager.",
+                                  "Shutting down: finalizing the core manager.",
+                                  "Shutting down: closing the project.",
+                                  "Shutting down: saving the shortcut mapping.",
+                                  "Shutting down: finalizing the plug-ins.",
+                                  "Shutting down: done."};
+    qsizetype position = 0;
+    for (const QByteArray& step : steps) {
+        const qsizetype found = log.indexOf(step, position);
+        QVERIFY2(found >= 0, step.constData());
+        position = found;
+    }
+    QVERIFY(!QSettings(home.settingsPath(), QSettings::IniFormat).contains("General/occupied_ports"));
+    QVERIFY(QSettings(home.settingsPath(), QSettings::IniFormat).contains("General/ExtensionWidgetStates/bottom_collapsed"));
+    QVERIFY(QFileInfo::exists(home.sessionPath() + "/shortcut_mapping.smf"));
+    QVERIFY(QFileInfo::exists(home.sessionPath() + "/Scripts/startup.tcl"));
+    QCOMPARE(home.setting("Designs/Environment/default_author").toString(), QStringLiteral("tester"));
+}
+
+void tst_Workspace::runCountAndWindowSettingsPersist()
+{
+    Home home;
+    QCOMPARE(startAndClose(home), 0);
+    QCOMPARE(home.setting("General/Tervalon Workspace/RunCount").toInt(), 1);
+    // The first start shows the window maximised.
+    QSettings window(home.windowSettingsPath(), QSettings::IniFormat);
+    QVERIFY2(window.allKeys().join(' ').contains("maximized"), qPrintable(window.allKeys().join(' ')));
+
+    QCOMPARE(startAndClose(home), 0);
+    QCOMPARE(home.setting("General/Tervalon Workspace/RunCount").toInt(), 2);
+    QCOMPARE(home.setting("General/RunCount").toInt(), 2);
+    QSettings again(home.windowSettingsPath(), QSettings::IniFormat);
+    QVERIFY(again.allKeys().join(' ').contains("geometry"));
+}
+
+QTEST_MAIN(tst_Workspace)
+#include "tst_workspace.moc"

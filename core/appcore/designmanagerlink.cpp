@@ -1,0 +1,117 @@
+#include "designmanagerlink.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
+#include <QMetaMethod>
+#include <QMetaObject>
+
+namespace TervalonCore {
+namespace DesignManagerLink {
+
+namespace {
+
+QMetaMethod findMethod(const QObject* object, const char* name, QMetaMethod::MethodType type,
+                       bool withoutArguments)
+{
+    if (!object)
+        return QMetaMethod();
+    const QMetaObject* meta = object->metaObject();
+    const QByteArray wanted(name);
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != wanted || method.methodType() != type)
+            continue;
+        if (withoutArguments && method.parameterCount() != 0)
+            continue;
+        return method;
+    }
+    return QMetaMethod();
+}
+
+QMetaMethod callable(const QObject* object, const char* name)
+{
+    QMetaMethod method = findMethod(object, name, QMetaMethod::Slot, true);
+    if (!method.isValid())
+        method = findMethod(object, name, QMetaMethod::Method, true);
+    return method;
+}
+
+} // namespace
+
+bool invoke(const char* name)
+{
+    QObject* manager = DesignManager::instance();
+    const QMetaMethod method = callable(manager, name);
+    return method.isValid() && method.invoke(manager, Qt::DirectConnection);
+}
+
+QStringList activeDesignIds()
+{
+    QObject* manager = DesignManager::instance();
+    const QMetaMethod method = callable(manager, "activeDesignIds");
+    QStringList ids;
+    if (method.isValid() && method.returnType() == QMetaType::QStringList)
+        method.invoke(manager, Qt::DirectConnection, Q_RETURN_ARG(QStringList, ids));
+    return ids;
+}
+
+bool addDesignFromArguments(const QString& arguments)
+{
+    QObject* manager = DesignManager::instance();
+    const QMetaObject* meta = manager->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != "addDesignFromArguments" || method.parameterCount() != 2)
+            continue;
+        if (method.parameterType(0) != QMetaType::QString || method.parameterType(1) != QMetaType::Bool)
+            continue;
+        return method.invoke(manager, Qt::DirectConnection, Q_ARG(QString, arguments), Q_ARG(bool, true));
+    }
+    return false;
+}
+
+bool autoMaximizeDesignWidget()
+{
+    QObject* manager = DesignManager::instance();
+    const QMetaMethod method = callable(manager, "autoMaximizeDesignWidget");
+    bool value = false;
+    if (method.isValid() && method.returnType() == QMetaType::Bool)
+        method.invoke(manager, Qt::DirectConnection, Q_RETURN_ARG(bool, value));
+    return value;
+}
+
+Interfaces::IDesign* activeDesign()
+{
+    const QStringList ids = activeDesignIds();
+    if (ids.isEmpty())
+        return nullptr;
+    const QList<QObject*> designs = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+        QStringLiteral("com.TervalonCore.Interfaces.IDesign/1.0"));
+    for (QObject* object : designs) {
+        auto design = qobject_cast<Interfaces::IDesign*>(object);
+        if (design && design->designId(QStringLiteral(".")) == ids.first())
+            return design;
+    }
+    return nullptr;
+}
+
+bool connectSignal(const char* signalName, QObject* receiver, const char* slotName)
+{
+    return connectByName(DesignManager::instance(), signalName, receiver, slotName);
+}
+
+bool connectByName(QObject* sender, const char* signalName, QObject* receiver, const char* slotName)
+{
+    const QMetaMethod signal = findMethod(sender, signalName, QMetaMethod::Signal, false);
+    const QMetaMethod slot = findMethod(receiver, slotName, QMetaMethod::Slot, true);
+    if (!signal.isValid() || !slot.isValid())
+        return false;
+    return bool(QObject::connect(sender, signal, receiver, slot));
+}
+
+} // namespace DesignManagerLink
+} // namespace TervalonCore

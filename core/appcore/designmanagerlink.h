@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <QStringList>
+
+class QObject;
+
+namespace TervalonCore {
+
+namespace Interfaces {
+class IDesign;
+}
+
+// The application core's calls into the design manager's window side: the
+// active designs, the side-widget dock and the windows opened from the menus.
+// They go through the manager's meta-object, so that each one takes effect as
+// soon as the manager offers it and does nothing (returns the neutral value)
+// while it does not.
+namespace DesignManagerLink {
+
+// Runs the design manager's slot or invokable without arguments; false when
+// it has none of that name.
+TERVALONCORE_EXPORT bool invoke(const char* name);
+// The active design ids, first the active one; empty without designs.
+TERVALONCORE_EXPORT QStringList activeDesignIds();
+// Hands the program's arguments (joined with ",") to the design manager,
+// which opens a design given with "-i" or offers them to the plug-ins'
+// command-line parsers; false when the manager offers no such operation.
+TERVALONCORE_EXPORT bool addDesignFromArguments(const QString& arguments);
+TERVALONCORE_EXPORT bool autoMaximizeDesignWidget();
+// The active design, or null; its object is found in the object pool by
+// the first active design id.
+TERVALONCORE_EXPORT Interfaces::IDesign* activeDesign();
+// Connects the design manager's signal of that name (any arguments) to the
+// receiver's slot without arguments; false when either is missing.
+TERVALONCORE_EXPORT bool connectSignal(const char* signalName, QObject* receiver, const char* slotName);
+// The same for any sender.
+TERVALONCORE_EXPORT bool connectByName(QObject* sender, const char* signalName, QObject* receiver,
+                                       const char* slotName);
+
+} // namespace DesignManagerLink
+} // namespace TervalonCore

@@ -1,0 +1,336 @@
+#include "tervalonmanager.h"
+#include "tervalonmanager_p.h"
+
+#include "instancemessenger.h"
+#include "sessiondatainstaller.h"
+
+#include <archiving/zipper.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/versionnumber.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/modemanager.h>
+#include <logging/logger.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QProcessEnvironment>
+#include <QProgressDialog>
+#include <QSettings>
+
+namespace TervalonCore {
+
+TervalonManager* TervalonManager::m_Instance = nullptr;
+
+namespace {
+
+QString localSettingsPath()
+{
+    return DesignManager::instance()->localSettingsPath();
+}
+
+void logInformation(const QString& text)
+{
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info, text);
+}
+
+// The user's login name: the author of the designs the user creates.
+QString userName()
+{
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString value = environment.value(QString::fromLatin1(name)).trimmed();
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+} // namespace
+
+TervalonManager* TervalonManager::instance()
+{
+    static QMutex mutex;
+    if (m_Instance)
+        return m_Instance;
+    QMutexLocker locker(&mutex);
+    if (!m_Instance)
+        m_Instance = new TervalonManager;
+    return m_Instance;
+}
+
+TervalonManager::TervalonManager(QObject* parent)
+    : QObject(parent)
+    , d(new Private)
+{
+    Core::CorvexaCoreApplication::objectManager()->registerObject(this, Core::CorvexaCategory(QString()));
+    d->rightHolder = new ExtensionWidgetHolder(ExtensionWidgetParameters::Right);
+    d->bottomHolder = new ExtensionWidgetHolder(ExtensionWidgetParameters::Bottom);
+}
+
+TervalonManager::~TervalonManager()
+{
+    delete d->bottomHolder;
+    delete d->rightHolder;
+    delete d->messenger;
+    delete d;
+    if (m_Instance == this)
+        m_Instance = nullptr;
+}
+
+void TervalonManager::initialize()
+{
+    if (d->initialized)
+        return;
+    if (initializeApplicationSessionPath())
+        updateRunData();
+    Zipper::removeTemporaryArchives();
+    if (!commandLineExecutionActive()) {
+        if (!d->mainWindow)
+            getMainWindow();
+        if (d->mainWindow && d->mainWindow->modeManager())
+            connect(d->mainWindow->modeManager(), &CoreGui::ModeManager::activeModeChanged, this,
+                    &TervalonManager::handleActiveModeChanged);
+    }
+    d->initialized = true;
+}
+
+bool TervalonManager::isInitialized() const
+{
+    return d->initialized;
+}
+
+void TervalonManager::updateRunData()
+{
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("General"));
+    const int runCount = settings.value(QStringLiteral("RunCount"), 0).toInt();
+    settings.setValue(QStringLiteral("RunCount"), runCount == 0 ? 1 : runCount + 1);
+    settings.setValue(QStringLiteral("AppVersion"), QCoreApplication::applicationVersion());
+    settings.endGroup();
+    if (runCount != 0)
+        return;
+    const QString author = userName();
+    if (!author.isEmpty())
+        settings.setValue(QStringLiteral("Designs/Environment/default_author"), author);
+}
+
+void TervalonManager::finalize()
+{
+    Zipper::removeTemporaryArchives();
+    if (d->messenger)
+        d->messenger->unregisterPort();
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("General"));
+    if (!d->messenger) {
+        // Nothing bound here; the registry is only tidied.
+        QStringList ports = settings.value(QStringLiteral("occupied_ports"), QStringList()).toStringList();
+        ports.removeDuplicates();
+        if (ports.isEmpty())
+            settings.remove(QStringLiteral("occupied_ports"));
+        else
+            settings.setValue(QStringLiteral("occupied_ports"), ports);
+    }
+    settings.beginGroup(QStringLiteral("ExtensionWidgetStates"));
+    settings.setValue(QStringLiteral("bottom_collapsed"), d->bottomHolder && d->bottomHolder->isCollapsed());
+    settings.endGroup();
+    settings.endGroup();
+}
+
+void TervalonManager::setCommandLineExecutionActive(bool active)
+{
+    d->commandLineExecution = active;
+}
+
+bool TervalonManager::commandLineExecutionActive() const
+{
+    return d->commandLineExecution;
+}
+
+void TervalonManager::getMainWindow()
+{
+    auto window = qobject_cast<CoreGui::CorvexaMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
+    if (window != d->mainWindow)
+        d->mainWindow = window;
+}
+
+QNetworkAccessManager* TervalonManager::networkAccessManager()
+{
+    if (!d->accessManager) {
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        d->accessManager = new QNetworkAccessManager;
+    }
+    return d->accessManager;
+}
+
+void TervalonManager::handleDesignIdChange(const QString& new_design_id, const QString& old_design_id)
+{
+    if (d->rightHolder)
+        d->rightHolder->handleDesignIdChange(new_design_id, old_design_id);
+    if (d->bottomHolder)
+        d->bottomHolder->handleDesignIdChange(new_design_id, old_design_id);
+}
+
+// Session folder
+
+namespace {
+
+QString& initialDataOverride()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void TervalonManager::setInitialDataPath(const QString& path)
+{
+    initialDataOverride() = path;
+}
+
+QString TervalonManager::initialDataPath()
+{
+    if (!initialDataOverride().isEmpty())
+        return initialDataOverride();
+    return QCoreApplication::applicationDirPath() + QDir::separator() + QStringLiteral("config")
+        + QDir::separator() + QStringLiteral("tervalon_app_data");
+}
+
+bool TervalonManager::validateApplicationSessionPath() const
+{
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("General"));
+    if (settings.value(QStringLiteral("RunCount"), 0).toInt() == 0)
+        return false;
+    const Core::VersionNumber stored(settings.value(QStringLiteral("AppVersion"), QString()).toString());
+    const Core::VersionNumber current(QCoreApplication::applicationVersion());
+    if (current > stored)
+        return false;
+    const QDir folder(CoreGui::CorvexaApplication::applicationSessionPath());
+    if (!folder.exists())
+        return false;
+    const QStringList entries = folder.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString& entry : entries) {
+        if (entry.compare(QStringLiteral("session"), Qt::CaseInsensitive) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool TervalonManager::initializeApplicationSessionPath()
+{
+    if (validateApplicationSessionPath())
+        return true;
+    const QString progressText = tr("Updating your outdated application data environment...");
+    const bool shell = commandLineExecutionActive();
+    QProgressDialog* progress = nullptr;
+    if (shell) {
+        qDebug().noquote() << progressText;
+    } else {
+        progress = new QProgressDialog(progressText, QString(), 0, 0);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->show();
+        logInformation(progressText);
+    }
+
+    const QString source = initialDataPath();
+    const QString target = CoreGui::CorvexaApplication::applicationSessionPath();
+    const QString detail = tr("Outdated environment initialization from source directory \"%1\" to "
+                              "target session path \"%2\"").arg(source, target);
+    if (shell)
+        qDebug().noquote() << detail;
+    else
+        logInformation(detail);
+
+    SessionDataInstaller installer;
+    QString error;
+    const bool copied = installer.install(source, target, &error);
+    for (const QString& kept : installer.keptFiles())
+        logInformation(tr("Kept your changed file \"%1\" in the session folder; the shipped version "
+                          "was not installed.").arg(kept));
+
+    const QString success = tr("Successfully initialized your outdated application data environment.");
+    const QString failure = tr("Failed to initialize your outdated application data environment. "
+                               "Another initialization attempt will be made on the next application "
+                               "launch.");
+    if (shell) {
+        if (copied)
+            qDebug().noquote() << success;
+        else
+            qDebug().noquote() << failure << error;
+        return copied;
+    }
+    delete progress;
+    if (copied)
+        logInformation(success);
+    else
+        Core::Questions::critical(nullptr, tr("Failed To Initialize Application Environment"), failure, error);
+    return copied;
+}
+
+int TervalonManager::updateRunCount(const QString& name)
+{
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("General"));
+    settings.beginGroup(name);
+    const int count = settings.value(QStringLiteral("RunCount"), 0).toInt();
+    settings.setValue(QStringLiteral("RunCount"), count + 1);
+    return count;
+}
+
+// Running instances
+
+bool TervalonManager::bindUdpSocket(QString* error)
+{
+    if (d->messenger)
+        return d->messenger->getUdpSocketForSession() >= 0;
+    d->messenger = new InstanceMessenger(CoreGui::CorvexaApplication::applicationSessionPath(),
+                                         localSettingsPath(), this);
+    return d->messenger->bindUdpSocket(error);
+}
+
+int TervalonManager::getUdpSocketForSession() const
+{
+    return d->messenger ? d->messenger->getUdpSocketForSession() : -1;
+}
+
+InstanceMessenger* TervalonManager::instanceMessenger() const
+{
+    return d->messenger;
+}
+
+bool TervalonManager::isOtherInstancesRunning()
+{
+    return d->messenger && d->messenger->isOtherInstancesRunning();
+}
+
+QHash<int, QStringList> TervalonManager::openDesignFilesInOtherInstances()
+{
+    return d->messenger ? d->messenger->openDesignFilesInOtherInstances() : QHash<int, QStringList>();
+}
+
+int TervalonManager::isDesignFileOpenInOtherInstances(const QString& design_file_path)
+{
+    return d->messenger ? d->messenger->isDesignFileOpenInOtherInstances(design_file_path) : -1;
+}
+
+void TervalonManager::sendSaveAndCloseDesignRequest(const QString& design_file_path)
+{
+    if (d->messenger)
+        d->messenger->sendSaveAndCloseDesignRequest(design_file_path);
+}
+
+void TervalonManager::sendCloseInstanceRequest(int port)
+{
+    if (d->messenger)
+        d->messenger->sendCloseInstanceRequest(port);
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include "extensionwidgetparameters.h"
+
+#include <projectmanagement/iprojectitem.h>
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+
+class QNetworkAccessManager;
+
+namespace TervalonCore {
+
+class ExtensionWidgetHolder;
+class ExtensionWidgetHolderWrapper;
+class InstanceMessenger;
+
+// The application-level singleton of the core library, shared by the
+// workbench and the Tcl shell: it prepares the session folder and counts
+// runs, stores the active mode in projects and keeps the window title up to
+// date, talks to the other running instances, builds the main menu bar and
+// the default settings pages, and owns the two extension-widget panes.
+class TERVALONCORE_EXPORT TervalonManager : public QObject,
+                                            public ProjectManagement::Interfaces::IProjectItem
+{
+    Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::IObjectBase Core::Interfaces::IExportable
+                     Core::Interfaces::IModificationNotifier ProjectManagement::Interfaces::IProjectItem)
+
+public:
+    static TervalonManager* instance();
+    ~TervalonManager() override;
+
+    // Once per process: session folder, run data, this process's temporary
+    // archives and, with a main window, the following of mode changes.
+    void initialize();
+    bool isInitialized() const;
+
+    // Set by the Tcl shell before initialize(): no dialogs, no mode hooks, no
+    // extension widgets.
+    void setCommandLineExecutionActive(bool active);
+    bool commandLineExecutionActive() const;
+
+    void getMainWindow();
+    // One shared access manager, created on first use.
+    QNetworkAccessManager* networkAccessManager();
+
+    // The session folder.
+    bool validateApplicationSessionPath() const;
+    bool initializeApplicationSessionPath();
+    // Counts a start of the program called name; returns the count before it
+    // (0 on the first run).
+    int updateRunCount(const QString& name);
+    // The folder of shipped initial data copied into a new session folder:
+    // "config/tervalon_app_data" in the program's folder unless set.
+    static QString initialDataPath();
+    static void setInitialDataPath(const QString& path);
+
+    // Project item.
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QString projectItemName() const override;
+    bool newProjectItem() override;
+    bool closeProjectItem(Core::Interfaces::ITask* task = nullptr) override;
+    ExportModeFlags supportedFormats() const override;
+    ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
+    ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
+                                QList<QPointer<QObject>>& import_list) override;
+    bool isModified() const override;
+    // Gives the Help mode its icon once the plug-ins are loaded.
+    void initializePlugins();
+
+    // Running instances.
+    bool bindUdpSocket(QString* error = nullptr);
+    int getUdpSocketForSession() const;
+    InstanceMessenger* instanceMessenger() const;
+    bool isOtherInstancesRunning();
+    QHash<int, QStringList> openDesignFilesInOtherInstances();
+    int isDesignFileOpenInOtherInstances(const QString& design_file_path);
+    void sendSaveAndCloseDesignRequest(const QString& design_file_path);
+    void sendCloseInstanceRequest(int port);
+
+    // Menus and settings pages of the workbench.
+    void initMenuBarsIDE();
+    void initMenuBarsStructureEditor();
+    void initDefaultConfigPagesIDE();
+
+    // Extension widgets.
+    void addExtensionWidget(ExtensionWidgetParameters parameters);
+    ExtensionWidgetHolderWrapper* modeExtensionWidgetHolderRight(int mode_id) const;
+    ExtensionWidgetHolderWrapper* modeExtensionWidgetHolderBottom(int mode_id) const;
+    void showExtensionWidget(const QString& widget_label);
+    void unregisterExtensionWidget(const QString& widget_label, const QString& design_id,
+                                   bool delete_widgets);
+    void unregisterExtensionWidgetsForDesign(const QString& design_id, bool delete_widgets);
+    void showDesignBasedSideWidgets();
+    void hideDesignBasedSideWidgets();
+    QList<int> designBasedExtensionModes() const;
+    void restoreExtensionWidgetState();
+    ExtensionWidgetHolder* rightExtensionWidgetHolder() const;
+    ExtensionWidgetHolder* bottomExtensionWidgetHolder() const;
+
+    void handleDesignIdChange(const QString& new_design_id, const QString& old_design_id);
+
+public slots:
+    void setModificationState(bool new_state, NotificationTargets notification_targets = NotifyListeners,
+                              bool force_notifications = false) override;
+    void handleActiveModeChanged(int new_mode_id, int old_mode_id);
+    void finalize();
+    void updateApplicationWindowTitle();
+    void showSideWidgets();
+    void hideSideWidget();
+
+signals:
+    void modificationStateChanged(bool is_modified) override;
+
+private slots:
+    void toggleSideWidgetsAction();
+
+private:
+    explicit TervalonManager(QObject* parent = nullptr);
+    struct Private;
+
+    void updateRunData();
+    void dockPane(ExtensionWidgetHolder* pane, const QMap<int, ExtensionWidgetHolderWrapper*>& wrappers,
+                  int new_mode_id, int old_mode_id);
+    QString activeModeName() const;
+    void buildFileMenu(const QList<int>& standard);
+    void buildEditMenu();
+    void buildToolsMenu(const QList<int>& standard);
+    void buildViewMenu(const QList<int>& standard);
+    void buildAboutMenu(const QList<int>& standard);
+
+    static TervalonManager* m_Instance;
+    Private* d;
+};
+
+} // namespace TervalonCore

@@ -1,0 +1,172 @@
+#include <appcore/abouttervalon.h>
+#include <appcore/shortcutconflicts.h>
+#include <appcore/tervalonmanager.h>
+
+#include <corvexacore/contextmanager.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/corvexamainwindow.h>
+#include <extensionsystem/extensionsystemcore.h>
+#include <projectmanagement/projectmanager.h>
+#include <testsupport/testsupport.h>
+
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace TervalonCore;
+
+namespace {
+
+CoreGui::ActionManager* actions()
+{
+    return CoreGui::CorvexaApplication::actionManager();
+}
+
+// The entries of a menu: command ids, sub-menu titles and "-" for separators.
+QStringList entries(const QString& menuId)
+{
+    QStringList result;
+    for (QAction* action : actions()->menu(menuId)->menu()->actions()) {
+        if (action->isSeparator())
+            result << QStringLiteral("-");
+        else if (action->menu())
+            result << QStringLiteral("menu:") + action->menu()->title();
+        else
+            result << action->text();
+    }
+    return result;
+}
+
+} // namespace
+
+class tst_MainMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fiveMenusInOrder();
+    void fileMenu();
+    void editToolsViewAndAboutMenus();
+    void projectShortcuts();
+    void saveAllKeepsItsKeys();
+    void noTwoCommandsShareAShortcut();
+    void laterConflictsLoseTheirKeys();
+    void aboutBox();
+
+private:
+    CoreGui::CorvexaMainWindow* m_window = nullptr;
+};
+
+void tst_MainMenus::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0.1.0"));
+    auto session = new TestSupport::TemporaryFolder;
+    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    m_window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(m_window);
+    ProjectManagement::ProjectManager::instance()->initialize();
+    TervalonManager::instance()->initialize();
+    TervalonManager::instance()->initMenuBarsIDE();
+}
+
+void tst_MainMenus::fiveMenusInOrder()
+{
+    QStringList titles;
+    for (QAction* action : m_window->menuBar()->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Tools", "&View", "&About"}));
+}
+
+void tst_MainMenus::fileMenu()
+{
+    QCOMPARE(entries("&New"), (QStringList{"New Project", "New Design", "New File"}));
+    QCOMPARE(entries("&File"),
+             (QStringList{"menu:&New", "Open", "-", "Save File", "Save File As", "Save All Files",
+                          "Revert File To Saved", "Close File", "Close All Files", "Close All Except Current File",
+                          "Print File", "-", "Save Project", "Save Project As...", "Close Project", "-",
+                          "menu:Recent Projects", "-", "Settings", "Configuration Wizard", "-", "Exit"}));
+    // Placeholders wait for the editors; the live commands work at once.
+    QVERIFY(actions()->command("File.Open")->isPlaceholder());
+    QCOMPARE(actions()->command("File.Open")->category().toString(), QStringLiteral("Current File"));
+    QVERIFY(!actions()->command("File.Exit")->isPlaceholder());
+}
+
+void tst_MainMenus::editToolsViewAndAboutMenus()
+{
+    QCOMPARE(entries("&Edit"), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "Clear",
+                                            "Select All", "-", "Find"}));
+    QCOMPARE(entries("&Tools"), (QStringList{"Design Structure Manager", "-", "Compare Designs"}));
+    QCOMPARE(actions()->command("View.SwitchToPreviousMode")->category().toString(), QStringLiteral("General"));
+    QCOMPARE(entries("&View").size(), 2);
+    QCOMPARE(entries("&About"), (QStringList{"About Qt", "About Corvexa", "-", "Changelog", "About Plugins",
+                                             "About Tervalon Workspace"}));
+}
+
+void tst_MainMenus::projectShortcuts()
+{
+    CoreGui::Command* save = actions()->command("Projects.Save");
+    QCOMPARE(save->keySequence(), QKeySequence("Ctrl+Shift+D"));
+    QCOMPARE(save->defaultKeySequence(), QKeySequence("Ctrl+Shift+D"));
+    QVERIFY(actions()->command("Projects.SaveAs")->keySequence().isEmpty());
+}
+
+void tst_MainMenus::saveAllKeepsItsKeys()
+{
+    QCOMPARE(actions()->command("File.SaveAll")->keySequence(), QKeySequence("Ctrl+Shift+S"));
+    QVERIFY(actions()->command("File.SaveAs")->keySequence() != QKeySequence("Ctrl+Shift+S"));
+}
+
+void tst_MainMenus::noTwoCommandsShareAShortcut()
+{
+    // Every command of the workbench, the plug-ins' included.
+    ExtensionSystem::ExtensionSystemCore* plugins = ExtensionSystem::ExtensionSystemCore::instance();
+    plugins->setPluginPaths({QStringLiteral(TRV_PLUGIN_OUTPUT_DIR)});
+    plugins->initialize();
+    QVERIFY(!plugins->activePlugins().isEmpty());
+    ShortcutConflicts::resolve(actions());
+    QCOMPARE(ShortcutConflicts::conflicts(actions()), QStringList());
+    int withKeys = 0;
+    for (CoreGui::Command* command : actions()->commands())
+        withKeys += command->keySequence().isEmpty() ? 0 : 1;
+    QVERIFY(withKeys >= 12);
+}
+
+void tst_MainMenus::laterConflictsLoseTheirKeys()
+{
+    CoreGui::Command* later = actions()->registerActionPlaceHolder("Design.SaveAllDesigns", "Save All Designs",
+                                                                   QKeySequence("Ctrl+Shift+D"));
+    QCOMPARE(ShortcutConflicts::conflicts(actions()), QStringList{"Projects.Save|Design.SaveAllDesigns"});
+    QCOMPARE(ShortcutConflicts::resolve(actions()), QStringList{"Design.SaveAllDesigns"});
+    QVERIFY(later->keySequence().isEmpty());
+    QCOMPARE(actions()->command("Projects.Save")->keySequence(), QKeySequence("Ctrl+Shift+D"));
+}
+
+void tst_MainMenus::aboutBox()
+{
+    QAction* about = actions()->command("General.About")->action();
+    about->trigger();
+    const QList<AboutTervalon*> boxes = [] {
+        QList<AboutTervalon*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto box = qobject_cast<AboutTervalon*>(widget); box && box->isVisible())
+                found << box;
+        }
+        return found;
+    }();
+    QCOMPARE(boxes.size(), 1);
+    AboutTervalon* box = boxes.first();
+    QCOMPARE(box->windowTitle(), QStringLiteral("About Tervalon Workspace"));
+    QVERIFY(box->feedbackLink().endsWith("subject=Tervalon%20Workspace%20v2.2.0.1.0%20Feedback"));
+    QVERIFY(!box->testAttribute(Qt::WA_QuitOnClose));
+    box->close();
+    about->trigger();
+    QVERIFY(box->isVisible());
+}
+
+QTEST_MAIN(tst_MainMenus)
+#include "tst_mainmenus.moc"
