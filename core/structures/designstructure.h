@@ -3,6 +3,7 @@
 #include "tervaloncore_global.h"
 
 #include "designtarget.h"
+#include "interfaces/designidparameters.h"
 
 #include <corvexacore/iexportable.h>
 #include <corvexacore/imodificationnotifier.h>
@@ -10,6 +11,10 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+
+namespace Core {
+class CorvexaCategory;
+}
 
 namespace CoreGui {
 class TreeNode;
@@ -146,8 +151,55 @@ public:
     QStringList itemGroupingNames(bool with_extensions = true) const;
     ItemGrouping* containsItemGrouping(const QString& name, bool with_extensions = true) const;
 
-    // Prepares every node after a load or creation.
+    // Collects the plug-ins' view extensions and prepares every node after a
+    // load or creation.
     void initializeDependencies();
+    // The structure's identity for plug-ins: only the structure identifier and origin are set.
+    DesignIdParameters structureIdParameters() const;
+    // The first valid display data the view extensions give a node for a role.
+    QVariant customDesignNodeRoleData(int role, const QString& node_name,
+                                      const QString& extra_text = QString()) const;
+    // Icon, background, font, alignment and foreground of a node from the view extensions.
+    void refreshDesignNodeRoles(DesignNode* node) const;
+
+    // Classification and paths. Only read the structure.
+    FileAssociation* mapMimeTypeNameToAssociation(const QString& mime_type_name) const;
+    // By the name's glob patterns; the file need not exist.
+    FileAssociation* mapFileNameToAssociation(const QString& file_name) const;
+    // By the file's name and contents.
+    FileAssociation* mapFilePathToAssociation(const QString& file_path) const;
+    // The path inside a design's working folder where a file belongs; empty
+    // when no node applies or the node's path would leave the working folder.
+    QString mapFileNameToWorkingFolderPath(const QString& file_name, const QString& category = QString(),
+                                           const QString& design_node_name = QString()) const;
+    // Where folders of a category go: the target named by the category, else a temporary folder.
+    QString mapFolderToWorkingFolderPath(const Core::CorvexaCategory& category) const;
+    // Suffixes (without "*.") of the types that may be a design's top-level file.
+    QStringList fileExtensionsForTopLevelTypes() const;
+    // The IP-XACT file type for a file name, by its last suffix exactly.
+    static QString fileTypeForFileName(const QString& file_name);
+
+    // Folders and ignore lists
+    // Sorted, distinct sub-paths that a working folder of this structure holds.
+    QStringList workingFolderSubFolders(bool with_extensions = true) const;
+    // Creates the folder and its sub-folders: 0 complete, 1 incomplete (a
+    // sub-folder failed), 2 failed. Policy 0 refuses a non-empty folder, 1
+    // empties it first, any other value uses it as it is.
+    int populateFolder(const QString& folder_path, int existing_folder_handling) const;
+    bool isFileOrFolderIgnored(const QString& name, const QString& extra_patterns = QString(),
+                               bool with_design_files = true, bool with_lock_files = true) const;
+    // Wildcard patterns that match generated items.
+    QStringList generatedItemMatchString(bool with_extensions = true) const;
+    // Takes off the file associations the structure editor shows under the nodes.
+    void cleanupFileAssociationsInStructureView();
+
+    // A plain-text overview of the working-folder layout.
+    QString workingFolderStructureReadme(bool with_extensions = true,
+                                         const QString& line_break = QStringLiteral("\n")) const;
+
+    // Renames a node and every reference to it in this structure and its
+    // extensions; false (after telling the user) when refused.
+    bool renameDesignNode(const QString& old_name, const QString& new_name);
 
     // Extensions
     DatabaseExtensibility extensibility() const;
@@ -235,6 +287,8 @@ private:
     void upgradeFormat(int format_version);
     void convertFormat0Associations();
     void backupAndRewrite(const QString& marker);
+    // An extension's references to a node of the structure it extends.
+    void followRenamedBaseNode(const QString& old_name, const QString& new_name);
 
     DesignStructureData* d;
 };

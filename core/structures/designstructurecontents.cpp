@@ -5,13 +5,19 @@
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
+#include "interfaces/idesignviewextensions.h"
 #include "items/designnode.h"
 #include "operations/itemgrouping.h"
 #include "structurelog.h"
 
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/multicontextproperty.h>
 #include <corvexacore/objectmanager.h>
+
+#include <QBrush>
+#include <QFont>
+#include <QIcon>
 
 #include <algorithm>
 
@@ -118,6 +124,7 @@ DesignNode* DesignStructure::addDesignNode(DesignNode* node, DesignNode* parent_
         return nullptr;
     }
     node->setParentDesignStructure(this);
+    refreshDesignNodeRoles(node);
     connectNode(node);
     emit designNodeAdded(node->objectName());
     emit designNodeUpdateRequired();
@@ -416,12 +423,63 @@ ItemGrouping* DesignStructure::containsItemGrouping(const QString& name, bool wi
 
 void DesignStructure::initializeDependencies()
 {
+    const QString interface_id = QStringLiteral("com.Core.Interfaces.IDesignViewExtensions/1.0");
+    if (Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager()) {
+        const QByteArray id = interface_id.toLatin1();
+        for (QObject* object : pool->registeredInterfaces(interface_id)) {
+            if (object && object->qt_metacast(id.constData()))
+                d->viewExtensions.append(object);
+        }
+    }
     d->designNodes->startTreeProcessingCycle();
     for (DesignNode* node : designNodes(false)) {
+        refreshDesignNodeRoles(node);
         node->setModificationState(false, NotifyListeners, false);
         connectNode(node);
     }
     d->designNodes->endTreeProcessingCycle(true);
+}
+
+DesignIdParameters DesignStructure::structureIdParameters() const
+{
+    return DesignIdParameters(QString(), d->identifier, d->origin);
+}
+
+QVariant DesignStructure::customDesignNodeRoleData(int role, const QString& node_name,
+                                                   const QString& extra_text) const
+{
+    QVariant answer;
+    for (const QPointer<QObject>& object : std::as_const(d->viewExtensions)) {
+        auto* extension = qobject_cast<Interfaces::IDesignViewExtensions*>(object.data());
+        if (!extension)
+            continue; // the plug-in's object is gone
+        answer = extension->customDesignFileNodeRoleData(role, node_name, structureIdParameters(), extra_text);
+        if (answer.isValid())
+            break;
+    }
+    return answer;
+}
+
+void DesignStructure::refreshDesignNodeRoles(DesignNode* node) const
+{
+    if (!node)
+        return;
+    const QString name = node->objectName();
+    QVariant answer = customDesignNodeRoleData(Qt::DecorationRole, name, QString());
+    if (answer.isValid())
+        node->setIcon(answer.value<QIcon>());
+    answer = customDesignNodeRoleData(Qt::BackgroundRole, name, QString());
+    if (answer.isValid())
+        node->setBackgroundRole(answer.value<QBrush>());
+    answer = customDesignNodeRoleData(Qt::FontRole, name, QString());
+    if (answer.isValid())
+        node->setFont(answer.value<QFont>());
+    answer = customDesignNodeRoleData(Qt::TextAlignmentRole, name, QString());
+    if (answer.isValid())
+        node->setAlignment(Qt::Alignment(answer.toInt()));
+    answer = customDesignNodeRoleData(Qt::ForegroundRole, name, QString());
+    if (answer.isValid())
+        node->setForegroundRole(answer.value<QBrush>());
 }
 
 } // namespace TervalonCore

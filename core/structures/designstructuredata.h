@@ -5,14 +5,11 @@
 #include <corvexagui/treenode.h>
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 namespace TervalonCore {
-
-namespace Interfaces {
-class IDesignViewExtensions;
-}
 
 // Every object of a tree below its root, each parent before its children.
 QList<QObject*> designNodeTreeObjects(const Core::Observer* root);
@@ -41,7 +38,8 @@ struct DesignStructureData
     QString defaultDesignRepository = QStringLiteral("%{DESIGNS_PATH}/General");
     bool supportsTopLevelSourceFile = false;
     QStringList linkedDesignTypes;
-    QList<QObject*> viewExtensions;
+    // The plug-ins' view extensions; guarded, since a plug-in object may go first.
+    QList<QPointer<QObject>> viewExtensions;
     bool beingDeleted = false;
     bool allowDuplicatedFiles = false;
     bool locked = false;
