@@ -1,18 +1,41 @@
 #pragma once
 
+#include "designcloneconfiguration.h"
+#include "designidparameters.h"
+#include "idesignparser.h"
 #include "tervaloncore_global.h"
 
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/factoryinterface.h>
+#include <corvexacore/factoryitemid.h>
+#include <corvexacore/instancefactoryinfo.h>
 #include <corvexacore/iobjectbase.h>
 
 #include <QColor>
 #include <QFlags>
+#include <QIcon>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+class QAction;
+class QWidget;
+
+namespace Core {
+class Observer;
+namespace Interfaces {
+class ITask;
+}
+} // namespace Core
 
 namespace TervalonCore {
 namespace Interfaces {
 
-// The design manager as plug-ins see it: standard paths, the local settings
-// file and the naming rule of designs.
+class IDesign;
+
+// The design manager as plug-ins see it: the open designs, parser dispatch,
+// design types and factories, standard paths and the local settings file.
+// The order of the operations is fixed: plug-ins are built against it.
 class TERVALONCORE_EXPORT IDesignManager : public virtual Core::Interfaces::IObjectBase
 {
 public:
@@ -31,16 +54,79 @@ public:
 
     ~IDesignManager() override = default;
 
+    // The window of the Designs mode; null without a graphical application.
+    virtual QWidget* managementWidget() const = 0;
+    virtual void initialize(InitFlags flags = InitFlags(InitWidgets | InitActions | InitRecentDesigns)) = 0;
+    virtual void finalize() = 0;
+
+    virtual QList<IDesignParser*> designParsers() const = 0;
+    virtual QList<QAction*> designParsersActions(Core::CorvexaCategory category,
+                                                 DesignIdParameters parameters) const = 0;
+
+    // True only when every design was closed.
+    virtual bool closeOpenDesigns(CloseOpenDesignsAction flags) = 0;
+    virtual bool closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion = false) = 0;
+    virtual QList<IDesign*> activeDesigns() const = 0;
+    virtual QStringList activeDesignNames() const = 0;
+    virtual QStringList activeDesignIds() const = 0;
+    virtual QList<IDesign*> openDesigns() const = 0;
+    virtual QStringList openDesignNames() const = 0;
+    virtual QStringList openDesignIds() const = 0;
+
     virtual bool validateDesignName(const QString& name, QString* message = nullptr) const = 0;
+
+    virtual bool setActiveDesign(const QString& design_id) = 0;
+    virtual Core::Observer* openDesignsObserver() const = 0;
+    // Refused for a design whose id is open already.
+    virtual bool addDesign(IDesign* design, bool silent = false, QString* errorMsg = nullptr) = 0;
+
+    virtual void toggleAutoDesignWidgetCreation(bool enabled, bool silent = false) = 0;
+    virtual bool autoDesignWidgetCreation() const = 0;
+
+    virtual void toggleRespectProjectSaveSettings(bool enabled) = 0;
+    virtual bool respectProjectSaveSettings() const = 0;
+
+    virtual void setDesignCategory(IDesign* design, const Core::CorvexaCategory& category) = 0;
+    virtual Core::CorvexaCategory designCategory(IDesign* design) const = 0;
+    virtual IDesign* currentVersionStepDesign() const = 0;
+    virtual void setCurrentVersionStepDesign(IDesign* design) = 0;
+
+    virtual IDesign* addDesignFromFile(const QString& file_path, QString format = QString(),
+                                       DesignItems items = AllDesignItems,
+                                       IDesignParser::DesignParserOption options = {},
+                                       Core::Interfaces::ITask* task = nullptr, bool switch_to_designs_mode = true) = 0;
+    virtual IDesign* parseDesignFromFile(const QString& file_path, QString format = QString(),
+                                         DesignItems items = AllDesignItems,
+                                         IDesignParser::DesignParserOption options = {},
+                                         Core::Interfaces::ITask* task = nullptr) = 0;
+    virtual bool parseDesignToFile(IDesign* design, const QString& file_path, QString format = QString(),
+                                   DesignItems items = AllDesignItems,
+                                   IDesignParser::DesignParserOption options = {},
+                                   Core::Interfaces::ITask* task = nullptr) = 0;
+
+    virtual void reloadDesignFromDesignFile(IDesign* design) = 0;
 
     virtual QString standardPath(StandardPath standard_path) const = 0;
     virtual void setStandardPath(StandardPath standard_path, const QString& path) = 0;
+
+    virtual void notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id) = 0;
 
     virtual QColor colorFileExisting() const = 0;
     virtual QColor colorFileNotExisting() const = 0;
     virtual QString defaultAuthor() const = 0;
     virtual QString localSettingsPath() const = 0;
     virtual QString sharedSettingsPath(const QString& settings_name) const = 0;
+
+    virtual bool registerDesignType(Core::InstanceFactoryInfo factory_info) = 0;
+    virtual Core::InstanceFactoryInfo designFactoryInfo(const QString& design_type_name) const = 0;
+    virtual QStringList designTypeNames() const = 0;
+    virtual QIcon designTypeIcon(const QString& design_type_name) const = 0;
+    virtual void registerFactoryInterface(Core::FactoryInterface<QObject>* factory_interface,
+                                          Core::FactoryItemID factory_item_id) = 0;
+
+    virtual void makeCloneConfigurationAvailable(const DesignCloneConfiguration& configuration) = 0;
+    virtual DesignCloneConfiguration cloneConfiguration() const = 0;
+    virtual void resetCloneConfguration() = 0;
 };
 
 } // namespace Interfaces

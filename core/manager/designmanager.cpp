@@ -1,6 +1,11 @@
 #include "designmanager.h"
 
+#include "opendesignsobserver.h"
+
+#include <designs/design.h>
 #include <interfaces/idesign.h>
+#include <operations/itemgrouping.h>
+#include <structures/designstructure.h>
 #include <interfaces/parsercategories.h>
 #include <items/designnode.h>
 #include <structures/designtarget.h>
@@ -11,12 +16,19 @@
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/observerhints.h>
+#include <corvexacore/subjecttypefilter.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/namingpolicyfilter.h>
+#include <projectmanagement/observerprojectitemwrapper.h>
+#include <projectmanagement/projectmanager.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSettings>
 
 namespace TervalonCore {
@@ -28,12 +40,6 @@ DesignManager* s_instance = nullptr;
 const char kDesignNamePattern[] = "\\S{1,255}";
 const char kDesignFactory[] = "Design Factory";
 const char kCustomDesign[] = "Custom Design";
-const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
-void logPriority(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
-}
 
 struct StandardPathKey
 {
@@ -72,22 +78,64 @@ DesignManager* DesignManager::instance()
 
 DesignManager::DesignManager()
 {
+    resetCloneConfguration();
     setObjectName(QStringLiteral("Design Manager"));
+    setUpOpenDesignsObserver();
     Core::CorvexaCoreApplication::objectManager()->registerObject(this);
     registerBuiltInFactories();
-    m_designTypes.insert(QLatin1String(kCustomDesign),
-                         Core::InstanceFactoryInfo(QLatin1String(kDesignFactory), QLatin1String(kCustomDesign),
-                                                   QString(),
-                                                   QStringLiteral("A custom design which can be used to manage any "
-                                                                  "arbitrary grouping of files.")));
+    m_designTypes.insert(QLatin1String(kCustomDesign), Design::staticInstanceFactoryInfo());
+    // Kept for the designs part of project files; it joins the object pool
+    // (and so every project) once designs are written into projects.
+    m_projectItem = new ProjectManagement::ObserverProjectItemWrapper(m_openDesigns, this);
+    setUpGraphicalParts();
     readCachedSettings();
+    setUpBrowserModes();
+    connect(ProjectManagement::ProjectManager::instance(), &ProjectManagement::ProjectManager::projectLoadingStarted,
+            this, &DesignManager::handleProjectLoadingStarted);
+}
+
+void DesignManager::setUpOpenDesignsObserver()
+{
+    m_openDesigns = new OpenDesignsObserver;
+    auto* naming = new CoreGui::NamingPolicyFilter;
+    naming->setUniquenessPolicy(CoreGui::NamingPolicyFilter::AllowDuplicateNames);
+    naming->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\w]{1,255}")), naming));
+    // Design objects carry the names of their designs, which the design-name
+    // rule allows more freely: the filter names them in the views only.
+    naming->setValidationChecks(CoreGui::NamingPolicyFilter::NoChecks);
+    naming->setProcessingCycleValidationChecks(CoreGui::NamingPolicyFilter::NoChecks);
+    m_openDesigns->installSubjectFilter(naming);
+    Core::ObserverHints* hints = m_openDesigns->displayHints();
+    hints->setNamingControlHint(1);
+    hints->setDisplayFlagsHint(0xB);
+    hints->setActionHints(0x8);
+    hints->setDragDropHint(1);
+    hints->setHierarchicalDisplayHint(2);
+    // Only designs are open designs.
+    m_openDesigns->setChildType(tr("Open Designs"))
+        ->addSubjectType(Core::SubjectTypeInfo(QStringLiteral("com.TervalonCore.Interfaces.IDesign/1.0"),
+                                               tr("Open Designs")));
+    m_openDesigns->toggleCorvexaPropertyChangeEvents(true);
+    // None active must be allowed: clearing the active design leaves none.
+    m_activityFilter = m_openDesigns->enableActivityControl(1, 1, 0, 0, 0, 0, true);
+    m_openDesigns->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners
+                                                   | Core::Interfaces::IModificationNotifier::NotifySubjects,
+                                        true);
 }
 
 void DesignManager::registerBuiltInFactories()
 {
+    // The core's own classes. "Design File", "Design Folder", "Design
+    // Property" and "Version Information" are registered here by their
+    // classes' static factories as those classes join the core; until then
+    // their owners may register them through registerFactoryInterface, which
+    // keeps the first registration of a tag.
     registerFactoryInterface(&FileAssociation::factory, Core::FactoryItemID(QStringLiteral("File Association")));
     registerFactoryInterface(&DesignTarget::factory, Core::FactoryItemID(QStringLiteral("Design Target")));
     registerFactoryInterface(&DesignNode::factory, Core::FactoryItemID(QStringLiteral("Design Node")));
+    registerFactoryInterface(&Design::factory, Core::FactoryItemID(Design::staticInstanceFactoryInfo().factoryTag()));
+    registerFactoryInterface(&ItemGrouping::factory,
+                             Core::FactoryItemID(ItemGrouping::staticInstanceFactoryInfo().factoryTag()));
 }
 
 DesignManager::~DesignManager() = default;
@@ -283,95 +331,6 @@ QMap<QString, Core::CorvexaCategory> DesignManager::tagCategoryMap(const QString
     return map;
 }
 
-QList<Interfaces::IDesignParser*> DesignManager::designParsers() const
-{
-    return m_designParsers;
-}
-
-QList<QAction*> DesignManager::designParsersActions(Core::CorvexaCategory category,
-                                                    DesignIdParameters parameters) const
-{
-    QList<QAction*> actions;
-    for (Interfaces::IDesignParser* parser : m_designParsers)
-        actions += parser->actions(category, parameters);
-    return actions;
-}
-
-bool DesignManager::fileMatchesSuffixes(const QString& file_path, const QString& suffix_text)
-{
-    // A whole suffix must end the name: ".tvd.xml" is not served by a format of
-    // ".xml" files, and "a.tds.xml" is not a ".tvd.xml" file.
-    const QString file_name = QFileInfo(file_path).fileName();
-    const QStringList suffixes = suffix_text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (QString suffix : suffixes) {
-        suffix = suffix.trimmed();
-        if (suffix.startsWith(QLatin1Char('.')))
-            suffix.remove(0, 1);
-        if (suffix.isEmpty())
-            continue;
-        const QString ending = QLatin1Char('.') + suffix;
-        if (file_name.size() > ending.size() && file_name.endsWith(ending))
-            return true;
-    }
-    return false;
-}
-
-Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path, const QString& format,
-                                                        QString* format_name) const
-{
-    const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
-    const QList<QObject*> objects =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
-    for (QObject* object : objects) {
-        auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
-        if (!parser)
-            continue;
-        const QMap<QString, QString> formats = parser->supportedFormats(category, DesignIdParameters());
-        for (auto it = formats.cbegin(); it != formats.cend(); ++it) {
-            if (!format.isEmpty() && format != it.key())
-                continue;
-            if (fileMatchesSuffixes(file_path, it.value())) {
-                *format_name = it.key();
-                return parser;
-            }
-        }
-    }
-    return nullptr;
-}
-
-Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& file_path, QString format, DesignItems items,
-                                                        Interfaces::IDesignParser::DesignParserOption options,
-                                                        Core::Interfaces::ITask* task)
-{
-    if (file_path.isEmpty())
-        return nullptr;
-    QString format_name;
-    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
-    if (!parser)
-        return nullptr;
-    Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
-    if (design)
-        logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
-    else
-        logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));
-    return design;
-}
-
-bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString& file_path, QString format,
-                                      DesignItems items, Interfaces::IDesignParser::DesignParserOption options,
-                                      Core::Interfaces::ITask* task)
-{
-    if (!design)
-        return false;
-    QString format_name;
-    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
-    if (!parser) {
-        logPriority(Logging::Logger::Error, QStringLiteral("Design \"") + design->designName()
-                                                + QStringLiteral("\" could not be parsed to file \"") + file_path
-                                                + QStringLiteral("\"."));
-        return false;
-    }
-    return parser->parseDesignToFile(design, file_path, format_name, items, options, task);
-}
-
 } // namespace TervalonCore
+
+#include "moc_designmanager.cpp"

@@ -14,9 +14,30 @@
 #include <QIcon>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QDockWidget;
+class QMainWindow;
+class QStackedWidget;
+
+namespace Core {
+class ActivityPolicyFilter;
+}
+
+namespace CoreGui {
+class DynamicSideWidgetViewer;
+}
+
+namespace ProjectManagement {
+class ObserverProjectItemWrapper;
+}
+
 namespace TervalonCore {
+
+class BrowserMode;
+class Design;
+class OpenDesignsObserver;
 
 // The process-wide design manager: the registry of open designs, design types
 // and factories, parser dispatch, the standard paths and the local settings file.
@@ -36,9 +57,49 @@ public:
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
 
+    // Life cycle. The window and the side-widget dock exist only in a
+    // graphical application.
+    QWidget* managementWidget() const override;
+    // Runs once; later calls change nothing.
+    void initialize(InitFlags flags = InitFlags(InitWidgets | InitActions | InitRecentDesigns)) override;
+    bool isInitialized() const { return m_initialized; }
+    InitFlags initFlags() const { return m_initFlags; }
+
     // The style is process-wide: questions follow it too.
     ExecStyle executionStyle() const;
     void setExecutionStyle(ExecStyle style);
+
+    // Open designs. Ids compare without regard to letter case everywhere,
+    // so a lookup always finds the one design that the duplicate check let in.
+    bool addDesign(Interfaces::IDesign* design, bool silent = false, QString* errorMsg = nullptr) override;
+    bool addDesign(Design* design, bool silent = false, QString* errorMsg = nullptr);
+    // Detaches the design without asking; an unsaved design is closed with a warning in the log.
+    bool closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion = false) override;
+    // True only when every design was closed; designs that could not be saved stay open.
+    bool closeOpenDesigns(CloseOpenDesignsAction flags) override;
+    QList<Interfaces::IDesign*> openDesigns() const override;
+    Q_INVOKABLE QStringList openDesignIds() const override;
+    QStringList openDesignNames() const override;
+    QList<Interfaces::IDesign*> activeDesigns() const override;
+    Q_INVOKABLE QStringList activeDesignIds() const override;
+    QStringList activeDesignNames() const override;
+    Interfaces::IDesign* design(const QString& design_id) const;
+    Core::Observer* openDesignsObserver() const override;
+    bool setActiveDesign(const QString& design_id) override;
+    void notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id) override;
+    void setDesignCategory(Interfaces::IDesign* design, const Core::CorvexaCategory& category) override;
+    Core::CorvexaCategory designCategory(Interfaces::IDesign* design) const override;
+    Interfaces::IDesign* currentVersionStepDesign() const override;
+    void setCurrentVersionStepDesign(Interfaces::IDesign* design) override;
+
+    void makeCloneConfigurationAvailable(const DesignCloneConfiguration& configuration) override;
+    DesignCloneConfiguration cloneConfiguration() const override;
+    void resetCloneConfguration() override;
+
+    void toggleAutoDesignWidgetCreation(bool enabled, bool silent = false) override;
+    bool autoDesignWidgetCreation() const override { return m_autoDesignWidgetCreation; }
+    void toggleRespectProjectSaveSettings(bool enabled) override;
+    bool respectProjectSaveSettings() const override { return m_respectProjectSaveSettings; }
 
     bool validateDesignName(const QString& name, QString* message = nullptr) const override;
 
@@ -55,13 +116,13 @@ public:
     QString sharedSettingsPath(const QString& settings_name) const override;
 
     // Design types: the kinds of design that can be created or opened.
-    bool registerDesignType(Core::InstanceFactoryInfo factory_info);
-    Core::InstanceFactoryInfo designFactoryInfo(const QString& design_type_name) const;
-    QStringList designTypeNames() const;
-    QIcon designTypeIcon(const QString& design_type_name) const;
+    bool registerDesignType(Core::InstanceFactoryInfo factory_info) override;
+    Core::InstanceFactoryInfo designFactoryInfo(const QString& design_type_name) const override;
+    QStringList designTypeNames() const override;
+    QIcon designTypeIcon(const QString& design_type_name) const override;
     // The first registration of a tag wins; later ones are ignored.
     void registerFactoryInterface(Core::FactoryInterface<QObject>* factory_interface,
-                                  Core::FactoryItemID factory_item_id);
+                                  Core::FactoryItemID factory_item_id) override;
 
     // The "Design Factory" through which the object pool creates objects by tag.
     QStringList providedFactories() const override;
@@ -75,31 +136,92 @@ public:
                                                         bool* ok = nullptr) const override;
 
     // Parsers found by a graphical initialisation; reading and writing ask the pool itself.
-    QList<Interfaces::IDesignParser*> designParsers() const;
-    QList<QAction*> designParsersActions(Core::CorvexaCategory category, DesignIdParameters parameters) const;
+    QList<Interfaces::IDesignParser*> designParsers() const override;
+    QList<QAction*> designParsersActions(Core::CorvexaCategory category, DesignIdParameters parameters) const override;
     // Hands the file to the first parser whose format lists the file's suffix;
     // an empty format means any. The result is not added to the open designs.
     Interfaces::IDesign* parseDesignFromFile(const QString& file_path, QString format = QString(),
                                              DesignItems items = AllDesignItems,
                                              Interfaces::IDesignParser::DesignParserOption options = {},
-                                             Core::Interfaces::ITask* task = nullptr);
+                                             Core::Interfaces::ITask* task = nullptr) override;
     bool parseDesignToFile(Interfaces::IDesign* design, const QString& file_path, QString format = QString(),
                            DesignItems items = AllDesignItems,
                            Interfaces::IDesignParser::DesignParserOption options = {},
-                           Core::Interfaces::ITask* task = nullptr);
+                           Core::Interfaces::ITask* task = nullptr) override;
+    // Reads the file and adds the design to the open designs; an open design
+    // that the parser hands back becomes the active one.
+    Interfaces::IDesign* addDesignFromFile(const QString& file_path, QString format = QString(),
+                                           DesignItems items = AllDesignItems,
+                                           Interfaces::IDesignParser::DesignParserOption options = {},
+                                           Core::Interfaces::ITask* task = nullptr,
+                                           bool switch_to_designs_mode = true) override;
     // Whether a file name ends with one of the suffixes of a format's suffix text.
     static bool fileMatchesSuffixes(const QString& file_path, const QString& suffix_text);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // Closes the designs as the project manager's policy says, stores the
+    // window state; modified designs are never dropped unsaved because
+    // another one is busy.
+    void finalize() override;
+    // Reads the design again from its file; the open design stays when that fails.
+    void reloadDesignFromDesignFile(Interfaces::IDesign* design) override;
+    void handleSelectedDesignChanged(QList<QObject*> selection);
+    void handleProjectLoadingStarted();
+    void showSideWidgetsDock();
+    void hideSideWidgetsDock();
+    bool sideWidgetsDockVisible() const;
+    // The Designs mode's list of open designs; its selection makes the active designs.
+    void handleNewDesignListWidget(QWidget* widget);
 
 signals:
     void standardPathChanged(TervalonCore::Interfaces::IDesignManager::StandardPath standard_path,
                              const QString& new_path, const QString& old_path);
+    void activeDesignChanged(TervalonCore::Interfaces::IDesign* design);
+    void designCountChanged();
+    void autoDesignWidgetCreationChanged(bool new_enabled);
+    void respectProjectSaveSettingsChanged(bool new_enabled);
+    // Asked to show the Designs mode (the workbench follows it).
+    void designsModeSwitchRequested();
 
 private:
     DesignManager();
     void readCachedSettings();
     void registerBuiltInFactories();
+    void setUpOpenDesignsObserver();
+    void setUpGraphicalParts();
+    void setUpBrowserModes();
+    void initializeActions();
+    void initializeWidgets();
     Interfaces::IDesignParser* parserForFile(const QString& file_path, const QString& format,
                                              QString* format_name) const;
+    bool commandLineExecutionActive() const;
+    bool closeProjectDesigns(CloseOpenDesignsAction flags);
+    // Saves the modified designs as the flags ask; the names of those that
+    // could not be saved. False when the user cancelled.
+    bool saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,
+                             QStringList* failed);
+    void detachDesigns(const QList<Interfaces::IDesign*>& designs);
+    void releaseDesignFileLock(Interfaces::IDesign* design) const;
+    void saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags);
+
+    bool m_initialized = false;
+    InitFlags m_initFlags = InitFlags(InitWidgets | InitActions | InitRecentDesigns);
+    DesignCloneConfiguration m_cloneConfiguration;
+    QPointer<OpenDesignsObserver> m_openDesigns;
+    QPointer<Core::ActivityPolicyFilter> m_activityFilter;
+    ProjectManagement::ObserverProjectItemWrapper* m_projectItem = nullptr;
+    Interfaces::IDesign* m_currentVersionStepDesign = nullptr;
+    bool m_autoDesignWidgetCreation = true;
+    bool m_respectProjectSaveSettings = true;
+    QPointer<QWidget> m_designListWidget;
+    QPointer<QMainWindow> m_sideWidgetsWindow;
+    QPointer<QDockWidget> m_sideWidgetsDock;
+    QPointer<CoreGui::DynamicSideWidgetViewer> m_sideWidgetViewer;
+    QPointer<QStackedWidget> m_designWidgetStack;
+    QList<BrowserMode*> m_browserModes;
+    QList<QAction*> m_actions;
 
     mutable QString m_defaultAuthor;
     QColor m_colorFileExisting;

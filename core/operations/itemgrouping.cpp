@@ -6,6 +6,14 @@ namespace TervalonCore {
 
 using namespace Core::Interfaces;
 
+Core::FactoryItem<QObject, ItemGrouping> ItemGrouping::factory;
+
+Core::InstanceFactoryInfo ItemGrouping::staticInstanceFactoryInfo()
+{
+    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("trv.def.FactoryTag.ItemGrouping"),
+                                     QString());
+}
+
 ItemGrouping::ItemGrouping(QObject* parent)
     : CoreGui::TreeItemBase(QString(), parent)
 {

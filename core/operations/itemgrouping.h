@@ -2,6 +2,8 @@
 
 #include "tervaloncore_global.h"
 
+#include <corvexacore/factoryitem.h>
+#include <corvexacore/instancefactoryinfo.h>
 #include <corvexagui/treeitembase.h>
 
 #include <QPointer>
@@ -21,6 +23,10 @@ public:
     explicit ItemGrouping(QObject* parent = nullptr);
     ItemGrouping(const ItemGrouping& other);
     ~ItemGrouping() override;
+
+    // Item groupings are created by the tag "trv.def.FactoryTag.ItemGrouping" of the "Design Factory".
+    static Core::FactoryItem<QObject, ItemGrouping> factory;
+    static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
 
     bool operator==(const ItemGrouping& other) const;
     bool operator!=(const ItemGrouping& other) const { return !(*this == other); }

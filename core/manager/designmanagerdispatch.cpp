@@ -1,0 +1,223 @@
+// Parser dispatch of the design manager: reading and writing design files
+// through the parsers of the object pool, and opening and reloading designs.
+
+#include "designmanager.h"
+
+#include "opendesignsobserver.h"
+
+#include <interfaces/idesign.h>
+#include <interfaces/parsercategories.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
+
+void logPriority(Logging::Logger::MessageType type, const QString& message)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
+}
+
+} // namespace
+
+QList<Interfaces::IDesignParser*> DesignManager::designParsers() const
+{
+    return m_designParsers;
+}
+
+QList<QAction*> DesignManager::designParsersActions(Core::CorvexaCategory category,
+                                                    DesignIdParameters parameters) const
+{
+    QList<QAction*> actions;
+    for (Interfaces::IDesignParser* parser : m_designParsers)
+        actions += parser->actions(category, parameters);
+    return actions;
+}
+
+bool DesignManager::fileMatchesSuffixes(const QString& file_path, const QString& suffix_text)
+{
+    // A whole suffix must end the name: ".tvd.xml" is not served by a format of
+    // ".xml" files, and "a.tds.xml" is not a ".tvd.xml" file.
+    const QString file_name = QFileInfo(file_path).fileName();
+    const QStringList suffixes = suffix_text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString suffix : suffixes) {
+        suffix = suffix.trimmed();
+        if (suffix.startsWith(QLatin1Char('.')))
+            suffix.remove(0, 1);
+        if (suffix.isEmpty())
+            continue;
+        const QString ending = QLatin1Char('.') + suffix;
+        if (file_name.size() > ending.size() && file_name.endsWith(ending))
+            return true;
+    }
+    return false;
+}
+
+Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path, const QString& format,
+                                                        QString* format_name) const
+{
+    const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
+    const QList<QObject*> objects =
+        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    for (QObject* object : objects) {
+        auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
+        if (!parser)
+            continue;
+        const QMap<QString, QString> formats = parser->supportedFormats(category, DesignIdParameters());
+        for (auto it = formats.cbegin(); it != formats.cend(); ++it) {
+            if (!format.isEmpty() && format != it.key())
+                continue;
+            if (fileMatchesSuffixes(file_path, it.value())) {
+                *format_name = it.key();
+                return parser;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& file_path, QString format, DesignItems items,
+                                                        Interfaces::IDesignParser::DesignParserOption options,
+                                                        Core::Interfaces::ITask* task)
+{
+    if (file_path.isEmpty())
+        return nullptr;
+    resetCloneConfguration();
+    QString format_name;
+    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    if (!parser)
+        return nullptr;
+    Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
+    if (design)
+        logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
+    else
+        logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));
+    return design;
+}
+
+bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString& file_path, QString format,
+                                      DesignItems items, Interfaces::IDesignParser::DesignParserOption options,
+                                      Core::Interfaces::ITask* task)
+{
+    if (!design)
+        return false;
+    QString format_name;
+    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    if (!parser) {
+        logPriority(Logging::Logger::Error, QStringLiteral("Design \"") + design->designName()
+                                                + QStringLiteral("\" could not be parsed to file \"") + file_path
+                                                + QStringLiteral("\"."));
+        return false;
+    }
+    design->setBusy(true, QStringLiteral("Saving Design"), true);
+    const bool written = parser->parseDesignToFile(design, file_path, format_name, items, options, task);
+    design->setBusy(false, QString(), true);
+    return written;
+}
+
+
+Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, QString format, DesignItems items,
+                                                      Interfaces::IDesignParser::DesignParserOption options,
+                                                      Core::Interfaces::ITask* task, bool switch_to_designs_mode)
+{
+    Interfaces::IDesign* design = parseDesignFromFile(file_path, format, items, options, task);
+    if (!design)
+        return nullptr;
+    if (openDesigns().contains(design)) {
+        setActiveDesign(design->designId(QStringLiteral(".")));
+        if (switch_to_designs_mode)
+            emit designsModeSwitchRequested();
+        return design;
+    }
+    const bool auto_creation = m_autoDesignWidgetCreation;
+    toggleAutoDesignWidgetCreation(false, true);
+    const bool added = addDesign(design, options.testFlag(Interfaces::IDesignParser::SilentParsing));
+    toggleAutoDesignWidgetCreation(auto_creation, true);
+    if (!added) {
+        const QString message =
+            QStringLiteral("Failed to add newly created design which was parsed from design from input file: %1. "
+                           "This might be because you merged the new design with an existing design. See the log "
+                           "for more details.")
+                .arg(file_path);
+        if (task)
+            task->logMessage(message, Logging::Logger::Error);
+        else
+            logPriority(Logging::Logger::Error, message);
+        delete design->objectBase();
+        return nullptr;
+    }
+    if (switch_to_designs_mode)
+        emit designsModeSwitchRequested();
+    return design;
+}
+
+void DesignManager::reloadDesignFromDesignFile(Interfaces::IDesign* design)
+{
+    if (!design || !design->objectBase())
+        return;
+    const QString file_path = design->designFilePath();
+    const QString title = QStringLiteral("Reload Design");
+    if (file_path.isEmpty()) {
+        Core::Questions::warning(nullptr, title, QStringLiteral("Design \"%1\" has no design file to reload it from.")
+                                                     .arg(design->designName()));
+        return;
+    }
+    if (design->isBusy()) {
+        Core::Questions::warning(nullptr, title, QStringLiteral("Design \"%1\" is busy and cannot be reloaded now. "
+                                                                "Wait for the operation on it to complete and try "
+                                                                "again.")
+                                                     .arg(design->designName()));
+        return;
+    }
+    if (design->isModified() && !design->isReadOnly()) {
+        // Reloading drops the unsaved changes: only when the user says so.
+        const QMessageBox::StandardButton answer = Core::Questions::question(
+            nullptr, title,
+            QStringLiteral("Design \"%1\" has unsaved changes. Reloading it from its file discards them.")
+                .arg(design->designName()),
+            QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel,
+            QStringLiteral("Do you want to discard your changes and reload the design?"));
+        if (answer != QMessageBox::Discard)
+            return;
+    }
+
+    // The old design leaves the open designs (and gives up its lock) so that
+    // the parser reads the file afresh; it comes back when that fails.
+    QPointer<QObject> old_object = design->objectBase();
+    const bool was_open = openDesigns().contains(design);
+    if (was_open) {
+        releaseDesignFileLock(design);
+        m_openDesigns->detachSubject(old_object);
+    }
+    Interfaces::IDesign* reloaded = addDesignFromFile(file_path, QString(), AllDesignItems,
+                                                      Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr,
+                                                      true);
+    if (!reloaded && was_open && old_object) {
+        addDesign(design, true);
+        Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFile(file_path);
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("Failed to reload design \"%1\" from its design file: %2. The design stays open "
+                                   "as it was.")
+                        .arg(design->designName(), file_path));
+        return;
+    }
+    if (!reloaded)
+        return;
+    if (old_object && old_object != reloaded->objectBase())
+        old_object->deleteLater();
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,267 @@
+// Initialisation and finalisation of the design manager, and the graphical
+// parts (window, side-widget dock, browser modes, commands) that the
+// workbench's Designs mode shows.
+
+#include "designmanager.h"
+
+#include "opendesignsobserver.h"
+
+#include <appcore/browsermode.h>
+#include <interfaces/idesign.h>
+
+#include <corvexacore/contextmanager.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/dynamicsidewidgetviewer.h>
+#include <corvexagui/isideviewerwidget.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/sideviewerwidgetfactory.h>
+#include <projectmanagement/projectmanager.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QUrl>
+
+namespace TervalonCore {
+
+namespace {
+
+const int kDesignsMode = 101;
+const char kStandardContext[] = "cvx.def.Context.Standard";
+const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
+
+bool graphicalApplication()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QStringList splitList(const QString& text)
+{
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QWidget* DesignManager::managementWidget() const
+{
+    return m_sideWidgetsWindow;
+}
+
+void DesignManager::setUpGraphicalParts()
+{
+    if (!graphicalApplication())
+        return;
+    m_sideWidgetsWindow = new QMainWindow;
+    m_sideWidgetsDock = new QDockWidget(tr("Design Side Widgets"));
+    m_sideWidgetsDock->setObjectName(QStringLiteral("DesignSideWidgetsDock"));
+    m_sideWidgetsDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_sideWidgetViewer = new CoreGui::DynamicSideWidgetViewer(kDesignsMode);
+
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    const int stored = settings.value(QStringLiteral("GUI/DesignManagementMode/dock_position"), 1).toInt();
+    const auto area = stored == Qt::RightDockWidgetArea ? Qt::RightDockWidgetArea : Qt::LeftDockWidgetArea;
+    m_sideWidgetsWindow->addDockWidget(area, m_sideWidgetsDock);
+    m_sideWidgetsDock->installEventFilter(this);
+    m_sideWidgetsDock->setWidget(m_sideWidgetViewer);
+    if (QWidget* main_window = CoreGui::CorvexaApplication::mainWindow())
+        main_window->installEventFilter(this);
+}
+
+void DesignManager::setUpBrowserModes()
+{
+    if (!graphicalApplication())
+        return;
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Browser Modes"));
+    const QVariantMap modes = settings.value(QStringLiteral("custom_modes")).toMap();
+    const QStringList active = settings.value(QStringLiteral("active_modes")).toStringList();
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+        if (!active.contains(it.key()))
+            continue;
+        auto* mode = new BrowserMode(it.key(), QUrl(it.value().toString()));
+        mode->setModeIcon(QIcon(QStringLiteral(":/icons/browser_mode_48x48.png")));
+        Core::CorvexaCoreApplication::objectManager()->registerObject(mode);
+        m_browserModes.append(mode);
+    }
+}
+
+void DesignManager::initialize(InitFlags flags)
+{
+    if (m_initialized)
+        return;
+    m_initFlags = flags;
+    if (!commandLineExecutionActive()) {
+        if (flags.testFlag(InitActions))
+            initializeActions();
+        if (flags.testFlag(InitWidgets))
+            initializeWidgets();
+    }
+    m_initialized = true;
+}
+
+void DesignManager::initializeActions()
+{
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    if (!actions)
+        return;
+    const QList<int> context{Core::CorvexaCoreApplication::contextManager()->contextID(QLatin1String(kStandardContext))};
+    CoreGui::ActionContainer* view_menu = actions->createMenu(QStringLiteral("&View"));
+    if (CoreGui::ActionContainer* file_menu = actions->menu(QStringLiteral("&File")))
+        file_menu->addSeparator(QStringLiteral("File.Exit"));
+    if (m_sideWidgetsDock) {
+        CoreGui::Command* toggle = actions->registerAction(QStringLiteral("View.ToggleDesignSideWidgets"),
+                                                           m_sideWidgetsDock->toggleViewAction(), context);
+        view_menu->addAction(toggle);
+        view_menu->addSeparator();
+    }
+
+    // Every action of every parser becomes a command, so that users can
+    // give it a shortcut.
+    actions->commandObserver()->startProcessingCycle();
+    const QList<QObject*> parsers =
+        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    for (QObject* object : parsers) {
+        auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
+        if (!parser)
+            continue;
+        m_designParsers.append(parser);
+        const QList<QAction*> parser_actions = parser->actions(Core::CorvexaCategory(), DesignIdParameters());
+        for (QAction* action : parser_actions) {
+            if (!action)
+                continue;
+            const QString id = QStringLiteral("DesignParser.") + action->objectName();
+            CoreGui::Command* command = actions->command(id);
+            if (!command)
+                command = actions->registerAction(id, action, context);
+            if (command)
+                command->setCategory(Core::CorvexaCategory(QStringLiteral("Design Parsers")));
+        }
+    }
+    actions->commandObserver()->endProcessingCycle(false);
+}
+
+void DesignManager::initializeWidgets()
+{
+    if (!m_sideWidgetsWindow)
+        return;
+    auto* horizontal = new QSplitter(Qt::Horizontal);
+    m_designWidgetStack = new QStackedWidget;
+    m_designWidgetStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    horizontal->addWidget(m_designWidgetStack);
+    auto* vertical = new QSplitter(Qt::Vertical);
+    vertical->addWidget(horizontal);
+    m_sideWidgetsWindow->setCentralWidget(vertical);
+
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Designs/Environment/SideWidgets"));
+    QMap<QString, CoreGui::Interfaces::ISideViewerWidget*> side_widgets;
+    const auto addFolderWidget = [this, &side_widgets](const QString& label, const QString& activity) {
+        if (activity != QLatin1String("Checked") && activity != QLatin1String("Unchecked"))
+            return;
+        const QList<int> startup = activity == QLatin1String("Checked") ? QList<int>{kDesignsMode} : QList<int>();
+        auto* factory = CoreGui::SideViewerWidgetFactory::fileSystemFactory(label, {kDesignsMode}, startup, this);
+        side_widgets.insert(label, factory);
+    };
+    addFolderWidget(QStringLiteral("Current Working Folder"),
+                    settings.value(QStringLiteral("active_design_folder"), QStringLiteral("Checked")).toString());
+    const QList<QObject*> pooled = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+        QStringLiteral("com.Corvexa.CoreGui.ISideViewerWidget/1.0"));
+    for (QObject* object : pooled) {
+        if (auto* side_widget = qobject_cast<CoreGui::Interfaces::ISideViewerWidget*>(object))
+            side_widgets.insert(side_widget->widgetLabel(), side_widget);
+    }
+    const QStringList names = splitList(settings.value(QStringLiteral("Custom/names")).toString());
+    const QStringList activity = splitList(settings.value(QStringLiteral("Custom/activity")).toString());
+    // Matched by position; a name without an activity entry offers nothing.
+    for (int i = 0; i < names.size() && i < activity.size(); ++i)
+        addFolderWidget(names.at(i), activity.at(i));
+    m_sideWidgetViewer->setIFaceMap(side_widgets, true);
+    m_sideWidgetViewer->show();
+}
+
+void DesignManager::finalize()
+{
+    const ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
+    CloseOpenDesignsAction flags = ReportAutoSave;
+    if (projects->checkModifiedOpenProjects())
+        flags |= CheckModified;
+    if (projects->modifiedProjectsHandlingPolicy() == ProjectManagement::ProjectManager::AutoSave)
+        flags |= AutoSave;
+    if (!closeOpenDesigns(flags))
+        saveModifiedDesignsAtQuit(flags);
+
+    if (m_initialized && m_initFlags.testFlag(InitWidgets) && m_sideWidgetsWindow && m_sideWidgetsDock) {
+        QSettings settings(localSettingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("GUI/DesignManagementMode/dock_position"),
+                          int(m_sideWidgetsWindow->dockWidgetArea(m_sideWidgetsDock)));
+    }
+}
+
+void DesignManager::saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags)
+{
+    // A busy design keeps the others from closing; their changes are still
+    // saved (or asked for) before the process ends.
+    QList<Interfaces::IDesign*> busy;
+    QList<Interfaces::IDesign*> modified;
+    for (Interfaces::IDesign* design : openDesigns()) {
+        if (design->isBusy())
+            busy.append(design);
+        else if (design->isModified() && !design->isReadOnly())
+            modified.append(design);
+    }
+    if (busy.isEmpty() || !flags.testFlag(CheckModified))
+        return;
+    QStringList failed;
+    saveModifiedDesigns(modified, flags, &failed);
+}
+
+bool DesignManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    auto* list = qobject_cast<CoreGui::ObserverWidget*>(watched);
+    if (!list || drop->proposedAction() != Qt::CopyAction)
+        return QObject::eventFilter(watched, event);
+    if (drop->mimeData()) {
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        for (const QUrl& url : urls) {
+            addDesignFromFile(url.toLocalFile(), QString(), AllDesignItems,
+                              Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr, true);
+        }
+    }
+    if (auto* tree = list->findChild<QTreeView*>())
+        tree->expandAll();
+    return true;
+}
+
+void DesignManager::showSideWidgetsDock()
+{
+    if (m_sideWidgetsDock)
+        m_sideWidgetsDock->show();
+}
+
+void DesignManager::hideSideWidgetsDock()
+{
+    if (m_sideWidgetsDock)
+        m_sideWidgetsDock->hide();
+}
+
+bool DesignManager::sideWidgetsDockVisible() const
+{
+    return m_sideWidgetsDock && m_sideWidgetsDock->isVisible();
+}
+
+} // namespace TervalonCore

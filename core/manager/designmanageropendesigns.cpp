@@ -1,0 +1,477 @@
+// The open designs of the design manager: adding, listing, activating and
+// closing them, with the checks for busy and modified designs.
+
+#include "designmanager.h"
+
+#include "opendesignsobserver.h"
+
+#include <appcore/notificationmanager.h>
+#include <designs/design.h>
+#include <interfaces/idesign.h>
+#include <operations/locker.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/sharedproperty.h>
+#include <corvexagui/observerwidget.h>
+#include <logging/logger.h>
+#include <projectmanagement/projectmanager.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kCategoryProperty[] = "cvx.core.CategoryMap";
+const char kChangedOnLoad[] = "Changed On Load";
+const char kBusyTitle[] = "Cannot Close All Open Designs";
+
+void logPriority(Logging::Logger::MessageType type, const QString& message)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
+}
+
+QString designIdOf(const Interfaces::IDesign* design)
+{
+    return design->designId(QStringLiteral("."));
+}
+
+bool changedOnLoad(const QObject* object)
+{
+    const Core::SharedProperty property = Core::ObjectManager::getSharedProperty(object, QLatin1String(kChangedOnLoad));
+    if (property.isValid())
+        return property.value().toBool();
+    return object->property(kChangedOnLoad).toBool();
+}
+
+QString applicationIcon(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/config/icons/") + QLatin1String(name);
+}
+
+void notify(const QString& message, const QString& title, const QString& icon)
+{
+    NotificationManager::instance()->sendNotification(message, title, icon);
+}
+
+QList<Interfaces::IDesign*> designsOf(const QList<QObject*>& objects)
+{
+    QList<Interfaces::IDesign*> designs;
+    for (QObject* object : objects) {
+        if (auto* design = qobject_cast<Interfaces::IDesign*>(object))
+            designs.append(design);
+    }
+    return designs;
+}
+
+} // namespace
+
+bool DesignManager::addDesign(Interfaces::IDesign* design, bool silent, QString* errorMsg)
+{
+    if (!design || !design->objectBase())
+        return false;
+    const QString id = designIdOf(design);
+    if (this->design(id)) {
+        const QString message = QStringLiteral("A design with the exact same ID (%1) of the design you are trying to "
+                                               "add is currently open. Please close it first and try again.")
+                                    .arg(id);
+        if (silent || executionStyle() == CommandLineExecution)
+            logPriority(Logging::Logger::Error, message);
+        else
+            Core::Questions::warning(nullptr, QStringLiteral("Design Id Conflict"), message);
+        return false;
+    }
+    m_openDesigns->startProcessingCycle();
+    if (!m_openDesigns->attachSubject(design->objectBase(), Core::Observer::SpecificObserverOwnership, errorMsg)) {
+        m_openDesigns->endProcessingCycle(false);
+        return false;
+    }
+    setDesignCategory(design, Core::CorvexaCategory(design->designVendor() + QLatin1Char('.') + design->designLibrary(),
+                                                    QStringLiteral(".")));
+    m_openDesigns->endProcessingCycle(false);
+    emit designCountChanged();
+    m_openDesigns->refreshViewsLayout();
+    return true;
+}
+
+bool DesignManager::addDesign(Design* design, bool silent, QString* errorMsg)
+{
+    return addDesign(static_cast<Interfaces::IDesign*>(design), silent, errorMsg);
+}
+
+bool DesignManager::closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion)
+{
+    Interfaces::IDesign* design = this->design(design_id);
+    if (!design)
+        return false;
+    if (design->isModified() && !design->isReadOnly()) {
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            QStringLiteral("Closing design \"%1\" with unsaved changes.").arg(design->designName()));
+    }
+    QObject* object = design->objectBase();
+    m_openDesigns->detachSubject(object);
+    design->markWorkingFolderForDeletion(mark_working_folder_for_deletion);
+    design->closeDesign(false, false, false, nullptr);
+    object->deleteLater();
+    if (openDesigns().isEmpty())
+        emit activeDesignChanged(nullptr);
+    return true;
+}
+
+bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
+{
+    // Designs that closing the project left open (designs outside it) are
+    // closed below like any others.
+    if (ProjectManagement::ProjectManager::instance()->currentProject()
+        && (!closeProjectDesigns(flags) || openDesigns().isEmpty())) {
+        return openDesigns().isEmpty();
+    }
+
+    const QList<Interfaces::IDesign*> designs = openDesigns();
+    QList<Interfaces::IDesign*> to_close = designs;
+    if (flags.testFlag(CheckModified)) {
+        QStringList busy;
+        QList<Interfaces::IDesign*> modified;
+        for (Interfaces::IDesign* design : designs) {
+            if (design->isBusy())
+                busy.append(designIdOf(design));
+            else if (design->isModified() && !design->isReadOnly())
+                modified.append(design);
+        }
+        if (!busy.isEmpty()) {
+            Core::Questions::critical(nullptr, QLatin1String(kBusyTitle),
+                                      QStringLiteral("The following open designs are currently busy:<br><br>")
+                                          + busy.join(QStringLiteral("<br>"))
+                                          + QStringLiteral("<br><br>This operation cannot continue while they are "
+                                                           "busy. Wait for the operations on them to complete and try "
+                                                           "again."));
+            return false;
+        }
+        QStringList failed;
+        if (!saveModifiedDesigns(modified, flags, &failed))
+            return false;
+        if (!failed.isEmpty()) {
+            const QString text = QStringLiteral("The following open designs could not be closed successfully:<br><br>")
+                                 + failed.join(QStringLiteral("<br>"));
+            if (flags.testFlag(Silent) || executionStyle() == CommandLineExecution) {
+                logPriority(Logging::Logger::Error, text);
+            } else {
+                Core::Questions::critical(nullptr, QLatin1String(kBusyTitle), text);
+                return false;
+            }
+            // The designs that could not be saved keep their changes: they stay open.
+            for (Interfaces::IDesign* design : modified) {
+                if (failed.contains(design->designName()))
+                    to_close.removeAll(design);
+            }
+        }
+    }
+    detachDesigns(to_close);
+    QCoreApplication::processEvents();
+    return to_close.size() == designs.size();
+}
+
+bool DesignManager::saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,
+                                        QStringList* failed)
+{
+    if (modified.isEmpty())
+        return true;
+    const bool automatic = flags.testFlag(AutoSave) || executionStyle() == CommandLineExecution;
+    if (!automatic) {
+        QStringList ids;
+        for (Interfaces::IDesign* design : modified)
+            ids.append(designIdOf(design));
+        const QMessageBox::StandardButton answer = Core::Questions::question(
+            nullptr, QStringLiteral("Save Open Designs?"),
+            QStringLiteral("You currently have one or more modified designs open:<br><br>")
+                + ids.join(QStringLiteral("<br>")),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save,
+            QStringLiteral("Do you want to save your changes to these designs?"));
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Discard)
+            return true;
+    }
+    QStringList saved;
+    for (Interfaces::IDesign* design : modified) {
+        if (automatic && changedOnLoad(design->objectBase())) {
+            const QString message = QStringLiteral("Not auto-saving design \"%1\", it was changed during loading and "
+                                                   "auto-saving is not supported in this case.")
+                                        .arg(design->designName());
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info, message);
+            continue;
+        }
+        QString error;
+        if (design->saveDesign(&error)) {
+            saved.append(design->designName());
+        } else {
+            failed->append(design->designName());
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
+        }
+    }
+    if (automatic && flags.testFlag(ReportAutoSave) && !(saved.isEmpty() && failed->isEmpty())) {
+        QString message = saved.join(QLatin1Char('\n'));
+        if (!failed->isEmpty()) {
+            if (!saved.isEmpty())
+                message += QLatin1Char('\n');
+            message += QStringLiteral("The following modified designs could not be saved:\n\n")
+                       + failed->join(QLatin1Char('\n'));
+        }
+        notify(message, QStringLiteral("Auto-saved modified open design(s):"),
+               applicationIcon(failed->isEmpty() ? "tervalon_icon_32_success.png" : "tervalon_icon_32_error.png"));
+    }
+    return true;
+}
+
+bool DesignManager::closeProjectDesigns(CloseOpenDesignsAction flags)
+{
+    using ProjectManagement::ProjectManager;
+    ProjectManager* projects = ProjectManager::instance();
+    const ProjectManager::ExecutionStyle style = projects->executionStyle();
+    const bool check = projects->checkModifiedOpenProjects();
+    const ProjectManager::ModifiedProjectsHandlingPolicy policy = projects->modifiedProjectsHandlingPolicy();
+
+    const bool quiet = executionStyle() == CommandLineExecution || flags.testFlag(Silent);
+    projects->setExecutionStyle(quiet ? ProjectManager::ExecutionStyleCommandLine : ProjectManager::ExecutionStyleGui);
+    projects->setCheckModifiedOpenProjects(flags.testFlag(CheckModified));
+    projects->setModifiedProjectsHandlingPolicy(flags.testFlag(AutoSave) ? ProjectManager::AutoSave
+                                                                         : ProjectManager::PromptUser);
+    const QString name = projects->currentProjectName();
+    const bool was_modified = projects->isModified();
+    const bool closed = projects->closeProject();
+    if (flags.testFlag(ReportAutoSave) && was_modified) {
+        if (closed) {
+            notify(QStringLiteral("Successfully saved \"") + name + QLatin1Char('"'),
+                   QStringLiteral("Auto-Saved Project"), applicationIcon("tervalon_icon_32_success.png"));
+        } else {
+            notify(QStringLiteral("Failed to save \"") + name + QLatin1Char('"'), QStringLiteral("Project Save Failed"),
+                   applicationIcon("tervalon_icon_32_error.png"));
+        }
+    }
+    projects->setExecutionStyle(style);
+    projects->setCheckModifiedOpenProjects(check);
+    projects->setModifiedProjectsHandlingPolicy(policy);
+    QCoreApplication::processEvents();
+    // What the project manager did, not what was asked of it.
+    return closed;
+}
+
+void DesignManager::detachDesigns(const QList<Interfaces::IDesign*>& designs)
+{
+    const bool auto_creation = m_autoDesignWidgetCreation;
+    m_autoDesignWidgetCreation = false;
+    m_openDesigns->startProcessingCycle();
+    for (Interfaces::IDesign* design : designs) {
+        releaseDesignFileLock(design);
+        QObject* object = design->objectBase();
+        m_openDesigns->detachSubject(object);
+        object->deleteLater();
+    }
+    m_openDesigns->endProcessingCycle(true);
+    m_openDesigns->refreshViewsLayout();
+    if (!designs.isEmpty())
+        emit designCountChanged();
+    emit activeDesignChanged(nullptr);
+    m_autoDesignWidgetCreation = auto_creation;
+}
+
+void DesignManager::releaseDesignFileLock(Interfaces::IDesign* design) const
+{
+    const QString path = design->designFilePath();
+    if (path.isEmpty())
+        return;
+    const Locker* locker = design->designLocker();
+    const Core::FileLocker file_locker = locker ? locker->designOpenLocker() : Core::FileLocker(QStringLiteral("tvd.xml.lck"));
+    file_locker.unlockFile(path);
+}
+
+QList<Interfaces::IDesign*> DesignManager::openDesigns() const
+{
+    return m_openDesigns ? designsOf(m_openDesigns->subjectReferences()) : QList<Interfaces::IDesign*>();
+}
+
+QStringList DesignManager::openDesignIds() const
+{
+    QStringList ids;
+    for (const Interfaces::IDesign* design : openDesigns())
+        ids.append(designIdOf(design));
+    return ids;
+}
+
+QStringList DesignManager::openDesignNames() const
+{
+    QStringList names;
+    for (const Interfaces::IDesign* design : openDesigns())
+        names.append(design->designName());
+    return names;
+}
+
+QList<Interfaces::IDesign*> DesignManager::activeDesigns() const
+{
+    // The list's selection in the workbench; the observer's activity where
+    // there is no list (the Tcl shell, scripts, tests).
+    if (!commandLineExecutionActive() && m_designListWidget) {
+        if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(m_designListWidget.data()))
+            return designsOf(list->selectedObjects());
+    }
+    return m_activityFilter ? designsOf(m_activityFilter->activeSubjects()) : QList<Interfaces::IDesign*>();
+}
+
+QStringList DesignManager::activeDesignIds() const
+{
+    QStringList ids;
+    for (const Interfaces::IDesign* design : activeDesigns())
+        ids.append(designIdOf(design));
+    return ids;
+}
+
+QStringList DesignManager::activeDesignNames() const
+{
+    QStringList names;
+    for (const Interfaces::IDesign* design : activeDesigns())
+        names.append(design->designName());
+    return names;
+}
+
+Interfaces::IDesign* DesignManager::design(const QString& design_id) const
+{
+    for (Interfaces::IDesign* design : openDesigns()) {
+        if (designIdOf(design).compare(design_id, Qt::CaseInsensitive) == 0)
+            return design;
+    }
+    return nullptr;
+}
+
+Core::Observer* DesignManager::openDesignsObserver() const
+{
+    return m_openDesigns;
+}
+
+bool DesignManager::setActiveDesign(const QString& design_id)
+{
+    Interfaces::IDesign* found = design_id.isEmpty() ? nullptr : design(design_id);
+    if (found)
+        m_activityFilter->setActiveSubject(found->objectBase());
+    else
+        m_activityFilter->setNoneActive();
+    if (found && !commandLineExecutionActive() && m_designListWidget)
+        handleSelectedDesignChanged({found->objectBase()});
+    emit activeDesignChanged(found);
+    return true;
+}
+
+void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
+{
+    if (commandLineExecutionActive())
+        return;
+    if (selection.size() != 1 || m_openDesigns->isProcessingCycleActive()) {
+        emit activeDesignChanged(nullptr);
+        return;
+    }
+    auto* design = qobject_cast<Interfaces::IDesign*>(selection.first());
+    if (!design) {
+        emit activeDesignChanged(nullptr);
+        return;
+    }
+    m_activityFilter->setActiveSubject(selection.first());
+    emit activeDesignChanged(design);
+}
+
+void DesignManager::handleNewDesignListWidget(QWidget* widget)
+{
+    m_designListWidget = widget;
+    if (widget)
+        widget->installEventFilter(this);
+    if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(widget)) {
+        connect(list, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
+                [this](const QList<QObject*>& selection) { handleSelectedDesignChanged(selection); },
+                Qt::UniqueConnection);
+    }
+}
+
+void DesignManager::notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id)
+{
+    // The design widgets and extension panes that follow ids join here once
+    // the workbench shows them.
+    Q_UNUSED(new_design_id)
+    Q_UNUSED(old_design_id)
+}
+
+void DesignManager::setDesignCategory(Interfaces::IDesign* design, const Core::CorvexaCategory& category)
+{
+    if (!design || !m_openDesigns)
+        return;
+    Core::ObjectManager::setMultiContextPropertyValue(design->objectBase(), QLatin1String(kCategoryProperty),
+                                                      QVariant::fromValue(category), m_openDesigns->observerID());
+}
+
+Core::CorvexaCategory DesignManager::designCategory(Interfaces::IDesign* design) const
+{
+    if (!design || !m_openDesigns)
+        return Core::CorvexaCategory();
+    const QVariant value = Core::ObjectManager::getMultiContextPropertyValue(
+        design->objectBase(), QLatin1String(kCategoryProperty), m_openDesigns->observerID());
+    return value.canConvert<Core::CorvexaCategory>() ? value.value<Core::CorvexaCategory>() : Core::CorvexaCategory();
+}
+
+Interfaces::IDesign* DesignManager::currentVersionStepDesign() const
+{
+    return m_currentVersionStepDesign;
+}
+
+void DesignManager::setCurrentVersionStepDesign(Interfaces::IDesign* design)
+{
+    m_currentVersionStepDesign = design;
+}
+
+void DesignManager::makeCloneConfigurationAvailable(const DesignCloneConfiguration& configuration)
+{
+    m_cloneConfiguration = configuration;
+}
+
+DesignCloneConfiguration DesignManager::cloneConfiguration() const
+{
+    return m_cloneConfiguration;
+}
+
+void DesignManager::resetCloneConfguration()
+{
+    m_cloneConfiguration = DesignCloneConfiguration();
+    m_cloneConfiguration.providerName = QStringLiteral("Default Merge Configuration");
+    m_cloneConfiguration.mergeFlags = DesignItems(ItemFiles | ItemProperties | ItemFolders | ItemBuildConfigurations);
+    m_cloneConfiguration.replaceFlags = DesignItems();
+}
+
+void DesignManager::toggleAutoDesignWidgetCreation(bool enabled, bool silent)
+{
+    if (m_autoDesignWidgetCreation == enabled)
+        return;
+    m_autoDesignWidgetCreation = enabled;
+    if (!silent)
+        emit autoDesignWidgetCreationChanged(enabled);
+}
+
+void DesignManager::toggleRespectProjectSaveSettings(bool enabled)
+{
+    if (m_respectProjectSaveSettings == enabled)
+        return;
+    m_respectProjectSaveSettings = enabled;
+    emit respectProjectSaveSettingsChanged(enabled);
+}
+
+void DesignManager::handleProjectLoadingStarted()
+{
+    closeOpenDesigns(CheckModified);
+}
+
+bool DesignManager::commandLineExecutionActive() const
+{
+    return executionStyle() == CommandLineExecution || !qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+} // namespace TervalonCore
