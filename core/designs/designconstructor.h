@@ -18,6 +18,8 @@ class ITask;
 
 namespace TervalonCore {
 
+class DesignProperty;
+
 // Converts between the shared properties an object holds and the two XML
 // shapes they are stored in: IP-XACT parameters (typed, read back) and a
 // plain element list (text only, written only).
@@ -46,6 +48,12 @@ public slots:
     // The text a value is stored as in "spirit:value": string lists joined
     // with ",", anything else as QVariant::toString().
     static QString valueText(const QVariant& value);
+
+public:
+    // New design properties (no parent, owned by the caller) from the
+    // parameter list, each also reading its own extension content.
+    static QList<DesignProperty*> importDesignPropertiesFromIpXactParameters(
+        QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr);
 };
 
 } // namespace TervalonCore

@@ -1,0 +1,371 @@
+#include "abstractdesignlinkeditem.h"
+
+#include "itemstructurelookup.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/fileassociation.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPointer>
+#include <QSettings>
+#include <QUrl>
+
+using Core::FileUtils;
+using Core::ObjectManager;
+using Core::SharedProperty;
+
+namespace TervalonCore {
+
+namespace {
+
+const char kActivity[] = "Activity";
+const char kGenerated[] = "Generated Item";
+const char kVersionAssociation[] = "Version Association";
+const char kOriginalLocation[] = "Original Location";
+const char kExcludeFromArchives[] = "Exclude From Archives";
+
+QString cleanNative(const QString& path)
+{
+    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
+}
+
+void logMessage(Logging::Logger::MessageType type, const QString& message)
+{
+    Logging::Logger::instance()->logMessage(QString(), type, message);
+}
+
+} // namespace
+
+struct AbstractDesignLinkedItemData
+{
+    Interfaces::IDesign* design = nullptr;
+    QPointer<QObject> designGuard;
+    AbstractDesignLinkedItem::LinkedItemType itemType = AbstractDesignLinkedItem::TypeDesignFile;
+    // The full path and the stored path pair it was made from: a path can
+    // change with signals blocked, so the pair decides whether it still holds.
+    mutable QString actualPathCache;
+    mutable QString cachedFilePath;
+    mutable QString cachedRelativeToPath;
+};
+
+AbstractDesignLinkedItem::AbstractDesignLinkedItem(LinkedItemType item_type, const QString& file_path,
+                                                   const QString& relative_to_path, QObject* parent)
+    : CoreGui::TreeFileItem(file_path, relative_to_path, DisplayFileName, parent)
+    , d(new AbstractDesignLinkedItemData)
+{
+    d->itemType = item_type;
+    connect(this, &CoreGui::TreeFileItem::filePathChanged, this,
+            &AbstractDesignLinkedItem::handlePathChanged);
+    setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
+}
+
+AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedItem& other)
+    : CoreGui::TreeFileItem(other.filePath(), other.relativeToPath(), DisplayFileName, nullptr)
+    , d(new AbstractDesignLinkedItemData)
+{
+    d->itemType = other.d->itemType;
+    d->actualPathCache = other.actualFilePath();
+    d->cachedFilePath = CoreGui::TreeFileItem::filePath();
+    d->cachedRelativeToPath = CoreGui::TreeFileItem::relativeToPath();
+    setSharedFlagProperty(QLatin1String(kExcludeFromArchives), false, false, false);
+    setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
+}
+
+AbstractDesignLinkedItem::~AbstractDesignLinkedItem()
+{
+    delete d;
+}
+
+AbstractDesignLinkedItem::LinkedItemType AbstractDesignLinkedItem::itemType() const
+{
+    return d->itemType;
+}
+
+Interfaces::IDesign* AbstractDesignLinkedItem::design() const
+{
+    return d->designGuard ? d->design : nullptr;
+}
+
+void AbstractDesignLinkedItem::setDesign(Interfaces::IDesign* design)
+{
+    d->design = design;
+    d->designGuard = design ? design->objectBase() : nullptr;
+}
+
+void AbstractDesignLinkedItem::setSharedFlagProperty(const QString& name, const QVariant& value,
+                                                     bool read_only, bool removable)
+{
+    SharedProperty property(name, value, read_only, removable);
+    ObjectManager::setSharedProperty(this, property);
+}
+
+QString AbstractDesignLinkedItem::filePath() const
+{
+    return cleanNative(CoreGui::TreeFileItem::filePath());
+}
+
+QString AbstractDesignLinkedItem::actualFilePath() const
+{
+    const QString stored = CoreGui::TreeFileItem::filePath();
+    const QString relative_to = CoreGui::TreeFileItem::relativeToPath();
+    if (!d->actualPathCache.isEmpty() && stored == d->cachedFilePath
+        && relative_to == d->cachedRelativeToPath)
+        return d->actualPathCache;
+    d->actualPathCache = cleanNative(CoreGui::TreeFileItem::actualFilePath());
+    d->cachedFilePath = stored;
+    d->cachedRelativeToPath = relative_to;
+    return d->actualPathCache;
+}
+
+void AbstractDesignLinkedItem::handlePathChanged()
+{
+    if (!d->actualPathCache.isNull())
+        d->actualPathCache = QString();
+}
+
+bool AbstractDesignLinkedItem::isInParentFolder(const QString& folder_path) const
+{
+    return FileUtils::pathStartsWith(actualFilePath(), folder_path, Qt::CaseInsensitive);
+}
+
+bool AbstractDesignLinkedItem::isLink() const
+{
+    Interfaces::IDesign* owner = design();
+    if (!owner)
+        return false;
+    return !isInParentFolder(owner->workingFolderPath());
+}
+
+QString AbstractDesignLinkedItem::relativeFilePathToDir(const QString& dir) const
+{
+    return QDir(dir).relativeFilePath(actualFilePath());
+}
+
+bool AbstractDesignLinkedItem::validatePathStartReplacement(const QString& search,
+                                                            const QString& replacement) const
+{
+    return validatePathStartReplacement(actualFilePath(), search, replacement);
+}
+
+bool AbstractDesignLinkedItem::validatePathStartReplacement(const QString& path, const QString& search,
+                                                            const QString& replacement)
+{
+    const bool starts = FileUtils::pathStartsWith(path, search, Qt::CaseInsensitive);
+    if (FileUtils::pathStartsWith(replacement, search, Qt::CaseInsensitive))
+        return starts && !FileUtils::pathStartsWith(path, replacement, Qt::CaseInsensitive);
+    return starts;
+}
+
+bool AbstractDesignLinkedItem::isRelativeCrossPlatformPath(const QString& path,
+                                                           const QString& operating_system)
+{
+    if (operating_system != QLatin1String("Windows"))
+        return QFileInfo(path).isRelative();
+    if (path.startsWith(QLatin1Char('/')))
+        return false;
+    if (path.size() <= 1)
+        return true;
+    return !(path.at(0).isLetter() && path.at(1) == QLatin1Char(':'));
+}
+
+bool AbstractDesignLinkedItem::caseSensitiveExists(Qt::CaseSensitivity cs) const
+{
+    if (!exists())
+        return false;
+    if (d->itemType == TypeDesignFolder)
+        return true;
+    const QFileInfo info(actualFilePath());
+    return info.dir().entryList().contains(info.fileName(), cs);
+}
+
+QPixmap AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(const QPixmap& icon)
+{
+    QPixmap result(16, 16);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.drawPixmap(0, 0, icon);
+    const QPixmap overlay(QStringLiteral(":/icons/shortcut_overlay_8x8.png"));
+    painter.drawPixmap(16 - 1 - overlay.width(), 16 - 1 - overlay.height(), overlay);
+    painter.end();
+    return result;
+}
+
+bool AbstractDesignLinkedItem::tempActivity() const
+{
+    return ObjectManager::getSharedProperty(this, QLatin1String(kActivity)).value().toBool();
+}
+
+void AbstractDesignLinkedItem::setTempActivity(bool active)
+{
+    setSharedFlagProperty(QLatin1String(kActivity), active, true, false);
+}
+
+bool AbstractDesignLinkedItem::hasTempActivity() const
+{
+    return ObjectManager::propertyExists(this, QLatin1String(kActivity));
+}
+
+bool AbstractDesignLinkedItem::isGenerated() const
+{
+    return ObjectManager::getSharedProperty(this, QLatin1String(kGenerated)).value().toBool();
+}
+
+void AbstractDesignLinkedItem::setIsGenerated(bool generated)
+{
+    SharedProperty property = ObjectManager::getSharedProperty(this, QLatin1String(kGenerated));
+    property.setPropertyName(QLatin1String(kGenerated));
+    property.setValue(generated);
+    property.setIsRemovable(false);
+    ObjectManager::setSharedProperty(this, property);
+}
+
+bool AbstractDesignLinkedItem::isGeneratedAccordingToDatabase() const
+{
+    Interfaces::IDesign* owner = design();
+    if (d->itemType != TypeDesignFile || !owner || !owner->designStructure())
+        return false;
+    const FileAssociation* association = ItemStructureLookup::associationForPath(
+        owner->designStructure(), actualFilePath());
+    return association && association->generatedFile();
+}
+
+QString AbstractDesignLinkedItem::versionAssociation() const
+{
+    return ObjectManager::getSharedProperty(this, QLatin1String(kVersionAssociation)).value().toString();
+}
+
+bool AbstractDesignLinkedItem::hasVersionAssociation() const
+{
+    return ObjectManager::getSharedProperty(this, QLatin1String(kVersionAssociation)).value().isValid();
+}
+
+void AbstractDesignLinkedItem::setVersionAssociation(const QString& version)
+{
+    if (versionAssociation() == version)
+        return;
+    ObjectManager::setSharedProperty(this, QLatin1String(kVersionAssociation), version);
+    setModificationState(true, NotifyListeners, false);
+}
+
+QString AbstractDesignLinkedItem::copiedFromPath() const
+{
+    const SharedProperty property = ObjectManager::getSharedProperty(this, QLatin1String(kOriginalLocation));
+    return property.value().isValid() ? property.value().toString() : QString();
+}
+
+void AbstractDesignLinkedItem::setCopiedFromPath(const QString& path)
+{
+    setSharedFlagProperty(QLatin1String(kOriginalLocation), path, true, false);
+}
+
+bool AbstractDesignLinkedItem::isExcludedFromArchives() const
+{
+    return ObjectManager::getSharedProperty(this, QLatin1String(kExcludeFromArchives)).value().toBool();
+}
+
+bool AbstractDesignLinkedItem::openRelativeToPath() const
+{
+    const QString path = relativeToPath();
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (opened)
+        logMessage(Logging::Logger::Info, tr("Successfully opened relative to path at: %1").arg(path));
+    else
+        logMessage(Logging::Logger::Error, tr("Failed to open relative to path at: %1").arg(path));
+    return opened;
+}
+
+bool AbstractDesignLinkedItem::openActualPath() const
+{
+    QString path;
+    if (d->itemType == TypeDesignFile)
+        path = actualPath();
+    else if (d->itemType == TypeDesignFolder)
+        path = actualFilePath();
+    const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (opened)
+        logMessage(Logging::Logger::Info, tr("Successfully opened file path at: %1").arg(path));
+    else
+        logMessage(Logging::Logger::Error, tr("Failed to open file path at: %1").arg(path));
+    return opened;
+}
+
+bool AbstractDesignLinkedItem::confirmFirmwareRepositoryChange(const QString& text) const
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("FirmwareDesigns"));
+    settings.beginGroup(QStringLiteral("Environment"));
+    const QString repository = settings.value(QStringLiteral("firmware_repository_path")).toString();
+    const bool warn = settings.value(QStringLiteral("warn_moving_from_firmware_repository"), true).toBool();
+    if (!warn || repository.isEmpty()
+        || !FileUtils::pathStartsWith(actualFilePath(), repository, Qt::CaseInsensitive))
+        return true;
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.title = tr("Firmware Repository");
+    question.text = text;
+    question.informativeText = tr("Are you sure you want to allow this?");
+    question.detailedText = tr("File name: ") + actualFilePath();
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    return Core::Questions::ask(question).button == QMessageBox::Yes;
+}
+
+// A folder of the design's working folder was put there by the design; any
+// other folder is the user's own, so its whole tree goes only on their word.
+bool AbstractDesignLinkedItem::confirmFolderRemoval(const QString& path, bool silent) const
+{
+    Interfaces::IDesign* owner = design();
+    if (owner && !isLink() && !FileUtils::comparePaths(path, owner->workingFolderPath(), Qt::CaseInsensitive))
+        return true;
+    if (silent) {
+        logMessage(Logging::Logger::Warning,
+                   tr("Did not remove the folder %1: it lies outside the design's working folder.")
+                       .arg(path));
+        return false;
+    }
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.title = tr("Remove Folder?");
+    question.text = tr("The folder you are about to remove lies outside your design's working folder:")
+        + QStringLiteral("\n\n") + path;
+    question.informativeText = tr("Do you want to remove this folder with everything in it?");
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::No;
+    return Core::Questions::ask(question).button == QMessageBox::Yes;
+}
+
+bool AbstractDesignLinkedItem::removeFromComputer(bool silent)
+{
+    if (!silent
+        && !confirmFirmwareRepositoryChange(tr("You are attempting to remove a file from your firmware "
+                                               "repository path.")))
+        return false;
+    const QString path = actualFilePath();
+    // A relative path would be resolved against the process's current folder,
+    // which is nothing the user chose.
+    if (path.isEmpty() || QFileInfo(path).isRelative()) {
+        logMessage(Logging::Logger::Warning,
+                   tr("Did not remove \"%1\": the item has no absolute path.").arg(path));
+        return false;
+    }
+    if (d->itemType == TypeDesignFile)
+        return QFile::remove(path);
+    if (d->itemType == TypeDesignFolder) {
+        if (!confirmFolderRemoval(path, silent))
+            return false;
+        return FileUtils::removeDir(path);
+    }
+    return false;
+}
+
+} // namespace TervalonCore

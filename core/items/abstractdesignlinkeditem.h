@@ -1,0 +1,97 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <corvexagui/treefileitem.h>
+
+#include <QPixmap>
+
+namespace TervalonCore {
+
+namespace Interfaces {
+class IDesign;
+}
+
+struct AbstractDesignLinkedItemData;
+
+// The common base of a design's references to files and folders on disk: the
+// link to the design holding the item, cleaned native paths with a cached full
+// path, the per-item settings every reference may carry (activity before the
+// item joins a design, generated flag, version association, origin, archive
+// exclusion) and the item's dealings with the desktop and the disk.
+class TERVALONCORE_EXPORT AbstractDesignLinkedItem : public CoreGui::TreeFileItem
+{
+    Q_OBJECT
+
+public:
+    enum LinkedItemType { TypeDesignFile = 1, TypeDesignFolder = 2 };
+    Q_DECLARE_FLAGS(LinkedItemTypeFlags, LinkedItemType)
+    Q_FLAG(LinkedItemTypeFlags)
+
+    AbstractDesignLinkedItem(LinkedItemType item_type, const QString& file_path = QString(),
+                             const QString& relative_to_path = QString(), QObject* parent = nullptr);
+    AbstractDesignLinkedItem(const AbstractDesignLinkedItem& other);
+    ~AbstractDesignLinkedItem() override;
+
+    LinkedItemType itemType() const;
+    // Null when no design was set or the design object is gone.
+    Interfaces::IDesign* design() const;
+    void setDesign(Interfaces::IDesign* design);
+
+    // Paths, cleaned and with native separators.
+    QString filePath() const override;
+    QString actualFilePath() const override;
+    bool isInParentFolder(const QString& folder_path) const;
+    // Whether the item lies outside its design's working folder.
+    bool isLink() const;
+    QString relativeFilePathToDir(const QString& dir) const;
+    bool validatePathStartReplacement(const QString& search, const QString& replacement) const;
+    static bool validatePathStartReplacement(const QString& path, const QString& search,
+                                             const QString& replacement);
+    // Whether a stored path is relative by the rules of the system that wrote
+    // it ("Windows" or "Unix", the "ExportOs" marker of stored items).
+    static bool isRelativeCrossPlatformPath(const QString& path, const QString& operating_system);
+    bool caseSensitiveExists(Qt::CaseSensitivity cs) const;
+    // A 16x16 copy of the icon with the link overlay in its lower right corner.
+    static QPixmap createPixmapWithLinkedOverlay(const QPixmap& icon);
+
+    bool tempActivity() const;
+    void setTempActivity(bool active);
+    bool hasTempActivity() const;
+    bool isGenerated() const;
+    void setIsGenerated(bool generated);
+    bool isGeneratedAccordingToDatabase() const;
+    QString versionAssociation() const;
+    bool hasVersionAssociation() const;
+    void setVersionAssociation(const QString& version);
+    QString copiedFromPath() const;
+    void setCopiedFromPath(const QString& path);
+    bool isExcludedFromArchives() const;
+
+    bool openRelativeToPath() const;
+    bool openActualPath() const;
+    // Deletes the item's file or folder (not the item). Folders outside the
+    // design's working folder, or of no design, are deleted only when the user
+    // agrees; a silent call never asks and so never deletes those.
+    bool removeFromComputer(bool silent = false);
+
+    // Asks, unless the firmware repository warning is off, before the item is
+    // taken out of the firmware repository folder. False when the user says No.
+    bool confirmFirmwareRepositoryChange(const QString& text) const;
+
+public slots:
+    void handlePathChanged();
+
+protected:
+    void setSharedFlagProperty(const QString& name, const QVariant& value, bool read_only,
+                               bool removable);
+
+private:
+    bool confirmFolderRemoval(const QString& path, bool silent) const;
+
+    AbstractDesignLinkedItemData* d;
+};
+
+} // namespace TervalonCore
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TervalonCore::AbstractDesignLinkedItem::LinkedItemTypeFlags)

@@ -1,0 +1,199 @@
+// Copying and moving a design file's file on disk.
+
+#include "designfile.h"
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+using Core::FileUtils;
+using Core::Interfaces::ITask;
+
+namespace TervalonCore {
+
+namespace {
+
+QString cleanNative(const QString& path)
+{
+    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
+}
+
+QString pathsText(const QString& text, const QString& source, const QString& destination)
+{
+    return text.arg(source, destination);
+}
+
+void logToTask(ITask* task, Logging::Logger::MessageType type, const QString& message)
+{
+    ITask::logMessageToTask(message, task, type);
+}
+
+void logToLogger(Logging::Logger::MessageType type, const QString& message)
+{
+    Logging::Logger::instance()->logMessage(QString(), type, message);
+}
+
+// Whether two names reach one file: on a file system that ignores letter case
+// "File.v" and "file.v" are the same file.
+bool sameFileOnDisk(const QString& a, const QString& b)
+{
+    struct stat first;
+    struct stat second;
+    if (::stat(QFile::encodeName(a).constData(), &first) != 0
+        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
+        return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+QString unusedNameBeside(const QString& path)
+{
+    const QFileInfo info(path);
+    for (int i = 0;; ++i) {
+        const QString candidate = info.dir().filePath(QStringLiteral(".%1.rename-%2").arg(info.fileName()).arg(i));
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+} // namespace
+
+void DesignFile::repoint(const QString& destination, const QString& source)
+{
+    setFileForce(destination, QString(), true);
+    setCopiedFromPath(source);
+}
+
+bool DesignFile::copy(const QString& destination, bool repoint_item, ITask* task)
+{
+    const QString source = actualFilePath();
+    const QString target = cleanNative(destination);
+    if (!QFileInfo::exists(source)) {
+        logToTask(task, Logging::Logger::Error,
+                  pathsText(QStringLiteral("Source file does not exist. Will not be copied. Source path: %1, "
+                                           "Destination path: %3."),
+                            source, target));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(target).path());
+    if (!QFile::copy(source, target)) {
+        logToTask(task, Logging::Logger::Error,
+                  pathsText(QStringLiteral("File copy failed. Source path: %1, Destination path: %3."), source,
+                            target));
+        return false;
+    }
+    logToTask(task, Logging::Logger::Info,
+              pathsText(QStringLiteral("File copy successfull. Source path: %1, Destination path: %3."), source,
+                        target));
+    if (repoint_item)
+        repoint(target, source);
+    return true;
+}
+
+// A name that differs only in letter case can reach the very same file; a
+// copy over it followed by removing the source would lose the file, so the
+// file is renamed in two steps through a free name instead.
+bool DesignFile::renameLetterCase(const QString& source, const QString& destination, bool repoint_item,
+                                  bool* copied, ITask* task)
+{
+    const QString between = unusedNameBeside(source);
+    QString reason;
+    if (!QFile::rename(source, between)) {
+        reason = QStringLiteral("the file cannot be renamed");
+    } else if (!QFile::rename(between, destination)) {
+        QFile::rename(between, source);
+        reason = QStringLiteral("another file already has the new name");
+    } else if (!QFileInfo(destination).dir().entryList().contains(QFileInfo(destination).fileName(),
+                                                                    Qt::CaseSensitive)) {
+        reason = QStringLiteral("the file system keeps the old letter case");
+    }
+    if (!reason.isEmpty()) {
+        logToTask(task, Logging::Logger::Error,
+                  pathsText(QStringLiteral("File was not renamed (") + reason
+                                + QStringLiteral("). Source path: %1, Destination path: %3."),
+                            source, destination));
+        return false;
+    }
+    if (copied)
+        *copied = true;
+    if (repoint_item)
+        repoint(destination, source);
+    logToLogger(Logging::Logger::Info,
+                pathsText(QStringLiteral("File renamed. Source path: %1, Destination path: %3."), source,
+                          destination));
+    return true;
+}
+
+bool DesignFile::move(const QString& destination, bool repoint_item, bool* copied, bool silent, ITask* task)
+{
+    if (FileUtils::comparePaths(actualFilePath(), destination, Qt::CaseInsensitive))
+        return true;
+    if (!silent
+        && !confirmFirmwareRepositoryChange(
+            QStringLiteral("You are attempting to move a file from your firmware repository path.")))
+        return false;
+    const QString source = actualFilePath();
+    const QString target = cleanNative(destination);
+    if (!QFileInfo::exists(source)) {
+        logToTask(task, Logging::Logger::Error,
+                  pathsText(QStringLiteral("File does not exist. Will not be moved. Source path: %1, "
+                                           "Destination path: %3."),
+                            source, target));
+        return false;
+    }
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        if (source.compare(target, Qt::CaseInsensitive) == 0 && sameFileOnDisk(source, target))
+            return renameLetterCase(source, target, repoint_item, copied, task);
+        if (silent) {
+            logToTask(task, Logging::Logger::Error,
+                      pathsText(QStringLiteral("Destination file already exists. Will not be moved. Source path: "
+                                               "%1, Destination path: %3."),
+                                source, target));
+            return false;
+        }
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = QStringLiteral("Overwrite Existing File?");
+        question.text = QStringLiteral("A file with the name you specified already exists at path:\n\n") + target;
+        question.informativeText = QStringLiteral("Do you want to overwrite this file?");
+        question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+        question.defaultButton = QMessageBox::Cancel;
+        if (Core::Questions::ask(question).button != QMessageBox::Yes)
+            return false;
+        if (!QFile::remove(target)) {
+            const QString message = QStringLiteral("Failed to remove existing file. Your file will not be move to: ")
+                + target;
+            if (task)
+                logToTask(task, Logging::Logger::Error, message);
+            else
+                Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
+            return false;
+        }
+    }
+    QDir().mkpath(QFileInfo(target).path());
+    if (!QFile::copy(source, target)) {
+        if (copied)
+            *copied = false;
+        logToLogger(Logging::Logger::Error,
+                    pathsText(QStringLiteral("File move failed. Source path: %1, Destination path: %3."), source,
+                              target));
+        return false;
+    }
+    if (copied)
+        *copied = true;
+    if (repoint_item)
+        repoint(target, source);
+    logToLogger(Logging::Logger::Info,
+                pathsText(QStringLiteral("File copy successful during file move. Source path: %1, Destination "
+                                         "path: %3."),
+                          source, target));
+    return QFile::remove(source);
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,361 @@
+#include "designfolder.h"
+
+#include <archiving/zipper.h>
+#include <designs/designconstructor.h>
+#include "itemdesignaccess.h"
+
+#include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
+#include <logging/abstractloggerengine.h>
+#include <corvexagui/treenode.h>
+#include <logging/logger.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+using Core::CorvexaCategory;
+using Core::FileUtils;
+using Core::ObjectManager;
+using Core::SharedProperty;
+
+namespace TervalonCore {
+
+namespace {
+
+const char kTempCategory[] = "Temp Category";
+constexpr int kFrameworkPropertyTypes = 3; // shared and multi-context
+
+void removeAllAttributes(QDomElement* element)
+{
+    const QDomNamedNodeMap attributes = element->attributes();
+    QStringList names;
+    for (int i = 0; i < attributes.count(); ++i)
+        names.append(attributes.item(i).nodeName());
+    for (const QString& name : std::as_const(names))
+        element->removeAttribute(name);
+}
+
+// The path with symbolic links resolved as far as it exists, so that a
+// destination reached through a link is still seen inside the source.
+QString resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            return QDir::cleanPath(path);
+        rest = existing.mid(slash) + rest;
+        existing = existing.left(slash);
+    }
+    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
+}
+
+} // namespace
+
+struct DesignFolderData
+{
+    CorvexaCategory ownCategory;
+};
+
+Core::FactoryItem<QObject, DesignFolder> DesignFolder::factory;
+
+DesignFolder::DesignFolder(const QString& file_path, const QString& relative_to_path, QObject* parent)
+    : AbstractDesignLinkedItem(TypeDesignFolder, file_path, relative_to_path, parent)
+    , d(new DesignFolderData)
+{
+    connect(this, &CoreGui::TreeFileItem::filePathChanged, this, &DesignFolder::handlePathChanged);
+    setPathDisplay(DisplayActualFilePath);
+    QString error;
+    if (!ObjectManager::constructDefaultPropertiesOnObject(this, &error))
+        qDebug() << error;
+}
+
+DesignFolder::DesignFolder(const DesignFolder& other)
+    : AbstractDesignLinkedItem(TypeDesignFolder, other.filePath(), other.relativeToPath(), nullptr)
+    , d(new DesignFolderData)
+{
+    connect(this, &CoreGui::TreeFileItem::filePathChanged, this, &DesignFolder::handlePathChanged);
+    setPathDisplay(DisplayActualFilePath);
+    copyPropertiesFrom(other, QStringLiteral(" in copy constructor."));
+}
+
+DesignFolder::~DesignFolder()
+{
+    delete d;
+}
+
+DesignFolder& DesignFolder::operator=(const DesignFolder& other)
+{
+    if (&other == this)
+        return *this;
+    setFileForce(other.filePath(), other.relativeToPath(), true);
+    copyPropertiesFrom(other, QStringLiteral(" during = operator overload."));
+    setModificationState(true, NotifyListeners, false);
+    return *this;
+}
+
+void DesignFolder::copyPropertiesFrom(const DesignFolder& other, const QString& log_suffix)
+{
+    if (!ObjectManager::removeDynamicProperties(this, kFrameworkPropertyTypes))
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            QStringLiteral("Failed to remove dynamic properties from folder ") + actualFilePath() + log_suffix);
+    if (!ObjectManager::cloneObjectProperties(&other, this, kFrameworkPropertyTypes))
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            QStringLiteral("Failed to clone dynamic properties to new folder ") + actualFilePath() + log_suffix);
+    setActive(other.isActive());
+    setCategory(other.getCategory(-1), -1);
+}
+
+bool DesignFolder::operator==(const DesignFolder& other) const
+{
+    return FileUtils::comparePaths(actualFilePath(), other.actualFilePath(), Qt::CaseInsensitive)
+        && isActive() == other.isActive();
+}
+
+bool DesignFolder::isActive() const
+{
+    if (Interfaces::IDesign* owner = design())
+        return ItemDesignAccess::getFolderActivity(owner, this);
+    return tempActivity();
+}
+
+void DesignFolder::setActive(bool active)
+{
+    if (isActive() == active)
+        return;
+    if (Interfaces::IDesign* owner = design())
+        ItemDesignAccess::setFolderActivity(owner, this, active);
+    else
+        setTempActivity(active);
+}
+
+bool DesignFolder::setCategory(const CorvexaCategory& category, CoreGui::TreeNode* tree_node)
+{
+    if (!tree_node)
+        return false;
+    return setCategory(category, tree_node->observerID());
+}
+
+bool DesignFolder::setCategory(const CorvexaCategory& category, int observer_id)
+{
+    if (AbstractDesignLinkedItem::setCategory(category, observer_id)) {
+        d->ownCategory.clear();
+        return true;
+    }
+    if (d->ownCategory != category)
+        d->ownCategory = category;
+    return true;
+}
+
+bool DesignFolder::setCategoryString(const QString& category, const QString& separator)
+{
+    if (AbstractDesignLinkedItem::setCategoryString(category, separator))
+        return true;
+    d->ownCategory = CorvexaCategory(QStringList(category));
+    return true;
+}
+
+CorvexaCategory DesignFolder::getCategory(CoreGui::TreeNode* tree_node) const
+{
+    if (hasCategory())
+        return AbstractDesignLinkedItem::getCategory(tree_node);
+    return d->ownCategory;
+}
+
+CorvexaCategory DesignFolder::getCategory(int observer_id) const
+{
+    if (hasCategory())
+        return AbstractDesignLinkedItem::getCategory(observer_id);
+    return d->ownCategory;
+}
+
+QString DesignFolder::getCategoryString(const QString& separator, int) const
+{
+    return AbstractDesignLinkedItem::getCategoryString(separator, -1);
+}
+
+QString DesignFolder::tempCategory() const
+{
+    return ObjectManager::getSharedProperty(this, QLatin1String(kTempCategory)).value().toString();
+}
+
+void DesignFolder::setTempCategory(const QString& category)
+{
+    setSharedFlagProperty(QLatin1String(kTempCategory), category, true, false);
+}
+
+bool DesignFolder::hasTempCategory() const
+{
+    return ObjectManager::propertyExists(this, QLatin1String(kTempCategory));
+}
+
+void DesignFolder::clearTempCategory()
+{
+    setProperty(kTempCategory, QVariant());
+}
+
+// Inside its design's working folder a folder is referenced relative to it,
+// so that the design can move as a whole.
+void DesignFolder::handlePathChanged()
+{
+    Interfaces::IDesign* owner = design();
+    if (!owner)
+        return;
+    QString full_path = Core::CorvexaFileInfo(CoreGui::TreeFileItem::filePath(),
+                                              CoreGui::TreeFileItem::relativeToPath())
+                            .actualFilePath();
+    const QString base = ItemDesignAccess::identifyRelativeToPath(owner, &full_path);
+    const bool blocked = blockSignals(true);
+    if (!base.isEmpty())
+        setRelativeToPath(base);
+    setFilePath(full_path);
+    blockSignals(blocked);
+}
+
+void DesignFolder::logOutcome(const QString& text, Logging::AbstractLoggerEngine* logger_engine) const
+{
+    if (logger_engine)
+        logger_engine->logMessage(text, Logging::Logger::Info);
+    else
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
+}
+
+// A copy into the folder itself would copy its own copy without end; a move
+// would remove what it just copied. Neither gets to touch the disk.
+bool DesignFolder::refuseDestinationInside(const QString& destination, const QString& operation,
+                                           Logging::AbstractLoggerEngine* logger_engine) const
+{
+    const QString source = resolvedPath(actualFilePath());
+    const QString target = resolvedPath(destination);
+    if (!FileUtils::pathStartsWith(target, source))
+        return false;
+    logOutcome(QStringLiteral("Folder %1 refused. Destination path %2 lies inside source path %3.")
+                   .arg(operation, destination, actualFilePath()),
+               logger_engine);
+    return true;
+}
+
+bool DesignFolder::copy(const QString& destination, bool change_path,
+                        Logging::AbstractLoggerEngine* logger_engine)
+{
+    const QString source = actualFilePath();
+    if (refuseDestinationInside(destination, QStringLiteral("copy"), logger_engine))
+        return false;
+    Zipper zipper(QString(), nullptr);
+    if (logger_engine) {
+        if (auto* task = dynamic_cast<Core::Task*>(zipper.task())) {
+            task->setCustomLoggerEngine(logger_engine, false);
+            task->setTaskType(Core::Interfaces::ITask::TaskLocal);
+            task->setClearLogOnStart(false);
+        }
+    }
+    if (zipper.copyFolderContents(source, destination)) {
+        if (change_path)
+            setFileForce(destination, QString(), true);
+        return true;
+    }
+    logOutcome(QStringLiteral("Folder copy failed. Source path: %1, Destination path: %3.")
+                   .arg(source, destination),
+               logger_engine);
+    return false;
+}
+
+bool DesignFolder::move(const QString& destination, bool change_path, bool* moved,
+                        Logging::AbstractLoggerEngine* logger_engine, bool silent)
+{
+    if (!silent
+        && !confirmFirmwareRepositoryChange(
+            QStringLiteral("You are attempting to move a folder from your firmware repository path."))) {
+        if (moved)
+            *moved = false;
+        return false;
+    }
+    const QString source = actualFilePath();
+    if (refuseDestinationInside(destination, QStringLiteral("move"), logger_engine)) {
+        if (moved)
+            *moved = false;
+        return false;
+    }
+    Zipper zipper(QString(), nullptr);
+    if (logger_engine) {
+        if (auto* task = dynamic_cast<Core::Task*>(zipper.task())) {
+            task->setLoggerEngine(logger_engine);
+            task->setTaskType(Core::Interfaces::ITask::TaskLocal);
+        }
+    }
+    if (!zipper.moveFolderContents(source, destination)) {
+        if (moved)
+            *moved = false;
+        logOutcome(QStringLiteral("Folder move failed. Source path: %1, Destination path: %3.")
+                       .arg(source, destination),
+                   logger_engine);
+        return false;
+    }
+    if (moved)
+        *moved = true;
+    if (change_path)
+        setFileForce(destination, QString(), true);
+    return FileUtils::removeDir(source);
+}
+
+Core::InstanceFactoryInfo DesignFolder::instanceFactoryInfo() const
+{
+    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Design Folder"),
+                                     actualFilePath());
+}
+
+DesignFolder::ExportResultFlags DesignFolder::exportXml(QDomDocument* doc, QDomElement* object_node) const
+{
+    removeAllAttributes(object_node);
+    QList<SharedProperty> properties = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    properties.append(SharedProperty(QStringLiteral("Active"), isActive()));
+    properties.append(SharedProperty(QStringLiteral("Category"), getCategoryString(QStringLiteral("::"))));
+    properties.erase(std::remove_if(properties.begin(), properties.end(),
+                                    [](const SharedProperty& p) {
+                                        return p.propertyName() == QLatin1String("Cache File Reference");
+                                    }),
+                     properties.end());
+    properties.append(SharedProperty(QStringLiteral("ExportOs"), QStringLiteral("Unix")));
+    DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
+                                                                exportTask());
+    QCoreApplication::processEvents();
+    return Complete;
+}
+
+DesignFolder::ExportResultFlags DesignFolder::importXml(QDomDocument* doc, QDomElement* object_node,
+                                                        QList<QPointer<QObject>>&)
+{
+    ExportResultFlags result = Complete;
+    const QList<SharedProperty> properties =
+        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
+    for (const SharedProperty& property : properties) {
+        const QString name = property.propertyName();
+        if (name == QLatin1String("ExportOs"))
+            continue;
+        if (name == QLatin1String("Active")) {
+            setTempActivity(property.value().toBool());
+        } else if (name == QLatin1String("Category")) {
+            setTempCategory(property.value().toString());
+        } else if (!ObjectManager::setSharedProperty(this, property)) {
+            Core::Interfaces::ITask::logMessageToTask(
+                QStringLiteral("Failed to set folder parameter \"") + name
+                    + QStringLiteral("\" during import. Import will be incomplete on folder: ")
+                    + actualFilePath(),
+                exportTask(), Logging::Logger::Warning);
+            result = Incomplete;
+        }
+    }
+    setModificationState(true, NotifyListeners, false);
+    QCoreApplication::processEvents();
+    return result;
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <corvexacore/factoryitem.h>
+#include <corvexacore/sharedproperty.h>
+#include <corvexagui/treeitembase.h>
+
+namespace TervalonCore {
+
+namespace Interfaces {
+class IDesign;
+}
+
+struct DesignPropertyData;
+
+// A named, typed value on a design (author, dates, a vendor plug-in's device,
+// anything a user or script adds). The value and its read-only and removable
+// flags live in one shared-property record; the property keeps its category
+// itself while no observer holds one for it.
+class TERVALONCORE_EXPORT DesignProperty : public CoreGui::TreeItemBase
+{
+    Q_OBJECT
+
+public:
+    explicit DesignProperty(const QString& name = QString(), const QVariant& value = QVariant(),
+                            QObject* parent = nullptr);
+    DesignProperty(const DesignProperty& other);
+    ~DesignProperty() override;
+    DesignProperty& operator=(const DesignProperty& other);
+    bool operator==(const DesignProperty& other) const;
+    bool operator!=(const DesignProperty& other) const { return !(*this == other); }
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    Interfaces::IDesign* design() const;
+    void setDesign(Interfaces::IDesign* design);
+
+    // Callers may set the read-only and removable flags in place.
+    Core::SharedProperty& propertyData();
+    const Core::SharedProperty& propertyData() const;
+    QVariant value() const;
+    bool isValid() const;
+    void setValue(const QVariant& value);
+
+    QString vendor() const;
+    void setVendor(const QString& vendor);
+    QString vendorVersion() const;
+    void setVendorVersion(const QString& version);
+
+    // The category a design applies when it takes the property in.
+    void setTempCategory(const QString& category);
+    QString tempCategory() const;
+    bool hasTempCategory() const;
+    void clearTempCategory();
+
+    bool setCategory(const Core::CorvexaCategory& category, CoreGui::TreeNode* tree_node) override;
+    bool setCategory(const Core::CorvexaCategory& category, int observer_id = -1) override;
+    bool setCategoryString(const QString& category,
+                           const QString& separator = QStringLiteral("::")) override;
+    Core::CorvexaCategory getCategory(CoreGui::TreeNode* tree_node) const override;
+    Core::CorvexaCategory getCategory(int observer_id = -1) const override;
+    QString getCategoryString(const QString& separator = QStringLiteral("::"),
+                              int observer_id = -1) const override;
+
+    static Core::FactoryItem<QObject, DesignProperty> factory;
+
+    // IExportable
+    ExportModeFlags supportedFormats() const override { return XML; }
+    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
+    ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
+    ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
+                                QList<QPointer<QObject>>& import_list) override;
+
+private:
+    void copyFrom(const DesignProperty& other, const QString& log_suffix);
+    void markModified();
+
+    DesignPropertyData* d;
+};
+
+} // namespace TervalonCore
