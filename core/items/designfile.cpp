@@ -5,7 +5,7 @@
 #include "itemstructurelookup.h"
 
 #include <designs/designconstructor.h>
-#include "itemdesignaccess.h"
+#include <interfaces/idesign.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/fileassociation.h>
@@ -242,7 +242,7 @@ void DesignFile::setActive(bool active, bool* defined)
 {
     bool handled = false;
     if (Interfaces::IDesign* owner = design())
-        ItemDesignAccess::setFileActivity(owner, this, active, &handled);
+        owner->setFileActivity(this, active, &handled);
     if (handled)
         setProperty(kActivity, QVariant());
     else
@@ -255,7 +255,7 @@ bool DesignFile::isActive(bool* defined) const
 {
     if (Interfaces::IDesign* owner = design()) {
         bool handled = false;
-        const bool active = ItemDesignAccess::getFileActivity(owner, this, &handled);
+        const bool active = owner->getFileActivity(this, &handled);
         if (handled) {
             if (defined)
                 *defined = true;

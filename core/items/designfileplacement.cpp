@@ -7,7 +7,7 @@
 #include "designfiledata.h"
 #include "itemstructurelookup.h"
 
-#include "itemdesignaccess.h"
+#include <interfaces/idesign.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
@@ -166,7 +166,7 @@ void DesignFile::handlePathChanged()
     QString full_path = Core::CorvexaFileInfo(CoreGui::TreeFileItem::filePath(),
                                               CoreGui::TreeFileItem::relativeToPath())
                             .actualFilePath();
-    const QString base = ItemDesignAccess::identifyRelativeToPath(owner, &full_path);
+    const QString base = owner->identifyRelativeToPath(&full_path);
     const bool blocked = blockSignals(true);
     if (!base.isEmpty())
         setRelativeToPath(base);
@@ -199,11 +199,11 @@ bool DesignFile::replaceInDesignTree(const QString& node_name, DesignFile** copy
     Interfaces::IDesign* owner = design();
     if (!owner)
         return false;
-    CoreGui::TreeNode* target = ItemDesignAccess::designFilesNode(owner, node_name);
+    CoreGui::TreeNode* target = owner->designFilesNode(node_name);
     if (target)
         target->startProcessingCycle();
     QString error;
-    *copy = ItemDesignAccess::addCopyOfDesignFile(owner, this, &error);
+    *copy = owner->addCopyOfDesignFile(this, &error, false, QString(), true);
     if (!*copy) {
         logError(error);
         if (target)

@@ -2,7 +2,7 @@
 
 #include <archiving/zipper.h>
 #include <designs/designconstructor.h>
-#include "itemdesignaccess.h"
+#include <interfaces/idesign.h>
 
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
@@ -123,7 +123,7 @@ bool DesignFolder::operator==(const DesignFolder& other) const
 bool DesignFolder::isActive() const
 {
     if (Interfaces::IDesign* owner = design())
-        return ItemDesignAccess::getFolderActivity(owner, this);
+        return owner->getFolderActivity(this);
     return tempActivity();
 }
 
@@ -132,7 +132,7 @@ void DesignFolder::setActive(bool active)
     if (isActive() == active)
         return;
     if (Interfaces::IDesign* owner = design())
-        ItemDesignAccess::setFolderActivity(owner, this, active);
+        owner->setFolderActivity(this, active);
     else
         setTempActivity(active);
 }
@@ -212,7 +212,7 @@ void DesignFolder::handlePathChanged()
     QString full_path = Core::CorvexaFileInfo(CoreGui::TreeFileItem::filePath(),
                                               CoreGui::TreeFileItem::relativeToPath())
                             .actualFilePath();
-    const QString base = ItemDesignAccess::identifyRelativeToPath(owner, &full_path);
+    const QString base = owner->identifyRelativeToPath(&full_path);
     const bool blocked = blockSignals(true);
     if (!base.isEmpty())
         setRelativeToPath(base);
