@@ -384,6 +384,7 @@ private:
     QList<Core::Observer*> modificationContainers() const;
     void emitDesignIdChangeIfNeeded(const QString& old_design_id);
     void fileUnderVendorAndLibrary();
+    void saveAfterStructureChange();
 
     DesignData* d;
 };

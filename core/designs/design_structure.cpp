@@ -133,33 +133,37 @@ void Design::handleDatabaseChanged()
     auto* structure = qobject_cast<DesignStructure*>(sender());
     if (!structure)
         return;
+    // A change that the handling itself causes (a listener of the design that
+    // steps an extension, a save that touches the structure) is covered by the
+    // handling under way; following it would start over without end.
+    if (d->handlingStructureChange)
+        return;
+    d->handlingStructureChange = true;
     const bool extension = structure->extensibility() == DesignStructure::Extension;
     logMessage(Logging::Logger::Info,
                (extension ? QStringLiteral("Design structure extension \"") : QStringLiteral("Design structure \""))
                    + structure->structureIdentifier() + QStringLiteral("\" changed, updating design \"")
                    + objectName() + QStringLiteral("\" accordingly."));
     setModificationState(true, NotifyListeners, false);
-    // A change that the handling itself causes (a rebuild or save that touches
-    // the structure or an extension) is covered by the handling under way.
-    if (d->handlingStructureChange)
-        return;
-    d->handlingStructureChange = true;
     const QString rebuild_task = taskNameToString(TaskRebuildFileTree);
     enableTask(rebuild_task);
     rebuildDesignFileTree();
     disableTask(rebuild_task);
-    {
-        QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("Designs"));
-        settings.beginGroup(QStringLiteral("General"));
-        if (settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()
-            && settings.value(QStringLiteral("auto_save_structure_update"), true).toBool()) {
-            QString error;
-            if (!saveDesign(&error))
-                logMessage(Logging::Logger::Error, error);
-        }
-    }
+    saveAfterStructureChange();
     d->handlingStructureChange = false;
+}
+
+void Design::saveAfterStructureChange()
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Designs"));
+    settings.beginGroup(QStringLiteral("General"));
+    if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()
+        || !settings.value(QStringLiteral("auto_save_structure_update"), true).toBool())
+        return;
+    QString error;
+    if (!saveDesign(&error))
+        logMessage(Logging::Logger::Error, error);
 }
 
 bool Design::supportsTopLevelSourceFile() const

@@ -2,6 +2,7 @@
 
 #include "opendesignsobserver.h"
 
+#include <builds/buildconfiguration.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <operations/itemgrouping.h>
@@ -136,6 +137,8 @@ void DesignManager::registerBuiltInFactories()
     registerFactoryInterface(&Design::factory, Core::FactoryItemID(Design::staticInstanceFactoryInfo().factoryTag()));
     registerFactoryInterface(&ItemGrouping::factory,
                              Core::FactoryItemID(ItemGrouping::staticInstanceFactoryInfo().factoryTag()));
+    registerFactoryInterface(&BuildConfiguration::factory,
+                             Core::FactoryItemID(BuildConfiguration::staticInstanceFactoryInfo().factoryTag()));
 }
 
 DesignManager::~DesignManager() = default;
