@@ -2,6 +2,7 @@
 
 #include "designdata.h"
 
+#include <appcore/tervalonmanager.h>
 #include <builds/buildconfiguration.h>
 #include <manager/designmanager.h>
 #include <operations/locker.h>
@@ -86,6 +87,7 @@ Design::~Design()
         if (file_locker.isFileLocked(designFilePath()) && !file_locker.unlockFile(designFilePath(), &error))
             Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
     }
+    TervalonManager::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
     startProcessingCycle();
     setBusy(false, QString(), true);
     delete d->locker;
@@ -172,6 +174,8 @@ void Design::createObservers()
         ->enableNamingControl(Core::ObserverHints::ReadOnlyNames, CoreGui::NamingPolicyFilter::AllowDuplicateNames,
                               CoreGui::NamingPolicyFilter::Reject, CoreGui::NamingPolicyFilter::PromptUser)
         ->setIsExportable(false);
+
+    DesignManager::instance()->setDesignCategory(this, Core::CorvexaCategory());
 
     d->versionHistoryObserver = new CoreGui::TreeNode(QStringLiteral("Version History"), this);
     d->buildConfigurationsObserver = new CoreGui::TreeNode(QStringLiteral("Build Configurations"), this);
@@ -331,12 +335,14 @@ Interfaces::IDesign* Design::createDesignTypeInstance() const
 
 void Design::forwardDesignIdChangeNotification(const QString& new_design_id, const QString& old_design_id)
 {
-    Q_UNUSED(new_design_id)
-    Q_UNUSED(old_design_id)
+    DesignManager::instance()->notifyDesignIdChange(new_design_id, old_design_id);
 }
 
+// Views of the open designs group designs by vendor and library.
 void Design::fileUnderVendorAndLibrary()
 {
+    DesignManager::instance()->setDesignCategory(
+        this, Core::CorvexaCategory(designVendor() + QLatin1Char('.') + designLibrary(), QStringLiteral(".")));
 }
 
 // The exportable settings reach the observers that export themselves.

@@ -149,7 +149,8 @@ void Design::handleDatabaseChanged()
     enableTask(rebuild_task);
     rebuildDesignFileTree();
     disableTask(rebuild_task);
-    saveAfterStructureChange();
+    if (DesignManager::instance()->respectProjectSaveSettings())
+        saveAfterStructureChange();
     d->handlingStructureChange = false;
 }
 
