@@ -13,6 +13,7 @@
 #include <structures/fileassociation.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/itask.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>

@@ -168,6 +168,8 @@ public slots:
     // Reads the design again from its file; the open design stays when that fails.
     void reloadDesignFromDesignFile(Interfaces::IDesign* design) override;
     void handleSelectedDesignChanged(QList<QObject*> selection);
+    // Shows the active design's current task in the main window.
+    void handleActiveDesignActiveTaskChanged(Core::Interfaces::ITask* task);
     void handleProjectLoadingStarted();
     void showSideWidgetsDock();
     void hideSideWidgetsDock();
@@ -205,6 +207,7 @@ private:
     void detachDesigns(const QList<Interfaces::IDesign*>& designs);
     void releaseDesignFileLock(Interfaces::IDesign* design) const;
     void saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags);
+    void followWorkingFolderDesign(Design* design);
 
     bool m_initialized = false;
     InitFlags m_initFlags = InitFlags(InitWidgets | InitActions | InitRecentDesigns);
@@ -216,6 +219,7 @@ private:
     bool m_autoDesignWidgetCreation = true;
     bool m_respectProjectSaveSettings = true;
     QPointer<QWidget> m_designListWidget;
+    QPointer<Design> m_workingFolderDesign;
     QPointer<QMainWindow> m_sideWidgetsWindow;
     QPointer<QDockWidget> m_sideWidgetsDock;
     QPointer<CoreGui::DynamicSideWidgetViewer> m_sideWidgetViewer;

@@ -12,6 +12,7 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/observer.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -41,9 +42,15 @@ QList<Interfaces::IDesignParser*> DesignManager::designParsers() const
 QList<QAction*> DesignManager::designParsersActions(Core::CorvexaCategory category,
                                                     DesignIdParameters parameters) const
 {
+    if (m_designParsers.isEmpty())
+        return QList<QAction*>();
+    // One refresh of the command views for all parsers' actions.
+    Core::Observer* commands = CoreGui::CorvexaApplication::actionManager()->commandObserver();
+    commands->startProcessingCycle();
     QList<QAction*> actions;
     for (Interfaces::IDesignParser* parser : m_designParsers)
         actions += parser->actions(category, parameters);
+    commands->endProcessingCycle(false);
     return actions;
 }
 

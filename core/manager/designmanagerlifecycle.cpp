@@ -7,6 +7,8 @@
 #include "opendesignsobserver.h"
 
 #include <appcore/browsermode.h>
+#include <appcore/extensionwidgetholderwrapper.h>
+#include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
 
 #include <corvexacore/contextmanager.h>
@@ -160,8 +162,13 @@ void DesignManager::initializeWidgets()
     m_designWidgetStack = new QStackedWidget;
     m_designWidgetStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     horizontal->addWidget(m_designWidgetStack);
+    TervalonManager* workbench = TervalonManager::instance();
+    if (QWidget* right = workbench->modeExtensionWidgetHolderRight(kDesignsMode))
+        horizontal->addWidget(right);
     auto* vertical = new QSplitter(Qt::Vertical);
     vertical->addWidget(horizontal);
+    if (QWidget* bottom = workbench->modeExtensionWidgetHolderBottom(kDesignsMode))
+        vertical->addWidget(bottom);
     m_sideWidgetsWindow->setCentralWidget(vertical);
 
     QSettings settings(localSettingsPath(), QSettings::IniFormat);

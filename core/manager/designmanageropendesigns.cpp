@@ -6,15 +6,19 @@
 #include "opendesignsobserver.h"
 
 #include <appcore/notificationmanager.h>
+#include <appcore/tervalonmainwindow.h>
+#include <appcore/tervalonmanager.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <operations/locker.h>
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/filelocker.h>
+#include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/sharedproperty.h>
+#include <corvexagui/corvexaapplication.h>
 #include <corvexagui/observerwidget.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
@@ -359,8 +363,13 @@ bool DesignManager::setActiveDesign(const QString& design_id)
         m_activityFilter->setActiveSubject(found->objectBase());
     else
         m_activityFilter->setNoneActive();
-    if (found && !commandLineExecutionActive() && m_designListWidget)
-        handleSelectedDesignChanged({found->objectBase()});
+    if (found && !commandLineExecutionActive() && m_designListWidget) {
+        // The list's selection is what the workbench calls active.
+        if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(m_designListWidget.data()))
+            list->selectObjects({found->objectBase()});
+        else
+            handleSelectedDesignChanged({found->objectBase()});
+    }
     emit activeDesignChanged(found);
     return true;
 }
@@ -369,7 +378,11 @@ void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
 {
     if (commandLineExecutionActive())
         return;
+    auto* main_window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
     if (selection.size() != 1 || m_openDesigns->isProcessingCycleActive()) {
+        followWorkingFolderDesign(nullptr);
+        if (main_window)
+            main_window->clearActiveTask();
         emit activeDesignChanged(nullptr);
         return;
     }
@@ -379,7 +392,34 @@ void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
         return;
     }
     m_activityFilter->setActiveSubject(selection.first());
+    if (main_window)
+        main_window->setActiveTask(design->activeTask());
+    followWorkingFolderDesign(qobject_cast<Design*>(selection.first()));
     emit activeDesignChanged(design);
+}
+
+void DesignManager::followWorkingFolderDesign(Design* design)
+{
+    if (design == m_workingFolderDesign)
+        return;
+    if (m_workingFolderDesign)
+        disconnect(m_workingFolderDesign, nullptr, this, nullptr);
+    m_workingFolderDesign = design;
+    if (design) {
+        connect(design, &Design::activeTaskChanged, this, &DesignManager::handleActiveDesignActiveTaskChanged,
+                Qt::UniqueConnection);
+    }
+}
+
+void DesignManager::handleActiveDesignActiveTaskChanged(Core::Interfaces::ITask* task)
+{
+    auto* main_window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
+    if (!main_window)
+        return;
+    if (task)
+        main_window->setActiveTask(task);
+    else
+        main_window->clearActiveTask();
 }
 
 void DesignManager::handleNewDesignListWidget(QWidget* widget)
@@ -389,17 +429,15 @@ void DesignManager::handleNewDesignListWidget(QWidget* widget)
         widget->installEventFilter(this);
     if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(widget)) {
         connect(list, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
-                [this](const QList<QObject*>& selection) { handleSelectedDesignChanged(selection); },
-                Qt::UniqueConnection);
+                &DesignManager::handleSelectedDesignChanged, Qt::UniqueConnection);
     }
 }
 
 void DesignManager::notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id)
 {
-    // The design widgets and extension panes that follow ids join here once
-    // the workbench shows them.
-    Q_UNUSED(new_design_id)
-    Q_UNUSED(old_design_id)
+    // The extension panes name their widgets after the design's id.
+    if (!commandLineExecutionActive())
+        TervalonManager::instance()->handleDesignIdChange(new_design_id, old_design_id);
 }
 
 void DesignManager::setDesignCategory(Interfaces::IDesign* design, const Core::CorvexaCategory& category)
@@ -471,7 +509,10 @@ void DesignManager::handleProjectLoadingStarted()
 
 bool DesignManager::commandLineExecutionActive() const
 {
-    return executionStyle() == CommandLineExecution || !qobject_cast<QApplication*>(QCoreApplication::instance());
+    // Without a graphical application there is no workbench to ask.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+    return TervalonManager::instance()->commandLineExecutionActive();
 }
 
 } // namespace TervalonCore

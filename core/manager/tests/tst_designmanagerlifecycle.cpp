@@ -1,3 +1,4 @@
+#include <appcore/tervalonmanager.h>
 #include <designs/design.h>
 #include <manager/designmanager.h>
 #include <interfaces/idesign.h>
@@ -124,6 +125,8 @@ void tst_DesignManagerLifecycle::commandLineInitializationSetsUpNothingGraphical
     ActionParser parser;
     Core::CorvexaCoreApplication::objectManager()->registerObject(&parser);
     DesignManager* manager = DesignManager::instance();
+    // What the Tcl shell does before it initialises the manager.
+    TervalonCore::TervalonManager::instance()->setCommandLineExecutionActive(true);
     manager->setExecutionStyle(DesignManager::CommandLineExecution);
     manager->initialize(IDM::InitActions | IDM::InitWidgets);
     QVERIFY(manager->isInitialized());
@@ -136,6 +139,7 @@ void tst_DesignManagerLifecycle::commandLineInitializationSetsUpNothingGraphical
     QCOMPARE(manager->initFlags(), IDM::InitActions | IDM::InitWidgets);
     QVERIFY(manager->designParsers().isEmpty());
     Core::CorvexaCoreApplication::objectManager()->removeObject(&parser);
+    TervalonCore::TervalonManager::instance()->setCommandLineExecutionActive(false);
 }
 
 void tst_DesignManagerLifecycle::settingsSurviveARestart()

@@ -7,6 +7,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/observerwidget.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/fakedesign.h>
@@ -132,6 +133,7 @@ private slots:
     void addListAndRefuseDuplicates();
     void idsCompareTheSameWayEverywhere();
     void activation();
+    void listSelectionMakesTheActiveDesign();
     void closeOneDesign();
     void closeAll_data();
     void closeAll();
@@ -283,6 +285,32 @@ void tst_OpenDesigns::activation()
         QVERIFY(manager->setActiveDesign(QStringLiteral("no.such.design.1.000")));
         QVERIFY(manager->activeDesigns().isEmpty());
     }
+}
+
+void tst_OpenDesigns::listSelectionMakesTheActiveDesign()
+{
+    DesignManager* manager = DesignManager::instance();
+    IDesign* fifo = open(makeDesign(QStringLiteral("fifo")));
+    IDesign* uart = open(makeDesign(QStringLiteral("uart")));
+    CoreGui::ObserverWidget list;
+    QVERIFY(list.setObserverContext(manager->openDesignsObserver()));
+    list.initialize();
+    manager->handleNewDesignListWidget(&list);
+    QSignalSpy active(manager, &DesignManager::activeDesignChanged);
+
+    list.selectObjects({uart->objectBase()});
+    QCOMPARE(manager->activeDesigns(), QList<IDesign*>{uart});
+    QCOMPARE(active.last().at(0).value<IDesign*>(), uart);
+    // Two selected designs make none the active one.
+    list.selectObjects({fifo->objectBase(), uart->objectBase()});
+    QCOMPARE(active.last().at(0).value<IDesign*>(), nullptr);
+    QCOMPARE(manager->activeDesigns().size(), 2);
+    // Activating by id selects the design in the list.
+    QVERIFY(manager->setActiveDesign(QStringLiteral("ostrel.dsp.fifo.1.000")));
+    QCOMPARE(active.last().at(0).value<IDesign*>(), fifo);
+    QCOMPARE(list.selectedObjects(), QList<QObject*>{fifo->objectBase()});
+    QCOMPARE(manager->activeDesigns(), QList<IDesign*>{fifo});
+    manager->handleNewDesignListWidget(nullptr);
 }
 
 void tst_OpenDesigns::closeOneDesign()
