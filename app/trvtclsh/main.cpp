@@ -243,7 +243,7 @@ int main(int argc, char* argv[])
     CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
     loadPlugins();
     TervalonCore::DesignStructureManager::instance()->initialize();
-    // DesignManager::initialize(0) runs here.
+    TervalonCore::DesignManager::instance()->initialize(TervalonCore::Interfaces::IDesignManager::InitFlags());
 
     tcl_script_manager = new TclScripting::TclScriptManager(interp);
     forwardConsoleOutput(tcl_script_manager->console());
@@ -272,7 +272,7 @@ int main(int argc, char* argv[])
 
     if (!verbose)
         logger->toggleQtMsgEngine(false);
-    // DesignManager::finalize() runs here.
+    TervalonCore::DesignManager::instance()->finalize();
     TervalonCore::DesignStructureManager::instance()->finalize();
     // VcsManager::finalize() runs here.
     core->finalize();

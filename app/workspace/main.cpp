@@ -14,6 +14,7 @@
 #include <appcore/shortcutconflicts.h>
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -161,7 +162,7 @@ void refreshCommandEditor()
 void finalizeManagers()
 {
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the design manager."));
-    DesignManagerLink::invoke("finalize");
+    DesignManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the design structure manager."));
     DesignStructureManager::instance()->finalize();
     // The editor manager finalises here.

@@ -3,8 +3,6 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
-#include <corvexacore/corvexacoreapplication.h>
-#include <corvexacore/objectmanager.h>
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -51,12 +49,7 @@ bool invoke(const char* name)
 
 QStringList activeDesignIds()
 {
-    QObject* manager = DesignManager::instance();
-    const QMetaMethod method = callable(manager, "activeDesignIds");
-    QStringList ids;
-    if (method.isValid() && method.returnType() == QMetaType::QStringList)
-        method.invoke(manager, Qt::DirectConnection, Q_RETURN_ARG(QStringList, ids));
-    return ids;
+    return DesignManager::instance()->activeDesignIds();
 }
 
 bool addDesignFromArguments(const QString& arguments)
@@ -86,17 +79,7 @@ bool autoMaximizeDesignWidget()
 
 Interfaces::IDesign* activeDesign()
 {
-    const QStringList ids = activeDesignIds();
-    if (ids.isEmpty())
-        return nullptr;
-    const QList<QObject*> designs = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
-        QStringLiteral("com.TervalonCore.Interfaces.IDesign/1.0"));
-    for (QObject* object : designs) {
-        auto design = qobject_cast<Interfaces::IDesign*>(object);
-        if (design && design->designId(QStringLiteral(".")) == ids.first())
-            return design;
-    }
-    return nullptr;
+    return DesignManager::instance()->activeDesigns().value(0);
 }
 
 bool connectSignal(const char* signalName, QObject* receiver, const char* slotName)

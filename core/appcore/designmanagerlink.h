@@ -14,9 +14,9 @@ class IDesign;
 
 // The application core's calls into the design manager's window side: the
 // active designs, the side-widget dock and the windows opened from the menus.
-// They go through the manager's meta-object, so that each one takes effect as
-// soon as the manager offers it and does nothing (returns the neutral value)
-// while it does not.
+// Those the manager does not offer yet go through its meta-object, so that
+// each takes effect as soon as the manager offers it and does nothing
+// (returns the neutral value) while it does not.
 namespace DesignManagerLink {
 
 // Runs the design manager's slot or invokable without arguments; false when
@@ -29,8 +29,7 @@ TERVALONCORE_EXPORT QStringList activeDesignIds();
 // command-line parsers; false when the manager offers no such operation.
 TERVALONCORE_EXPORT bool addDesignFromArguments(const QString& arguments);
 TERVALONCORE_EXPORT bool autoMaximizeDesignWidget();
-// The active design, or null; its object is found in the object pool by
-// the first active design id.
+// The active design, or null.
 TERVALONCORE_EXPORT Interfaces::IDesign* activeDesign();
 // Connects the design manager's signal of that name (any arguments) to the
 // receiver's slot without arguments; false when either is missing.

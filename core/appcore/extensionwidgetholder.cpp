@@ -4,6 +4,9 @@
 #include "designmanagerlink.h"
 #include "tervalonmanager.h"
 
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/corvexamainwindow.h>
 #include <corvexagui/modemanager.h>
@@ -69,7 +72,7 @@ ExtensionWidgetHolder::ExtensionWidgetHolder(ExtensionWidgetParameters::Location
 
     connect(ui->cmbAvailableWidgets, &QComboBox::currentIndexChanged, this,
             [this](int index) { handleWidgetSelectionChanged(ui->cmbAvailableWidgets->itemText(index)); });
-    DesignManagerLink::connectSignal("activeDesignChanged", this, "refresh");
+    connect(DesignManager::instance(), &DesignManager::activeDesignChanged, this, &ExtensionWidgetHolder::refresh);
     hide();
 }
 

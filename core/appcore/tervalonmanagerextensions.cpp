@@ -76,13 +76,13 @@ QList<int> TervalonManager::designBasedExtensionModes() const
 
 void TervalonManager::hideDesignBasedSideWidgets()
 {
-    DesignManagerLink::invoke("hideSideWidgetsDock");
+    DesignManager::instance()->hideSideWidgetsDock();
     // The Editing mode's dock follows with the editor manager.
 }
 
 void TervalonManager::showDesignBasedSideWidgets()
 {
-    DesignManagerLink::invoke("showSideWidgetsDock");
+    DesignManager::instance()->showSideWidgetsDock();
 }
 
 void TervalonManager::showSideWidgets()

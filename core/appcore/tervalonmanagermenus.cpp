@@ -7,7 +7,9 @@
 #include "defaultconfigpages.h"
 #include "designmanagerlink.h"
 
+#include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <structures/configpagedesigntargets.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -89,7 +91,8 @@ void addDesignManagerCommand(CoreGui::ActionContainer* menu, const QList<int>& s
 
 void TervalonManager::initMenuBarsIDE()
 {
-    DesignManagerLink::connectSignal("activeDesignChanged", this, "updateApplicationWindowTitle");
+    connect(DesignManager::instance(), &DesignManager::activeDesignChanged, this,
+            &TervalonManager::updateApplicationWindowTitle);
     // The editor manager's active-editor signal joins the title with it.
     connect(ProjectManagement::ProjectManager::instance(), &ProjectManagement::ProjectManager::currentProjectChanged,
             this, &TervalonManager::updateApplicationWindowTitle);
@@ -278,8 +281,9 @@ void TervalonManager::initDefaultConfigPagesIDE()
     pages.loggerPage = new CoreGui::LoggerConfigWidget(false);
     pages.projectPage = ProjectManagement::ProjectManager::instance()->configWidget();
     pages.shortcutPage = actions()->commandEditor();
-    // The repositories, linked scripts, default editors, design targets and
-    // version control pages join with their subsystems.
+    pages.designTargetsPage = new ConfigPageDesignTargets;
+    // The repositories, linked scripts, default editors and version control
+    // pages join with their subsystems.
     DefaultConfigPages::registerAll(DesignManager::instance()->localSettingsPath(), pages);
 }
 

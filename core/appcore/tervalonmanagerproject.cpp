@@ -197,7 +197,9 @@ void TervalonManager::updateApplicationWindowTitle()
     const QString application = QCoreApplication::applicationName();
     const QString separator = QStringLiteral(" - ");
     const QString projectPart = project ? withMark(project->projectName(), d->currentProjectObject) : QString();
-    const QString designPart = design ? withMark(design->designName(), d->activeDesignObject) : QString();
+    const QString designPart = !design ? QString()
+        : design->isModified()         ? design->designName() + QLatin1Char('*')
+                                       : design->designName();
     QString title = application;
     if (project && design)
         title = designPart + separator + projectPart + separator + application;

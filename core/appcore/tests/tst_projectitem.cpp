@@ -1,4 +1,6 @@
 #include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
+#include <testsupport/fakedesign.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
@@ -57,6 +59,7 @@ private slots:
     void modeChangesMarkTheProject();
     void projectRestoresItsMode();
     void titleFollowsTheProject();
+    void titleFollowsTheActiveDesign();
     void helpModeGetsItsIcon();
 
 private:
@@ -133,6 +136,26 @@ void tst_ProjectItem::titleFollowsTheProject()
     QVERIFY(m_window->windowTitle().startsWith(name));
     QVERIFY(projects->closeProject());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Tervalon Workspace"));
+}
+
+void tst_ProjectItem::titleFollowsTheActiveDesign()
+{
+    DesignManager* designs = DesignManager::instance();
+    auto design = new TestSupport::FakeDesign;
+    design->setDesignName("adc_top");
+    QVERIFY(designs->addDesign(design, true));
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("adc_top - Tervalon Workspace"));
+    design->setModificationState(true);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("adc_top* - Tervalon Workspace"));
+
+    ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
+    QVERIFY(projects->newProject());
+    const QString project = projects->currentProject()->projectName();
+    QCOMPARE(m_window->windowTitle(), "adc_top* - " + project + " - Tervalon Workspace");
+    design->setModificationState(false);
+    projects->closeProject();
+    designs->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());
 }
 
 void tst_ProjectItem::helpModeGetsItsIcon()
