@@ -241,7 +241,8 @@ bool AbstractDesignLinkedItem::isGeneratedAccordingToDatabase() const
 
 QString AbstractDesignLinkedItem::versionAssociation() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kVersionAssociation)).value().toString();
+    const QVariant value = ObjectManager::getSharedProperty(this, QLatin1String(kVersionAssociation)).value();
+    return value.isValid() ? value.toString() : QStringLiteral("");
 }
 
 bool AbstractDesignLinkedItem::hasVersionAssociation() const
