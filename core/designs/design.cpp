@@ -3,6 +3,7 @@
 #include "designdata.h"
 
 #include <appcore/tervalonmanager.h>
+#include <items/designfolder.h>
 #include <builds/buildconfiguration.h>
 #include <manager/designmanager.h>
 #include <operations/locker.h>
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QSettings>
 
 namespace TervalonCore {
@@ -37,6 +39,8 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
     : QObject(parent)
     , d(new DesignData)
 {
+    qRegisterMetaType<DesignDiff*>();
+    d->workingFolderItem = new DesignFolder(QString(), QString(), nullptr);
     setDesignName(design_name);
     connect(this, &Design::designIdChanged, this, &Design::forwardDesignIdChangeNotification);
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.core.ObserverLimit"), 1);
@@ -54,16 +58,18 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
     d->versionMajor = 0;
     d->versionMinor = 0;
 
+    const auto follow_modification = [this](bool state) {
+        if (!d->clearingSubjects)
+            setModificationState(state);
+    };
     for (Core::Observer* container : modificationContainers())
-        connect(container, &Core::Observer::modificationStateChanged, this,
-                [this](bool state) {
-                    if (!d->clearingSubjects)
-                        setModificationState(state);
-                });
+        connect(container, &Core::Observer::modificationStateChanged, this, follow_modification);
+    connect(d->workingFolderItem, &DesignFolder::modificationStateChanged, this, follow_modification);
 
     if (DesignStructureManager::instance()->hasDesignStructureWithID(design_structure_id))
         setDesignStructureID(design_structure_id);
     endProcessingCycle(false);
+    forwardAdditionsToDesignManager();
 
     createContainedTasks();
     connect(this, &Design::designPropertyValueChanged, this, &Design::handleDesignPropertyValueChanged);
@@ -91,6 +97,7 @@ Design::~Design()
     startProcessingCycle();
     setBusy(false, QString(), true);
     delete d->locker;
+    delete d->workingFolderItem;
     if (d->previousVersion)
         delete d->previousVersion->objectBase();
     delete d;
@@ -338,6 +345,23 @@ void Design::forwardDesignIdChangeNotification(const QString& new_design_id, con
     DesignManager::instance()->notifyDesignIdChange(new_design_id, old_design_id);
 }
 
+// Views that follow additions in every design listen to the design manager;
+// the forwarding follows the manager as its signals are declared.
+void Design::forwardAdditionsToDesignManager()
+{
+    QObject* manager = DesignManager::instance()->objectBase();
+    const QMetaObject* meta = manager->metaObject();
+    for (const char* signature : {"designFileAdded(TervalonCore::DesignFile*,bool)",
+                                  "designFolderAdded(TervalonCore::DesignFolder*,bool)",
+                                  "designPropertyAdded(TervalonCore::DesignProperty*,bool)"}) {
+        const int index = meta->indexOfSignal(signature);
+        if (index < 0)
+            continue;
+        const QMetaMethod own = metaObject()->method(metaObject()->indexOfSignal(signature));
+        connect(this, own, manager, meta->method(index), Qt::UniqueConnection);
+    }
+}
+
 // Views of the open designs group designs by vendor and library.
 void Design::fileUnderVendorAndLibrary()
 {
@@ -431,16 +455,6 @@ void Design::setImportedFileContentsCache(const QString& contents)
 QString Design::importedFileContentsCache() const
 {
     return d->importedFileContentsCache;
-}
-
-void Design::toggleFlatDesignFileStructure(bool flat)
-{
-    d->flatFileStructure = flat;
-}
-
-bool Design::hasFlatDesignFileStructure() const
-{
-    return d->flatFileStructure;
 }
 
 } // namespace TervalonCore

@@ -11,11 +11,11 @@
 #include <QObject>
 
 Q_MOC_INCLUDE(<builds/buildconfiguration.h>)
+Q_MOC_INCLUDE(<items/designfile.h>)
+Q_MOC_INCLUDE(<items/designfolder.h>)
+Q_MOC_INCLUDE(<items/designproperty.h>)
 
-// Item classes that signals carry before their headers join the design.
-Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignFile*)
-Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignFolder*)
-Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignProperty*)
+// Diffs join with the versioning of designs; until then signals carry them opaquely.
 Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignDiff*)
 
 namespace TervalonCore {
@@ -350,6 +350,9 @@ signals:
     void vcsLockStateChanged(bool has_lock);
     void designIdChanged(const QString& new_design_id, const QString& old_design_id) override;
     void activeTaskChanged(Core::Interfaces::ITask* new_task) override;
+    void selectFilesRequest(QList<QPointer<TervalonCore::DesignFile>> design_files);
+    void selectFoldersRequest(QList<QPointer<TervalonCore::DesignFolder>> design_folders);
+    void selectPropertiesRequest(QList<QPointer<TervalonCore::DesignProperty>> design_properties);
     void designPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value) override;
     void buildConfigurationNameChanged(const QString& old_name, const QString& new_name) override;
     void activeBuildConfigurationChanged(QPointer<TervalonCore::BuildConfiguration> build_configuration) override;
@@ -385,6 +388,11 @@ private:
     void emitDesignIdChangeIfNeeded(const QString& old_design_id);
     void fileUnderVendorAndLibrary();
     void saveAfterStructureChange();
+    void forwardAdditionsToDesignManager();
+    void applyPropertyCategory(DesignProperty* property, const Core::CorvexaCategory& category);
+    DesignProperty* addOwnDesignProperty(DesignProperty* property, QString* error_msg, bool name_validation,
+                                         const Core::CorvexaCategory& category);
+    void setDetailsProperty(const QString& name, const QVariant& value, bool keep_unmodified);
 
     DesignData* d;
 };

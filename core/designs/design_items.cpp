@@ -169,18 +169,6 @@ void Design::refreshFiles(const QString& node_name, bool whole_subtree)
     Q_UNUSED(whole_subtree)
 }
 
-int Design::designFileCount(const QString& node_name, bool whole_subtree) const
-{
-    Q_UNUSED(node_name)
-    Q_UNUSED(whole_subtree)
-    return 0;
-}
-
-int Design::nodeCount() const
-{
-    return int(d->designFileNodes.size());
-}
-
 QList<QPointer<CoreGui::TreeNode>> Design::designFileNodes() const
 {
     return d->designFileNodes.values();
@@ -193,80 +181,16 @@ DesignFile* Design::fileReference(const QString& path, const QString& node_name)
     return nullptr;
 }
 
-CoreGui::TreeNode* Design::filesObserver() const
-{
-    return d->filesObserver;
-}
-
 void Design::clearFiles(const QString& node_name, bool broadcast)
 {
     Q_UNUSED(node_name)
     Q_UNUSED(broadcast)
 }
 
-DesignFile* Design::hasFileAtPath(const QString& path, Qt::CaseSensitivity cs) const
-{
-    Q_UNUSED(path)
-    Q_UNUSED(cs)
-    return nullptr;
-}
-
-DesignFolder* Design::hasFolderAtPath(const QString& path) const
-{
-    Q_UNUSED(path)
-    return nullptr;
-}
-
-AbstractDesignLinkedItem* Design::hasDesignItemAtPath(const QString& path, Qt::CaseSensitivity cs) const
-{
-    Q_UNUSED(path)
-    Q_UNUSED(cs)
-    return nullptr;
-}
-
 QString Design::identifyRelativeToPath(QString* path) const
 {
     Q_UNUSED(path)
     return QString();
-}
-
-void Design::toggleFileActivity(DesignFile* file, bool* defined)
-{
-    Q_UNUSED(file)
-    if (defined)
-        *defined = false;
-}
-
-void Design::setFileActivity(DesignFile* file, bool active, bool* defined)
-{
-    Q_UNUSED(file)
-    Q_UNUSED(active)
-    if (defined)
-        *defined = false;
-}
-
-bool Design::getFileActivity(const DesignFile* file, bool* defined) const
-{
-    Q_UNUSED(file)
-    if (defined)
-        *defined = false;
-    return false;
-}
-
-QList<QPointer<DesignFile>> Design::selectedFiles() const
-{
-    return d->selectedFiles;
-}
-
-void Design::setSelectedFiles(QList<QPointer<DesignFile>> files)
-{
-    d->selectedFiles = files;
-}
-
-void Design::selectFiles(QList<QPointer<DesignFile>> files)
-{
-    d->selectedFiles = files;
-
 }
 
 bool Design::canAddFile(const QString& path, QString* error_msg, bool check_ignore_list) const
@@ -342,58 +266,10 @@ int Design::designFolderCount() const
     return d->foldersObserver ? d->foldersObserver->subjectCount() : 0;
 }
 
-CoreGui::TreeNode* Design::foldersObserver() const
-{
-    return d->foldersObserver;
-}
-
 void Design::clearDesignFolders()
 {
     if (d->foldersObserver)
         d->foldersObserver->deleteAll(QStringLiteral("QObject"), true);
-}
-
-QList<DesignFolder*> Design::activeDesignFolders() const
-{
-    return QList<DesignFolder*>();
-}
-
-QList<DesignFolder*> Design::inactiveDesignFolders() const
-{
-    return QList<DesignFolder*>();
-}
-
-void Design::toggleFolderActivity(DesignFolder* folder)
-{
-    Q_UNUSED(folder)
-}
-
-void Design::setFolderActivity(DesignFolder* folder, bool active)
-{
-    Q_UNUSED(folder)
-    Q_UNUSED(active)
-}
-
-bool Design::getFolderActivity(const DesignFolder* folder) const
-{
-    Q_UNUSED(folder)
-    return false;
-}
-
-QList<QPointer<DesignFolder>> Design::selectedFolders() const
-{
-    return d->selectedFolders;
-}
-
-void Design::setSelectedFolders(QList<QPointer<DesignFolder>> folders)
-{
-    d->selectedFolders = folders;
-}
-
-void Design::selectFolders(QList<QPointer<DesignFolder>> folders)
-{
-    d->selectedFolders = folders;
-
 }
 
 bool Design::canAddFolder(const QString& path, QString* error_msg, bool check_ignore_list) const

@@ -4,6 +4,7 @@
 #include "designdata.h"
 
 #include <manager/designmanager.h>
+#include <items/designfolder.h>
 #include <operations/locker.h>
 
 #include <corvexacore/objectmanager.h>
@@ -153,7 +154,7 @@ bool Design::isModified() const
         if (container->isModified())
             return true;
     }
-    return false;
+    return d->workingFolderItem && d->workingFolderItem->isModified();
 }
 
 void Design::setModificationState(bool new_state, NotificationTargets notification_targets, bool)
@@ -172,6 +173,7 @@ void Design::setModificationState(bool new_state, NotificationTargets notificati
         d->clearingSubjects = true;
         for (Core::Observer* container : modificationContainers())
             container->setModificationState(false, notification_targets, false);
+        d->workingFolderItem->setModificationState(false, notification_targets, false);
         d->clearingSubjects = false;
     }
     if (!(notification_targets & NotifyListeners))

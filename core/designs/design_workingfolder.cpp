@@ -3,6 +3,7 @@
 
 #include "designdata.h"
 
+#include <items/designfolder.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
@@ -24,22 +25,24 @@ const char kDesignFileSuffix[] = "tvd.xml";
 
 QString Design::workingFolderPath() const
 {
-    return d->workingFolderPath;
+    return d->workingFolderItem->actualFilePath();
 }
 
 const DesignFolder* Design::workingFolder() const
 {
-    return nullptr;
+    return d->workingFolderItem;
 }
 
 QString Design::workingFolderName() const
 {
-    return d->workingFolderPath.isEmpty() ? QString() : QFileInfo(d->workingFolderPath).fileName();
+    const QString path = workingFolderPath();
+    return path.isEmpty() ? QString() : QFileInfo(path).fileName();
 }
 
 bool Design::workingFolderPathExists() const
 {
-    return !d->workingFolderPath.isEmpty() && QFileInfo(d->workingFolderPath).isDir();
+    const QString path = workingFolderPath();
+    return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
 QString Design::temporaryFolderPath() const
@@ -76,8 +79,9 @@ bool Design::setWorkingFolderPath(const QString& path, bool physical_folder, Exi
         d->workingFolderMutex.unlock();
         return false;
     }
-    const bool changed = clean_path != d->workingFolderPath;
-    d->workingFolderPath = clean_path;
+    const bool changed = clean_path != workingFolderPath();
+    if (changed)
+        d->workingFolderItem->setFileForce(clean_path, QString(), true);
     if (physical_folder && !clean_path.isEmpty())
         d->workingFolderSet = true;
     d->workingFolderMutex.unlock();

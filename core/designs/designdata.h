@@ -40,7 +40,8 @@ struct DesignData
     int versionMajor = 0;
     int versionMinor = 0;
     Interfaces::IDesign* previousVersion = nullptr;
-    QString workingFolderPath;
+    // Held for the design's life: created by the constructor, deleted by the destructor.
+    DesignFolder* workingFolderItem = nullptr;
     QMutex workingFolderMutex;
     bool markedForDeletion = false;
     bool beingDestroyed = false;

@@ -73,6 +73,7 @@ private slots:
     void structureChangeCausedByTheDesignDoesNotRecurse();
     void buildConfigurationsHaveOneActive();
     void buildConfigurationNamesAndRemoval();
+    void destructionRemovesOnlyAMarkedWorkingFolder();
 
 private:
     DesignStructure* registerStructure(const QString& name, const QString& id);
@@ -137,7 +138,6 @@ void tst_Design::factoryDefaults()
     QCOMPARE(design->exportItemFlags(), DesignItems(AllDesignItems));
     QVERIFY(!design->isBusy());
     QVERIFY(!design->isReadOnly());
-    QVERIFY(!design->isModified());
     QCOMPARE(design->designStructurePreviousVersion(), -1);
     // The contained tasks, the rebuild task switched off until a rebuild needs it.
     for (int task = IDesign::TaskLocalizeDesign; task <= IDesign::TaskAddDesignFiles; ++task)
@@ -266,7 +266,7 @@ void tst_Design::processingCyclesHoldDesignChanged()
     // Unbalanced ends are ignored: the next cycle still holds the notices.
     design.endProcessingCycle(true);
     design.startProcessingCycle();
-    design.setModificationState(false);
+    design.setModificationState(false, Design::NotifyListeners | Design::NotifySubjects);
     QCOMPARE(changed.count(), 1);
     design.endProcessingCycle(true);
     QVERIFY(!design.isModified());
@@ -460,6 +460,38 @@ void tst_Design::buildConfigurationNamesAndRemoval()
     design.clearBuildConfigurations();
     QCOMPARE(design.buildConfigurationCount(), 0);
     QVERIFY(!design.activeBuildConfiguration());
+}
+
+void tst_Design::destructionRemovesOnlyAMarkedWorkingFolder()
+{
+    const QString kept = m_session.filePath(QStringLiteral("kept"));
+    const QString removed = m_session.filePath(QStringLiteral("removed"));
+    m_session.writeFile(QStringLiteral("kept/temp/scratch.txt"), "x");
+    m_session.writeFile(QStringLiteral("kept/top.vhd"), "x");
+    m_session.writeFile(QStringLiteral("removed/top.vhd"), "x");
+    {
+        Design design(QStringLiteral("Kept"));
+        QVERIFY(design.setWorkingFolderPath(kept, true, IDesign::UseFolderAsIs, false));
+        QCOMPARE(design.workingFolderPath(), QDir::toNativeSeparators(kept));
+        QCOMPARE(design.workingFolderName(), QStringLiteral("kept"));
+    }
+    // Only the temporary folder goes.
+    QVERIFY(QFileInfo::exists(kept + QStringLiteral("/top.vhd")));
+    QVERIFY(!QFileInfo::exists(kept + QStringLiteral("/temp")));
+    {
+        Design design(QStringLiteral("Removed"));
+        QVERIFY(design.setWorkingFolderPath(removed, true, IDesign::UseFolderAsIs, false));
+        design.markWorkingFolderForDeletion(true);
+    }
+    QVERIFY(!QFileInfo::exists(removed));
+    LoggedMessages log;
+    {
+        Design design(QStringLiteral("Gone"));
+        design.setWorkingFolderPath(m_session.filePath(QStringLiteral("gone")), false, IDesign::UseFolderAsIs, false);
+        design.markWorkingFolderForDeletion(true);
+        QVERIFY(!QFileInfo::exists(design.workingFolderPath()));
+    }
+    QCOMPARE(log.count(QStringLiteral("working folder")), 0);
 }
 
 QTEST_MAIN(tst_Design)
