@@ -8,7 +8,10 @@
 #include <operations/itemgrouping.h>
 #include <structures/designstructure.h>
 #include <interfaces/parsercategories.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
 #include <items/designnode.h>
+#include <items/designproperty.h>
 #include <structures/designtarget.h>
 #include <structures/fileassociation.h>
 
@@ -127,14 +130,16 @@ void DesignManager::setUpOpenDesignsObserver()
 
 void DesignManager::registerBuiltInFactories()
 {
-    // The core's own classes. "Design File", "Design Folder", "Design
-    // Property" and "Version Information" are registered here by their
-    // classes' static factories as those classes join the core; until then
-    // their owners may register them through registerFactoryInterface, which
+    // The core's own classes. "Version Information" is registered here by
+    // its class's static factory once version histories join the core; until
+    // then its owner may register it through registerFactoryInterface, which
     // keeps the first registration of a tag.
+    registerFactoryInterface(&DesignFile::factory, Core::FactoryItemID(QStringLiteral("Design File")));
+    registerFactoryInterface(&DesignFolder::factory, Core::FactoryItemID(QStringLiteral("Design Folder")));
     registerFactoryInterface(&FileAssociation::factory, Core::FactoryItemID(QStringLiteral("File Association")));
     registerFactoryInterface(&DesignTarget::factory, Core::FactoryItemID(QStringLiteral("Design Target")));
     registerFactoryInterface(&DesignNode::factory, Core::FactoryItemID(QStringLiteral("Design Node")));
+    registerFactoryInterface(&DesignProperty::factory, Core::FactoryItemID(QStringLiteral("Design Property")));
     registerFactoryInterface(&Design::factory, Core::FactoryItemID(Design::staticInstanceFactoryInfo().factoryTag()));
     registerFactoryInterface(&ItemGrouping::factory,
                              Core::FactoryItemID(ItemGrouping::staticInstanceFactoryInfo().factoryTag()));

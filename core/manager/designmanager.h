@@ -37,6 +37,9 @@ namespace TervalonCore {
 
 class BrowserMode;
 class Design;
+class DesignFile;
+class DesignFolder;
+class DesignProperty;
 class OpenDesignsObserver;
 
 // The process-wide design manager: the registry of open designs, design types
@@ -100,6 +103,9 @@ public:
     bool autoDesignWidgetCreation() const override { return m_autoDesignWidgetCreation; }
     void toggleRespectProjectSaveSettings(bool enabled) override;
     bool respectProjectSaveSettings() const override { return m_respectProjectSaveSettings; }
+    // Whether design widgets fill the mode when shown; kept in the local settings.
+    void setAutoMaximizeDesignWidget(bool enabled);
+    Q_INVOKABLE bool autoMaximizeDesignWidget() const;
 
     bool validateDesignName(const QString& name, QString* message = nullptr) const override;
 
@@ -186,6 +192,12 @@ signals:
     void respectProjectSaveSettingsChanged(bool new_enabled);
     // Asked to show the Designs mode (the workbench follows it).
     void designsModeSwitchRequested();
+    void autoMaximizeDesignWidgetChanged(bool new_enabled);
+    // Every design passes its own item additions on, so that plug-ins follow
+    // the items added to any design through the manager alone.
+    void designFileAdded(TervalonCore::DesignFile* design_file, bool silent_addition = false);
+    void designFolderAdded(TervalonCore::DesignFolder* design_folder, bool silent_addition = false);
+    void designPropertyAdded(TervalonCore::DesignProperty* design_property, bool silent_addition = false);
 
 private:
     DesignManager();

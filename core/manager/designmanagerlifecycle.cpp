@@ -129,6 +129,13 @@ void DesignManager::initializeActions()
         view_menu->addSeparator();
     }
 
+    auto* auto_maximize = new QAction(tr("Automatically Maximize Design Widgets"), this);
+    auto_maximize->setCheckable(true);
+    auto_maximize->setChecked(autoMaximizeDesignWidget());
+    connect(auto_maximize, &QAction::toggled, this, &DesignManager::setAutoMaximizeDesignWidget);
+    view_menu->addAction(actions->registerAction(QStringLiteral("General.AutoMaximizeDesignWidgets"), auto_maximize,
+                                                 context));
+
     // Every action of every parser becomes a command, so that users can
     // give it a shortcut.
     actions->commandObserver()->startProcessingCycle();
@@ -252,6 +259,22 @@ bool DesignManager::eventFilter(QObject* watched, QEvent* event)
     if (auto* tree = list->findChild<QTreeView*>())
         tree->expandAll();
     return true;
+}
+
+void DesignManager::setAutoMaximizeDesignWidget(bool enabled)
+{
+    if (autoMaximizeDesignWidget() == enabled)
+        return;
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/auto_design_widget_maximization"), enabled);
+    settings.sync();
+    emit autoMaximizeDesignWidgetChanged(enabled);
+}
+
+bool DesignManager::autoMaximizeDesignWidget() const
+{
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Designs/General/auto_design_widget_maximization"), true).toBool();
 }
 
 void DesignManager::showSideWidgetsDock()

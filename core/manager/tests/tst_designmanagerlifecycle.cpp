@@ -1,5 +1,6 @@
 #include <appcore/tervalonmanager.h>
 #include <designs/design.h>
+#include <items/designfile.h>
 #include <manager/designmanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
@@ -112,7 +113,12 @@ void tst_DesignManagerLifecycle::designCreatedThroughTheFactoryByTag()
 
     bool ok = false;
     const QStringList tags = manager->providedFactoryTags(QStringLiteral("Design Factory"), Core::CorvexaCategory(), &ok);
-    QVERIFY(tags.contains(QStringLiteral("trv.def.FactoryTag.ItemGrouping")));
+    for (const char* tag : {"Custom Design", "Design File", "Design Folder", "Design Node", "Design Property",
+                            "Design Target", "File Association", "trv.def.FactoryTag.ItemGrouping"})
+        QVERIFY2(tags.contains(QLatin1String(tag)), tag);
+    std::unique_ptr<QObject> file(Core::CorvexaCoreApplication::objectManager()->createInstance(
+        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Design File"))));
+    QVERIFY(qobject_cast<TervalonCore::DesignFile*>(file.get()));
     std::unique_ptr<QObject> grouping(Core::CorvexaCoreApplication::objectManager()->createInstance(
         Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("trv.def.FactoryTag.ItemGrouping"))));
     QVERIFY(grouping);

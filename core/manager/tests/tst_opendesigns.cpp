@@ -7,6 +7,8 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
 #include <corvexagui/observerwidget.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
@@ -191,6 +193,14 @@ void tst_OpenDesigns::graphicalInitialization()
     manager->initialize(IDM::InitActions | IDM::InitWidgets);
     QVERIFY(manager->isInitialized());
     QCOMPARE(manager->designParsers(), QList<IDesignParser*>{&m_parser});
+    CoreGui::Command* maximize =
+        CoreGui::CorvexaApplication::actionManager()->command(QStringLiteral("General.AutoMaximizeDesignWidgets"));
+    QVERIFY(maximize);
+    QVERIFY(manager->autoMaximizeDesignWidget());
+    QSignalSpy maximized(manager, &DesignManager::autoMaximizeDesignWidgetChanged);
+    maximize->action()->trigger();
+    QVERIFY(!manager->autoMaximizeDesignWidget());
+    QCOMPARE(maximized.count(), 1);
     manager->finalize();
     QSettings settings(manager->localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("GUI/DesignManagementMode/dock_position")).toInt(),
