@@ -1,6 +1,7 @@
 #include "tervalonmanager.h"
 #include "tervalonmanager_p.h"
 
+#include "designinstancerequests.h"
 #include "instancemessenger.h"
 #include "sessiondatainstaller.h"
 
@@ -293,6 +294,8 @@ bool TervalonManager::bindUdpSocket(QString* error)
         return d->messenger->getUdpSocketForSession() >= 0;
     d->messenger = new InstanceMessenger(CoreGui::CorvexaApplication::applicationSessionPath(),
                                          localSettingsPath(), this);
+    static DesignInstanceRequests requests;
+    d->messenger->setRequestHandler(&requests);
     return d->messenger->bindUdpSocket(error);
 }
 

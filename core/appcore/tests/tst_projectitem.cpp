@@ -1,3 +1,4 @@
+#include <appcore/designinstancerequests.h>
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
 #include <testsupport/fakedesign.h>
@@ -60,6 +61,7 @@ private slots:
     void projectRestoresItsMode();
     void titleFollowsTheProject();
     void titleFollowsTheActiveDesign();
+    void requestsOfOtherInstances();
     void helpModeGetsItsIcon();
 
 private:
@@ -155,6 +157,29 @@ void tst_ProjectItem::titleFollowsTheActiveDesign()
     QCOMPARE(m_window->windowTitle(), "adc_top* - " + project + " - Tervalon Workspace");
     design->setModificationState(false);
     projects->closeProject();
+    designs->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());
+}
+
+void tst_ProjectItem::requestsOfOtherInstances()
+{
+    DesignManager* designs = DesignManager::instance();
+    auto fifo = new TestSupport::FakeDesign;
+    fifo->setDesignName("fifo");
+    fifo->setDesignFilePath("/work/fifo/fifo.tvd.xml");
+    auto adc = new TestSupport::FakeDesign;
+    adc->setDesignName("adc");
+    adc->setDesignFilePath("/work/adc/adc.tvd.xml");
+    QVERIFY(designs->addDesign(fifo, true));
+    QVERIFY(designs->addDesign(adc, true));
+    fifo->modified = true;
+    adc->modified = true;
+
+    DesignInstanceRequests requests;
+    QCOMPARE(requests.openDesignFilePaths(), (QStringList{"/work/fifo/fifo.tvd.xml", "/work/adc/adc.tvd.xml"}));
+    requests.saveAndCloseDesign("/work/fifo/fifo.tvd.xml");
+    QVERIFY(!fifo->modified);
+    QVERIFY(adc->modified);
+    adc->modified = false;
     designs->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());
 }
 
