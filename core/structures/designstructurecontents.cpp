@@ -427,7 +427,8 @@ void DesignStructure::initializeDependencies()
     if (Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager()) {
         const QByteArray id = interface_id.toLatin1();
         for (QObject* object : pool->registeredInterfaces(interface_id)) {
-            if (object && object->qt_metacast(id.constData()))
+            // A second initialisation does not ask the same plug-in twice.
+            if (object && object->qt_metacast(id.constData()) && !d->viewExtensions.contains(object))
                 d->viewExtensions.append(object);
         }
     }

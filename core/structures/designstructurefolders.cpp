@@ -71,7 +71,9 @@ int DesignStructure::populateFolder(const QString& folder_path, int existing_fol
             return PopulateFailed;
         }
     }
-    if (!QFileInfo::exists(folder_path) && !QDir().mkdir(folder_path)) {
+    // A file in the folder's place cannot become a working folder.
+    const QFileInfo folder(folder_path);
+    if ((folder.exists() && !folder.isDir()) || (!folder.exists() && !QDir().mkdir(folder_path))) {
         StructureLog::error(QStringLiteral("Failed to populate folder ") + quoted(folder_path) + suffix);
         return PopulateFailed;
     }

@@ -311,6 +311,15 @@ void tst_StructureLayout::populateFolderPolicies()
     QCOMPARE(m_structure->populateFolder(busy, 1), 0);
     QVERIFY(populated(busy));
     QVERIFY(!QFileInfo::exists(busy + "/keep.txt"));
+
+    const QString file = root.writeFile("plain-file", "x");
+    {
+        LoggedMessages errors(Logging::Logger::Error);
+        QCOMPARE(m_structure->populateFolder(file, 2), 2);
+        QCOMPARE(errors.messages(), QStringList({"Failed to populate folder \"" + file
+                                                 + "\" with sub folder structure specified by design structure Layout"}));
+    }
+    QCOMPARE(TestSupport::readFile(file), QByteArray("x"));
 }
 
 void tst_StructureLayout::populateReportsMissingParentsAndEscapes()

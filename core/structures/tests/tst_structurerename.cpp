@@ -28,6 +28,7 @@ public:
     QVariant customDesignFileNodeRoleData(int role, const QString& nodeName, DesignIdParameters parameters,
                                           const QString& designWidgetName) override
     {
+        ++calls;
         lastStructureId = parameters.designStructureID;
         lastStructureOrigin = parameters.designStructureOriginID;
         lastTypeName = parameters.designTypeName;
@@ -36,6 +37,7 @@ public:
     }
 
     QHash<QString, QHash<int, QVariant>> answers;
+    int calls = 0;
     QString lastStructureId;
     QString lastStructureOrigin;
     QString lastTypeName;
@@ -277,6 +279,7 @@ void tst_StructureRename::nodeRolesFromViewExtensions()
     s->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifySubjects);
     s->designNodeWithName("HDL")->setModificationState(true);
     s->initializeDependencies();
+    s->initializeDependencies(); // the plug-ins are asked once all the same
     QVERIFY(!s->designNodeWithName("HDL")->isModified());
 
     DesignNode* hdl = s->designNodeWithName("HDL");
@@ -292,6 +295,10 @@ void tst_StructureRename::nodeRolesFromViewExtensions()
              QStringLiteral("Serif"));
     QCOMPARE(first->lastExtra, QStringLiteral("MainDesignWidget"));
     QVERIFY(!s->customDesignNodeRoleData(Qt::ToolTipRole, "HDL").isValid());
+
+    const int calls = silent->calls;
+    s->customDesignNodeRoleData(Qt::DecorationRole, "Sim");
+    QCOMPARE(silent->calls, calls + 1);
 
     // Nodes added later get their roles when they are added.
     QCOMPARE(s->addDesignNode(QStringLiteral("Late"))->getBackgroundRole().color(), QColor(Qt::green));
