@@ -1,0 +1,240 @@
+#include "commonparsers.h"
+
+#include "commonparsersdata.h"
+
+#include <corvexacore/contextmanager.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/corvexaapplication.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace Plugins {
+
+namespace {
+
+const char kPluginName[] = "Standard Design Parsers Plugin";
+const char kTaskArchiving[] = "Archiving";
+const char kTaskOpeningArchive[] = "Opening Archive";
+const char kTaskSaving[] = "Saving";
+const char kTaskOpening[] = "Opening";
+
+QString toolTip(const QString& heading, const QString& description)
+{
+    return heading + QStringLiteral("<br><br><span style=\"color: gray;\">") + description
+        + QStringLiteral("</span>");
+}
+
+} // namespace
+
+CommonParsers::CommonParsers(QObject* parent)
+    : ExtensionSystem::IPlugin(parent)
+    , d(std::make_unique<CommonParsersData>())
+{
+    setObjectName(pluginName());
+    createTasks();
+    createActions();
+}
+
+CommonParsers::~CommonParsers() = default;
+
+void CommonParsers::createTasks()
+{
+    for (const char* name : {kTaskArchiving, kTaskOpeningArchive, kTaskSaving, kTaskOpening})
+        registerTask(new Core::Task(QLatin1String(name), true, this), QLatin1String(name));
+}
+
+Core::Task* CommonParsers::namedTask(const QString& name) const
+{
+    Core::Interfaces::ITask* task = findTask(name);
+    return task ? qobject_cast<Core::Task*>(task->objectBase()) : nullptr;
+}
+
+QAction* CommonParsers::createAction(const QString& text, QObject* parent, const QString& heading,
+                                     const QString& description, const QString& icon)
+{
+    auto* action = new QAction(text, parent);
+    action->setObjectName(text);
+    action->setToolTip(toolTip(heading, description));
+    if (!icon.isEmpty())
+        action->setIcon(QIcon(icon));
+    return action;
+}
+
+void CommonParsers::registerCommand(QAction* action, const QString& id, const QList<int>& contexts)
+{
+    CoreGui::Command* command = CoreGui::CorvexaApplication::actionManager()->registerAction(id, action, contexts);
+    if (command)
+        command->setCategory(Core::CorvexaCategory(tr("Designs")));
+}
+
+void CommonParsers::createActions()
+{
+    const QList<int> contexts{Core::CorvexaCoreApplication::contextManager()->standardContext()};
+    const QString app = QCoreApplication::applicationName();
+
+    d->actionCreateEmptyDesign = createAction(
+        tr("Create Empty Design"), nullptr, tr("Create New Design"),
+        tr("Creates a new empty design which you can use as a starting point for new designs."), QString());
+    connect(d->actionCreateEmptyDesign, &QAction::triggered, this, &CommonParsers::handle_actionCreateEmptyDesign);
+
+    d->actionCreateDesignFromFolder = createAction(tr("Create Design From Folder"), nullptr,
+                                                   tr("Create Design From Folder"),
+                                                   tr("Creates a design from the contents of a folder."), QString());
+    connect(d->actionCreateDesignFromFolder, &QAction::triggered, this,
+            &CommonParsers::handle_actionCreateDesignFromFolder);
+
+    d->actionCreateExampleDesign = createAction(
+        tr("Generate Example Design"), nullptr, tr("Generate Example Design"),
+        tr("Generates an example design for the selected design and design structure combination."), QString());
+    connect(d->actionCreateExampleDesign, &QAction::triggered, this,
+            &CommonParsers::handle_actionCreateExampleDesign);
+
+    d->actionImportDesign = createAction(app + tr(" Design"), this, tr("Import ") + app + tr(" Design File"),
+                                         tr("Imports a %1 design file.").arg(app),
+                                         QStringLiteral(":/icons/icon_22.ico"));
+    connect(d->actionImportDesign, &QAction::triggered, this, &CommonParsers::handle_actionImportDesign);
+
+    d->actionImportIpXactFile = createAction(tr("IP XACT Component"), this, tr("Import IP XACT component file"),
+                                             tr("Imports a IP XACT component file."),
+                                             QStringLiteral(":/icons/xml_icon_16x16.png"));
+    connect(d->actionImportIpXactFile, &QAction::triggered, this, &CommonParsers::handle_actionImportIpXactFile);
+
+    d->actionImportArchive = createAction(
+        tr("Design Archive"), this, tr("Import Design Archive"),
+        tr("Imports a configuration package or design archive that was create previously using this tool."),
+        QStringLiteral(":/icons/config_output_16x16.png"));
+    connect(d->actionImportArchive, &QAction::triggered, this, &CommonParsers::handle_actionImportArchive);
+
+    d->actionExportDesign = createAction(
+        app + tr(" Design"), this, tr("Create ") + app + tr(" Design File"),
+        tr("Create a %1 design file that stores all your design's information. These files can be used to share "
+           "designs between different people or projects.")
+            .arg(app),
+        QStringLiteral(":/icons/xml_icon_16x16.png"));
+    connect(d->actionExportDesign, &QAction::triggered, this, &CommonParsers::handle_actionExportDesign);
+    registerCommand(d->actionExportDesign, QStringLiteral("Design.CreateDesignFile"), contexts);
+
+    d->actionExportArchive = createAction(
+        tr("Design Archive"), this, tr("Create Design Archive"),
+        tr("Allows you to create archives, or backup your design in a variety of output formats."),
+        QStringLiteral(":/icons/config_output_16x16.png"));
+    connect(d->actionExportArchive, &QAction::triggered, this, &CommonParsers::handle_actionExportArchive);
+    registerCommand(d->actionExportArchive, QStringLiteral("Design.CreateArchive"), contexts);
+}
+
+bool CommonParsers::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    for (const QPointer<QObject>& object : std::as_const(d->serviceObjects)) {
+        if (object)
+            pool->registerObject(object);
+    }
+    return true;
+}
+
+bool CommonParsers::initializeDependencies(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    return true;
+}
+
+void CommonParsers::finalize()
+{
+    // The published objects stay in the object pool until the process ends.
+}
+
+QString CommonParsers::pluginName() const
+{
+    return QLatin1String(kPluginName);
+}
+
+QString CommonParsers::pluginVersion() const
+{
+    return pluginVersionInformation().versionString();
+}
+
+Core::VersionInformation CommonParsers::pluginVersionInformation() const
+{
+    Core::VersionInformation information(Core::VersionNumber(2, 2, 0));
+    information.addSupportedVersion(Core::VersionNumber(2, 2, 0));
+    return information;
+}
+
+Core::CorvexaCategory CommonParsers::pluginCategory() const
+{
+    return Core::CorvexaCategory(QCoreApplication::applicationName());
+}
+
+QString CommonParsers::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString CommonParsers::pluginPublisherWebsite() const
+{
+    return QStringLiteral("http://www.ostrel.org");
+}
+
+QString CommonParsers::pluginPublisherContact() const
+{
+    return QStringLiteral("support@ostrel.org");
+}
+
+QString CommonParsers::pluginDescription() const
+{
+    return tr("Provides standard parsing functionality for ") + QCoreApplication::applicationName()
+        + tr(" designs. At present, this includes parsing for the .design project file format and parsing of "
+             "design archives.");
+}
+
+QString CommonParsers::pluginCopyright() const
+{
+    return QStringLiteral("Copyright (C) Ostrel. All rights reserved.");
+}
+
+bool CommonParsers::handle_actionExportDesign()
+{
+    return false;
+}
+
+bool CommonParsers::handle_actionImportDesign()
+{
+    return false;
+}
+
+bool CommonParsers::handle_actionImportIpXactFile()
+{
+    return false;
+}
+
+bool CommonParsers::handle_actionExportArchive()
+{
+    return false;
+}
+
+bool CommonParsers::handle_actionImportArchive()
+{
+    return false;
+}
+
+void CommonParsers::handle_actionCreateEmptyDesign() {}
+
+void CommonParsers::handle_actionCreateExampleDesign() {}
+
+void CommonParsers::handle_actionCreateDesignFromFolder() {}
+
+void CommonParsers::handleBrowseSearchFolder() {}
+
+void CommonParsers::handleSearchFolderChanged(const QString& folder)
+{
+    Q_UNUSED(folder)
+}
+
+} // namespace Plugins

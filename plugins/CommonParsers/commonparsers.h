@@ -1,0 +1,146 @@
+#pragma once
+
+#include <interfaces/idesignparser.h>
+
+#include <corvexacore/itaskcontainer.h>
+#include <corvexacore/versioninformation.h>
+#include <extensionsystem/iplugin.h>
+
+#include <QDomDocument>
+
+#include <memory>
+
+namespace Core {
+class Task;
+}
+
+namespace TervalonCore {
+namespace Interfaces {
+class IDesign;
+}
+} // namespace TervalonCore
+
+namespace Plugins {
+
+struct CommonParsersData;
+
+// "Standard Design Parsers Plugin": the plug-in object is at once the standard
+// design parser (design files, IP-XACT components, design archives), the
+// container of the tasks those operations report to, and the owner of the
+// actions that create, import and export designs through it.
+class CommonParsers : public ExtensionSystem::IPlugin,
+                      public TervalonCore::Interfaces::IDesignParser,
+                      public Core::Interfaces::ITaskContainer
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "commonparsers.json")
+    Q_INTERFACES(TervalonCore::Interfaces::IDesignParser Core::Interfaces::ITaskContainer)
+
+public:
+    explicit CommonParsers(QObject* parent = nullptr);
+    ~CommonParsers() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    // Parser formats, categories and actions.
+    QMap<QString, QString> supportedNonFileParsers(Core::CorvexaCategory category,
+                                                   TervalonCore::DesignIdParameters parameters) const override;
+    QAction* nonFileParserAction(Core::CorvexaCategory category, const QString& name) const override;
+    Core::CorvexaCategory nonFileOutputParserCategory(const QString& name) const override;
+    QMap<QString, QString> supportedFormats(Core::CorvexaCategory category,
+                                            TervalonCore::DesignIdParameters parameters) const override;
+    QList<QAction*> actions(Core::CorvexaCategory category,
+                            TervalonCore::DesignIdParameters parameters) const override;
+    QAction* action(Core::CorvexaCategory category, const QString& name) const override;
+    Core::CorvexaCategory outputParserCategory(const QString& format) const override;
+
+    // Reading and writing.
+    TervalonCore::Interfaces::IDesign* parseDesignFromFile(const QString& input_file, const QString& format,
+                                                           TervalonCore::DesignItems items,
+                                                           DesignParserOption options,
+                                                           Core::Interfaces::ITask* task) override;
+    bool parseDesignToFile(TervalonCore::Interfaces::IDesign* design, const QString& file_path,
+                           const QString& format, TervalonCore::DesignItems items, DesignParserOption options,
+                           Core::Interfaces::ITask* task) override;
+
+    // Design identities read without opening the design.
+    TervalonCore::DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
+                                                                     Core::Interfaces::ITask* task) const override;
+    QMap<QString, QString> supportedDesignParameterExtractionFileFormats() const override;
+
+    // The plug-in.
+    bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    QString pluginCopyright() const override;
+    Core::CorvexaCategory pluginCategory() const;
+    Core::VersionInformation pluginVersionInformation() const;
+
+    // The name of the design-file format: the application name and " Design".
+    QString designFileFormatName() const;
+
+    // How a file name is recognised: only the whole suffix of a format counts,
+    // so the workbench's other XML files (structures, build configurations,
+    // descriptors) are never taken for design files.
+    static bool isDesignFileName(const QString& file_name);
+    static bool isIpXactFileName(const QString& file_name);
+
+private slots:
+    // Their behaviour belongs to the design creation, import and export
+    // dialogs; until those exist the actions do nothing.
+    bool handle_actionExportDesign();
+    bool handle_actionImportDesign();
+    bool handle_actionImportIpXactFile();
+    bool handle_actionExportArchive();
+    bool handle_actionImportArchive();
+    void handle_actionCreateEmptyDesign();
+    void handle_actionCreateExampleDesign();
+    void handle_actionCreateDesignFromFolder();
+    void handleBrowseSearchFolder();
+    void handleSearchFolderChanged(const QString& folder);
+
+private:
+    void createTasks();
+    void createActions();
+    QAction* createAction(const QString& text, QObject* parent, const QString& heading,
+                          const QString& description, const QString& icon);
+    void registerCommand(QAction* action, const QString& id, const QList<int>& contexts);
+    Core::Task* namedTask(const QString& name) const;
+
+    // Reading a design file.
+    TervalonCore::Interfaces::IDesign* readDesignFile(const QString& input_file, TervalonCore::DesignItems items,
+                                                      DesignParserOption options, Core::Interfaces::ITask* task);
+    TervalonCore::Interfaces::IDesign* alreadyOpenDesign(const QString& input_file) const;
+    bool loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc, QString* content);
+    QString chooseForeignDesignType(DesignParserOption options) const;
+    void writeForeignBackup(const QString& input_file, const QString& content, Core::Task* opening) const;
+    TervalonCore::Interfaces::IDesign* createDesign(const QString& input_file, const QString& type,
+                                                    Core::Task* opening);
+    bool importDocument(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, const QString& folder,
+                        TervalonCore::DesignItems items, DesignParserOption options, Core::Task* opening);
+    bool resolveExistingLock(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
+                             DesignParserOption options, Core::Task* opening);
+    void lockDesignFile(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
+                        DesignParserOption options, Core::Task* opening);
+    void addRequestedItems(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
+                           const QString& folder, DesignParserOption options, Core::Task* opening);
+    void settleModificationState(TervalonCore::Interfaces::IDesign* design, Core::Task* opening);
+
+    // Writing a design file.
+    bool writeDesignFile(TervalonCore::Interfaces::IDesign* design, const QString& target,
+                         TervalonCore::DesignItems items, DesignParserOption options,
+                         Core::Interfaces::ITask* task);
+    QDomElement prepareEnvelope(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, bool* reused,
+                                Core::Task* saving) const;
+
+    std::unique_ptr<CommonParsersData> d;
+};
+
+} // namespace Plugins

@@ -1,0 +1,390 @@
+#include "commonparsers.h"
+
+#include <archiving/zipper.h>
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <operations/locker.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
+#include <corvexacore/task.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+// Reading a design file or a foreign IP-XACT component into a new design:
+// the parser finds the design type, has "Design Factory" create the design,
+// hands it the document, takes the design file's lock and keeps the file's
+// text for the next save.
+
+namespace Plugins {
+
+namespace {
+
+using Core::Interfaces::IExportable;
+using Core::Interfaces::ITask;
+using TervalonCore::Interfaces::IDesign;
+
+const char kDesignFactory[] = "Design Factory";
+const char kCustomDesign[] = "Custom Design";
+const char kChangedOnLoad[] = "Changed On Load";
+const char kDesignFileLockSuffix[] = "tvd.xml.lck";
+
+// The design's own open-file locker; every design has one, a stand-in may not.
+Core::FileLocker designFileLocker(IDesign* design)
+{
+    if (TervalonCore::Locker* locker = design->designLocker())
+        return locker->designOpenLocker();
+    return Core::FileLocker(QLatin1String(kDesignFileLockSuffix));
+}
+
+// The value of the "DesignType" parameter of the product's vendor extension;
+// empty for a file this workbench did not write.
+QString designTypeOf(const QDomElement& root)
+{
+    const QDomElement list = root.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                 .firstChildElement(QStringLiteral("tervalon:extensions"))
+                                 .firstChildElement(QStringLiteral("spirit:parameters"));
+    for (QDomElement parameter = list.firstChildElement(); !parameter.isNull();
+         parameter = parameter.nextSiblingElement()) {
+        if (parameter.tagName() != QLatin1String("spirit:parameter"))
+            continue;
+        const QDomElement value = parameter.firstChildElement(QStringLiteral("spirit:value"));
+        if (parameter.firstChildElement(QStringLiteral("spirit:name")).text() == QLatin1String("DesignType")
+            && !value.isNull())
+            return value.text();
+    }
+    return QString();
+}
+
+// The text of the file as its XML declaration encodes it (UTF-8 without one).
+QString decodedText(const QByteArray& bytes, const QDomDocument& doc)
+{
+    const QDomNode first = doc.firstChild();
+    if (first.isProcessingInstruction() && first.toProcessingInstruction().target() == QLatin1String("xml")) {
+        const QString data = first.toProcessingInstruction().data();
+        const int at = data.indexOf(QStringLiteral("encoding="));
+        if (at >= 0 && at + 9 < data.size()) {
+            const QChar quote = data.at(at + 9);
+            const QString name = data.mid(at + 10).section(quote, 0, 0);
+            QStringDecoder decoder(name.toLatin1().constData());
+            if (decoder.isValid())
+                return decoder.decode(bytes);
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+
+void deleteImported(QList<QPointer<QObject>>& imported)
+{
+    for (const QPointer<QObject>& object : std::as_const(imported))
+        delete object.data();
+    imported.clear();
+}
+
+} // namespace
+
+IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QString& format,
+                                            TervalonCore::DesignItems items, DesignParserOption options,
+                                            ITask* task)
+{
+    if (input_file.isEmpty())
+        return nullptr;
+    const QFileInfo info(input_file);
+    if (isDesignFileName(info.fileName()) || isIpXactFileName(info.fileName()))
+        return readDesignFile(input_file, items, options, task);
+    const bool archive = TervalonCore::Zipper::isValidExtension(info.completeSuffix())
+        && format == QLatin1String("Design Archive");
+    const QString message = archive
+        ? tr("Design archives cannot be opened by \"") + pluginName() + tr("\" in this version. File name: ")
+            + input_file
+        : tr("Input file type not supported by plugin \"") + pluginName() + tr("\". File name: ") + input_file
+            + tr(", File type description: ") + format;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
+    return nullptr;
+}
+
+IDesign* CommonParsers::alreadyOpenDesign(const QString& input_file) const
+{
+    for (IDesign* design : TervalonCore::DesignManager::instance()->openDesigns()) {
+        if (design && Core::FileUtils::comparePaths(design->designFilePath(), input_file, Qt::CaseInsensitive))
+            return design;
+    }
+    return nullptr;
+}
+
+bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc,
+                                 QString* content)
+{
+    QFile file(input_file);
+    if (!file.open(QIODevice::ReadOnly)) {
+        opening->logError(QFileInfo::exists(input_file)
+                              ? tr("Cannot open input design file: ") + input_file
+                              : tr("Input design file does not exist. Cannot open it: ") + input_file);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!doc->setContent(bytes, false, &error, &line, &column)) {
+        opening->logError(tr("The input file \"") + input_file
+                          + tr("\" could not be parsed by QDomDocument. Error on line %1 column %2: %3")
+                                .arg(line)
+                                .arg(column)
+                                .arg(error));
+        return false;
+    }
+    *content = decodedText(bytes, *doc);
+    return true;
+}
+
+void CommonParsers::writeForeignBackup(const QString& input_file, const QString& content,
+                                       Core::Task* opening) const
+{
+    const QString backup = input_file + QStringLiteral(".tervalon_backup");
+    Core::SafeFileWriter writer(backup);
+    if (!writer.open()) {
+        opening->logWarning(
+            tr("Failed to open file to write backup of native IP XACT input file. Target backup file: ") + backup);
+        return;
+    }
+    if (!writer.write(content.toUtf8()) || !writer.commit()) {
+        opening->logWarning(tr("Failed to write backup of native IP XACT input file. Target backup file: ")
+                            + backup);
+        return;
+    }
+    opening->logMessage(tr("Successfully created a backup of native IP XACT input file. Target backup file: ")
+                            + backup,
+                        Logging::Logger::Info);
+}
+
+QString CommonParsers::chooseForeignDesignType(DesignParserOption options) const
+{
+    const QStringList types = TervalonCore::DesignManager::instance()->designTypeNames();
+    if (options.testFlag(SilentParsing) || types.isEmpty())
+        return QLatin1String(kCustomDesign);
+    // Through the question seam: in the command-line style nothing is shown
+    // and the answer that changes nothing (a custom design) is taken.
+    bool ok = false;
+    const QString chosen = Core::Questions::getItem(
+        nullptr, tr("Please Select Design Type"),
+        tr("Your design was not saved by Tervalon Workspace.<br><br>Therefore you need to help Tervalon identify "
+           "the type<br>of design you are opening.<br><br>Available design types:"),
+        types, 0, false, &ok);
+    return ok && !chosen.isEmpty() ? chosen : QLatin1String(kCustomDesign);
+}
+
+IDesign* CommonParsers::createDesign(const QString& input_file, const QString& type, Core::Task* opening)
+{
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    const QString factory = QLatin1String(kDesignFactory);
+    if (!pool->factoryReference(factory)) {
+        opening->logError(
+            tr("Failed to find factory \"%1\" needed to produce design. This file will not be parsed.").arg(factory));
+        return nullptr;
+    }
+    QObject* object = pool->createInstance(Core::InstanceFactoryInfo(factory, type, QFileInfo(input_file).baseName()));
+    if (!object) {
+        opening->logError(tr("Failed to find instance tag \"%1\" needed to produce design in factory \"%2\". This "
+                             "file will not be parsed.")
+                              .arg(type, factory));
+        return nullptr;
+    }
+    object->setObjectName(QFileInfo(input_file).baseName());
+    auto* design = qobject_cast<IDesign*>(object);
+    if (!design) {
+        delete object;
+        opening->logError(tr("Failed to construct design during design file parsing. The design could not be "
+                             "constructed by factory \"%1\". This file will not be parsed.")
+                              .arg(factory));
+    }
+    return design;
+}
+
+bool CommonParsers::importDocument(IDesign* design, QDomDocument* doc, const QString& folder,
+                                   TervalonCore::DesignItems items, DesignParserOption options, Core::Task* opening)
+{
+    design->setExportTask(opening);
+    design->setExportParserOptions(options);
+    design->setExportItemFlags(items);
+    design->setExportTargetPath(folder);
+    QDomElement root = doc->documentElement();
+    QList<QPointer<QObject>> imported;
+    const IExportable::ExportResultFlags result = design->importXml(doc, &root, imported);
+    design->setExportTargetPath(QString());
+    design->setExportParserOptions(DesignParserOption());
+    design->setExportItemFlags(TervalonCore::AllDesignItems);
+    design->clearExportTask();
+    if (!IExportable::isFailure(result))
+        return true;
+    deleteImported(imported);
+    return false;
+}
+
+// False when the file is locked and the lock stays: the design is then not opened.
+bool CommonParsers::resolveExistingLock(IDesign* design, const QString& input_file, DesignParserOption options,
+                                        Core::Task* opening)
+{
+    const Core::FileLocker locker = designFileLocker(design);
+    if (options.testFlag(SkipLockCheck) || !locker.isFileLocked(input_file))
+        return true;
+    if (Core::Questions::isCommandLine()) {
+        opening->logError(tr("Design file is locked, cannot open it in silent execution mode: ") + input_file);
+        return false;
+    }
+    const QString file_name = QFileInfo(input_file).fileName();
+    const QMessageBox::StandardButton answer = Core::Questions::question(
+        nullptr, tr("Unlock Design \"%1\"?").arg(file_name),
+        tr("The design you are trying to open is currently locked on your local machine.<br><br>")
+            + locker.lastLockSummary(input_file, QStringLiteral("<br>")),
+        QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel,
+        tr("Do you want to break the lock in order to continue opening it?"));
+    if (answer != QMessageBox::Yes) {
+        opening->logError(tr("Design file is locked, you decided not to release the lock: ") + input_file);
+        return false;
+    }
+    if (!locker.unlockFile(input_file)) {
+        Core::Questions::critical(nullptr, tr("Failed To Unlock Design \"%1\"?").arg(file_name),
+                                  tr("Failed to unlock design file. This design cannot be opened, please remove the "
+                                     "lock manually and try again."));
+        opening->logError(tr("Failed to break existing lock on design file."));
+        return false;
+    }
+    opening->logMessage(tr("Successfully broke existing lock on design file."), Logging::Logger::Info);
+    return true;
+}
+
+void CommonParsers::lockDesignFile(IDesign* design, const QString& input_file, DesignParserOption options,
+                                   Core::Task* opening)
+{
+    design->setDesignFilePath(input_file);
+    QString error;
+    if (designFileLocker(design).lockFile(input_file, &error)) {
+        opening->logMessage(tr("Successfully locked design file."), Logging::Logger::Info);
+        return;
+    }
+    if (!options.testFlag(SkipLockCheck))
+        opening->logWarning(tr("Failed to lock design file"));
+    // Whoever holds the lock may write the file; without it this design
+    // must not, so it is opened read-only.
+    design->setForcedReadOnly(true);
+    opening->logWarning(tr("The design is opened read-only because its design file could not be locked: ")
+                        + error);
+}
+
+void CommonParsers::addRequestedItems(IDesign* design, const QString& input_file, const QString& folder,
+                                      DesignParserOption options, Core::Task* opening)
+{
+    design->startProcessingCycle();
+    QString error;
+    if (options.testFlag(AddInputFileToDesign)) {
+        if (design->addDesignFile(input_file, QString(), &error, true, QString(), false))
+            opening->logMessage(tr("Successfully added parsed input design file to design."), Logging::Logger::Info);
+        else
+            opening->logMessage(tr("Warning: Failed to add parsed input design file to design. Error: ") + error,
+                                Logging::Logger::Info);
+    }
+    if (options.testFlag(AddInputFileFolderToDesign)) {
+        error.clear();
+        if (design->addDesignFolder(folder, QString(), &error, true, QString(), true, false, true))
+            opening->logMessage(tr("Successfully added parsed input design file's folder to design."),
+                                Logging::Logger::Info);
+        else
+            opening->logMessage(tr("Warning: Failed to add parsed input design file's' folder to design. Error: ")
+                                    + error,
+                                Logging::Logger::Info);
+    }
+    design->endProcessingCycle(true);
+}
+
+void CommonParsers::settleModificationState(IDesign* design, Core::Task* opening)
+{
+    QObject* object = design->objectBase();
+    const Core::SharedProperty changed = Core::ObjectManager::getSharedProperty(object, QLatin1String(kChangedOnLoad));
+    if (!changed.isValid()) {
+        design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners | Core::Interfaces::IModificationNotifier::NotifySubjects, true);
+        return;
+    }
+    if (!changed.value().toBool())
+        return;
+    opening->logMessage(tr("Design was modified during the loading process. The design's modification state will "
+                           "be updated accordingly."),
+                        Logging::Logger::Info);
+    design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners | Core::Interfaces::IModificationNotifier::NotifySubjects, true);
+    design->setModificationState(true, Core::Interfaces::IModificationNotifier::NotifyListeners, true);
+    Core::ObjectManager::setSharedProperty(object, QStringLiteral("Changed On Load Check Done"), true);
+}
+
+IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::DesignItems items,
+                                       DesignParserOption options, ITask* task)
+{
+    if (IDesign* open = alreadyOpenDesign(input_file))
+        return open;
+
+    Core::Task* opening = namedTask(QStringLiteral("Opening"));
+    opening->setDisplayName(tr("Opening") + QStringLiteral(": ") + QFileInfo(input_file).fileName());
+    opening->startTask(-1, opening->displayName(), Logging::Logger::Info);
+    if (task)
+        opening->setParentTask(task);
+    const auto fail = [opening](ITask::TaskResult result, bool detach) -> IDesign* {
+        opening->completeTask(result, QString(), Logging::Logger::Info);
+        if (detach)
+            opening->removeParentTask();
+        return nullptr;
+    };
+
+    QDomDocument doc(QStringLiteral("component"));
+    QString content;
+    if (!loadDocument(input_file, opening, &doc, &content))
+        return fail(ITask::TaskResultDependantOnLog, false);
+
+    QString type = designTypeOf(doc.documentElement());
+    const bool foreign = type.isEmpty();
+    if (foreign) {
+        writeForeignBackup(input_file, content, opening);
+        type = chooseForeignDesignType(options);
+    }
+    IDesign* design = createDesign(input_file, type, opening);
+    if (!design)
+        return fail(ITask::TaskResultDependantOnLog, true);
+    if (foreign) {
+        opening->logMessage(tr("Design type changed during load to type \"%1\"").arg(type), Logging::Logger::Info);
+        Core::ObjectManager::setSharedProperty(design->objectBase(), QLatin1String(kChangedOnLoad), true);
+    }
+
+    const QString folder = QFileInfo(input_file).path();
+    if (!design->setWorkingFolderPath(folder, false, IDesign::PromptForFolderHandling, false, false, opening))
+        opening->logError(tr("Failed to set working folder path on parsed design to: ") + folder);
+    design->toggleFlatDesignFileStructure(options.testFlag(FlatDesignFileStructure));
+
+    if (!importDocument(design, &doc, folder, items, options, opening)) {
+        // The design's own messages say why; the opening failed even when it logged none.
+        delete design->objectBase();
+        return fail(ITask::TaskFailed, false);
+    }
+    if (!resolveExistingLock(design, input_file, options, opening)) {
+        delete design->objectBase();
+        return fail(ITask::TaskFailed, false);
+    }
+    lockDesignFile(design, input_file, options, opening);
+    Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"),
+                                           QDir::toNativeSeparators(input_file));
+    design->setImportedFileContentsCache(content);
+    addRequestedItems(design, input_file, folder, options, opening);
+    design->setWorkingFolderPath(design->workingFolderPath(), true, IDesign::UseFolderAsIs, true, false, opening);
+    settleModificationState(design, opening);
+
+    opening->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+    opening->removeParentTask();
+    return design;
+}
+
+} // namespace Plugins
