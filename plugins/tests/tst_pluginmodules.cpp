@@ -63,5 +63,6 @@ void tst_PluginModules::loads()
     QVERIFY(plugin);
 }
 
-QTEST_GUILESS_MAIN(tst_PluginModules)
+// Plug-ins create their actions when they are loaded, as in the programs, which needs a GUI application.
+QTEST_MAIN(tst_PluginModules)
 #include "tst_pluginmodules.moc"

@@ -181,6 +181,8 @@ private Q_SLOTS:
     void lockedDesignFile_data();
     void lockedDesignFile();
     void unlockableFileOpensReadOnly();
+    void alreadyOpenDesignIsReturned();
+    void requestedItemsThatFailAreReported();
     void readRecognisesSuffixesExactly_data();
     void readRecognisesSuffixesExactly();
     void dispatchThroughDesignManager();
@@ -598,6 +600,48 @@ void tst_DesignFiles::unlockableFileOpensReadOnly()
     QVERIFY(!messages(opening, Logging::Logger::Warning).contains(QStringLiteral("Failed to lock design file")));
     QVERIFY(!m_parser->parseDesignToFile(design, path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
     QCOMPARE(TestSupport::readFile(path), designFile("Fake Design").toUtf8());
+}
+
+void tst_DesignFiles::alreadyOpenDesignIsReturned()
+{
+    const QString path = m_folder->writeFile(QStringLiteral("top.tvd.xml"), designFile("Fake Design").toUtf8());
+    auto* open = new MarkerDesign;
+    open->vendor = QStringLiteral("ostrel");
+    open->name = QStringLiteral("already_open");
+    open->designFile = path;
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    QVERIFY(manager->addDesign(static_cast<IDesign*>(open), true));
+    Core::Interfaces::ITask* opening = m_tasks->findTask(QStringLiteral("Opening"));
+    opening->setDisplayName(QStringLiteral("untouched"));
+    m_factory.created = nullptr;
+
+    QCOMPARE(m_parser->parseDesignFromFile(path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr),
+             static_cast<IDesign*>(open));
+    QVERIFY(!m_factory.created);
+    QCOMPARE(opening->displayName(), QStringLiteral("untouched"));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lck")));
+    manager->closeOpenDesign(open->designId());
+}
+
+void tst_DesignFiles::requestedItemsThatFailAreReported()
+{
+    // The stand-in refuses every file and folder; the design still opens.
+    const QString path = m_folder->writeFile(QStringLiteral("top.tvd.xml"), designFile("Fake Design").toUtf8());
+    const auto options = IDesignParser::DesignParserOption(IDesignParser::AddInputFileToDesign
+                                                           | IDesignParser::AddInputFileFolderToDesign
+                                                           | IDesignParser::FlatDesignFileStructure);
+    IDesign* design = m_parser->parseDesignFromFile(path, kDesignFormat, TervalonCore::AllDesignItems, options, nullptr);
+    QVERIFY(design);
+    QScopedPointer<QObject> owner(design->objectBase());
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    auto* marker = static_cast<MarkerDesign*>(design);
+    QVERIFY(marker->flat);
+    QCOMPARE(marker->processingCyclesEnded, 1);
+    auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
+    const QString info = messages(opening, Logging::Logger::Info).join(QLatin1Char('\n'));
+    QVERIFY(info.contains(QStringLiteral("Warning: Failed to add parsed input design file to design. Error: ")));
+    QVERIFY(info.contains(QStringLiteral("Warning: Failed to add parsed input design file's' folder to design.")));
+    QCOMPARE(opening->result(), Core::Interfaces::ITask::TaskSuccessful);
 }
 
 void tst_DesignFiles::readRecognisesSuffixesExactly_data()
