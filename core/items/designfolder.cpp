@@ -16,7 +16,10 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using Core::CorvexaCategory;
 using Core::FileUtils;
@@ -40,20 +43,38 @@ void removeAllAttributes(QDomElement* element)
         element->removeAttribute(name);
 }
 
-// The path with symbolic links resolved as far as it exists, so that a
-// destination reached through a link is still seen inside the source.
-QString resolvedPath(const QString& path)
+bool statPath(const QString& path, struct stat* info)
 {
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QString rest;
-    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
-        const int slash = existing.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            return QDir::cleanPath(path);
-        rest = existing.mid(slash) + rest;
-        existing = existing.left(slash);
+    return ::stat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+// Whether path, or any folder above it that exists, is the folder itself,
+// judged by the file system's identity of folders (device and inode), so
+// that neither a link nor a file system that ignores letter case hides it.
+bool liesInside(const QString& path, const QString& folder)
+{
+    struct stat source;
+    if (!statPath(folder, &source))
+        return false;
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (;;) {
+        struct stat info;
+        if (statPath(current, &info) && info.st_dev == source.st_dev && info.st_ino == source.st_ino)
+            return true;
+        const QString parent = QFileInfo(current).path();
+        if (parent == current || parent.isEmpty())
+            return false;
+        current = parent;
     }
-    return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
+}
+
+// Two names of one folder that differ only in letter case.
+bool isLetterCaseRename(const QString& source, const QString& destination)
+{
+    struct stat a;
+    struct stat b;
+    return source != destination && source.compare(destination, Qt::CaseInsensitive) == 0
+        && statPath(source, &a) && statPath(destination, &b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -233,9 +254,7 @@ void DesignFolder::logOutcome(const QString& text, Logging::AbstractLoggerEngine
 bool DesignFolder::refuseDestinationInside(const QString& destination, const QString& operation,
                                            Logging::AbstractLoggerEngine* logger_engine) const
 {
-    const QString source = resolvedPath(actualFilePath());
-    const QString target = resolvedPath(destination);
-    if (!FileUtils::pathStartsWith(target, source))
+    if (!liesInside(destination, actualFilePath()))
         return false;
     logOutcome(QStringLiteral("Folder %1 refused. Destination path %2 lies inside source path %3.")
                    .arg(operation, destination, actualFilePath()),
@@ -279,6 +298,9 @@ bool DesignFolder::move(const QString& destination, bool change_path, bool* move
         return false;
     }
     const QString source = actualFilePath();
+    const QString target = QDir::cleanPath(destination);
+    if (isLetterCaseRename(source, target))
+        return renameLetterCase(target, change_path, moved, logger_engine);
     if (refuseDestinationInside(destination, QStringLiteral("move"), logger_engine)) {
         if (moved)
             *moved = false;
@@ -304,6 +326,34 @@ bool DesignFolder::move(const QString& destination, bool change_path, bool* move
     if (change_path)
         setFileForce(destination, QString(), true);
     return FileUtils::removeDir(source);
+}
+
+// On a file system that ignores letter case the new name is the folder
+// itself: a copy into it and removing the source would lose the folder, so
+// it is renamed in two steps through a free name.
+bool DesignFolder::renameLetterCase(const QString& destination, bool change_path, bool* moved,
+                                    Logging::AbstractLoggerEngine* logger_engine)
+{
+    const QString source = actualFilePath();
+    QString between;
+    for (int i = 0; between.isEmpty() || QFileInfo::exists(between); ++i)
+        between = QFileInfo(source).path() + QStringLiteral("/.%1.rename-%2").arg(QFileInfo(source).fileName()).arg(i);
+    QDir dir;
+    bool renamed = dir.rename(source, between);
+    if (renamed && !dir.rename(between, destination)) {
+        dir.rename(between, source);
+        renamed = false;
+    }
+    if (moved)
+        *moved = renamed;
+    if (!renamed) {
+        logOutcome(QStringLiteral("Folder move failed. Source path: %1, Destination path: %3.").arg(source, destination),
+                   logger_engine);
+        return false;
+    }
+    if (change_path)
+        setFileForce(destination, QString(), true);
+    return true;
 }
 
 Core::InstanceFactoryInfo DesignFolder::instanceFactoryInfo() const

@@ -78,6 +78,8 @@ private:
     void copyPropertiesFrom(const DesignFolder& other, const QString& log_suffix);
     bool refuseDestinationInside(const QString& destination, const QString& operation,
                                  Logging::AbstractLoggerEngine* logger_engine) const;
+    bool renameLetterCase(const QString& destination, bool change_path, bool* moved,
+                          Logging::AbstractLoggerEngine* logger_engine);
     void logOutcome(const QString& text, Logging::AbstractLoggerEngine* logger_engine) const;
 
     DesignFolderData* d;

@@ -4,6 +4,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <logging/abstractloggerengine.h>
 #include <logging/logger.h>
 #include <testsupport/scriptedanswers.h>
 
@@ -54,6 +55,23 @@ QByteArray sevenZip(const QString& record, const QString& mode)
     return script + "echo broken >&2\nexit 2\n";
 }
 
+// Keeps what a caller's log receives.
+class RecordingEngine : public Logging::AbstractLoggerEngine
+{
+public:
+    bool initialize(QString* = nullptr) override
+    {
+        setInitialized(true);
+        return true;
+    }
+    void finalize() override {}
+    QString description() const override { return QStringLiteral("Recording"); }
+    QStringList lines;
+
+protected:
+    void writeMessage(const QString& formatted, Logging::Logger::MessageType) override { lines.append(formatted); }
+};
+
 } // namespace
 
 // Files and folders of a design copied and moved on disk, folders through the
@@ -75,10 +93,12 @@ private slots:
     void firmwareRepositoryGuardsMoves();
     void folderCopy();
     void folderMove();
+    void folderLetterCaseRename();
     void folderIntoItselfIsRefusedBeforeAnythingRuns_data();
     void folderIntoItselfIsRefusedBeforeAnythingRuns();
     void failingArchiverLeavesTheSourceIntact_data();
     void failingArchiverLeavesTheSourceIntact();
+    void folderFailuresGoToTheCallersLog();
 
 private:
     void useArchiver(const QString& mode);
@@ -302,6 +322,18 @@ void tst_ItemDiskOperations::folderMove()
     QCOMPARE(folder.actualFilePath(), m_folder->filePath("dest"));
 }
 
+void tst_ItemDiskOperations::folderLetterCaseRename()
+{
+    m_folder->writeFile("top/src/a.vhd", "a");
+    DesignFolder folder(m_folder->filePath("top/src"));
+    bool moved = false;
+    QVERIFY(folder.move(m_folder->filePath("top/Src"), true, &moved, nullptr, true));
+    QVERIFY(moved);
+    QCOMPARE(QDir(m_folder->filePath("top")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({ "Src" }));
+    QCOMPARE(TestSupport::readFile(m_folder->filePath("top/Src/a.vhd")), QByteArray("a"));
+    QCOMPARE(folder.actualFilePath(), m_folder->filePath("top/Src"));
+}
+
 void tst_ItemDiskOperations::folderIntoItselfIsRefusedBeforeAnythingRuns_data()
 {
     QTest::addColumn<bool>("move");
@@ -359,6 +391,25 @@ void tst_ItemDiskOperations::failingArchiverLeavesTheSourceIntact()
     QVERIFY(!folder.copy(m_folder->filePath("dest2"), true));
     QCOMPARE(folder.actualFilePath(), m_folder->filePath("src"));
     QVERIFY(logged("Folder copy failed. Source path: "));
+}
+
+void tst_ItemDiskOperations::folderFailuresGoToTheCallersLog()
+{
+    m_folder->writeFile("src/top.vhd", "t");
+    useArchiver("fails");
+    RecordingEngine engine;
+    engine.initialize();
+    DesignFolder folder(m_folder->filePath("src"));
+    QVERIFY(!folder.copy(m_folder->filePath("dest"), true, &engine));
+    bool moved = true;
+    QVERIFY(!folder.move(m_folder->filePath("dest"), true, &moved, &engine, true));
+    const QString paths = "Source path: " + m_folder->filePath("src") + ", Destination path: "
+        + m_folder->filePath("dest") + ".";
+    const QString all = engine.lines.join('\n');
+    QVERIFY2(all.contains("Folder copy failed. " + paths), qPrintable(all));
+    QVERIFY2(all.contains("Folder move failed. " + paths), qPrintable(all));
+    QVERIFY(!logged("Folder copy failed."));
+    QVERIFY(QFile::exists(m_folder->filePath("src/top.vhd")));
 }
 
 QTEST_MAIN(tst_ItemDiskOperations)
