@@ -1,3 +1,4 @@
+#include <designs/design.h>
 #include <manager/designmanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
@@ -16,6 +17,8 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -140,8 +143,10 @@ private slots:
     void closeAll_data();
     void closeAll();
     void quittingWhileBusyKeepsTheOthersChanges();
+    void realDesignThatCannotBeSavedStaysOpen();
     void projectDecidesAndIsReportedTruthfully();
     void addFromFile();
+    void droppedDesignFilesAreOpened();
     void reload();
     void writingMarksTheDesignBusy();
 
@@ -440,6 +445,27 @@ void tst_OpenDesigns::quittingWhileBusyKeepsTheOthersChanges()
     busy->busy = false;
 }
 
+void tst_OpenDesigns::realDesignThatCannotBeSavedStaysOpen()
+{
+    DesignManager* manager = DesignManager::instance();
+    auto* design = new TervalonCore::Design;
+    design->setDesignVendor(QStringLiteral("ostrel"));
+    design->setDesignName(QStringLiteral("board"));
+    QPointer<QObject> guard(design);
+    QVERIFY(manager->addDesign(design, true));
+    QCOMPARE(manager->design(design->designId(QStringLiteral("."))), design);
+    design->setModificationState(true);
+
+    // It has no working folder to be saved into: it is kept, not dropped.
+    manager->setExecutionStyle(DesignManager::CommandLineExecution);
+    QVERIFY(!manager->closeOpenDesigns(IDM::CheckModified));
+    QCOMPARE(manager->openDesigns(), QList<IDesign*>{design});
+
+    QVERIFY(manager->closeOpenDesign(design->designId(QStringLiteral("."))));
+    processDeletions();
+    QVERIFY(!guard);
+}
+
 void tst_OpenDesigns::projectDecidesAndIsReportedTruthfully()
 {
     DesignManager* manager = DesignManager::instance();
@@ -492,6 +518,30 @@ void tst_OpenDesigns::addFromFile()
                 .size()
             == 1);
     QCOMPARE(manager->openDesigns(), QList<IDesign*>{added});
+}
+
+void tst_OpenDesigns::droppedDesignFilesAreOpened()
+{
+    DesignManager* manager = DesignManager::instance();
+    CoreGui::ObserverWidget list;
+    QVERIFY(list.setObserverContext(manager->openDesignsObserver()));
+    list.initialize();
+    manager->handleNewDesignListWidget(&list);
+    int made = 0;
+    m_parser.next = [&made]() { return makeDesign(QStringLiteral("dropped%1").arg(++made)); };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/a.tvd.xml")), QUrl::fromLocalFile(QStringLiteral("/d/b.tvd.xml"))});
+
+    // A move onto the list is not the manager's.
+    QDropEvent move(QPointF(1, 1), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(!manager->eventFilter(&list, &move));
+    QCOMPARE(made, 0);
+
+    QDropEvent copy(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(manager->eventFilter(&list, &copy));
+    QCOMPARE(manager->openDesignNames(), (QStringList{QStringLiteral("dropped1"), QStringLiteral("dropped2")}));
+    QCOMPARE(m_parser.lastOptions, 0x1382);
+    manager->handleNewDesignListWidget(nullptr);
 }
 
 void tst_OpenDesigns::reload()
