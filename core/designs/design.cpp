@@ -66,6 +66,8 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
         connect(container, &Core::Observer::modificationStateChanged, this, follow_modification);
     connect(d->workingFolderItem, &DesignFolder::modificationStateChanged, this, follow_modification);
 
+    connect(d->foldersObserver.data(), &Core::Observer::numberOfSubjectsChanged, this,
+            &Design::handleDesignFolderFileCountChanged);
     if (DesignStructureManager::instance()->hasDesignStructureWithID(design_structure_id))
         setDesignStructureID(design_structure_id);
     endProcessingCycle(false);

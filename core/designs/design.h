@@ -21,6 +21,8 @@ Q_DECLARE_OPAQUE_POINTER(TervalonCore::DesignDiff*)
 namespace TervalonCore {
 
 struct DesignData;
+class DesignNode;
+class FileAssociation;
 
 // The design document: one object per open design with its identity, working
 // folder, item observers (files, folders, properties, version history, build
@@ -337,6 +339,9 @@ public:
     bool hasFlatDesignFileStructure() const override;
 
     bool isModified() const override;
+    // Collects the view extensions of the object pool once; matching by
+    // filters asks them.
+    void populateDesignViewExtensions();
     // A debug line naming the design; type is not used.
     void log(const QString& message, int indent = 0, int type = 0) const;
 
@@ -368,6 +373,8 @@ signals:
     void modificationStateChanged(bool is_modified) override;
 
 private slots:
+    void handleDesignFileCountChanged();
+    void handleDesignFolderFileCountChanged();
     void handleVcsLockStateChanged(bool has_lock);
     void handleActiveBuildConfigurationChangedNotification(const QList<QObject*>& active_subjects);
     void handleConfigurationNameChangedNotification(QObject* obj, const QString& old_name, const QString& new_name);
@@ -388,6 +395,16 @@ private:
     void emitDesignIdChangeIfNeeded(const QString& old_design_id);
     void fileUnderVendorAndLibrary();
     void saveAfterStructureChange();
+    // File tree and additions (design_filetree.cpp, design_addfiles.cpp, design_folders.cpp)
+    void buildFileTreeNodes(DesignStructure* structure);
+    void setUpFileTreeNode(CoreGui::TreeNode* node, CoreGui::TreeNode* parent, const DesignNode* design_node);
+    QString targetNodeName(DesignFile* file, DesignStructure* structure) const;
+    void applyNewFileCategory(DesignFile* file, int context, const QString& category, FileAssociation* association,
+                              Core::Interfaces::ITask* task, bool batch) const;
+    void autoSaveOnCountChange();
+    void applyNewFolderCategory(DesignFolder* folder, const QString& category);
+    void applyTempFileActivity(DesignFile* file, bool active);
+    void applyAssociationFlags(DesignFile* file, FileAssociation* association, bool generated_flags);
     void forwardAdditionsToDesignManager();
     void applyPropertyCategory(DesignProperty* property, const Core::CorvexaCategory& category);
     DesignProperty* addOwnDesignProperty(DesignProperty* property, QString* error_msg, bool name_validation,

@@ -175,7 +175,8 @@ bool Design::supportsTopLevelSourceFile() const
 
 QStringList Design::fileExtensionsForTopLevelTypes() const
 {
-    return QStringList();
+    const DesignStructure* structure = designStructure();
+    return structure ? structure->fileExtensionsForTopLevelTypes() : QStringList();
 }
 
 } // namespace TervalonCore

@@ -1,0 +1,251 @@
+// The batch addition of design files: the whole list is validated first with
+// hashed duplicate checks, the file tree is built at most once, the target
+// nodes are found in one walk and the files attached node by node inside one
+// processing cycle, so the cost grows with the number of files only.
+#include "design.h"
+
+#include "designdata.h"
+
+#include <items/designfile.h>
+#include <structures/designstructure.h>
+#include <structures/fileassociation.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexagui/namingpolicyfilter.h>
+#include <logging/logger.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+namespace TervalonCore {
+
+namespace {
+
+using Core::Interfaces::ITask;
+
+const char kRoot[] = "Root";
+
+QString batchPathKey(const QString& path)
+{
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    return Core::FileUtils::platformCaseSensitivity() == Qt::CaseInsensitive ? cleaned.toCaseFolded() : cleaned;
+}
+
+QString notAddedPrefix(const QString& design_name, const QString& path)
+{
+    return QStringLiteral("The following file will not be added to design \"") + design_name + QStringLiteral("\": ")
+           + path;
+}
+
+// What a node's attachments switch off while a batch fills it, restored after.
+class NodeBatchState
+{
+public:
+    NodeBatchState(CoreGui::TreeNode* node, bool validate)
+        : m_node(node)
+        , m_propertyEvents(node->corvexaPropertyChangeEventsEnabled())
+        , m_broadcast(node->broadcastModificationStateChanges())
+    {
+        node->toggleCorvexaPropertyChangeEvents(false);
+        node->toggleBroadcastModificationStateChanges(false);
+        if (CoreGui::NamingPolicyFilter* naming = node->namingPolicyFilter()) {
+            m_checks = naming->validationChecks();
+            m_cycleChecks = naming->processingCycleValidationChecks();
+            const int checks = validate ? CoreGui::NamingPolicyFilter::AllChecks
+                                        : CoreGui::NamingPolicyFilter::NoChecks;
+            naming->setValidationChecks(checks);
+            naming->setProcessingCycleValidationChecks(checks);
+        }
+        if (Core::ActivityPolicyFilter* activity = node->activityPolicyFilter())
+            activity->toggleActivityPolicyEnforcement(false);
+    }
+    ~NodeBatchState()
+    {
+        if (!m_node)
+            return;
+        if (CoreGui::NamingPolicyFilter* naming = m_node->namingPolicyFilter()) {
+            naming->setValidationChecks(m_checks);
+            naming->setProcessingCycleValidationChecks(m_cycleChecks);
+        }
+        if (Core::ActivityPolicyFilter* activity = m_node->activityPolicyFilter())
+            activity->toggleActivityPolicyEnforcement(true);
+        m_node->toggleBroadcastModificationStateChanges(m_broadcast);
+        m_node->toggleCorvexaPropertyChangeEvents(m_propertyEvents);
+    }
+
+private:
+    QPointer<CoreGui::TreeNode> m_node;
+    bool m_propertyEvents;
+    bool m_broadcast;
+    int m_checks = 0;
+    int m_cycleChecks = 0;
+};
+
+} // namespace
+
+QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> files, QString* error_msg,
+                                                   bool validate, bool silent, bool duplicate_checks,
+                                                   bool generated_flags)
+{
+    QList<QPointer<DesignFile>> added;
+    ITask* task = nullptr;
+    const QString task_name = taskNameToString(TaskAddDesignFiles);
+    if (isTaskActive(task_name))
+        task = findTask(task_name);
+    if (task) {
+        task->startTask(4, task_name + QStringLiteral(": ") + designName(), Logging::Logger::Info);
+        task->setDisplayName(designName() + QStringLiteral(": Validating Files"));
+    }
+
+    DesignStructure* structure = designStructure();
+    if (!structure) {
+        const QString message = QStringLiteral("Design (") + designName()
+                                + QStringLiteral(") does not have a valid design structure assigned to it. Files "
+                                                 "can't be added to it.");
+        if (error_msg)
+            *error_msg = message;
+        ITask::logMessageToTask(message, task, Logging::Logger::Error);
+        if (task)
+            task->completeTask(ITask::TaskSuccessful, QString(), Logging::Logger::Info);
+        for (const QPointer<DesignFile>& file : std::as_const(files))
+            delete file.data();
+        return added;
+    }
+
+    // Validation, with one hashed set of the design's paths and one of the
+    // paths accepted so far.
+    QSet<QString> existing;
+    const bool check_existing = duplicate_checks && !structure->allowDuplicatedFiles();
+    if (check_existing) {
+        for (DesignFile* file : designFiles(QString(), false, true))
+            existing.insert(batchPathKey(file->actualFilePath()));
+    }
+    QSet<QString> accepted_paths;
+    QStringList target_names;
+    QHash<QString, QList<QPointer<DesignFile>>> files_by_node;
+    const bool flat = hasFlatDesignFileStructure();
+    for (const QPointer<DesignFile>& file : std::as_const(files)) {
+        if (!file)
+            continue;
+        const QString actual = file->actualFilePath();
+        if (validate && structure->isFileOrFolderIgnored(actual, QString(), true, true)) {
+            ITask::logMessageToTask(notAddedPrefix(designName(), actual)
+                                        + QStringLiteral(". The file is part of your ignore list."),
+                                    task, Logging::Logger::Info);
+            continue;
+        }
+        const QString key = batchPathKey(actual);
+        if (duplicate_checks) {
+            if (check_existing && existing.contains(key)) {
+                ITask::logMessageToTask(notAddedPrefix(designName(), actual)
+                                            + QStringLiteral(". The file is already part of your design."),
+                                        task, Logging::Logger::Warning);
+                continue;
+            }
+            if (accepted_paths.contains(key)) {
+                ITask::logMessageToTask(notAddedPrefix(designName(), actual)
+                                            + QStringLiteral(". The file appears multiple times in list of files "
+                                                             "you are adding to your design."),
+                                        task, Logging::Logger::Warning);
+                continue;
+            }
+            accepted_paths.insert(key);
+        }
+        QString path = actual;
+        const QString base = identifyRelativeToPath(&path);
+        if (!base.isEmpty()) {
+            file->setRelativeToPath(base);
+            file->setFilePath(path);
+        }
+        QString name = targetNodeName(file.data(), structure);
+        if (name.isEmpty() || flat)
+            name = QLatin1String(kRoot);
+        if (!files_by_node.contains(name))
+            target_names.append(name);
+        files_by_node[name].append(file);
+    }
+
+    if (task) {
+        task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
+        task->setDisplayName(designName() + QStringLiteral(": Constructing File Tree"));
+    }
+    if (!d->fileTreeBuilt)
+        rebuildDesignFileTree();
+
+    if (task) {
+        task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
+        task->setDisplayName(designName() + QStringLiteral(": Locating Target Nodes"));
+    }
+    d->filesObserver->startTreeProcessingCycle();
+    const QSet<QString> wanted_names(target_names.cbegin(), target_names.cend());
+    QHash<QString, CoreGui::TreeNode*> nodes;
+    for (QObject* object : d->filesObserver->treeChildren(QStringLiteral("QObject"))) {
+        auto* node = qobject_cast<CoreGui::TreeNode*>(object);
+        if (node && wanted_names.contains(node->objectName()))
+            nodes.insert(node->objectName(), node);
+    }
+    if (wanted_names.contains(QLatin1String(kRoot)))
+        nodes.insert(QLatin1String(kRoot), d->filesObserver);
+
+    if (task) {
+        task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
+        task->setDisplayName(designName() + QStringLiteral(": Adding Files"));
+    }
+    for (const QString& name : std::as_const(target_names)) {
+        CoreGui::TreeNode* node = nodes.value(name, d->filesObserver);
+        if (!node) {
+            ITask::logMessageToTask(QStringLiteral("Could not find design node to add files to during addition of "
+                                                   "multiple files. Node name: ")
+                                        + name,
+                                    task, Logging::Logger::Error);
+            continue;
+        }
+        NodeBatchState node_state(node, validate);
+        for (const QPointer<DesignFile>& file : std::as_const(files_by_node[name])) {
+            QCoreApplication::processEvents();
+            if (!file)
+                continue;
+            const bool had_temp_activity = file->hasTempActivity();
+            const bool temp_activity = file->tempActivity();
+            QString error;
+            if (!node->attachSubject(file.data(), Core::Observer::SpecificObserverOwnership, &error, false)) {
+                ITask::logMessageToTask(QStringLiteral("The following file was not added to design \"")
+                                            + designName() + QStringLiteral("\": ") + file->actualFilePath()
+                                            + QStringLiteral(". Error: ") + error,
+                                        task, Logging::Logger::Warning);
+                continue;
+            }
+            file->setDesign(this);
+            FileAssociation* association = file->fileAssociation(false);
+            if (had_temp_activity)
+                applyTempFileActivity(file.data(), temp_activity);
+            applyNewFileCategory(file.data(), node->observerID(), QString(), association, task, true);
+            applyAssociationFlags(file.data(), association, generated_flags);
+            emit designFileAdded(file.data(), silent);
+            QCoreApplication::processEvents();
+            added.append(file);
+        }
+    }
+
+    if (task)
+        task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
+    QSet<DesignFile*> attached;
+    for (const QPointer<DesignFile>& file : std::as_const(added))
+        attached.insert(file.data());
+    for (const QPointer<DesignFile>& file : std::as_const(files)) {
+        if (file && !attached.contains(file.data()))
+            delete file.data();
+    }
+    if (task) {
+        task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
+        task->completeTask(ITask::TaskSuccessful, QString(), Logging::Logger::Info);
+    }
+    d->filesObserver->endTreeProcessingCycle(!silent);
+    return added;
+}
+
+} // namespace TervalonCore
