@@ -95,6 +95,9 @@ void activateModes(CoreGui::ModeManager* modes)
                                  false);
     modes->setActiveMode(QStringLiteral("Welcome"), false);
     modes->initialize();
+    // Opening a design from anywhere shows it in the Designs mode.
+    QObject::connect(DesignManager::instance(), &DesignManager::designsModeSwitchRequested, modes,
+                     [modes] { modes->setActiveMode(QStringLiteral("Designs")); });
 }
 
 // "-p" and "-np" count for this start only: the user's setting is put back.

@@ -69,12 +69,7 @@ bool addDesignFromArguments(const QString& arguments)
 
 bool autoMaximizeDesignWidget()
 {
-    QObject* manager = DesignManager::instance();
-    const QMetaMethod method = callable(manager, "autoMaximizeDesignWidget");
-    bool value = false;
-    if (method.isValid() && method.returnType() == QMetaType::Bool)
-        method.invoke(manager, Qt::DirectConnection, Q_RETURN_ARG(bool, value));
-    return value;
+    return DesignManager::instance()->autoMaximizeDesignWidget();
 }
 
 Interfaces::IDesign* activeDesign()

@@ -1,6 +1,8 @@
 #include <appcore/extensionwidgetholder.h>
 #include <appcore/extensionwidgetholderwrapper.h>
 #include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
+#include <testsupport/fakedesign.h>
 
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/corvexamainwindow.h>
@@ -78,6 +80,7 @@ private slots:
     void collapseAndExpandHeights();
     void panesFollowTheActiveMode();
     void collapsedStateSurvivesARestart();
+    void activeDesignPicksItsWidgets();
 
 private:
     CoreGui::CorvexaMainWindow* m_window = nullptr;
@@ -243,6 +246,46 @@ void tst_ExtensionWidgets::collapsedStateSurvivesARestart()
     manager->restoreExtensionWidgetState();
     QVERIFY(m_bottom->isCollapsed());
     m_bottom->setIsCollapsed(false);
+}
+
+void tst_ExtensionWidgets::activeDesignPicksItsWidgets()
+{
+    DesignManager* designs = DesignManager::instance();
+    auto adc = new TestSupport::FakeDesign;
+    adc->setDesignName("adc");
+    auto fifo = new TestSupport::FakeDesign;
+    fifo->setDesignName("fifo");
+    QVERIFY(designs->addDesign(adc, true));
+    QVERIFY(designs->addDesign(fifo, true));
+    const QString adcId = adc->designId();
+    const QString fifoId = fifo->designId();
+
+    QWidget* adcResults = titled("Results");
+    QWidget* fifoResults = titled("Results");
+    QWidget* globalResults = titled("Results");
+    QVERIFY(m_right->registerExtensionWidget(ExtensionWidgetParameters(adcId, adcResults, ExtensionWidgetParameters::Right)));
+    QVERIFY(m_right->registerExtensionWidget(ExtensionWidgetParameters(fifoId, fifoResults, ExtensionWidgetParameters::Right)));
+    QVERIFY(m_right->registerExtensionWidget(global(globalResults, ExtensionWidgetParameters::Right)));
+
+    QVERIFY(designs->setActiveDesign(adcId));
+    QCOMPARE(m_right->currentWidgetParameters().widget.data(), adcResults);
+    QVERIFY(designs->setActiveDesign(fifoId));
+    QCOMPARE(m_right->currentWidgetParameters().widget.data(), fifoResults);
+
+    // Closing a global widget works while a design is active.
+    QWidget* log = titled("Log");
+    QVERIFY(m_bottom->registerExtensionWidget(global(log, ExtensionWidgetParameters::Bottom)));
+    QPointer<QWidget> guard(log);
+    QMetaObject::invokeMethod(m_bottom, "on_btnCloseCurrent_clicked");
+    QVERIFY(m_bottom->registeredWidgets().isEmpty());
+    QTRY_VERIFY(!guard);
+
+    designs->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());
+    m_right->refresh();
+    QCOMPARE(m_right->currentWidgetParameters().widget.data(), globalResults);
+    delete adcResults;
+    delete fifoResults;
+    delete globalResults;
 }
 
 QTEST_MAIN(tst_ExtensionWidgets)
