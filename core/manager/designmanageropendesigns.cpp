@@ -99,6 +99,9 @@ bool DesignManager::addDesign(Interfaces::IDesign* design, bool silent, QString*
     m_openDesigns->endProcessingCycle(false);
     emit designCountChanged();
     m_openDesigns->refreshViewsLayout();
+    // A new design is shown selected in the open-designs list.
+    if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(m_designListWidget.data()))
+        list->selectObjects({design->objectBase()});
     return true;
 }
 

@@ -325,6 +325,10 @@ void tst_OpenDesigns::listSelectionMakesTheActiveDesign()
     QCOMPARE(active.last().at(0).value<IDesign*>(), fifo);
     QCOMPARE(list.selectedObjects(), QList<QObject*>{fifo->objectBase()});
     QCOMPARE(manager->activeDesigns(), QList<IDesign*>{fifo});
+    // A design added while the list is shown is selected in it.
+    IDesign* spi = open(makeDesign(QStringLiteral("spi")));
+    QCOMPARE(list.selectedObjects(), QList<QObject*>{spi->objectBase()});
+    QCOMPARE(active.last().at(0).value<IDesign*>(), spi);
     manager->handleNewDesignListWidget(nullptr);
 }
 
