@@ -4,6 +4,8 @@
 
 #include "designdata.h"
 
+#include <structures/designstructure.h>
+
 #include <QUrl>
 
 namespace TervalonCore {
@@ -35,12 +37,22 @@ void Design::clearFiles(const QString& node_name, bool broadcast)
     Q_UNUSED(broadcast)
 }
 
+// Without a structure nothing is ignored and duplicates are never allowed.
 bool Design::canAddFile(const QString& path, QString* error_msg, bool check_ignore_list) const
 {
-    Q_UNUSED(path)
-    Q_UNUSED(error_msg)
-    Q_UNUSED(check_ignore_list)
-    return false;
+    QString message;
+    bool allowed = true;
+    const DesignStructure* structure = designStructure();
+    if (structure && check_ignore_list && structure->isFileOrFolderIgnored(path, QString(), true, true)) {
+        message = tr("Cannot add file \"%1\" to design. The file is part of your ignore list.").arg(path);
+        allowed = false;
+    } else if ((!structure || !structure->allowDuplicatedFiles()) && hasFileAtPath(path, Qt::CaseInsensitive)) {
+        message = tr("Cannot add file \"%1\" to design. The file already exists in your design.").arg(path);
+        allowed = false;
+    }
+    if (error_msg)
+        *error_msg = message;
+    return allowed;
 }
 
 void Design::quickAddFromCurrent(QStringList paths)

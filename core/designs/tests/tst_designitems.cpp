@@ -88,6 +88,7 @@ private slots:
     void invalidItems();
     void foldersAddedWithRefusals();
     void canAddFolder();
+    void canAddFile();
     void batchAddsValidatedFilesAndReportsRefusals();
     void batchWithoutStructureOrFlat();
     void batchHoldsChangeNoticesUntilItEnds();
@@ -668,6 +669,26 @@ void tst_DesignItems::addDesignItemsFromUrls()
     // The folder is there already: the result is false and the reason appended.
     QVERIFY(!design->addDesignItems({QUrl::fromLocalFile(dir)}, &error));
     QVERIFY(error.startsWith(QStringLiteral("\r\nCannot add folder")));
+}
+
+void tst_DesignItems::canAddFile()
+{
+    auto design = newDesign();
+    const QString present = writeFile(QStringLiteral("a.vhd"));
+    QVERIFY(design->addDesignFile(present));
+    QString message = QStringLiteral("stale");
+    QVERIFY(design->canAddFile(writeFile(QStringLiteral("b.vhd")), &message));
+    QVERIFY(message.isEmpty());
+    QVERIFY(!design->canAddFile(present, &message));
+    QCOMPARE(message, QStringLiteral("Cannot add file \"%1\" to design. The file already exists in your design.")
+                          .arg(present));
+    const QString ignored = writeFile(QStringLiteral("old.bak"));
+    QVERIFY(!design->canAddFile(ignored, &message));
+    QVERIFY(message.endsWith(QStringLiteral("The file is part of your ignore list.")));
+    QVERIFY(design->canAddFile(ignored, nullptr, false));
+    m_structure->setAllowDuplicatedFiles(true);
+    QVERIFY(design->canAddFile(present));
+    m_structure->setAllowDuplicatedFiles(false);
 }
 
 QTEST_MAIN(tst_DesignItems)
