@@ -421,7 +421,7 @@ DesignItems Design::exportItemFlags() const
 
 void Design::setExportTargetPath(const QString& path)
 {
-    d->exportTargetPath = path;
+    d->exportTargetPath = path.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(path));
     for (BuildConfiguration* configuration : buildConfigurations())
         configuration->setExportTargetPath(path);
 }

@@ -405,6 +405,7 @@ private:
     void applyNewFolderCategory(DesignFolder* folder, const QString& category);
     void applyTempFileActivity(DesignFile* file, bool active);
     void applyAssociationFlags(DesignFile* file, FileAssociation* association, bool generated_flags);
+    bool saveBeforeClosing(bool silent_save, bool abort_if_not_saved, QString* error_msg);
     void forwardAdditionsToDesignManager();
     void applyPropertyCategory(DesignProperty* property, const Core::CorvexaCategory& category);
     DesignProperty* addOwnDesignProperty(DesignProperty* property, QString* error_msg, bool name_validation,

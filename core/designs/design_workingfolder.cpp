@@ -8,7 +8,10 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
 #include <logging/logger.h>
+#include <operations/locker.h>
+#include <projectmanagement/projectmanager.h>
 
 #include <QDebug>
 #include <QDir>
@@ -167,11 +170,51 @@ bool Design::saveDesign(QString* error_msg)
 
 bool Design::closeDesign(bool save_changes, bool silent_save, bool abort_if_not_saved, QString* error_msg)
 {
-    Q_UNUSED(silent_save)
-    if (save_changes && isModified() && !saveDesign(error_msg) && abort_if_not_saved)
+    ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
+    projects->setActiveProjectBusy(true);
+    if (isModified() && save_changes && !saveBeforeClosing(silent_save, abort_if_not_saved, error_msg)) {
+        projects->setActiveProjectBusy(false);
         return false;
+    }
+    if (!designFilePath().isEmpty()) {
+        const Core::FileLocker file_locker = d->locker->designOpenLocker();
+        if (file_locker.isLockedByThisProcess(designFilePath()))
+            file_locker.unlockFile(designFilePath());
+    }
+    if (!d->designFileWatcher.files().isEmpty())
+        d->designFileWatcher.removePaths(d->designFileWatcher.files());
     deleteLater();
+    projects->setActiveProjectBusy(false);
     return true;
+}
+
+// False when the close is to be aborted.
+bool Design::saveBeforeClosing(bool silent_save, bool abort_if_not_saved, QString* error_msg)
+{
+    const QString name = designName();
+    if (designFilePath().isEmpty()) {
+        if (!abort_if_not_saved)
+            return true;
+        if (error_msg)
+            *error_msg = QStringLiteral("Cannot save design \"") + name
+                         + QStringLiteral("\" while closing it. Close operation request indicated that closing should "
+                                          "be aborted when saving fails. Thus, design will not be closed.");
+        return false;
+    }
+    bool saved = false;
+    if (silent_save || DesignManager::instance()->executionStyle() != DesignManager::GraphicalExecution) {
+        saved = saveDesign(error_msg);
+    } else {
+        const QMessageBox::StandardButton answer = Core::Questions::question(
+            nullptr, tr("Save Design?"), tr("Design \"%1\" has been modified.").arg(name),
+            QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save,
+            tr("Do you want to save the changes you made to it?"));
+        if (answer == QMessageBox::Save)
+            saved = saveDesign(error_msg);
+        else
+            saved = answer == QMessageBox::Discard;
+    }
+    return saved || !abort_if_not_saved;
 }
 
 bool Design::parseToOutputFormat(const QString& file_name, const QString& format, DesignItems items,

@@ -74,6 +74,7 @@ private slots:
     void buildConfigurationsHaveOneActive();
     void buildConfigurationNamesAndRemoval();
     void destructionRemovesOnlyAMarkedWorkingFolder();
+    void closingSavesOrAborts();
 
 private:
     DesignStructure* registerStructure(const QString& name, const QString& id);
@@ -492,6 +493,30 @@ void tst_Design::destructionRemovesOnlyAMarkedWorkingFolder()
         QVERIFY(!QFileInfo::exists(design.workingFolderPath()));
     }
     QCOMPARE(log.count(QStringLiteral("working folder")), 0);
+}
+
+void tst_Design::closingSavesOrAborts()
+{
+    QPointer<Design> design = new Design(QStringLiteral("Alpha"));
+    design->setModificationState(true);
+    QString error;
+    // Without a design file the close is aborted only when asked to.
+    QVERIFY(!design->closeDesign(true, true, true, &error));
+    QCOMPARE(error, QStringLiteral("Cannot save design \"Alpha\" while closing it. Close operation request indicated "
+                                   "that closing should be aborted when saving fails. Thus, design will not be "
+                                   "closed."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(design);
+    QVERIFY(design->closeDesign(true, true, false, &error));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!design);
+
+    design = new Design(QStringLiteral("Beta"));
+    design->setExportTargetPath(QStringLiteral("/work//beta/./out/"));
+    QCOMPARE(design->exportTargetPath(), QDir::toNativeSeparators(QStringLiteral("/work/beta/out")));
+    QVERIFY(design->closeDesign(false, false, false, nullptr));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!design);
 }
 
 QTEST_MAIN(tst_Design)
