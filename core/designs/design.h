@@ -55,6 +55,14 @@ public:
     void setApplicationExportVersion(quint32 version) override;
     void setExportTask(Core::Interfaces::ITask* task) override;
     void clearExportTask() override;
+    // The design file's component element: written in place of the design's
+    // own elements, read back with the changes the load made recorded.
+    ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
+    ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
+                                QList<QPointer<QObject>>& import_list) override;
+    // Reconciles a structure read from a design file with the registered ones
+    // and binds the design to the identifier that results.
+    void validateImportedStructure(DesignStructure* imported, bool minimum_notifications);
 
     // Localization
     bool localizeDesign(QString destination, ExistingFolderHandling existing_folder_handling,
@@ -411,6 +419,32 @@ private:
     DesignProperty* addOwnDesignProperty(DesignProperty* property, QString* error_msg, bool name_validation,
                                          const Core::CorvexaCategory& category);
     void setDetailsProperty(const QString& name, const QVariant& value, bool keep_unmodified);
+
+    // Design file writing and reading (design_export.cpp, design_import.cpp)
+    QString exportItemPath(const AbstractDesignLinkedItem* item) const;
+    QString exportItemReference(const AbstractDesignLinkedItem* item) const;
+    void exportItemExtension(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& extensions) const;
+    void exportPropertyExtension(DesignProperty* property, QDomDocument* doc, QDomElement& extensions) const;
+    void exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& entry) const;
+    void exportFileSets(QDomDocument* doc, QDomElement& component) const;
+    void exportDesignProperties(QDomDocument* doc, QDomElement& component) const;
+    void exportSettingsParameters(QDomDocument* doc, QDomElement& extensions) const;
+    bool exportVersionHistory(QDomDocument* doc, QDomElement& extensions, int& result) const;
+    bool exportPreviousVersion(QDomDocument* doc, QDomElement& extensions, int& result) const;
+    bool exportDesignStructure(QDomDocument* doc, QDomElement& extensions, int& result) const;
+    bool exportBuildConfigurations(QDomDocument* doc, QDomElement& extensions, int& result) const;
+    void importIdentity(const QDomElement& component);
+    void importDesignProperties(QDomDocument* doc, QDomElement& component);
+    int importSettingsParameters(QDomDocument* doc, QDomElement& extensions);
+    int importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<QPointer<QObject>>& import_list);
+    int importBuildConfigurations(QDomDocument* doc, const QDomElement& list,
+                                  QList<QPointer<QObject>>& import_list);
+    int importEmbeddedStructures(QDomDocument* doc, const QDomElement& extensions,
+                                 QList<QPointer<QObject>>& import_list);
+    void settleMissingStructureId();
+    void importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list);
+    void takeOverBuildConfigurationChanges();
+    void markChangedOnLoad();
 
     DesignData* d;
 };

@@ -17,9 +17,7 @@ DesignConstructor::DesignConstructor(QObject* parent)
 
 QString DesignConstructor::valueText(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return CorvexaProperty::variantToString(value);
 }
 
 QList<SharedProperty> DesignConstructor::getSharedPropertiesOnObject(const QObject* obj,

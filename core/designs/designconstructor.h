@@ -46,7 +46,8 @@ public slots:
         QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr);
 
     // The text a value is stored as in "spirit:value": string lists joined
-    // with ",", anything else as QVariant::toString().
+    // with "," (commas inside items escaped), anything else as
+    // QVariant::toString().
     static QString valueText(const QVariant& value);
 
 public:

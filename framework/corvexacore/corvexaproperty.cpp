@@ -10,10 +10,76 @@ CorvexaProperty::CorvexaProperty(const QString& name, const QVariant& value)
 {
 }
 
+// A comma inside an item is written "\\,"; backslashes are doubled only
+// where they stand before a comma or at an item's end, so that ordinary
+// paths with backslashes read back unchanged, also from older texts.
+QString CorvexaProperty::joinStringList(const QStringList& items)
+{
+    QString text;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        const QString& item = items.at(i);
+        int run = 0;
+        for (int k = 0; k <= item.size(); ++k) {
+            const bool at_end = k == item.size();
+            const QChar c = at_end ? QChar() : item.at(k);
+            if (!at_end && c == QLatin1Char('\\')) {
+                ++run;
+                continue;
+            }
+            const bool doubled = at_end || c == QLatin1Char(',');
+            text += QString(doubled ? 2 * run : run, QLatin1Char('\\'));
+            run = 0;
+            if (at_end)
+                break;
+            if (c == QLatin1Char(','))
+                text += QLatin1Char('\\');
+            text += c;
+        }
+    }
+    return text;
+}
+
+QStringList CorvexaProperty::splitStringList(const QString& text)
+{
+    QStringList items;
+    if (text.isEmpty())
+        return items;
+    QString current;
+    int run = 0;
+    for (int k = 0; k <= text.size(); ++k) {
+        const bool at_end = k == text.size();
+        const QChar c = at_end ? QChar() : text.at(k);
+        if (!at_end && c == QLatin1Char('\\')) {
+            ++run;
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
+            current += QString(run / 2, QLatin1Char('\\'));
+            if (run % 2) {
+                current += c;
+            } else {
+                items.append(current);
+                current.clear();
+            }
+        } else if (at_end) {
+            // An odd run at the end can only come from an older text.
+            current += QString(run % 2 ? run : run / 2, QLatin1Char('\\'));
+        } else {
+            current += QString(run, QLatin1Char('\\'));
+            current += c;
+        }
+        run = 0;
+    }
+    items.append(current);
+    return items;
+}
+
 QString CorvexaProperty::variantToString(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
+        return joinStringList(value.toStringList());
     return value.toString();
 }
 
@@ -31,8 +97,7 @@ QVariant CorvexaProperty::constructVariant(QMetaType::Type type, const QString& 
     case QMetaType::QString:
         return QVariant(value_text);
     case QMetaType::QStringList:
-        return QVariant(value_text.isEmpty() ? QStringList()
-                                             : value_text.split(QLatin1Char(',')));
+        return QVariant(splitStringList(value_text));
     case QMetaType::Bool: {
         const QString text = value_text.trimmed().toLower();
         return QVariant(text == QLatin1String("true") || text == QLatin1String("1"));

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Core {
@@ -24,9 +25,13 @@ public:
     // A property needs a name and a valid value.
     bool isValid() const { return !m_name.isEmpty() && m_value.isValid(); }
 
-    // The value as text; string lists are joined with ",".
+    // The value as text; string lists are joined with "," (see joinStringList).
     QString valueString() const { return variantToString(m_value); }
     static QString variantToString(const QVariant& value);
+    // String lists as one text: items joined with ",", a comma inside an
+    // item escaped with a backslash; splitStringList is the inverse.
+    static QString joinStringList(const QStringList& items);
+    static QStringList splitStringList(const QString& text);
 
     // Rebuilds a value of the given type from its text form (the inverse of
     // variantToString). An unknown type name gives the text as a string.

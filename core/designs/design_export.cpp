@@ -1,0 +1,404 @@
+// Writing a design into the component element of its design file. Elements
+// the design owns are found by name and replaced in place, everything else in
+// the element is left alone so that foreign content survives a save.
+
+#include "design.h"
+#include "designconstructor.h"
+
+#include <builds/buildconfiguration.h>
+#include <items/abstractdesignlinkeditem.h>
+#include <items/designproperty.h>
+#include <structures/designstructure.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/treenode.h>
+#include <logging/logger.h>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kOwnFileSet[] = "tervalon_file_set";
+
+QDomElement textElement(QDomDocument* doc, const QString& name, const QString& text)
+{
+    QDomElement element = doc->createElement(name);
+    element.appendChild(doc->createTextNode(text));
+    return element;
+}
+
+// Puts element in place of the parent's first child of the same name, or
+// appends it.
+void putElement(QDomElement& parent, const QDomElement& element)
+{
+    const QDomElement old = parent.firstChildElement(element.tagName());
+    if (old.isNull())
+        parent.appendChild(element);
+    else
+        parent.replaceChild(element, old);
+}
+
+QDomElement findOrAppend(QDomDocument* doc, QDomElement& parent, const QString& name)
+{
+    QDomElement element = parent.firstChildElement(name);
+    if (element.isNull()) {
+        element = doc->createElement(name);
+        parent.appendChild(element);
+    }
+    return element;
+}
+
+void removeFirstChild(QDomElement& parent, const QString& name)
+{
+    const QDomElement old = parent.firstChildElement(name);
+    if (!old.isNull())
+        parent.removeChild(old);
+}
+
+QList<QDomElement> childElements(const QDomElement& parent, const QString& name)
+{
+    QList<QDomElement> result;
+    for (QDomElement e = parent.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
+        result.append(e);
+    return result;
+}
+
+bool isFailed(int result)
+{
+    return Core::Interfaces::IExportable::isFailure(result);
+}
+
+// Merges a nested section's result: exactly failed stops the write.
+bool mergeSectionResult(int section, int& result)
+{
+    if (section == Core::Interfaces::IExportable::Failed)
+        return false;
+    if (section == Core::Interfaces::IExportable::Incomplete)
+        result = Core::Interfaces::IExportable::Incomplete;
+    return true;
+}
+
+} // namespace
+
+QString Design::exportItemPath(const AbstractDesignLinkedItem* item) const
+{
+    const QString actual = item->actualFilePath();
+    const QString target = exportTargetPath();
+    if (!target.isEmpty() && Core::FileUtils::pathStartsWith(actual, target, Qt::CaseInsensitive))
+        return item->relativeFilePathToDir(target);
+    return actual;
+}
+
+QString Design::exportItemReference(const AbstractDesignLinkedItem* item) const
+{
+    const Core::SharedProperty reference =
+        Core::ObjectManager::getSharedProperty(item, QStringLiteral("Cache File Reference"));
+    if (reference.isValid() && !reference.value().toString().isEmpty())
+        return reference.value().toString();
+    return exportItemPath(item);
+}
+
+void Design::exportItemExtension(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& extensions) const
+{
+    item->setExportTask(exportTask());
+    if (isFailed(item->exportXml(doc, &extensions)))
+        Core::Interfaces::ITask::logMessageToTask(
+            tr("Failed to export Tervalon extensions on design file \"%1\"").arg(item->actualFilePath()),
+            exportTask(), Logging::Logger::Error);
+    item->clearExportTask();
+}
+
+void Design::exportPropertyExtension(DesignProperty* property, QDomDocument* doc, QDomElement& extensions) const
+{
+    property->setExportTask(exportTask());
+    if (isFailed(property->exportXml(doc, &extensions)))
+        Core::Interfaces::ITask::logMessageToTask(
+            tr("Failed to export Tervalon extensions on design property \"%1\"").arg(property->objectName()),
+            exportTask(), Logging::Logger::Error);
+    property->clearExportTask();
+}
+
+void Design::exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& entry) const
+{
+    const QString type = DesignStructure::fileType(item);
+    putElement(entry, textElement(doc, QStringLiteral("spirit:fileType"), type));
+    if (type == QLatin1String("Unknown")) {
+        const QDomElement user = textElement(doc, QStringLiteral("spirit:userFileType"), DesignStructure::userFileType(item));
+        // A new entry keeps the documented order: the user type follows the type.
+        const QDomElement old = entry.firstChildElement(user.tagName());
+        if (old.isNull())
+            entry.insertAfter(user, entry.firstChildElement(QStringLiteral("spirit:fileType")));
+        else
+            entry.replaceChild(user, old);
+    } else {
+        removeFirstChild(entry, QStringLiteral("spirit:userFileType"));
+    }
+    const Core::SharedProperty description =
+        Core::ObjectManager::getSharedProperty(item, QStringLiteral("Description"));
+    if (description.isValid())
+        putElement(entry, textElement(doc, QStringLiteral("spirit:description"), description.value().toString()));
+    else
+        removeFirstChild(entry, QStringLiteral("spirit:description"));
+    // The vendor extensions stay last in a new entry.
+    QDomElement vendor = entry.firstChildElement(QStringLiteral("spirit:vendorExtensions"));
+    if (vendor.isNull())
+        vendor = entry.appendChild(doc->createElement(QStringLiteral("spirit:vendorExtensions"))).toElement();
+    else
+        entry.appendChild(vendor);
+    QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
+    putElement(vendor, extensions);
+    exportItemExtension(item, doc, extensions);
+}
+
+void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
+{
+    QDomElement file_sets = findOrAppend(doc, component, QStringLiteral("spirit:fileSets"));
+    QList<AbstractDesignLinkedItem*> pending;
+    for (CoreGui::TreeNode* observer : {filesObserver(), foldersObserver()}) {
+        if (!observer)
+            continue;
+        for (QObject* obj : observer->treeChildren())
+            if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
+                pending.append(item);
+    }
+
+    QDomElement own_set;
+    for (QDomElement file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
+        if (file_set.firstChildElement(QStringLiteral("spirit:name")).text() == QLatin1String(kOwnFileSet))
+            own_set = file_set;
+        QList<QDomElement> unmatched;
+        for (QDomElement entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+            const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
+            AbstractDesignLinkedItem* match = nullptr;
+            if (!name.isNull()) {
+                for (AbstractDesignLinkedItem* item : std::as_const(pending)) {
+                    if (Core::FileUtils::comparePaths(exportItemReference(item), name.text(), Qt::CaseSensitive)) {
+                        match = item;
+                        break;
+                    }
+                }
+            }
+            if (!match) {
+                unmatched.append(entry);
+                continue;
+            }
+            pending.removeOne(match);
+            const QString path = exportItemPath(match);
+            if (!Core::FileUtils::comparePaths(exportItemReference(match), path, Qt::CaseSensitive))
+                putElement(entry, textElement(doc, QStringLiteral("spirit:name"), path));
+            exportFileEntry(match, doc, entry);
+        }
+        for (QDomElement& entry : unmatched)
+            file_set.removeChild(entry);
+    }
+
+    for (AbstractDesignLinkedItem* item : std::as_const(pending)) {
+        if (own_set.isNull()) {
+            own_set = doc->createElement(QStringLiteral("spirit:fileSet"));
+            own_set.appendChild(textElement(doc, QStringLiteral("spirit:name"), QLatin1String(kOwnFileSet)));
+            file_sets.appendChild(own_set);
+        }
+        QDomElement entry = doc->createElement(QStringLiteral("spirit:file"));
+        entry.appendChild(textElement(doc, QStringLiteral("spirit:name"), exportItemPath(item)));
+        exportFileEntry(item, doc, entry);
+        own_set.appendChild(entry);
+    }
+}
+
+void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) const
+{
+    QDomElement parameters = findOrAppend(doc, component, QStringLiteral("spirit:parameters"));
+    QList<DesignProperty*> pending = designProperties();
+    QList<QDomElement> unmatched;
+    for (QDomElement parameter : childElements(parameters, QStringLiteral("spirit:parameter"))) {
+        const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
+        DesignProperty* match = nullptr;
+        if (!name.isNull()) {
+            for (DesignProperty* property : std::as_const(pending)) {
+                if (property->objectName().compare(name.text(), Qt::CaseInsensitive) == 0) {
+                    match = property;
+                    break;
+                }
+            }
+        }
+        if (!match) {
+            unmatched.append(parameter);
+            continue;
+        }
+        pending.removeOne(match);
+        putElement(parameter, textElement(doc, QStringLiteral("spirit:value"), DesignConstructor::valueText(match->value())));
+        QDomElement vendor = findOrAppend(doc, parameter, QStringLiteral("spirit:vendorExtensions"));
+        QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
+        putElement(vendor, extensions);
+        exportPropertyExtension(match, doc, extensions);
+    }
+    for (QDomElement& parameter : unmatched)
+        parameters.removeChild(parameter);
+
+    for (DesignProperty* property : std::as_const(pending)) {
+        if (property->objectName() == QLatin1String("Design Component File Path"))
+            continue;
+        QDomElement parameter = doc->createElement(QStringLiteral("spirit:parameter"));
+        parameter.appendChild(textElement(doc, QStringLiteral("spirit:name"), property->objectName()));
+        parameter.appendChild(textElement(doc, QStringLiteral("spirit:value"), DesignConstructor::valueText(property->value())));
+        QDomElement vendor = doc->createElement(QStringLiteral("spirit:vendorExtensions"));
+        QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
+        vendor.appendChild(extensions);
+        parameter.appendChild(vendor);
+        parameters.appendChild(parameter);
+        exportPropertyExtension(property, doc, extensions);
+    }
+}
+
+void Design::exportSettingsParameters(QDomDocument* doc, QDomElement& extensions) const
+{
+    QList<Core::SharedProperty> settings = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    settings.append(Core::SharedProperty(QStringLiteral("DatabaseId"), designStructureID()));
+    if (designStructurePreviousVersion() != -1)
+        settings.append(Core::SharedProperty(QStringLiteral("DatabaseVersionPreviousVersion"),
+                                             designStructurePreviousVersion()));
+    if (hasFlatDesignFileStructure())
+        settings.append(Core::SharedProperty(QStringLiteral("FlatFileStructure"), true));
+    settings.append(Core::SharedProperty(QStringLiteral("DesignType"), designTypeName()));
+    settings.erase(std::remove_if(settings.begin(), settings.end(),
+                                  [](const Core::SharedProperty& p) {
+                                      return p.propertyName() == QLatin1String("Design Component File Cache");
+                                  }),
+                   settings.end());
+    DesignConstructor::exportSharedPropertiesAsIpXactParameters(settings, doc, &extensions, false, exportTask());
+}
+
+bool Design::exportVersionHistory(QDomDocument* doc, QDomElement& extensions, int& result) const
+{
+    QDomElement history = findOrAppend(doc, extensions, QStringLiteral("tervalon:versionHistory"));
+    const QList<QObject*> steps = versionHistoryObserver() ? versionHistoryObserver()->subjectReferences()
+                                                           : QList<QObject*>();
+    for (QObject* obj : steps) {
+        if (!obj->inherits("TervalonCore::DesignVersionStepInfo"))
+            continue;
+        auto* step = qobject_cast<Core::Interfaces::IExportable*>(obj);
+        if (!step)
+            continue;
+        QDomElement element = doc->createElement(QStringLiteral("tervalon:versionStep"));
+        history.appendChild(element);
+        if (!mergeSectionResult(step->exportXml(doc, &element), result))
+            return false;
+    }
+    return true;
+}
+
+bool Design::exportPreviousVersion(QDomDocument* doc, QDomElement& extensions, int& result) const
+{
+    if (!getDesignPropertyValue(QStringLiteral("Keep Copy Of Previous Version Design")).toBool()) {
+        Core::Interfaces::ITask::logMessageToTask(
+            tr("Not exporting copy of design's previous version to design file, this was disabled for this design."),
+            exportTask(), Logging::Logger::Info);
+        return true;
+    }
+    Interfaces::IDesign* previous = previousVersion();
+    auto* exportable = previous ? dynamic_cast<Core::Interfaces::IExportable*>(previous) : nullptr;
+    if (!exportable)
+        return true;
+    QDomElement digest = findOrAppend(doc, extensions, QStringLiteral("tervalon:previousVersionDigest"));
+    return mergeSectionResult(exportable->exportXml(doc, &digest), result);
+}
+
+bool Design::exportDesignStructure(QDomDocument* doc, QDomElement& extensions, int& result) const
+{
+    if (!getDesignPropertyValue(QStringLiteral("Export Database To Design File")).toBool()) {
+        Core::Interfaces::ITask::logMessageToTask(
+            tr("Not exporting design structure to design file, this was disabled for this design."), exportTask(),
+            Logging::Logger::Info);
+        return true;
+    }
+    DesignStructure* structure = designStructure();
+    if (!structure) {
+        result = Incomplete;
+        return true;
+    }
+    QDomElement element = findOrAppend(doc, extensions, QStringLiteral("tervalon:designStructure"));
+    if (!mergeSectionResult(structure->exportXml(doc, &element), result))
+        return false;
+    const QList<DesignStructure*> extension_structures = structure->extensionStructures(false);
+    if (extension_structures.isEmpty())
+        return true;
+    // Each extension is stored under its identifier, the form the reader
+    // checks before it imports the extension.
+    QDomElement list = doc->createElement(QStringLiteral("tervalon:designStructureExtensions"));
+    putElement(extensions, list);
+    for (DesignStructure* extension : extension_structures) {
+        QDomElement extension_element = doc->createElement(QStringLiteral("tervalon:extensionDatabase"));
+        extension_element.setAttribute(QStringLiteral("Identifier"), extension->structureIdentifier());
+        list.appendChild(extension_element);
+        if (!mergeSectionResult(extension->exportXml(doc, &extension_element), result))
+            return false;
+    }
+    return true;
+}
+
+bool Design::exportBuildConfigurations(QDomDocument* doc, QDomElement& extensions, int& result) const
+{
+    QDomElement list = findOrAppend(doc, extensions, QStringLiteral("tervalon:buildConfigurations"));
+    QList<BuildConfiguration*> configurations;
+    if (buildConfigurationObserver())
+        for (QObject* obj : buildConfigurationObserver()->subjectReferences())
+            if (auto* configuration = qobject_cast<BuildConfiguration*>(obj))
+                configurations.append(configuration);
+    BuildConfiguration* active = nullptr;
+    if (auto* filter = buildConfigurationObserver()
+                           ? buildConfigurationObserver()->activityPolicyFilter()
+                           : nullptr) {
+        const QList<QObject*> active_subjects = filter->activeSubjects();
+        for (BuildConfiguration* configuration : std::as_const(configurations))
+            if (active_subjects.contains(configuration))
+                active = configuration;
+    }
+    for (BuildConfiguration* configuration : std::as_const(configurations)) {
+        QDomElement element = doc->createElement(QStringLiteral("tervalon:buildConfiguration"));
+        list.appendChild(element);
+        const int section = configuration->exportXml(doc, &element);
+        if (configuration == active)
+            element.setAttribute(QStringLiteral("isActive"), 1);
+        if (!mergeSectionResult(section, result))
+            return false;
+    }
+    return true;
+}
+
+Core::Interfaces::IExportable::ExportResultFlags Design::exportXml(QDomDocument* doc, QDomElement* object_node) const
+{
+    if (!doc || !object_node)
+        return Failed;
+    QDomElement& component = *object_node;
+    putElement(component, textElement(doc, QStringLiteral("spirit:vendor"), designVendor()));
+    putElement(component, textElement(doc, QStringLiteral("spirit:library"), designLibrary()));
+    putElement(component, textElement(doc, QStringLiteral("spirit:name"), designName()));
+    putElement(component, textElement(doc, QStringLiteral("spirit:version"), versionString(QStringLiteral("."))));
+    if (!designDescription().isEmpty())
+        putElement(component, textElement(doc, QStringLiteral("spirit:description"), designDescription()));
+
+    exportFileSets(doc, component);
+    exportDesignProperties(doc, component);
+
+    QDomElement vendor = findOrAppend(doc, component, QStringLiteral("spirit:vendorExtensions"));
+    QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
+    putElement(vendor, extensions);
+    exportSettingsParameters(doc, extensions);
+
+    int result = Complete;
+    const DesignItems items = exportItemFlags();
+    if (items.testFlag(ItemVersionHistory) && !exportVersionHistory(doc, extensions, result))
+        return Failed;
+    if (items.testFlag(ItemPreviousVersionDesign) && !exportPreviousVersion(doc, extensions, result))
+        return Failed;
+    if (items.testFlag(ItemDesignStructure) && !exportDesignStructure(doc, extensions, result))
+        return Failed;
+    if (items.testFlag(ItemBuildConfigurations) && !exportBuildConfigurations(doc, extensions, result))
+        return Failed;
+    return result;
+}
+
+} // namespace TervalonCore

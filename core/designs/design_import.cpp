@@ -1,0 +1,557 @@
+// Reading a design from the component element of its design file. A bad or
+// missing section never stops the read: what can be read is taken, and every
+// change the load itself makes is recorded in "Changed On Load" and
+// "Changed On Load Details" so that the user learns of it.
+
+#include "design.h"
+#include "designconstructor.h"
+#include "designdata.h"
+
+#include <builds/buildconfiguration.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <items/designproperty.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/treenode.h>
+#include <logging/logger.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTime>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kChangedOnLoad[] = "Changed On Load";
+const char kChangedOnLoadDetails[] = "Changed On Load Details";
+
+QList<QDomElement> childElements(const QDomElement& parent, const QString& name)
+{
+    QList<QDomElement> result;
+    for (QDomElement e = parent.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
+        result.append(e);
+    return result;
+}
+
+// Settings a design file may not set on the design: the framework's own
+// bookkeeping and the record of what a load changed.
+bool isReservedSetting(const QString& name)
+{
+    return name.startsWith(QLatin1String("cvx.")) || name == QLatin1String(kChangedOnLoad)
+        || name == QLatin1String(kChangedOnLoadDetails) || name == QLatin1String("Changed On Load Check Done");
+}
+
+bool minimumStructureNotifications()
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Designs/General/minimum_structure_notifications"), true).toBool();
+}
+
+// A version text: "major.minor", anything else is the major version alone.
+void parseVersion(const QString& text, int& major, int& minor)
+{
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() == 2) {
+        major = parts.at(0).toInt();
+        minor = parts.at(1).toInt();
+    } else {
+        major = text.toInt();
+        minor = 0;
+    }
+}
+
+} // namespace
+
+void Design::markChangedOnLoad()
+{
+    Core::ObjectManager::setSharedProperty(this, QLatin1String(kChangedOnLoad), true);
+}
+
+void Design::importIdentity(const QDomElement& component)
+{
+    const QDomElement vendor = component.firstChildElement(QStringLiteral("spirit:vendor"));
+    if (!vendor.isNull())
+        d->designVendor = vendor.text();
+    const QDomElement library = component.firstChildElement(QStringLiteral("spirit:library"));
+    if (!library.isNull())
+        d->designLibrary = library.text();
+    const QDomElement name = component.firstChildElement(QStringLiteral("spirit:name"));
+    if (!name.isNull())
+        setDesignName(name.text());
+    const QDomElement version = component.firstChildElement(QStringLiteral("spirit:version"));
+    if (!version.isNull()) {
+        int major = 0;
+        int minor = 0;
+        parseVersion(version.text(), major, minor);
+        setVersion(major, minor);
+    }
+    const QDomElement description = component.firstChildElement(QStringLiteral("spirit:description"));
+    if (!description.isNull())
+        d->designDescription = description.text();
+}
+
+void Design::importDesignProperties(QDomDocument* doc, QDomElement& component)
+{
+    propertiesObserver()->startProcessingCycle();
+    QHash<QString, DesignProperty*> remaining;
+    for (DesignProperty* property : designProperties()) {
+        if (property->propertyData().isRemovable()) {
+            removeDesignProperty(property->objectName());
+            delete property;
+        } else {
+            remaining.insert(property->objectName(), property);
+        }
+    }
+    const QList<DesignProperty*> imported =
+        DesignConstructor::importDesignPropertiesFromIpXactParameters(doc, &component, exportTask());
+    for (DesignProperty* property : imported) {
+        if (DesignProperty* existing = remaining.value(property->objectName())) {
+            existing->setValue(property->value());
+            delete property;
+            continue;
+        }
+        QString error;
+        if (!addDesignProperty(property, &error, false, Core::CorvexaCategory())) {
+            Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
+            if (!property->parent())
+                delete property;
+        }
+    }
+    propertiesObserver()->endProcessingCycle(true);
+}
+
+int Design::importSettingsParameters(QDomDocument* doc, QDomElement& extensions)
+{
+    int result = Complete;
+    const QList<Core::SharedProperty> settings =
+        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, exportTask());
+    for (const Core::SharedProperty& setting : settings) {
+        const QString name = setting.propertyName();
+        if (name == QLatin1String("DatabaseId")) {
+            d->designStructureId = setting.value().toString();
+        } else if (name == QLatin1String("DatabaseVersionPreviousVersion")) {
+            d->designStructurePreviousVersion = setting.value().toInt();
+        } else if (name == QLatin1String("FlatFileStructure")) {
+            d->flatFileStructure = setting.value().toBool();
+        } else if (name == QLatin1String("DesignType")) {
+            continue;
+        } else if (isReservedSetting(name)) {
+            // A file must not fake what the load changed nor the framework's
+            // own bookkeeping.
+            Core::Interfaces::ITask::logMessageToTask(
+                tr("Ignored the reserved setting \"%1\" in the design file.").arg(name), exportTask(),
+                Logging::Logger::Warning);
+        } else if (!Core::ObjectManager::setSharedProperty(this, setting)) {
+            Core::Interfaces::ITask::logMessageToTask(
+                QStringLiteral("Failed to set file design property \"") + name + QStringLiteral("\" during import."),
+                exportTask(), Logging::Logger::Warning);
+            result = Incomplete;
+        }
+    }
+    return result;
+}
+
+int Design::importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<QPointer<QObject>>& import_list)
+{
+    if (d->previousVersion) {
+        delete d->previousVersion->objectBase();
+        d->previousVersion = nullptr;
+    }
+    Core::Interfaces::ITask::logMessageToTask(
+        QStringLiteral("Starting import of previous version digest for design ") + designName() + QStringLiteral(":"),
+        exportTask(), Logging::Logger::Info);
+    Interfaces::IDesign* copy = createDesignTypeInstance();
+    auto* exportable = copy ? dynamic_cast<Core::Interfaces::IExportable*>(copy) : nullptr;
+    if (!exportable) {
+        if (copy)
+            delete copy->objectBase();
+        Core::Interfaces::ITask::logMessageToTask(tr("Previous version digest import failed."), exportTask(),
+                                                  Logging::Logger::Warning);
+        return Incomplete;
+    }
+    d->previousVersion = copy;
+    copy->setExportItemFlags(DesignItems(0x97));
+    copy->setIsPreviousVersionDesign();
+    copy->setDesignName(QStringLiteral("Previous Version Digest: ") + designName());
+    exportable->setExportTask(exportTask());
+    const int result = exportable->importXml(doc, &digest, import_list);
+    exportable->clearExportTask();
+    copy->setDesignName(designName());
+    copy->setModificationState(false, NotifyListeners, false);
+    if (isFailure(result)) {
+        Core::Interfaces::ITask::logMessageToTask(tr("Previous version digest import failed."), exportTask(),
+                                                  Logging::Logger::Warning);
+        return Incomplete;
+    }
+    if (result == Incomplete) {
+        Core::Interfaces::ITask::logMessageToTask(tr("Previous version digest is incomplete."), exportTask(),
+                                                  Logging::Logger::Warning);
+        return Incomplete;
+    }
+    Core::Interfaces::ITask::logMessageToTask(tr("Successfully restored previous version digest."), exportTask(),
+                                              Logging::Logger::Info);
+    return Complete;
+}
+
+int Design::importBuildConfigurations(QDomDocument* doc, const QDomElement& list,
+                                      QList<QPointer<QObject>>& import_list)
+{
+    int result = Complete;
+    const QString factory_name = QStringLiteral("Design Factory");
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    BuildConfiguration* candidate = nullptr;
+    for (QDomElement element : childElements(list, QStringLiteral("tervalon:buildConfiguration"))) {
+        const QString tag = element.firstChildElement(QStringLiteral("tervalon:configurationType")).text();
+        const QString name = element.firstChildElement(QStringLiteral("tervalon:name")).text();
+        if (tag.isEmpty()) {
+            Core::Interfaces::ITask::logMessageToTask(
+                tr("Build configuration did not contain a valid tervalon:configurationType element. This "
+                   "configuration will be skipped."),
+                exportTask(), Logging::Logger::Error);
+            continue;
+        }
+        if (!pool || !pool->factoryReference(factory_name)) {
+            Core::Interfaces::ITask::logMessageToTask(
+                QStringLiteral("Could not find the factory \"") + factory_name
+                    + QStringLiteral("\" needed to produce one of your build configurations."),
+                exportTask(), Logging::Logger::Warning);
+            addModifiedOnLoadDetailsItem(
+                tr("Build configuration \"%1\" was not loaded. Could not find plugin providing factory: \"%1\".")
+                    .arg(factory_name));
+            markChangedOnLoad();
+            continue;
+        }
+        QObject* made = pool->createInstance(Core::InstanceFactoryInfo(factory_name, tag, name));
+        if (!made) {
+            Core::Interfaces::ITask::logMessageToTask(
+                QStringLiteral("Could not find the factory tag \"") + tag
+                    + QStringLiteral("\" needed to produce one of your build configurations. This normally happens "
+                                     "because a plugin providing this configuration was not loaded."),
+                exportTask(), Logging::Logger::Warning);
+            addModifiedOnLoadDetailsItem(
+                tr("Build configuration \"%1\" was not loaded. Could not find plugin providing factory tag: \"%1\".")
+                    .arg(tag));
+            markChangedOnLoad();
+            continue;
+        }
+        made->setObjectName(name);
+        auto* configuration = qobject_cast<BuildConfiguration*>(made);
+        if (!configuration) {
+            delete made;
+            continue;
+        }
+        configuration->setExportTargetPath(exportTargetPath());
+        if (isPreviousVersionDesign())
+            configuration->setCheckVendorToolVersionOnImport(false);
+        const int imported = configuration->importXml(doc, &element, import_list);
+        if (imported != Complete) {
+            result = Incomplete;
+            delete configuration;
+            continue;
+        }
+        QString error;
+        if (!buildConfigurationObserver()->attachSubject(configuration, Core::Observer::SpecificObserverOwnership,
+                                                         &error)) {
+            Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
+            delete configuration;
+            continue;
+        }
+        if (element.hasAttribute(QStringLiteral("isActive")))
+            candidate = configuration;
+    }
+    if (candidate)
+        setActiveBuildConfiguration(candidate);
+    return result;
+}
+
+// Imports one structure element into a temporary structure and reconciles
+// it with the environment; identifier is the provisional name, empty when the
+// element carries its identity only inside.
+static int importOneStructure(Design* design, QDomDocument* doc, QDomElement& element, const QString& identifier,
+                              bool extension, bool minimum_notifications, QList<QPointer<QObject>>& import_list)
+{
+    using Core::Interfaces::ITask;
+    DesignStructure structure(identifier);
+    structure.setExportTask(design->exportTask());
+    const int imported = structure.importXml(doc, &element, import_list);
+    structure.clearExportTask();
+    int result = Design::Complete;
+    if (extension && structure.structureIdentifier().isEmpty()) {
+        ITask::logMessageToTask(Design::tr("Found extension in design file without a valid extension ID. It will be "
+                                           "ignored."),
+                                design->exportTask(), Logging::Logger::Warning);
+        return result;
+    }
+    if (Design::isFailure(imported)) {
+        ITask::logMessageToTask(extension ? Design::tr("Failed to import design structure extension during design "
+                                                       "structure import.")
+                                          : Design::tr("File design structure import failed."),
+                                design->exportTask(), extension ? Logging::Logger::Error : Logging::Logger::Warning);
+        result = Design::Incomplete;
+    } else if (imported == Design::Incomplete) {
+        ITask::logMessageToTask(extension ? Design::tr("Extension design structure is incomplete.")
+                                          : Design::tr("File design structure is incomplete."),
+                                design->exportTask(), Logging::Logger::Warning);
+        result = Design::Incomplete;
+    } else {
+        ITask::logMessageToTask(extension ? Design::tr("Successfully restored extension design structure.")
+                                          : Design::tr("Successfully restored design structure."),
+                                design->exportTask(), Logging::Logger::Info);
+    }
+    design->validateImportedStructure(&structure, minimum_notifications);
+    return result;
+}
+
+int Design::importEmbeddedStructures(QDomDocument* doc, const QDomElement& extensions,
+                                     QList<QPointer<QObject>>& import_list)
+{
+    int result = Complete;
+    QDomElement structure = extensions.firstChildElement(QStringLiteral("tervalon:designStructure"));
+    if (!structure.isNull() && !d->designStructureId.isEmpty()) {
+        if (importOneStructure(this, doc, structure, d->designStructureId, false, minimumStructureNotifications(),
+                               import_list)
+            != Complete)
+            result = Incomplete;
+    }
+    const QDomElement list = extensions.firstChildElement(QStringLiteral("tervalon:designStructureExtensions"));
+    if (list.isNull())
+        return result;
+    const bool minimum = minimumStructureNotifications();
+    for (QDomElement element = list.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        QString identifier;
+        if (element.tagName() == QLatin1String("tervalon:extensionDatabase")) {
+            identifier = element.attribute(QStringLiteral("Identifier"));
+            if (identifier.isEmpty()) {
+                Core::Interfaces::ITask::logMessageToTask(
+                    tr("Found extension in design file without a valid extension ID. It will be ignored."),
+                    exportTask(), Logging::Logger::Warning);
+                continue;
+            }
+        } else if (element.tagName() != QLatin1String("tervalon:designStructure")) {
+            // Files of earlier versions wrapped each extension in a structure
+            // element and kept its identifier only inside; those are read too.
+            continue;
+        }
+        if (importOneStructure(this, doc, element, identifier, true, minimum, import_list) != Complete)
+            result = Incomplete;
+    }
+    return result;
+}
+
+void Design::settleMissingStructureId()
+{
+    if (!d->designStructureId.isEmpty())
+        return;
+    QString identifier = QStringLiteral("Default");
+    if (!(exportParserOptions() & Interfaces::IDesignParser::UseDefaultsWithoutAsking)) {
+        const QStringList ids = DesignStructureManager::instance()->designStructureIDsForDesign(designTypeName());
+        if (!ids.isEmpty()) {
+            bool ok = false;
+            const QString choice = Core::Questions::getItem(
+                nullptr, tr("Please Select Database"),
+                tr("Your design was not saved by Tervalon Workspace.<br><br>Therefore you need to specify the design "
+                   "structure you want to use<br>when viewing this design.<br><br>Available design structures:"),
+                ids, 0, false, &ok);
+            if (ok && !choice.isEmpty())
+                identifier = choice;
+        }
+    }
+    d->designStructureId = identifier;
+    const QString message =
+        tr("File design structure changed during load to new design structure with ID \"%1\"").arg(identifier);
+    addModifiedOnLoadDetailsItem(message);
+    Core::Interfaces::ITask::logMessageToTask(message, exportTask(), Logging::Logger::Info);
+    markChangedOnLoad();
+}
+
+void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list)
+{
+    QList<QPointer<DesignFile>> files;
+    QList<DesignFolder*> folders;
+    const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
+    for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
+        for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+            const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
+            if (name.isNull())
+                continue;
+            const QString path = name.text();
+            QDomElement extensions = entry.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                         .firstChildElement(QStringLiteral("tervalon:extensions"));
+            QString export_os;
+            if (!extensions.isNull())
+                for (const Core::SharedProperty& p :
+                     DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, nullptr))
+                    if (p.propertyName() == QLatin1String("ExportOs"))
+                        export_os = p.value().toString();
+            const QString base =
+                AbstractDesignLinkedItem::isRelativeCrossPlatformPath(path, export_os) ? exportTargetPath() : QString();
+            const QFileInfo info(Core::CorvexaFileInfo(path, base).actualFilePath());
+            bool is_folder = info.exists() && !info.isFile();
+            if (!info.exists())
+                is_folder = entry.firstChildElement(QStringLiteral("spirit:fileType")).text() == QLatin1String("Unknown")
+                    && entry.firstChildElement(QStringLiteral("spirit:userFileType")).text()
+                        == QLatin1String("Directory");
+            AbstractDesignLinkedItem* item = is_folder ? static_cast<AbstractDesignLinkedItem*>(new DesignFolder(path, base))
+                                                       : new DesignFile(path, base);
+            if (!extensions.isNull() && isFailure(item->importXml(doc, &extensions, import_list)))
+                Core::Interfaces::ITask::logMessageToTask(
+                    QStringLiteral("Failed to import Tervalon extensions on design file \"") + path
+                        + QStringLiteral("\""),
+                    exportTask(), Logging::Logger::Error);
+            Core::ObjectManager::setSharedProperty(
+                item, Core::SharedProperty(QStringLiteral("Cache File Reference"), QDir::toNativeSeparators(path),
+                                           true, false));
+            const QDomElement description = entry.firstChildElement(QStringLiteral("spirit:description"));
+            if (!description.isNull())
+                Core::ObjectManager::setSharedProperty(
+                    item, Core::SharedProperty(QStringLiteral("Description"), description.text(), true));
+            if (is_folder)
+                folders.append(static_cast<DesignFolder*>(item));
+            else
+                files.append(static_cast<DesignFile*>(item));
+        }
+    }
+
+    QString error;
+    addDesignFiles(files, &error, false, false, false, false);
+    if (!error.isEmpty()) {
+        Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
+        addModifiedOnLoadDetailsItem(tr("An error was detected while importing the files in your design. View the "
+                                        "import task log for details."));
+        markChangedOnLoad();
+        Core::Interfaces::ITask::logMessageToTask(
+            tr("An error was detected while importing the files in your design, the design will be modified after "
+               "load completed. Error: %1")
+                .arg(error),
+            exportTask(), Logging::Logger::Info);
+    } else {
+        Core::Interfaces::ITask::logMessageToTask(tr("Successfully imported files in all file sets."), exportTask(),
+                                                  Logging::Logger::Info);
+    }
+    // Files the design did not take are not owned by anybody else.
+    for (const QPointer<DesignFile>& file : std::as_const(files))
+        if (file && !file->parent() && Core::Observer::parentCount(file) == 0)
+            delete file;
+
+    bool folder_refused = false;
+    for (DesignFolder* folder : std::as_const(folders)) {
+        QString folder_error;
+        if (addDesignFolder(folder, &folder_error, false, QString(), false, false, false))
+            continue;
+        folder_refused = true;
+        Core::Interfaces::ITask::logMessageToTask(folder_error, exportTask(), Logging::Logger::Error);
+        markChangedOnLoad();
+        Core::Interfaces::ITask::logMessageToTask(
+            tr("An error was detected while importing folder \"%1\" in your design, the design will be modified "
+               "after load completed. Error: %2")
+                .arg(folder->actualFilePath(), folder_error),
+            exportTask(), Logging::Logger::Info);
+        if (!folder->parent() && Core::Observer::parentCount(folder) == 0)
+            delete folder;
+    }
+    if (folder_refused) {
+        const QString message = tr("An error was detected while importing the folders in your design. View the "
+                                   "import task log for details.");
+        addModifiedOnLoadDetailsItem(message);
+        Core::Interfaces::ITask::logMessageToTask(message, exportTask(), Logging::Logger::Info);
+    } else {
+        Core::Interfaces::ITask::logMessageToTask(tr("Successfully imported folders in all file sets."), exportTask(),
+                                                  Logging::Logger::Info);
+    }
+}
+
+void Design::takeOverBuildConfigurationChanges()
+{
+    for (BuildConfiguration* configuration : buildConfigurations()) {
+        configuration->setDesign(this);
+        for (const Marrowkit::InfoBarEntry& entry : configuration->infoBarEntries())
+            d->infoBar.addInfo(entry);
+        configuration->clearInfoBarEntries();
+        if (!Core::ObjectManager::getSharedProperty(configuration, QLatin1String(kChangedOnLoad)).value().toBool())
+            continue;
+        markChangedOnLoad();
+        configuration->setProperty(kChangedOnLoad, QVariant());
+        const Core::SharedProperty details =
+            Core::ObjectManager::getSharedProperty(configuration, QLatin1String(kChangedOnLoadDetails));
+        if (details.isValid()) {
+            for (const QString& part : details.value().toString().split(QStringLiteral("::"), Qt::SkipEmptyParts))
+                addModifiedOnLoadDetailsItem(part);
+            configuration->setProperty(kChangedOnLoadDetails, QVariant());
+        }
+        const QString message =
+            tr("Build configuration \"%1\" changed during import. View the import task log for details.")
+                .arg(configuration->configurationName());
+        addModifiedOnLoadDetailsItem(message);
+        Core::Interfaces::ITask::logMessageToTask(message, exportTask(), Logging::Logger::Info);
+    }
+}
+
+Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument* doc, QDomElement* object_node,
+                                                                    QList<QPointer<QObject>>& import_list)
+{
+    if (!doc || !object_node)
+        return Incomplete;
+    using Core::Interfaces::ITask;
+    startProcessingCycle();
+    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& line : {QString(), QStringLiteral("-------------------------"),
+                                QStringLiteral("Starting design import..."), QStringLiteral("-------------------------")})
+        ITask::logMessageToTask(line, exportTask(), Logging::Logger::Info);
+
+    int result = Complete;
+    QDomElement& component = *object_node;
+    importIdentity(component);
+    importDesignProperties(doc, component);
+
+    QDomElement extensions = component.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                 .firstChildElement(QStringLiteral("tervalon:extensions"));
+    if (!extensions.isNull()) {
+        if (importSettingsParameters(doc, extensions) != Complete)
+            result = Incomplete;
+        QDomElement digest = extensions.firstChildElement(QStringLiteral("tervalon:previousVersionDigest"));
+        if (!digest.isNull() && importPreviousVersion(doc, digest, import_list) != Complete)
+            result = Incomplete;
+        const QDomElement configurations = extensions.firstChildElement(QStringLiteral("tervalon:buildConfigurations"));
+        if (!configurations.isNull() && importBuildConfigurations(doc, configurations, import_list) != Complete)
+            result = Incomplete;
+        if (importEmbeddedStructures(doc, extensions, import_list) != Complete)
+            result = Incomplete;
+    }
+    settleMissingStructureId();
+    importFileSets(doc, component, import_list);
+    for (DesignFile* file : designFiles(QString(), false, true))
+        file->setDesign(this);
+    takeOverBuildConfigurationChanges();
+    endProcessingCycle(true);
+    emit designInformationChanged();
+
+    const QString elapsed = QTime(0, 0).addMSecs(int(timer.elapsed())).toString(QStringLiteral("hh:mm:ss.zzzz"));
+    ITask::logMessageToTask(QStringLiteral("-------------------------"), exportTask(), Logging::Logger::Info);
+    ITask::logMessageToTask(QStringLiteral("Design (") + designName()
+                                + (result == Complete ? QStringLiteral(") imported (complete) in ")
+                                                      : QStringLiteral(") imported (incomplete) in "))
+                                + elapsed + QStringLiteral("."),
+                            exportTask(), result == Complete ? Logging::Logger::Info : Logging::Logger::Warning);
+    ITask::logMessageToTask(QStringLiteral("-------------------------"), exportTask(), Logging::Logger::Info);
+    if (cursor)
+        QApplication::restoreOverrideCursor();
+    return result;
+}
+
+} // namespace TervalonCore
