@@ -425,7 +425,9 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
     }
 
     QString error;
-    addDesignFiles(files, &error, false, false, false, false);
+    // Without files there is nothing to refuse, also when the structure is not there.
+    if (!files.isEmpty())
+        addDesignFiles(files, &error, false, false, false, false);
     if (!error.isEmpty()) {
         Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
         addModifiedOnLoadDetailsItem(tr("An error was detected while importing the files in your design. View the "
@@ -448,6 +450,8 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
     bool folder_refused = false;
     for (DesignFolder* folder : std::as_const(folders)) {
         QString folder_error;
+        // A refused folder is deleted by the addition.
+        const QString folder_path = folder->actualFilePath();
         if (addDesignFolder(folder, &folder_error, false, QString(), false, false, false))
             continue;
         folder_refused = true;
@@ -456,10 +460,8 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
         Core::Interfaces::ITask::logMessageToTask(
             tr("An error was detected while importing folder \"%1\" in your design, the design will be modified "
                "after load completed. Error: %2")
-                .arg(folder->actualFilePath(), folder_error),
+                .arg(folder_path, folder_error),
             exportTask(), Logging::Logger::Info);
-        if (!folder->parent() && Core::Observer::parentCount(folder) == 0)
-            delete folder;
     }
     if (folder_refused) {
         const QString message = tr("An error was detected while importing the folders in your design. View the "
