@@ -3,7 +3,9 @@
 #include "designdata.h"
 
 #include <appcore/tervalonmanager.h>
+#include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/designproperty.h>
 #include <builds/buildconfiguration.h>
 #include <manager/designmanager.h>
 #include <operations/locker.h>
@@ -21,7 +23,6 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QSettings>
 
 namespace TervalonCore {
@@ -347,21 +348,14 @@ void Design::forwardDesignIdChangeNotification(const QString& new_design_id, con
     DesignManager::instance()->notifyDesignIdChange(new_design_id, old_design_id);
 }
 
-// Views that follow additions in every design listen to the design manager;
-// the forwarding follows the manager as its signals are declared.
+// Views that follow additions in every design listen to the design manager.
 void Design::forwardAdditionsToDesignManager()
 {
-    QObject* manager = DesignManager::instance()->objectBase();
-    const QMetaObject* meta = manager->metaObject();
-    for (const char* signature : {"designFileAdded(TervalonCore::DesignFile*,bool)",
-                                  "designFolderAdded(TervalonCore::DesignFolder*,bool)",
-                                  "designPropertyAdded(TervalonCore::DesignProperty*,bool)"}) {
-        const int index = meta->indexOfSignal(signature);
-        if (index < 0)
-            continue;
-        const QMetaMethod own = metaObject()->method(metaObject()->indexOfSignal(signature));
-        connect(this, own, manager, meta->method(index), Qt::UniqueConnection);
-    }
+    DesignManager* manager = DesignManager::instance();
+    connect(this, &Design::designFileAdded, manager, &DesignManager::designFileAdded, Qt::UniqueConnection);
+    connect(this, &Design::designFolderAdded, manager, &DesignManager::designFolderAdded, Qt::UniqueConnection);
+    connect(this, &Design::designPropertyAdded, manager, &DesignManager::designPropertyAdded,
+            Qt::UniqueConnection);
 }
 
 // Views of the open designs group designs by vendor and library.

@@ -108,6 +108,7 @@ void tst_DesignProperties::addingByValueTypeAndObject()
 
     Design design(QStringLiteral("Alpha"));
     QSignalSpy additions(&design, &Design::designPropertyAdded);
+    QSignalSpy manager_additions(DesignManager::instance(), &DesignManager::designPropertyAdded);
     QString message;
     DesignProperty* property = nullptr;
     DesignProperty source(name, value);
@@ -129,6 +130,8 @@ void tst_DesignProperties::addingByValueTypeAndObject()
     QCOMPARE(property != nullptr, added);
     QCOMPARE(message, error);
     QCOMPARE(additions.count(), added ? 1 : 0);
+    // Views that follow every design hear of the addition through the manager.
+    QCOMPARE(manager_additions.count(), added ? 1 : 0);
     if (!added)
         return;
     QCOMPARE(design.containsDesignProperty(name), property);
