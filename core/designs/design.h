@@ -436,6 +436,7 @@ private:
     void importIdentity(const QDomElement& component);
     void importDesignProperties(QDomDocument* doc, QDomElement& component);
     int importSettingsParameters(QDomDocument* doc, QDomElement& extensions);
+    void importVersionHistory(const QDomElement& history);
     int importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<QPointer<QObject>>& import_list);
     int importBuildConfigurations(QDomDocument* doc, const QDomElement& list,
                                   QList<QPointer<QObject>>& import_list);

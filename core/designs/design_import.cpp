@@ -28,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTextStream>
 #include <QTime>
 
 namespace TervalonCore {
@@ -161,6 +162,19 @@ int Design::importSettingsParameters(QDomDocument* doc, QDomElement& extensions)
         }
     }
     return result;
+}
+
+void Design::importVersionHistory(const QDomElement& history)
+{
+    // Version steps are kept as read until the design holds step objects of
+    // its own; the next save writes them back unchanged.
+    d->unreadVersionSteps.clear();
+    for (const QDomElement& step : childElements(history, QStringLiteral("tervalon:versionStep"))) {
+        QString text;
+        QTextStream stream(&text);
+        step.save(stream, 0);
+        d->unreadVersionSteps += text;
+    }
 }
 
 int Design::importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<QPointer<QObject>>& import_list)
@@ -526,6 +540,7 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
     if (!extensions.isNull()) {
         if (importSettingsParameters(doc, extensions) != Complete)
             result = Incomplete;
+        importVersionHistory(extensions.firstChildElement(QStringLiteral("tervalon:versionHistory")));
         QDomElement digest = extensions.firstChildElement(QStringLiteral("tervalon:previousVersionDigest"));
         if (!digest.isNull() && importPreviousVersion(doc, digest, import_list) != Complete)
             result = Incomplete;

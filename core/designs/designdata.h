@@ -84,6 +84,9 @@ struct DesignData
     QRegularExpressionValidator* buildConfigurationNameValidator = nullptr;
     // Set while the design clears its containers' modified flags.
     bool clearingSubjects = false;
+    // Version steps read from the design file that no step object could be
+    // made for; written back unchanged so that a save does not lose them.
+    QString unreadVersionSteps;
 };
 
 } // namespace TervalonCore

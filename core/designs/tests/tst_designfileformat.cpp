@@ -1,5 +1,6 @@
 #include <builds/buildconfiguration.h>
 #include <designs/design.h>
+#include <designs/designconstructor.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
@@ -89,6 +90,9 @@ private slots:
     void badSectionsImportWhatCanBeRead();
     void missingStructureIdBecomesDefault();
     void structureVersionsReconciled();
+    void versionStepsAndPreviousVersionSurvive();
+    void extensionsReadInBothForms_data();
+    void extensionsReadInBothForms();
 
 private:
     DesignStructure* registerStructure(const QString& id, const QString& base_id = QString(), int version = 1);
@@ -444,6 +448,91 @@ void tst_DesignFileFormat::structureVersionsReconciled()
     older.setVersionNumber(1, false);
     design->validateImportedStructure(&older, false);
     QVERIFY(!changedOnLoad(design.get()));
+}
+
+void tst_DesignFileFormat::versionStepsAndPreviousVersionSurvive()
+{
+    const QString wf = m_files->filePath(QStringLiteral("wf"));
+    const QString text = QStringLiteral(
+        "<spirit:component><spirit:name>stepped</spirit:name><spirit:version>3.1</spirit:version>"
+        "<spirit:vendorExtensions><tervalon:extensions><spirit:parameters>"
+        "<spirit:parameter><spirit:name>DatabaseId</spirit:name><spirit:value>df.main</spirit:value></spirit:parameter>"
+        "</spirit:parameters><tervalon:versionHistory>"
+        "<tervalon:versionStep><tervalon:note>first</tervalon:note></tervalon:versionStep>"
+        "<tervalon:versionStep><tervalon:note>second</tervalon:note></tervalon:versionStep>"
+        "</tervalon:versionHistory><tervalon:previousVersionDigest><spirit:name>old name</spirit:name>"
+        "<spirit:version>3.0</spirit:version><spirit:parameters><spirit:parameter><spirit:name>Was</spirit:name>"
+        "<spirit:value>here</spirit:value></spirit:parameter></spirit:parameters><spirit:vendorExtensions>"
+        "<tervalon:extensions><spirit:parameters><spirit:parameter><spirit:name>DatabaseId</spirit:name>"
+        "<spirit:value>df.main</spirit:value></spirit:parameter></spirit:parameters></tervalon:extensions>"
+        "</spirit:vendorExtensions></tervalon:previousVersionDigest></tervalon:extensions></spirit:vendorExtensions>"
+        "</spirit:component>");
+    int result = -1;
+    std::unique_ptr<Design> design = read(text, wf, &result);
+    QCOMPARE(result, 0);
+    IDesign* previous = design->previousVersion();
+    QVERIFY(previous);
+    QVERIFY(previous->isPreviousVersionDesign());
+    QCOMPARE(previous->designName(), QStringLiteral("stepped"));
+    QCOMPARE(previous->versionString(), QStringLiteral("3.000"));
+    QCOMPARE(previous->getDesignPropertyValue(QStringLiteral("Was")), QVariant(QStringLiteral("here")));
+
+    design->setDesignPropertyValue(QStringLiteral("Keep Copy Of Previous Version Design"), true);
+    QDomDocument doc(QStringLiteral("component"));
+    QCOMPARE(write(design.get(), doc, wf), 0);
+    const QDomElement extensions = child(doc.documentElement(), QStringLiteral("spirit:vendorExtensions/tervalon:extensions"));
+    const QList<QDomElement> steps =
+        elementsNamed(child(extensions, QStringLiteral("tervalon:versionHistory")), QStringLiteral("tervalon:versionStep"));
+    QCOMPARE(steps.count(), 2);
+    QCOMPARE(child(steps.at(1), QStringLiteral("tervalon:note")).text(), QStringLiteral("second"));
+    const QDomElement digest = child(extensions, QStringLiteral("tervalon:previousVersionDigest"));
+    QCOMPARE(child(digest, QStringLiteral("spirit:version")).text(), QStringLiteral("3.000"));
+    QStringList digest_parameters;
+    for (const QDomElement& p : elementsNamed(child(digest, QStringLiteral("spirit:parameters")), QStringLiteral("spirit:parameter")))
+        digest_parameters.append(child(p, QStringLiteral("spirit:name")).text());
+    QVERIFY(digest_parameters.contains(QStringLiteral("Was")));
+}
+
+void tst_DesignFileFormat::extensionsReadInBothForms_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<bool>("withIdentifier");
+    QTest::newRow("by identifier") << QStringLiteral("tervalon:extensionDatabase") << true;
+    QTest::newRow("earlier form") << QStringLiteral("tervalon:designStructure") << false;
+}
+
+void tst_DesignFileFormat::extensionsReadInBothForms()
+{
+    QFETCH(QString, tag);
+    QFETCH(bool, withIdentifier);
+    const QString id = QStringLiteral("df.newext");
+    m_structureIds.prepend(id);
+    QVERIFY(!DesignStructureManager::instance()->hasDesignStructureWithID(id));
+    DesignStructure extension(QStringLiteral("df.newext"), QStringLiteral("df.main"));
+    extension.setIdentifier(id);
+
+    QDomDocument doc(QStringLiteral("component"));
+    QDomElement root = doc.createElement(QStringLiteral("spirit:component"));
+    doc.appendChild(root);
+    QDomElement extensions = doc.createElement(QStringLiteral("tervalon:extensions"));
+    root.appendChild(doc.createElement(QStringLiteral("spirit:vendorExtensions"))).appendChild(extensions);
+    QDomElement parameters = doc.createElement(QStringLiteral("spirit:parameters"));
+    extensions.appendChild(parameters);
+    parameters.appendChild(DesignConstructor::createParameterNodeForSharedProperty(
+        Core::SharedProperty(QStringLiteral("DatabaseId"), QStringLiteral("df.main")), &doc));
+    QDomElement list = doc.createElement(QStringLiteral("tervalon:designStructureExtensions"));
+    extensions.appendChild(list);
+    QDomElement element = doc.createElement(tag);
+    if (withIdentifier)
+        element.setAttribute(QStringLiteral("Identifier"), id);
+    list.appendChild(element);
+    QCOMPARE(extension.exportXml(&doc, &element), 0);
+
+    int result = -1;
+    std::unique_ptr<Design> design = read(doc.toString(), m_files->path(), &result);
+    QCOMPARE(result, 0);
+    QVERIFY(DesignStructureManager::instance()->hasDesignStructureWithID(id));
+    QCOMPARE(design->designStructureID(), QStringLiteral("df.main"));
 }
 
 QTEST_MAIN(tst_DesignFileFormat)
