@@ -13,6 +13,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QDateTime>
@@ -91,6 +92,8 @@ private slots:
     void missingStructureIdBecomesDefault();
     void structureVersionsReconciled();
     void versionStepsAndPreviousVersionSurvive();
+    void unknownStructureImportedOrReplacedByDefault();
+    void newerStructureUpdatesEnvironmentFromCommandLine();
     void extensionsReadInBothForms_data();
     void extensionsReadInBothForms();
 
@@ -491,6 +494,48 @@ void tst_DesignFileFormat::versionStepsAndPreviousVersionSurvive()
     for (const QDomElement& p : elementsNamed(child(digest, QStringLiteral("spirit:parameters")), QStringLiteral("spirit:parameter")))
         digest_parameters.append(child(p, QStringLiteral("spirit:name")).text());
     QVERIFY(digest_parameters.contains(QStringLiteral("Was")));
+}
+
+void tst_DesignFileFormat::unknownStructureImportedOrReplacedByDefault()
+{
+    QVERIFY(registerStructure(QStringLiteral("Default")));
+    // A structure that the environment does not know is imported and used.
+    auto design = newDesign();
+    m_structureIds.prepend(QStringLiteral("df.fresh"));
+    DesignStructure fresh(QStringLiteral("df.fresh"));
+    fresh.setIdentifier(QStringLiteral("df.fresh"));
+    design->validateImportedStructure(&fresh, true);
+    QVERIFY(DesignStructureManager::instance()->hasDesignStructureWithID(QStringLiteral("df.fresh")));
+    QCOMPARE(design->designStructureID(), QStringLiteral("df.fresh"));
+    QVERIFY(!changedOnLoad(design.get()));
+
+    // One whose import is refused (its name is taken) leaves the design on
+    // "Default", and the failure is shown even with minimal notifications.
+    TestSupport::ScriptedAnswers answers;
+    DesignStructure clash(QStringLiteral("df.main"));
+    clash.setIdentifier(QStringLiteral("df.clash"));
+    design->validateImportedStructure(&clash, true);
+    QVERIFY(!DesignStructureManager::instance()->hasDesignStructureWithID(QStringLiteral("df.clash")));
+    QCOMPARE(design->designStructureID(), QStringLiteral("Default"));
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Structure Import Failed")});
+}
+
+void tst_DesignFileFormat::newerStructureUpdatesEnvironmentFromCommandLine()
+{
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    TestSupport::ScriptedAnswers answers;
+    auto design = newDesign();
+    DesignStructure newer(QStringLiteral("df.main"));
+    newer.setIdentifier(QStringLiteral("df.main"));
+    newer.setVersionNumber(5, false);
+    design->validateImportedStructure(&newer, false);
+    QVERIFY(answers.askedTitles().isEmpty());
+    QCOMPARE(DesignStructureManager::instance()->designStructureWithID(QStringLiteral("df.main"))->versionNumber(), 5);
+    QCOMPARE(design->designStructureID(), QStringLiteral("df.main"));
+    QVERIFY(changedOnLoad(design.get()));
+    QCOMPARE(details(design.get()),
+             QStringList{QStringLiteral("Successfully updated your local file design structure \"df.main\" to version 5 "
+                                        "(from version 1).")});
 }
 
 void tst_DesignFileFormat::extensionsReadInBothForms_data()
