@@ -246,13 +246,14 @@ public:
                                 QList<QPointer<QObject>>& import_list) override;
 
     // The extension structures a design file carries: one
-    // "tervalon:designStructure" per extension, with its identifier in the
+    // "tervalon:extensionDatabase" per extension, with its identifier in the
     // attribute "Identifier", inside "tervalon:designStructureExtensions"
-    // appended to parent. Nothing is written for an empty list.
+    // appended to parent (the form the design writer uses). Nothing is
+    // written for an empty list.
     static ExportResultFlags exportExtensionStructures(const QList<DesignStructure*>& extensions,
                                                        QDomDocument* doc, QDomElement* parent);
     // Reads them back into new structures (owned by the caller); also takes
-    // elements named "tervalon:extensionDatabase". An element whose identifier
+    // the older elements named "tervalon:designStructure". An element whose identifier
     // is missing is skipped and makes the result incomplete.
     static QList<DesignStructure*> importExtensionStructures(QDomDocument* doc,
                                                              const QDomElement& extensions_element,

@@ -386,7 +386,7 @@ IExportable::ExportResultFlags DesignStructure::exportExtensionStructures(
     parent->appendChild(container);
     ExportResultFlags result = IExportable::Complete;
     for (DesignStructure* extension : extensions) {
-        QDomElement element = doc->createElement(QStringLiteral("tervalon:designStructure"));
+        QDomElement element = doc->createElement(QStringLiteral("tervalon:extensionDatabase"));
         element.setAttribute(QStringLiteral("Identifier"), extension->structureIdentifier());
         container.appendChild(element);
         const ExportResultFlags one = extension->exportXml(doc, &element);
