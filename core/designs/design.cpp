@@ -76,6 +76,7 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
 
     createContainedTasks();
     connect(this, &Design::designPropertyValueChanged, this, &Design::handleDesignPropertyValueChanged);
+    connect(&d->designFileWatcher, &QFileSystemWatcher::fileChanged, this, &Design::handleDesignFilePathChanged);
     d->locker = new Locker(this);
     connect(d->locker, &Locker::vcsLockStateChanged, this, &Design::handleVcsLockStateChanged);
 }

@@ -389,8 +389,12 @@ private slots:
     void forwardDesignIdChangeNotification(const QString& new_design_id, const QString& old_design_id);
     void handleDatabaseChanged();
     void handleDesignPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value);
+    void handleDesignFilePathChanged(const QString& file_path);
 
 private:
+    void watchDesignFile(const QString& path);
+    void cleanUpStaleDesignFiles(const QString& target_path);
+    bool designFileBelongsToDesign(const QString& file_path) const;
     void createObservers();
     void setUpBuildConfigurationsObserver();
     void setUpVersionHistoryObserver();

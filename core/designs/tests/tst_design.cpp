@@ -507,7 +507,11 @@ void tst_Design::closingSavesOrAborts()
                                    "closed."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(design);
-    QVERIFY(design->closeDesign(true, true, false, &error));
+    // A save that fails keeps the design open; closing without saving does not.
+    QVERIFY(!design->closeDesign(true, true, false, &error));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(design);
+    QVERIFY(design->closeDesign(false, true, false, &error));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!design);
 

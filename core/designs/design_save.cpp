@@ -1,0 +1,191 @@
+#include "design.h"
+#include "designdata.h"
+
+#include <interfaces/idesignparser.h>
+#include <manager/designmanager.h>
+#include <operations/locker.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+#include <projectmanagement/projectmanager.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+// Saving a design into its design file and closing it.
+
+namespace TervalonCore {
+
+namespace {
+
+const char kDesignFileSuffix[] = "tvd.xml";
+const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
+
+} // namespace
+
+bool Design::saveDesign(QString* error_msg)
+{
+    const QString name = designName();
+    const auto refuse = [error_msg](const QString& message) {
+        if (error_msg)
+            *error_msg = message;
+        return false;
+    };
+    if (isForcedReadOnly())
+        return refuse(QStringLiteral("Not saving design ") + name + QStringLiteral(". It is in forced read only state."));
+    if (!d->workingFolderSet)
+        return refuse(QStringLiteral("Cannot save design ") + name
+                      + QStringLiteral(". It has not been assigned to a physical design folder."));
+    if (isReadOnly())
+        return refuse(QStringLiteral("Cannot save design ") + name + QStringLiteral(". It is read only."));
+    QString target = designFilePath();
+    if (target.isEmpty() || !QFileInfo(target).isFile()) {
+        if (!workingFolderPathExists()) {
+            const QString message = QStringLiteral("Cannot save design ") + name
+                                    + QStringLiteral(". It does not have a valid working folder to use.");
+            qDebug() << message;
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
+            return refuse(message);
+        }
+        target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.') + QLatin1String(kDesignFileSuffix);
+    }
+    cleanUpStaleDesignFiles(target);
+
+    const bool monitoring = d->designFileChangeMonitoring;
+    d->designFileChangeMonitoring = false;
+    const bool written = DesignManager::instance()->parseDesignToFile(
+        this, target, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x218), nullptr);
+    if (monitoring) {
+        // Our own write is not an external change: let its notifications
+        // arrive while monitoring is still off.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    // The writer may have replaced the file, which ends the old watch.
+    watchDesignFile(designFilePath());
+    d->designFileChangeMonitoring = monitoring;
+    if (!written)
+        return refuse(tr("Failed to save design \"") + name + tr("\" to design file: ") + target);
+    setModificationState(false, NotifyListeners | NotifySubjects, true);
+    return true;
+}
+
+// Older design files of this design in the folder it is saved into go away.
+// Files of other designs sharing the folder, and files whose identity cannot
+// be read, are left alone.
+void Design::cleanUpStaleDesignFiles(const QString& target_path)
+{
+    const QDir folder = QFileInfo(target_path).absoluteDir();
+    // Name filters match regardless of letter case; hidden files are not listed.
+    const QFileInfoList candidates = folder.entryInfoList(
+        QStringList(QStringLiteral("*.") + QLatin1String(kDesignFileSuffix)), QDir::Files, QDir::Unsorted);
+    const QString name = designName();
+    const QChar dq(QLatin1Char('"'));
+    for (const QFileInfo& candidate : candidates) {
+        const QString path = candidate.filePath();
+        if (Core::FileUtils::comparePaths(path, target_path, Qt::CaseInsensitive))
+            continue;
+        if (!designFileBelongsToDesign(path)) {
+            Logging::Logger::instance()->logMessage(
+                QString(), Logging::Logger::Info,
+                QStringLiteral("Left design file ") + dq + path + dq + QStringLiteral(" in working folder of design ")
+                    + dq + name + dq + QStringLiteral(" in place: it belongs to another design."));
+            continue;
+        }
+        if (QFile::remove(path)) {
+            removeDesignFile(QDir::toNativeSeparators(path));
+            Logging::Logger::instance()->logMessage(
+                QString(), Logging::Logger::Info,
+                (QStringLiteral("Successfully cleaned up existing design file ") + dq + QStringLiteral("%1") + dq
+                 + QStringLiteral(" in working folder of design ") + dq + QStringLiteral("%2") + dq
+                 + QStringLiteral("."))
+                    .arg(path, name));
+        } else {
+            Logging::Logger::instance()->logMessage(
+                QString(), Logging::Logger::Error,
+                (QStringLiteral("Failed to clean up existing design file ") + dq + QStringLiteral("%1") + dq
+                 + QStringLiteral(" in working folder of design ") + dq + QStringLiteral("%2") + dq
+                 + QStringLiteral("."))
+                    .arg(path, name));
+        }
+    }
+}
+
+// A design file is this design's when a design parser reads the same vendor,
+// library and name from it.
+bool Design::designFileBelongsToDesign(const QString& file_path) const
+{
+    const QList<QObject*> objects =
+        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    for (QObject* object : objects) {
+        auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
+        if (!parser)
+            continue;
+        const DesignIdParameters parameters = parser->extractDesignParametersFromFile(file_path, nullptr);
+        if (parameters.name.isEmpty())
+            continue;
+        return parameters.name == designName() && parameters.vendor == designVendor()
+               && parameters.library == designLibrary();
+    }
+    return false;
+}
+
+bool Design::closeDesign(bool save_changes, bool silent_save, bool abort_if_not_saved, QString* error_msg)
+{
+    ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
+    projects->setActiveProjectBusy(true);
+    if (isModified() && save_changes && !saveBeforeClosing(silent_save, abort_if_not_saved, error_msg)) {
+        projects->setActiveProjectBusy(false);
+        return false;
+    }
+    if (!designFilePath().isEmpty()) {
+        const Core::FileLocker file_locker = d->locker->designOpenLocker();
+        if (file_locker.isLockedByThisProcess(designFilePath()))
+            file_locker.unlockFile(designFilePath());
+    }
+    if (!d->designFileWatcher.files().isEmpty())
+        d->designFileWatcher.removePaths(d->designFileWatcher.files());
+    deleteLater();
+    projects->setActiveProjectBusy(false);
+    return true;
+}
+
+// False when the close is to be aborted. A design without a design file yet
+// is saved into its working folder like any other; a save that was tried and
+// failed keeps the design open, so that its changes are not lost.
+bool Design::saveBeforeClosing(bool silent_save, bool abort_if_not_saved, QString* error_msg)
+{
+    const QString name = designName();
+    const bool had_file = !designFilePath().isEmpty();
+    bool saved = false;
+    bool save_failed = false;
+    if (silent_save || DesignManager::instance()->executionStyle() != DesignManager::GraphicalExecution) {
+        saved = saveDesign(error_msg);
+        save_failed = !saved;
+    } else {
+        const QMessageBox::StandardButton answer = Core::Questions::question(
+            nullptr, tr("Save Design?"), tr("Design \"%1\" has been modified.").arg(name),
+            QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save,
+            tr("Do you want to save the changes you made to it?"));
+        if (answer == QMessageBox::Save) {
+            saved = saveDesign(error_msg);
+            save_failed = !saved;
+        } else {
+            saved = answer == QMessageBox::Discard;
+        }
+    }
+    if (save_failed && !had_file && abort_if_not_saved && error_msg)
+        *error_msg = QStringLiteral("Cannot save design \"") + name
+                     + QStringLiteral("\" while closing it. Close operation request indicated that closing should "
+                                      "be aborted when saving fails. Thus, design will not be closed.");
+    if (save_failed)
+        return false;
+    return saved || !abort_if_not_saved;
+}
+
+} // namespace TervalonCore

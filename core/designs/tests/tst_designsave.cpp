@@ -1,0 +1,326 @@
+#include <designs/design.h>
+#include <interfaces/idesignparser.h>
+#include <interfaces/parsercategories.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QPointer>
+#include <QSettings>
+#include <QtTest>
+
+using namespace TervalonCore;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignParser;
+
+namespace {
+
+// Writes a design file as three lines (vendor, library, name) and reads the
+// identity back, or fails every write when told to.
+class StubParser : public QObject, public IDesignParser
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IDesignParser)
+
+public:
+    bool failWrites = false;
+    int reads = 0;
+
+    QMap<QString, QString> supportedFormats(Core::CorvexaCategory, DesignIdParameters) const override
+    {
+        return {{QStringLiteral("Design File"), QStringLiteral("tvd.xml")}};
+    }
+    bool parseDesignToFile(IDesign* design, const QString& file_path, const QString&, DesignItems,
+                           DesignParserOption, Core::Interfaces::ITask*) override
+    {
+        if (failWrites)
+            return false;
+        QFile file(file_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(identity(design->designVendor(), design->designLibrary(), design->designName()));
+        file.close();
+        design->setDesignFilePath(file_path);
+        return true;
+    }
+    IDesign* parseDesignFromFile(const QString&, const QString&, DesignItems, DesignParserOption,
+                                 Core::Interfaces::ITask*) override
+    {
+        ++reads;
+        return nullptr;
+    }
+    DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
+                                                       Core::Interfaces::ITask*) const override
+    {
+        QFile file(file_path);
+        DesignIdParameters parameters;
+        if (!file.open(QIODevice::ReadOnly))
+            return parameters;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        if (lines.size() < 4 || lines.first() != QLatin1String("design"))
+            return parameters;
+        parameters.vendor = lines.at(1);
+        parameters.library = lines.at(2);
+        parameters.name = lines.at(3);
+        return parameters;
+    }
+
+    static QByteArray identity(const QString& vendor, const QString& library, const QString& name)
+    {
+        return QStringLiteral("design\n%1\n%2\n%3\n").arg(vendor, library, name).toUtf8();
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int countLogged(const QStringList& messages, const QString& part)
+{
+    return int(messages.filter(part).size());
+}
+
+} // namespace
+
+class tst_DesignSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saveRemovesOnlyThisDesignsStaleFiles();
+    void failedSaveLeavesTheFileAndReportsIt();
+    void closingWithoutDesignFileSavesOrStaysOpen();
+    void externalChangesAreNoticed();
+    void reloadRunsAfterTheHandlerReturns();
+    void removedFileClosesTheDesignWhenAsked();
+
+private:
+    Design* savedDesign(const QString& name);
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    StubParser m_parser;
+    QStringList m_logged;
+};
+
+void tst_DesignSave::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(DesignManager::instance());
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&m_parser));
+    connect(Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
+            [this](const QString&, Logging::Logger::MessageType, const QString& message, bool) {
+                m_logged.append(message);
+            });
+}
+
+void tst_DesignSave::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_parser.failWrites = false;
+    m_parser.reads = 0;
+    m_logged.clear();
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+}
+
+void tst_DesignSave::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_files.reset();
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+}
+
+// A design with a working folder in the scratch folder, saved once.
+Design* tst_DesignSave::savedDesign(const QString& name)
+{
+    auto* design = new Design(name);
+    design->setWorkingFolderPath(m_files->filePath(name), true, IDesign::UseFolderAsIs, false);
+    QString error;
+    if (!design->saveDesign(&error))
+        qWarning() << error;
+    return design;
+}
+
+void tst_DesignSave::saveRemovesOnlyThisDesignsStaleFiles()
+{
+    const QString folder = m_files->filePath(QStringLiteral("Alpha"));
+    QVERIFY(QDir().mkpath(folder));
+    Design design(QStringLiteral("Alpha"));
+    QVERIFY(design.setWorkingFolderPath(folder, true, IDesign::UseFolderAsIs, false));
+    const QString own_stale = folder + QStringLiteral("/Alpha_old.TVD.XML");
+    const QString other = folder + QStringLiteral("/Beta.tvd.xml");
+    const QString unreadable = folder + QStringLiteral("/notes.tvd.xml");
+    writeFile(own_stale, StubParser::identity(design.designVendor(), design.designLibrary(), QStringLiteral("Alpha")));
+    writeFile(other, StubParser::identity(design.designVendor(), design.designLibrary(), QStringLiteral("Beta")));
+    writeFile(unreadable, "not a design file");
+    design.setModificationState(true);
+
+    QString error;
+    QVERIFY2(design.saveDesign(&error), qPrintable(error));
+    const QString target = folder + QStringLiteral("/Alpha.tvd.xml");
+    QVERIFY(QFileInfo::exists(target));
+    QCOMPARE(design.designFilePath(), QDir::toNativeSeparators(target));
+    QVERIFY(!design.isModified());
+    QVERIFY(!QFileInfo::exists(own_stale));
+    QVERIFY(QFileInfo::exists(other));
+    QCOMPARE(readFile(unreadable), QByteArray("not a design file"));
+    QCOMPARE(countLogged(m_logged, QStringLiteral("Successfully cleaned up existing design file \"") + own_stale), 1);
+
+    // A second save writes the same file and removes nothing else.
+    QVERIFY(design.saveDesign(&error));
+    QVERIFY(QFileInfo::exists(other));
+}
+
+void tst_DesignSave::failedSaveLeavesTheFileAndReportsIt()
+{
+    std::unique_ptr<Design> design(savedDesign(QStringLiteral("Gamma")));
+    const QString path = design->designFilePath();
+    const QByteArray before = readFile(path);
+    QVERIFY(!before.isEmpty());
+    design->setModificationState(true);
+    m_parser.failWrites = true;
+    QString error;
+    QVERIFY(!design->saveDesign(&error));
+    QCOMPARE(error, QStringLiteral("Failed to save design \"Gamma\" to design file: ") + path);
+    QCOMPARE(readFile(path), before);
+    QVERIFY(design->isModified());
+    QCOMPARE(design->designFilePath(), path);
+}
+
+void tst_DesignSave::closingWithoutDesignFileSavesOrStaysOpen()
+{
+    // Command line: a modified design without a design file is saved into
+    // its working folder, then closed.
+    QPointer<Design> design = new Design(QStringLiteral("Delta"));
+    QVERIFY(design->setWorkingFolderPath(m_files->filePath(QStringLiteral("Delta")), true, IDesign::UseFolderAsIs,
+                                         false));
+    design->setModificationState(true);
+    QVERIFY(design->designFilePath().isEmpty());
+    QVERIFY(design->closeDesign(true, false, false, nullptr));
+    QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("Delta/Delta.tvd.xml"))));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!design);
+
+    // A failed save keeps the design open, even when the caller did not ask
+    // to abort, and says why.
+    design = new Design(QStringLiteral("Epsilon"));
+    QVERIFY(design->setWorkingFolderPath(m_files->filePath(QStringLiteral("Epsilon")), true, IDesign::UseFolderAsIs,
+                                         false));
+    design->setModificationState(true);
+    m_parser.failWrites = true;
+    QString error;
+    QVERIFY(!design->closeDesign(true, true, false, &error));
+    QVERIFY(error.startsWith(QStringLiteral("Failed to save design \"Epsilon\"")));
+    QVERIFY(!design->closeDesign(true, true, true, &error));
+    QVERIFY(error.startsWith(QStringLiteral("Cannot save design \"Epsilon\" while closing it.")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(design);
+    QVERIFY(design->isModified());
+
+    // GUI: the user is asked; Discard closes without a file.
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Save).answerButton(QMessageBox::Discard);
+    QVERIFY(!design->closeDesign(true, false, false, nullptr));
+    QVERIFY(design->closeDesign(true, false, false, nullptr));
+    QCOMPARE(answers.askedTitles(), QStringList({QStringLiteral("Save Design?"), QStringLiteral("Save Design?")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!design);
+    QVERIFY(!QFileInfo::exists(m_files->filePath(QStringLiteral("Epsilon/Epsilon.tvd.xml"))));
+}
+
+void tst_DesignSave::externalChangesAreNoticed()
+{
+    std::unique_ptr<Design> design(savedDesign(QStringLiteral("Zeta")));
+    const QString path = design->designFilePath();
+    QVERIFY(!path.isEmpty());
+    design->setDesignFileChangeMonitoringEnabled(true);
+
+    // The design's own save is not an external change.
+    design->setModificationState(true);
+    QVERIFY(design->saveDesign());
+    QTest::qWait(200);
+    QVERIFY(!design->isModified());
+
+    writeFile(path, "changed by another program");
+    QTRY_VERIFY(design->isModified());
+    QTRY_COMPARE(countLogged(m_logged, QStringLiteral("Design file of design ")
+                                           + design->designId(QStringLiteral("."))
+                                           + QStringLiteral(" has been modified extenally.")),
+                 1);
+
+    // Changes are ignored while monitoring is off.
+    design->setModificationState(false);
+    design->setDesignFileChangeMonitoringEnabled(false);
+    writeFile(path, "changed again");
+    QTest::qWait(200);
+    QVERIFY(!design->isModified());
+
+    design->setDesignFileChangeMonitoringEnabled(true);
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE(countLogged(m_logged, QStringLiteral(" has been removed externally.")), 1);
+    QVERIFY(design->isModified());
+}
+
+void tst_DesignSave::reloadRunsAfterTheHandlerReturns()
+{
+    QPointer<Design> design = savedDesign(QStringLiteral("Eta"));
+    const QString path = design->designFilePath();
+    design->setDesignFileChangeMonitoringEnabled(true);
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    QVERIFY(QMetaObject::invokeMethod(design, "handleDesignFilePathChanged", Qt::DirectConnection,
+                                      Q_ARG(QString, path)));
+    QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Design File Modified")));
+    QCOMPARE(m_parser.reads, 0);
+    QTRY_COMPARE(m_parser.reads, 1);
+    delete design.data();
+}
+
+void tst_DesignSave::removedFileClosesTheDesignWhenAsked()
+{
+    QPointer<Design> design = savedDesign(QStringLiteral("Theta"));
+    const QString path = design->designFilePath();
+    design->setDesignFileChangeMonitoringEnabled(true);
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::No).answerButton(QMessageBox::Yes);
+    QVERIFY(QFile::remove(path));
+    // The answer No keeps the design, marked modified so a save writes it back.
+    QVERIFY(QMetaObject::invokeMethod(design, "handleDesignFilePathChanged", Qt::DirectConnection,
+                                      Q_ARG(QString, path)));
+    QVERIFY(design->isModified());
+    // A notification for another path is ignored.
+    QVERIFY(QMetaObject::invokeMethod(design, "handleDesignFilePathChanged", Qt::DirectConnection,
+                                      Q_ARG(QString, path + QStringLiteral(".other"))));
+    QCOMPARE(answers.pendingAnswers(), 1);
+    QVERIFY(QMetaObject::invokeMethod(design, "handleDesignFilePathChanged", Qt::DirectConnection,
+                                      Q_ARG(QString, path)));
+    QCOMPARE(answers.askedTitles(),
+             QStringList({QStringLiteral("Design File Removed"), QStringLiteral("Design File Removed")}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!design);
+}
+
+QTEST_MAIN(tst_DesignSave)
+#include "tst_designsave.moc"
