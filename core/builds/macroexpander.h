@@ -8,7 +8,7 @@
 
 namespace TervalonCore {
 
-// Expands "%{NAME}" macros in path specifications and command lines from a
+// Expands "%{NAME}" macros in path patterns and command lines from a
 // list of registered macros, falling back to the environment.
 class TERVALONCORE_EXPORT MacroExpander : public QObject
 {

@@ -24,7 +24,7 @@ QString IDesign::localizeTargetPathsToString(LocalizeTargetPaths target)
 {
     switch (target) {
     case TargetStructureSpecification:
-        return QStringLiteral("Design Structure Specification");
+        return QStringLiteral("Design Structure Layout");
     case TargetPlaceInRoot:
         return QStringLiteral("Place In Root");
     }

@@ -303,20 +303,20 @@ QString DesignTarget::macroDescriptionStringForType(TargetType type, bool defaul
         "<br>%{REF_NODE_NAME}<br>%{REF_NODE_PATH}<br>%{REF_NODE_HIERARCHY}");
     switch (type) {
     case TargetBuild:
-        return QStringLiteral("This path specification must specify the full build path.<br>")
+        return QStringLiteral("This path pattern must give the full build path.<br>")
                + (default_target ? QStringLiteral("Default build targets") : QStringLiteral("Build targets"))
                + QStringLiteral(" support the following macros:<br><br>%{DESIGN_NAME}<br>%{DESIGN_ID}"
                                 "<br>%{DESIGN_VERSION}<br>%{DESIGN_PATH}<br>%{BUILD_CONFIG_NAME}")
                + (default_target ? QString() : backend);
     case TargetExport:
-        return QStringLiteral("This path specification must specify a full export path's directory. "
+        return QStringLiteral("This path pattern must give a full export path's directory. "
                               "Exporters will append their own file names to this path.<br><br>"
                               "Default export targets support the following macros:<br><br>"
                               "%{DESIGN_NAME}<br>%{DESIGN_ID}<br>%{DESIGN_VERSION}<br>%{DESIGN_PATH}"
                               "<br>%{EXPORT_FILE_PATH}")
                + (default_target ? QString() : backend);
     case TargetFolderLocalizationLookup:
-        return QStringLiteral("This path specification must specify a relative path to the design's "
+        return QStringLiteral("This path pattern must give a relative path to the design's "
                               "working folder.<br>Folder localization targets support the following "
                               "macros:<br><br>%{DESIGN_NAME}<br>%{DESIGN_ID}<br>%{DESIGN_VERSION}"
                               "<br>%{DEFAULT_FOLDERS_PATH}<br>%{REF_DIR_RELATIVE_PATH}<br>%{REF_NODE_NAME}"

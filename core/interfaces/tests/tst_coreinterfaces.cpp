@@ -61,7 +61,7 @@ void tst_CoreInterfaces::designEnumerationTexts()
     QVERIFY(unknown_task.isEmpty() && !unknown_task.isNull());
     QVERIFY(design.taskNameToString(IDesign::ContainedTasks(-1)).isEmpty());
     QCOMPARE(IDesign::localizeTargetPathsToString(IDesign::TargetStructureSpecification),
-             QStringLiteral("Design Structure Specification"));
+             QStringLiteral("Design Structure Layout"));
     QCOMPARE(IDesign::localizeTargetPathsToString(IDesign::PlaceInRoot), QStringLiteral("Place In Root"));
     QVERIFY(IDesign::localizeTargetPathsToString(IDesign::LocalizeTargetPaths(2)).isNull());
     QCOMPARE(IDesign::localizeConflictHandlingToString(IDesign::ConflictOverwrite), QStringLiteral("Overwrite"));
