@@ -1,5 +1,6 @@
 #include "designmanager.h"
 
+#include "designlistfactory.h"
 #include "opendesignsobserver.h"
 
 #include <builds/buildconfiguration.h>
@@ -87,6 +88,11 @@ DesignManager::DesignManager()
     setObjectName(QStringLiteral("Design Manager"));
     setUpOpenDesignsObserver();
     Core::CorvexaCoreApplication::objectManager()->registerObject(this);
+    // The Designs mode's "Open Designs" side widget; the manager follows the
+    // selection of the newest list it produced.
+    auto* list_factory = new DesignListFactory(m_openDesigns, this);
+    connect(list_factory, &DesignListFactory::newWidgetCreated, this, &DesignManager::handleNewDesignListWidget);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(list_factory);
     registerBuiltInFactories();
     m_designTypes.insert(QLatin1String(kCustomDesign), Design::staticInstanceFactoryInfo());
     // Kept for the designs part of project files; it joins the object pool

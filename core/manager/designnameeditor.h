@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <QLineEdit>
+
+class QRegularExpressionValidator;
+
+namespace TervalonCore {
+
+// A line edit for design names: it lets only one to 255 word characters
+// (letters, digits, underscores) be typed. Dialogs that create or duplicate
+// designs use it; uniqueness is judged by the design manager, not here.
+class TERVALONCORE_EXPORT DesignNameEditor : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    // The flag is accepted for the callers' sake and has no effect.
+    explicit DesignNameEditor(bool unused = false, QWidget* parent = nullptr);
+    ~DesignNameEditor() override;
+
+    bool isValidUnique() const { return m_isValid; }
+
+public slots:
+    void validateNameChange(const QString& name);
+
+private:
+    bool m_isValid = true;
+    QRegularExpressionValidator* m_validator = nullptr;
+};
+
+} // namespace TervalonCore
