@@ -366,12 +366,14 @@ bool DesignManager::setActiveDesign(const QString& design_id)
         m_activityFilter->setActiveSubject(found->objectBase());
     else
         m_activityFilter->setNoneActive();
-    if (found && !commandLineExecutionActive() && m_designListWidget) {
-        // The list's selection is what the workbench calls active.
+    if (!commandLineExecutionActive() && m_designListWidget) {
+        // The list's selection is what the workbench calls active, so no
+        // design is active until the list's selection is cleared as well.
+        const QList<QObject*> selection = found ? QList<QObject*>{found->objectBase()} : QList<QObject*>();
         if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(m_designListWidget.data()))
-            list->selectObjects({found->objectBase()});
-        else
-            handleSelectedDesignChanged({found->objectBase()});
+            list->selectObjects(selection);
+        else if (found)
+            handleSelectedDesignChanged(selection);
     }
     emit activeDesignChanged(found);
     return true;
