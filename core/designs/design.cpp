@@ -43,6 +43,8 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
     qRegisterMetaType<DesignDiff*>();
     d->workingFolderItem = new DesignFolder(QString(), QString(), nullptr);
     setDesignName(design_name);
+    // Renames made in the open-designs views arrive as name property events.
+    installEventFilter(this);
     connect(this, &Design::designIdChanged, this, &Design::forwardDesignIdChangeNotification);
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.core.ObserverLimit"), 1);
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.role.Decoration"), designTypeIcon());

@@ -347,6 +347,9 @@ public:
     bool hasFlatDesignFileStructure() const override;
 
     bool isModified() const override;
+    // Follows a rename made through the name property in an open-designs
+    // view: the design file and, if wanted, the working folder take the name.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Collects the view extensions of the object pool once; matching by
     // filters asks them.
     void populateDesignViewExtensions();
@@ -450,6 +453,19 @@ private:
     void importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list);
     void takeOverBuildConfigurationChanges();
     void markChangedOnLoad();
+
+    // Renaming (design_rename.cpp)
+    void followDesignRename();
+    void restoreLastSeenDesignName();
+    bool refuseRenameIntoDesignFolder(const QString& new_folder);
+    QString renameDesignFileInPlace(const QString& old_file, const QString& new_file, DesignFile* file_item);
+    void repointDesignFile(const QString& old_path, const QString& new_path, DesignFile* file_item);
+
+    // Path starts and quick additions (design_pathstarts.cpp, design_quickadd.cpp)
+    void updateItemPathStart(AbstractDesignLinkedItem* item, const QString& search, const QString& replace,
+                             const QString& kind, Core::Interfaces::ITask* task);
+    QString quickAddTargetPath(const QString& source_path) const;
+    void quickAddTransfer(const QList<QUrl>& urls, bool move);
 
     DesignData* d;
 };

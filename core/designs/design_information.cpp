@@ -6,6 +6,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
 #include <logging/logger.h>
 
 namespace TervalonCore {
@@ -22,15 +23,31 @@ QString Design::designName() const
     return name.isValid() ? name.value().toString() : objectName();
 }
 
+// The name becomes the design file's name and may become its working folder's:
+// a name that is no safe file name is refused. The name set here is the one a
+// later rename in an open-designs view starts from.
 void Design::setDesignName(const QString& name)
 {
-    if (!d->workingFolderMutex.tryLock())
+    if (d->renameInProgress || !d->workingFolderMutex.tryLock())
         return;
+    QString error;
+    if (!name.isEmpty() && !Core::PathSafety::isSafeFileName(name, &error)) {
+        d->workingFolderMutex.unlock();
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            tr("The name of design \"%1\" was not changed to \"%2\": %3").arg(designName(), name, error));
+        return;
+    }
+    const QString old_id = designId(QStringLiteral("."));
     setObjectName(name);
     if (Core::ObjectManager::propertyExists(this, QLatin1String(kNameProperty)))
         Core::ObjectManager::setSharedProperty(this, QLatin1String(kNameProperty), name);
+    d->lastSeenDesignName = name;
     emit designInformationChanged();
     d->workingFolderMutex.unlock();
+    const QString new_id = designId(QStringLiteral("."));
+    if (new_id != old_id)
+        emit designIdChanged(new_id, old_id);
 }
 
 QString Design::designVendor() const

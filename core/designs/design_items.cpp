@@ -1,5 +1,4 @@
-// Quick additions, removal and clearing of design files: none of them adds or
-// removes anything yet.
+// Whether a design file may be added.
 #include "design.h"
 
 #include "designdata.h"
@@ -9,33 +8,6 @@
 #include <QUrl>
 
 namespace TervalonCore {
-
-void Design::quickAddFromCurrent(QList<QUrl> urls)
-{
-    Q_UNUSED(urls)
-}
-
-void Design::quickAddCopy(QList<QUrl> urls)
-{
-    Q_UNUSED(urls)
-}
-
-void Design::quickAddMove(QList<QUrl> urls)
-{
-    Q_UNUSED(urls)
-}
-
-bool Design::removeDesignFile(const QString& file_path)
-{
-    Q_UNUSED(file_path)
-    return false;
-}
-
-void Design::clearFiles(const QString& node_name, bool broadcast)
-{
-    Q_UNUSED(node_name)
-    Q_UNUSED(broadcast)
-}
 
 // Without a structure nothing is ignored and duplicates are never allowed.
 bool Design::canAddFile(const QString& path, QString* error_msg, bool check_ignore_list) const
@@ -53,30 +25,6 @@ bool Design::canAddFile(const QString& path, QString* error_msg, bool check_igno
     if (error_msg)
         *error_msg = message;
     return allowed;
-}
-
-void Design::quickAddFromCurrent(QStringList paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    quickAddFromCurrent(urls);
-}
-
-void Design::quickAddCopy(QStringList paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    quickAddCopy(urls);
-}
-
-void Design::quickAddMove(QStringList paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    quickAddMove(urls);
 }
 
 } // namespace TervalonCore

@@ -137,16 +137,4 @@ bool Design::localizeDesign(QString destination, ExistingFolderHandling existing
     return false;
 }
 
-void Design::updatePathStarts(QString search, QString replace, Core::Interfaces::ITask* task)
-{
-    Q_UNUSED(search)
-    Q_UNUSED(replace)
-    Q_UNUSED(task)
-}
-
-QList<VersionControlledPath> Design::versionControlledPaths() const
-{
-    return QList<VersionControlledPath>();
-}
-
 } // namespace TervalonCore
