@@ -1,5 +1,8 @@
 #pragma once
 
+#include "designarchiverequest.h"
+
+#include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 
 #include <corvexacore/itaskcontainer.h>
@@ -92,6 +95,30 @@ public:
     static bool isDesignFileName(const QString& file_name);
     static bool isIpXactFileName(const QString& file_name);
 
+    // Design archives. The format name of archive import and export.
+    static QString archiveFormatName();
+    // Packs the design into the archive at output_file_path (its complete
+    // suffix names the archive kind): the design is copied with its items into
+    // a folder of its own beside the output, with "archive_info.txt" and the
+    // structure's "folder_structure_overview.txt", and packed by 7za. An
+    // existing output is replaced (after a question unless
+    // overwrite_without_asking); one that cannot be removed fails the call.
+    // With add_to_design the archive becomes a file of the design that later
+    // archives leave out. True when the archive was packed.
+    Q_INVOKABLE bool createDesignArchive(TervalonCore::Interfaces::IDesign* design, const QString& output_file_path,
+                                         TervalonCore::DesignItems items, bool include_installer,
+                                         bool overwrite_without_asking, bool add_to_design, bool version_specific);
+    // The archive export after the archive dialog: replaces the destination
+    // (asking first in the graphical style), archives the design and, for a
+    // design example or template, writes its "tva.xml" descriptor beside it.
+    Q_INVOKABLE bool exportDesignArchive(TervalonCore::Interfaces::IDesign* design,
+                                         const Plugins::DesignArchiveRequest& request, Core::Interfaces::ITask* task);
+    // The options with which a design is copied for an archive of items.
+    static TervalonCore::Interfaces::IDesign::LocalizeDesignFileOptions archiveLocalizeOptions(
+        TervalonCore::DesignItems items);
+    // The text of "archive_info.txt" (CR LF line ends, none after the last line).
+    static QString archiveInformationText(const TervalonCore::Interfaces::IDesign* design);
+
 private slots:
     // Their behaviour belongs to the design creation, import and export
     // dialogs; until those exist the actions do nothing.
@@ -139,6 +166,39 @@ private:
                          Core::Interfaces::ITask* task);
     QDomElement prepareEnvelope(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, bool* reused,
                                 Core::Task* saving) const;
+
+    // Design archives: reading.
+    struct ArchiveIdentity
+    {
+        bool given = false;
+        QString vendor;
+        QString library;
+        QString name;
+        QString version;
+    };
+    TervalonCore::Interfaces::IDesign* readDesignArchive(const QString& input_file, TervalonCore::DesignItems items,
+                                                         DesignParserOption options, Core::Interfaces::ITask* task);
+    bool runArchiveWizard(const QString& input_file, int kind, QString* destination, DesignParserOption* options,
+                          ArchiveIdentity* identity);
+    bool prepareArchiveDestination(QString* destination, DesignParserOption options);
+    bool extractArchive(const QString& input_file, const QString& destination, bool show);
+    void applyTemplateIdentity(TervalonCore::Interfaces::IDesign* design, const ArchiveIdentity& identity);
+
+    // Design archives: creation.
+    bool exportDesignArchive(TervalonCore::Interfaces::IDesign* design, const QString& file_path,
+                             TervalonCore::DesignItems items, Core::Interfaces::ITask* task);
+    void writeArchiveDescriptor(const DesignArchiveRequest& request, Core::Interfaces::ITask* task) const;
+    bool replaceExistingArchive(const QString& output_file_path, bool overwrite_without_asking) const;
+    bool localizeForArchive(TervalonCore::Interfaces::IDesign* design, const QString& folder,
+                            TervalonCore::DesignItems items, Core::Task* archiving);
+    bool packArchive(TervalonCore::Interfaces::IDesign* design, const QString& folder,
+                     const QString& output_file_path, bool include_installer, Core::Task* archiving);
+    void addInstaller(const QString& folder, bool include_installer, Core::Task* archiving);
+    void addStructureOverview(TervalonCore::Interfaces::IDesign* design, const QString& folder,
+                              Core::Task* archiving);
+    void addArchiveToDesign(TervalonCore::Interfaces::IDesign* design, const QString& output_file_path,
+                            bool version_specific, Core::Task* archiving);
+    void finishArchive(Core::Task* archiving, bool packed, const QString& output_file_path, const QString& failure);
 
     std::unique_ptr<CommonParsersData> d;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <archiving/zipper.h>
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +23,9 @@ struct CommonParsersData
     QAction* actionCreateEmptyDesign = nullptr;
     QAction* actionCreateDesignFromFolder = nullptr;
     QAction* actionCreateExampleDesign = nullptr;
+
+    // The archiver of archive creation and import.
+    TervalonCore::Zipper zipper;
 
     // What initialize() publishes, in order: the view extensions, the design
     // tab provider and the property provider, as they become available.

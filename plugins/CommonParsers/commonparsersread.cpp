@@ -100,14 +100,12 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
     const QFileInfo info(input_file);
     if (isDesignFileName(info.fileName()) || isIpXactFileName(info.fileName()))
         return readDesignFile(input_file, items, options, task);
-    const bool archive = TervalonCore::Zipper::isValidExtension(info.completeSuffix())
-        && format == QLatin1String("Design Archive");
-    const QString message = archive
-        ? tr("Design archives cannot be opened by \"") + pluginName() + tr("\" in this version. File name: ")
-            + input_file
-        : tr("Input file type not supported by plugin \"") + pluginName() + tr("\". File name: ") + input_file
-            + tr(", File type description: ") + format;
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
+    if (TervalonCore::Zipper::isValidExtension(info.completeSuffix()) && format == archiveFormatName())
+        return readDesignArchive(input_file, items, options, task);
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                            tr("Input file type not supported by plugin \"") + pluginName()
+                                                + tr("\". File name: ") + input_file
+                                                + tr(", File type description: ") + format);
     return nullptr;
 }
 

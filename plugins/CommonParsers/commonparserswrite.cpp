@@ -125,12 +125,12 @@ bool CommonParsers::parseDesignToFile(IDesign* design, const QString& file_path,
             + QStringLiteral(".tvd.xml");
         return writeDesignFile(design, target, items, options, task);
     }
-    const QString message = format == QLatin1String("Design Archive")
-        ? tr("Design archives cannot be created by ") + pluginName() + tr(" in this version. File name: ")
-            + file_path
-        : tr("Output file type not supported by ") + pluginName() + tr(". File name: ") + file_path
-            + tr(", File type description: ") + format;
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
+    if (format == archiveFormatName())
+        return exportDesignArchive(design, file_path, items, task);
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                            tr("Output file type not supported by ") + pluginName()
+                                                + tr(". File name: ") + file_path + tr(", File type description: ")
+                                                + format);
     return false;
 }
 

@@ -1,0 +1,289 @@
+#include "commonparsers.h"
+
+#include "commonparsersdata.h"
+
+#include <archiving/archiveddesigndescriptor.h>
+#include <archiving/archiveopenwizard.h>
+#include <archiving/zipper.h>
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Opening a design archive: it is extracted into a folder of its own beside
+// the destination, its contents are moved into the destination and the one
+// design file at the destination's top level is opened through the design
+// manager. A design template gets the identity the user gives it.
+
+namespace Plugins {
+
+namespace {
+
+using Core::Interfaces::ITask;
+using Logging::Logger;
+using TervalonCore::ArchivedDesignDescriptor;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignParser;
+
+void logError(const QString& text, bool priority = false)
+{
+    if (priority)
+        Logger::instance()->logPriorityMessage(QString(), Logger::Error, text);
+    else
+        Logger::instance()->logMessage(QString(), Logger::Error, text);
+}
+
+// In the graphical style without SilentParsing a failure is shown, else logged.
+void reportFailure(bool show, const QString& title, const QString& text, const QString& detail,
+    const QString& logged, bool priority = false)
+{
+    if (show)
+        Core::Questions::warning(nullptr, title, text, detail);
+    else
+        logError(logged, priority);
+}
+
+ArchivedDesignDescriptor::ArchiveType archiveKind(const QFileInfo& archive)
+{
+    const QString file = QDir::toNativeSeparators(archive.absolutePath()) + QDir::separator()
+        + archive.baseName() + QStringLiteral(".tva.xml");
+    if (!QFileInfo::exists(file))
+        return ArchivedDesignDescriptor::ArchiveNormal;
+    ArchivedDesignDescriptor descriptor;
+    QString error;
+    if (!descriptor.loadFromFile(file, &error))
+        return ArchivedDesignDescriptor::ArchiveNormal;
+    return descriptor.type();
+}
+
+bool holdsEntries(const QString& folder)
+{
+    return !QDir(folder)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .isEmpty();
+}
+
+// The folder whose contents become the destination's: an archive that packs
+// its design inside one folder (and nothing beside it) is unpacked from that
+// folder; any other top level lands as it is, so no folder of it is lost.
+QString contentRoot(const QString& extracted)
+{
+    const QFileInfoList top = QDir(extracted).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    if (top.size() == 1 && top.first().isDir() && !top.first().isSymLink())
+        return top.first().absoluteFilePath();
+    return extracted;
+}
+
+// A number part of a version text; one that is not a number counts as 0.
+int versionPart(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+IDesign* CommonParsers::readDesignArchive(const QString& input_file,
+    TervalonCore::DesignItems items, DesignParserOption options, ITask* task)
+{
+    const QFileInfo archive(input_file);
+    const ArchivedDesignDescriptor::ArchiveType kind = archiveKind(archive);
+    // An archive named only by its suffix (".zip") still gets a folder of its
+    // own, never the whole extraction folder.
+    const QString base
+        = archive.baseName().isEmpty() ? QStringLiteral("archive") : archive.baseName();
+    QString destination = TervalonCore::DesignManager::instance()->standardPath(
+                              TervalonCore::Interfaces::IDesignManager::StandardPathDesigns)
+        + QDir::separator() + QStringLiteral("ExtractedArchives") + QDir::separator() + base;
+
+    const bool silent = options.testFlag(IDesignParser::SilentParsing);
+    const bool graphical = !Core::Questions::isCommandLine();
+    ArchiveIdentity identity;
+    if (!silent && graphical
+        && !runArchiveWizard(input_file, kind, &destination, &options, &identity))
+        return nullptr;
+    if (!prepareArchiveDestination(&destination, options))
+        return nullptr;
+    if (!extractArchive(input_file, destination, !silent && graphical))
+        return nullptr;
+
+    QStringList designFiles;
+    const QStringList top = QDir(destination).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : top) {
+        if (isDesignFileName(name))
+            designFiles.append(QDir(destination).filePath(name));
+    }
+    const QString missing
+        = tr("Extracted archive did not contain a design file. The extracted contents will be "
+             "left in the output folder: ")
+        + destination;
+    if (designFiles.size() != 1) {
+        reportFailure(!silent && graphical, tr("Archive Without Design File"),
+            tr("The archive did not contain a design file in its root. The extracted contents will "
+               "be "
+               "left in the output folder."),
+            destination, missing, true);
+        return nullptr;
+    }
+    IDesign* design = TervalonCore::DesignManager::instance()->parseDesignFromFile(
+        designFiles.first(), QString(), items, options, task);
+    if (!design) {
+        logError(missing, true);
+        return nullptr;
+    }
+    if (identity.given)
+        applyTemplateIdentity(design, identity);
+    return design;
+}
+
+bool CommonParsers::runArchiveWizard(const QString& input_file, int kind, QString* destination,
+    DesignParserOption* options, ArchiveIdentity* identity)
+{
+    const auto archiveKind = ArchivedDesignDescriptor::ArchiveType(kind);
+    // A separate archiver lists the archive, so the plug-in's keeps its state.
+    TervalonCore::Zipper lister;
+    TervalonCore::ArchiveOpenWizard wizard(archiveKind, *destination, lister.zipInfo(input_file));
+    const TervalonCore::DesignIdParameters& known = designIdParameters;
+    wizard.setIdentity(known.vendor, known.library, known.name, known.version);
+    const TervalonCore::ArchiveOpenWizard::Outcome outcome = wizard.run();
+    if (outcome == TervalonCore::ArchiveOpenWizard::Cancelled)
+        return false;
+    if (outcome == TervalonCore::ArchiveOpenWizard::NotShown)
+        return true;
+    *options = DesignParserOption((int(*options) & ~int(IDesignParser::ExistingFolderMask))
+        | (wizard.existingFolderPolicy() & int(IDesignParser::ExistingFolderMask)));
+    if (archiveKind == ArchivedDesignDescriptor::ArchiveTemplate) {
+        identity->given = true;
+        identity->vendor = wizard.vendor();
+        identity->library = wizard.library();
+        identity->name = wizard.name();
+        identity->version = wizard.versionText();
+    }
+    if (!wizard.workingFolderPath().isEmpty())
+        *destination = wizard.workingFolderPath();
+    return true;
+}
+
+bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParserOption options)
+{
+    if (options.testFlag(IDesignParser::UseDirectoryAsItIs))
+        return true;
+    if (options.testFlag(IDesignParser::EmptyDirectoryFirst)) {
+        if (QFileInfo::exists(*destination) && !Core::FileUtils::removeDir(*destination)) {
+            logError(tr("Failed to remove existing archive output directory at: ") + *destination
+                + tr(". Archive extraction will be aborted."));
+            return false;
+        }
+        return true;
+    }
+    if (!QFileInfo::exists(*destination) || options.testFlag(IDesignParser::SilentParsing)
+        || !holdsEntries(*destination))
+        return true;
+    if (Core::Questions::isCommandLine()) {
+        Logger::instance()->logMessage(QString(), Logger::Warning,
+            tr("The target directory to which the design archive will be extracted is not empty. "
+               "Path: ")
+                + *destination
+                + tr(". Silent execution was requested, will use the destination path as is."));
+        return true;
+    }
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.title = tr("Archive Output Directory Not Empty");
+    question.text = tr("The target directory to which the design archive will be extracted is not "
+                       "empty.<br><br>"
+                       "Path: ")
+        + *destination + tr("<br><br>Please select how you want to handle this.");
+    question.customButtons = { tr(" Use As Is "), tr(" Empty Target Directory First "),
+        tr(" Select Different Directory ") };
+    question.buttons = QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    const Core::Answer answer = Core::Questions::ask(question);
+    switch (answer.customButton) {
+    case 0:
+        return true;
+    case 1:
+        // Emptied as the user chose; extraction reports a folder it cannot use.
+        Core::FileUtils::removeDir(*destination);
+        QDir().mkpath(*destination);
+        return true;
+    case 2: {
+        const QString chosen = Core::Questions::getExistingDirectory(nullptr,
+            tr("Please select a new destintation folder for the extraced design:"), *destination);
+        if (chosen.isEmpty())
+            return false;
+        *destination = chosen;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CommonParsers::extractArchive(const QString& input_file, const QString& destination, bool show)
+{
+    // 7za writes into a folder that this run makes and removes, so nothing
+    // that lies beside the destination is replaced or deleted.
+    const QFileInfo target(destination);
+    std::unique_ptr<QTemporaryDir> staging;
+    if (QDir().mkpath(target.absolutePath()))
+        staging = std::make_unique<QTemporaryDir>(target.absolutePath() + QLatin1Char('/')
+            + target.fileName() + QStringLiteral("_temp-XXXXXX"));
+    const QString temporary = staging && staging->isValid()
+        ? staging->path()
+        : target.absoluteFilePath() + QStringLiteral("_temp");
+    if (!staging || !staging->isValid()) {
+        reportFailure(show, tr("Archive Extraction Failed"),
+            tr("The archive could not be extracted to temporary directory:"), temporary,
+            tr("The archive could not be extracted to temporary directory: ") + temporary);
+        return false;
+    }
+    // Extracted files are moved as they are: no ignore list left by an
+    // earlier archive may drop any of them.
+    TervalonCore::Zipper& zipper = d->zipper;
+    zipper.setIgnoreList(QString());
+    if (!zipper.unzipFolder(input_file, temporary)) {
+        reportFailure(show, tr("Archive Extraction Failed"),
+            tr("The archive could not be extracted to temporary directory:"), temporary,
+            tr("The archive could not be extracted to temporary directory: ") + temporary);
+        return false;
+    }
+    if (!zipper.moveFolderContents(contentRoot(temporary), destination)) {
+        reportFailure(show, tr("Failed To Move Extracted Folder"),
+            tr("The extracted archive's contents could not be moved from the temporary working "
+               "directory to the target output directory:"),
+            destination,
+            tr("The extracted archive's contents could not be moved from the temporary working "
+               "directory to the target output directory: ")
+                + destination);
+        return false;
+    }
+    if (QFileInfo::exists(temporary) && !staging->remove())
+        logError(tr("The target temporary directory could not be removed after the archive was "
+                    "extracted and its "
+                    "contents moved: ")
+            + temporary);
+    return true;
+}
+
+void CommonParsers::applyTemplateIdentity(IDesign* design, const ArchiveIdentity& identity)
+{
+    design->setDesignVendor(identity.vendor);
+    design->setDesignLibrary(identity.library);
+    const QStringList parts = identity.version.split(QLatin1Char('.'));
+    if (parts.size() == 2)
+        design->setVersion(versionPart(parts.at(0)), versionPart(parts.at(1)));
+    design->setDesignName(identity.name);
+}
+
+} // namespace Plugins

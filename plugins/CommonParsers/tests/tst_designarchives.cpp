@@ -1,0 +1,758 @@
+#include <archiving/archiveddesigndescriptor.h>
+#include <archiving/archiveopenwizard.h>
+#include <archiving/zipper.h>
+#include <interfaces/idesign.h>
+#include <interfaces/idesignparser.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <testsupport/fakedesign.h>
+
+#include "../designarchiverequest.h"
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/ifactoryprovider.h>
+#include <corvexacore/itaskcontainer.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QDomDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPluginLoader>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using TervalonCore::ArchivedDesignDescriptor;
+using TervalonCore::ArchiveOpenWizard;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignParser;
+
+namespace {
+
+const QString kArchiveFormat = QStringLiteral("Design Archive");
+const IDesignParser::DesignParserOption kSilent(
+    IDesignParser::SilentParsing | IDesignParser::SkipLockCheck);
+
+QString designFileText(const QString& marker)
+{
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<spirit:component>\n"
+        "  <tervalon:marker>%1</tervalon:marker>\n  <spirit:vendorExtensions>\n"
+        "    <tervalon:extensions>\n      <spirit:parameters>\n        <spirit:parameter>\n"
+        "          <spirit:name>DesignType</spirit:name>\n"
+        "          <spirit:value>Fake Design</spirit:value>\n        </spirit:parameter>\n"
+        "      </spirit:parameters>\n    </tervalon:extensions>\n  </spirit:vendorExtensions>\n"
+        "</spirit:component>\n")
+        .arg(marker);
+}
+
+// A design whose file content is one marker element; read from a file it
+// has the version 1.3.
+class MarkerDesign : public TestSupport::FakeDesign
+{
+public:
+    QString marker;
+
+    ExportResultFlags exportXml(QDomDocument* doc, QDomElement* root) const override
+    {
+        QDomElement element = doc->createElement(QStringLiteral("tervalon:marker"));
+        element.appendChild(doc->createTextNode(marker));
+        root->appendChild(element);
+        return Complete;
+    }
+    ExportResultFlags importXml(
+        QDomDocument*, QDomElement* root, QList<QPointer<QObject>>&) override
+    {
+        marker = root->firstChildElement(QStringLiteral("tervalon:marker")).text();
+        setVersion(1, 3);
+        return Complete;
+    }
+};
+
+// A design that localizes itself as the archive needs it: its files are
+// copied into the folder flat, with a design file carrying its marker; the
+// localization's arguments are recorded. Files added by path are kept.
+class ArchivingDesign : public MarkerDesign
+{
+public:
+    QStringList sources;
+    bool localizes = true;
+    int localizedOptions = -1;
+    int localizedItems = -1;
+    QString localizedTo;
+    bool busyWhileLocalizing = false;
+    std::vector<std::unique_ptr<TervalonCore::DesignFile>> added;
+
+    bool localizeDesign(QString destination, ExistingFolderHandling handling, const QString&,
+        LocalizeDesignFileOptions options, TervalonCore::DesignItems items, LocalizeActions,
+        LocalizeConflictHandling, LocalizeDesignReference, LocalizeTargetPaths) override
+    {
+        localizedTo = destination;
+        localizedOptions = int(options);
+        localizedItems = int(items);
+        busyWhileLocalizing = isBusy();
+        if (!localizes || handling != ExistingFolderEmptyFirst)
+            return false;
+        for (const QString& source : std::as_const(sources))
+            QFile::copy(source, destination + QLatin1Char('/') + QFileInfo(source).fileName());
+        QFile file(destination + QLatin1Char('/') + name + QStringLiteral(".tvd.xml"));
+        return file.open(QIODevice::WriteOnly) && file.write(designFileText(marker).toUtf8()) > 0;
+    }
+    TervalonCore::DesignFile* addDesignFile(const QString& path, const QString& = QString(),
+        QString* = nullptr, bool = true, const QString& = QString(), bool = false) override
+    {
+        added.push_back(std::make_unique<TervalonCore::DesignFile>(path));
+        return added.back().get();
+    }
+};
+
+class TestDesignFactory : public QObject, public Core::Interfaces::IFactoryProvider
+{
+    Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::IFactoryProvider)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QStringList providedFactories() const override { return { QStringLiteral("Design Factory") }; }
+    QStringList providedFactoryTags(const QString&,
+        const Core::CorvexaCategory& = Core::CorvexaCategory(), bool* ok = nullptr) const override
+    {
+        if (ok)
+            *ok = true;
+        return { QStringLiteral("Fake Design") };
+    }
+    QObject* createInstance(const Core::InstanceFactoryInfo&) override { return new MarkerDesign; }
+};
+
+QStringList archiveEntries(const QString& archive)
+{
+    QProcess process;
+    process.start(QStringLiteral("7za"), { QStringLiteral("l"), QStringLiteral("-slt"), archive });
+    process.waitForFinished(30000);
+    QStringList entries;
+    const QStringList lines
+        = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("Path = ")) && line.mid(7).trimmed() != archive)
+            entries << line.mid(7).trimmed();
+    }
+    entries.sort();
+    return entries;
+}
+
+// The entries of a folder without the lock files of opened designs.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList result
+        = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    result = result.filter(QRegularExpression(QStringLiteral("^(?!.*\\.lck$)")));
+    result.sort();
+    return result;
+}
+
+QStringList taskMessages(const Core::Task* task, Logging::Logger::MessageType type)
+{
+    QStringList result;
+    for (const Core::Task::LogEntry& entry : task->logEntries()) {
+        if (entry.type == type)
+            result << entry.message;
+    }
+    return result;
+}
+
+// Collects what reaches the application log while it lives.
+class AppLog
+{
+public:
+    AppLog()
+    {
+        m_connection
+            = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
+                [this](const QString&, Logging::Logger::MessageType type, const QString& message,
+                    bool priority) {
+                    if (type == Logging::Logger::Error)
+                        errors << message;
+                    if (type == Logging::Logger::Warning)
+                        warnings << message;
+                    if (priority)
+                        priorities << message;
+                });
+    }
+    ~AppLog() { QObject::disconnect(m_connection); }
+    QStringList errors;
+    QStringList warnings;
+    QStringList priorities;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+// Drives the archive wizard in place of a user while it lives.
+class WizardScript
+{
+public:
+    explicit WizardScript(std::function<bool(ArchiveOpenWizard*)> script)
+    {
+        ArchiveOpenWizard::setScript([this, script](ArchiveOpenWizard* wizard) {
+            ++shown;
+            title = wizard->windowTitle();
+            return script(wizard);
+        });
+    }
+    ~WizardScript() { ArchiveOpenWizard::setScript(nullptr); }
+    int shown = 0;
+    QString title;
+};
+
+} // namespace
+
+// Design archives through the standard parser with the real 7za: creating
+// one from a design, opening it again elsewhere, the descriptors of examples
+// and templates, and archives that would write outside their folder.
+class tst_DesignArchives : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void archivesAndRestoresDesign();
+    void localizeOptionsAndFailedLocalization_data();
+    void localizeOptionsAndFailedLocalization();
+    void refusedOutputs();
+    void existingOutputIsReplacedOrKept();
+    void templateDescriptorThroughArchive();
+    void exampleDescriptorAndBackup();
+    void contentRoot_data();
+    void contentRoot();
+    void existingDestination();
+    void wizardCancelledExtractsNothing();
+    void escapingArchivesAreRefused_data();
+    void escapingArchivesAreRefused();
+
+private:
+    bool createArchive(IDesign* design, const QString& path, TervalonCore::DesignItems items,
+        bool overwrite = true, bool add = true);
+    std::unique_ptr<ArchivingDesign> newDesign(const QString& name);
+    QString packFolder(const QString& folder, const QString& archive);
+    IDesign* open(const QString& archive, IDesignParser::DesignParserOption options = kSilent);
+    QString extractedPath(const QString& base) const;
+
+    TestSupport::TemporaryFolder m_session;
+    TestDesignFactory m_factory;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
+    std::unique_ptr<TervalonCore::DesignStructure> m_structure;
+    QObject* m_plugin = nullptr;
+    IDesignParser* m_parser = nullptr;
+    Core::Interfaces::ITaskContainer* m_tasks = nullptr;
+    QList<QPointer<QObject>> m_opened;
+};
+
+void tst_DesignArchives::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0"));
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&m_factory));
+    QVERIFY(TervalonCore::DesignManager::instance());
+    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
+    m_plugin = loader.instance();
+    QVERIFY2(m_plugin, qPrintable(loader.errorString()));
+    m_parser = qobject_cast<IDesignParser*>(m_plugin);
+    m_tasks = qobject_cast<Core::Interfaces::ITaskContainer*>(m_plugin);
+    QVERIFY(m_parser && m_tasks);
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
+}
+
+void tst_DesignArchives::init()
+{
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    TervalonCore::DesignManager::instance()->setStandardPath(
+        TervalonCore::DesignManager::StandardPathDesigns,
+        m_folder->filePath(QStringLiteral("designs")));
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    m_structure = std::make_unique<TervalonCore::DesignStructure>(QStringLiteral("archive.test"));
+    m_structure->setIgnoreList(QStringLiteral("*.log *.exe *.log"));
+}
+
+void tst_DesignArchives::cleanup()
+{
+    for (const QPointer<QObject>& object : std::as_const(m_opened)) {
+        if (auto* design = qobject_cast<IDesign*>(object.data()))
+            Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(design->designFilePath());
+        delete object.data();
+    }
+    m_opened.clear();
+    m_structure.reset();
+}
+
+void tst_DesignArchives::cleanupTestCase()
+{
+    Core::CorvexaCoreApplication::objectManager()->removeObject(m_plugin);
+    Core::CorvexaCoreApplication::objectManager()->removeObject(&m_factory);
+}
+
+bool tst_DesignArchives::createArchive(
+    IDesign* design, const QString& path, TervalonCore::DesignItems items, bool overwrite, bool add)
+{
+    bool result = false;
+    const bool invoked
+        = QMetaObject::invokeMethod(m_plugin, "createDesignArchive", Qt::DirectConnection,
+            Q_RETURN_ARG(bool, result), Q_ARG(TervalonCore::Interfaces::IDesign*, design),
+            Q_ARG(QString, path), Q_ARG(TervalonCore::DesignItems, items), Q_ARG(bool, false),
+            Q_ARG(bool, overwrite), Q_ARG(bool, add), Q_ARG(bool, true));
+    if (!invoked)
+        qWarning("createDesignArchive could not be invoked");
+    return invoked && result;
+}
+
+std::unique_ptr<ArchivingDesign> tst_DesignArchives::newDesign(const QString& name)
+{
+    auto design = std::make_unique<ArchivingDesign>();
+    design->name = name;
+    design->marker = QStringLiteral("marker of ") + name;
+    design->typeName = QStringLiteral("Fake Design");
+    design->author = QStringLiteral("ada");
+    design->description = QStringLiteral("Filter bank");
+    design->major = 2;
+    design->minor = 7;
+    design->workingFolder_ = m_folder->filePath(QStringLiteral("work"));
+    QDir().mkpath(design->workingFolder_);
+    design->structure = m_structure.get();
+    design->sources = { m_folder->writeFile(QStringLiteral("work/top.vhd"), "entity top;\n"),
+        m_folder->writeFile(QStringLiteral("work/build.log"), "log\n"),
+        m_folder->writeFile(QStringLiteral("work/tool.exe"), "MZ\n"),
+        m_folder->writeFile(QStringLiteral("work/top.tvd.xml.lck"), "pid=1\n") };
+    return design;
+}
+
+QString tst_DesignArchives::packFolder(const QString& folder, const QString& archive)
+{
+    TervalonCore::Zipper zipper;
+    return zipper.zipFolder(folder + QStringLiteral("/*"), archive) ? archive : QString();
+}
+
+IDesign* tst_DesignArchives::open(const QString& archive, IDesignParser::DesignParserOption options)
+{
+    IDesign* design = m_parser->parseDesignFromFile(archive, kArchiveFormat,
+        TervalonCore::AllDesignItems, options | IDesignParser::SkipLockCheck, nullptr);
+    if (design)
+        m_opened << design->objectBase();
+    return design;
+}
+
+QString tst_DesignArchives::extractedPath(const QString& base) const
+{
+    return m_folder->filePath(QStringLiteral("designs/ExtractedArchives/") + base);
+}
+
+void tst_DesignArchives::archivesAndRestoresDesign()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString archive = m_folder->filePath(QStringLiteral("out/demo.zip"));
+    QVERIFY(createArchive(design.get(), archive, TervalonCore::AllDesignItems));
+
+    // The design file, the two text files and the files the ignore list
+    // keeps: logs and lock files stay out, "*.exe" does not.
+    QCOMPARE(archiveEntries(archive),
+        QStringList({ "archive_info.txt", "filter.tvd.xml", "folder_structure_overview.txt",
+            "tool.exe", "top.vhd" }));
+    QVERIFY(design->busyWhileLocalizing && !design->isBusy());
+
+    // The copy was made in a folder of the run's own beside the output, gone now.
+    QCOMPARE(
+        QFileInfo(design->localizedTo).absolutePath(), m_folder->filePath(QStringLiteral("out")));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))), QStringList({ "demo.zip" }));
+
+    // The archive became a file of the design that later archives leave out.
+    QCOMPARE(int(design->added.size()), 1);
+    TervalonCore::DesignFile* file = design->added.front().get();
+    QCOMPARE(file->actualFilePath(), archive);
+    QCOMPARE(Core::ObjectManager::getSharedProperty(file, QStringLiteral("Exclude From Archives"))
+                 .value()
+                 .toBool(),
+        true);
+    QCOMPARE(file->versionAssociation(), QStringLiteral("2.007"));
+    auto* archiving
+        = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Archiving"))->objectBase());
+    QCOMPARE(archiving->result(), Core::Interfaces::ITask::TaskSuccessful);
+    QCOMPARE(archiving->displayName(), QStringLiteral("Archiving Design: filter"));
+    QVERIFY(taskMessages(archiving, Logging::Logger::Info)
+                .contains(QStringLiteral("Successfully created design archive at: ") + archive));
+
+    // Restored into a new place, it opens as the same design.
+    IDesign* restored = open(archive);
+    QVERIFY(restored);
+    const QString destination = extractedPath(QStringLiteral("demo"));
+    QCOMPARE(restored->designFilePath(), destination + QStringLiteral("/filter.tvd.xml"));
+    QCOMPARE(static_cast<MarkerDesign*>(restored)->marker, QStringLiteral("marker of filter"));
+    QCOMPARE(entriesOf(destination),
+        QStringList({ "archive_info.txt", "filter.tvd.xml", "folder_structure_overview.txt",
+            "tool.exe", "top.vhd" }));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))),
+        QStringList({ "demo" }));
+
+    const QString info = QString::fromUtf8(
+        TestSupport::readFile(destination + QStringLiteral("/archive_info.txt")));
+    const QStringList lines = info.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 9);
+    QVERIFY2(lines[0].startsWith(
+                 QStringLiteral("This archive was created using Tervalon Workspace v2.2.0 at ")),
+        qPrintable(lines[0]));
+    QCOMPARE(lines[1],
+        QStringLiteral("Created By: ") + TervalonCore::DesignManager::instance()->defaultAuthor());
+    QCOMPARE(lines.mid(2),
+        QStringList({ "", "Design Name: filter", "Design Type: Fake Design", "Design Author: ada",
+            "Design Description: Filter bank", "",
+            "See \"folder_structure_overview.txt\" for more information about this "
+            "archive." }));
+    const QString overview = QString::fromUtf8(
+        TestSupport::readFile(destination + QStringLiteral("/folder_structure_overview.txt")));
+    QVERIFY2(
+        overview.startsWith(QStringLiteral("Folder Structure Overview\r\n")), qPrintable(overview));
+    QVERIFY(overview.contains(QStringLiteral("\r\nFor design structure: archive.test ")));
+}
+
+void tst_DesignArchives::localizeOptionsAndFailedLocalization_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("options");
+    QTest::newRow("everything") << 0xFF << 0x361B;
+    QTest::newRow("files only") << 0x01 << 0x201B;
+    QTest::newRow("nothing") << 0x00 << 0x2001;
+}
+
+void tst_DesignArchives::localizeOptionsAndFailedLocalization()
+{
+    QFETCH(int, items);
+    QFETCH(int, options);
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    design->localizes = false;
+    const QString archive = m_folder->filePath(QStringLiteral("out/demo.zip"));
+    QVERIFY(!createArchive(design.get(), archive, TervalonCore::DesignItems(items)));
+    QCOMPARE(design->localizedOptions, options);
+    QCOMPARE(design->localizedItems, items);
+    QVERIFY(!design->isBusy());
+    QVERIFY(design->added.empty());
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))), QStringList());
+    auto* archiving
+        = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Archiving"))->objectBase());
+    QCOMPARE(archiving->result(), Core::Interfaces::ITask::TaskFailed);
+    QVERIFY(taskMessages(archiving, Logging::Logger::Error)
+                .contains(QStringLiteral(
+                    "Failed to localize design to destination path. Archiving will fail.")));
+}
+
+void tst_DesignArchives::refusedOutputs()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    AppLog log;
+    // The whole suffix names the kind: "rev2.zip" is none.
+    const QString odd = m_folder->filePath(QStringLiteral("out/demo.rev2.zip"));
+    QVERIFY(!createArchive(design.get(), odd, TervalonCore::AllDesignItems));
+    QCOMPARE(log.errors,
+        QStringList(QStringLiteral("Cannot parse design \"filter\" to output path. Archive type "
+                                   "not supported: ")
+            + odd));
+    QCOMPARE(design->localizedOptions, -1);
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("out"))));
+
+    // An old archive that cannot be removed is not packed into.
+    const QString blocked = m_folder->filePath(QStringLiteral("out/demo.zip"));
+    m_folder->writeFile(QStringLiteral("out/demo.zip/keep.txt"), "keep\n");
+    QVERIFY(!createArchive(design.get(), blocked, TervalonCore::AllDesignItems));
+    QCOMPARE(design->localizedOptions, -1);
+    QCOMPARE(entriesOf(blocked), QStringList({ "keep.txt" }));
+    QVERIFY(log.priorities.last().startsWith(
+        QStringLiteral("Design Archive Parser: Failed to remove design "
+                       "archive at ")
+        + blocked));
+}
+
+void tst_DesignArchives::existingOutputIsReplacedOrKept()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString archive = m_folder->writeFile(QStringLiteral("out/demo.zip"), "old archive");
+
+    // From the command line the question takes its default: nothing is replaced.
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    {
+        TestSupport::ScriptedAnswers answers;
+        QVERIFY(!createArchive(design.get(), archive, TervalonCore::AllDesignItems, false));
+        QCOMPARE(answers.askedTitles(), QStringList({ "Design Archiving Plugin" }));
+        QCOMPARE(TestSupport::readFile(archive), QByteArray("old archive"));
+    }
+    // Graphical, the user agrees.
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    QVERIFY(createArchive(design.get(), archive, TervalonCore::AllDesignItems, false));
+    QVERIFY(archiveEntries(archive).contains(QStringLiteral("filter.tvd.xml")));
+
+    // The export with a path replaces the file without a question.
+    QVERIFY(m_parser->parseDesignToFile(
+        design.get(), archive, kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QCOMPARE(answers.records().size(), 1);
+}
+
+void tst_DesignArchives::templateDescriptorThroughArchive()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    Plugins::DesignArchiveRequest request;
+    request.destinationFilePath = m_folder->filePath(QStringLiteral("out/proj.zip"));
+    request.archiveType = QStringLiteral("Design Template");
+    request.parameterName = QStringLiteral("FIR template");
+    request.parameterVersion = QStringLiteral("1.0");
+    request.parameterCategory = QStringLiteral("DSP::Filters");
+    request.parameterSummary = QStringLiteral("A FIR filter");
+    request.parameterTags = QStringList({ "dsp", "fir" });
+    Core::Task caller(QStringLiteral("Caller"));
+    bool result = false;
+    QVERIFY(QMetaObject::invokeMethod(m_plugin, "exportDesignArchive", Qt::DirectConnection,
+        Q_RETURN_ARG(bool, result), Q_ARG(TervalonCore::Interfaces::IDesign*, design.get()),
+        Q_ARG(Plugins::DesignArchiveRequest, request), Q_ARG(Core::Interfaces::ITask*, &caller)));
+    QVERIFY(result);
+    const QString descriptorFile = m_folder->filePath(QStringLiteral("out/proj.tva.xml"));
+    ArchivedDesignDescriptor descriptor;
+    QVERIFY(descriptor.loadFromFile(descriptorFile));
+    QCOMPARE(descriptor.type(), ArchivedDesignDescriptor::ArchiveTemplate);
+    QCOMPARE(descriptor.path(), QStringLiteral("proj.zip"));
+    QCOMPARE(descriptor.archiveName(), QStringLiteral("FIR template"));
+    QCOMPARE(descriptor.tags(), QStringList({ "dsp", "fir" }));
+    QVERIFY(taskMessages(&caller, Logging::Logger::Info)
+                .contains(QStringLiteral("Successfully created archive descriptor file at: ")
+                    + descriptorFile));
+
+    // Opened, the descriptor makes it a template: the wizard asks for the new
+    // identity and the extracted design takes it.
+    struct Case
+    {
+        QString version;
+        int major;
+        int minor;
+    };
+    for (const Case& c : { Case { "2.5", 2, 5 }, Case { "2", 1, 3 }, Case { "2.5.1", 1, 3 } }) {
+        const QString target = m_folder->filePath(QStringLiteral("new/") + c.version);
+        WizardScript script([&](ArchiveOpenWizard* wizard) {
+            for (const char* field :
+                { "vendorEdit", "libraryEdit", "nameEdit", "versionEdit", "workingFolderEdit" })
+                if (wizard->findChild<QLineEdit*>(QLatin1String(field))->isHidden())
+                    return false;
+            wizard->setIdentity(QStringLiteral("Ostrel"), QStringLiteral("dsp"),
+                QStringLiteral("fir16"), c.version);
+            wizard->setWorkingFolderPath(target);
+            return true;
+        });
+        auto* opened = static_cast<MarkerDesign*>(
+            open(request.destinationFilePath, IDesignParser::SkipLockCheck));
+        QVERIFY2(opened, qPrintable(c.version));
+        QCOMPARE(script.title, QStringLiteral("Create Design From Template"));
+        QCOMPARE(opened->designFilePath(), target + QStringLiteral("/filter.tvd.xml"));
+        QCOMPARE(opened->designVendor(), QStringLiteral("Ostrel"));
+        QCOMPARE(opened->designLibrary(), QStringLiteral("dsp"));
+        QCOMPARE(opened->designName(), QStringLiteral("fir16"));
+        QCOMPARE(opened->major, c.major);
+        QCOMPARE(opened->minor, c.minor);
+    }
+}
+
+void tst_DesignArchives::exampleDescriptorAndBackup()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    Plugins::DesignArchiveRequest request;
+    bool result = false;
+    const QList<QPair<QString, QString>> archives { { "Backup", "backup.7z" },
+        { "Design Example", "example.7z" } };
+    for (const auto& [type, name] : archives) {
+        request.destinationFilePath = m_folder->filePath(QStringLiteral("out/") + name);
+        request.archiveType = type;
+        QVERIFY(QMetaObject::invokeMethod(m_plugin, "exportDesignArchive", Qt::DirectConnection,
+            Q_RETURN_ARG(bool, result), Q_ARG(TervalonCore::Interfaces::IDesign*, design.get()),
+            Q_ARG(Plugins::DesignArchiveRequest, request),
+            Q_ARG(Core::Interfaces::ITask*, nullptr)));
+        QVERIFY(result);
+    }
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))),
+        QStringList({ "backup.7z", "example.7z", "example.tva.xml" }));
+
+    // The example opens through its own wizard, which shows the listing and
+    // asks only for the folder.
+    WizardScript script([](ArchiveOpenWizard* wizard) {
+        return wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->isHidden()
+            && wizard->listing().contains(QStringLiteral("filter.tvd.xml"));
+    });
+    IDesign* opened = open(request.destinationFilePath, IDesignParser::SkipLockCheck);
+    QVERIFY(opened);
+    QCOMPARE(script.title, QStringLiteral("Open Design Example"));
+    QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("example/filter.tvd.xml")));
+}
+
+void tst_DesignArchives::contentRoot_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("designFile");
+    QTest::addColumn<QStringList>("landed");
+
+    QTest::newRow("one folder") << QStringList({ "proj/proj.tvd.xml", "proj/src/a.vhd" })
+                                << "proj.tvd.xml" << QStringList({ "proj.tvd.xml", "src" });
+    QTest::newRow("file beside folders")
+        << QStringList({ "proj.tvd.xml", "src/a.vhd", "doc/a.txt" }) << "proj.tvd.xml"
+        << QStringList({ "doc", "proj.tvd.xml", "src" });
+    QTest::newRow("several folders")
+        << QStringList({ "a/proj.tvd.xml", "b/b.vhd" }) << QString() << QStringList({ "a", "b" });
+    QTest::newRow("two design files") << QStringList({ "one.tvd.xml", "two.tvd.xml" }) << QString()
+                                      << QStringList({ "one.tvd.xml", "two.tvd.xml" });
+}
+
+void tst_DesignArchives::contentRoot()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, designFile);
+    QFETCH(QStringList, landed);
+    for (const QString& file : files)
+        m_folder->writeFile(QStringLiteral("src/") + file, designFileText(file).toUtf8());
+    const QString archive = packFolder(
+        m_folder->filePath(QStringLiteral("src")), m_folder->filePath(QStringLiteral("proj.zip")));
+    QVERIFY(!archive.isEmpty());
+
+    AppLog log;
+    IDesign* design = open(archive);
+    const QString destination = extractedPath(QStringLiteral("proj"));
+    QCOMPARE(entriesOf(destination), landed);
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))),
+        QStringList({ "proj" }));
+    if (designFile.isEmpty()) {
+        QVERIFY(!design);
+        QCOMPARE(log.priorities,
+            QStringList(QStringLiteral("Extracted archive did not contain a design file. The "
+                                       "extracted contents will be left in the output folder: ")
+                + destination));
+    } else {
+        QVERIFY(design);
+        QCOMPARE(design->designFilePath(), destination + QLatin1Char('/') + designFile);
+    }
+}
+
+void tst_DesignArchives::existingDestination()
+{
+    m_folder->writeFile(
+        QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("packed")).toUtf8());
+    const QString archive = packFolder(
+        m_folder->filePath(QStringLiteral("src")), m_folder->filePath(QStringLiteral("proj.zip")));
+    const QString destination = extractedPath(QStringLiteral("proj"));
+    const QString other = m_folder->filePath(QStringLiteral("other"));
+    const QString user
+        = m_folder->writeFile(QStringLiteral("designs/ExtractedArchives/proj/mine.txt"), "mine\n");
+    // A folder of the user's that happens to carry the temporary name survives.
+    const QString lookalike = m_folder->writeFile(
+        QStringLiteral("designs/ExtractedArchives/proj_temp/keep.txt"), "keep\n");
+
+    // From the command line: a warning, and the folder is used as it is.
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    {
+        AppLog log;
+        QVERIFY(open(archive, {}));
+        QVERIFY(log.warnings.contains(
+            QStringLiteral("The target directory to which the design archive will be "
+                           "extracted is not empty. Path: ")
+            + destination
+            + QStringLiteral(". Silent execution was requested, will use the destination "
+                             "path as is.")));
+        QVERIFY(QFileInfo::exists(user));
+    }
+    cleanup();
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    WizardScript finish([](ArchiveOpenWizard*) { return true; });
+    {
+        // Cancel in the question: nothing is extracted.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Cancel);
+        QVERIFY(!open(archive, {}));
+        QCOMPARE(answers.askedTitles(), QStringList({ "Archive Output Directory Not Empty" }));
+    }
+    {
+        // Another folder chosen: extracted and opened there.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(2).answerText(other);
+        IDesign* design = open(archive, {});
+        QVERIFY(design);
+        QCOMPARE(design->designFilePath(), other + QStringLiteral("/proj.tvd.xml"));
+    }
+    cleanup();
+    {
+        // Emptied first: the user's file goes, as chosen.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(1);
+        QVERIFY(open(archive, {}));
+        QCOMPARE(entriesOf(destination), QStringList({ "proj.tvd.xml" }));
+    }
+    QCOMPARE(TestSupport::readFile(lookalike), QByteArray("keep\n"));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))),
+        QStringList({ "proj", "proj_temp" }));
+}
+
+void tst_DesignArchives::wizardCancelledExtractsNothing()
+{
+    m_folder->writeFile(
+        QStringLiteral("src/proj.tvd.xml"), designFileText(QStringLiteral("packed")).toUtf8());
+    const QString archive = packFolder(
+        m_folder->filePath(QStringLiteral("src")), m_folder->filePath(QStringLiteral("proj.zip")));
+    WizardScript cancel([](ArchiveOpenWizard*) { return false; });
+    AppLog log;
+    QVERIFY(!open(archive, {}));
+    QCOMPARE(cancel.shown, 1);
+    QCOMPARE(cancel.title, QStringLiteral("Open Archived Design"));
+    QVERIFY(log.errors.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("designs"))));
+}
+
+void tst_DesignArchives::escapingArchivesAreRefused_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("outside");
+    QTest::newRow("parent entry") << "escape_dotdot.zip"
+                                  << "designs/ExtractedArchives/escaped.txt";
+    QTest::newRow("absolute entry") << "escape_absolute.zip"
+                                    << "/tmp/trv_escaped_absolute.txt";
+    QTest::newRow("link out") << "escape_symlink.zip"
+                              << "designs/escaped.txt";
+}
+
+void tst_DesignArchives::escapingArchivesAreRefused()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, outside);
+    const QString target
+        = outside.startsWith(QLatin1Char('/')) ? outside : m_folder->filePath(outside);
+    QFile::remove(target);
+    const QString archive = m_folder->filePath(fixture);
+    QVERIFY(QFile::copy(TestSupport::fixturesPath(fixture), archive));
+
+    AppLog log;
+    QVERIFY(!open(archive));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(std::any_of(log.errors.cbegin(), log.errors.cend(), [](const QString& error) {
+        return error.startsWith(
+            QStringLiteral("The archive could not be extracted to temporary directory: "));
+    }));
+    // Nothing extracted stays behind, neither the design nor the temporary folder.
+    QCOMPARE(
+        entriesOf(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))), QStringList());
+}
+
+QTEST_MAIN(tst_DesignArchives)
+#include "tst_designarchives.moc"
