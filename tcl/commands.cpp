@@ -49,6 +49,11 @@ QString commandWord(const char* argv[], int index)
     return QString::fromLatin1(argv[index]);
 }
 
+QString scriptWord(const char* argv[], int index)
+{
+    return QString::fromUtf8(argv[index]);
+}
+
 void appendResult(Tcl_Interp* interp, const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -84,6 +89,7 @@ QList<CommandEntry> applicationCommands()
     return {
         {"log", &LogCvxMessage, "Logs a system wide message"},
         {"logp", &LogCvxPriorityMessage, "Logs a priority message"},
+        {"design", &CallDesign, "Operations on the active design."},
         {"quit", &CallQuit, "Quit"},
     };
 }

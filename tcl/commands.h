@@ -26,6 +26,9 @@ TCLSCRIPTING_EXPORT void finalizeExec();
 
 // Word i of a command as text: every byte is the character of that code.
 TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
+// Word i as the script wrote it: Tcl hands words over in UTF-8, so names and
+// paths with any characters arrive whole.
+TCLSCRIPTING_EXPORT QString scriptWord(const char* argv[], int index);
 // Appends text to the interpreter result in the locale's encoding.
 TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
 // The text as one double-quoted Tcl word that evaluates to exactly the text:
@@ -39,6 +42,8 @@ TCLSCRIPTING_EXPORT int LogCvxMessage(ClientData, Tcl_Interp* interp, int argc, 
 TCLSCRIPTING_EXPORT int LogCvxPriorityMessage(ClientData, Tcl_Interp* interp, int argc,
                                               const char* argv[]);
 TCLSCRIPTING_EXPORT int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "design": the active design.
+TCLSCRIPTING_EXPORT int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 
 // How "quit" ends the process once the designs are closed: by default
 // QCoreApplication::exit (or quit) and then the C library's exit. Tests and

@@ -10,7 +10,11 @@
 
 namespace TervalonCore {
 
+class DesignFile;
 class DesignStructure;
+namespace Interfaces {
+class IDesign;
+}
 
 // A named rule that selects design items by version, by whether they are
 // generated, and by include and exclude patterns; structures carry a list of
@@ -28,6 +32,8 @@ public:
     static Core::FactoryItem<QObject, ItemGrouping> factory;
     static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
 
+    // Takes the other grouping's selection rule and name; the owner stays.
+    ItemGrouping& operator=(const ItemGrouping& other);
     bool operator==(const ItemGrouping& other) const;
     bool operator!=(const ItemGrouping& other) const { return !(*this == other); }
 
@@ -45,6 +51,11 @@ public:
     void setIncludeListEnabled(bool enabled);
     bool excludeListEnabled() const { return m_excludeListEnabled; }
     void setExcludeListEnabled(bool enabled);
+
+    // The design files this grouping selects, in the order of the design's
+    // file tree; an item matched by several include patterns stands once per
+    // pattern.
+    virtual QList<QPointer<DesignFile>> findFilesInDesign(Interfaces::IDesign* design) const;
 
     DesignStructure* parentDesignStructure() const { return m_parentStructure; }
     void setParentDesignStructure(DesignStructure* structure);

@@ -1,0 +1,264 @@
+#include "cleaner.h"
+
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+#include <logging/logger.h>
+
+#include <QSettings>
+
+namespace TervalonCore {
+
+namespace {
+
+using Core::Interfaces::ITask;
+using Items = QList<QPointer<AbstractDesignLinkedItem>>;
+
+const char kTaskName[] = "Clean Design";
+const char kFirmwareWarningKey[] = "FirmwareDesigns/Environment/warn_moving_from_firmware_repository";
+
+QString cleanupFolder(const Interfaces::IDesign* design, const DesignCleanParameters& parameters)
+{
+    return parameters.cleanupPath.isEmpty() ? design->workingFolderPath() : parameters.cleanupPath;
+}
+
+// The design folders a run of generated items takes along.
+Items generatedFolders(const Interfaces::IDesign* design, const DesignCleanParameters& parameters)
+{
+    Items folders;
+    const ItemGrouping& grouping = parameters.itemGrouping;
+    const QString current = design->versionString(QStringLiteral("."));
+    for (DesignFolder* folder : design->designFolders()) {
+        if (!folder->isGenerated())
+            continue;
+        if (!parameters.cleanupPath.isEmpty() && !folder->isInParentFolder(parameters.cleanupPath))
+            continue;
+        const bool previous =
+            folder->hasVersionAssociation() && folder->versionAssociation() != current;
+        if (previous ? grouping.matchesPreviousVersions() : grouping.matchesCurrentVersion())
+            folders.append(folder);
+    }
+    return folders;
+}
+
+// Keeps the process-wide firmware repository warning off for one run.
+class FirmwareWarningOff
+{
+public:
+    FirmwareWarningOff()
+        : m_settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        , m_kept(m_settings.value(QLatin1String(kFirmwareWarningKey), true).toBool())
+    {
+        m_settings.setValue(QLatin1String(kFirmwareWarningKey), false);
+        m_settings.sync();
+    }
+    ~FirmwareWarningOff()
+    {
+        m_settings.setValue(QLatin1String(kFirmwareWarningKey), m_kept);
+        m_settings.sync();
+    }
+
+private:
+    QSettings m_settings;
+    bool m_kept;
+};
+
+} // namespace
+
+DesignCleanParameters::DesignCleanParameters(const DesignCleanParameters& other)
+    : cleanMode(other.cleanMode)
+    , itemGrouping(other.itemGrouping)
+    , silent(other.silent)
+    , deletePhysicalItems(other.deletePhysicalItems)
+    , designExcludeList(other.designExcludeList)
+    , includeGeneratedFolders(other.includeGeneratedFolders)
+    , itemPaths(other.itemPaths)
+    , cleanupPath(other.cleanupPath)
+{
+}
+
+DesignCleanParameters& DesignCleanParameters::operator=(const DesignCleanParameters& other)
+{
+    cleanMode = other.cleanMode;
+    itemGrouping = other.itemGrouping;
+    silent = other.silent;
+    deletePhysicalItems = other.deletePhysicalItems;
+    designExcludeList = other.designExcludeList;
+    includeGeneratedFolders = other.includeGeneratedFolders;
+    itemPaths = other.itemPaths;
+    cleanupPath = other.cleanupPath;
+    return *this;
+}
+
+Cleaner::Cleaner(QObject* parent)
+    : QObject(parent)
+{
+    registerTask(new Core::Task(QLatin1String(kTaskName), true, this), QLatin1String(kTaskName));
+}
+
+Items Cleaner::getCleanItemsInDesign(Interfaces::IDesign* design, DesignCleanParameters parameters)
+{
+    Items result;
+    if (!design)
+        return result;
+    QList<DesignFile*> kept;
+    for (const QPointer<DesignFile>& file : parameters.itemGrouping.findFilesInDesign(design)) {
+        if (file
+            && (parameters.cleanupPath.isEmpty() || file->isInParentFolder(parameters.cleanupPath)))
+            kept.append(file);
+    }
+    const QList<DesignFile*> candidates = kept;
+    for (const QString& pattern :
+         parameters.designExcludeList.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (DesignFile* file :
+             design->matchFiles(candidates, pattern, Qt::MatchWildcard,
+                                Interfaces::IDesign::ItemFilterParameters(),
+                                CoreGui::TreeFileItem::DisplayActualFilePath))
+            kept.removeOne(file);
+    }
+    for (DesignFile* file : std::as_const(kept))
+        result.append(file);
+    if (parameters.itemGrouping.generatedItemsOnly() && parameters.includeGeneratedFolders)
+        result += generatedFolders(design, parameters);
+    return result;
+}
+
+Items Cleaner::itemsToClean(Interfaces::IDesign* design, const DesignCleanParameters& parameters)
+{
+    Items items;
+    switch (parameters.cleanMode) {
+    case DesignCleanParameters::ModeItemGrouping:
+        return getCleanItemsInDesign(design, parameters);
+    case DesignCleanParameters::ModeSelectedPaths:
+        for (const QString& path : parameters.itemPaths) {
+            if (DesignFile* file = design->hasFileAtPath(path, Qt::CaseInsensitive))
+                items.append(file);
+            else if (DesignFolder* folder = design->hasFolderAtPath(path))
+                items.append(folder);
+        }
+        break;
+    }
+    return items;
+}
+
+bool Cleaner::confirm(const Items& items) const
+{
+    QString short_list;
+    QString detail_list;
+    for (int i = 0; i < items.size(); ++i) {
+        const QString path = items.at(i) ? items.at(i)->actualFilePath() : QString();
+        if (i < 5)
+            short_list += path + QStringLiteral("<br>");
+        detail_list += path + QLatin1Char('\n');
+    }
+    if (items.size() > 5)
+        short_list += QStringLiteral("... and %1 more ...<br>").arg(items.size() - 5);
+
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = tr("Confirm Removal Of Items");
+    question.text = items.size() == 1
+                        ? QStringLiteral("Are you sure you want to clean up the following generated "
+                                         "item?<br><br>%1")
+                              .arg(short_list)
+                        : QStringLiteral("Are you sure you want to clean up the following %1 generated "
+                                         "items?<br><br>%2")
+                              .arg(items.size())
+                              .arg(short_list);
+    question.detailedText = detail_list;
+    question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    return Core::Questions::ask(question).button == QMessageBox::Yes;
+}
+
+bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters parameters, QString* result)
+{
+    if (!design)
+        return false;
+    design->setBusy(true, tr("Cleaning"), true);
+    const Items items = itemsToClean(design, parameters);
+    if (items.isEmpty()) {
+        if (!parameters.silent)
+            Core::Questions::information(nullptr, tr("Nothing To Remove"),
+                                         tr("No items were found to clean up in your design."));
+        if (result)
+            *result += QStringLiteral("No items found to clean up in path:  %1\n")
+                           .arg(cleanupFolder(design, parameters));
+        design->setBusy(false, QString(), true);
+        return true;
+    }
+    if (!parameters.silent && !confirm(items)) {
+        design->setBusy(false, QString(), true);
+        return false;
+    }
+
+    ITask* task = nullptr;
+    if (isTaskActive(findTaskID(QLatin1String(kTaskName)))) {
+        task = findTask(QLatin1String(kTaskName));
+        task->startTask(-1, QString(), Logging::Logger::Info);
+    }
+    design->startProcessingCycle();
+    QStringList undeleted;
+    {
+        FirmwareWarningOff warning_off;
+        ITask::logMessageToTask(tr("Cleanup will be done in path: ") + cleanupFolder(design, parameters),
+                                task, Logging::Logger::Info);
+        ITask::logMessageToTask(QStringLiteral("Starting cleanup of %1 items in design \"%2\"")
+                                    .arg(items.size())
+                                    .arg(design->designName()),
+                                task, Logging::Logger::Info);
+        for (const QPointer<AbstractDesignLinkedItem>& item : items) {
+            if (!item)
+                continue;
+            const QString path = item->actualFilePath();
+            if (parameters.deletePhysicalItems && item->exists()) {
+                if (!item->removeFromComputer(parameters.silent)) {
+                    undeleted.append(path);
+                    ITask::logMessageToTask(QStringLiteral("Failed to delete physical item: ") + path, task,
+                                            Logging::Logger::Error);
+                    continue;
+                }
+                ITask::logMessageToTask(QStringLiteral("Successfully deleted physical item: ") + path,
+                                        task, Logging::Logger::Info);
+            }
+            ITask::logMessageToTask(QStringLiteral("Successfully removed item's reference from design: ")
+                                        + path,
+                                    task, Logging::Logger::Info);
+            delete item.data();
+        }
+    }
+    design->endProcessingCycle(true);
+    if (task)
+        task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+
+    if (result) {
+        const QString name = design->designName();
+        if (!parameters.deletePhysicalItems) {
+            *result += QStringLiteral("Successfully cleaned up design \"%1\" (no were deleted from your PC)\n")
+                           .arg(name);
+        } else if (!undeleted.isEmpty()) {
+            *result += QStringLiteral("The following items could not be deleted on your hard drive:\n");
+            for (const QString& path : std::as_const(undeleted))
+                *result += path + QLatin1Char('\n');
+            *result += QStringLiteral("Successfully clean up design \"%1\" (%2 item(s) were deleted from your PC)\n")
+                           .arg(name)
+                           .arg(items.size() - undeleted.size());
+        } else {
+            *result += QStringLiteral("Successfully cleaned up design \"%1\" (%2 item(s) were deleted from your PC)\n")
+                           .arg(name)
+                           .arg(items.size());
+        }
+    }
+    design->setBusy(false, QString(), true);
+    QString error;
+    if (!design->saveDesign(&error))
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
+    return undeleted.isEmpty();
+}
+
+} // namespace TervalonCore

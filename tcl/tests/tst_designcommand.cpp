@@ -1,0 +1,460 @@
+#include <commands.h>
+#include <commandsmanager.h>
+
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/ifactoryprovider.h>
+#include <corvexacore/instancefactoryinfo.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/testsupport.h>
+
+#include <QPluginLoader>
+#include <QPointer>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TclScripting;
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+struct Evaluation
+{
+    int code;
+    QString result;
+};
+
+Evaluation eval(const QString& line)
+{
+    Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
+    const int code = Tcl_Eval(interp, line.toUtf8().constData());
+    return {code, QString::fromUtf8(Tcl_GetStringResult(interp))};
+}
+
+// A Tcl word that evaluates to exactly the text.
+QString braced(const QString& text)
+{
+    return QLatin1Char('{') + text + QLatin1Char('}');
+}
+
+void closeEveryDesign()
+{
+    DesignManager* manager = DesignManager::instance();
+    for (const QString& id : manager->openDesignIds())
+        manager->closeOpenDesign(id, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+const char kStructureId[] = "tcl.design";
+const char kUsageStart[] = "Performs actions on design \"Top\".\nUsage: design args\n";
+
+} // namespace
+
+// The "design" command on a real design made by the design factory, opened
+// in the design manager and written by the standard design parser.
+class tst_DesignCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void withoutActiveDesign_data();
+    void withoutActiveDesign();
+    void answers_data();
+    void answers();
+    void setTakesWholeWordsAndReadsBack_data();
+    void setTakesWholeWordsAndReadsBack();
+    void readOnlyAndBusyStates();
+    void saveWritesTheDesignFile();
+    void failedSaveIsAnError();
+    void closeSavesChangesFirst();
+    void closeRefusesToDropUnsavableChanges();
+    void cleanRemovesGeneratedItems();
+
+private:
+    IDesign* openDesign(const QString& name, bool physical = true);
+    IDesign* readBack(const QString& path);
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    QPointer<QObject> m_design;
+};
+
+void tst_DesignCommand::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    DesignManager* manager = DesignManager::instance();
+    QSettings(manager->localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    manager->setExecutionStyle(DesignManager::CommandLineExecution);
+    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
+    QObject* plugin = loader.instance();
+    QVERIFY2(plugin, qPrintable(loader.errorString()));
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(plugin));
+    auto* structure = new TervalonCore::DesignStructure(QLatin1String(kStructureId));
+    structure->setIdentifier(QLatin1String(kStructureId));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"));
+    QVERIFY(TervalonCore::DesignStructureManager::instance()->registerDesignStructure(
+        structure, QLatin1String(kStructureId)));
+    for (const CommandEntry& command : applicationCommands())
+        commandsManager::getInstance()->registerFunction(command.name, command.procedure,
+                                                         command.description);
+}
+
+void tst_DesignCommand::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = openDesign(QStringLiteral("Top"))->objectBase();
+}
+
+void tst_DesignCommand::cleanup()
+{
+    closeEveryDesign();
+    m_files.reset();
+}
+
+// A design from the design factory, opened and made the active one.
+IDesign* tst_DesignCommand::openDesign(const QString& name, bool physical)
+{
+    const QString factory = QStringLiteral("Design Factory");
+    Core::Interfaces::IFactoryProvider* provider =
+        Core::CorvexaCoreApplication::objectManager()->factoryReference(factory);
+    if (!provider)
+        return nullptr;
+    QObject* object =
+        provider->createInstance(Core::InstanceFactoryInfo(factory, QStringLiteral("Custom Design")));
+    auto* design = qobject_cast<IDesign*>(object);
+    if (!design)
+        return nullptr;
+    design->setDesignName(name);
+    design->setDesignStructureID(QLatin1String(kStructureId));
+    design->setVersion(1, 2);
+    design->setDesignVendor(QStringLiteral("Acme"));
+    design->setDesignLibrary(QStringLiteral("Lib"));
+    if (physical)
+        design->setWorkingFolderPath(m_files->filePath(name), true, IDesign::UseFolderAsIs, false);
+    DesignManager* manager = DesignManager::instance();
+    manager->addDesign(design, true);
+    manager->setActiveDesign(design->designId());
+    return design;
+}
+
+// The design a file holds, read by the standard parser from a copy (the
+// parser hands out the open design for its own file); the caller deletes it.
+IDesign* tst_DesignCommand::readBack(const QString& path)
+{
+    const QString copy = m_files->filePath(QStringLiteral("read back/copy.tvd.xml"));
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy))
+        return nullptr;
+    IDesign* design = DesignManager::instance()->parseDesignFromFile(copy);
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(copy);
+    return design;
+}
+
+void tst_DesignCommand::withoutActiveDesign_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("command word alone") << QStringLiteral("design");
+    QTest::newRow("get") << QStringLiteral("design get name");
+    QTest::newRow("close") << QStringLiteral("design close");
+    QTest::newRow("unknown") << QStringLiteral("design frobnicate");
+}
+
+void tst_DesignCommand::withoutActiveDesign()
+{
+    QFETCH(QString, line);
+    closeEveryDesign();
+    const Evaluation evaluation = eval(line);
+    QCOMPARE(evaluation.code, TCL_ERROR);
+    QCOMPARE(evaluation.result, QStringLiteral("No active design"));
+}
+
+void tst_DesignCommand::answers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result"); // "usage" for the usage text
+
+    const QString usage = QStringLiteral("usage");
+    QTest::newRow("command word alone") << "design" << TCL_OK << usage;
+    QTest::newRow("unknown sub-command") << "design frobnicate" << TCL_ERROR << usage;
+    QTest::newRow("sub-command in another case") << "design GET name" << TCL_ERROR << usage;
+
+    QTest::newRow("get name") << "design get name" << TCL_OK << "Top";
+    QTest::newRow("get id") << "design get id" << TCL_OK << "acme.lib.top.1.002";
+    QTest::newRow("get version") << "design get version" << TCL_OK << "1.002";
+    QTest::newRow("get vendor") << "design get vendor" << TCL_OK << "Acme";
+    QTest::newRow("get library") << "design get library" << TCL_OK << "Lib";
+    QTest::newRow("get busy") << "design get busy" << TCL_OK << "false";
+    QTest::newRow("get read_only") << "design get read_only" << TCL_OK << "false";
+    QTest::newRow("get with two keys") << "design get name id" << TCL_OK << usage;
+    QTest::newRow("get without key") << "design get" << TCL_ERROR << usage;
+    QTest::newRow("get unknown key") << "design get colour" << TCL_ERROR << usage;
+
+    QTest::newRow("set without key")
+        << "design set" << TCL_ERROR << "You did not provide a new value for \"\"";
+    QTest::newRow("set without value")
+        << "design set description" << TCL_ERROR
+        << "You did not provide a new value for \"description\"";
+    QTest::newRow("set unknown key") << "design set colour red" << TCL_ERROR << usage;
+    QTest::newRow("set name with a blank")
+        << "design set name {my design}" << TCL_ERROR
+        << "Design name \"my design\" is not valid. The name must match the regular expression: \\\\S{1,255}";
+    QTest::newRow("set read_only yes")
+        << "design set read_only yes" << TCL_ERROR
+        << "New read only state's value is specified using \"true\" or \"false\" (Case Insensitive)";
+    QTest::newRow("set busy 1")
+        << "design set busy 1" << TCL_ERROR
+        << "New busy state's value is specified using \"true\" or \"false\" (Case Insensitive)";
+
+    QTest::newRow("proc_cycle alone") << "design proc_cycle" << TCL_OK << usage;
+    QTest::newRow("proc_cycle Start")
+        << "design proc_cycle Start" << TCL_OK << "Started processing cycle on design on active design";
+    QTest::newRow("proc_cycle later")
+        << "design proc_cycle later" << TCL_ERROR
+        << "Start/stop processing cycles using \"start\" or \"end\" (Case Insensitive)";
+
+    QTest::newRow("clean maybe")
+        << "design clean maybe" << TCL_ERROR
+        << "Specifying if generated files from all versions must be cleaned is specified using \"true\" "
+           "or \"false\" (Case Insensitive)";
+    QTest::newRow("clean with nothing generated")
+        << "design clean true" << TCL_OK << "No items found to clean up in path:  %wfp\n";
+}
+
+void tst_DesignCommand::answers()
+{
+    QFETCH(QString, line);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    const Evaluation evaluation = eval(line);
+    QCOMPARE(evaluation.code, code);
+    if (result == QLatin1String("usage")) {
+        QVERIFY2(evaluation.result.startsWith(QLatin1String(kUsageStart)), qPrintable(evaluation.result));
+        // Keys in UTF-16 order, padded to the longest key plus one.
+        const QStringList lines = evaluation.result.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(lines.first(), QStringLiteral("clean all_versions          - Cleans all generated items in "
+                                               "a design for the current, or all versions."));
+        QVERIFY(lines.at(1).startsWith(QLatin1String("close                       - Closes the active design, "
+                                                      "saving any unsaved changes.")));
+        QVERIFY(lines.last().startsWith(QLatin1String("set vendor new_value")));
+    } else {
+        const QString wfp = qobject_cast<IDesign*>(m_design.data())->workingFolderPath();
+        QCOMPARE(evaluation.result, QString(result).replace(QLatin1String("%wfp"), wfp));
+    }
+    // A refusal changes nothing.
+    if (code == TCL_ERROR) {
+        auto* design = qobject_cast<IDesign*>(m_design.data());
+        QCOMPARE(design->designName(), QStringLiteral("Top"));
+        QVERIFY(!design->isReadOnly());
+        QVERIFY(!design->isBusy());
+    }
+}
+
+void tst_DesignCommand::setTakesWholeWordsAndReadsBack_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("name with non-ASCII letters") << "name" << QStringLiteral("T\u00f8p_\u00e9t\u00e9");
+    QTest::newRow("description with blanks and braces")
+        << "description" << QStringLiteral("na\u00efve \"quoted\" [not run] $nothing");
+    QTest::newRow("vendor") << "vendor" << QStringLiteral("Ostr\u00e9l");
+    QTest::newRow("library") << "library" << QStringLiteral("dsp");
+    QTest::newRow("author") << "author" << QStringLiteral("Zo\u00eb \u0141ukasz");
+}
+
+void tst_DesignCommand::setTakesWholeWordsAndReadsBack()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const Evaluation set = eval(QStringLiteral("design set %1 %2").arg(key, braced(value)));
+    QCOMPARE(set.code, TCL_OK);
+    QCOMPARE(set.result, QStringLiteral("Successfully changed \"%1\" on active design").arg(key));
+    const Evaluation get = eval(QStringLiteral("design get ") + key);
+    QCOMPARE(get.code, TCL_OK);
+    QCOMPARE(get.result, value);
+}
+
+void tst_DesignCommand::readOnlyAndBusyStates()
+{
+    auto* design = qobject_cast<IDesign*>(m_design.data());
+    QCOMPARE(eval(QStringLiteral("design set read_only TRUE")).code, TCL_OK);
+    QVERIFY(design->isReadOnly());
+    QCOMPARE(eval(QStringLiteral("design get read_only")).result, QStringLiteral("true"));
+    QCOMPARE(eval(QStringLiteral("design set read_only false")).code, TCL_OK);
+    QVERIFY(!design->isReadOnly());
+
+    // Busy requests nest.
+    QCOMPARE(eval(QStringLiteral("design set busy true")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("design set busy True")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("design set busy false")).code, TCL_OK);
+    QVERIFY(design->isBusy());
+    QCOMPARE(eval(QStringLiteral("design get busy")).result, QStringLiteral("true"));
+    QCOMPARE(eval(QStringLiteral("design set busy FALSE")).code, TCL_OK);
+    QVERIFY(!design->isBusy());
+}
+
+void tst_DesignCommand::saveWritesTheDesignFile()
+{
+    QCOMPARE(eval(QStringLiteral("design set description {first words}")).code, TCL_OK);
+    const Evaluation saved = eval(QStringLiteral("design save"));
+    QCOMPARE(saved.code, TCL_OK);
+    const QString own = m_files->filePath(QStringLiteral("Top/Top.tvd.xml"));
+    QCOMPARE(saved.result, QStringLiteral("Successfully saved design to file \"%1\"").arg(own));
+    {
+        IDesign* read = readBack(own);
+        QVERIFY(read);
+        std::unique_ptr<QObject> copy(read->objectBase());
+        QCOMPARE(read->designDescription(), QStringLiteral("first words"));
+    }
+
+    // A file name with blanks and non-ASCII letters is written where it says.
+    const QString other = m_files->filePath(QStringLiteral("copies/d\u00e9j\u00e0 vu.tvd.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+    const Evaluation written = eval(QStringLiteral("design save ") + braced(other));
+    QCOMPARE(written.code, TCL_OK);
+    QCOMPARE(written.result, QStringLiteral("Successfully parsed design to file \"%1\"").arg(other));
+    QVERIFY(QFileInfo::exists(other));
+    {
+        IDesign* read = readBack(other);
+        QVERIFY(read);
+        std::unique_ptr<QObject> copy(read->objectBase());
+        QCOMPARE(read->designDescription(), QStringLiteral("first words"));
+    }
+
+    // Two names save to the design's own file.
+    QCOMPARE(eval(QStringLiteral("design save a.tvd.xml b.tvd.xml")).result,
+             QStringLiteral("Successfully saved design to file \"%1\"").arg(own));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("a.tvd.xml")));
+
+    const QString unwritable = m_files->filePath(QStringLiteral("no/such/folder.tds.xml"));
+    const Evaluation refused = eval(QStringLiteral("design save ") + braced(unwritable));
+    QCOMPARE(refused.code, TCL_ERROR);
+    QCOMPARE(refused.result, QStringLiteral("Failed to parse design to file \"%1\"").arg(unwritable));
+}
+
+void tst_DesignCommand::failedSaveIsAnError()
+{
+    closeEveryDesign();
+    QVERIFY(openDesign(QStringLiteral("Loose"), false));
+    const Evaluation evaluation = eval(QStringLiteral("design save"));
+    QCOMPARE(evaluation.code, TCL_ERROR);
+    QVERIFY2(evaluation.result.startsWith(QLatin1String("Failed to save design to file \"")),
+             qPrintable(evaluation.result));
+    QVERIFY(evaluation.result.contains(QLatin1String("Error: ")));
+    QVERIFY(!evaluation.result.endsWith(QLatin1String("Error: ")));
+}
+
+void tst_DesignCommand::closeSavesChangesFirst()
+{
+    const QString id = QStringLiteral("acme.lib.top.1.002");
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("design set description {kept on close}")).code, TCL_OK);
+    QVERIFY(qobject_cast<IDesign*>(m_design.data())->isModified());
+
+    const Evaluation closed = eval(QStringLiteral("design close"));
+    QCOMPARE(closed.code, TCL_OK);
+    QCOMPARE(closed.result, QStringLiteral("Successfully closed design \"%1\"").arg(id));
+    QVERIFY(!DesignManager::instance()->openDesignIds().contains(id));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_design);
+
+    IDesign* read = readBack(m_files->filePath(QStringLiteral("Top/Top.tvd.xml")));
+    QVERIFY(read);
+    std::unique_ptr<QObject> copy(read->objectBase());
+    QCOMPARE(read->designDescription(), QStringLiteral("kept on close"));
+}
+
+void tst_DesignCommand::closeRefusesToDropUnsavableChanges()
+{
+    // A design without a folder on disk cannot be saved: closing it would
+    // lose it, so the command refuses until told to discard.
+    closeEveryDesign();
+    IDesign* design = openDesign(QStringLiteral("Loose"), false);
+    QVERIFY(design);
+    const QString id = design->designId();
+    const Evaluation refused = eval(QStringLiteral("design close"));
+    QCOMPARE(refused.code, TCL_ERROR);
+    QVERIFY2(refused.result.startsWith(QStringLiteral("Design \"%1\" was not closed").arg(id)),
+             qPrintable(refused.result));
+    QVERIFY(refused.result.endsWith(QLatin1String("Use \"design close discard\" to close it without saving.")));
+    QVERIFY(DesignManager::instance()->openDesignIds().contains(id));
+
+    const Evaluation discarded = eval(QStringLiteral("design close discard"));
+    QCOMPARE(discarded.code, TCL_OK);
+    QCOMPARE(discarded.result, QStringLiteral("Successfully closed design \"%1\"").arg(id));
+    QVERIFY(!DesignManager::instance()->openDesignIds().contains(id));
+}
+
+void tst_DesignCommand::cleanRemovesGeneratedItems()
+{
+    auto* design = qobject_cast<IDesign*>(m_design.data());
+    const auto addFile = [&](const QString& relative, bool generated, const QString& version) {
+        const QString path = m_files->filePath(QStringLiteral("Top/") + relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!QFileInfo(path).isDir() && file.open(QIODevice::WriteOnly))
+            file.write("x");
+        file.close();
+        QString error;
+        TervalonCore::DesignFile* item = design->addDesignFile(path, QString(), &error);
+        if (!item)
+            qWarning() << error;
+        else {
+            item->setIsGenerated(generated);
+            if (!version.isEmpty())
+                item->setVersionAssociation(version);
+        }
+        return path;
+    };
+    const QString current = addFile(QStringLiteral("out/top.bit"), true, QString());
+    const QString previous = addFile(QStringLiteral("out/old.bit"), true, QStringLiteral("1.001"));
+    const QString source = addFile(QStringLiteral("src/top.vhd"), false, QString());
+    QCOMPARE(design->designFileCount(), 3);
+
+    const Evaluation current_only = eval(QStringLiteral("design clean false"));
+    QCOMPARE(current_only.code, TCL_OK);
+    QCOMPARE(current_only.result,
+             QStringLiteral("Successfully cleaned up design \"Top\" (1 item(s) were deleted from your PC)\n"));
+    QVERIFY(!QFileInfo::exists(current));
+    QVERIFY(!design->hasFileAtPath(current));
+    QVERIFY(design->hasFileAtPath(previous));
+    QVERIFY(!design->isBusy());
+
+    QCOMPARE(eval(QStringLiteral("design clean TRUE")).code, TCL_OK);
+    QVERIFY(!QFileInfo::exists(previous));
+    QVERIFY(QFileInfo::exists(source));
+    QVERIFY(design->hasFileAtPath(source));
+
+    // An item that stays on disk keeps its reference and fails the command.
+    const QString stuck = m_files->filePath(QStringLiteral("Top/out/stuck.bit"));
+    QVERIFY(QDir().mkpath(stuck + QStringLiteral("/inside")));
+    addFile(QStringLiteral("out/stuck.bit"), true, QString());
+    const QString gone = addFile(QStringLiteral("out/gone.bit"), true, QString());
+    const Evaluation partly = eval(QStringLiteral("design clean"));
+    QCOMPARE(partly.code, TCL_ERROR);
+    QCOMPARE(partly.result,
+             QStringLiteral("The following items could not be deleted on your hard drive:\n%1\n"
+                            "Successfully clean up design \"Top\" (1 item(s) were deleted from your PC)\n")
+                 .arg(stuck));
+    QVERIFY(design->hasFileAtPath(stuck));
+    QVERIFY(!design->hasFileAtPath(gone));
+}
+
+QTEST_MAIN(tst_DesignCommand)
+#include "tst_designcommand.moc"
