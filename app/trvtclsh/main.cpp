@@ -8,6 +8,7 @@
 #include <appcore/notificationmanager.h>
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
+#include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
 #include <corvexacore/taskmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -252,7 +253,8 @@ int main(int argc, char* argv[])
         + TclScripting::tclQuoted(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
     // Seam: ScriptManager::initialize() (nothing to do without a main window).
     setUpProjects();
-    // Seams: BuildManager::initialize() and VcsManager::initialize().
+    // Seam: BuildManager::initialize().
+    TervalonCore::VcsManager::instance()->initialize();
     if (notifications)
         TervalonCore::NotificationManager::instance()->initialize();
 

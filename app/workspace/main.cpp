@@ -15,6 +15,7 @@
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
+#include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -279,7 +280,8 @@ int main(int argc, char* argv[])
 
     processCommandLine(arguments);
     registerHelp();
-    // BuildManager::initialize() and VcsManager::initialize() run here.
+    // BuildManager::initialize() runs here.
+    VcsManager::instance()->initialize();
     NotificationManager::instance()->initialize();
 
     QApplication::restoreOverrideCursor();

@@ -5,8 +5,10 @@
 #include "designdata.h"
 
 #include <builds/buildconfiguration.h>
+#include <interfaces/iversioncontrolsystem.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <versioncontrol/vcsmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
@@ -98,7 +100,21 @@ void Design::updateItemPathStart(AbstractDesignLinkedItem* item, const QString& 
 
 QList<VersionControlledPath> Design::versionControlledPaths() const
 {
-    return QList<VersionControlledPath>();
+    QList<VersionControlledPath> paths;
+    // Listed only when a system manages the path and it is under version control.
+    const auto list_if_versioned = [&paths](VersionControlledPath entry) {
+        if (Interfaces::IVersionControlSystem* system = VcsManager::instance()->versionControlSystemForPath(entry.path)) {
+            entry.versionControlSystem = system->name();
+            entry.revision = system->revision(entry.path);
+        }
+        if (!entry.versionControlSystem.isEmpty() && entry.revision != QLatin1String("Unversioned"))
+            paths.append(entry);
+    };
+    for (DesignFolder* folder : designFolders())
+        list_if_versioned({folder->actualFilePath(), QString(), QString(), QString()});
+    if (workingFolderPathExists())
+        list_if_versioned({workingFolderPath(), tr("Working Folder"), QString(), QString()});
+    return paths;
 }
 
 } // namespace TervalonCore

@@ -4,7 +4,12 @@
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
+#include <interfaces/iversioncontrolsystem.h>
+#include <versioncontrol/vcsmanager.h>
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -38,6 +43,31 @@ private:
     QStringList m_messages;
 };
 
+// Manages everything below its root; a folder named "unversioned" is outside
+// version control as Subversion reports it.
+class FakeVersionControl : public QObject, public Interfaces::IVersionControlSystem
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IVersionControlSystem)
+
+public:
+    explicit FakeVersionControl(const QString& root)
+        : m_root(root)
+    {
+    }
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QString name() const override { return QStringLiteral("FakeVcs"); }
+    bool managesPath(QString path) const override { return Core::FileUtils::pathStartsWith(path, m_root); }
+    QString revision(QString path) const override
+    {
+        return path.endsWith(QLatin1String("unversioned")) ? QStringLiteral("Unversioned") : QStringLiteral("42");
+    }
+
+private:
+    QString m_root;
+};
+
 } // namespace
 
 class tst_DesignPathStarts : public QObject
@@ -53,6 +83,7 @@ private slots:
     void foldersAndWorkingFolder();
     void equalPathsChangeNothing_data();
     void equalPathsChangeNothing();
+    void versionControlledFolders();
 
 private:
     QString path(const QString& relative) const { return QDir::toNativeSeparators(m_files->filePath(relative)); }
@@ -178,6 +209,30 @@ void tst_DesignPathStarts::equalPathsChangeNothing()
     QCOMPARE(logged.count(QStringLiteral("Not updating path start on")), 0);
     QCOMPARE(logged.count(QStringLiteral("the search and replace paths are the same")), 0);
     QCOMPARE(task.logText().contains(QStringLiteral("the search and replace paths are the same")), withTask);
+}
+
+void tst_DesignPathStarts::versionControlledFolders()
+{
+    FakeVersionControl vcs(m_files->filePath(QStringLiteral("vc")));
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&vcs));
+    VcsManager::instance()->initialize();
+    m_design = std::make_unique<Design>(QStringLiteral("paths"), QStringLiteral("pathstarts"));
+    QVERIFY(m_design->setWorkingFolderPath(path(QStringLiteral("vc/wf")), true, IDesign::UseFolderAsIs, false));
+    for (const QString& folder : {QStringLiteral("vc/lib"), QStringLiteral("plain"), QStringLiteral("vc/unversioned")}) {
+        QVERIFY(QDir().mkpath(path(folder)));
+        QVERIFY(m_design->addDesignFolder(path(folder)));
+    }
+    const QList<VersionControlledPath> expected{
+        {path(QStringLiteral("vc/lib")), QString(), QStringLiteral("FakeVcs"), QStringLiteral("42")},
+        {path(QStringLiteral("vc/wf")), QStringLiteral("Working Folder"), QStringLiteral("FakeVcs"),
+         QStringLiteral("42")}};
+    QCOMPARE(m_design->versionControlledPaths(), expected);
+
+    // A working folder that does not exist is not listed.
+    QVERIFY(QDir(path(QStringLiteral("vc/wf"))).removeRecursively());
+    QCOMPARE(m_design->versionControlledPaths(), expected.mid(0, 1));
+    Core::CorvexaCoreApplication::objectManager()->removeObject(&vcs);
+    VcsManager::instance()->initialize();
 }
 
 QTEST_MAIN(tst_DesignPathStarts)
