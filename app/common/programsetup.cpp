@@ -35,7 +35,8 @@ QStringList argumentList(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments.join(QLatin1Char(',')).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // As given: an argument may hold a comma (a path) or be empty on purpose.
+    return arguments;
 }
 
 QString defaultSessionPath()

@@ -14,8 +14,7 @@ namespace ProgramSetup {
 QString versionString();
 // Organisation, domain, version and the program's name.
 void setApplicationIdentity(const QString& applicationName);
-// Every argument, the program path included; an argument holding commas
-// becomes several, and empty ones are dropped.
+// Every argument as given, the program path included.
 QStringList argumentList(int argc, char** argv);
 // One folder up from the framework's default session folder, then
 // "TervalonWorkspace": the folder both programs share.

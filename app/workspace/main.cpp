@@ -124,7 +124,7 @@ void processCommandLine(const QStringList& arguments)
                                                 "version.").arg(commandLine.filePath));
         return;
     }
-    DesignManagerLink::addDesignFromArguments(arguments.join(QLatin1Char(',')));
+    DesignManagerLink::addDesignFromArguments(arguments);
 }
 
 void registerHelp()

@@ -52,19 +52,9 @@ QStringList activeDesignIds()
     return DesignManager::instance()->activeDesignIds();
 }
 
-bool addDesignFromArguments(const QString& arguments)
+bool addDesignFromArguments(const QStringList& arguments)
 {
-    QObject* manager = DesignManager::instance();
-    const QMetaObject* meta = manager->metaObject();
-    for (int i = 0; i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != "addDesignFromArguments" || method.parameterCount() != 2)
-            continue;
-        if (method.parameterType(0) != QMetaType::QString || method.parameterType(1) != QMetaType::Bool)
-            continue;
-        return method.invoke(manager, Qt::DirectConnection, Q_ARG(QString, arguments), Q_ARG(bool, true));
-    }
-    return false;
+    return DesignManager::instance()->addDesignFromArguments(arguments, true);
 }
 
 bool autoMaximizeDesignWidget()

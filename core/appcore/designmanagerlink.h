@@ -24,10 +24,10 @@ namespace DesignManagerLink {
 TERVALONCORE_EXPORT bool invoke(const char* name);
 // The active design ids, first the active one; empty without designs.
 TERVALONCORE_EXPORT QStringList activeDesignIds();
-// Hands the program's arguments (joined with ",") to the design manager,
-// which opens a design given with "-i" or offers them to the plug-ins'
-// command-line parsers; false when the manager offers no such operation.
-TERVALONCORE_EXPORT bool addDesignFromArguments(const QString& arguments);
+// Hands the program's arguments, as the list they are, to the design manager,
+// which opens a design or project given with "-i" or offers them to the
+// plug-ins' command-line parsers; switches to the Designs mode when it opens one.
+TERVALONCORE_EXPORT bool addDesignFromArguments(const QStringList& arguments);
 TERVALONCORE_EXPORT bool autoMaximizeDesignWidget();
 // The active design, or null.
 TERVALONCORE_EXPORT Interfaces::IDesign* activeDesign();

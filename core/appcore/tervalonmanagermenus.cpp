@@ -114,8 +114,8 @@ void TervalonManager::initMenuBarsIDE()
     CoreGui::ActionContainer* file = actions()->menu(FileMenuId);
     const QString settingsId = QStringLiteral("File.Settings");
     file->addMenu(ProjectManagement::ProjectManager::instance()->recentProjectsMenuContainer(), settingsId);
-    // The design manager's and the editor manager's recent menus follow here
-    // as their owners provide them.
+    file->addMenu(DesignManager::instance()->recentDesignsMenuContainer(), settingsId);
+    // The editor manager's recent menu follows here once it exists.
     file->addSeparator(settingsId);
 }
 

@@ -21,6 +21,10 @@
 class QAction;
 class QWidget;
 
+namespace CoreGui {
+class ActionContainer;
+}
+
 namespace Core {
 class Observer;
 namespace Interfaces {
@@ -104,10 +108,25 @@ public:
                                    IDesignParser::DesignParserOption options = {},
                                    Core::Interfaces::ITask* task = nullptr) = 0;
 
+    // The command line joined with ","; true when something was opened or a
+    // plug-in handled it.
+    virtual bool addDesignFromArguments(const QString& arguments, bool auto_switch_to_design_mode = false) = 0;
+
     virtual void reloadDesignFromDesignFile(IDesign* design) = 0;
 
     virtual QString standardPath(StandardPath standard_path) const = 0;
     virtual void setStandardPath(StandardPath standard_path, const QString& path) = 0;
+
+    // Recent designs, most recent first.
+    virtual void removeRecentDesign(const QString& path) = 0;
+    virtual QStringList removeNonExistingRecentDesigns() = 0;
+    virtual QString recentDesignPath(const QString& design_id) const = 0;
+    virtual QStringList recentDesignPaths() const = 0;
+    virtual QStringList recentDesignIDs() const = 0;
+    virtual QStringList recentDesignTypes() const = 0;
+    virtual void addRecentDesign(IDesign* design) = 0;
+    virtual CoreGui::ActionContainer* recentDesignsMenuContainer() = 0;
+    virtual void refreshRecentDesignData() = 0;
 
     virtual void notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id) = 0;
 

@@ -95,19 +95,34 @@ DesignManager::DesignManager()
     Core::CorvexaCoreApplication::objectManager()->registerObject(list_factory);
     registerBuiltInFactories();
     m_designTypes.insert(QLatin1String(kCustomDesign), Design::staticInstanceFactoryInfo());
-    // Kept for the designs part of project files; it joins the object pool
-    // (and so every project) once designs are written into projects.
+    // The open designs are part of every project: the observer writes and
+    // reads the designs part of project files.
     m_projectItem = new ProjectManagement::ObserverProjectItemWrapper(m_openDesigns, this);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        m_projectItem, Core::CorvexaCategory(QStringLiteral("TervalonCore::Project Items (IProjectItem)"),
+                                             QStringLiteral("::")));
     setUpGraphicalParts();
     readCachedSettings();
     setUpBrowserModes();
-    connect(ProjectManagement::ProjectManager::instance(), &ProjectManagement::ProjectManager::projectLoadingStarted,
-            this, &DesignManager::handleProjectLoadingStarted);
+    ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
+    connect(projects, &ProjectManagement::ProjectManager::projectLoadingStarted, this,
+            &DesignManager::handleProjectLoadingStarted);
+    // While a project closes, its designs leave: that must not save the
+    // project again without them.
+    connect(projects, &ProjectManagement::ProjectManager::projectClosingStarted, this,
+            [this] { m_projectClosing = true; });
+    connect(projects, &ProjectManagement::ProjectManager::projectClosingFinished, this,
+            [this] { m_projectClosing = false; });
 }
 
 void DesignManager::setUpOpenDesignsObserver()
 {
     m_openDesigns = new OpenDesignsObserver;
+    connect(m_openDesigns, &Core::Observer::numberOfSubjectsChanged, this,
+            [this](Core::Observer::SubjectChangeIndication indication) {
+                if (!m_countChangeHandledByCaller)
+                    handleDesignCountChanged(indication);
+            });
     auto* naming = new CoreGui::NamingPolicyFilter;
     naming->setUniquenessPolicy(CoreGui::NamingPolicyFilter::AllowDuplicateNames);
     naming->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\w]{1,255}")), naming));

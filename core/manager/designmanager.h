@@ -8,6 +8,7 @@
 #include <corvexacore/factoryinterface.h>
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/ifactoryprovider.h>
+#include <corvexacore/observer.h>
 
 #include <QColor>
 #include <QHash>
@@ -16,9 +17,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
+class QAction;
 class QDockWidget;
 class QMainWindow;
+class QMenu;
 class QStackedWidget;
 
 namespace Core {
@@ -26,6 +31,7 @@ class ActivityPolicyFilter;
 }
 
 namespace CoreGui {
+class ActionContainer;
 class DynamicSideWidgetViewer;
 }
 
@@ -164,6 +170,25 @@ public:
     // Whether a file name ends with one of the suffixes of a format's suffix text.
     static bool fileMatchesSuffixes(const QString& file_path, const QString& suffix_text);
 
+    // The program's arguments as the list they are: "-i" followed by a design
+    // file opens the design, followed by a project file opens the project;
+    // anything else is offered to the plug-ins' command-line parsers. True
+    // when a design or project was opened or a parser handled the arguments.
+    bool addDesignFromArguments(const QStringList& arguments, bool auto_switch_to_design_mode = false);
+
+    // Recent designs: the last design files opened, most recent first, kept
+    // in the local settings file so that every instance of the session shares them.
+    void removeRecentDesign(const QString& path) override;
+    QString recentDesignPath(const QString& design_id) const override;
+    QStringList recentDesignPaths() const override;
+    QStringList recentDesignIDs() const override;
+    QStringList recentDesignTypes() const override;
+    void addRecentDesign(Interfaces::IDesign* design) override;
+    // The "File.RecentDesigns" menu; every menu asked for follows every change.
+    CoreGui::ActionContainer* recentDesignsMenuContainer() override;
+    void refreshRecentDesignData() override;
+    static constexpr int RecentDesignsLimit = 10;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
@@ -182,8 +207,16 @@ public slots:
     bool sideWidgetsDockVisible() const;
     // The Designs mode's list of open designs; its selection makes the active designs.
     void handleNewDesignListWidget(QWidget* widget);
+    // The joined form of the arguments, for callers that invoke the manager
+    // by name: items are separated by ",", so an argument holding a comma
+    // cannot be passed this way. The program passes its list to the overload.
+    bool addDesignFromArguments(const QString& arguments, bool auto_switch_to_design_mode = false) override;
+    // Removes the recent designs whose files are gone; the removed paths.
+    QStringList removeNonExistingRecentDesigns() override;
 
 signals:
+    // The recent designs' ids and paths, most recent first.
+    void recentDesignsChanged(const QStringList& names, const QStringList& paths);
     void standardPathChanged(TervalonCore::Interfaces::IDesignManager::StandardPath standard_path,
                              const QString& new_path, const QString& old_path);
     void activeDesignChanged(TervalonCore::Interfaces::IDesign* design);
@@ -199,8 +232,22 @@ signals:
     void designFolderAdded(TervalonCore::DesignFolder* design_folder, bool silent_addition = false);
     void designPropertyAdded(TervalonCore::DesignProperty* design_property, bool silent_addition = false);
 
+private slots:
+    void refreshRecentDesigns();
+    void clearRecentDesigns();
+    void handleRecentDesignActionTriggered();
+    // Follows the number of open designs: the recent-designs menus, the
+    // automatic project save and the active design.
+    void handleDesignCountChanged(Core::Observer::SubjectChangeIndication change_indication);
+
 private:
     DesignManager();
+    bool openDesignFromArguments(const QString& file_path, bool auto_switch_to_design_mode);
+    bool offerToCommandLineParsers(const QStringList& arguments, bool auto_switch_to_design_mode);
+    void readRecentDesignData();
+    void writeRecentDesignData() const;
+    void dropOldestRecentDesigns(int keep);
+    void autoSaveProject();
     void readCachedSettings();
     void registerBuiltInFactories();
     void setUpOpenDesignsObserver();
@@ -246,6 +293,19 @@ private:
     QMap<QString, Core::FactoryInterface<QObject>*> m_factories;
     QMap<QString, Core::FactoryItemID> m_factoryTags;
     QList<Interfaces::IDesignParser*> m_designParsers;
+    QList<QPointer<QObject>> m_commandLineParsers;
+
+    QStringList m_recentStack;
+    QVariantMap m_recentIds;
+    QVariantMap m_recentTypes;
+    QList<QPointer<QMenu>> m_recentMenus;
+    QList<QPointer<QAction>> m_recentActions;
+    bool m_recentDataLoaded = false;
+    bool m_projectClosing = false;
+    int m_lastDesignCount = 0;
+    // Set while a caller that detaches designs in a processing cycle reports
+    // the change itself, with what it knows of it.
+    bool m_countChangeHandledByCaller = false;
 };
 
 } // namespace TervalonCore

@@ -104,6 +104,11 @@ void DesignManager::initialize(InitFlags flags)
     if (m_initialized)
         return;
     m_initFlags = flags;
+    if (flags.testFlag(InitRecentDesigns)) {
+        connect(this, &DesignManager::recentDesignsChanged, this, &DesignManager::refreshRecentDesigns,
+                Qt::UniqueConnection);
+        readRecentDesignData();
+    }
     if (!commandLineExecutionActive()) {
         if (flags.testFlag(InitActions))
             initializeActions();
@@ -220,6 +225,14 @@ void DesignManager::finalize()
         QSettings settings(localSettingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("GUI/DesignManagementMode/dock_position"),
                           int(m_sideWidgetsWindow->dockWidgetArea(m_sideWidgetsDock)));
+    }
+    // Every change is written when it happens; this write only settles the
+    // list. It starts from the file, so that it never puts back what another
+    // instance changed meanwhile, nor, in a process that never read the list,
+    // replaces it with an empty one.
+    if (m_recentDataLoaded) {
+        readRecentDesignData();
+        writeRecentDesignData();
     }
 }
 

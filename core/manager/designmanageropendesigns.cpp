@@ -97,7 +97,8 @@ bool DesignManager::addDesign(Interfaces::IDesign* design, bool silent, QString*
     setDesignCategory(design, Core::CorvexaCategory(design->designVendor() + QLatin1Char('.') + design->designLibrary(),
                                                     QStringLiteral(".")));
     m_openDesigns->endProcessingCycle(false);
-    emit designCountChanged();
+    handleDesignCountChanged(Core::Observer::SubjectAdded);
+    addRecentDesign(design);
     m_openDesigns->refreshViewsLayout();
     // A new design is shown selected in the open-designs list.
     if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(m_designListWidget.data()))
@@ -125,8 +126,6 @@ bool DesignManager::closeOpenDesign(const QString& design_id, bool mark_working_
     design->markWorkingFolderForDeletion(mark_working_folder_for_deletion);
     design->closeDesign(false, false, false, nullptr);
     object->deleteLater();
-    if (openDesigns().isEmpty())
-        emit activeDesignChanged(nullptr);
     return true;
 }
 
@@ -279,11 +278,14 @@ void DesignManager::detachDesigns(const QList<Interfaces::IDesign*>& designs)
         m_openDesigns->detachSubject(object);
         object->deleteLater();
     }
+    m_countChangeHandledByCaller = true;
     m_openDesigns->endProcessingCycle(true);
+    m_countChangeHandledByCaller = false;
     m_openDesigns->refreshViewsLayout();
-    if (!designs.isEmpty())
-        emit designCountChanged();
-    emit activeDesignChanged(nullptr);
+    if (designs.isEmpty())
+        emit activeDesignChanged(nullptr);
+    else
+        handleDesignCountChanged(Core::Observer::SubjectRemoved);
     m_autoDesignWidgetCreation = auto_creation;
 }
 

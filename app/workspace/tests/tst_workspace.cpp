@@ -3,11 +3,15 @@
 // session folder, and a close request through the instance messenger.
 #include <appcore/instancemessenger.h>
 
+#include <corvexacore/filelocker.h>
+
 #include <testsupport/testsupport.h>
 
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+
+#include <functional>
 
 using namespace TervalonCore;
 
@@ -91,15 +95,17 @@ bool waitForLog(const Home& home, const QByteArray& text, qsizetype offset, QPro
     return readAll(home.sessionLogPath()).mid(offset).contains(text);
 }
 
-// Starts the workbench, waits until it is up, asks it to close through the
-// messenger and waits for its end; returns its exit code.
-int startAndClose(const Home& home)
+// Starts the workbench, waits until it is up, lets the test talk to it
+// through a messenger, asks it to close and waits for its end; returns its
+// exit code.
+int startAndClose(const Home& home, const QStringList& arguments = QStringList(),
+                  const std::function<void(InstanceMessenger&, int)>& whileRunning = nullptr)
 {
     const qsizetype offset = readAll(home.sessionLogPath()).size();
     QProcess process;
     process.setProcessEnvironment(home.environment());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program(), QStringList());
+    process.start(program(), arguments);
     process.waitForStarted();
     const bool started = waitForLog(home, "Application initialization completed in", offset, &process);
     int port = -1;
@@ -112,6 +118,8 @@ int startAndClose(const Home& home)
         messenger.setPortRange(port + 1);
         QString error;
         if (messenger.bindUdpSocket(&error)) {
+            if (whileRunning)
+                whileRunning(messenger, port);
             messenger.sendCloseInstanceRequest(port);
             messenger.unregisterPort();
         } else {
@@ -137,6 +145,7 @@ private slots:
     void helpPrintsTheUsageAndTouchesNothing();
     void startLoadsPluginsAndClosesInOrder();
     void runCountAndWindowSettingsPersist();
+    void designGivenWithInputOptionIsOpened();
 };
 
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
@@ -194,6 +203,67 @@ void tst_Workspace::runCountAndWindowSettingsPersist()
     QCOMPARE(home.setting("General/RunCount").toInt(), 2);
     QSettings again(home.windowSettingsPath(), QSettings::IniFormat);
     QVERIFY(again.allKeys().join(' ').contains("geometry"));
+}
+
+// A design file as another workbench wrote it, in a folder whose name holds
+// a comma and a blank: the path must reach the design manager whole.
+void tst_Workspace::designGivenWithInputOptionIsOpened()
+{
+    Home home;
+    const QString folder = home.path() + "/designs/fifo, rev 2";
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + "/fifo.tvd.xml";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE component>
+<spirit:component xmlns:spirit="http://www.spiritconsortium.org/XMLSchema/SPIRIT/1.5" xmlns:tervalon="http://www.tervalon.org/TervalonWorkspace">
+  <spirit:vendor>ostrel</spirit:vendor>
+  <spirit:library>dsp</spirit:library>
+  <spirit:name>fifo</spirit:name>
+  <spirit:version>1.000</spirit:version>
+  <spirit:vendorExtensions>
+    <tervalon:extensions>
+      <spirit:parameters>
+        <spirit:parameter>
+          <spirit:name>DesignType</spirit:name>
+          <spirit:value>Custom Design</spirit:value>
+        </spirit:parameter>
+      </spirit:parameters>
+    </tervalon:extensions>
+  </spirit:vendorExtensions>
+</spirit:component>
+)");
+    file.close();
+    const QByteArray written = readAll(path);
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+
+    bool lockedWhileOpen = false;
+    QHash<int, QStringList> reported;
+    bool unlockedAfterClose = false;
+    const int exitCode = startAndClose(home, {"-i", path}, [&](InstanceMessenger& messenger, int port) {
+        lockedWhileOpen = QFileInfo::exists(lock);
+        reported = messenger.openDesignFilesInOtherInstances();
+        messenger.sendSaveAndCloseDesignRequest(path);
+        QElapsedTimer timer;
+        timer.start();
+        while (QFileInfo::exists(lock) && timer.elapsed() < StartTimeout)
+            QTest::qWait(100);
+        unlockedAfterClose = !QFileInfo::exists(lock);
+        Q_UNUSED(port)
+    });
+    QCOMPARE(exitCode, 0);
+    const QByteArray log = readAll(home.sessionLogPath());
+    QVERIFY2(log.contains("Launching with input design: " + path.toUtf8()), log.constData());
+    QVERIFY(lockedWhileOpen);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.begin().value(), QStringList{path});
+    QVERIFY(unlockedAfterClose);
+    // Saved by the workbench's own writer, and remembered as a recent design.
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved != written);
+    QVERIFY(saved.contains("<spirit:name>fifo</spirit:name>"));
+    QCOMPARE(home.setting("Designs/General/recent_design_stack").toStringList(), QStringList{path});
 }
 
 QTEST_MAIN(tst_Workspace)

@@ -28,7 +28,7 @@ void tst_WorkspaceParts::argumentList()
 {
     QByteArray a0("prog"), a1("a,b"), a2(""), a3("-np");
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
-    QCOMPARE(ProgramSetup::argumentList(4, argv), (QStringList{"prog", "a", "b", "-np"}));
+    QCOMPARE(ProgramSetup::argumentList(4, argv), (QStringList{"prog", "a,b", "", "-np"}));
     QCOMPARE(ProgramSetup::elapsedText(7412), QStringLiteral("00:00:07.412412"));
     QVERIFY(ProgramSetup::versionString().startsWith("2.2.0."));
     QCOMPARE(ProgramSetup::versionString().count('.'), 4);

@@ -476,6 +476,8 @@ void tst_OpenDesigns::projectDecidesAndIsReportedTruthfully()
     ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
     QVERIFY(projects->newProject());
     open(makeDesign(QStringLiteral("fifo")));
+    // An added design is a change of the project: saved, the project has none left.
+    QVERIFY(projects->saveProject(m_session.filePath(QStringLiteral("decides.tvp"))));
     projects->setActiveProjectBusy(true);
     QVERIFY(!manager->closeOpenDesigns(IDM::CheckModified | IDM::Silent));
     QVERIFY(projects->currentProject());
