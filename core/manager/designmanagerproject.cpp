@@ -7,7 +7,6 @@
 
 #include <interfaces/idesign.h>
 
-#include <corvexacore/activitypolicyfilter.h>
 #include <projectmanagement/projectmanager.h>
 
 #include <QSettings>
@@ -32,7 +31,7 @@ void DesignManager::handleDesignCountChanged(Core::Observer::SubjectChangeIndica
     if (!removed)
         return;
     const QList<Interfaces::IDesign*> remaining = openDesigns();
-    if (!remaining.isEmpty() && m_activityFilter && m_activityFilter->activeSubjects().isEmpty())
+    if (!remaining.isEmpty() && activeDesigns().isEmpty())
         setActiveDesign(remaining.first()->designId(QStringLiteral(".")));
     else
         setActiveDesign(QString());

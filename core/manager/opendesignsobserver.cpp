@@ -43,6 +43,12 @@ OpenDesignsObserver::OpenDesignsObserver(QObject* parent)
 {
 }
 
+void OpenDesignsObserver::setModificationState(bool new_state, NotificationTargets notification_targets,
+                                               bool force_notifications)
+{
+    CoreGui::TreeNode::setModificationState(new_state, notification_targets & ~NotifySubjects, force_notifications);
+}
+
 void OpenDesignsObserver::report(const QString& message, Logging::Logger::MessageType type) const
 {
     Core::Interfaces::ITask::logMessageToTask(message, exportTask(), type);

@@ -30,6 +30,10 @@ public:
     // the listed count could be opened.
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
+    // Only the observer's own state: designs are saved to their own files, so
+    // a project that is saved or created never marks a design as saved.
+    void setModificationState(bool new_state, NotificationTargets notification_targets = NotifyListeners,
+                              bool force_notifications = false) override;
 
 private:
     // False when the design should have been saved and could not be.

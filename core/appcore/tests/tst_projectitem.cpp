@@ -154,7 +154,8 @@ void tst_ProjectItem::titleFollowsTheActiveDesign()
     ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
     QVERIFY(projects->newProject());
     const QString project = projects->currentProject()->projectName();
-    QCOMPARE(m_window->windowTitle(), "adc_top* - " + project + " - Tervalon Workspace");
+    // The open designs belong to the project: a changed design is a change of the project.
+    QCOMPARE(m_window->windowTitle(), "adc_top* - " + project + "* - Tervalon Workspace");
     design->setModificationState(false);
     projects->closeProject();
     designs->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());

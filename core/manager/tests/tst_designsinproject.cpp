@@ -266,6 +266,10 @@ void tst_DesignsInProject::designsThatCannotBeSavedStayListed()
     const QString project = m_files->filePath(QStringLiteral("partial.tvp"));
     QVERIFY(ProjectManager::instance()->saveProject(project));
     QCOMPARE(designsInProjectFile(project).size(), 3);
+    // A saved project does not mark the designs it could not save as saved.
+    QVERIFY(full->isModified());
+    QVERIFY(homeless->isModified());
+    QVERIFY(ProjectManager::instance()->isModified());
 }
 
 void tst_DesignsInProject::readingTheDesignsPart_data()
