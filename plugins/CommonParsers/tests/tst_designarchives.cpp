@@ -235,6 +235,8 @@ private Q_SLOTS:
     void localizeOptionsAndFailedLocalization();
     void refusedOutputs();
     void existingOutputIsReplacedOrKept();
+    void exportReplacesExistingArchive_data();
+    void exportReplacesExistingArchive();
     void templateDescriptorThroughArchive();
     void exampleDescriptorAndBackup();
     void contentRoot_data();
@@ -509,6 +511,46 @@ void tst_DesignArchives::existingOutputIsReplacedOrKept()
     QCOMPARE(answers.records().size(), 1);
 }
 
+void tst_DesignArchives::exportReplacesExistingArchive_data()
+{
+    QTest::addColumn<bool>("commandLine");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("command line: replaced unasked")
+        << true << int(QMessageBox::NoButton) << true << 0;
+    QTest::newRow("graphical: yes") << false << int(QMessageBox::Yes) << true << 1;
+    QTest::newRow("graphical: no") << false << int(QMessageBox::No) << false << 1;
+    QTest::newRow("graphical: default") << false << int(QMessageBox::NoButton) << false << 1;
+}
+
+void tst_DesignArchives::exportReplacesExistingArchive()
+{
+    QFETCH(bool, commandLine);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(int, questions);
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    Plugins::DesignArchiveRequest request;
+    request.destinationFilePath
+        = m_folder->writeFile(QStringLiteral("out/proj.zip"), "old archive");
+    Core::Questions::setExecutionStyle(
+        commandLine ? Core::Questions::CommandLineExecution : Core::Questions::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    if (answer != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(answer));
+    bool result = false;
+    QVERIFY(QMetaObject::invokeMethod(m_plugin, "exportDesignArchive", Qt::DirectConnection,
+        Q_RETURN_ARG(bool, result), Q_ARG(TervalonCore::Interfaces::IDesign*, design.get()),
+        Q_ARG(Plugins::DesignArchiveRequest, request), Q_ARG(Core::Interfaces::ITask*, nullptr)));
+    QCOMPARE(result, replaced);
+    QCOMPARE(answers.records().size(), questions);
+    if (questions)
+        QCOMPARE(answers.askedTitles(), QStringList({ "Design Archive Parser" }));
+    QCOMPARE(TestSupport::readFile(request.destinationFilePath) == "old archive", !replaced);
+    QCOMPARE(design->localizedOptions != -1, replaced);
+}
+
 void tst_DesignArchives::templateDescriptorThroughArchive()
 {
     std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
@@ -683,6 +725,13 @@ void tst_DesignArchives::existingDestination()
         answers.answerButton(QMessageBox::Cancel);
         QVERIFY(!open(archive, {}));
         QCOMPARE(answers.askedTitles(), QStringList({ "Archive Output Directory Not Empty" }));
+    }
+    {
+        // Another folder asked for, but none chosen: nothing is extracted.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(2).answerCancel();
+        QVERIFY(!open(archive, {}));
+        QVERIFY(!QFileInfo::exists(other));
     }
     {
         // Another folder chosen: extracted and opened there.
