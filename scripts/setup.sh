@@ -12,6 +12,7 @@ packages=(
   qt6-l10n-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libqscintilla2-qt6-dev tcl8.6-dev
   p7zip-full subversion doxygen
+  libxml2-utils
   xauth xvfb
 )
 

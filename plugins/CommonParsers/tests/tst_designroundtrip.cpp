@@ -1,0 +1,316 @@
+#include <builds/buildconfiguration.h>
+#include <designs/design.h>
+#include <interfaces/idesignparser.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/itaskcontainer.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+#include <testsupport/testsupport.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomDocument>
+#include <QPluginLoader>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TervalonCore;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignParser;
+
+namespace {
+
+const char kStructureId[] = "rt.main";
+
+QString lockFileOf(const QString& path)
+{
+    return Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+}
+
+// Closes a design the way the workbench does and lets its deferred deletion run.
+void closeAndDelete(IDesign* design)
+{
+    QPointer<QObject> object = design->objectBase();
+    QVERIFY(design->closeDesign(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!object);
+}
+
+QStringList sortedPaths(const QStringList& paths)
+{
+    QStringList result = paths;
+    result.sort();
+    return result;
+}
+
+QStringList errorsOf(Core::Interfaces::ITaskContainer* tasks, const QString& name)
+{
+    QStringList result;
+    auto* task = qobject_cast<Core::Task*>(tasks->findTask(name)->objectBase());
+    for (const Core::Task::LogEntry& entry : task->logEntries())
+        if (entry.type == Logging::Logger::Error)
+            result << entry.message;
+    return result;
+}
+
+} // namespace
+
+// The whole design file road: a real design written by the standard parser
+// through the design manager, read back into a new design, and the file's
+// lock, foreign content, refusals and identity on the way.
+class tst_DesignRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void savedDesignReadsBackEqual();
+    void foreignComponentKeepsItsElements();
+    void brokenFilesAreRefused_data();
+    void brokenFilesAreRefused();
+
+private:
+    std::unique_ptr<Design> newDesign(const QString& name);
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    QObject* m_plugin = nullptr;
+    IDesignParser* m_parser = nullptr;
+    Core::Interfaces::ITaskContainer* m_tasks = nullptr;
+};
+
+void tst_DesignRoundTrip::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0"));
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(DesignManager::instance());
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+
+    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
+    m_plugin = loader.instance();
+    QVERIFY2(m_plugin, qPrintable(loader.errorString()));
+    m_parser = qobject_cast<IDesignParser*>(m_plugin);
+    m_tasks = qobject_cast<Core::Interfaces::ITaskContainer*>(m_plugin);
+    QVERIFY(m_parser && m_tasks);
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
+
+    auto* structure = new DesignStructure(QLatin1String(kStructureId));
+    structure->setIdentifier(QLatin1String(kStructureId));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"));
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+}
+
+void tst_DesignRoundTrip::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+}
+
+void tst_DesignRoundTrip::cleanupTestCase()
+{
+    Core::CorvexaCoreApplication::objectManager()->removeObject(m_plugin);
+    DesignStructureManager::instance()->removeDesignStructureWithID(QLatin1String(kStructureId));
+}
+
+// A design made as the workbench makes it: by the design factory, then named
+// and bound to the structure.
+std::unique_ptr<Design> tst_DesignRoundTrip::newDesign(const QString& name)
+{
+    QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
+        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
+    std::unique_ptr<Design> design(qobject_cast<Design*>(made));
+    if (!design)
+        return design;
+    design->setDesignName(name);
+    design->setDesignStructureID(QLatin1String(kStructureId));
+    design->setWorkingFolderPath(m_files->filePath(QStringLiteral("wf")), true, IDesign::UseFolderAsIs, false);
+    return design;
+}
+
+void tst_DesignRoundTrip::savedDesignReadsBackEqual()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("board"));
+    QVERIFY(design);
+    QCOMPARE(design->designStructureID(), QLatin1String(kStructureId));
+    const QString wf = design->workingFolderPath();
+    design->setDesignVendor(QStringLiteral("acme"));
+    design->setDesignLibrary(QStringLiteral("boards"));
+    design->setVersion(3, 14);
+    design->setDesignDescription(QStringLiteral("Main board <rev B> & \"spare\""));
+
+    const QVariantMap values{
+        {QStringLiteral("Text"), QStringLiteral("Grüße <&> \"quoted\"")},
+        {QStringLiteral("Empty Text"), QString()},
+        {QStringLiteral("Count"), -42},
+        {QStringLiteral("Big"), QVariant::fromValue(qlonglong(1) << 40)},
+        {QStringLiteral("Flag"), false},
+        {QStringLiteral("Ratio"), 0.125},
+        {QStringLiteral("When"), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))},
+        {QStringLiteral("Day"), QDate(2026, 12, 14)},
+        {QStringLiteral("List"), QStringList{QStringLiteral("a,b"), QString(), QStringLiteral("C:\\dir\\")}},
+    };
+    for (auto it = values.begin(); it != values.end(); ++it)
+        QVERIFY2(design->addDesignProperty(it.key(), it.value()), qPrintable(it.key()));
+
+    const QStringList inside{m_files->writeFile(QStringLiteral("wf/rtl/top.vhd"), "x"),
+                             m_files->writeFile(QStringLiteral("wf/rtl/sub dir/alu & co.v"), "x")};
+    TestSupport::TemporaryFolder elsewhere;
+    const QString outside = elsewhere.writeFile(QStringLiteral("shared.xdc"), "x");
+    QString error;
+    QCOMPARE(design->addDesignFiles(inside + QStringList{outside}, &error).count(), 3);
+    for (const char* folder : {"sim", "gone"}) {
+        QVERIFY(QDir().mkpath(wf + QLatin1Char('/') + QLatin1String(folder)));
+        QVERIFY2(design->addDesignFolder(wf + QLatin1Char('/') + QLatin1String(folder), QString(), &error),
+                 qPrintable(error));
+    }
+    // A folder that has gone from disk is still part of the design.
+    QVERIFY(QDir(wf + QStringLiteral("/gone")).removeRecursively());
+    auto* debug = new BuildConfiguration(QStringLiteral("Debug"));
+    QVERIFY(design->addBuildConfiguration(debug));
+    QVERIFY(design->addBuildConfiguration(new BuildConfiguration(QStringLiteral("Release"))));
+    design->setActiveBuildConfiguration(debug);
+
+    const QString path = m_files->filePath(QStringLiteral("x.tvd.xml"));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(lockFileOf(path))); // writing alone takes no lock
+    QDomDocument written;
+    QVERIFY(written.setContent(TestSupport::readFile(path)));
+
+    // The identity is read without opening the design.
+    Core::Task scan(QStringLiteral("Scanning"));
+    scan.startTask();
+    const DesignIdParameters id = m_parser->extractDesignParametersFromFile(path, &scan);
+    QCOMPARE(id.designTypeName, QStringLiteral("Custom Design"));
+    QCOMPARE(id.designStructureID, QLatin1String(kStructureId));
+    QCOMPARE(id.vendor, QStringLiteral("acme"));
+    QCOMPARE(id.library, QStringLiteral("boards"));
+    QCOMPARE(id.name, QStringLiteral("board"));
+    QCOMPARE(id.version, QStringLiteral("3.014"));
+    QVERIFY(!QFileInfo::exists(lockFileOf(path)));
+
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    auto* back = qobject_cast<Design*>(read->objectBase());
+    QVERIFY(back && back != design.get());
+    QVERIFY(QFileInfo::exists(lockFileOf(path))); // held while the design is open
+    QCOMPARE(back->designFilePath(), path);
+    QCOMPARE(back->designName(), QStringLiteral("board"));
+    QCOMPARE(back->designVendor(), QStringLiteral("acme"));
+    QCOMPARE(back->designLibrary(), QStringLiteral("boards"));
+    QCOMPARE(back->versionString(), QStringLiteral("3.014"));
+    QCOMPARE(back->designDescription(), design->designDescription());
+    QCOMPARE(back->designStructureID(), QLatin1String(kStructureId));
+    QEXPECT_FAIL("", "the working folder reads back as the design file's folder", Continue);
+    QCOMPARE(back->workingFolderPath(), wf);
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QVariant value = back->getDesignPropertyValue(it.key());
+        QVERIFY2(value.typeId() == it.value().typeId(),
+                 qPrintable(it.key() + QStringLiteral(": ") + QString::fromLatin1(value.typeName())));
+        QCOMPARE(value, it.value());
+    }
+    QStringList files;
+    for (DesignFile* file : back->designFiles())
+        files << QDir::fromNativeSeparators(file->actualFilePath());
+    QCOMPARE(sortedPaths(files), sortedPaths(inside + QStringList{outside}));
+    QStringList folders;
+    for (DesignFolder* folder : back->designFolders())
+        folders << QDir(wf).relativeFilePath(folder->actualFilePath());
+    QCOMPARE(sortedPaths(folders), (QStringList{QStringLiteral("gone"), QStringLiteral("sim")}));
+    QCOMPARE(back->buildConfigurationNames(), (QStringList{QStringLiteral("Debug"), QStringLiteral("Release")}));
+    QVERIFY(back->activeBuildConfiguration());
+    QCOMPARE(back->activeBuildConfiguration()->configurationName(), QStringLiteral("Debug"));
+
+    // Saved again unchanged, the file keeps the same content.
+    QVERIFY(DesignManager::instance()->parseDesignToFile(back, path));
+    QDomDocument rewritten;
+    QVERIFY(rewritten.setContent(TestSupport::readFile(path)));
+    QCOMPARE(rewritten.documentElement().childNodes().count(), written.documentElement().childNodes().count());
+    QCOMPARE(rewritten.documentElement().firstChildElement(QStringLiteral("spirit:fileSets")).toElement().text(),
+             written.documentElement().firstChildElement(QStringLiteral("spirit:fileSets")).toElement().text());
+
+    closeAndDelete(back);
+    QVERIFY(!QFileInfo::exists(lockFileOf(path)));
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void tst_DesignRoundTrip::foreignComponentKeepsItsElements()
+{
+    const QString path = m_files->filePath(QStringLiteral("fifo.xml"));
+    QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("foreign.xml")), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    IDesign* design = m_parser->parseDesignFromFile(path, QStringLiteral("IP XACT Component"), AllDesignItems,
+                                                    IDesignParser::UseDefaultsWithoutAsking, nullptr);
+    QVERIFY2(design, qPrintable(errorsOf(m_tasks, QStringLiteral("Opening")).join(QLatin1Char('\n'))));
+    QVERIFY(QFileInfo::exists(lockFileOf(path)));
+    QCOMPARE(design->designName(), QStringLiteral("fifo_generator"));
+    QCOMPARE(design->getDesignPropertyValue(QStringLiteral("Maintainer")).toString(), QString::fromUtf8("Müller"));
+
+    QEXPECT_FAIL("", "a design read from a foreign component is not yet written back to it", Abort);
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design, path, QStringLiteral("IP XACT Component")));
+    QDomDocument saved;
+    QVERIFY(saved.setContent(TestSupport::readFile(path)));
+    const QDomElement root = saved.documentElement();
+    QCOMPARE(root.firstChildElement(QStringLiteral("spirit:vendor")).text(), QStringLiteral("xilinx.com"));
+    QCOMPARE(root.firstChildElement(QStringLiteral("spirit:version")).text(), QStringLiteral("13.2"));
+    QVERIFY(!root.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                 .firstChildElement(QStringLiteral("xilinx:coreExtensions"))
+                 .isNull());
+    bool maintainer = false;
+    const QDomElement parameters = root.firstChildElement(QStringLiteral("spirit:parameters"));
+    for (QDomElement p = parameters.firstChildElement(); !p.isNull(); p = p.nextSiblingElement())
+        if (p.firstChildElement(QStringLiteral("spirit:name")).text() == QLatin1String("Maintainer"))
+            maintainer = p.firstChildElement(QStringLiteral("spirit:value")).text() == QString::fromUtf8("Müller");
+    QVERIFY(maintainer);
+
+    closeAndDelete(design);
+    QVERIFY(!QFileInfo::exists(lockFileOf(path)));
+}
+
+void tst_DesignRoundTrip::brokenFilesAreRefused_data()
+{
+    QTest::addColumn<int>("keep"); // bytes of a good design file kept; -1 for a text that is no XML
+    QTest::addColumn<QString>("message");
+    QTest::newRow("truncated") << 300 << "could not be parsed by QDomDocument. Error on line ";
+    QTest::newRow("empty") << 0 << "could not be parsed by QDomDocument.";
+    QTest::newRow("not XML") << -1 << "could not be parsed by QDomDocument. Error on line 1 column ";
+}
+
+void tst_DesignRoundTrip::brokenFilesAreRefused()
+{
+    QFETCH(int, keep);
+    QFETCH(QString, message);
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("cut"));
+    const QString path = m_files->filePath(QStringLiteral("x.tvd.xml"));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    const QByteArray whole = TestSupport::readFile(path);
+    QVERIFY(whole.size() > keep);
+    const QByteArray content = keep < 0 ? QByteArray("library ieee;\nentity top is\n") : whole.left(keep);
+    m_files->writeFile(QStringLiteral("x.tvd.xml"), content);
+
+    QVERIFY(!DesignManager::instance()->parseDesignFromFile(path));
+    const QString errors = errorsOf(m_tasks, QStringLiteral("Opening")).join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY2(errors.contains(path), qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(lockFileOf(path)));
+    QCOMPARE(TestSupport::readFile(path), content); // a refused file is left as it was
+}
+
+QTEST_MAIN(tst_DesignRoundTrip)
+#include "tst_designroundtrip.moc"
