@@ -169,6 +169,7 @@ public:
                                            bool switch_to_designs_mode = true) override;
     // Whether a file name ends with one of the suffixes of a format's suffix text.
     static bool fileMatchesSuffixes(const QString& file_path, const QString& suffix_text);
+    static QString lastSuffixes(const QString& suffix_text);
 
     // The program's arguments as the list they are: "-i" followed by a design
     // file opens the design, followed by a project file opens the project;
@@ -257,6 +258,8 @@ private:
     void initializeWidgets();
     Interfaces::IDesignParser* parserForFile(const QString& file_path, const QString& format,
                                              QString* format_name) const;
+    Interfaces::IDesignParser* parserForFile(const QString& file_path, const QString& format,
+                                             QString* format_name, bool by_last_suffix) const;
     bool commandLineExecutionActive() const;
     bool closeProjectDesigns(CloseOpenDesignsAction flags);
     // Saves the modified designs as the flags ask; the names of those that

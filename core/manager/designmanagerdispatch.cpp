@@ -76,6 +76,20 @@ bool DesignManager::fileMatchesSuffixes(const QString& file_path, const QString&
 Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path, const QString& format,
                                                         QString* format_name) const
 {
+    // A format whose suffix ends the file name wins. Only when none does, a
+    // format is taken by the file's last suffix alone: a plain ".xml"
+    // component is read and written by the parser of ".tvd.xml" design files
+    // unless some parser declares ".xml" files itself.
+    Interfaces::IDesignParser* parser = parserForFile(file_path, format, format_name, false);
+    return parser ? parser : parserForFile(file_path, format, format_name, true);
+}
+
+Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path, const QString& format,
+                                                        QString* format_name, bool by_last_suffix) const
+{
+    const QString last_suffix = QFileInfo(file_path).suffix();
+    if (by_last_suffix && last_suffix.isEmpty())
+        return nullptr;
     const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
     const QList<QObject*> objects =
         Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
@@ -87,13 +101,25 @@ Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path
         for (auto it = formats.cbegin(); it != formats.cend(); ++it) {
             if (!format.isEmpty() && format != it.key())
                 continue;
-            if (fileMatchesSuffixes(file_path, it.value())) {
+            const bool matches = by_last_suffix
+                ? fileMatchesSuffixes(QStringLiteral("file.") + last_suffix, lastSuffixes(it.value()))
+                : fileMatchesSuffixes(file_path, it.value());
+            if (matches) {
                 *format_name = it.key();
                 return parser;
             }
         }
     }
     return nullptr;
+}
+
+// The last suffix of every entry of a format's suffix list ("tvd.xml,zip" gives "xml,zip").
+QString DesignManager::lastSuffixes(const QString& suffix_text)
+{
+    QStringList last;
+    for (const QString& suffix : suffix_text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        last << suffix.trimmed().section(QLatin1Char('.'), -1);
+    return last.join(QLatin1Char(','));
 }
 
 Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& file_path, QString format, DesignItems items,

@@ -240,6 +240,9 @@ void tst_DesignManagerFactories::dispatchChoosesFormatBySuffix_data()
     QTest::newRow("build file is no design") << "/d/a.tvb.xml" << "" << "xml read /d/a.tvb.xml Generic XML ff 1";
     QTest::newRow("plain xml") << "/d/a.xml" << "" << "xml read /d/a.xml Generic XML ff 1";
     QTest::newRow("named format") << "/d/a.tvd.xml" << "Generic XML" << "xml read /d/a.tvd.xml Generic XML ff 1";
+    QTest::newRow("plain xml, design format by last suffix")
+        << "/d/a.xml" << "Design File" << "designs read /d/a.xml Design File ff 1";
+    QTest::newRow("last suffix must be whole") << "/d/a.ml" << "Design File" << "";
     QTest::newRow("suffix inside a longer one") << "/d/a.tvd.xmlx" << "" << "";
     QTest::newRow("suffix as whole name") << "/d/tvdz" << "" << "";
     QTest::newRow("unknown format") << "/d/a.tvd.xml" << "No Format" << "";
