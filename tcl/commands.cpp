@@ -89,6 +89,7 @@ QList<CommandEntry> applicationCommands()
     return {
         {"log", &LogCvxMessage, "Logs a system wide message"},
         {"logp", &LogCvxPriorityMessage, "Logs a priority message"},
+        {"designs", &CallDesigns, "Operations on open designs."},
         {"design", &CallDesign, "Operations on the active design."},
         {"quit", &CallQuit, "Quit"},
     };

@@ -42,6 +42,8 @@ TCLSCRIPTING_EXPORT int LogCvxMessage(ClientData, Tcl_Interp* interp, int argc, 
 TCLSCRIPTING_EXPORT int LogCvxPriorityMessage(ClientData, Tcl_Interp* interp, int argc,
                                               const char* argv[]);
 TCLSCRIPTING_EXPORT int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "designs": the open designs as a whole.
+TCLSCRIPTING_EXPORT int CallDesigns(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "design": the active design.
 TCLSCRIPTING_EXPORT int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 
