@@ -46,7 +46,7 @@ void finalizeExec()
 
 QString commandWord(const char* argv[], int index)
 {
-    return QString::fromLatin1(argv[index]);
+    return QString::fromUtf8(argv[index]);
 }
 
 QString scriptWord(const char* argv[], int index)
@@ -56,7 +56,7 @@ QString scriptWord(const char* argv[], int index)
 
 void appendResult(Tcl_Interp* interp, const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = text.toUtf8();
     Tcl_AppendResult(interp, bytes.constData(), static_cast<char*>(nullptr));
 }
 
@@ -89,6 +89,8 @@ QList<CommandEntry> applicationCommands()
     return {
         {"log", &LogCvxMessage, "Logs a system wide message"},
         {"logp", &LogCvxPriorityMessage, "Logs a priority message"},
+        {"overview", &CallOverview, "Provides an overview of current application status."},
+        {"project", &CallProject, "Operations to control projects"},
         {"designs", &CallDesigns, "Operations on open designs."},
         {"design", &CallDesign, "Operations on the active design."},
         {"quit", &CallQuit, "Quit"},

@@ -10,6 +10,10 @@
 
 #include <tcl.h>
 
+namespace TervalonCore::Interfaces {
+class IDesign;
+}
+
 // The routines every command procedure of the application's Tcl command set
 // shares, and the procedures of the commands that need no design.
 namespace TclScripting {
@@ -24,12 +28,12 @@ TCLSCRIPTING_EXPORT QString preparePath(const QString& path);
 TCLSCRIPTING_EXPORT void initExec();
 TCLSCRIPTING_EXPORT void finalizeExec();
 
-// Word i of a command as text: every byte is the character of that code.
+// Word i of a command as text. Tcl hands words over in UTF-8.
 TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
 // Word i as the script wrote it: Tcl hands words over in UTF-8, so names and
 // paths with any characters arrive whole.
 TCLSCRIPTING_EXPORT QString scriptWord(const char* argv[], int index);
-// Appends text to the interpreter result in the locale's encoding.
+// Appends text to the interpreter result, in UTF-8 as Tcl expects it.
 TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
 // The text as one double-quoted Tcl word that evaluates to exactly the text:
 // no variable, command or backslash substitution happens inside.
@@ -46,6 +50,15 @@ TCLSCRIPTING_EXPORT int CallQuit(ClientData, Tcl_Interp* interp, int argc, const
 TCLSCRIPTING_EXPORT int CallDesigns(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "design": the active design.
 TCLSCRIPTING_EXPORT int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "overview": a status report of the application.
+TCLSCRIPTING_EXPORT int CallOverview(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "project": the workbench's project file.
+TCLSCRIPTING_EXPORT int CallProject(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+
+// Saves an open design that holds unsaved changes (modified, or its design
+// file is missing). False with the reason when it could not be saved: the
+// caller must then keep the design open.
+bool saveBeforeClose(TervalonCore::Interfaces::IDesign* design, QString* error);
 
 // How "quit" ends the process once the designs are closed: by default
 // QCoreApplication::exit (or quit) and then the C library's exit. Tests and

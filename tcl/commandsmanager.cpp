@@ -36,31 +36,31 @@ commandsManager::~commandsManager()
 void commandsManager::registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
                                        ClientData clientData)
 {
-    m_functions.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    m_functions.insert(QString::fromUtf8(name), QString::fromUtf8(usage));
     Tcl_CreateCommand(m_interp, name, proc, clientData, nullptr);
 }
 
 void commandsManager::unregisterFunction(const char* name)
 {
-    m_functions.remove(QString::fromLatin1(name));
+    m_functions.remove(QString::fromUtf8(name));
     Tcl_DeleteCommand(m_interp, name);
 }
 
 void commandsManager::registerVariable(const char* name, char*& variable, const char* usage)
 {
-    m_variables.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    m_variables.insert(QString::fromUtf8(name), QString::fromUtf8(usage));
     Tcl_LinkVar(m_interp, name, reinterpret_cast<char*>(&variable), TCL_LINK_STRING);
 }
 
 void commandsManager::registerVariable(const char* name, TclFlag& variable, const char* usage)
 {
-    m_variables.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    m_variables.insert(QString::fromUtf8(name), QString::fromUtf8(usage));
     Tcl_LinkVar(m_interp, name, reinterpret_cast<char*>(&variable.value), TCL_LINK_BOOLEAN);
 }
 
 void commandsManager::registerVariable(const char* name, int& variable, const char* usage)
 {
-    m_variables.insert(QString::fromLatin1(name), QString::fromLatin1(usage));
+    m_variables.insert(QString::fromUtf8(name), QString::fromUtf8(usage));
     Tcl_LinkVar(m_interp, name, reinterpret_cast<char*>(&variable), TCL_LINK_INT);
 }
 
@@ -69,7 +69,7 @@ static void appendHelpLines(Tcl_Interp* interp, const QMap<QString, QString>& en
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const QString padding(width - it.key().length() + 1, QLatin1Char(' '));
         const QByteArray line =
-            QStringLiteral("%1:%2%3\n").arg(it.key(), padding, it.value()).toLocal8Bit();
+            QStringLiteral("%1:%2%3\n").arg(it.key(), padding, it.value()).toUtf8();
         Tcl_AppendResult(interp, line.constData(), static_cast<char*>(nullptr));
     }
 }

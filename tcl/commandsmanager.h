@@ -73,7 +73,7 @@ public:
     {
         instance = object;
         method.append(member);
-        methodNames.append(QString::fromLatin1(name));
+        methodNames.append(QString::fromUtf8(name));
         commandsManager::getInstance()->registerFunction(name, &TclCallBack::callBackMethod, usage,
                                                           clientData);
     }
@@ -81,14 +81,14 @@ public:
     static int callBackMethod(ClientData clientData, Tcl_Interp* interp, int argc,
                               const char* argv[])
     {
-        const QString name = QString::fromLatin1(argv[0]);
+        const QString name = QString::fromUtf8(argv[0]);
         const int index = methodNames.indexOf(name);
         // A command reached under another name (a rename or a namespace
         // qualifier) has no member to dispatch to.
         if (index < 0 || instance == nullptr) {
             Tcl_ResetResult(interp);
             const QByteArray message =
-                QStringLiteral("No handler is bound to the command \"%1\"").arg(name).toLocal8Bit();
+                QStringLiteral("No handler is bound to the command \"%1\"").arg(name).toUtf8();
             Tcl_AppendResult(interp, message.constData(), static_cast<char*>(nullptr));
             return TCL_ERROR;
         }
@@ -99,7 +99,7 @@ public:
     static void unregisterAll()
     {
         for (const QString& name : std::as_const(methodNames))
-            commandsManager::getInstance()->unregisterFunction(name.toLocal8Bit().constData());
+            commandsManager::getInstance()->unregisterFunction(name.toUtf8().constData());
         method.clear();
         methodNames.clear();
     }

@@ -16,6 +16,29 @@
 // changes unless the script asks for the working folder to go as well.
 namespace TclScripting {
 
+// A design whose file was never written holds nothing on disk yet.
+static bool hasUnsavedChanges(TervalonCore::Interfaces::IDesign* design)
+{
+    if (design->isReadOnly())
+        return false;
+    return design->isModified() || !design->designFileExists();
+}
+
+// Saves the design when it holds unsaved changes; false with the reason when
+// it could not be saved (the design then stays open).
+bool saveBeforeClose(TervalonCore::Interfaces::IDesign* design, QString* error)
+{
+    if (!hasUnsavedChanges(design))
+        return true;
+    QString reason;
+    if (design->saveDesign(&reason))
+        return true;
+    *error = QStringLiteral("Design \"%1\" was not closed: its changes could not be saved (%2). Close it with "
+                            "delete_wf set to true to discard them together with its working folder")
+                 .arg(design->designId(), reason.isEmpty() ? QStringLiteral("unknown reason") : reason);
+    return false;
+}
+
 namespace {
 
 using TervalonCore::DesignManager;
@@ -59,29 +82,6 @@ int answer(Tcl_Interp* interp, const QString& text, int code)
 QString noSuchId(const QString& id)
 {
     return QStringLiteral("ID \"%1\" does not match the ID of an open design").arg(id);
-}
-
-// A design whose file was never written holds nothing on disk yet.
-bool hasUnsavedChanges(IDesign* design)
-{
-    if (design->isReadOnly())
-        return false;
-    return design->isModified() || !design->designFileExists();
-}
-
-// Saves the design when it holds unsaved changes; false with the reason when
-// it could not be saved (the design then stays open).
-bool saveBeforeClose(IDesign* design, QString* error)
-{
-    if (!hasUnsavedChanges(design))
-        return true;
-    QString reason;
-    if (design->saveDesign(&reason))
-        return true;
-    *error = QStringLiteral("Design \"%1\" was not closed: its changes could not be saved (%2). Close it with "
-                            "delete_wf set to true to discard them together with its working folder")
-                 .arg(design->designId(), reason.isEmpty() ? QStringLiteral("unknown reason") : reason);
-    return false;
 }
 
 // Closes one open design: with discard the design is closed unsaved and its

@@ -30,7 +30,7 @@ static int writeToConsole(const char* buffer, int count, int* errorCode, bool er
     bool& lineOpen = error ? errorLineOpen : outputLineOpen;
     *errorCode = 0;
     Tcl_SetErrno(0);
-    const QString text = QString::fromLatin1(buffer, count);
+    const QString text = QString::fromUtf8(buffer, count);
     const bool endsOpenLine = lineOpen && text == QLatin1String("\n");
     if (!endsOpenLine) {
         QtclConsole* console = QtclConsole::existingInstance();
@@ -112,6 +112,8 @@ void QtclConsole::installChannels()
             continue;
         Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
         Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
+        // The console decodes what it is given as UTF-8, whatever the locale.
+        Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
         Tcl_RegisterChannel(m_interp, channel);
         Tcl_SetStdChannel(channel, std.which);
     }
@@ -151,8 +153,8 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
     // The console never ends the process through Tcl's own exit.
     if (line == QLatin1String("exit"))
         line = tr("dbgExit");
-    *resultCode = Tcl_Eval(m_interp, line.toLocal8Bit().constData());
-    const QString result = QString::fromLatin1(Tcl_GetString(Tcl_GetObjResult(m_interp)));
+    *resultCode = Tcl_Eval(m_interp, line.toUtf8().constData());
+    const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     recordCommand(line, *resultCode);
     m_interpretMutex.unlock();
     return result;
@@ -160,7 +162,7 @@ QString QtclConsole::interpretCommand(const QString& command, int* resultCode)
 
 bool QtclConsole::isCommandComplete(const QString& command)
 {
-    return Tcl_CommandComplete(command.toLocal8Bit().constData()) != 0;
+    return Tcl_CommandComplete(command.toUtf8().constData()) != 0;
 }
 
 QStringList QtclConsole::suggestCommand(const QString& command, QString& prefix)
@@ -174,9 +176,9 @@ QStringList QtclConsole::suggestCommand(const QString& command, QString& prefix)
         word = command.mid(last + 1);
     }
     const QString query = QStringLiteral("info commands [join {%1*}]").arg(word);
-    if (Tcl_Eval(m_interp, query.toLocal8Bit().constData()) != TCL_OK)
+    if (Tcl_Eval(m_interp, query.toUtf8().constData()) != TCL_OK)
         return QStringList();
-    const QString result = QString::fromLatin1(Tcl_GetString(Tcl_GetObjResult(m_interp)));
+    const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     Tcl_ResetResult(m_interp);
     if (result.isEmpty())
         return QStringList();

@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <manager/designmanager.h>
+
 #include <QCoreApplication>
 
 #include <cstdlib>
@@ -27,11 +29,30 @@ void setQuitHandler(const QuitHandler& handler)
     quitHandler() = handler;
 }
 
-// Seam: DesignManager::instance()->closeOpenDesigns(1) closes the open designs
-// (checking modified ones first) once the design manager exists; its answer is
-// not looked at, the process ends either way.
-static void closeOpenDesigns()
+// Closes the open designs, saving unsaved changes first. A design that could
+// not be saved (or closed) stays open and keeps the process alive: ending now
+// would lose its changes without a word.
+static bool closeOpenDesigns(QString* error)
 {
+    using TervalonCore::DesignManager;
+    DesignManager* manager = DesignManager::instance();
+    QStringList problems;
+    initExec();
+    for (TervalonCore::Interfaces::IDesign* design : manager->openDesigns()) {
+        QString problem;
+        if (!saveBeforeClose(design, &problem))
+            problems.append(problem);
+    }
+    if (problems.isEmpty())
+        manager->closeOpenDesigns(TervalonCore::Interfaces::IDesignManager::CheckModified);
+    finalizeExec();
+    if (problems.isEmpty() && manager->openDesignIds().isEmpty())
+        return true;
+    if (problems.isEmpty())
+        problems.append(QStringLiteral("These designs could not be closed: %1")
+                            .arg(manager->openDesignIds().join(QStringLiteral(", "))));
+    *error = QStringLiteral("Did not quit: ") + problems.join(QLatin1Char('\n'));
+    return false;
 }
 
 int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -41,7 +62,11 @@ int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         appendResult(interp, QStringLiteral("Supported quit parameters are just \"q\""));
         return TCL_ERROR;
     }
-    closeOpenDesigns();
+    QString error;
+    if (!closeOpenDesigns(&error)) {
+        appendResult(interp, error);
+        return TCL_ERROR;
+    }
     bool codeGiven = false;
     const int exitCode = argc == 2 ? commandWord(argv, 1).toInt(&codeGiven, 10) : 0;
     const int code = codeGiven ? exitCode : 0;

@@ -1,6 +1,7 @@
 #include "tclnotify.h"
 #include "tclnotify_p.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -178,8 +179,12 @@ static int WaitForEvent(const Tcl_Time* time)
     if (notifier == nullptr || notifier->waitTimer == nullptr)
         return -1;
     if (time != nullptr && time->sec == 0 && time->usec == 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return 1;
+        // Tcl's own loops without waiting ("update") go on while this answers
+        // 1: it must say when nothing was there to process, or they never end.
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (dispatcher == nullptr)
+            return 0;
+        return dispatcher->processEvents(QEventLoop::AllEvents) ? 1 : 0;
     }
     // Sleep in the Qt event loop until an event arrives or the limit passes.
     if (time != nullptr)

@@ -32,6 +32,9 @@ TclScriptManager::TclScriptManager(Tcl_Interp* interp, QWidget* parent)
                             + QCoreApplication::applicationVersion() + QLatin1Char('\n')
                             + QLatin1String("Tcl Scripting Console.\n\nType \"help\" to start.\n");
     d->console = QtclConsole::getInstance(CoreGui::CorvexaApplication::mainWindow(), welcome);
+    // File names, script files and channels in Tcl follow the same UTF-8 as
+    // the rest of the program, whatever locale the process started with.
+    Tcl_SetSystemEncoding(nullptr, "utf-8");
     commandsManager* registry = commandsManager::getInstance(interp);
     for (const CommandEntry& command : applicationCommands())
         registry->registerFunction(command.name, command.procedure, command.description);

@@ -148,7 +148,7 @@ void runStartupScript(const QStringList& arguments)
     const int zero = int(script.indexOf('\0'));
     if (zero >= 0)
         script.truncate(zero);
-    const QString result = tcl_script_manager->execCommad(QString::fromLocal8Bit(script));
+    const QString result = tcl_script_manager->execCommad(QString::fromUtf8(script));
     if (!result.isEmpty())
         printLine(result);
 }
@@ -159,7 +159,7 @@ int commandLoop()
     std::string line;
     // The end of input ends the loop like "q".
     while (std::getline(std::cin, line)) {
-        const QString text = QString::fromLocal8Bit(line.c_str());
+        const QString text = QString::fromUtf8(line.c_str());
         if (text == QLatin1String("q") || text == QLatin1String("exit"))
             break;
         const QString result = tcl_script_manager->execCommad(text.simplified(), &lastCode);

@@ -21,7 +21,7 @@ Evaluation eval(const QByteArray& line)
 {
     Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
     const int code = Tcl_Eval(interp, line.constData());
-    return {code, QString::fromLocal8Bit(Tcl_GetStringResult(interp))};
+    return {code, QString::fromUtf8(Tcl_GetStringResult(interp))};
 }
 
 int echoWords(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -69,7 +69,7 @@ private slots:
     void quotedWordsStayLiteral();
     void truthValues_data();
     void truthValues();
-    void wordsAreReadAsLatin1();
+    void wordsAndResultsAreUtf8();
     void log_data();
     void log();
     void quit_data();
@@ -251,15 +251,18 @@ void tst_CommandsManager::truthValues()
     QCOMPARE(read, ok);
 }
 
-void tst_CommandsManager::wordsAreReadAsLatin1()
+void tst_CommandsManager::wordsAndResultsAreUtf8()
 {
     commandsManager::getInstance()->registerFunction("words", &echoWords, "echo");
     Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
-    // Tcl hands the command its words in its own UTF-8; each byte is one
-    // character on our side.
-    QCOMPARE(Tcl_Eval(interp, "words \xC3\xA9"), TCL_OK);
-    const char* argv[] = {"words", "\xE9t\xE9", nullptr};
-    QCOMPARE(commandWord(argv, 1), QString(QChar(0xE9)) + QLatin1Char('t') + QChar(0xE9));
+    // Words reach the command as the text the script holds, and its result
+    // reads back as the same text inside Tcl (string length counts characters).
+    const QString word = QStringLiteral("\u00e9t\u00e9 \u20ac \u65e5\u672c");
+    const QByteArray script = "string length [words " + tclQuoted(word).toUtf8() + "]";
+    QCOMPARE(Tcl_Eval(interp, script.constData()), TCL_OK);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)), QString::number(word.size()));
+    QCOMPARE(Tcl_Eval(interp, ("words " + tclQuoted(word).toUtf8()).constData()), TCL_OK);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)), word);
     commandsManager::getInstance()->unregisterFunction("words");
 }
 

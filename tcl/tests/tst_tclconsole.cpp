@@ -54,6 +54,7 @@ private slots:
     void oneInterpreterForEveryLine();
     void putsWritesIntoTheConsole();
     void putsWithoutNewline();
+    void textIsUtf8Throughout();
     void exitDoesNotEndTheProgram();
     void consoleCommands();
     void saveScriptWritesEarlierSuccessfulLines();
@@ -163,8 +164,8 @@ void tst_TclConsole::helpListsTheRegisteredCommandsSorted()
     QStringList names;
     for (const QString& line : help.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
         names << line.section(QLatin1Char(':'), 0, 0);
-    QCOMPARE(names, (QStringList{"design", "designs", "help", "history", "log", "logp", "quit", "save_script",
-                                 "set_prompt"}));
+    QCOMPARE(names, (QStringList{"design", "designs", "help", "history", "log", "logp", "overview",
+                                 "project", "quit", "save_script", "set_prompt"}));
     QVERIFY(help.contains(QStringLiteral("\nlog:         Logs a system wide message\n")));
     QVERIFY(help.contains(QStringLiteral("\nsave_script: Saves a script of executed commands\n")));
 }
@@ -218,6 +219,22 @@ void tst_TclConsole::putsWithoutNewline()
         texts << arguments.at(0).toString();
     // Nothing is lost; a line feed that ends a shown line is not shown again.
     QCOMPARE(texts, (QStringList{"first", "second", "third", "\n"}));
+}
+
+void tst_TclConsole::textIsUtf8Throughout()
+{
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    const QString text = QStringLiteral("gr\u00fc\u00dfe \u20ac \u65e5\u672c");
+    QCOMPARE(m_manager->execCommad(QStringLiteral("set greeting {%1}").arg(text)), text);
+    QCOMPARE(m_manager->execCommad(QStringLiteral("string length $greeting")), QString::number(text.size()));
+    m_manager->execCommad(QStringLiteral("puts $greeting"));
+    QCOMPARE(output.count(), 1);
+    QCOMPARE(output.at(0).at(0).toString(), text);
+    // A command's own answer carries the word as the script wrote it.
+    int code = 0;
+    QCOMPARE(m_manager->execCommad(QStringLiteral("designs set_active {%1}").arg(text), &code),
+             QStringLiteral("ID \"%1\" does not match the ID of an open design").arg(text));
+    QCOMPARE(code, TCL_ERROR);
 }
 
 void tst_TclConsole::exitDoesNotEndTheProgram()

@@ -1,133 +1,159 @@
-#include <testsupport/testsupport.h>
+#include "shellrun.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QtTest>
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-// Runs the shell on a script given with -s; the script ends the shell itself.
-Run runScript(const QString& sessionPath, const QString& scriptPath)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
-    process.setArguments({QStringLiteral("-session_path"), sessionPath, QStringLiteral("-s"), scriptPath});
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start();
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.output = QString::fromUtf8(process.readAll());
-    return run;
-}
-
-// A script prelude: "expect code command expected" runs the command, compares
-// its code and result, and ends the shell with 1 on the first difference.
-const char kPrelude[] = R"TCL(
-proc expect {code cmd expected} {
-    set got [catch {uplevel 1 $cmd} result]
-    if {$got != $code || ($expected ne "*" && $result ne $expected)} {
-        puts "MISMATCH: $cmd -> $got {$result}"
-        quit 1
-    }
-    return $result
-}
-)TCL";
-
-} // namespace
-
-// The "designs" command driven through the command-line shell.
+// The "designs" and "quit" commands driven through the command-line shell,
+// from a script file and from standard input.
 class tst_DesignsCommand : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void createCloseAndReopen();
+    void linesFromStandardInput();
     void refusedRequestsChangeNothing();
+    void unsavedChangesAreNeverDroppedSilently();
     void failingCommandEndsWithCodeOne();
 
 private:
-    Run run(const QByteArray& body);
-    TestSupport::TemporaryFolder m_session;
+    ShellRun::Run runScript(const QByteArray& body);
+    QScopedPointer<TestSupport::TemporaryFolder> m_session;
 };
 
-Run tst_DesignsCommand::run(const QByteArray& body)
+void tst_DesignsCommand::init()
+{
+    m_session.reset(new TestSupport::TemporaryFolder);
+    ShellRun::prepareSession(*m_session);
+}
+
+ShellRun::Run tst_DesignsCommand::runScript(const QByteArray& body)
 {
     TestSupport::TemporaryFolder folder;
-    const QString script = folder.writeFile(QStringLiteral("script.tcl"), QByteArray(kPrelude) + body);
-    return runScript(m_session.path(), script);
+    const QString script = folder.writeFile(QStringLiteral("script.tcl"), ShellRun::prelude() + body);
+    return ShellRun::run({QStringLiteral("-session_path"), m_session->path(), QStringLiteral("-s"), script});
 }
 
 void tst_DesignsCommand::createCloseAndReopen()
 {
-    const Run result = run(R"TCL(
+    const ShellRun::Run result = runScript(R"TCL(
 expect 1 {designs} *
+expect 0 {designs structures set_default {Custom Design} Default} {Successfully set default structure for design type "Custom Design"}
+expect 0 {designs structures get_default {Custom Design}} Default
 expect 0 {designs close_all} {Successfully closed all open designs}
-expect 0 {designs list} {}
-expect 0 {designs new alpha} {Successfully created new design "alpha"}
-expect 0 {designs new beta} {Successfully created new design "beta"}
+expect 0 {designs new alpha {Custom Design} Default dsp ostrel} {Successfully created new design "alpha"}
+expect 0 {designs new grüße} {Successfully created new design "grüße"}
 set ids [designs list]
-if {[llength $ids] != 2 || ![string match *alpha* [lindex $ids 0]]} { puts "LIST $ids"; quit 1 }
+check {[llength $ids] == 2} "two designs in creation order: $ids"
 set alpha [lindex $ids 0]
-set file [file join [designs designs_path] alpha alpha.tvd.xml]
+set other [lindex $ids 1]
+check {$alpha eq "ostrel.dsp.alpha.0.000"} "id $alpha"
+check {[string match *grüße* $other]} "UTF-8 name in $other"
 expect 0 [list designs set_active $alpha] "Successfully changed active design to \"$alpha\""
+check {[string match "*\nActive Design *- alpha\n*" [overview]]} "overview names the active design"
+set file [glob [file join [designs designs_path] * alpha alpha.tvd.xml]]
+set otherFile [glob [file join [designs designs_path] * grüße grüße.tvd.xml]]
 expect 0 [list designs close $alpha] "Successfully closed design \"$alpha\""
-if {![file exists $file]} { puts "NOT SAVED $file"; quit 1 }
+check {[file exists $file]} "closing saved $file"
 expect 0 {designs close_all} {Successfully closed all open designs}
 expect 0 {designs list} {}
 expect 0 [list designs add $file] "Successfully parsed design from \"$file\""
-set again [designs list]
-if {$again ne "\"$alpha\""} { puts "REOPENED $again"; quit 1 }
+expect 0 [list designs add $otherFile] "Successfully parsed design from \"$otherFile\""
+check {[designs list] eq "\"$alpha\" \"$other\""} "reopened [designs list]"
 expect 1 [list designs add $file.missing] "Failed to parse design from \"$file.missing\""
 expect 0 {designs close_all true} {Successfully closed all open designs and marked their working folder for deletion}
 puts DONE
 quit 0
 )TCL");
-    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
+}
+
+void tst_DesignsCommand::linesFromStandardInput()
+{
+    // Each line runs on its own; the exit code is the last line's code.
+    const QByteArray input = "designs structures set_default {Custom Design} Default\n"
+                             "designs new beta\n"
+                             "designs list\n"
+                             "designs close [lindex [designs list] 0]\n"
+                             "designs list\n"
+                             "designs add [glob [file join [designs designs_path] * beta beta.tvd.xml]]\n"
+                             "llength [designs list]\n"
+                             "designs set_active nothing\n"
+                             "q\n";
+    const ShellRun::Run result = ShellRun::run({QStringLiteral("-session_path"), m_session->path()}, input,
+                                               QProcess::SeparateChannels);
+    QCOMPARE(result.exitCode, 1);
+    const QString output = result.output;
+    QVERIFY2(output.contains(QLatin1String("tervalon>Successfully created new design \"beta\"")), qPrintable(output));
+    QVERIFY(output.contains(QLatin1String("tervalon>\".global.beta.0.000\"\n")));
+    QVERIFY(output.contains(QLatin1String("tervalon>Successfully closed design \".global.beta.0.000\"\n"
+                                          "tervalon>\ntervalon>")));
+    QVERIFY(output.contains(QLatin1String("tervalon>1\n")));
+    QVERIFY(output.endsWith(QLatin1String("tervalon>ID \"nothing\" does not match the ID of an open design\n"
+                                          "tervalon>")));
 }
 
 void tst_DesignsCommand::refusedRequestsChangeNothing()
 {
-    const Run result = run(R"TCL(
+    const ShellRun::Run result = runScript(R"TCL(
+designs structures set_default {Custom Design} Default
 expect 1 {designs new} {Not enough parameters to create new design. Specify at least a name, type and structure}
+# A name must stay a folder name inside the designs folder.
 foreach name {../escape a/b a\\b .. .} {
     expect 1 [list designs new $name] *
 }
-if {[file exists [file join [designs designs_path] .. escape]]} { puts ESCAPED; quit 1 }
+check {![file exists [file join [designs designs_path] .. escape]]} "escaped the designs folder"
 expect 1 {designs new my design} {Design type "design" is does not exist}
 expect 1 {designs new x {Custom Design} nostructure} {File design structure "nostructure" does not exist}
+expect 1 {designs new {my design}} *
 expect 0 {designs list} {}
 expect 1 {designs set_active nothing} {ID "nothing" does not match the ID of an open design}
 expect 1 {designs close nothing} {ID "nothing" does not match the ID of an open design}
 expect 1 {designs close} *
 expect 1 {designs close_all a b} *
-expect 1 {designs frobnicate} *
+expect 1 {designs LIST} *
 expect 0 {designs structures get_default nosuchtype} {Default structure does not exist for design type "nosuchtype"}
 expect 0 {designs structures nosuchtype} {}
 puts DONE
 quit 0
 )TCL");
-    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
+}
+
+void tst_DesignsCommand::unsavedChangesAreNeverDroppedSilently()
+{
+    // The design file's place is taken by a folder, so the design cannot be
+    // saved: closing and quitting refuse and say why, and only the explicit
+    // discard closes it.
+    const ShellRun::Run result = runScript(R"TCL(
+designs structures set_default {Custom Design} Default
+designs new alpha
+designs new beta
+set ids [designs list]
+set alpha [lindex $ids 0]
+set file [glob [file join [designs designs_path] * alpha alpha.tvd.xml]]
+file delete $file
+file mkdir $file
+set answer [expect 1 [list designs close $alpha] *]
+check {[string match "Design \"$alpha\" was not closed: its changes could not be saved*" $answer]} $answer
+expect 1 {designs close_all false} *
+check {[designs list] eq "\"$alpha\""} "the others are closed, alpha stays: [designs list]"
+set answer [expect 1 {quit 3} *]
+check {[string match "Did not quit: *$alpha*" $answer]} $answer
+check {[designs list] eq "\"$alpha\""} "quit kept alpha open"
+expect 0 [list designs close $alpha true] "Successfully removed design \"$alpha\" and marked its working folder for deletion"
+expect 0 {designs list} {}
+puts DONE
+quit 4
+)TCL");
+    QVERIFY2(result.exitCode == 4 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
 }
 
 void tst_DesignsCommand::failingCommandEndsWithCodeOne()
 {
     // The launch-script form: a failed open ends the shell with 1.
-    const Run result = run("designs close_all\n"
-                           "if {[catch {designs add /no/such/file.tvd.xml} msg]} { puts $msg; quit 1 }\n"
-                           "quit 0\n");
+    const ShellRun::Run result = runScript("designs close_all\n"
+                                           "if {[catch {designs add /no/such/file.tvd.xml} msg]} { puts $msg; quit 1 }\n"
+                                           "quit 0\n");
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.output.contains(QLatin1String("Failed to parse design from \"/no/such/file.tvd.xml\"")),
              qPrintable(result.output));

@@ -107,6 +107,7 @@ void tst_Trvtclsh::commandsFromStandardInput()
                              "puts   \"a   b\"\n"
                              "pwd\n"
                              "set long " + QByteArray(300, 'w') + "\n"
+                             "after 5 {set late 1}; after 20; update; set late\n"
                              " q\n"
                              "error boom\n"
                              "q\n"
@@ -120,7 +121,8 @@ void tst_Trvtclsh::commandsFromStandardInput()
                                 + QStringLiteral("\ntervalon>")));
     const QString appDir = QFileInfo(shellPath()).canonicalPath();
     QVERIFY(run.output.contains(QStringLiteral("tervalon>") + appDir + QLatin1Char('\n')));
-    QVERIFY(run.output.contains(QLatin1String("tervalon>invalid command name \"q\"\ntervalon>")));
+    // "update" serves the pending timer and returns once nothing is left.
+    QVERIFY(run.output.contains(QLatin1String("tervalon>1\ntervalon>invalid command name \"q\"\ntervalon>")));
     QVERIFY(run.output.endsWith(QLatin1String("tervalon>boom\ntervalon>")));
 }
 
