@@ -48,23 +48,48 @@ set alpha [lindex $ids 0]
 set other [lindex $ids 1]
 check {$alpha eq "ostrel.dsp.alpha.0.000"} "id $alpha"
 check {[string match *grüße* $other]} "UTF-8 name in $other"
-expect 0 [list designs set_active $alpha] "Successfully changed active design to \"$alpha\""
-check {[string match "*\nActive Design *- alpha\n*" [overview]]} "overview names the active design"
 set file [glob [file join [designs designs_path] * alpha alpha.tvd.xml]]
 set otherFile [glob [file join [designs designs_path] * grüße grüße.tvd.xml]]
+
+# Changes made through the design command are saved by closing.
+expect 0 [list designs set_active $alpha] "Successfully changed active design to \"$alpha\""
+check {[string match "*\nActive Design *- alpha\n*" [overview]]} "overview names the active design"
+expect 0 {design set description {Ünïcode désign – €}} *
+expect 0 {design set author Tester} *
 expect 0 [list designs close $alpha] "Successfully closed design \"$alpha\""
-check {[file exists $file]} "closing saved $file"
+expect 0 [list designs set_active $other] *
+expect 0 {design set author Другой} *
 expect 0 {designs close_all} {Successfully closed all open designs}
 expect 0 {designs list} {}
+
 expect 0 [list designs add $file] "Successfully parsed design from \"$file\""
 expect 0 [list designs add $otherFile] "Successfully parsed design from \"$otherFile\""
 check {[designs list] eq "\"$alpha\" \"$other\""} "reopened [designs list]"
+expect 0 [list designs set_active $alpha] *
+expect 0 {design get description} {Ünïcode désign – €}
+expect 0 {design get author} Tester
+expect 0 [list designs set_active $other] *
+expect 0 {design get author} Другой
 expect 1 [list designs add $file.missing] "Failed to parse design from \"$file.missing\""
-expect 0 {designs close_all true} {Successfully closed all open designs and marked their working folder for deletion}
+
+# Quitting saves what is still unsaved.
+expect 0 {design set author Later} *
 puts DONE
 quit 0
 )TCL");
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
+
+    const ShellRun::Run reopened = runScript(R"TCL(
+set otherFile [glob [file join [designs designs_path] * grüße grüße.tvd.xml]]
+expect 0 [list designs add $otherFile] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {design get author} Later
+expect 0 {designs close_all true} {Successfully closed all open designs and marked their working folder for deletion}
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(reopened.exitCode == 0 && reopened.output.contains(QLatin1String("\nDONE\n")),
+             qPrintable(reopened.output));
 }
 
 void tst_DesignsCommand::linesFromStandardInput()
