@@ -8,6 +8,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QSignalSpy>
@@ -35,18 +36,7 @@ public:
     QList<QStringList> received;
 };
 
-QStringList logged(const std::function<void()>& action)
-{
-    QStringList messages;
-    const QMetaObject::Connection connection = QObject::connect(
-        Logging::Logger::instance(), &Logging::Logger::messageLogged,
-        [&messages](const QString&, Logging::Logger::MessageType, const QString& message, bool) {
-            messages.append(message);
-        });
-    action();
-    QObject::disconnect(connection);
-    return messages;
-}
+using TestSupport::loggedMessages;
 
 } // namespace
 
@@ -167,7 +157,7 @@ void tst_DesignCommandLine::missingDesignFileOpensNothing()
     DesignManager* manager = DesignManager::instance();
     const QString path = m_session.filePath(QStringLiteral("gone, really.tvd.xml"));
     bool opened = true;
-    const QStringList messages = logged([&] {
+    const QStringList messages = loggedMessages([&] {
         opened = manager->addDesignFromArguments(QStringList{QStringLiteral("prog"), QStringLiteral("-i"), path});
     });
     QVERIFY(!opened);
@@ -176,7 +166,7 @@ void tst_DesignCommandLine::missingDesignFileOpensNothing()
     // A design file is not offered to the plug-ins.
     QVERIFY(m_first.received.isEmpty());
 
-    const QStringList missing = logged([&] {
+    const QStringList missing = loggedMessages([&] {
         QVERIFY(!manager->addDesignFromArguments(QStringList{QStringLiteral("prog"), QStringLiteral("-i")}));
     });
     QVERIFY(missing.contains(
@@ -197,7 +187,7 @@ void tst_DesignCommandLine::projectFileOpensTheProject()
     QVERIFY(!projects->currentProject());
 
     DesignManager* manager = DesignManager::instance();
-    const QStringList messages = logged([&] {
+    const QStringList messages = loggedMessages([&] {
         QVERIFY(manager->addDesignFromArguments(QStringList{QStringLiteral("prog"), QStringLiteral("-i"), path}));
     });
     QVERIFY(messages.contains(QStringLiteral("Launching with project: ") + path));

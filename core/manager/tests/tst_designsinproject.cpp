@@ -7,15 +7,21 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/actioncontainer.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
+#include <QAction>
 #include <QDomDocument>
+#include <QMenu>
 #include <QPluginLoader>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -30,18 +36,7 @@ namespace {
 
 const char kStructureId[] = "prj.main";
 
-QStringList logged(const std::function<void()>& action)
-{
-    QStringList messages;
-    const QMetaObject::Connection connection = QObject::connect(
-        Logging::Logger::instance(), &Logging::Logger::messageLogged,
-        [&messages](const QString&, Logging::Logger::MessageType, const QString& message, bool) {
-            messages.append(message);
-        });
-    action();
-    QObject::disconnect(connection);
-    return messages;
-}
+using TestSupport::loggedMessages;
 
 void processDeletions()
 {
@@ -92,6 +87,9 @@ private slots:
     void readingTheDesignsPart_data();
     void readingTheDesignsPart();
     void automaticProjectSavesFollowTheSettings();
+    void designFromTheCommandLineJoinsAProjectWhenConfirmed();
+    void closingADesignPassesTheActivityOn();
+    void recentDesignReopensFromTheMenu();
 
 private:
     QString writeDesign(const QString& name);
@@ -244,7 +242,7 @@ void tst_DesignsInProject::designsThatCannotBeSavedStayListed()
     QDomElement root = doc.createElement(QStringLiteral("ProjectItem"));
     doc.appendChild(root);
     IExportable::ExportResultFlags result = IExportable::Complete;
-    const QStringList messages = logged([&] { result = manager->openDesignsObserver()->exportXmlExt(&doc, &root); });
+    const QStringList messages = loggedMessages([&] { result = manager->openDesignsObserver()->exportXmlExt(&doc, &root); });
     // Not a success, but no failure either: the project is still written.
     QCOMPARE(result, int(IExportable::Incomplete));
     QVERIFY2(messages.contains(QStringLiteral("Failed to save design file for design \"full\": Disk full while saving "
@@ -319,13 +317,14 @@ void tst_DesignsInProject::readingTheDesignsPart()
     const QString first = writeDesign(QStringLiteral("alpha"));
     const QString second = writeDesign(QStringLiteral("beta"));
     QDomDocument doc;
-    QVERIFY(doc.setContent(QStringLiteral("<ProjectItem>%1</ProjectItem>").arg(part.arg(first, second))));
+    part.replace(QStringLiteral("%1"), first).replace(QStringLiteral("%2"), second);
+    QVERIFY(doc.setContent(QStringLiteral("<ProjectItem>") + part + QStringLiteral("</ProjectItem>")));
     QDomElement root = doc.documentElement();
     DesignManager* manager = DesignManager::instance();
     QList<QPointer<QObject>> imported;
     IExportable::ExportResultFlags result = IExportable::Complete;
     const QStringList messages =
-        logged([&] { result = manager->openDesignsObserver()->importXml(&doc, &root, imported); });
+        loggedMessages([&] { result = manager->openDesignsObserver()->importXml(&doc, &root, imported); });
     QCOMPARE(manager->openDesigns().size(), opened);
     QCOMPARE(IExportable::isFailure(result), failed);
     if (!message.isEmpty())
@@ -372,6 +371,78 @@ void tst_DesignsInProject::automaticProjectSavesFollowTheSettings()
     processDeletions();
     QVERIFY(manager->openDesigns().isEmpty());
     QCOMPARE(designsInProjectFile(project), QStringList{QStringLiteral("Design_0=") + uart});
+}
+
+void tst_DesignsInProject::designFromTheCommandLineJoinsAProjectWhenConfirmed()
+{
+    DesignManager* manager = DesignManager::instance();
+    const QString fifo = writeDesign(QStringLiteral("fifo"));
+    const QStringList arguments{QStringLiteral("prog"), QStringLiteral("-i"), fifo};
+    QVERIFY(ProjectManager::instance()->newProject());
+    manager->setExecutionStyle(DesignManager::GraphicalExecution);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCancel();
+        QVERIFY(!manager->addDesignFromArguments(arguments));
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Importing Design: fifo.tvd.xml")});
+        QVERIFY(manager->openDesigns().isEmpty());
+    }
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0);
+        QVERIFY(manager->addDesignFromArguments(arguments));
+        QCOMPARE(answers.records().first().question.customButtons, QStringList{QStringLiteral("&Import")});
+        QCOMPARE(manager->openDesigns().size(), 1);
+        QCOMPARE(manager->openDesigns().first()->designFilePath(), fifo);
+    }
+    manager->setExecutionStyle(DesignManager::CommandLineExecution);
+}
+
+void tst_DesignsInProject::closingADesignPassesTheActivityOn()
+{
+    DesignManager* manager = DesignManager::instance();
+    QList<TestSupport::FakeDesign*> designs;
+    for (const char* name : {"a", "b", "c"}) {
+        auto* design = new TestSupport::FakeDesign;
+        design->name = QLatin1String(name);
+        designs.append(design);
+        QVERIFY(manager->addDesign(design, true));
+    }
+    QSignalSpy counted(manager, &DesignManager::designCountChanged);
+    // None active: the first that remains becomes active.
+    QVERIFY(manager->setActiveDesign(QString()));
+    QVERIFY(manager->closeOpenDesign(designs.at(0)->designId()));
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(manager->activeDesignIds(), QStringList{designs.at(1)->designId()});
+    // Another one closes while one is active: none stays active.
+    QVERIFY(manager->closeOpenDesign(designs.at(2)->designId()));
+    QCOMPARE(counted.count(), 2);
+    QVERIFY(manager->activeDesignIds().isEmpty());
+    processDeletions();
+}
+
+void tst_DesignsInProject::recentDesignReopensFromTheMenu()
+{
+    DesignManager* manager = DesignManager::instance();
+    manager->initialize(IDM::InitRecentDesigns);
+    const QString fifo = writeDesign(QStringLiteral("fifo"));
+    IDesign* design = open(fifo);
+    QVERIFY(design);
+    const QString id = design->designId();
+    QCOMPARE(manager->recentDesignPaths().first(), fifo);
+    QVERIFY(manager->closeOpenDesigns(IDM::CloseOpenDesignsAction()));
+    processDeletions();
+
+    QMenu* menu = manager->recentDesignsMenuContainer()->menu();
+    QAction* entry = menu->actions().first();
+    QCOMPARE(entry->text(), id);
+    QSignalSpy switched(manager, &DesignManager::designsModeSwitchRequested);
+    entry->trigger();
+    QCOMPARE(manager->openDesignIds(), QStringList{id});
+    QCOMPARE(switched.count(), 1);
+    // The open design is no longer offered.
+    for (const QAction* action : menu->actions())
+        QVERIFY(action->text() != id);
 }
 
 QTEST_MAIN(tst_DesignsInProject)

@@ -6,6 +6,7 @@
 #include <logging/logger.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
@@ -37,18 +38,7 @@ struct RecentDesign
     QString id() const { return design.designId(); }
 };
 
-QStringList logged(const std::function<void()>& action)
-{
-    QStringList messages;
-    const QMetaObject::Connection connection = QObject::connect(
-        Logging::Logger::instance(), &Logging::Logger::messageLogged,
-        [&messages](const QString&, Logging::Logger::MessageType, const QString& message, bool) {
-            messages.append(message);
-        });
-    action();
-    QObject::disconnect(connection);
-    return messages;
-}
+using TestSupport::loggedMessages;
 
 QStringList menuTexts(const QMenu* menu)
 {
@@ -212,12 +202,12 @@ void tst_RecentDesigns::removingAndClearing()
 
     manager->addRecentDesign(&lost.design);
     QStringList removed;
-    const QStringList messages = logged([&] { removed = manager->removeNonExistingRecentDesigns(); });
+    const QStringList messages = loggedMessages([&] { removed = manager->removeNonExistingRecentDesigns(); });
     QCOMPARE(removed, (QStringList{file("lost"), file("gone")}));
     QVERIFY(messages.contains(QStringLiteral("Removed non-existing recent design path: ") + file("gone")));
     QVERIFY(messages.contains(QStringLiteral("Removed 2 non-existing recent design path(s).")));
     QCOMPARE(manager->recentDesignPaths(), QStringList{kept.design.designFile});
-    QVERIFY(logged([&] { QVERIFY(manager->removeNonExistingRecentDesigns().isEmpty()); })
+    QVERIFY(loggedMessages([&] { QVERIFY(manager->removeNonExistingRecentDesigns().isEmpty()); })
                 .contains(QStringLiteral("Removed 0 non-existing recent design path(s).")));
 
     // "Clear List" of the menu.
@@ -283,7 +273,7 @@ void tst_RecentDesigns::missingFileChosenFromTheMenu()
     QCOMPARE(entry->objectName(), file("gone"));
 
     TestSupport::ScriptedAnswers answers;
-    const QStringList messages = logged([&] { entry->trigger(); });
+    const QStringList messages = loggedMessages([&] { entry->trigger(); });
     QVERIFY(messages.contains(
         QStringLiteral("Previous design file does not exist anymore. Will not attempt to open it at: ") + file("gone")));
     QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Cannot Find Previous Design File")});
