@@ -467,6 +467,10 @@ private:
     QString quickAddTargetPath(const QString& source_path) const;
     void quickAddTransfer(const QList<QUrl>& urls, bool move);
 
+    // Working folder options (design_workingfolder_options.cpp)
+    void writeStructureOverviewFile();
+    void removeStructureOverviewFiles();
+
     DesignData* d;
 };
 

@@ -286,11 +286,4 @@ void Design::createFixedDesignProperties()
     }
 }
 
-void Design::handleDesignPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value)
-{
-    Q_UNUSED(name)
-    Q_UNUSED(new_value)
-    Q_UNUSED(old_value)
-}
-
 } // namespace TervalonCore

@@ -1,28 +1,22 @@
-// The working folder, the design file and saving.
+// The working folder: reading it, the temporary folder, the deletion mark and
+// the entry of a working folder change.
 #include "design.h"
 
+#include "design_workingfolderchange.h"
 #include "designdata.h"
+#include "designtemporaryfolder.h"
 
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
-#include <corvexacore/questions.h>
 #include <logging/logger.h>
-#include <operations/locker.h>
-#include <projectmanagement/projectmanager.h>
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
 namespace TervalonCore {
-
-namespace {
-
-
-} // namespace
 
 QString Design::workingFolderPath() const
 {
@@ -51,11 +45,30 @@ QString Design::temporaryFolderPath() const
     return workingFolderPath() + QDir::separator() + QStringLiteral("temp");
 }
 
+// Only a temporary folder that this program made goes: a design without a
+// working folder has none (its path would be "temp" below the root), and a
+// "temp" folder the user keeps in the working folder stays.
 bool Design::clearTemporaryFolder() const
 {
-    if (!QFileInfo::exists(temporaryFolderPath()))
+    if (workingFolderPath().isEmpty())
         return true;
-    return Core::FileUtils::removeDir(temporaryFolderPath());
+    const QString path = temporaryFolderPath();
+    if (!QFileInfo(path).isDir())
+        return true;
+    if (!DesignTemporaryFolder::isMadeByProgram(path))
+        return true;
+    const QString name = designName();
+    if (!Core::FileUtils::removeDir(path)) {
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("Failed to delete design ") + name
+                                                    + QStringLiteral("'s temporary directory at: ") + path);
+        return false;
+    }
+    DesignTemporaryFolder::forget(path);
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info,
+                                            QStringLiteral("Successfully deleted design ") + name
+                                                + QStringLiteral("'s temporary directory at: ") + path);
+    return true;
 }
 
 void Design::markWorkingFolderForDeletion(bool marked)
@@ -63,40 +76,25 @@ void Design::markWorkingFolderForDeletion(bool marked)
     d->markedForDeletion = marked;
 }
 
-// Re-points the design and, for a physical folder, makes sure the folder
-// exists; an existing folder is used as it is.
 bool Design::setWorkingFolderPath(const QString& path, bool physical_folder, ExistingFolderHandling handling,
                                   bool notify_information_change, bool save_after_change,
                                   Core::Interfaces::ITask* task)
 {
-    Q_UNUSED(handling)
+    if (path.isEmpty()) {
+        Core::Interfaces::ITask::logMessageToTask(
+            QStringLiteral("Failed to set working folder path on design, the path being set is empty."), task,
+            Logging::Logger::Error);
+        return false;
+    }
     if (!d->workingFolderMutex.tryLock())
         return false;
-    const QString clean_path = path.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(path));
-    if (physical_folder && !clean_path.isEmpty() && !QDir().mkpath(clean_path)) {
-        Core::Interfaces::ITask::logMessageToTask(
-            QStringLiteral("Failed to create working folder for design %1 at path: %2").arg(designName(), clean_path),
-            task, Logging::Logger::Error);
-        d->workingFolderMutex.unlock();
-        return false;
-    }
-    const bool changed = clean_path != workingFolderPath();
-    if (changed)
-        d->workingFolderItem->setFileForce(clean_path, QString(), true);
-    if (physical_folder && !clean_path.isEmpty())
-        d->workingFolderSet = true;
+    WorkingFolderChange change(this, d, path, physical_folder, handling, notify_information_change,
+                               save_after_change, task);
+    const bool result = change.run();
     d->workingFolderMutex.unlock();
-    if (changed) {
-        emit workingFolderPathChanged(clean_path);
-        if (notify_information_change)
-            emit designInformationChanged();
-    }
-    if (save_after_change) {
-        QString error;
-        if (!saveDesign(&error))
-            Core::Interfaces::ITask::logMessageToTask(error, task, Logging::Logger::Error);
-    }
-    return true;
+    if (change.pathChanged())
+        emit workingFolderPathChanged(change.path());
+    return result;
 }
 
 bool Design::parseToOutputFormat(const QString& file_name, const QString& format, DesignItems items,

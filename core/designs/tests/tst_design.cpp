@@ -476,9 +476,9 @@ void tst_Design::destructionRemovesOnlyAMarkedWorkingFolder()
         QCOMPARE(design.workingFolderPath(), QDir::toNativeSeparators(kept));
         QCOMPARE(design.workingFolderName(), QStringLiteral("kept"));
     }
-    // Only the temporary folder goes.
+    // Nothing goes: the "temp" folder there is the user's, not one this program made.
     QVERIFY(QFileInfo::exists(kept + QStringLiteral("/top.vhd")));
-    QVERIFY(!QFileInfo::exists(kept + QStringLiteral("/temp")));
+    QVERIFY(QFileInfo::exists(kept + QStringLiteral("/temp/scratch.txt")));
     {
         Design design(QStringLiteral("Removed"));
         QVERIFY(design.setWorkingFolderPath(removed, true, IDesign::UseFolderAsIs, false));

@@ -330,6 +330,8 @@ void tst_DesignRename::renameRefusedByDesignsInTarget()
 
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(QMessageBox::StandardButton(answer));
+    if (!refused)
+        answers.answerCustomButton(0); // " Use As Is " for the occupied target folder
     renameInView(design, QStringLiteral("Beta"));
 
     if (refused) {

@@ -1,0 +1,344 @@
+// A working folder change: examining the target, refusals, putting the folder
+// in place and committing the new path.
+#include "design_workingfolderchange.h"
+
+#include "design.h"
+#include "designdata.h"
+#include "designtemporaryfolder.h"
+
+#include <archiving/zipper.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/pathsafety.h>
+#include <corvexacore/questions.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kDesignFileSuffix[] = "tvd.xml";
+
+bool samePath(const QString& a, const QString& b)
+{
+    return Core::FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
+}
+
+QString parentOf(const QString& path)
+{
+    return QFileInfo(QDir::cleanPath(path)).absolutePath();
+}
+
+} // namespace
+
+WorkingFolderChange::WorkingFolderChange(Design* design, DesignData* data, const QString& path,
+                                         bool physical_folder, Handling handling, bool notify_information_change,
+                                         bool save_after_change, Core::Interfaces::ITask* task)
+    : m_design(design)
+    , d(data)
+    , m_path(QDir::toNativeSeparators(QDir::cleanPath(path)))
+    , m_physical(physical_folder)
+    , m_handling(handling)
+    , m_notify(notify_information_change)
+    , m_save(save_after_change)
+    , m_task(task)
+{
+}
+
+bool WorkingFolderChange::run()
+{
+    m_wasEmpty = m_design->workingFolderPath().isEmpty();
+    return m_physical ? setUpPhysicalFolder() : repoint();
+}
+
+QString WorkingFolderChange::resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            break;
+        missing.prepend(QFileInfo(existing).fileName());
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    const QString base = canonical.isEmpty() ? existing : canonical;
+    return missing.isEmpty() ? base : QDir::cleanPath(base + QLatin1Char('/') + missing.join(QLatin1Char('/')));
+}
+
+QStringList WorkingFolderChange::designFilesIn(const QString& folder)
+{
+    QStringList files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QStringList(QStringLiteral("*.") + QLatin1String(kDesignFileSuffix)), QDir::Files, QDir::Unsorted);
+    for (const QFileInfo& entry : entries)
+        files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
+    return files;
+}
+
+// Only the path changes: nothing is created and no item path is re-based.
+bool WorkingFolderChange::repoint()
+{
+    if (samePath(m_path, m_design->workingFolderPath()))
+        return true;
+    d->workingFolderItem->setFileForce(m_path, QString(), true);
+    if (m_notify)
+        emit m_design->designInformationChanged();
+    saveIfAsked();
+    m_pathChanged = true;
+    return true;
+}
+
+bool WorkingFolderChange::setUpPhysicalFolder()
+{
+    if (!settleHandling())
+        return setupFailed();
+    const QString old_path = m_design->workingFolderPath();
+    if (refusedAgainstCurrentFolder(old_path) || !applyHandling())
+        return setupFailed();
+    return putFolderInPlace(old_path);
+}
+
+void WorkingFolderChange::examineTarget()
+{
+    m_targetExisted = QFileInfo(m_path).isDir();
+    m_samePath = samePath(m_path, m_design->workingFolderPath());
+    m_mayRename = !m_targetExisted;
+    m_removeOld = false;
+    m_designFiles.clear();
+}
+
+// Examines the target until the handling is settled; a folder chosen in the
+// prompt is examined in its turn. False when the user left the change.
+bool WorkingFolderChange::settleHandling()
+{
+    for (;;) {
+        examineTarget();
+        if (!m_targetExisted)
+            return true;
+        m_designFiles = designFilesIn(m_path);
+        if (m_handling != Interfaces::IDesign::PromptForFolderHandling)
+            return true;
+        switch (prompt()) {
+        case PromptDecided:
+            return true;
+        case PromptChoseFolder:
+            continue;
+        case PromptCancelled:
+            return false;
+        }
+    }
+}
+
+// Emptying the target or moving the design's folder must never reach the
+// folder the design lives in: the target may not be that folder (also not
+// through a symbolic link), hold it, or lie inside it.
+bool WorkingFolderChange::refusedAgainstCurrentFolder(const QString& old_path)
+{
+    const bool emptying = m_targetExisted && m_handling == Interfaces::IDesign::EmptyFolderFirst;
+    if (old_path.isEmpty() || !QFileInfo(old_path).isDir())
+        return false;
+    if (m_samePath && !emptying)
+        return false;
+    const QString current = resolvedPath(old_path);
+    const QString target = resolvedPath(m_path);
+    QString reason;
+    if (current == target)
+        reason = QStringLiteral("it is the current working folder");
+    else if (Core::PathSafety::isInside(target, current))
+        reason = QStringLiteral("it holds the current working folder");
+    else if (Core::PathSafety::isInside(current, target))
+        reason = QStringLiteral("it lies inside the current working folder");
+    else
+        return false;
+    log(QStringLiteral("Refused to %1 for the working folder of design %2 the path \"%3\": %4 at \"%5\".")
+            .arg(emptying ? QStringLiteral("empty") : QStringLiteral("move"), quotedName(), m_path, reason,
+                 old_path),
+        Logging::Logger::Error);
+    return true;
+}
+
+bool WorkingFolderChange::applyHandling()
+{
+    if (!m_targetExisted)
+        return true;
+    switch (m_handling) {
+    case Interfaces::IDesign::AutomaticMerge:
+    case Interfaces::IDesign::ManualMerge:
+        mergeWithTarget();
+        m_mayRename = false;
+        return true;
+    case Interfaces::IDesign::EmptyFolderFirst:
+        return emptyTarget();
+    case Interfaces::IDesign::UseFolderAsIs:
+        m_mayRename = false;
+        return true;
+    case Interfaces::IDesign::RefuseNonEmptyFolder:
+        // Left alone as the handling says: the design's files are not moved
+        // into a folder that already holds others.
+        if (!m_samePath
+            && !QDir(m_path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            log(QStringLiteral("The target working folder directory for design %1 is not empty at path \"%2\". "
+                               "It is left as it is.")
+                    .arg(quotedName(), m_path),
+                Logging::Logger::Error);
+            return false;
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool WorkingFolderChange::putFolderInPlace(const QString& old_path)
+{
+    if (m_samePath) {
+        if (!QFileInfo(m_path).isDir() && !createFolder())
+            return setupFailed();
+        d->workingFolderSet = true;
+        saveIfAsked();
+        return true;
+    }
+    if (m_wasEmpty || !QFileInfo(old_path).isDir()) {
+        if (!QFileInfo(m_path).isDir() && !createFolder())
+            return setupFailed();
+        return commit(old_path);
+    }
+    if (m_mayRename && samePath(parentOf(old_path), parentOf(m_path)))
+        return renameFolder(old_path) ? commit(old_path) : setupFailed();
+    return moveFolderContents(old_path) ? commit(old_path) : setupFailed();
+}
+
+bool WorkingFolderChange::createFolder()
+{
+    if (QDir().mkpath(m_path))
+        return true;
+    log(QStringLiteral("Failed to create new working folder for design ") + m_design->designName()
+            + QStringLiteral(" at path: ") + m_path,
+        Logging::Logger::Error);
+    return false;
+}
+
+// A failed rename is offered again in the GUI; leaving the box in any other
+// way than "Try Again" keeps the design on its folder.
+bool WorkingFolderChange::renameFolder(const QString& old_path)
+{
+    const QString details = QStringLiteral(". Current: ") + old_path + QStringLiteral(", Requested: ") + m_path;
+    emit m_design->freeDesignResources();
+    for (;;) {
+        if (QDir().rename(old_path, m_path)) {
+            logPriority(QStringLiteral("Successfully renamed working folder for design ") + quotedName() + details,
+                        Logging::Logger::Info);
+            return true;
+        }
+        if (isCommandLine())
+            break;
+        Core::Question question;
+        question.icon = QMessageBox::Warning;
+        question.title = Design::tr("Working Folder");
+        question.text = Design::tr("Could not rename working folder path of design ") + quotedName()
+                        + Design::tr(". Do you have it open somewhere?");
+        question.informativeText = QStringLiteral("What would you like to do?");
+        question.detailedText = QStringLiteral("Current: ") + old_path + QLatin1Char('\n')
+                                + QStringLiteral("Requested: ") + m_path;
+        question.buttons = QMessageBox::NoButton;
+        question.customButtons = QStringList{Design::tr("Try Again"), Design::tr("Continue")};
+        question.defaultCustomButton = 1;
+        if (Core::Questions::ask(question).customButton != 0)
+            break;
+    }
+    logPriority(QStringLiteral("Failed to rename working folder for design ") + quotedName() + details,
+                Logging::Logger::Error);
+    return false;
+}
+
+bool WorkingFolderChange::moveFolderContents(const QString& old_path)
+{
+    const bool created = !QFileInfo(m_path).exists();
+    if (created && !createFolder())
+        return false;
+    Zipper zipper;
+    if (zipper.moveFolderContents(old_path, m_path))
+        return true;
+    if (created)
+        QDir().rmdir(m_path);
+    log(QStringLiteral("Failed to move working folder contents of ") + quotedName()
+            + QStringLiteral(" from working folder path to new working folder path. Current: ") + old_path
+            + QStringLiteral(", New: ") + m_path,
+        Logging::Logger::Error);
+    return false;
+}
+
+bool WorkingFolderChange::commit(const QString& old_path)
+{
+    d->workingFolderSet = true;
+    d->workingFolderItem->setFileForce(m_path, QString(), true);
+    if (!old_path.isEmpty()) {
+        m_design->updatePathStarts(old_path, m_path, nullptr);
+        DesignTemporaryFolder::followMove(old_path, m_path);
+    }
+    saveIfAsked();
+    bool result = true;
+    if (m_removeOld && m_design->workingFolderPath() != old_path && !old_path.isEmpty()
+        && QFileInfo(old_path).isDir()) {
+        emit m_design->freeDesignResources();
+        if (Core::FileUtils::removeDir(old_path)) {
+            log(QStringLiteral("Successfully removed old working folder at: ") + old_path, Logging::Logger::Info);
+        } else {
+            log(QStringLiteral("Failed to remove old working folder at: ") + old_path, Logging::Logger::Error);
+            result = false;
+        }
+    }
+    if (m_notify)
+        emit m_design->designInformationChanged();
+    m_pathChanged = true;
+    return result;
+}
+
+bool WorkingFolderChange::setupFailed()
+{
+    log(QStringLiteral("Setup of new working folder for design ") + quotedName()
+            + QStringLiteral(" failed. Design will not be updated to use the new working folder path."),
+        Logging::Logger::Warning);
+    return false;
+}
+
+void WorkingFolderChange::saveIfAsked()
+{
+    if (!m_save)
+        return;
+    QString error;
+    if (!m_design->saveDesign(&error))
+        log(error, Logging::Logger::Error);
+}
+
+void WorkingFolderChange::log(const QString& message, Logging::Logger::MessageType type) const
+{
+    Core::Interfaces::ITask::logMessageToTask(message, m_task, type);
+}
+
+void WorkingFolderChange::logPriority(const QString& message, Logging::Logger::MessageType type) const
+{
+    if (m_task)
+        Core::Interfaces::ITask::logMessageToTask(message, m_task, type);
+    else
+        Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
+}
+
+bool WorkingFolderChange::isCommandLine() const
+{
+    return DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution;
+}
+
+QString WorkingFolderChange::quotedName() const
+{
+    return QLatin1Char('"') + m_design->designName() + QLatin1Char('"');
+}
+
+} // namespace TervalonCore

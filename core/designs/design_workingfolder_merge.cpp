@@ -1,0 +1,161 @@
+// Merging the design with a design found in the target folder, which may be
+// open here or in another running instance.
+#include "design_workingfolderchange.h"
+
+#include "design.h"
+#include "designmerger.h"
+
+#include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/questions.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace TervalonCore {
+
+namespace {
+
+// The options of every load request, and the bit that lets the reader take a
+// file whose lock another instance is about to release.
+const int kDefaultParserOptions = 0x1382;
+const int kIgnoreLockOption = 0x8000;
+const int kOtherInstanceWait = 2500;
+
+bool samePath(const QString& a, const QString& b)
+{
+    return Core::FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void WorkingFolderChange::mergeWithTarget()
+{
+    const QString abandoned = QStringLiteral(
+        "Could not open existing design in target path to produce a merged design. This design will overridden.");
+    const QString partner_file = mergePartnerFile();
+    if (partner_file.isEmpty()) {
+        log(abandoned, Logging::Logger::Warning);
+        m_handling = Interfaces::IDesign::UseFolderAsIs;
+        return;
+    }
+    int open_count = 0;
+    const int port = instancePortHolding(partner_file, &open_count);
+    if (port >= 0) {
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = Design::tr("Design Already Open");
+        question.text = Design::tr("The design you are merging with is already open in an instance of %1.<br><br>%2")
+                            .arg(QCoreApplication::applicationName(), partner_file);
+        question.informativeText = Design::tr("The open design will be saved before the merge is done. The merged "
+                                              "design will then be opened in this instance.");
+        Core::Questions::ask(question);
+        TervalonManager::instance()->sendSaveAndCloseDesignRequest(partner_file);
+        if (open_count == 1)
+            TervalonManager::instance()->sendCloseInstanceRequest(port);
+        QEventLoop loop;
+        QTimer::singleShot(kOtherInstanceWait, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    DesignManager* manager = DesignManager::instance();
+    const DesignCloneConfiguration configuration = manager->cloneConfiguration();
+    Interfaces::IDesign* partner = obtainPartner(partner_file, port >= 0);
+    manager->makeCloneConfigurationAvailable(configuration);
+    if (!partner) {
+        log(abandoned, Logging::Logger::Warning);
+        m_handling = Interfaces::IDesign::UseFolderAsIs;
+        return;
+    }
+    const bool partner_open = manager->openDesigns().contains(partner);
+    DesignMerger::Request request;
+    request.existing = partner;
+    request.incoming = m_design;
+    request.existingAlias = QStringLiteral("Existing design in target path: ") + partner_file;
+    request.incomingAlias = QStringLiteral("New design");
+    request.configuration = configuration;
+    request.manual = m_handling == Interfaces::IDesign::ManualMerge;
+    Interfaces::IDesign* merged = DesignMerger::merge(request);
+    if (!merged || !takeOverMergedDesign(merged)) {
+        releasePartner(partner, partner_open);
+        m_handling = Interfaces::IDesign::UseFolderAsIs;
+        return;
+    }
+    // The partner's content lives on in this design now.
+    if (partner_open) {
+        QString error;
+        if (partner->isModified() && !partner->isReadOnly() && !partner->saveDesign(&error))
+            log(error, Logging::Logger::Warning);
+        manager->closeOpenDesign(partner->designId(QStringLiteral(".")), false);
+    } else {
+        delete partner->objectBase();
+    }
+}
+
+// The first design file of the target that is not this design's own: a
+// design never merges with itself.
+QString WorkingFolderChange::mergePartnerFile() const
+{
+    const QString own = m_design->designFilePath();
+    const QString own_resolved = own.isEmpty() ? QString() : resolvedPath(own);
+    for (const QString& file : m_designFiles) {
+        if (!own.isEmpty() && (samePath(file, own) || resolvedPath(file) == own_resolved))
+            continue;
+        return file;
+    }
+    return QString();
+}
+
+int WorkingFolderChange::instancePortHolding(const QString& design_file, int* open_count) const
+{
+    const QHash<int, QStringList> open = TervalonManager::instance()->openDesignFilesInOtherInstances();
+    for (auto it = open.cbegin(); it != open.cend(); ++it) {
+        for (const QString& path : it.value()) {
+            if (samePath(path, design_file)) {
+                *open_count = int(it.value().size());
+                return it.key();
+            }
+        }
+    }
+    return -1;
+}
+
+// The design open here with that design file, else one read from it (which
+// belongs to this change until it is released).
+Interfaces::IDesign* WorkingFolderChange::obtainPartner(const QString& design_file, bool opened_elsewhere) const
+{
+    for (Interfaces::IDesign* open : DesignManager::instance()->openDesigns()) {
+        if (open != m_design && samePath(open->designFilePath(), design_file))
+            return open;
+    }
+    const int options = kDefaultParserOptions | (opened_elsewhere ? kIgnoreLockOption : 0);
+    Interfaces::IDesign* read = DesignManager::instance()->parseDesignFromFile(
+        design_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(options), nullptr);
+    return read == m_design ? nullptr : read;
+}
+
+bool WorkingFolderChange::takeOverMergedDesign(Interfaces::IDesign* merged)
+{
+    m_design->startProcessingCycle();
+    const bool cloned = m_design->clone(merged, DesignCloneConfiguration(), false);
+    m_design->endProcessingCycle(true);
+    delete merged->objectBase();
+    if (!cloned)
+        log(QStringLiteral("Failed to take over the merged design into design ") + quotedName()
+                + QStringLiteral(". The merge is abandoned."),
+            Logging::Logger::Error);
+    return cloned;
+}
+
+// An abandoned merge keeps a partner the user has open and releases one that
+// was read only for the merge.
+void WorkingFolderChange::releasePartner(Interfaces::IDesign* partner, bool partner_open)
+{
+    if (!partner_open)
+        delete partner->objectBase();
+}
+
+} // namespace TervalonCore
