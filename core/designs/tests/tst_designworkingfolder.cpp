@@ -199,6 +199,11 @@ void tst_DesignWorkingFolder::initTestCase()
     settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), false);
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&m_parser));
+    auto* structure = new DesignStructure(QStringLiteral("Working Folder Test"));
+    structure->setIdentifier(QStringLiteral("test.workingfolder"));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"));
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("Working Folder Test")));
     connect(Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
             [this](const QString&, Logging::Logger::MessageType, const QString& message, bool) {
                 m_logged.append(message);
@@ -239,6 +244,7 @@ Design* tst_DesignWorkingFolder::newDesign(const QString& name)
         return nullptr;
     }
     design->setDesignName(name);
+    design->setDesignStructureID(QStringLiteral("test.workingfolder"));
     m_made.append(design);
     return design;
 }
@@ -330,6 +336,7 @@ void tst_DesignWorkingFolder::folderMovesWithItsContents()
     Design* design = designIn(QStringLiteral("Alpha"), old_folder);
     QVERIFY(design);
     writeFile(old_folder + QStringLiteral("/.hidden/notes.txt"), "keep me\n");
+    QVERIFY(design->addDesignFile(native(old_folder + QStringLiteral("/src/top.vhd")), QString(), nullptr, false));
     const QStringList before = treeListing(old_folder);
     QSignalSpy freed(design, &Design::freeDesignResources);
     QSignalSpy changed(design, &Design::workingFolderPathChanged);
@@ -339,6 +346,9 @@ void tst_DesignWorkingFolder::folderMovesWithItsContents()
     QCOMPARE(design->workingFolderPath(), new_folder);
     QVERIFY(!QFileInfo::exists(old_folder));
     QCOMPARE(treeListing(new_folder), before);
+    // The design's items follow the folder.
+    QVERIFY(design->hasFileAtPath(native(new_folder + QStringLiteral("/src/top.vhd"))));
+    QVERIFY(!design->hasFileAtPath(native(old_folder + QStringLiteral("/src/top.vhd"))));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(freed.count(), renamed ? 1 : 0);
     QCOMPARE(logged(QStringLiteral("Successfully renamed working folder for design \"Alpha\"")), renamed ? 1 : 0);
@@ -637,13 +647,9 @@ void tst_DesignWorkingFolder::structureOverviewOption()
 {
     const QString overview_name = QStringLiteral("folder_structure_overview.txt");
     const QString option = QStringLiteral("Manage Structure Overview File");
-    auto* structure = new DesignStructure(QStringLiteral("Overview Test"));
-    structure->setIdentifier(QStringLiteral("test.overview"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("Overview Test")));
     Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
     QVERIFY(design);
-    QVERIFY(design->setDesignStructureID(QStringLiteral("test.overview")));
-    QCOMPARE(design->designStructure(), structure);
+    QVERIFY(design->designStructure());
     const QString overview = native(design->workingFolderPath() + QLatin1Char('/') + overview_name);
     m_parser.written.clear();
 
@@ -655,6 +661,7 @@ void tst_DesignWorkingFolder::structureOverviewOption()
     QVERIFY(m_parser.written.isEmpty());
 
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    QVERIFY(design->addDesignFile(overview, QString(), nullptr, false));
     {
         // " Leave As Is ", and a box closed without a choice, keep the file.
         TestSupport::ScriptedAnswers answers;
@@ -671,6 +678,7 @@ void tst_DesignWorkingFolder::structureOverviewOption()
         QVERIFY(design->setDesignPropertyValue(option, true));
         QVERIFY(design->setDesignPropertyValue(option, false));
         QVERIFY(!QFileInfo::exists(overview));
+        QVERIFY(!design->hasFileAtPath(overview));
         QCOMPARE(logged(QStringLiteral("Successfully cleaned up existing folder structure file \"") + overview), 1);
 
         // Nothing to remove: nothing asked.
@@ -689,7 +697,6 @@ void tst_DesignWorkingFolder::structureOverviewOption()
     Design* unplaced = newDesign(QStringLiteral("Beta"));
     QVERIFY(unplaced->setDesignPropertyValue(option, true));
     QCOMPARE(logged(QStringLiteral("Successfully added structure overview readme")), 5);
-    DesignStructureManager::instance()->removeDesignStructureWithID(QStringLiteral("test.overview"));
 }
 
 void tst_DesignWorkingFolder::fileContentOptionsSaveTheDesign()
