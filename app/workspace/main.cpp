@@ -8,6 +8,7 @@
 
 #include <tclscriptingbase.h>
 
+#include <appcore/designmanagementmode.h>
 #include <appcore/designmanagerlink.h>
 #include <appcore/extensionwidgetparameters.h>
 #include <appcore/notificationmanager.h>
@@ -96,7 +97,7 @@ void activateModes(CoreGui::ModeManager* modes)
                                  false);
     modes->setActiveMode(QStringLiteral("Welcome"), false);
     modes->initialize();
-    // Opening a design from anywhere shows it in the Designs mode.
+    // Whoever asks for the Designs mode gets it.
     QObject::connect(DesignManager::instance(), &DesignManager::designsModeSwitchRequested, modes,
                      [modes] { modes->setActiveMode(QStringLiteral("Designs")); });
 }
@@ -261,7 +262,9 @@ int main(int argc, char* argv[])
     QWidget* sessionLog = Programs::createSessionLogWidget();
     core->initDefaultConfigPagesIDE();
     setUpProjectTypes(ProjectManagement::ProjectManager::instance());
-    // The Designs mode (DesignManagementMode) is registered here.
+    // The Designs mode; the mode manager sets the design manager up with it.
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        new DesignManagementMode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));
 
     Programs::SplashWindow splash;
     splash.setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);

@@ -84,7 +84,7 @@ public:
     // Refused for a design whose id is open already.
     virtual bool addDesign(IDesign* design, bool silent = false, QString* errorMsg = nullptr) = 0;
 
-    virtual void toggleAutoDesignWidgetCreation(bool enabled, bool silent = false) = 0;
+    virtual void toggleAutoDesignWidgetCreation(bool enabled, bool refresh = false) = 0;
     virtual bool autoDesignWidgetCreation() const = 0;
 
     virtual void toggleRespectProjectSaveSettings(bool enabled) = 0;

@@ -43,6 +43,8 @@ namespace TervalonCore {
 
 class BrowserMode;
 class Design;
+class DesignWidget;
+class OpenItemsPopupDialog;
 class DesignFile;
 class DesignFolder;
 class DesignProperty;
@@ -105,13 +107,22 @@ public:
     DesignCloneConfiguration cloneConfiguration() const override;
     void resetCloneConfguration() override;
 
-    void toggleAutoDesignWidgetCreation(bool enabled, bool silent = false) override;
+    // With refresh, switching on shows the first active design in its
+    // widget at once; does nothing from the command line.
+    void toggleAutoDesignWidgetCreation(bool enabled, bool refresh = false) override;
     bool autoDesignWidgetCreation() const override { return m_autoDesignWidgetCreation; }
     void toggleRespectProjectSaveSettings(bool enabled) override;
     bool respectProjectSaveSettings() const override { return m_respectProjectSaveSettings; }
     // Whether design widgets fill the mode when shown; kept in the local settings.
-    void setAutoMaximizeDesignWidget(bool enabled);
     Q_INVOKABLE bool autoMaximizeDesignWidget() const;
+
+    // The widget stored for exactly this design id ("Empty" is the
+    // placeholder); null when there is none.
+    DesignWidget* designWidgetForDesign(const QString& design_id) const;
+    // The popup that switches between open designs, made on first use.
+    OpenItemsPopupDialog* designSwitchDialog();
+    // The side widget that browses the active design's working folder.
+    QWidget* workingFolderSideWidget() const;
 
     bool validateDesignName(const QString& name, QString* message = nullptr) const override;
 
@@ -203,6 +214,8 @@ public slots:
     // Shows the active design's current task in the main window.
     void handleActiveDesignActiveTaskChanged(Core::Interfaces::ITask* task);
     void handleProjectLoadingStarted();
+    // Compares with the stored value; the command's check state follows.
+    void setAutoMaximizeDesignWidget(bool enabled);
     void showSideWidgetsDock();
     void hideSideWidgetsDock();
     bool sideWidgetsDockVisible() const;
@@ -214,6 +227,22 @@ public slots:
     bool addDesignFromArguments(const QString& arguments, bool auto_switch_to_design_mode = false) override;
     // Removes the recent designs whose files are gone; the removed paths.
     QStringList removeNonExistingRecentDesigns() override;
+    // Folder browsers of the dock: the working-folder one follows the active
+    // design, the user's own ones take their paths from the settings.
+    void handleNewFileSystemWidget(QWidget* widget, const QString& label);
+    void updateWorkingFolderSideWidget();
+    // Lets the working-folder browser release its folder.
+    void clearWorkingFolderSideWidget();
+    // Makes the Designs mode the main window's active mode.
+    void designsModeSwitchTo();
+    void showGoToNextDesign();
+    void showGoToPreviousDesign();
+    // Without a held modifier the selected design is activated at once.
+    void showDesignSwitchDialog();
+    // Windows opened from the menus, kept for the next call.
+    void showWidgetProjectsBrowser();
+    void showWidgetAboutCorvexa();
+    void showWidgetConfigurationWidget();
 
 signals:
     // The recent designs' ids and paths, most recent first.
@@ -270,6 +299,9 @@ private:
     void releaseDesignFileLock(Interfaces::IDesign* design) const;
     void saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags);
     void followWorkingFolderDesign(Design* design);
+    void createEmptyDesignWidget();
+    void showDesignWidget(Interfaces::IDesign* design);
+    DesignWidget* createDesignWidget(const QString& design_id);
 
     bool m_initialized = false;
     InitFlags m_initFlags = InitFlags(InitWidgets | InitActions | InitRecentDesigns);
@@ -286,6 +318,14 @@ private:
     QPointer<QDockWidget> m_sideWidgetsDock;
     QPointer<CoreGui::DynamicSideWidgetViewer> m_sideWidgetViewer;
     QPointer<QStackedWidget> m_designWidgetStack;
+    QMap<QString, QPointer<DesignWidget>> m_designWidgets;
+    QPointer<DesignWidget> m_emptyDesignWidget;
+    QPointer<QWidget> m_workingFolderSideWidget;
+    QPointer<QAction> m_autoMaximizeAction;
+    QPointer<OpenItemsPopupDialog> m_designSwitchDialog;
+    QPointer<QWidget> m_projectsBrowser;
+    QPointer<QWidget> m_aboutWidget;
+    QPointer<QWidget> m_configurationWidget;
     QList<BrowserMode*> m_browserModes;
     QList<QAction*> m_actions;
 

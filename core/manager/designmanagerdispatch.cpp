@@ -172,7 +172,7 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
     if (openDesigns().contains(design)) {
         setActiveDesign(design->designId(QStringLiteral(".")));
         if (switch_to_designs_mode)
-            emit designsModeSwitchRequested();
+            designsModeSwitchTo();
         return design;
     }
     const bool auto_creation = m_autoDesignWidgetCreation;
@@ -193,7 +193,7 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
         return nullptr;
     }
     if (switch_to_designs_mode)
-        emit designsModeSwitchRequested();
+        designsModeSwitchTo();
     return design;
 }
 

@@ -23,11 +23,13 @@
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/sideviewerwidgetfactory.h>
 #include <projectmanagement/projectmanager.h>
+#include <views/designwidget.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QSettings>
@@ -134,12 +136,23 @@ void DesignManager::initializeActions()
         view_menu->addSeparator();
     }
 
+    // Starts checked whatever was stored: the stored value decides.
     auto* auto_maximize = new QAction(tr("Automatically Maximize Design Widgets"), this);
     auto_maximize->setCheckable(true);
-    auto_maximize->setChecked(autoMaximizeDesignWidget());
+    auto_maximize->setChecked(true);
     connect(auto_maximize, &QAction::toggled, this, &DesignManager::setAutoMaximizeDesignWidget);
+    m_autoMaximizeAction = auto_maximize;
     view_menu->addAction(actions->registerAction(QStringLiteral("General.AutoMaximizeDesignWidgets"), auto_maximize,
                                                  context));
+
+    auto* next_design = new QAction(tr("Goto Next Design"), this);
+    next_design->setShortcut(QKeySequence(QStringLiteral("Ctrl+`")));
+    connect(next_design, &QAction::triggered, this, &DesignManager::showGoToNextDesign);
+    actions->registerAction(QStringLiteral("General.GoToNextDesign"), next_design, context);
+    auto* previous_design = new QAction(tr("Goto Previous Design"), this);
+    previous_design->setShortcut(QKeySequence(QStringLiteral("Ctrl+~")));
+    connect(previous_design, &QAction::triggered, this, &DesignManager::showGoToPreviousDesign);
+    actions->registerAction(QStringLiteral("General.GoToPreviousDesign"), previous_design, context);
 
     // Every action of every parser becomes a command, so that users can
     // give it a shortcut.
@@ -172,6 +185,7 @@ void DesignManager::initializeWidgets()
         return;
     auto* horizontal = new QSplitter(Qt::Horizontal);
     m_designWidgetStack = new QStackedWidget;
+    m_designWidgetStack->setObjectName(QStringLiteral("DesignWidgetStack"));
     m_designWidgetStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     horizontal->addWidget(m_designWidgetStack);
     TervalonManager* workbench = TervalonManager::instance();
@@ -182,6 +196,7 @@ void DesignManager::initializeWidgets()
     if (QWidget* bottom = workbench->modeExtensionWidgetHolderBottom(kDesignsMode))
         vertical->addWidget(bottom);
     m_sideWidgetsWindow->setCentralWidget(vertical);
+    createEmptyDesignWidget();
 
     QSettings settings(localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs/Environment/SideWidgets"));
@@ -191,6 +206,8 @@ void DesignManager::initializeWidgets()
             return;
         const QList<int> startup = activity == QLatin1String("Checked") ? QList<int>{kDesignsMode} : QList<int>();
         auto* factory = CoreGui::SideViewerWidgetFactory::fileSystemFactory(label, {kDesignsMode}, startup, this);
+        connect(factory, &CoreGui::SideViewerWidgetFactory::newWidgetCreated, this,
+                &DesignManager::handleNewFileSystemWidget);
         side_widgets.insert(label, factory);
     };
     addFolderWidget(QStringLiteral("Current Working Folder"),
@@ -206,7 +223,8 @@ void DesignManager::initializeWidgets()
     // Matched by position; a name without an activity entry offers nothing.
     for (int i = 0; i < names.size() && i < activity.size(); ++i)
         addFolderWidget(names.at(i), activity.at(i));
-    m_sideWidgetViewer->setIFaceMap(side_widgets, true);
+    // The open-designs list comes first in the dock.
+    m_sideWidgetViewer->setIFaceMap(side_widgets, true, {tr("Open Designs")});
     m_sideWidgetViewer->show();
 }
 
@@ -225,6 +243,10 @@ void DesignManager::finalize()
         QSettings settings(localSettingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("GUI/DesignManagementMode/dock_position"),
                           int(m_sideWidgetsWindow->dockWidgetArea(m_sideWidgetsDock)));
+        for (const QPointer<DesignWidget>& widget : std::as_const(m_designWidgets)) {
+            if (widget)
+                widget->finalize();
+        }
     }
     // Every change is written when it happens; this write only settles the
     // list. It starts from the file, so that it never puts back what another
@@ -272,39 +294,6 @@ bool DesignManager::eventFilter(QObject* watched, QEvent* event)
     if (auto* tree = list->findChild<QTreeView*>())
         tree->expandAll();
     return true;
-}
-
-void DesignManager::setAutoMaximizeDesignWidget(bool enabled)
-{
-    if (autoMaximizeDesignWidget() == enabled)
-        return;
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Designs/General/auto_design_widget_maximization"), enabled);
-    settings.sync();
-    emit autoMaximizeDesignWidgetChanged(enabled);
-}
-
-bool DesignManager::autoMaximizeDesignWidget() const
-{
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Designs/General/auto_design_widget_maximization"), true).toBool();
-}
-
-void DesignManager::showSideWidgetsDock()
-{
-    if (m_sideWidgetsDock)
-        m_sideWidgetsDock->show();
-}
-
-void DesignManager::hideSideWidgetsDock()
-{
-    if (m_sideWidgetsDock)
-        m_sideWidgetsDock->hide();
-}
-
-bool DesignManager::sideWidgetsDockVisible() const
-{
-    return m_sideWidgetsDock && m_sideWidgetsDock->isVisible();
 }
 
 } // namespace TervalonCore

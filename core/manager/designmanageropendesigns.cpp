@@ -3,6 +3,8 @@
 
 #include "designmanager.h"
 
+#include <views/designwidget.h>
+
 #include "opendesignsobserver.h"
 
 #include <appcore/notificationmanager.h>
@@ -387,7 +389,10 @@ void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
         return;
     auto* main_window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
     if (selection.size() != 1 || m_openDesigns->isProcessingCycleActive()) {
+        if (m_workingFolderSideWidget)
+            m_workingFolderSideWidget->setEnabled(false);
         followWorkingFolderDesign(nullptr);
+        updateWorkingFolderSideWidget();
         if (main_window)
             main_window->clearActiveTask();
         emit activeDesignChanged(nullptr);
@@ -399,9 +404,19 @@ void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
         return;
     }
     m_activityFilter->setActiveSubject(selection.first());
+    // The list stays still while the design's widget is built.
+    if (m_designListWidget)
+        m_designListWidget->setEnabled(false);
     if (main_window)
         main_window->setActiveTask(design->activeTask());
-    followWorkingFolderDesign(qobject_cast<Design*>(selection.first()));
+    showDesignWidget(design);
+    auto* real_design = qobject_cast<Design*>(selection.first());
+    if (real_design && real_design != m_workingFolderDesign) {
+        followWorkingFolderDesign(real_design);
+        updateWorkingFolderSideWidget();
+    }
+    if (m_designListWidget)
+        m_designListWidget->setEnabled(true);
     emit activeDesignChanged(design);
 }
 
@@ -414,6 +429,11 @@ void DesignManager::followWorkingFolderDesign(Design* design)
     m_workingFolderDesign = design;
     if (design) {
         connect(design, &Design::activeTaskChanged, this, &DesignManager::handleActiveDesignActiveTaskChanged,
+                Qt::UniqueConnection);
+        connect(design, &Design::workingFolderPathChanged, this, &DesignManager::updateWorkingFolderSideWidget,
+                Qt::UniqueConnection);
+        // A closed design's folder is not left on show.
+        connect(design, &QObject::destroyed, this, &DesignManager::updateWorkingFolderSideWidget,
                 Qt::UniqueConnection);
     }
 }
@@ -429,19 +449,14 @@ void DesignManager::handleActiveDesignActiveTaskChanged(Core::Interfaces::ITask*
         main_window->clearActiveTask();
 }
 
-void DesignManager::handleNewDesignListWidget(QWidget* widget)
-{
-    m_designListWidget = widget;
-    if (widget)
-        widget->installEventFilter(this);
-    if (auto* list = qobject_cast<CoreGui::ObserverWidget*>(widget)) {
-        connect(list, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
-                &DesignManager::handleSelectedDesignChanged, Qt::UniqueConnection);
-    }
-}
-
 void DesignManager::notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id)
 {
+    // A renamed design keeps its widget.
+    const QPointer<DesignWidget> widget = m_designWidgets.value(old_design_id);
+    if (widget) {
+        m_designWidgets.remove(old_design_id);
+        m_designWidgets.insert(new_design_id, widget);
+    }
     // The extension panes name their widgets after the design's id.
     if (!commandLineExecutionActive())
         TervalonManager::instance()->handleDesignIdChange(new_design_id, old_design_id);
@@ -490,15 +505,6 @@ void DesignManager::resetCloneConfguration()
     m_cloneConfiguration.providerName = QStringLiteral("Default Merge Configuration");
     m_cloneConfiguration.mergeFlags = DesignItems(ItemFiles | ItemProperties | ItemFolders | ItemBuildConfigurations);
     m_cloneConfiguration.replaceFlags = DesignItems();
-}
-
-void DesignManager::toggleAutoDesignWidgetCreation(bool enabled, bool silent)
-{
-    if (m_autoDesignWidgetCreation == enabled)
-        return;
-    m_autoDesignWidgetCreation = enabled;
-    if (!silent)
-        emit autoDesignWidgetCreationChanged(enabled);
 }
 
 void DesignManager::toggleRespectProjectSaveSettings(bool enabled)

@@ -187,7 +187,8 @@ void tst_DesignList::factoryProducesTheOpenDesignsList()
     QCOMPARE(list->globalMetaType(), QStringLiteral("Open Designs"));
     QCOMPARE(list->displayMode(), CoreGui::ObserverWidget::TreeView);
     QCOMPARE(list->width(), 295);
-    QVERIFY(!list->acceptDrops());
+    // The manager takes each new list on: dropped design files are opened.
+    QVERIFY(list->acceptDrops());
     QVERIFY(!list->expandCollapseVisible());
 }
 

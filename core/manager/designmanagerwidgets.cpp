@@ -1,0 +1,334 @@
+// The design manager's widget area of the Designs mode: one design widget per
+// open design, the side-widget dock with the open-designs list and the folder
+// browsers, the popup that switches between open designs, and the windows
+// opened from the menus.
+
+#include "designmanager.h"
+
+#include "openitemspopupdialog.h"
+#include "opendesignsobserver.h"
+
+#include <designs/design.h>
+#include <interfaces/idesign.h>
+#include <views/designwidget.h>
+
+#include <corvexagui/configurationwidget.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/corvexamainwindow.h>
+#include <corvexagui/modemanager.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/sidewidgetfilesystem.h>
+#include <projectmanagement/projectmanager.h>
+#include <projectmanagement/projectsbrowser.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMainWindow>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTreeView>
+
+namespace TervalonCore {
+
+namespace {
+
+const int kDesignsMode = 101;
+const char kEmptyDesignWidget[] = "Empty";
+const char kWorkingFolderLabel[] = "Current Working Folder";
+
+QStringList splitList(const QString& text)
+{
+    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// Design widgets dock their own panes as tabs only, the corners going to the
+// side areas.
+void configureDesignWidget(DesignWidget* widget)
+{
+    widget->setDockOptions(QMainWindow::ForceTabbedDocks);
+    widget->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    widget->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    widget->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    widget->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    if (widget->layout())
+        widget->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void showAndRaise(QWidget* widget)
+{
+    widget->show();
+    widget->setFocus(Qt::OtherFocusReason);
+    widget->raise();
+}
+
+} // namespace
+
+void DesignManager::createEmptyDesignWidget()
+{
+    m_emptyDesignWidget = new DesignWidget(false);
+    configureDesignWidget(m_emptyDesignWidget);
+    m_emptyDesignWidget->initialize();
+    m_designWidgetStack->addWidget(m_emptyDesignWidget);
+    m_designWidgets.insert(QLatin1String(kEmptyDesignWidget), m_emptyDesignWidget);
+    m_designWidgetStack->setCurrentWidget(m_emptyDesignWidget);
+}
+
+DesignWidget* DesignManager::designWidgetForDesign(const QString& design_id) const
+{
+    return m_designWidgets.value(design_id);
+}
+
+void DesignManager::showDesignWidget(Interfaces::IDesign* design)
+{
+    if (!m_designWidgetStack || !design)
+        return;
+    if (!m_autoDesignWidgetCreation) {
+        if (m_emptyDesignWidget)
+            m_designWidgetStack->setCurrentWidget(m_emptyDesignWidget);
+        return;
+    }
+    const QString id = design->designId(QStringLiteral("."));
+    if (DesignWidget* existing = designWidgetForDesign(id)) {
+        existing->setDesign(design);
+        m_designWidgetStack->setCurrentWidget(existing);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    design->setBusy(true, QString(), true);
+    DesignWidget* widget = createDesignWidget(id);
+    m_designWidgetStack->setCurrentWidget(widget);
+    QApplication::restoreOverrideCursor();
+    design->setBusy(false, QString(), true);
+    widget->setDesign(design);
+}
+
+DesignWidget* DesignManager::createDesignWidget(const QString& design_id)
+{
+    auto* widget = new DesignWidget(false);
+    configureDesignWidget(widget);
+    widget->initialize();
+    m_designWidgets.insert(design_id, widget);
+    widget->setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    m_designWidgetStack->addWidget(widget);
+    return widget;
+}
+
+void DesignManager::toggleAutoDesignWidgetCreation(bool enabled, bool refresh)
+{
+    if (commandLineExecutionActive() || enabled == m_autoDesignWidgetCreation)
+        return;
+    m_autoDesignWidgetCreation = enabled;
+    const QList<Interfaces::IDesign*> active = activeDesigns();
+    if (enabled && refresh && !active.isEmpty() && m_designWidgetStack) {
+        Interfaces::IDesign* design = active.first();
+        const QString id = design->designId(QStringLiteral("."));
+        DesignWidget* widget = designWidgetForDesign(id);
+        if (widget) {
+            widget->setDesign(design);
+        } else {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            design->setBusy(true, QString(), true);
+            widget = createDesignWidget(id);
+            QApplication::restoreOverrideCursor();
+            widget->setDesign(design);
+            design->setBusy(false, QString(), true);
+        }
+        m_designWidgetStack->setCurrentWidget(widget);
+    }
+    emit autoDesignWidgetCreationChanged(enabled);
+}
+
+void DesignManager::setAutoMaximizeDesignWidget(bool enabled)
+{
+    // The stored value decides, not the action's check state, which
+    // starts checked whatever was stored.
+    if (autoMaximizeDesignWidget() == enabled)
+        return;
+    // Stored first, so that the action's own toggle below finds nothing
+    // left to change.
+    {
+        QSettings settings(localSettingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Designs/General/auto_design_widget_maximization"), enabled);
+        settings.sync();
+    }
+    emit autoMaximizeDesignWidgetChanged(enabled);
+    if (m_autoMaximizeAction && sender() != m_autoMaximizeAction)
+        m_autoMaximizeAction->setChecked(enabled);
+}
+
+bool DesignManager::autoMaximizeDesignWidget() const
+{
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Designs/General/auto_design_widget_maximization"), true).toBool();
+}
+
+void DesignManager::designsModeSwitchTo()
+{
+    auto* main_window = qobject_cast<CoreGui::CorvexaMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
+    if (main_window && main_window->modeManager())
+        main_window->modeManager()->setActiveMode(kDesignsMode);
+    emit designsModeSwitchRequested();
+}
+
+void DesignManager::showSideWidgetsDock()
+{
+    if (m_sideWidgetsDock && !sideWidgetsDockVisible())
+        m_sideWidgetsDock->toggleViewAction()->trigger();
+}
+
+void DesignManager::hideSideWidgetsDock()
+{
+    if (m_sideWidgetsDock && sideWidgetsDockVisible())
+        m_sideWidgetsDock->toggleViewAction()->trigger();
+}
+
+bool DesignManager::sideWidgetsDockVisible() const
+{
+    return m_sideWidgetsDock && m_sideWidgetsDock->toggleViewAction()->isChecked();
+}
+
+void DesignManager::handleNewDesignListWidget(QWidget* widget)
+{
+    auto* list = qobject_cast<CoreGui::ObserverWidget*>(widget);
+    if (!list)
+        return;
+    list->setAcceptDrops(true);
+    list->installEventFilter(this);
+    m_designListWidget = list;
+    connect(list, &CoreGui::ObserverWidget::selectedObjectsChanged, this, &DesignManager::handleSelectedDesignChanged,
+            Qt::UniqueConnection);
+    connect(ProjectManagement::ProjectManager::instance(), &ProjectManagement::ProjectManager::projectClosingFinished,
+            this, &DesignManager::updateWorkingFolderSideWidget, Qt::UniqueConnection);
+    if (QTreeView* tree = list->treeView())
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void DesignManager::handleNewFileSystemWidget(QWidget* widget, const QString& label)
+{
+    auto* folder_widget = qobject_cast<CoreGui::SideWidgetFileSystem*>(widget);
+    if (!folder_widget)
+        return;
+    if (label == QLatin1String(kWorkingFolderLabel)) {
+        m_workingFolderSideWidget = folder_widget;
+        updateWorkingFolderSideWidget();
+        return;
+    }
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Designs/Environment/SideWidgets/Custom"));
+    const QStringList names = splitList(settings.value(QStringLiteral("names"), QString()).toString());
+    const QStringList paths = splitList(settings.value(QStringLiteral("paths"), QString()).toString());
+    // Matched by position; a name without a path keeps the widget's own.
+    const int index = names.indexOf(label);
+    if (index >= 0 && index < paths.size())
+        folder_widget->setPath(paths.at(index));
+}
+
+void DesignManager::updateWorkingFolderSideWidget()
+{
+    auto* folder_widget = qobject_cast<CoreGui::SideWidgetFileSystem*>(m_workingFolderSideWidget.data());
+    if (!folder_widget)
+        return;
+    for (Interfaces::IDesign* design : activeDesigns()) {
+        if (auto* real_design = qobject_cast<Design*>(design->objectBase()))
+            disconnect(real_design, &Design::freeDesignResources, this, &DesignManager::clearWorkingFolderSideWidget);
+    }
+    if (m_workingFolderDesign) {
+        connect(m_workingFolderDesign, &Design::freeDesignResources, this,
+                &DesignManager::clearWorkingFolderSideWidget, Qt::UniqueConnection);
+        const QString path = m_workingFolderDesign->workingFolderPath();
+        if (!path.isEmpty() && QDir(path).exists()) {
+            folder_widget->setPath(path);
+            folder_widget->setEnabled(true);
+            return;
+        }
+    }
+    clearWorkingFolderSideWidget();
+    folder_widget->setEnabled(false);
+}
+
+void DesignManager::clearWorkingFolderSideWidget()
+{
+    if (auto* folder_widget = qobject_cast<CoreGui::SideWidgetFileSystem*>(m_workingFolderSideWidget.data()))
+        folder_widget->releasePath();
+}
+
+QWidget* DesignManager::workingFolderSideWidget() const
+{
+    return m_workingFolderSideWidget;
+}
+
+OpenItemsPopupDialog* DesignManager::designSwitchDialog()
+{
+    if (!m_designSwitchDialog)
+        m_designSwitchDialog = new OpenItemsPopupDialog(OpenItemsPopupDialog::OpenDesigns);
+    return m_designSwitchDialog;
+}
+
+void DesignManager::showGoToNextDesign()
+{
+    OpenItemsPopupDialog* popup = designSwitchDialog();
+    popup->refresh();
+    popup->selectNextItem();
+    showDesignSwitchDialog();
+}
+
+void DesignManager::showGoToPreviousDesign()
+{
+    OpenItemsPopupDialog* popup = designSwitchDialog();
+    popup->refresh();
+    popup->selectPreviousItem();
+    showDesignSwitchDialog();
+}
+
+void DesignManager::showDesignSwitchDialog()
+{
+    QWidget* main_window = CoreGui::CorvexaApplication::mainWindow();
+    if (!main_window || openDesigns().isEmpty())
+        return;
+    OpenItemsPopupDialog* popup = designSwitchDialog();
+    // From a menu, without a held modifier, there is nothing to step on with.
+    if (QApplication::queryKeyboardModifiers() == Qt::NoModifier) {
+        popup->selectAndHide();
+        return;
+    }
+    const QPoint offset((main_window->width() - popup->width()) / 2, (main_window->height() - popup->height()) / 2);
+    popup->move(main_window->mapToGlobal(QPoint(0, 0)) + offset);
+    popup->show();
+}
+
+void DesignManager::showWidgetProjectsBrowser()
+{
+    if (!m_projectsBrowser)
+        m_projectsBrowser = new ProjectManagement::ProjectsBrowser;
+    showAndRaise(m_projectsBrowser);
+}
+
+void DesignManager::showWidgetAboutCorvexa()
+{
+    if (!m_aboutWidget) {
+        m_aboutWidget = CoreGui::CorvexaApplication::aboutCorvexa(false);
+        if (m_aboutWidget)
+            m_aboutWidget->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    if (m_aboutWidget)
+        showAndRaise(m_aboutWidget);
+}
+
+void DesignManager::showWidgetConfigurationWidget()
+{
+    if (!m_configurationWidget) {
+        auto* widget = new CoreGui::ConfigurationWidget(CoreGui::ConfigurationWidget::DisplayGroupList);
+        widget->resize(900, 700);
+        CoreGui::CorvexaApplication::setConfigWidget(widget);
+        widget->setAttribute(Qt::WA_DeleteOnClose, false);
+        widget->setCategorizedTabDisplay(true);
+        widget->initialize(QList<QObject*>());
+        m_configurationWidget = widget;
+    }
+    showAndRaise(m_configurationWidget);
+}
+
+} // namespace TervalonCore
