@@ -1,0 +1,216 @@
+#include <designs/design.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+#include <operations/cleaner.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TervalonCore;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+const char kStructureId[] = "clean.test";
+const char kWarningKey[] = "FirmwareDesigns/Environment/warn_moving_from_firmware_repository";
+
+// Parameters of a silent clean of generated items of the current version.
+DesignCleanParameters generatedItems()
+{
+    DesignCleanParameters parameters;
+    parameters.itemGrouping.setGeneratedItemsOnly(true);
+    parameters.silent = true;
+    return parameters;
+}
+
+} // namespace
+
+// Cleaning a real design: which items a run selects, what it asks, what it
+// removes from the design and from disk, and the summary it leaves.
+class tst_Cleaner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void confirmationListsFiveItemsAndCancelChangesNothing();
+    void oneItemIsAskedAboutInTheSingular();
+    void excludePatternsAndGeneratedFolders();
+    void selectedPathsAndReferencesOnly();
+
+private:
+    QString file(const QString& relative, bool generated = true, const QString& version = QString());
+    DesignFolder* folder(const QString& relative, const QString& version = QString());
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    std::unique_ptr<Design> m_design;
+};
+
+void tst_Cleaner::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    // Scripted answers stand in for the user in the graphical style.
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    auto* structure = new DesignStructure(QLatin1String(kStructureId));
+    structure->setIdentifier(QLatin1String(kStructureId));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"));
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+}
+
+void tst_Cleaner::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = std::make_unique<Design>(QStringLiteral("Top"), QLatin1String(kStructureId));
+    QVERIFY(m_design->setDesignStructureID(QLatin1String(kStructureId)));
+    QVERIFY(m_design->setWorkingFolderPath(m_files->path(), true, IDesign::UseFolderAsIs, false));
+}
+
+void tst_Cleaner::cleanup()
+{
+    m_design.reset();
+    m_files.reset();
+}
+
+// A file on disk, added to the design.
+QString tst_Cleaner::file(const QString& relative, bool generated, const QString& version)
+{
+    const QString path = m_files->writeFile(relative, "x");
+    DesignFile* item = m_design->addDesignFile(path);
+    if (!item)
+        return QString();
+    item->setIsGenerated(generated);
+    if (!version.isEmpty())
+        item->setVersionAssociation(version);
+    return item->actualFilePath();
+}
+
+DesignFolder* tst_Cleaner::folder(const QString& relative, const QString& version)
+{
+    const QString path = m_files->filePath(relative);
+    QDir().mkpath(path);
+    DesignFolder* item = m_design->addDesignFolder(path);
+    if (item) {
+        item->setIsGenerated(true);
+        if (!version.isEmpty())
+            item->setVersionAssociation(version);
+    }
+    return item;
+}
+
+void tst_Cleaner::confirmationListsFiveItemsAndCancelChangesNothing()
+{
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i)
+        paths << file(QStringLiteral("out/f%1.bit").arg(i));
+    DesignCleanParameters parameters = generatedItems();
+    parameters.silent = false;
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Cancel);
+    QString result = QStringLiteral("earlier\n");
+    Cleaner cleaner;
+    QVERIFY(!cleaner.cleanDesign(m_design.get(), parameters, &result));
+
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Confirm Removal Of Items")});
+    const Core::Question asked = answers.records().first().question;
+    QCOMPARE(asked.text, QStringLiteral("Are you sure you want to clean up the following 6 generated items?<br><br>")
+                             + paths.mid(0, 5).join(QStringLiteral("<br>"))
+                             + QStringLiteral("<br>... and 1 more ...<br>"));
+    QCOMPARE(asked.detailedText, paths.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
+    QCOMPARE(result, QStringLiteral("earlier\n"));
+    QCOMPARE(m_design->designFileCount(), 6);
+    QVERIFY(QFileInfo::exists(paths.last()));
+    QVERIFY(!m_design->isBusy());
+}
+
+void tst_Cleaner::oneItemIsAskedAboutInTheSingular()
+{
+    const QString path = file(QStringLiteral("out/top.bit"));
+    file(QStringLiteral("src/top.vhd"), false);
+    DesignCleanParameters parameters = generatedItems();
+    parameters.silent = false;
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    QString result;
+    Cleaner cleaner;
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters, &result));
+    QCOMPARE(answers.records().first().question.text,
+             QStringLiteral("Are you sure you want to clean up the following generated item?<br><br>") + path
+                 + QStringLiteral("<br>"));
+    QCOMPARE(result, QStringLiteral("Successfully cleaned up design \"Top\" (1 item(s) were deleted from your PC)\n"));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(m_design->designFileCount(), 1);
+    // The repository warning is back, as true where it was never set.
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QLatin1String(kWarningKey)).toString(), QStringLiteral("true"));
+}
+
+void tst_Cleaner::excludePatternsAndGeneratedFolders()
+{
+    const QString kept = file(QStringLiteral("out/keep.log"));
+    const QString cleaned = file(QStringLiteral("out/top.bit"));
+    DesignFolder* current = folder(QStringLiteral("gen/current"));
+    DesignFolder* old = folder(QStringLiteral("gen/old"), QStringLiteral("0.001"));
+    QVERIFY(current && old);
+    const QString old_path = old->actualFilePath();
+
+    DesignCleanParameters parameters = generatedItems();
+    // Two patterns match the same file: it is kept, once.
+    parameters.designExcludeList = QStringLiteral("*.log  *keep*");
+    parameters.includeGeneratedFolders = true;
+    Cleaner cleaner;
+    const QList<QPointer<AbstractDesignLinkedItem>> items = cleaner.getCleanItemsInDesign(m_design.get(), parameters);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0)->actualFilePath(), cleaned);
+    QCOMPARE(items.at(1).data(), static_cast<AbstractDesignLinkedItem*>(current));
+
+    parameters.itemGrouping.setMatchesPreviousVersions(true);
+    parameters.itemGrouping.setMatchesCurrentVersion(false);
+    QCOMPARE(cleaner.getCleanItemsInDesign(m_design.get(), parameters).size(), 1);
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters));
+    QVERIFY(!QFileInfo::exists(old_path));
+    QVERIFY(QFileInfo::exists(kept) && QFileInfo::exists(cleaned));
+
+    // Without generated items only, no folder takes part.
+    parameters.itemGrouping.setGeneratedItemsOnly(false);
+    parameters.itemGrouping.setMatchesCurrentVersion(true);
+    for (const QPointer<AbstractDesignLinkedItem>& item : cleaner.getCleanItemsInDesign(m_design.get(), parameters))
+        QCOMPARE(item->itemType(), AbstractDesignLinkedItem::TypeDesignFile);
+}
+
+void tst_Cleaner::selectedPathsAndReferencesOnly()
+{
+    const QString path = file(QStringLiteral("out/top.bit"), false);
+    DesignCleanParameters parameters;
+    parameters.cleanMode = DesignCleanParameters::ModeSelectedPaths;
+    parameters.itemPaths = QStringList{path, path, m_files->filePath(QStringLiteral("not/in/design"))};
+    parameters.deletePhysicalItems = false;
+    parameters.silent = true;
+    QString result;
+    Cleaner cleaner;
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters, &result));
+    QCOMPARE(result, QStringLiteral("Successfully cleaned up design \"Top\" (no were deleted from your PC)\n"));
+    QCOMPARE(m_design->designFileCount(), 0);
+    QVERIFY(QFileInfo::exists(path));
+
+    // Nothing to clean: said once more into the same text, nothing asked.
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters, &result));
+    QVERIFY(result.endsWith(QStringLiteral("No items found to clean up in path:  %1\n").arg(m_design->workingFolderPath())));
+    QVERIFY(answers.records().isEmpty());
+}
+
+QTEST_MAIN(tst_Cleaner)
+#include "tst_cleaner.moc"
