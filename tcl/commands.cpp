@@ -49,11 +49,6 @@ QString commandWord(const char* argv[], int index)
     return QString::fromUtf8(argv[index]);
 }
 
-QString scriptWord(const char* argv[], int index)
-{
-    return QString::fromUtf8(argv[index]);
-}
-
 void appendResult(Tcl_Interp* interp, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();

@@ -30,9 +30,6 @@ TCLSCRIPTING_EXPORT void finalizeExec();
 
 // Word i of a command as text. Tcl hands words over in UTF-8.
 TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
-// Word i as the script wrote it: Tcl hands words over in UTF-8, so names and
-// paths with any characters arrive whole.
-TCLSCRIPTING_EXPORT QString scriptWord(const char* argv[], int index);
 // Appends text to the interpreter result, in UTF-8 as Tcl expects it.
 TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
 // The text as one double-quoted Tcl word that evaluates to exactly the text:

@@ -27,7 +27,7 @@ int answer(Tcl_Interp* interp, const QString& text, int code)
 
 QString word(int argc, const char* argv[], int index)
 {
-    return index < argc ? scriptWord(argv, index) : QString();
+    return index < argc ? commandWord(argv, index) : QString();
 }
 
 QString designUsage(IDesign* design, const QString& command_word)
@@ -125,7 +125,7 @@ int closeCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv
                           QStringLiteral("Design \"%1\" was not closed: its changes could not be saved "
                                          "(%2). Use \"%3 close discard\" to close it without saving.")
                               .arg(id, reason.isEmpty() ? QStringLiteral("no reason given") : reason,
-                                   scriptWord(argv, 0)),
+                                   commandWord(argv, 0)),
                           TCL_ERROR);
         }
     }
@@ -167,7 +167,7 @@ int setCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[]
     if (argc < 4)
         return answer(interp, QStringLiteral("You did not provide a new value for \"%1\"").arg(key),
                       TCL_ERROR);
-    const QString value = scriptWord(argv, 3);
+    const QString value = commandWord(argv, 3);
     static const QStringList keys = {QStringLiteral("name"),    QStringLiteral("description"),
                                      QStringLiteral("vendor"),  QStringLiteral("read_only"),
                                      QStringLiteral("library"), QStringLiteral("author"),
@@ -217,7 +217,7 @@ int procCycleCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* 
 {
     if (argc == 2)
         return answer(interp, usage, TCL_OK);
-    const QString cycle = scriptWord(argv, 2);
+    const QString cycle = commandWord(argv, 2);
     if (cycle.compare(QLatin1String("start"), Qt::CaseInsensitive) == 0) {
         initExec();
         design->startProcessingCycle();
@@ -240,7 +240,7 @@ int procCycleCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* 
 
 int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[])
 {
-    const QString file_name = argc == 3 ? scriptWord(argv, 2) : QString();
+    const QString file_name = argc == 3 ? commandWord(argv, 2) : QString();
     if (file_name.isEmpty()) {
         initExec();
         QString error;
@@ -283,7 +283,7 @@ int cleanCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv
     bool all_versions = false;
     if (argc == 3) {
         bool ok = false;
-        all_versions = readTruthValue(scriptWord(argv, 2), &ok);
+        all_versions = readTruthValue(commandWord(argv, 2), &ok);
         if (!ok)
             return answer(interp,
                           QStringLiteral("Specifying if generated files from all versions must be cleaned "
@@ -317,10 +317,10 @@ int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (!design)
         return answer(interp, QStringLiteral("Failed to find active design"), TCL_ERROR);
 
-    const QString usage = designUsage(design, scriptWord(argv, 0));
+    const QString usage = designUsage(design, commandWord(argv, 0));
     if (argc == 1)
         return answer(interp, usage, TCL_OK);
-    const QString sub = scriptWord(argv, 1);
+    const QString sub = commandWord(argv, 1);
     if (sub == QLatin1String("get"))
         return getCommand(interp, design, argc, argv, usage);
     if (sub == QLatin1String("close"))
