@@ -2,6 +2,7 @@
 
 #include <corvexacore/corvexaproperty.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/task.h>
 
 #include <QStringList>
 
@@ -13,7 +14,11 @@ namespace TervalonCore {
 DesignConstructor::DesignConstructor(QObject* parent)
     : QObject(parent)
 {
+    for (const char* name : {"Create Example Design", "Create Design From Folder", "Create Empty Design"})
+        registerTask(new Core::Task(QLatin1String(name), true, this), QLatin1String(name));
 }
+
+DesignConstructor::~DesignConstructor() = default;
 
 QString DesignConstructor::valueText(const QVariant& value)
 {

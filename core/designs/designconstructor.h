@@ -2,7 +2,11 @@
 
 #include "tervaloncore_global.h"
 
+#include <interfaces/designidparameters.h>
+#include <interfaces/idesignparser.h>
+
 #include <corvexacore/iexportable.h>
+#include <corvexacore/itaskcontainer.h>
 #include <corvexacore/sharedproperty.h>
 
 #include <QDomDocument>
@@ -20,15 +24,88 @@ namespace TervalonCore {
 
 class DesignProperty;
 
+namespace Interfaces {
+class IDesign;
+}
+
 // Converts between the shared properties an object holds and the two XML
 // shapes they are stored in: IP-XACT parameters (typed, read back) and a
 // plain element list (text only, written only).
-class TERVALONCORE_EXPORT DesignConstructor : public QObject
+// It is also the one place where new designs come into being: empty, from the
+// contents of a folder or as an example of a structure, each reporting to a
+// task of its own ("Create Empty Design", "Create Design From Folder",
+// "Create Example Design"), and where a new design is checked and handed to
+// the open designs.
+class TERVALONCORE_EXPORT DesignConstructor : public QObject, public Core::Interfaces::ITaskContainer
 {
     Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::ITaskContainer)
 
 public:
+    using ParserOptions = Interfaces::IDesignParser::DesignParserOption;
+
     explicit DesignConstructor(QObject* parent = nullptr);
+    ~DesignConstructor() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+public slots:
+    // A new design of the record's type and structure with its identity and
+    // working folder; not yet open, owned by the caller. Null (errorMsg says
+    // why) without a type or structure, or when the type cannot be produced.
+    Interfaces::IDesign* createEmptyDesign(DesignIdParameters design_id_parameters, QString* errorMsg = nullptr,
+                                           TervalonCore::DesignConstructor::ParserOptions parserOptions
+                                           = ParserOptions(0x1382),
+                                           Core::Interfaces::ITask* task = nullptr, bool emit_on_completion = true,
+                                           bool assign_physical_working_folder = false);
+    // The folder's entries (or, searching sub-folders, every file below it
+    // that the filter list lets through) become the design's items; the
+    // folder becomes its working folder. With a design given, the items join it.
+    Interfaces::IDesign* createDesignFromFolder(const QString& source_folder, DesignIdParameters design_id_parameters,
+                                                bool search_sub_folders = false, const QString& filter_list = QString(),
+                                                const QString& additional_ignore_list = QString(),
+                                                QString* errorMsg = nullptr,
+                                                TervalonCore::DesignConstructor::ParserOptions parserOptions
+                                                = ParserOptions(0x1382),
+                                                Core::Interfaces::ITask* task = nullptr,
+                                                Interfaces::IDesign* design = nullptr, bool emit_on_completion = true);
+    // A design whose working folder holds one small test file per file
+    // pattern of its structure.
+    Interfaces::IDesign* createExampleDesign(DesignIdParameters design_id_parameters, QString* errorMsg = nullptr,
+                                             TervalonCore::DesignConstructor::ParserOptions parserOptions
+                                             = ParserOptions(0x1382),
+                                             Core::Interfaces::ITask* task = nullptr, bool emit_on_completion = true);
+    bool validateConstructedDesign(Interfaces::IDesign* design, Core::Interfaces::ITask* task = nullptr,
+                                   const QString& creation_error_message = QString(),
+                                   TervalonCore::DesignConstructor::ParserOptions parserOptions
+                                   = ParserOptions(0x1382));
+    // Adds a good design to the open designs; a design they refuse is deleted.
+    bool validateAndAddConstructedDesign(Interfaces::IDesign* design, Core::Interfaces::ITask* task = nullptr,
+                                         const QString& creation_error_message = QString(),
+                                         TervalonCore::DesignConstructor::ParserOptions parserOptions
+                                         = ParserOptions(0x1382));
+    static bool assignPhysicalWorkingFolderToDesign(Interfaces::IDesign* design_iface,
+                                                    const QString& working_folder_path,
+                                                    TervalonCore::DesignConstructor::ParserOptions parserOptions
+                                                    = ParserOptions(0x1382),
+                                                    Core::Interfaces::ITask* task = nullptr, bool save_design = true);
+
+signals:
+    void designConstructed(TervalonCore::Interfaces::IDesign* new_design, const QString& error_msg = QString());
+
+private:
+    Core::Interfaces::ITask* startConstructionTask(const QString& name, Core::Interfaces::ITask* parent,
+                                                   ParserOptions options);
+    void finishConstruction(Core::Interfaces::ITask* task, Interfaces::IDesign* design, QString* errorMsg,
+                            bool emit_on_completion);
+    void addFolderEntries(Interfaces::IDesign* design, const QString& source_folder,
+                          const QString& additional_ignore_list, Core::Interfaces::ITask* task);
+    void addFilesBelowFolder(Interfaces::IDesign* design, const QString& source_folder, const QString& filter_list,
+                             const QString& additional_ignore_list, Core::Interfaces::ITask* task);
+    QStringList writeExampleFiles(Interfaces::IDesign* design, Core::Interfaces::ITask* task) const;
+
+public:
 
 public slots:
     static QList<Core::SharedProperty> getSharedPropertiesOnObject(const QObject* obj,

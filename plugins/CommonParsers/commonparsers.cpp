@@ -37,6 +37,7 @@ CommonParsers::CommonParsers(QObject* parent)
     , d(std::make_unique<CommonParsersData>())
 {
     setObjectName(pluginName());
+    d->serviceObjects = {&d->viewExtensions, &d->propertyProvider};
     createTasks();
     createActions();
 }
@@ -197,44 +198,6 @@ QString CommonParsers::pluginDescription() const
 QString CommonParsers::pluginCopyright() const
 {
     return QStringLiteral("Copyright (C) Ostrel. All rights reserved.");
-}
-
-bool CommonParsers::handle_actionExportDesign()
-{
-    return false;
-}
-
-bool CommonParsers::handle_actionImportDesign()
-{
-    return false;
-}
-
-bool CommonParsers::handle_actionImportIpXactFile()
-{
-    return false;
-}
-
-bool CommonParsers::handle_actionExportArchive()
-{
-    return false;
-}
-
-bool CommonParsers::handle_actionImportArchive()
-{
-    return false;
-}
-
-void CommonParsers::handle_actionCreateEmptyDesign() {}
-
-void CommonParsers::handle_actionCreateExampleDesign() {}
-
-void CommonParsers::handle_actionCreateDesignFromFolder() {}
-
-void CommonParsers::handleBrowseSearchFolder() {}
-
-void CommonParsers::handleSearchFolderChanged(const QString& folder)
-{
-    Q_UNUSED(folder)
 }
 
 } // namespace Plugins

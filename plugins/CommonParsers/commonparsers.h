@@ -120,8 +120,8 @@ public:
     static QString archiveInformationText(const TervalonCore::Interfaces::IDesign* design);
 
 private slots:
-    // Their behaviour belongs to the design creation, import and export
-    // dialogs; until those exist the actions do nothing.
+    // Import asks for a file and opens it; export writes every active design;
+    // the create actions run their wizard and construct the design.
     bool handle_actionExportDesign();
     bool handle_actionImportDesign();
     bool handle_actionImportIpXactFile();
@@ -134,6 +134,8 @@ private slots:
     void handleSearchFolderChanged(const QString& folder);
 
 private:
+    bool handle_importAction(const QString& format);
+    bool handle_exportAction(const QString& format);
     void createTasks();
     void createActions();
     QAction* createAction(const QString& text, QObject* parent, const QString& heading,

@@ -1,12 +1,24 @@
 #pragma once
 
+#include "availablepropertyprovider.h"
+#include "standarddesignviewextensions.h"
+
 #include <archiving/zipper.h>
+#include <designs/designconstructor.h>
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
 class QAction;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWizard;
+
+namespace TervalonCore {
+class NewDesignWizardPage;
+}
 
 namespace Plugins {
 
@@ -24,8 +36,30 @@ struct CommonParsersData
     QAction* actionCreateDesignFromFolder = nullptr;
     QAction* actionCreateExampleDesign = nullptr;
 
+    // The create-design wizards, built on their first run and kept, so a
+    // later run shows what the user last entered.
+    QWizard* emptyDesignWizard = nullptr;
+    TervalonCore::NewDesignWizardPage* emptyDesignPage = nullptr;
+    QWizard* folderDesignWizard = nullptr;
+    TervalonCore::NewDesignWizardPage* folderDesignPage = nullptr;
+    QWizard* exampleDesignWizard = nullptr;
+    TervalonCore::NewDesignWizardPage* exampleDesignPage = nullptr;
+
     // The archiver of archive creation and import.
     TervalonCore::Zipper zipper;
+
+    // Published in the object pool by initialize(); they go with the plug-in.
+    StandardDesignViewExtensions viewExtensions;
+    TervalonCore::DesignConstructor designConstructor;
+
+    // The search page of the create-from-folder wizard.
+    QLineEdit* searchFolderEdit = nullptr;
+    QCheckBox* searchSubFoldersCheck = nullptr;
+    QPlainTextEdit* structureIgnoreText = nullptr;
+    QLineEdit* onlyAddFilesEdit = nullptr;
+    QLineEdit* ignoreFilesEdit = nullptr;
+
+    AvailablePropertyProvider propertyProvider;
 
     // What initialize() publishes, in order: the view extensions, the design
     // tab provider and the property provider, as they become available.

@@ -95,8 +95,9 @@ void tst_CommonParsers::pluginObject()
         QVERIFY2(task && task->taskName() == QLatin1String(name), name);
     }
 
-    // Initialisation and finalisation never fail; nothing of the plug-in's own
-    // is published yet beyond what the plug-in manager does itself.
+    // Initialisation and finalisation never fail; initialisation publishes the
+    // view extensions and the property provider (not the plug-in itself, which
+    // the plug-in manager places), finalisation leaves them there.
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     const QList<QObject*> before = pool->registeredObjects();
     QString error;
@@ -104,8 +105,12 @@ void tst_CommonParsers::pluginObject()
     QVERIFY(plugin->initializeDependencies(&error));
     QVERIFY(error.isEmpty());
     QVERIFY(!pool->isRegistered(m_plugin));
+    const QList<QObject*> published = pool->registeredObjects().mid(before.size());
+    QCOMPARE(published.size(), 2);
+    QCOMPARE(published.at(0)->objectName(), QStringLiteral("StandardDesignViewExtensions"));
+    QVERIFY(published.at(1)->qt_metacast("com.Corvexa.Core.IAvailablePropertyProvider/1.0"));
     plugin->finalize();
-    QCOMPARE(pool->registeredObjects().size(), before.size());
+    QCOMPARE(pool->registeredObjects().size(), before.size() + 2);
 
     // Exactly the two export actions are application commands.
     CoreGui::ActionManager* manager = CoreGui::CorvexaApplication::actionManager();

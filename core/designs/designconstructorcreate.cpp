@@ -1,0 +1,461 @@
+#include "designconstructor.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+#include <structures/fileassociation.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+#include <logging/logger.h>
+#include <mimetypes/mimetype.h>
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+
+using Core::Interfaces::ITask;
+
+namespace TervalonCore {
+
+namespace {
+
+const char kInvalidParameters[] = "Invalid design ID parameters received. Cannot continue.";
+const QDir::Filters kEntryFilters
+    = QDir::Files | QDir::Hidden | QDir::System | QDir::AllDirs | QDir::NoDotAndDotDot;
+
+void logTo(
+    ITask* task, const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info)
+{
+    ITask::logMessageToTask(message, task, type);
+}
+
+bool refuseParameters(const DesignIdParameters& parameters, QString* errorMsg, const char* function)
+{
+    if (!parameters.designTypeName.isEmpty() && !parameters.designStructureID.isEmpty())
+        return false;
+    if (errorMsg)
+        *errorMsg = QLatin1String(function) + QLatin1String(kInvalidParameters);
+    return true;
+}
+
+bool isSilent(DesignConstructor::ParserOptions options)
+{
+    return DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution
+        || options.testFlag(Interfaces::IDesignParser::SilentParsing);
+}
+
+Interfaces::IDesign::ExistingFolderHandling folderHandling(DesignConstructor::ParserOptions options)
+{
+    using IDesign = Interfaces::IDesign;
+    if (!options.testFlag(Interfaces::IDesignParser::CreateWorkingFolder))
+        return IDesign::UseFolderAsIs;
+    if (options & 0x2000)
+        return IDesign::ManualMerge;
+    if (options & 0x1000)
+        return IDesign::AutomaticMerge;
+    if (options & 0x0800)
+        return IDesign::UseFolderAsIs;
+    if (options & 0x0400)
+        return IDesign::EmptyFolderFirst;
+    return IDesign::PromptForFolderHandling;
+}
+
+// The add-design dialog names the structure by its name; designs keep its identifier.
+QString structureIdentifier(const QString& id_or_name)
+{
+    DesignStructureManager* registry = DesignStructureManager::instance();
+    if (registry->designStructureWithID(id_or_name))
+        return id_or_name;
+    const DesignStructure* named = registry->designStructureWithName(id_or_name);
+    return named ? named->structureIdentifier() : id_or_name;
+}
+
+void setVersionFromText(Interfaces::IDesign* design, const QString& version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() == 2)
+        design->setVersion(parts.first().toInt(), parts.last().toInt());
+    else
+        design->setVersion(version.toInt(), 0);
+}
+
+void showCritical(const QString& title, const QString& text, const QString& informative)
+{
+    Core::Question question;
+    question.icon = QMessageBox::Critical;
+    question.title = title;
+    question.text = text;
+    question.informativeText = informative;
+    Core::Questions::ask(question);
+}
+
+// The wait cursor while it lives, where there is a screen to show it on.
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_active)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor()
+    {
+        if (m_active)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_active;
+};
+
+} // namespace
+
+ITask* DesignConstructor::startConstructionTask(
+    const QString& name, ITask* parent, ParserOptions options)
+{
+    ITask* task = isTaskActive(findTaskID(name)) ? findTask(name) : nullptr;
+    if (!task)
+        return nullptr;
+    task->startTask(-1, QString(), Logging::Logger::Info);
+    if (parent)
+        task->setParentTask(parent);
+    task->setTaskType(options & 0x0020 ? ITask::TaskLocal : ITask::TaskGlobal);
+    return task;
+}
+
+void DesignConstructor::finishConstruction(
+    ITask* task, Interfaces::IDesign* design, QString* errorMsg, bool emit_on_completion)
+{
+    if (task)
+        task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+    if (emit_on_completion)
+        emit designConstructed(design, errorMsg ? *errorMsg : QString());
+}
+
+Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters design_id_parameters,
+    QString* errorMsg, ParserOptions parserOptions, ITask* task, bool emit_on_completion,
+    bool assign_physical_working_folder)
+{
+    if (refuseParameters(design_id_parameters, errorMsg, Q_FUNC_INFO))
+        return nullptr;
+    ITask* own = startConstructionTask(QStringLiteral("Create Empty Design"), task, parserOptions);
+
+    Interfaces::IDesign* design = nullptr;
+    const Core::InstanceFactoryInfo info
+        = DesignManager::instance()->designFactoryInfo(design_id_parameters.designTypeName);
+    QObject* object = info.isValid()
+        ? Core::CorvexaCoreApplication::objectManager()->createInstance(info)
+        : nullptr;
+    if (object) {
+        object->setObjectName(design_id_parameters.name);
+        design = static_cast<Interfaces::IDesign*>(
+            object->qt_metacast("com.TervalonCore.Interfaces.IDesign/1.0"));
+        if (!design)
+            delete object;
+    }
+    if (design) {
+        design->setDesignName(design_id_parameters.name);
+        design->setDesignVendor(design_id_parameters.vendor);
+        design->setDesignLibrary(design_id_parameters.library);
+        setVersionFromText(design, design_id_parameters.version);
+        design->setDesignStructureID(structureIdentifier(design_id_parameters.designStructureID));
+        if (assign_physical_working_folder)
+            assignPhysicalWorkingFolderToDesign(
+                design, design_id_parameters.workingFolderPath, parserOptions, own, true);
+        else
+            design->setWorkingFolderPath(design_id_parameters.workingFolderPath, false,
+                Interfaces::IDesign::UseFolderAsIs, false, false, own);
+        design->setModificationState(false, 2, false);
+    }
+    finishConstruction(own, design, errorMsg, emit_on_completion);
+    return design;
+}
+
+bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign* design_iface,
+    const QString& working_folder_path, ParserOptions parserOptions, ITask* task, bool save_design)
+{
+    if (!design_iface)
+        return false;
+    const QString path
+        = working_folder_path.isEmpty() ? design_iface->workingFolderPath() : working_folder_path;
+    if (path.isEmpty()) {
+        const QString message
+            = QStringLiteral("Cannot assign an empty working folder to design \"%1\"")
+                  .arg(design_iface->designName());
+        qDebug("%s", qPrintable(message));
+        logTo(task, message, Logging::Logger::Error);
+        return false;
+    }
+    DesignManager* manager = DesignManager::instance();
+    const bool auto_widgets = manager->autoDesignWidgetCreation();
+    manager->toggleAutoDesignWidgetCreation(false, true);
+
+    const bool result = design_iface->setWorkingFolderPath(
+        path, true, folderHandling(parserOptions), true, false, task);
+    if (parserOptions.testFlag(Interfaces::IDesignParser::PopulateWorkingFolder)
+        && design_iface->designStructure())
+        design_iface->designStructure()->populateFolder(path, Interfaces::IDesign::UseFolderAsIs);
+    if (!(parserOptions & 0x0100))
+        design_iface->setDesignPropertyValue(QStringLiteral("Manage Structure Overview File"),
+            false, false, false, Core::CorvexaCategory());
+    if (save_design) {
+        QString error;
+        if (!design_iface->saveDesign(&error))
+            logTo(task, error, Logging::Logger::Error);
+    }
+    manager->toggleAutoDesignWidgetCreation(auto_widgets, true);
+    return result;
+}
+
+bool DesignConstructor::validateConstructedDesign(Interfaces::IDesign* design, ITask* task,
+    const QString& creation_error_message, ParserOptions parserOptions)
+{
+    if (design)
+        return true;
+    if (!isSilent(parserOptions))
+        showCritical(
+            tr("Design Creation Failed"), tr("Design creation failed."), creation_error_message);
+    logTo(task, creation_error_message, Logging::Logger::Error);
+    return false;
+}
+
+bool DesignConstructor::validateAndAddConstructedDesign(Interfaces::IDesign* design, ITask* task,
+    const QString& creation_error_message, ParserOptions parserOptions)
+{
+    const bool silent = isSilent(parserOptions);
+    if (!validateConstructedDesign(design, task, creation_error_message, parserOptions))
+        return false;
+    QPointer<QObject> object = design->objectBase();
+    QString error;
+    if (DesignManager::instance()->addDesign(design, silent, &error)) {
+        if (parserOptions.testFlag(Interfaces::IDesignParser::AddRepositoryItem)
+            && !design->designFileExists()) {
+            QString save_error;
+            if (!design->saveDesign(&save_error))
+                logTo(task, save_error, Logging::Logger::Error);
+        }
+        return true;
+    }
+    if (!object) {
+        logTo(task,
+            QStringLiteral(
+                "Design instance was deleted downstream during adding. Downstream message: ")
+                + error);
+        return false;
+    }
+    if (!silent)
+        showCritical(tr("Could Not Add Design"),
+            tr("Your new design could not be added to your list of open designs."), error);
+    logTo(task, error, Logging::Logger::Error);
+    delete object.data();
+    return false;
+}
+
+Interfaces::IDesign* DesignConstructor::createDesignFromFolder(const QString& source_folder,
+    DesignIdParameters design_id_parameters, bool search_sub_folders, const QString& filter_list,
+    const QString& additional_ignore_list, QString* errorMsg, ParserOptions parserOptions,
+    ITask* task, Interfaces::IDesign* design, bool emit_on_completion)
+{
+    if (refuseParameters(design_id_parameters, errorMsg, Q_FUNC_INFO))
+        return nullptr;
+    ITask* own
+        = startConstructionTask(QStringLiteral("Create Design From Folder"), task, parserOptions);
+    const QDir source(source_folder);
+    if (source_folder.isEmpty() || !source.exists()) {
+        logTo(own,
+            QStringLiteral("Cannot create design from a non existing folder: ") + source_folder,
+            Logging::Logger::Error);
+        finishConstruction(own, nullptr, errorMsg, false);
+        return nullptr;
+    }
+    if (design_id_parameters.name.isEmpty())
+        design_id_parameters.name = source.dirName();
+    design_id_parameters.workingFolderPath = source.path();
+
+    if (!design) {
+        ParserOptions empty_options = parserOptions | ParserOptions(0x0020);
+        empty_options &= ~ParserOptions(0x0002 | 0x0080 | 0x0100);
+        design
+            = createEmptyDesign(design_id_parameters, errorMsg, empty_options, own, false, false);
+    }
+    if (design) {
+        design->startProcessingCycle();
+        design->setWorkingFolderPath(
+            source.path(), false, Interfaces::IDesign::UseFolderAsIs, false, false, nullptr);
+        {
+            const WaitCursor wait;
+            if (search_sub_folders)
+                addFilesBelowFolder(
+                    design, source.path(), filter_list, additional_ignore_list, own);
+            else
+                addFolderEntries(design, source.path(), additional_ignore_list, own);
+        }
+        assignPhysicalWorkingFolderToDesign(
+            design, design_id_parameters.workingFolderPath, parserOptions, own, true);
+        design->endProcessingCycle(true);
+    }
+    finishConstruction(own, design, errorMsg, emit_on_completion);
+    return design;
+}
+
+void DesignConstructor::addFilesBelowFolder(Interfaces::IDesign* design,
+    const QString& source_folder, const QString& filter_list, const QString& additional_ignore_list,
+    ITask* task)
+{
+    auto* finder = findChild<Core::FileUtils*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!finder)
+        finder = new Core::FileUtils(true, this);
+    const bool parented = task && finder->searchTask() && finder->searchTask()->setParentTask(task);
+    const QFileInfoList found = finder->findFilesUnderDir(
+        source_folder, filter_list, QString(), kEntryFilters, QDir::NoSort, true);
+    if (parented)
+        finder->searchTask()->removeParentTask();
+    logTo(task,
+        QStringLiteral("Found %1 file(s) under search path and all folders underneath it")
+            .arg(found.size()));
+
+    const DesignStructure* structure = design->designStructure();
+    QStringList paths;
+    for (const QFileInfo& info : found) {
+        if (!info.isFile())
+            continue;
+        if (structure
+            && structure->isFileOrFolderIgnored(
+                info.fileName(), additional_ignore_list, true, true))
+            logTo(task, QStringLiteral("Ignoring file: %1").arg(info.filePath()),
+                Logging::Logger::Warning);
+        else
+            paths.append(info.filePath());
+    }
+    QString error;
+    const QList<QPointer<DesignFile>> added
+        = design->addDesignFiles(paths, &error, false, true, false);
+    if (added.size() != paths.size()) {
+        const QString message
+            = QStringLiteral("Could not add all files found under the search path: ") + error;
+        logTo(task, message, Logging::Logger::Error);
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
+    }
+}
+
+void DesignConstructor::addFolderEntries(Interfaces::IDesign* design, const QString& source_folder,
+    const QString& additional_ignore_list, ITask* task)
+{
+    const QFileInfoList entries
+        = QDir(source_folder).entryInfoList(QStringList(), kEntryFilters, QDir::NoSort);
+    logTo(
+        task, QStringLiteral("Found %1 files and folders under search path.").arg(entries.size()));
+    const DesignStructure* structure = design->designStructure();
+    QString error;
+    for (const QFileInfo& entry : entries) {
+        const bool ignored = structure
+            && structure->isFileOrFolderIgnored(
+                entry.fileName(), additional_ignore_list, true, true);
+        const QString path = entry.filePath();
+        if (entry.isDir()) {
+            if (ignored)
+                logTo(task, QStringLiteral("Ignoring folder: %1").arg(path),
+                    Logging::Logger::Warning);
+            else if (design->addDesignFolder(
+                         path, QString(), &error, false, QString(), true, true, true))
+                logTo(task, QStringLiteral("Adding folder: %1").arg(path));
+            else
+                logTo(task, QStringLiteral("Could not add folder \"%1\": %2").arg(path, error),
+                    Logging::Logger::Error);
+        } else if (ignored) {
+            logTo(task, QStringLiteral("Ignoring file: %1").arg(path), Logging::Logger::Warning);
+        } else if (design->addDesignFile(path, QString(), &error, false, QString(), true)) {
+            logTo(task, QStringLiteral("Adding file: %1").arg(path));
+        } else {
+            logTo(task, QStringLiteral("Cound not add file \"%1\": %2").arg(path, error),
+                Logging::Logger::Error);
+        }
+    }
+}
+
+Interfaces::IDesign* DesignConstructor::createExampleDesign(DesignIdParameters design_id_parameters,
+    QString* errorMsg, ParserOptions parserOptions, ITask* task, bool emit_on_completion)
+{
+    if (refuseParameters(design_id_parameters, errorMsg, Q_FUNC_INFO))
+        return nullptr;
+    const ParserOptions options = parserOptions | ParserOptions(0x0020);
+    ITask* own = startConstructionTask(QStringLiteral("Create Example Design"), task, options);
+    Interfaces::IDesign* design
+        = createEmptyDesign(design_id_parameters, errorMsg, options, own, false, false);
+    if (design) {
+        const QString folder = design_id_parameters.workingFolderPath;
+        if (!QDir().mkpath(folder))
+            logTo(own,
+                QStringLiteral("Could not create working folder for new example design: ") + folder,
+                Logging::Logger::Error);
+        design->startProcessingCycle();
+        if (design->designStructure()) {
+            const WaitCursor wait;
+            design->quickAddMove(writeExampleFiles(design, own));
+        }
+        if (!assignPhysicalWorkingFolderToDesign(
+                design, folder, options | ParserOptions(0x0800), own, true))
+            logTo(own,
+                QStringLiteral(
+                    "Failed to assign physical working folder path to new example design: ")
+                    + folder,
+                Logging::Logger::Error);
+        design->setModificationState(false, 2, false);
+        design->endProcessingCycle(true);
+    }
+    finishConstruction(own, design, errorMsg, emit_on_completion);
+    return design;
+}
+
+// One test file per glob pattern of every file association, so the user sees
+// where the structure files each kind.
+QStringList DesignConstructor::writeExampleFiles(Interfaces::IDesign* design, ITask* task) const
+{
+    QStringList written;
+    for (const FileAssociation* association : design->designStructure()->fileAssociations(true)) {
+        const MimeTypes::MimeType mime = association->mimeType();
+        for (const QString& pattern : mime.globPatterns()) {
+            QString suffix = pattern;
+            if (suffix.startsWith(QLatin1String("*.")))
+                suffix = suffix.mid(2);
+            if (suffix.startsWith(QLatin1String("*,")))
+                suffix = suffix.mid(2);
+            const QString path = design->workingFolderPath() + QDir::separator()
+                + QStringLiteral("Test.") + suffix;
+            const QString content = QStringLiteral("Example test file for mime type: ")
+                + mime.name() + QStringLiteral(", with suffix: ") + suffix;
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                logTo(task,
+                    QStringLiteral("Could not create test file for file association suffix ")
+                        + suffix + QStringLiteral(" at path: ") + path,
+                    Logging::Logger::Error);
+                continue;
+            }
+            if (mime.inherits(QStringLiteral("text/plain"))
+                || mime.name() == QLatin1String("text/plain")) {
+                file.write(content.toUtf8());
+            } else {
+                QDataStream stream(&file);
+                stream.setVersion(QDataStream::Qt_4_8);
+                stream << content;
+            }
+            file.close();
+            written.append(path);
+        }
+    }
+    return written;
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,123 @@
+#include "commonparsers.h"
+
+#include "commonparsersdata.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QAction>
+#include <QCoreApplication>
+
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignManager;
+
+namespace Plugins {
+
+namespace {
+
+const auto kImportOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1382);
+const auto kExportOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x0218);
+
+void logPriorityError(const QString& message)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
+}
+
+// A design the open designs refused still holds the lock its reading took on
+// its design file; the design releases it when it is destroyed, or the file
+// would stay locked against this and every other workbench.
+void releaseRefusedDesign(IDesign* design)
+{
+    delete design->objectBase();
+}
+
+Core::Question noticeWithoutIcon(const QString& title, const QString& text)
+{
+    Core::Question question;
+    question.title = title;
+    question.text = text;
+    return question;
+}
+
+} // namespace
+
+bool CommonParsers::handle_actionImportDesign()
+{
+    return handle_importAction(d->actionImportDesign->objectName());
+}
+
+bool CommonParsers::handle_actionImportIpXactFile()
+{
+    return handle_importAction(d->actionImportIpXactFile->objectName());
+}
+
+bool CommonParsers::handle_actionImportArchive()
+{
+    return handle_importAction(d->actionImportArchive->objectName());
+}
+
+bool CommonParsers::handle_actionExportDesign()
+{
+    return handle_exportAction(d->actionExportDesign->objectName());
+}
+
+bool CommonParsers::handle_actionExportArchive()
+{
+    return handle_exportAction(d->actionExportArchive->objectName());
+}
+
+bool CommonParsers::handle_importAction(const QString& format)
+{
+    DesignManager* manager = DesignManager::instance();
+    const QString file
+        = Core::Questions::getOpenFileName(nullptr, tr("Select the input file to parse:"),
+            manager->standardPath(IDesignManager::StandardPathDesigns),
+            supportedInputFormatsDialogFilter(format));
+    if (file.isEmpty())
+        return false;
+    IDesign* design
+        = parseDesignFromFile(file, format, TervalonCore::AllDesignItems, kImportOptions, nullptr);
+    if (!design)
+        return false;
+    // The reader hands back the open design of a file that is already open.
+    if (manager->openDesigns().contains(design)) {
+        manager->setActiveDesign(design->designId(QStringLiteral(".")));
+        return true;
+    }
+    QString error;
+    if (manager->addDesign(design, false, &error))
+        return true;
+    logPriorityError(
+        tr("The design read from %1 was refused by the open designs and is not opened.").arg(file)
+        + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
+    releaseRefusedDesign(design);
+    return false;
+}
+
+bool CommonParsers::handle_exportAction(const QString& format)
+{
+    const QList<IDesign*> designs = DesignManager::instance()->activeDesigns();
+    if (designs.isEmpty()) {
+        const QString message
+            = tr("No active designs are present to export. Select a design in the design list to "
+                 "export it.");
+        if (Core::Questions::isCommandLine())
+            logPriorityError(message);
+        else
+            Core::Questions::ask(noticeWithoutIcon(pluginName(), message));
+        return false;
+    }
+    bool all_written = true;
+    for (IDesign* design : designs) {
+        if (!parseDesignToFile(
+                design, QString(), format, TervalonCore::AllDesignItems, kExportOptions, nullptr))
+            all_written = false;
+    }
+    return all_written;
+}
+
+} // namespace Plugins

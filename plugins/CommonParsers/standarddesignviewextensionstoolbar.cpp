@@ -1,0 +1,277 @@
+#include "standarddesignviewextensions.h"
+
+#include "standarddesignviewextensionsdata.h"
+
+#include <builds/macroexpander.h>
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/corvexaprocess.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/configurationwidget.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+
+using TervalonCore::DesignFile;
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+namespace Plugins {
+
+namespace {
+
+const char kMainDesignWidget[] = "MainDesignWidget";
+const char kDesignItemsToolBar[] = "Design Items";
+const int kSummaryLength = 5;
+
+void logPriorityError(const QString& message)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
+}
+
+// Every file of the design, active or not, on all levels.
+QList<DesignFile*> allFiles(IDesign* design)
+{
+    return design->designFiles(QString(), false, true);
+}
+
+} // namespace
+
+QList<QAction*> StandardDesignViewExtensions::toolBarActions(const QString& toolBarName,
+    QString* groupName, TervalonCore::DesignIdParameters parameters,
+    const QString& designWidgetName)
+{
+    Q_UNUSED(parameters)
+    if (designWidgetName != QLatin1String(kMainDesignWidget)
+        || toolBarName != QLatin1String(kDesignItemsToolBar))
+        return QList<QAction*>();
+
+    QList<QAction*> actions;
+    if (!d->actionDiffFiles) {
+        d->actionDiffFiles = new QAction(
+            QIcon(QStringLiteral(":/icons/compare_16x16.png")), tr("Diff Selected Files"), nullptr);
+        d->actionDiffFiles->setToolTip(tr(
+            "To compare files, select the two files you want to compare and click this button."));
+        connect(d->actionDiffFiles, &QAction::triggered, this,
+            &StandardDesignViewExtensions::handleActionDiffFiles);
+    }
+    actions.append(d->actionDiffFiles);
+
+    IDesign* design = singleActiveDesign();
+    if (design && design->supportsTopLevelSourceFile()) {
+        if (!d->actionSelectTopLevel) {
+            d->actionSelectTopLevel
+                = new QAction(QIcon(QStringLiteral(":/icons/top_level_file_16x16.png")),
+                    tr("Select Top Level"), nullptr);
+            connect(d->actionSelectTopLevel, &QAction::triggered, this,
+                &StandardDesignViewExtensions::handleActionSelectTopLevel);
+        }
+        actions.append(d->actionSelectTopLevel);
+    }
+    if (groupName)
+        *groupName = QStringLiteral("Filter Options");
+    return actions;
+}
+
+IDesign* StandardDesignViewExtensions::singleActiveDesign() const
+{
+    const QList<IDesign*> designs = DesignManager::instance()->activeDesigns();
+    return designs.size() == 1 ? designs.first() : nullptr;
+}
+
+void StandardDesignViewExtensions::handleActionSelectTopLevel()
+{
+    IDesign* design = singleActiveDesign();
+    if (design) {
+        for (DesignFile* file : allFiles(design)) {
+            IDesign* owner = file ? file->design() : nullptr;
+            if (owner && owner->getIsTopLevelFile(file)) {
+                design->selectFiles({ QPointer<DesignFile>(file) });
+                return;
+            }
+        }
+    }
+    logPriorityError(tr("Could not find a top level to select in the current design."));
+}
+
+bool StandardDesignViewExtensions::diffToolCommand(const QString& command,
+    const QString& first_path, const QString& second_path, QString* program, QStringList* arguments)
+{
+    QString program_text;
+    QStringList words;
+    if (command.startsWith(QLatin1Char('{'))) {
+        // The program is what the braces hold; a program without arguments
+        // cannot be a diff and is not started.
+        const int end = command.indexOf(QLatin1Char('}'));
+        const QString rest = end < 0 ? QString() : command.mid(end + 1);
+        if (!rest.trimmed().isEmpty()) {
+            program_text = command.mid(1, end - 1);
+            words = QProcess::splitCommand(rest);
+        }
+    } else {
+        words = QProcess::splitCommand(command);
+        if (!words.isEmpty())
+            program_text = words.takeFirst();
+    }
+
+    TervalonCore::MacroExpander expander;
+    expander.addMacro(QStringLiteral("FILE_PATH_1"), first_path, QString());
+    expander.addMacro(QStringLiteral("FILE_PATH_2"), second_path, QString());
+    *program = Core::FileUtils::toNativeSeparators(expander.expandMacrosInExpression(program_text));
+    arguments->clear();
+    for (const QString& word : std::as_const(words))
+        arguments->append(
+            Core::FileUtils::toNativeSeparators(expander.expandMacrosInExpression(word)));
+    return !program->isEmpty();
+}
+
+void StandardDesignViewExtensions::handleActionDiffFiles()
+{
+    IDesign* design = singleActiveDesign();
+    if (!design)
+        return;
+    const QList<QPointer<DesignFile>> selected = design->selectedFiles();
+    if (selected.size() != 2 || !selected.first() || !selected.last()) {
+        logPriorityError(
+            tr("You can only do a diff operation when 2 files are selected, you currently have ")
+            + QString::number(selected.size()) + tr(" item(s) selected."));
+        return;
+    }
+    const QString first_path = selected.first()->actualFilePath();
+    const QString second_path = selected.last()->actualFilePath();
+
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    const QString command = settings.value(QStringLiteral("Editing/diff_tool_command")).toString();
+    if (command.isEmpty()) {
+        showDiffToolNotSetUp();
+        return;
+    }
+    QString program;
+    QStringList arguments;
+    diffToolCommand(command, first_path, second_path, &program, &arguments);
+    startDiffTool(program, arguments);
+}
+
+void StandardDesignViewExtensions::showDiffToolNotSetUp() const
+{
+    Core::Question question;
+    question.icon = QMessageBox::Information;
+    question.text = tr("Your diff tool is not set up in your external tool settings "
+                       "yet.<br><br>Please set this up "
+                       "before continuing.");
+    question.buttons = QMessageBox::NoButton;
+    question.customButtons = QStringList { tr("Set It Up"), tr("Close") };
+    question.defaultCustomButton = 1;
+    if (Core::Questions::ask(question).customButton != 0)
+        return;
+
+    if (!qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget()))
+        QMetaObject::invokeMethod(DesignManager::instance(), "showWidgetConfigurationWidget");
+    if (auto* config = qobject_cast<CoreGui::ConfigurationWidget*>(
+            CoreGui::CorvexaApplication::configWidget())) {
+        // The diff command is edited on the default editors page.
+        if (!config->setActivePage(tr("Default Editors")))
+            config->setActivePage(tr("External Editors"));
+        config->show();
+    }
+}
+
+void StandardDesignViewExtensions::startDiffTool(
+    const QString& program, const QStringList& arguments) const
+{
+    // The task removes itself from the pool and memory once the tool has ended.
+    QPointer<Core::CorvexaProcess> process
+        = new Core::CorvexaProcess(QStringLiteral("Opening Diff Tool"), true, true);
+    process->setTaskLifeTimeFlags(Core::Task::LifeTimeDestroyWhenDone);
+    process->setTaskRemoveAction(Core::Interfaces::ITask::TaskDeleteWhenRemoved);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(process);
+
+    const QString folder = QFileInfo(program).path();
+    if (!program.isEmpty() && QFileInfo(folder).isDir())
+        process->process()->setWorkingDirectory(folder);
+
+    const bool started = !program.isEmpty()
+        && process->startProcess(program, arguments, QIODevice::ReadWrite, 60000);
+    if (started) {
+        process->setTaskType(Core::Interfaces::ITask::TaskLocal);
+        return;
+    }
+    logPriorityError(
+        tr("Failed to start external diff tool. Make sure that your external diff tool is set up "
+           "correctly."));
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Debug,
+        QStringLiteral("DIFF FAIL \"%1\" %2").arg(program, arguments.join(QLatin1Char(' '))));
+}
+
+void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
+{
+    IDesign* design = singleActiveDesign();
+    if (!design)
+        return;
+    QList<QPointer<DesignFile>> files;
+    for (DesignFile* file : allFiles(design)) {
+        const QVariant visible = file ? file->property("Visible") : QVariant();
+        if (visible.isValid() && visible.toBool())
+            files.append(file);
+    }
+    if (files.isEmpty()) {
+        Core::Questions::information(nullptr, tr("Nothing To Remove"),
+            tr("No design files were found to remove using the current filter settings."));
+        return;
+    }
+
+    QString summary;
+    QString details;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files.at(i)->actualFilePath();
+        if (i < kSummaryLength)
+            summary += path + QStringLiteral("<br>");
+        details += path + QStringLiteral("\r\n");
+    }
+    if (files.size() > kSummaryLength)
+        summary += tr("... and %1 more ...<br>").arg(files.size() - kSummaryLength);
+
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = tr("Confirm Removal Of Files");
+    question.text = tr("Are you sure you want to remove these ") + QString::number(files.size())
+        + tr(" files found using your current filter settings?<br><br>%1<br><br>If so, please "
+             "select if you want "
+             "to delete the files from your computer.")
+              .arg(summary);
+    question.detailedText = details;
+    question.customButtons = QStringList { tr(" Delete Files From This Computer "),
+        tr(" Remove Files From This Design Only ") };
+    question.buttons = QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    question.defaultCustomButton = -1;
+    const Core::Answer answer = Core::Questions::ask(question);
+    if (answer.customButton != 0 && answer.customButton != 1)
+        return;
+
+    const bool delete_from_disk = answer.customButton == 0;
+    design->startProcessingCycle();
+    for (const QPointer<DesignFile>& file : std::as_const(files)) {
+        if (!file)
+            continue;
+        if (delete_from_disk)
+            QFile::remove(file->actualFilePath());
+        delete file.data();
+    }
+    design->endProcessingCycle(true);
+}
+
+} // namespace Plugins
