@@ -75,6 +75,7 @@ private:
     TervalonCore::Interfaces::IDesign* singleActiveDesign() const;
     void showDiffToolNotSetUp() const;
     void startDiffTool(const QString& program, const QStringList& arguments) const;
+    static void reportDiffToolFailure(const QString& program, const QStringList& arguments);
     void buildWizardPages() const;
     void browseFolder(const QString& caption, bool designs);
     void writeEnvironmentSetting(const QString& key, const QString& value) const;

@@ -192,6 +192,10 @@ void StandardDesignViewExtensions::showDiffToolNotSetUp() const
 void StandardDesignViewExtensions::startDiffTool(
     const QString& program, const QStringList& arguments) const
 {
+    if (program.isEmpty()) {
+        reportDiffToolFailure(program, arguments);
+        return;
+    }
     // The task removes itself from the pool and memory once the tool has ended.
     QPointer<Core::CorvexaProcess> process
         = new Core::CorvexaProcess(QStringLiteral("Opening Diff Tool"), true, true);
@@ -200,15 +204,17 @@ void StandardDesignViewExtensions::startDiffTool(
     Core::CorvexaCoreApplication::objectManager()->registerObject(process);
 
     const QString folder = QFileInfo(program).path();
-    if (!program.isEmpty() && QFileInfo(folder).isDir())
+    if (QFileInfo(folder).isDir())
         process->process()->setWorkingDirectory(folder);
-
-    const bool started = !program.isEmpty()
-        && process->startProcess(program, arguments, QIODevice::ReadWrite, 60000);
-    if (started) {
+    if (process->startProcess(program, arguments, QIODevice::ReadWrite, 60000))
         process->setTaskType(Core::Interfaces::ITask::TaskLocal);
-        return;
-    }
+    else
+        reportDiffToolFailure(program, arguments);
+}
+
+void StandardDesignViewExtensions::reportDiffToolFailure(
+    const QString& program, const QStringList& arguments)
+{
     logPriorityError(
         tr("Failed to start external diff tool. Make sure that your external diff tool is set up "
            "correctly."));

@@ -283,7 +283,15 @@ void tst_DesignActions::createExampleDesign()
     QVERIFY(design);
     const QString folder = m_folder->filePath("designs/Actions_Structure_Example");
     QCOMPARE(design->workingFolderPath(), folder);
-    QCOMPARE(TestSupport::readFile(folder + "/Test.txt"),
+    // Each test file is filed where the structure places its kind.
+    TervalonCore::DesignFile* test_file = nullptr;
+    for (TervalonCore::DesignFile* file : design->designFiles(QString(), false, true)) {
+        if (QFileInfo(file->filePath()).fileName() == QLatin1String("Test.txt"))
+            test_file = file;
+    }
+    QVERIFY(test_file);
+    QCOMPARE(test_file->actualFilePath(), QDir::toNativeSeparators(folder + "/docs/Test.txt"));
+    QCOMPARE(TestSupport::readFile(test_file->actualFilePath()),
         QByteArray("Example test file for mime type: text/plain, with suffix: txt"));
     QVERIFY(!design->isModified());
 }

@@ -1,0 +1,243 @@
+#include <designs/designconstructor.h>
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <items/designnode.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/treenode.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QPointer>
+#include <QtTest>
+
+using TervalonCore::DesignConstructor;
+using TervalonCore::DesignIdParameters;
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+const QString kStructure = QStringLiteral("Construction Structure");
+
+QStringList names(const QStringList& paths)
+{
+    QStringList result;
+    for (const QString& path : paths)
+        result << QFileInfo(path).fileName();
+    result.sort();
+    return result;
+}
+
+QStringList fileNames(IDesign* design)
+{
+    QStringList paths;
+    for (TervalonCore::DesignFile* file : design->designFiles(QString(), false, true))
+        paths << file->filePath();
+    return names(paths);
+}
+
+} // namespace
+
+// New designs made by the design constructor: empty ones from an identity
+// record, from a folder's contents and as examples of a structure, and their
+// hand-over to the open designs.
+class tst_DesignConstruction : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void refusesIncompleteRecords_data();
+    void refusesIncompleteRecords();
+    void emptyDesignIdentity_data();
+    void emptyDesignIdentity();
+    void folderSearchFiltersAndIgnores();
+    void missingSourceFolder();
+    void failuresAreReportedAndRefusedDesignsDeleted();
+
+private:
+    DesignIdParameters record(const QString& name) const;
+
+    TestSupport::TemporaryFolder m_folder;
+};
+
+void tst_DesignConstruction::initTestCase()
+{
+    DesignManager::instance();
+    auto* structure = new TervalonCore::DesignStructure(kStructure);
+    structure->setIdentifier(QStringLiteral("construction.id"));
+    structure->addDesignNode(QStringLiteral("Docs"))
+        ->setWorkingFolderSpecification(QStringLiteral("docs"));
+    structure->addFileAssociation(
+        QStringLiteral("text/plain"), QStringLiteral("Text"), QStringLiteral("Docs"));
+    QVERIFY(
+        TervalonCore::DesignStructureManager::instance()->designStructureObserver()->attachSubject(
+            structure));
+}
+
+void tst_DesignConstruction::cleanup()
+{
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    DesignManager* manager = DesignManager::instance();
+    for (const QString& id : manager->openDesignIds())
+        manager->closeOpenDesign(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+DesignIdParameters tst_DesignConstruction::record(const QString& name) const
+{
+    DesignIdParameters parameters(QStringLiteral("Custom Design"), kStructure);
+    parameters.name = name;
+    parameters.workingFolderPath = m_folder.filePath(name);
+    return parameters;
+}
+
+void tst_DesignConstruction::refusesIncompleteRecords_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("structure");
+    QTest::newRow("no type") << QString() << kStructure;
+    QTest::newRow("no structure") << QStringLiteral("Custom Design") << QString();
+}
+
+void tst_DesignConstruction::refusesIncompleteRecords()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, structure);
+    DesignConstructor constructor;
+    QSignalSpy constructed(&constructor, &DesignConstructor::designConstructed);
+    const DesignIdParameters parameters(type, structure);
+    QString error;
+    QVERIFY(!constructor.createEmptyDesign(parameters, &error));
+    QVERIFY(error.contains(QStringLiteral("createEmptyDesign")));
+    QVERIFY(
+        error.endsWith(QStringLiteral("Invalid design ID parameters received. Cannot continue.")));
+    QVERIFY(
+        !constructor.createDesignFromFolder(m_folder.path(), parameters, false, {}, {}, &error));
+    QVERIFY(error.contains(QStringLiteral("createDesignFromFolder")));
+    QVERIFY(!constructor.createExampleDesign(parameters, &error));
+    QVERIFY(error.contains(QStringLiteral("createExampleDesign")));
+    QCOMPARE(constructed.size(), 0);
+}
+
+void tst_DesignConstruction::emptyDesignIdentity_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("major and minor") << "2.3"
+                                     << "2.003";
+    QTest::newRow("major only") << "5"
+                                << "5.000";
+    QTest::newRow("three parts") << "1.2.3"
+                                 << "0.000";
+    QTest::newRow("not a number") << "abc"
+                                  << "0.000";
+}
+
+void tst_DesignConstruction::emptyDesignIdentity()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, expected);
+    DesignConstructor constructor;
+    QSignalSpy constructed(&constructor, &DesignConstructor::designConstructed);
+    DesignIdParameters parameters = record(QStringLiteral("empty"));
+    parameters.vendor = QStringLiteral("ostrel");
+    parameters.version = version;
+    QScopedPointer<QObject> owner;
+    IDesign* design = constructor.createEmptyDesign(parameters);
+    QVERIFY(design);
+    owner.reset(design->objectBase());
+    QCOMPARE(design->designName(), QStringLiteral("empty"));
+    QCOMPARE(design->designVendor(), QStringLiteral("ostrel"));
+    QCOMPARE(design->versionString(), expected);
+    // The structure given by name is bound by its identifier.
+    QCOMPARE(design->designStructureID(), QStringLiteral("construction.id"));
+    QCOMPARE(design->workingFolderPath(), parameters.workingFolderPath);
+    QVERIFY(!QFileInfo::exists(parameters.workingFolderPath));
+    QVERIFY(!design->isModified());
+    QCOMPARE(constructed.size(), 1);
+}
+
+void tst_DesignConstruction::folderSearchFiltersAndIgnores()
+{
+    const QString source = m_folder.filePath(QStringLiteral("source"));
+    m_folder.writeFile(QStringLiteral("source/a.txt"), "a");
+    m_folder.writeFile(QStringLiteral("source/b.bin"), "b");
+    m_folder.writeFile(QStringLiteral("source/sub/c.txt"), "c");
+    m_folder.writeFile(QStringLiteral("source/sub/skip.tmp"), "s");
+
+    DesignConstructor constructor;
+    QSignalSpy constructed(&constructor, &DesignConstructor::designConstructed);
+    DesignIdParameters parameters = record(QString());
+    QString error;
+    IDesign* design = constructor.createDesignFromFolder(
+        source, parameters, true, QStringLiteral("*.txt *.tmp"), QStringLiteral("*.tmp"), &error);
+    QVERIFY2(design, qPrintable(error));
+    QScopedPointer<QObject> owner(design->objectBase());
+    // The name comes from the folder, the folder becomes the working folder.
+    QCOMPARE(design->designName(), QStringLiteral("source"));
+    QCOMPARE(design->workingFolderPath(), source);
+    QCOMPARE(fileNames(design), (QStringList { "a.txt", "c.txt" }));
+    QVERIFY(design->designFolders().isEmpty());
+    QCOMPARE(constructed.size(), 1);
+    QCOMPARE(constructed.first().first().value<IDesign*>(), design);
+
+    // Items join a given design; the filter list does not limit a flat listing.
+    m_folder.writeFile(QStringLiteral("more/d.bin"), "d");
+    QCOMPARE(constructor.createDesignFromFolder(m_folder.filePath("more"), parameters, false,
+                 QStringLiteral("*.txt"), QString(), &error,
+                 DesignConstructor::ParserOptions(0x1382), nullptr, design),
+        design);
+    QCOMPARE(fileNames(design), (QStringList { "a.txt", "c.txt", "d.bin" }));
+}
+
+void tst_DesignConstruction::missingSourceFolder()
+{
+    DesignConstructor constructor;
+    QSignalSpy constructed(&constructor, &DesignConstructor::designConstructed);
+    QVERIFY(!constructor.createDesignFromFolder(
+        m_folder.filePath("none"), record(QStringLiteral("none"))));
+    QCOMPARE(constructed.size(), 0);
+    QVERIFY(constructor.findTask(QStringLiteral("Create Design From Folder"))
+                ->lastErrorMessages()
+                .join(QString())
+                .contains(QStringLiteral("Cannot create design from a non existing folder: ")));
+}
+
+void tst_DesignConstruction::failuresAreReportedAndRefusedDesignsDeleted()
+{
+    DesignConstructor constructor;
+    {
+        TestSupport::ScriptedAnswers answers;
+        QVERIFY(!constructor.validateAndAddConstructedDesign(
+            nullptr, nullptr, QStringLiteral("no factory")));
+        QCOMPARE(answers.askedTitles(), QStringList { "Design Creation Failed" });
+        QCOMPARE(answers.records().first().question.informativeText, QStringLiteral("no factory"));
+        QVERIFY(!constructor.validateAndAddConstructedDesign(
+            nullptr, nullptr, QString(), DesignConstructor::ParserOptions(0x1383)));
+        QCOMPARE(answers.records().size(), 1);
+    }
+
+    IDesign* first = constructor.createEmptyDesign(record(QStringLiteral("twin")));
+    QVERIFY(constructor.validateAndAddConstructedDesign(
+        first, nullptr, QString(), DesignConstructor::ParserOptions(0x1302)));
+    QPointer<QObject> second
+        = constructor.createEmptyDesign(record(QStringLiteral("twin")))->objectBase();
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(!constructor.validateAndAddConstructedDesign(qobject_cast<IDesign*>(second.data())));
+    QVERIFY(second.isNull());
+    QCOMPARE(DesignManager::instance()->openDesigns(), QList<IDesign*> { first });
+    for (const auto& asked : answers.records())
+        QVERIFY(asked.source != Core::IQuestionScript::Shown);
+}
+
+QTEST_MAIN(tst_DesignConstruction)
+#include "tst_designconstruction.moc"
