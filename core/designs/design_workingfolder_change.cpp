@@ -16,6 +16,8 @@
 #include <corvexacore/questions.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 namespace TervalonCore {
@@ -258,8 +260,56 @@ bool WorkingFolderChange::renameFolder(const QString& old_path)
     return false;
 }
 
+// Whether two regular files hold the same bytes.
+static bool sameContent(const QFileInfo& a, const QFileInfo& b)
+{
+    if (a.isSymLink() || b.isSymLink() || !a.isFile() || !b.isFile() || a.size() != b.size())
+        return false;
+    QFile fa(a.filePath());
+    QFile fb(b.filePath());
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 16) != fb.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+// The entries of from that the same relative path in into already holds with
+// other content (folders meeting folders and identical files do not count):
+// moving from into into would replace them.
+static QStringList clashingEntries(const QString& from, const QString& into)
+{
+    QStringList clashes;
+    const QDir source(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString relative = source.relativeFilePath(entry.filePath());
+        const QFileInfo there(into + QLatin1Char('/') + relative);
+        if (!there.exists() && !there.isSymLink())
+            continue;
+        const bool both_folders = entry.isDir() && !entry.isSymLink() && there.isDir() && !there.isSymLink();
+        if (!both_folders && !sameContent(entry, there))
+            clashes << relative;
+    }
+    return clashes;
+}
+
 bool WorkingFolderChange::moveFolderContents(const QString& old_path)
 {
+    // Moving into a folder that is used as it is never replaces what the user
+    // keeps there: a clash refuses the move and leaves both folders alone.
+    const QStringList clashes = clashingEntries(old_path, m_path);
+    if (!clashes.isEmpty()) {
+        log(QStringLiteral("The working folder of design %1 was not moved into \"%2\": it already holds %3, "
+                           "which the move would replace.")
+                .arg(quotedName(), m_path, clashes.mid(0, 10).join(QStringLiteral(", "))),
+            Logging::Logger::Error);
+        return false;
+    }
     const bool created = !QFileInfo(m_path).exists();
     if (created && !createFolder())
         return false;

@@ -390,6 +390,8 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing_data()
                                                         << QStringLiteral("it lies inside the current working folder");
     QTest::newRow("moving into an ancestor") << QStringLiteral("work") << as_is
                                              << QStringLiteral("it holds the current working folder");
+    QTest::newRow("moving over a file of the target's") << QStringLiteral("clash") << as_is
+                                                        << QStringLiteral("which the move would replace.");
     QTest::newRow("refusing a non-empty folder") << QStringLiteral("other") << int(IDesign::RefuseNonEmptyFolder)
                                                  << QStringLiteral("It is left as it is.");
     QTest::newRow("prompt closed without a choice") << QStringLiteral("other")
@@ -406,6 +408,7 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing()
     QVERIFY(design);
     writeFile(scratch(QStringLiteral("work/colleague.txt")), "beside\n");
     writeFile(scratch(QStringLiteral("other/Other.tvd.xml")), "design\nv\nl\nOther\n");
+    writeFile(scratch(QStringLiteral("clash/src/top.vhd")), "the user's own top\n");
     QVERIFY(QFile::link(folder, scratch(QStringLiteral("link"))));
     const QStringList before = treeListing(m_files->path());
     QSignalSpy changed(design, &Design::workingFolderPathChanged);
