@@ -119,22 +119,4 @@ QString Design::generateHashInfo(DesignItems items)
     return QString();
 }
 
-bool Design::localizeDesign(QString destination, ExistingFolderHandling existing_folder_handling,
-                            const QString& design_structure_id, LocalizeDesignFileOptions design_file_options,
-                            DesignItems items, LocalizeActions default_action,
-                            LocalizeConflictHandling default_conflict_handling,
-                            LocalizeDesignReference default_reference, LocalizeTargetPaths default_target_path)
-{
-    Q_UNUSED(destination)
-    Q_UNUSED(existing_folder_handling)
-    Q_UNUSED(design_structure_id)
-    Q_UNUSED(design_file_options)
-    Q_UNUSED(items)
-    Q_UNUSED(default_action)
-    Q_UNUSED(default_conflict_handling)
-    Q_UNUSED(default_reference)
-    Q_UNUSED(default_target_path)
-    return false;
-}
-
 } // namespace TervalonCore

@@ -1,0 +1,718 @@
+// Localization of a design: its files and folders gathered into one
+// destination laid out by a design structure. The localized design file is
+// in design_localizefile.cpp.
+#include "design.h"
+
+#include "design_localizerun.h"
+
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace TervalonCore {
+
+namespace {
+
+using Core::FileUtils;
+using Logging::Logger;
+
+const char kLocalizeMe[] = "Localize Me";
+const char kLocalizeMode[] = "Localize Mode";
+const char kLocalizeConflictHandling[] = "Localize Conflict Handling";
+const char kLocalizeReference[] = "Localize Reference";
+const char kLocalizeTargetPath[] = "Localize Target Path";
+const char kExcludeFromArchives[] = "Exclude From Archives";
+const char kDesignFileSuffix[] = "tvd.xml";
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TervalonCore::Design", text);
+}
+
+// A shared property's value, or an invalid value when the item lacks it.
+QVariant sharedValue(const QObject* item, const char* name)
+{
+    const QVariant raw = item->property(name);
+    if (raw.userType() != qMetaTypeId<Core::SharedProperty>())
+        return raw;
+    return Core::ObjectManager::getSharedProperty(item, QLatin1String(name)).value();
+}
+
+// Reads a working property and removes it, so that no visited item keeps it.
+QVariant takeProperty(QObject* item, const char* name)
+{
+    const QVariant value = sharedValue(item, name);
+    if (item->property(name).isValid())
+        item->setProperty(name, QVariant());
+    return value;
+}
+
+void removeChoiceProperties(QObject* item)
+{
+    for (const char* name :
+        { kLocalizeMode, kLocalizeConflictHandling, kLocalizeReference, kLocalizeTargetPath })
+        item->setProperty(name, QVariant());
+}
+
+QString withoutLeadingSeparators(QString path)
+{
+    while (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
+        path.remove(0, 1);
+    return path;
+}
+
+QString nativeClean(const QString& path)
+{
+    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
+}
+
+} // namespace
+
+bool Design::localizeDesign(QString destination, ExistingFolderHandling existing_folder_handling,
+    const QString& design_structure_id, LocalizeDesignFileOptions design_file_options,
+    DesignItems items, LocalizeActions default_action,
+    LocalizeConflictHandling default_conflict_handling, LocalizeDesignReference default_reference,
+    LocalizeTargetPaths default_target_path)
+{
+    if (destination.isEmpty())
+        return false;
+    DesignLocalizeRun::Defaults defaults;
+    defaults.action = default_action;
+    defaults.conflictHandling = default_conflict_handling;
+    defaults.reference = default_reference;
+    defaults.targetPath = default_target_path;
+    DesignLocalizeRun run(this, destination, existing_folder_handling, design_structure_id,
+        design_file_options, items, defaults);
+    return run.run();
+}
+
+DesignLocalizeRun::DesignLocalizeRun(Design* design, const QString& destination,
+    IDesign::ExistingFolderHandling handling, const QString& design_structure_id,
+    IDesign::LocalizeDesignFileOptions file_options, DesignItems items, const Defaults& defaults)
+    : m_design(design)
+    , m_destination(FileUtils::toNativeSeparators(destination))
+    , m_handling(handling)
+    , m_structureId(design_structure_id)
+    , m_fileOptions(file_options)
+    , m_items(items)
+    , m_defaults(defaults)
+{
+}
+
+DesignLocalizeRun::~DesignLocalizeRun()
+{
+    dropLocalizedDesign();
+}
+
+bool DesignLocalizeRun::run()
+{
+    const QString name = m_design->designName();
+    if (Core::Interfaces::ITask* task
+        = m_design->findTask(m_design->taskNameToString(IDesign::TaskLocalizeDesign)))
+        m_task = qobject_cast<Core::Task*>(task->objectBase());
+    m_commandLine
+        = DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution;
+    const int steps
+        = m_design->designFiles(QString(), false, true).size() + m_design->designFolderCount();
+    if (m_task) {
+        m_task->setDisplayName(tr("Localizing Design: ") + name);
+        m_task->startTask(steps,
+            tr("Localizing design ") + quoted(name) + tr(" to path ") + quoted(m_destination)
+                + QLatin1Char('.'),
+            Logger::Info);
+    }
+    if (!destinationIsAcceptable())
+        return fail();
+
+    m_structure = m_structureId.isEmpty()
+        ? m_design->designStructure()
+        : DesignStructureManager::instance()->designStructureWithID(m_structureId);
+    if (!m_structure)
+        return fail(tr("Cannot find a valid design structure to use during localization of design. "
+                       "Localization "
+                       "will fail on design: ")
+            + name);
+    if (!prepareDestination())
+        return fail();
+
+    m_design->setBusy(true, QString(), true);
+    if (!QFileInfo(m_destination).isDir()) {
+        if (!QDir().mkpath(m_destination)) {
+            log(tr("Failed to create localization destination path at: ") + m_destination,
+                Logger::Error);
+            fail();
+            m_design->setBusy(false, QString(), true);
+            return false;
+        }
+        log(tr("Successfully created localization destination path at: ") + m_destination);
+    }
+
+    if (m_fileOptions != 0)
+        prepareLocalizedDesign();
+    if (m_items.testFlag(ItemFolders)) {
+        for (DesignFolder* folder : m_design->designFolders())
+            localizeFolder(folder);
+    }
+    if (m_items.testFlag(ItemFiles)) {
+        for (DesignFile* file : m_design->designFiles(QString(), false, true))
+            localizeFile(file);
+    }
+    if (m_localized)
+        completeLocalizedDesign(m_items.testFlag(ItemFiles));
+
+    logSummary();
+    if (m_task)
+        m_task->completeTask(
+            Core::Interfaces::ITask::TaskResultDependantOnLog, QString(), Logger::Info);
+    m_design->setBusy(false, QString(), true);
+    return true;
+}
+
+bool DesignLocalizeRun::fail(const QString& error)
+{
+    if (!error.isEmpty())
+        log(error, Logger::Error);
+    if (m_task)
+        m_task->completeTask(Core::Interfaces::ITask::TaskFailed, QString(), Logger::Info);
+    return false;
+}
+
+// A destination is used as given only when it is an absolute path that does
+// not climb with "..": anything else would depend on the current folder.
+bool DesignLocalizeRun::destinationIsAcceptable()
+{
+    const QStringList parts = QDir::fromNativeSeparators(m_destination).split(QLatin1Char('/'));
+    if (QDir::isAbsolutePath(m_destination) && !parts.contains(QStringLiteral("..")))
+        return true;
+    log(tr("Refusing localization destination path ") + quoted(m_destination)
+            + tr(": it must be an absolute path without \"..\" components."),
+        Logger::Error);
+    return false;
+}
+
+// Applies the existing-folder policy to a destination that exists and is not
+// empty. False ends the run.
+bool DesignLocalizeRun::prepareDestination()
+{
+    const QString name = m_design->designName();
+    IDesign::ExistingFolderHandling handling = m_handling;
+    while (true) {
+        if (samePath(m_destination, m_design->workingFolderPath())
+            || !QFileInfo::exists(m_destination))
+            return true;
+        if (QDir(m_destination).entryList().size() <= 2) {
+            log(tr("Localization destination path exists but contains nothing, it will be used as "
+                   "is at: ")
+                + m_destination);
+            return true;
+        }
+        if (handling == IDesign::ExistingFolderPromptUser && m_commandLine) {
+            log(tr("The target localization directory for design ") + quoted(name)
+                + tr(" is not empty at path ") + quoted(m_destination)
+                + tr(". Silent execution requested, will use target directory as it is."));
+            handling = IDesign::ExistingFolderUseAsIs;
+        }
+        if (handling == IDesign::ExistingFolderPromptUser) {
+            Core::Question question;
+            question.icon = QMessageBox::Warning;
+            question.title = tr("Target Directory Not Empty");
+            question.text = tr("The target localization directory for design ") + quoted(name)
+                + tr(" is not empty.<br><br>") + m_destination
+                + tr("<br><br>Please select how you want to handle this.");
+            question.customButtons = QStringList { tr(" Use As Is "),
+                tr(" Empty Target Directory First "), tr(" Select Different Directory ") };
+            question.buttons = QMessageBox::Cancel;
+            question.defaultButton = QMessageBox::Cancel;
+            const Core::Answer answer = Core::Questions::ask(question);
+            if (answer.customButton == 0) {
+                handling = IDesign::ExistingFolderUseAsIs;
+            } else if (answer.customButton == 1) {
+                handling = IDesign::ExistingFolderEmptyFirst;
+            } else if (answer.customButton == 2) {
+                const QString chosen = Core::Questions::getExistingDirectory(nullptr,
+                    tr("Please select a new localizaion folder path for your design:"),
+                    m_destination);
+                if (chosen.isEmpty())
+                    return false;
+                m_destination = FileUtils::toNativeSeparators(chosen);
+                if (!destinationIsAcceptable())
+                    return false;
+                continue;
+            } else if (answer.button == QMessageBox::Cancel) {
+                return false;
+            } else {
+                continue;
+            }
+        }
+        switch (handling) {
+        case IDesign::ExistingFolderAbort:
+            return false;
+        case IDesign::ExistingFolderEmptyFirst:
+            return emptyDestination();
+        case IDesign::ExistingFolderUseAsIs:
+            log(tr("Localization destination path exists and is not empty. Localization being run "
+                   "using UseAsIs "
+                   "policy."),
+                Logger::Warning);
+            return true;
+        default:
+            return true;
+        }
+    }
+}
+
+// Emptying never reaches the design's own files: a destination that holds
+// the working folder, the design file or any item of the design is refused.
+bool DesignLocalizeRun::emptyDestination()
+{
+    if (holdsDesignItems(m_destination)) {
+        log(tr("Refusing to empty localization destination folder at: ") + m_destination
+                + tr(". It holds the working folder or items of design ")
+                + quoted(m_design->designName()) + QLatin1Char('.'),
+            Logger::Error);
+        return false;
+    }
+    if (!FileUtils::removeDir(m_destination)) {
+        log(tr("Failed to remove existing localization destination folder path at: ")
+                + m_destination,
+            Logger::Error);
+        return false;
+    }
+    return true;
+}
+
+bool DesignLocalizeRun::holdsDesignItems(const QString& path) const
+{
+    const auto inside = [&path](const QString& item) {
+        return !item.isEmpty() && FileUtils::pathStartsWith(item, path, Qt::CaseInsensitive);
+    };
+    if (inside(m_design->workingFolderPath()) || inside(m_design->designFilePath()))
+        return true;
+    for (DesignFolder* folder : m_design->designFolders()) {
+        if (inside(folder->actualFilePath())
+            || FileUtils::pathStartsWith(path, folder->actualFilePath(), Qt::CaseInsensitive))
+            return true;
+    }
+    for (DesignFile* file : m_design->designFiles(QString(), false, true)) {
+        if (inside(file->actualFilePath()))
+            return true;
+    }
+    return false;
+}
+
+DesignLocalizeRun::ItemChoices DesignLocalizeRun::readChoices(QObject* item)
+{
+    ItemChoices choices;
+    const QVariant mode = takeProperty(item, kLocalizeMode);
+    choices.action = !mode.isValid()               ? m_defaults.action
+        : mode.toString() == QLatin1String("Move") ? IDesign::LocalizeMove
+                                                   : IDesign::LocalizeCopy;
+    const QVariant conflict = takeProperty(item, kLocalizeConflictHandling);
+    if (!conflict.isValid())
+        choices.conflictHandling = m_defaults.conflictHandling;
+    else if (conflict.toString() == QLatin1String("Overwrite"))
+        choices.conflictHandling = IDesign::ConflictOverwrite;
+    else if (conflict.toString() == QLatin1String("Skip") || m_commandLine)
+        choices.conflictHandling = IDesign::ConflictSkip;
+    else
+        choices.conflictHandling = IDesign::ConflictPromptUser;
+    const QVariant reference = takeProperty(item, kLocalizeReference);
+    choices.reference = !reference.isValid()                 ? m_defaults.reference
+        : reference.toString() == QLatin1String("Old Paths") ? IDesign::UseOldPaths
+                                                             : IDesign::UseNewPaths;
+    const QVariant target = takeProperty(item, kLocalizeTargetPath);
+    choices.targetPath = !target.isValid() ? m_defaults.targetPath
+        : target.toString() == QLatin1String("Place In Root")
+        ? IDesign::PlaceInRoot
+        : IDesign::DesignStructureSpecification;
+    return choices;
+}
+
+QString DesignLocalizeRun::folderTarget(
+    DesignFolder* folder, const ItemChoices& choices, QString* error) const
+{
+    QString relative;
+    if (choices.targetPath == IDesign::PlaceInRoot)
+        relative = folder->isRelative() ? folder->filePath() : folder->fileName();
+    else
+        relative = m_structure->mapFolderToWorkingFolderPath(folder);
+    const QString target
+        = Core::PathSafety::resolveInside(m_destination, withoutLeadingSeparators(relative), error);
+    if (!target.isEmpty() && samePath(target, m_destination)) {
+        *error = tr("it is the destination folder itself");
+        return QString();
+    }
+    return target.isEmpty() ? QString() : nativeClean(target);
+}
+
+// The folder in the destination where the structure places the file: its
+// node's working path, or the root for a file that maps to no node.
+QString DesignLocalizeRun::fileTargetFolder(
+    DesignFile* file, const ItemChoices& choices, QString* error) const
+{
+    if (choices.targetPath == IDesign::PlaceInRoot)
+        return m_destination;
+    const bool ignore_custom_node = m_structure != m_design->designStructure();
+    QString relative = file->workingFolderPathInDatabase(ignore_custom_node, false);
+    const QString working_folder = m_design->workingFolderPath();
+    if (relative.startsWith(QLatin1String("INVALID_")))
+        relative.clear();
+    else if (!working_folder.isEmpty() && FileUtils::pathStartsWith(relative, working_folder))
+        relative = QDir(working_folder).relativeFilePath(relative);
+    relative = withoutLeadingSeparators(relative);
+    if (relative.isEmpty() || relative == QLatin1String("."))
+        return m_destination;
+    const QString folder = Core::PathSafety::resolveInside(m_destination, relative, error);
+    return folder.isEmpty() ? QString() : nativeClean(folder);
+}
+
+void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
+{
+    const QString path = folder->actualFilePath();
+    bool selected = true;
+    const QVariant localize_me = takeProperty(folder, kLocalizeMe);
+    if (localize_me.isValid())
+        selected = localize_me.toBool();
+    if (m_fileOptions.testFlag(IDesign::HonourArchiveExclusions)) {
+        const QVariant excluded = sharedValue(folder, kExcludeFromArchives);
+        if (excluded.isValid()) {
+            selected = !excluded.toBool();
+            if (excluded.toBool())
+                log(tr("Skipping folder which indicated that it should not be part of design "
+                       "archives: ")
+                    + path);
+        }
+    }
+    if (!selected) {
+        count(false, Skipped, path);
+        step(QString());
+        removeChoiceProperties(folder);
+        return;
+    }
+    const ItemChoices choices = readChoices(folder);
+    if (FileUtils::pathStartsWith(m_destination, path, Qt::CaseInsensitive)) {
+        count(false, Skipped, path);
+        step(tr("Skipped folder which is a parent directory of the target path where the archive "
+                "will be "
+                "placed: ")
+            + path);
+        return;
+    }
+    QString error;
+    const QString target = folderTarget(folder, choices, &error);
+    if (target.isEmpty()) {
+        count(false, Failed, path);
+        step(tr("Refusing localization target path for folder ") + quoted(path)
+                + QStringLiteral(": ") + error,
+            Logger::Error);
+        return;
+    }
+    if (!QFileInfo(path).isDir()) {
+        if (m_localized && m_fileOptions.testFlag(IDesign::FoldersNonExisting)) {
+            count(false, addNonExistingFolder(folder, target), path);
+            step(QString());
+        } else {
+            count(false, NonExisting, path);
+            log(tr("Successful non-existing folder: ") + path);
+        }
+        return;
+    }
+    if (samePath(path, target)) {
+        count(false, Skipped, path);
+        step(tr("Skipped folder which is already in the correct place: ") + target);
+        return;
+    }
+    if (QFileInfo::exists(target) && !samePath(target, m_design->workingFolderPath())) {
+        IDesign::LocalizeConflictHandling handling = choices.conflictHandling;
+        if (handling == IDesign::ConflictPromptUser) {
+            const int choice = askConflict(false, target);
+            handling = choice == 0 ? IDesign::ConflictOverwrite : IDesign::ConflictSkip;
+        }
+        if (handling == IDesign::ConflictOverwrite) {
+            // The folder in the way must not hold anything of the design.
+            if (holdsDesignItems(target) || !FileUtils::removeDir(target)) {
+                count(false, Failed, path);
+                step(tr("Failed to remove folder in destination folder at path while getting ready "
+                        "to overwrite "
+                        "it: ")
+                        + target,
+                    Logger::Error);
+                return;
+            }
+            log(tr("Successfully removed folder in destination folder at path: ") + target);
+        } else {
+            count(false, Skipped, path);
+            step(tr("Skipping folder which already exists: ") + path);
+            return;
+        }
+    }
+    const QString original = folder->actualFilePath();
+    Logging::AbstractLoggerEngine* engine = m_task ? m_task->loggerEngine() : nullptr;
+    bool copied = false;
+    bool moved_fully = false;
+    if (choices.action == IDesign::LocalizeCopy) {
+        copied = folder->copy(target, false, engine);
+        count(false, copied ? Successful : Failed, path);
+        if (copied)
+            step(tr("Successfully copied folder ") + quoted(path) + tr(" to destination path: ")
+                + target);
+        else
+            step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
+                    + target,
+                Logger::Error);
+    } else {
+        moved_fully = folder->move(target, false, &copied, engine, false);
+        if (!copied) {
+            count(false, Failed, path);
+            step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
+                    + target,
+                Logger::Error);
+        } else if (!moved_fully) {
+            count(false, PartiallySuccessful, path);
+            step(tr("Successfully copied folder ") + quoted(path)
+                    + tr(" during localization to path ") + quoted(target)
+                    + tr(", but the original folder could not be removed. Thus the move operation "
+                         "was "
+                         "unsuccessfull."),
+                Logger::Error);
+        } else {
+            count(false, Successful, path);
+            step(tr("Successfully moved folder ") + quoted(path)
+                + tr(" during localization to path ") + quoted(target));
+        }
+    }
+    if (copied && m_localized)
+        addLocalizedFolder(folder, target, choices.action == IDesign::LocalizeMove);
+    if (copied
+        && (choices.action == IDesign::LocalizeMove || choices.reference == IDesign::UseNewPaths))
+        repoint(folder, target, false);
+    else
+        checkOldPath(folder, original, false);
+}
+
+void DesignLocalizeRun::localizeFile(DesignFile* file)
+{
+    const QString path = file->actualFilePath();
+    bool selected = true;
+    if (m_fileOptions.testFlag(IDesign::HonourArchiveExclusions)
+        && sharedValue(file, kExcludeFromArchives).toBool()) {
+        selected = false;
+        log(tr("Skipping file which indicated that it should not be part of design archives: ")
+            + path);
+    }
+    const QVariant localize_me = takeProperty(file, kLocalizeMe);
+    if (selected && localize_me.isValid())
+        selected = localize_me.toBool();
+    if (file->completeSuffix() == QLatin1String(kDesignFileSuffix)) {
+        log(tr("Skipping ") + QCoreApplication::applicationName() + tr(" component file."));
+        selected = false;
+    }
+    if (!selected) {
+        count(true, Skipped, path);
+        step(tr("Skipping file: ") + path);
+        removeChoiceProperties(file);
+        return;
+    }
+    const ItemChoices choices = readChoices(file);
+    QString error;
+    const QString target_folder = fileTargetFolder(file, choices, &error);
+    if (target_folder.isEmpty()) {
+        count(true, Failed, path);
+        step(tr("Refusing localization target path for file ") + quoted(path) + QStringLiteral(": ")
+                + error,
+            Logger::Error);
+        return;
+    }
+    if (!QFileInfo(target_folder).isDir()) {
+        if (!QDir().mkpath(target_folder)) {
+            count(true, Failed, path);
+            step(tr("Failed to create localization destination path for file ") + quoted(path)
+                    + tr(" at: ") + target_folder,
+                Logger::Error);
+            return;
+        }
+        log(tr("Successfully created localization destination path for file ") + quoted(path)
+            + tr(" at: ") + target_folder);
+    }
+    const QString target = nativeClean(target_folder + QLatin1Char('/') + file->fileName());
+    if (!QFileInfo(path).isFile()) {
+        if (m_localized && m_fileOptions.testFlag(IDesign::FilesNonExisting)) {
+            addNonExistingFile(file, target);
+        } else {
+            count(true, NonExisting, path);
+            log(tr("Skipped non-existing file ") + quoted(path) + QLatin1Char('.'));
+        }
+        return;
+    }
+    if (samePath(path, target)) {
+        count(true, Skipped, path);
+        step(tr("Skipped file already in the localization path: ") + quoted(path)
+            + QLatin1Char('.'));
+        if (m_localized)
+            recordFile(file, target, false);
+        return;
+    }
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        IDesign::LocalizeConflictHandling handling = choices.conflictHandling;
+        if (handling == IDesign::ConflictPromptUser)
+            handling = askConflict(true, target) == 0 ? IDesign::ConflictOverwrite
+                                                      : IDesign::ConflictSkip;
+        if (handling == IDesign::ConflictOverwrite) {
+            // A file the design itself refers to is never deleted to make room.
+            if (holdsDesignItems(target) || !QFile::remove(target)) {
+                count(true, Failed, path);
+                step(tr("Failed to overwrite file in destination folder at path: ") + path);
+                return;
+            }
+            log(tr("Successfully overwritten file in destination folder at path: ") + target);
+        } else {
+            count(true, Skipped, path);
+            step(
+                tr("Skipped file which already exists in the destination folder at path: ") + path);
+            return;
+        }
+    }
+    const QString original = file->actualFilePath();
+    bool copied = false;
+    if (choices.action == IDesign::LocalizeCopy) {
+        copied = file->copy(target, false, nullptr);
+        count(true, copied ? Successful : Failed, path);
+        step(QString());
+    } else {
+        const bool moved_fully = file->move(target, false, &copied, false, m_task);
+        if (!copied) {
+            count(true, Failed, path);
+            step(tr("Failed to copy file ") + quoted(path) + tr(" during localization to path: ")
+                    + target,
+                Logger::Error);
+        } else if (!moved_fully) {
+            count(true, PartiallySuccessful, path);
+            step(tr("Failed to remove original file ") + quoted(path)
+                    + tr(" during localization to path ") + quoted(target)
+                    + tr(". The copy will not be removed, but the existing file will remain where "
+                         "it is."),
+                Logger::Error);
+        } else {
+            count(true, Successful, path);
+            step(QString());
+        }
+    }
+    if (m_localized)
+        recordFile(file, target, true);
+    if (copied
+        && (choices.action == IDesign::LocalizeMove || choices.reference == IDesign::UseNewPaths))
+        repoint(file, target, true);
+    else
+        checkOldPath(file, original, true);
+}
+
+// 0 overwrite, 1 skip. The answer that changes nothing is Skip.
+int DesignLocalizeRun::askConflict(bool is_file, const QString& target) const
+{
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.title = is_file ? tr("Target File Exists") : tr("Target Folder Exists");
+    question.text = (is_file ? tr("File already exists in destination path at:<br><br>")
+                             : tr("Folder already exists in destination path at:<br><br>"))
+        + target + tr("<br><br>Please select how you want to handle this.");
+    question.customButtons = QStringList { tr(" Overwrite "), tr(" Skip ") };
+    question.buttons = QMessageBox::NoButton;
+    question.defaultCustomButton = 1;
+    const Core::Answer answer = Core::Questions::ask(question);
+    return answer.customButton == 0 ? 0 : 1;
+}
+
+void DesignLocalizeRun::repoint(AbstractDesignLinkedItem* item, const QString& target, bool is_file)
+{
+    QString new_path = nativeClean(QFileInfo(target).absoluteFilePath());
+    const QString relative_to = m_design->identifyRelativeToPath(&new_path);
+    const QString original = item->actualFilePath();
+    item->setCopiedFromPath(original);
+    if (!relative_to.isEmpty())
+        item->setRelativeToPath(relative_to);
+    item->setFilePath(new_path);
+    if (samePath(item->actualFilePath(), original))
+        log((is_file ? tr("Failed to update file reference from ")
+                     : tr("Failed to update folder reference from "))
+                + quoted(original) + tr(" to use new path: ") + target,
+            Logger::Error);
+}
+
+void DesignLocalizeRun::checkOldPath(
+    AbstractDesignLinkedItem* item, const QString& original, bool is_file)
+{
+    if (samePath(item->actualFilePath(), original))
+        return;
+    log((is_file ? tr("File path was changed while UseOldPaths was specified. Original path: ")
+                 : tr("Folder path was changed while UseOldPaths was specified. Original path: "))
+            + quoted(original) + tr(" was changed to: ") + item->actualFilePath(),
+        Logger::Error);
+}
+
+void DesignLocalizeRun::count(bool is_file, Outcome outcome, const QString& path)
+{
+    (is_file ? m_files : m_folders)[outcome].append(path);
+}
+
+void DesignLocalizeRun::step(const QString& text, Logger::MessageType type)
+{
+    if (m_task)
+        m_task->addCompletedSubTasks(1, text, type);
+}
+
+void DesignLocalizeRun::log(const QString& text, Logger::MessageType type) const
+{
+    if (m_task)
+        m_task->logMessage(text, type);
+    else
+        Logger::instance()->logMessage(QString(), type, text);
+}
+
+void DesignLocalizeRun::logSummary()
+{
+    const QString summary = tr("Design localization was completed for design %1 with the following "
+                               "results: <br>Failed Files: "
+                               "%2<br>Skipped Files: %3<br>Non-existing Files: %4<br>Successful "
+                               "Files: %5<br>Partial Successful Files: "
+                               "%6<br>Failed Folders: %7<br>Skipped Folders: %8<br>Non-existing "
+                               "Folders: %9<br>Successful Folders: "
+                               "%10<br>Partial Successful Folders: %11")
+                                .arg(quoted(m_design->designName()))
+                                .arg(m_files[Failed].size())
+                                .arg(m_files[Skipped].size())
+                                .arg(m_files[NonExisting].size())
+                                .arg(m_files[Successful].size())
+                                .arg(m_files[PartiallySuccessful].size())
+                                .arg(m_folders[Failed].size())
+                                .arg(m_folders[Skipped].size())
+                                .arg(m_folders[NonExisting].size())
+                                .arg(m_folders[Successful].size())
+                                .arg(m_folders[PartiallySuccessful].size());
+    for (const QString& part : summary.split(QStringLiteral("<br>"), Qt::SkipEmptyParts))
+        log(part);
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,445 @@
+#include <designs/design.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <items/designnode.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <mimetypes/mimedatabase.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TervalonCore;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+} // namespace
+
+// A design in <scratch>/wf over a structure that puts VHDL files in
+// hdl/<category> and everything else in "misc", holding a file already in its
+// place, a file outside the working folder, a missing file and an outside
+// folder. Destinations lie in <scratch>/dest.
+class tst_DesignLocalize : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void copyGathersItems_data();
+    void copyGathersItems();
+    void moveRepointsEvenWithOldPaths();
+    void fileConflicts_data();
+    void fileConflicts();
+    void existingDestination_data();
+    void existingDestination();
+    void selectDifferentDirectoryAsksAgain();
+    void refusedDestinationsTouchNothing_data();
+    void refusedDestinationsTouchNothing();
+    void selectionAndExclusions();
+    void overwriteNeverRemovesDesignItems();
+
+private:
+    QString path(const QString& relative) const { return native(m_files->filePath(relative)); }
+    bool localize(const QString& destination, IDesign::ExistingFolderHandling handling,
+        IDesign::LocalizeDesignFileOptions options = {},
+        IDesign::LocalizeDesignReference reference = IDesign::UseNewPaths,
+        IDesign::LocalizeTargetPaths target = IDesign::DesignStructureSpecification,
+        IDesign::LocalizeActions action = IDesign::LocalizeCopy,
+        IDesign::LocalizeConflictHandling conflicts = IDesign::ConflictPromptUser)
+    {
+        return m_design->localizeDesign(destination, handling, QString(), options,
+            ItemFiles | ItemFolders, action, conflicts, reference, target);
+    }
+    Core::Task* task() const
+    {
+        return qobject_cast<Core::Task*>(
+            m_design->findTask(QStringLiteral("Localizing Design"))->objectBase());
+    }
+    int counter(const QString& name) const
+    {
+        const QRegularExpression pattern(QStringLiteral("(^|\\n)[^\\n]*%1: (\\d+)").arg(name));
+        const QRegularExpressionMatch match = pattern.match(task()->logText());
+        return match.hasMatch() ? match.captured(2).toInt() : -1;
+    }
+    QStringList filePaths() const
+    {
+        QStringList paths;
+        for (DesignFile* file : m_design->designFiles())
+            paths.append(file->actualFilePath());
+        paths.sort();
+        return paths;
+    }
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    DesignStructure* m_structure = nullptr;
+    std::unique_ptr<Design> m_design;
+    DesignFile* m_inside = nullptr;
+    DesignFile* m_outside = nullptr;
+    DesignFolder* m_folder = nullptr;
+};
+
+void tst_DesignLocalize::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(DesignManager::instance());
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    QString error;
+    QVERIFY2(DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
+                 TestSupport::fixturesPath(QStringLiteral("item_types.xml")), &error),
+        qPrintable(error));
+}
+
+void tst_DesignLocalize::init()
+{
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_structure = new DesignStructure(QStringLiteral("localize"));
+    m_structure->setIdentifier(QStringLiteral("localize"));
+    m_structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    m_structure->addDesignNode(QStringLiteral("HDL"))
+        ->setWorkingFolderSpecification(QStringLiteral("%{NODE_NAME}/%{FILE_CATEGORY}"));
+    m_structure->addDesignNode(QStringLiteral("Other"))
+        ->setWorkingFolderSpecification(QStringLiteral("misc"));
+    m_structure->addFileAssociation(QStringLiteral("text/x-items-vhdl"),
+        QStringLiteral("Sources::VHDL"), QStringLiteral("HDL"));
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(
+        m_structure, QStringLiteral("localize")));
+    m_design = std::make_unique<Design>(QStringLiteral("gather"), QStringLiteral("localize"));
+    QVERIFY(m_design->setWorkingFolderPath(
+        path(QStringLiteral("wf")), true, IDesign::UseFolderAsIs, false));
+
+    m_files->writeFile(QStringLiteral("wf/hdl/sources/vhdl/in.vhd"), "inside");
+    m_files->writeFile(QStringLiteral("ext/out.vhd"), "outside");
+    m_files->writeFile(QStringLiteral("ext/docs/readme.txt"), "docs");
+    QString error;
+    m_inside = m_design->addDesignFile(
+        path(QStringLiteral("wf/hdl/sources/vhdl/in.vhd")), QString(), &error);
+    m_outside = m_design->addDesignFile(path(QStringLiteral("ext/out.vhd")), QString(), &error);
+    QVERIFY2(m_inside && m_outside, qPrintable(error));
+    QVERIFY2(
+        m_design->addDesignFile(path(QStringLiteral("ext/missing.vhd")), QString(), &error, false),
+        qPrintable(error));
+    m_folder = m_design->addDesignFolder(path(QStringLiteral("ext/docs")), QString(), &error);
+    QVERIFY2(m_folder, qPrintable(error));
+}
+
+void tst_DesignLocalize::cleanup()
+{
+    m_design.reset();
+    DesignStructureManager::instance()->removeDesignStructureWithID(QStringLiteral("localize"));
+    m_files.reset();
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+}
+
+void tst_DesignLocalize::copyGathersItems_data()
+{
+    QTest::addColumn<int>("reference");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("outsideTarget");
+    QTest::addColumn<QString>("insideTarget");
+    QTest::addColumn<QString>("folderTarget");
+    QTest::newRow("structure, new paths")
+        << int(IDesign::UseNewPaths) << int(IDesign::DesignStructureSpecification)
+        << "dest/hdl/sources/vhdl/out.vhd"
+        << "dest/hdl/sources/vhdl/in.vhd"
+        << "dest/Folders/docs";
+    QTest::newRow("structure, old paths")
+        << int(IDesign::UseOldPaths) << int(IDesign::DesignStructureSpecification)
+        << "dest/hdl/sources/vhdl/out.vhd"
+        << "dest/hdl/sources/vhdl/in.vhd"
+        << "dest/Folders/docs";
+    QTest::newRow("root, new paths")
+        << int(IDesign::UseNewPaths) << int(IDesign::PlaceInRoot) << "dest/out.vhd"
+        << "dest/in.vhd"
+        << "dest/docs";
+}
+
+void tst_DesignLocalize::copyGathersItems()
+{
+    QFETCH(int, reference);
+    QFETCH(int, target);
+    QFETCH(QString, outsideTarget);
+    QFETCH(QString, insideTarget);
+    QFETCH(QString, folderTarget);
+    if (target == IDesign::DesignStructureSpecification)
+        folderTarget = QStringLiteral("dest/")
+            + QDir::fromNativeSeparators(m_structure->mapFolderToWorkingFolderPath(m_folder));
+    const QStringList before = filePaths();
+
+    QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort, {},
+        IDesign::LocalizeDesignReference(reference), IDesign::LocalizeTargetPaths(target)));
+
+    QCOMPARE(readFile(path(outsideTarget)), QByteArray("outside"));
+    QCOMPARE(readFile(path(insideTarget)), QByteArray("inside"));
+    QCOMPARE(readFile(path(folderTarget + QStringLiteral("/readme.txt"))), QByteArray("docs"));
+    // Sources are never touched by a copy.
+    QCOMPARE(readFile(path(QStringLiteral("ext/out.vhd"))), QByteArray("outside"));
+    QCOMPARE(readFile(path(QStringLiteral("wf/hdl/sources/vhdl/in.vhd"))), QByteArray("inside"));
+    QCOMPARE(readFile(path(QStringLiteral("ext/docs/readme.txt"))), QByteArray("docs"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("dest/missing.vhd"))));
+
+    if (reference == IDesign::UseOldPaths) {
+        QCOMPARE(filePaths(), before);
+        QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("ext/docs")));
+    } else {
+        QCOMPARE(m_outside->actualFilePath(), path(outsideTarget));
+        QCOMPARE(m_outside->copiedFromPath(), path(QStringLiteral("ext/out.vhd")));
+        QCOMPARE(m_folder->actualFilePath(), path(folderTarget));
+    }
+    QCOMPARE(counter(QStringLiteral("Successful Files")), 2);
+    QCOMPARE(counter(QStringLiteral("Non-existing Files")), 1);
+    QCOMPARE(counter(QStringLiteral("Failed Files")), 0);
+    QCOMPARE(counter(QStringLiteral("Successful Folders")), 1);
+    QCOMPARE(task()->result(), Core::Interfaces::ITask::TaskSuccessful);
+    QVERIFY(!m_design->isBusy());
+}
+
+void tst_DesignLocalize::moveRepointsEvenWithOldPaths()
+{
+    QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort, {},
+        IDesign::UseOldPaths, IDesign::PlaceInRoot, IDesign::LocalizeMove));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("ext/out.vhd"))));
+    QCOMPARE(readFile(path(QStringLiteral("dest/out.vhd"))), QByteArray("outside"));
+    QCOMPARE(m_outside->actualFilePath(), path(QStringLiteral("dest/out.vhd")));
+    QCOMPARE(m_outside->copiedFromPath(), path(QStringLiteral("ext/out.vhd")));
+    QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("dest/docs")));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("ext/docs"))));
+}
+
+void tst_DesignLocalize::fileConflicts_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("scripted"); // -1: none, else the custom button
+    QTest::addColumn<bool>("commandLine");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<int>("skipped");
+    QTest::newRow("overwrite") << "Overwrite" << -1 << false << QByteArray("outside") << 0;
+    QTest::newRow("skip") << "Skip" << -1 << false << QByteArray("stale") << 1;
+    QTest::newRow("prompt, overwrite chosen")
+        << "Prompt User" << 0 << false << QByteArray("outside") << 0;
+    QTest::newRow("prompt, skip chosen") << "Prompt User" << 1 << false << QByteArray("stale") << 1;
+    QTest::newRow("prompt, unanswered") << "Prompt User" << -1 << false << QByteArray("stale") << 1;
+    QTest::newRow("unknown text") << "overwrite" << 0 << false << QByteArray("outside") << 0;
+    QTest::newRow("prompt from the command line")
+        << "Prompt User" << -1 << true << QByteArray("stale") << 1;
+}
+
+void tst_DesignLocalize::fileConflicts()
+{
+    QFETCH(QString, property);
+    QFETCH(int, scripted);
+    QFETCH(bool, commandLine);
+    QFETCH(QByteArray, result);
+    QFETCH(int, skipped);
+    if (commandLine)
+        Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    m_files->writeFile(QStringLiteral("dest/out.vhd"), "stale");
+    Core::ObjectManager::setSharedProperty(
+        m_outside, QStringLiteral("Localize Conflict Handling"), property);
+    TestSupport::ScriptedAnswers answers;
+    if (scripted >= 0)
+        answers.answerCustomButton(scripted);
+
+    QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderUseAsIs, {},
+        IDesign::UseNewPaths, IDesign::PlaceInRoot));
+
+    QCOMPARE(readFile(path(QStringLiteral("dest/out.vhd"))), result);
+    QCOMPARE(readFile(path(QStringLiteral("ext/out.vhd"))), QByteArray("outside"));
+    QCOMPARE(counter(QStringLiteral("Skipped Files")), skipped);
+    QCOMPARE(m_outside->actualFilePath(),
+        path(skipped ? QStringLiteral("ext/out.vhd") : QStringLiteral("dest/out.vhd")));
+    QVERIFY(!m_outside->property("Localize Conflict Handling").isValid());
+}
+
+void tst_DesignLocalize::existingDestination_data()
+{
+    QTest::addColumn<int>("handling");
+    QTest::addColumn<bool>("commandLine");
+    QTest::addColumn<int>("scripted"); // custom button, -2 Cancel, -1 none
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<bool>("staleKept");
+    QTest::newRow("abort") << int(IDesign::ExistingFolderAbort) << false << -1 << false << true;
+    QTest::newRow("empty first") << int(IDesign::ExistingFolderEmptyFirst) << false << -1 << true
+                                 << false;
+    QTest::newRow("use as is") << int(IDesign::ExistingFolderUseAsIs) << false << -1 << true
+                               << true;
+    QTest::newRow("merge value") << int(IDesign::AutomaticMerge) << false << -1 << true << true;
+    QTest::newRow("prompt, command line")
+        << int(IDesign::ExistingFolderPromptUser) << true << -1 << true << true;
+    QTest::newRow("prompt, use as is")
+        << int(IDesign::ExistingFolderPromptUser) << false << 0 << true << true;
+    QTest::newRow("prompt, empty first")
+        << int(IDesign::ExistingFolderPromptUser) << false << 1 << true << false;
+    QTest::newRow("prompt, cancel")
+        << int(IDesign::ExistingFolderPromptUser) << false << -2 << false << true;
+    QTest::newRow("prompt, unanswered")
+        << int(IDesign::ExistingFolderPromptUser) << false << -1 << false << true;
+}
+
+void tst_DesignLocalize::existingDestination()
+{
+    QFETCH(int, handling);
+    QFETCH(bool, commandLine);
+    QFETCH(int, scripted);
+    QFETCH(bool, result);
+    QFETCH(bool, staleKept);
+    if (commandLine)
+        Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    m_files->writeFile(QStringLiteral("dest/stale.txt"), "stale");
+    TestSupport::ScriptedAnswers answers;
+    if (scripted == -2)
+        answers.answerButton(QMessageBox::Cancel);
+    else if (scripted >= 0)
+        answers.answerCustomButton(scripted);
+
+    QCOMPARE(
+        localize(path(QStringLiteral("dest")), IDesign::ExistingFolderHandling(handling)), result);
+
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("dest/stale.txt"))), staleKept);
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("dest/hdl/sources/vhdl/out.vhd"))), result);
+    QCOMPARE(task()->result() == Core::Interfaces::ITask::TaskFailed, !result);
+    QVERIFY(!m_design->isBusy());
+    QCOMPARE(readFile(path(QStringLiteral("ext/out.vhd"))), QByteArray("outside"));
+}
+
+void tst_DesignLocalize::selectDifferentDirectoryAsksAgain()
+{
+    m_files->writeFile(QStringLiteral("dest/stale.txt"), "stale");
+    m_files->writeFile(QStringLiteral("other/stale.txt"), "stale");
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(2)
+            .answerText(path(QStringLiteral("other")))
+            .answerCustomButton(0);
+        QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderPromptUser));
+        const QStringList titles = answers.askedTitles();
+        QCOMPARE(titles.size(), 3);
+        QCOMPARE(titles.first(), QStringLiteral("Target Directory Not Empty"));
+        QCOMPARE(titles.last(), QStringLiteral("Target Directory Not Empty"));
+        QVERIFY(answers.records().last().question.text.contains(path(QStringLiteral("other"))));
+    }
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("other/hdl/sources/vhdl/out.vhd"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("dest/hdl"))));
+
+    TestSupport::ScriptedAnswers cancelled;
+    cancelled.answerCustomButton(2).answerCancel();
+    QVERIFY(!localize(path(QStringLiteral("dest")), IDesign::ExistingFolderPromptUser));
+    QCOMPARE(task()->result(), Core::Interfaces::ITask::TaskFailed);
+}
+
+void tst_DesignLocalize::refusedDestinationsTouchNothing_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("handling");
+    QTest::newRow("relative") << "dest" << int(IDesign::ExistingFolderEmptyFirst);
+    QTest::newRow("climbing") << "@/wf/../dest" << int(IDesign::ExistingFolderEmptyFirst);
+    QTest::newRow("ancestor of the working folder, emptied")
+        << "@" << int(IDesign::ExistingFolderEmptyFirst);
+    QTest::newRow("folder holding a design file, emptied")
+        << "@/ext" << int(IDesign::ExistingFolderEmptyFirst);
+    QTest::newRow("inside a design folder, emptied")
+        << "@/ext/docs" << int(IDesign::ExistingFolderEmptyFirst);
+}
+
+void tst_DesignLocalize::refusedDestinationsTouchNothing()
+{
+    QFETCH(QString, destination);
+    QFETCH(int, handling);
+    destination.replace(QLatin1Char('@'), m_files->path());
+    QVERIFY(!localize(
+        QDir::toNativeSeparators(destination), IDesign::ExistingFolderHandling(handling)));
+    QCOMPARE(readFile(path(QStringLiteral("ext/out.vhd"))), QByteArray("outside"));
+    QCOMPARE(readFile(path(QStringLiteral("wf/hdl/sources/vhdl/in.vhd"))), QByteArray("inside"));
+    QCOMPARE(readFile(path(QStringLiteral("ext/docs/readme.txt"))), QByteArray("docs"));
+    QCOMPARE(task()->result(), Core::Interfaces::ITask::TaskFailed);
+    QVERIFY(!m_design->isBusy());
+}
+
+void tst_DesignLocalize::selectionAndExclusions()
+{
+    // An empty destination is refused before the task is touched.
+    QVERIFY(!localize(QString(), IDesign::ExistingFolderUseAsIs));
+    QCOMPARE(task()->state(), Core::Interfaces::ITask::TaskIdle);
+
+    m_files->writeFile(QStringLiteral("wf/gather.tvd.xml"), "<design/>");
+    QString error;
+    QCOMPARE(m_design
+                 ->addDesignFiles(
+                     QStringList { path(QStringLiteral("wf/gather.tvd.xml")) }, &error, false)
+                 .size(),
+        1);
+    Core::ObjectManager::setSharedProperty(
+        m_outside, QStringLiteral("Exclude From Archives"), true);
+    Core::ObjectManager::setSharedProperty(m_inside, QStringLiteral("Localize Me"), false);
+    Core::ObjectManager::setSharedProperty(
+        m_inside, QStringLiteral("Localize Mode"), QStringLiteral("Move"));
+    // A folder not excluded from archives goes even when its own choice says no.
+    Core::ObjectManager::setSharedProperty(
+        m_folder, QStringLiteral("Exclude From Archives"), false);
+    Core::ObjectManager::setSharedProperty(m_folder, QStringLiteral("Localize Me"), false);
+
+    QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort,
+        IDesign::HonourArchiveExclusions, IDesign::UseOldPaths, IDesign::PlaceInRoot));
+
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("dest/out.vhd"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("dest/in.vhd"))));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("dest/gather.tvd.xml"))));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("dest/docs/readme.txt"))));
+    QCOMPARE(counter(QStringLiteral("Skipped Files")), 3);
+    QCOMPARE(counter(QStringLiteral("Successful Folders")), 1);
+    for (QObject* item : { static_cast<QObject*>(m_inside), static_cast<QObject*>(m_folder) }) {
+        for (const char* name : { "Localize Me", "Localize Mode" })
+            QVERIFY2(!item->property(name).isValid(), name);
+    }
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("wf/hdl/sources/vhdl/in.vhd"))));
+}
+
+void tst_DesignLocalize::overwriteNeverRemovesDesignItems()
+{
+    // Gathering into the working folder: the outside folder's target holds a
+    // file of the design, so the folder in the way is not removed.
+    QString error;
+    m_files->writeFile(QStringLiteral("wf/docs/keep.vhd"), "keep");
+    QVERIFY2(m_design->addDesignFile(path(QStringLiteral("wf/docs/keep.vhd")), QString(), &error),
+        qPrintable(error));
+
+    QVERIFY(localize(path(QStringLiteral("wf")), IDesign::ExistingFolderEmptyFirst, {},
+        IDesign::UseNewPaths, IDesign::PlaceInRoot, IDesign::LocalizeCopy,
+        IDesign::ConflictOverwrite));
+
+    QCOMPARE(readFile(path(QStringLiteral("wf/docs/keep.vhd"))), QByteArray("keep"));
+    QCOMPARE(readFile(path(QStringLiteral("wf/hdl/sources/vhdl/in.vhd"))), QByteArray("inside"));
+    QCOMPARE(counter(QStringLiteral("Failed Folders")), 1);
+    QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("ext/docs")));
+    QCOMPARE(readFile(path(QStringLiteral("wf/out.vhd"))), QByteArray("outside"));
+}
+
+QTEST_MAIN(tst_DesignLocalize)
+#include "tst_designlocalize.moc"
