@@ -55,6 +55,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void realDesignSurvivesArchiveRoundTrip();
     void localizedDesignFileReadsBack();
+    void designFileOptions_data();
+    void designFileOptions();
 
 private:
     Design* newDesign();
@@ -218,6 +220,80 @@ void tst_LocalizedArchive::localizedDesignFileReadsBack()
     QVERIFY(!read->getDesignPropertyValue(QStringLiteral("Clock Rate")).isValid());
     QCOMPARE(read->designFolderCount(), 1);
     QVERIFY(read->designFolders().first()->actualFilePath().startsWith(destination));
+}
+
+void tst_LocalizedArchive::designFileOptions_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<bool>("properties");
+    const QStringList copied { "hdl/fir.vhd", "hdl/top.vhd", "notes.txt" };
+    const int create = IDesign::CreateDesignFile;
+    QTest::newRow("design file only") << create << copied << QStringList { "docs" } << false;
+    QTest::newRow("missing files at their targets")
+        << (create | IDesign::FilesNonExisting) << (copied + QStringList { "hdl/gone.vhd" })
+        << QStringList { "docs" } << false;
+    QTest::newRow("missing files at old paths")
+        << (create | IDesign::FilesNonExisting | IDesign::FilesNonExistingUseOldPaths)
+        << (copied + QStringList { "../shared/gone.vhd" }) << QStringList { "docs" } << false;
+    QTest::newRow("missing folders at their targets")
+        << (create | IDesign::FoldersNonExisting) << copied << QStringList { "docs", "lost" }
+        << false;
+    QTest::newRow("missing folders at old paths")
+        << (create | IDesign::FoldersNonExisting | IDesign::FoldersNonExistingUseOldPaths) << copied
+        << QStringList { "../lost", "docs" } << false;
+    QTest::newRow("properties") << (create | IDesign::IncludeProperties) << copied
+                                << QStringList { "docs" } << true;
+}
+
+// A design with a missing file and a missing folder, gathered by copy with
+// old paths kept in the design: what its design file carries.
+void tst_LocalizedArchive::designFileOptions()
+{
+    QFETCH(int, options);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(bool, properties);
+    files.sort();
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    Design* design = newDesign();
+    QVERIFY(design);
+    QString error;
+    QVERIFY(design->addDesignFile(
+        QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("shared/gone.vhd"))), QString(),
+        &error, false));
+    QVERIFY(design->addDesignFolder(
+        QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("lost"))), QString(), &error,
+        false));
+    const QString destination
+        = QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("work2")));
+    QVERIFY(design->localizeDesign(destination, IDesign::ExistingFolderAbort, QString(),
+        IDesign::LocalizeDesignFileOptions(options),
+        TervalonCore::ItemFiles | TervalonCore::ItemFolders, IDesign::LocalizeCopy,
+        IDesign::ConflictOverwrite, IDesign::UseOldPaths, IDesign::DesignStructureSpecification));
+    IDesign* read = m_parser->parseDesignFromFile(destination + QStringLiteral("/filter.tvd.xml"),
+        QString(), TervalonCore::AllDesignItems,
+        IDesignParser::SilentParsing | IDesignParser::SkipLockCheck, nullptr);
+    QVERIFY(read);
+    m_designs << read->objectBase();
+    QCOMPARE(relativeFilePaths(read, destination), files);
+    QStringList read_folders;
+    for (DesignFolder* folder : read->designFolders())
+        read_folders.append(QDir(destination).relativeFilePath(folder->actualFilePath()));
+    read_folders.sort();
+    // Folders go where the structure puts them; compare by name and place.
+    QCOMPARE(read_folders.size(), folders.size());
+    for (int i = 0; i < folders.size(); ++i)
+        QVERIFY2(read_folders[i].endsWith(folders[i])
+                && read_folders[i].startsWith(QStringLiteral(".."))
+                    == folders[i].startsWith(QStringLiteral("..")),
+            qPrintable(read_folders.join(QLatin1Char(','))));
+    QCOMPARE(read->getDesignPropertyValue(QStringLiteral("Clock Rate")).isValid(), properties);
+    // The design's own items are left where they were.
+    QCOMPARE(
+        QDir(m_folder->path()).relativeFilePath(design->designFolders().first()->actualFilePath()),
+        QStringLiteral("docs"));
 }
 
 QTEST_MAIN(tst_LocalizedArchive)
