@@ -173,12 +173,20 @@ bool DesignLocalizeRun::run()
     if (m_fileOptions != 0)
         prepareLocalizedDesign();
     if (m_items.testFlag(ItemFolders)) {
-        for (DesignFolder* folder : m_design->designFolders())
-            localizeFolder(folder);
+        const QList<DesignFolder*> folders = m_design->designFolders();
+        for (const QPointer<DesignFolder>& folder :
+            QList<QPointer<DesignFolder>>(folders.cbegin(), folders.cend())) {
+            if (folder)
+                localizeFolder(folder);
+        }
     }
     if (m_items.testFlag(ItemFiles)) {
-        for (DesignFile* file : m_design->designFiles(QString(), false, true))
-            localizeFile(file);
+        const QList<DesignFile*> files = m_design->designFiles(QString(), false, true);
+        for (const QPointer<DesignFile>& file :
+            QList<QPointer<DesignFile>>(files.cbegin(), files.cend())) {
+            if (file)
+                localizeFile(file);
+        }
     }
     if (m_localized)
         completeLocalizedDesign(m_items.testFlag(ItemFiles));
@@ -323,6 +331,17 @@ bool DesignLocalizeRun::holdsDesignItems(const QString& path) const
     return false;
 }
 
+// A target in the way may be removed when this run made it, or when it holds
+// nothing of the design.
+bool DesignLocalizeRun::mayNotRemove(const QString& target) const
+{
+    for (const QString& made : m_madeHere) {
+        if (FileUtils::pathStartsWith(target, made, Qt::CaseInsensitive))
+            return false;
+    }
+    return holdsDesignItems(target);
+}
+
 DesignLocalizeRun::ItemChoices DesignLocalizeRun::readChoices(QObject* item)
 {
     ItemChoices choices;
@@ -453,7 +472,7 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         }
         if (handling == IDesign::ConflictOverwrite) {
             // The folder in the way must not hold anything of the design.
-            if (holdsDesignItems(target) || !FileUtils::removeDir(target)) {
+            if (mayNotRemove(target) || !FileUtils::removeDir(target)) {
                 count(false, Failed, path);
                 step(tr("Failed to remove folder in destination folder at path while getting ready "
                         "to overwrite "
@@ -504,6 +523,8 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
                 + tr(" during localization to path ") + quoted(target));
         }
     }
+    if (copied)
+        m_madeHere.append(target);
     if (copied && m_localized)
         addLocalizedFolder(folder, target, choices.action == IDesign::LocalizeMove);
     if (copied
@@ -582,7 +603,7 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
                                                       : IDesign::ConflictSkip;
         if (handling == IDesign::ConflictOverwrite) {
             // A file the design itself refers to is never deleted to make room.
-            if (holdsDesignItems(target) || !QFile::remove(target)) {
+            if (mayNotRemove(target) || !QFile::remove(target)) {
                 count(true, Failed, path);
                 step(tr("Failed to overwrite file in destination folder at path: ") + path);
                 return;
@@ -620,6 +641,8 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
             step(QString());
         }
     }
+    if (copied)
+        m_madeHere.append(target);
     if (m_localized)
         recordFile(file, target, true);
     if (copied

@@ -64,6 +64,7 @@ private:
     bool prepareDestination();
     bool emptyDestination();
     bool holdsDesignItems(const QString& path) const;
+    bool mayNotRemove(const QString& target) const;
     void localizeFolder(DesignFolder* folder);
     void localizeFile(DesignFile* file);
     ItemChoices readChoices(QObject* item);
@@ -101,6 +102,8 @@ private:
     bool m_commandLine = false;
     QStringList m_files[5];
     QStringList m_folders[5];
+    // Targets this run copied or moved items to.
+    QStringList m_madeHere;
 
     IDesign* m_localized = nullptr;
     bool m_localizedHandedOver = false;

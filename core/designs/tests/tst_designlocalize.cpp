@@ -62,6 +62,7 @@ private slots:
     void refusedDestinationsTouchNothing();
     void selectionAndExclusions();
     void overwriteNeverRemovesDesignItems();
+    void sameTargetTwice();
 
 private:
     QString path(const QString& relative) const { return native(m_files->filePath(relative)); }
@@ -80,11 +81,14 @@ private:
         return qobject_cast<Core::Task*>(
             m_design->findTask(QStringLiteral("Localizing Design"))->objectBase());
     }
+    // The counter of the last summary in the task's log.
     int counter(const QString& name) const
     {
-        const QRegularExpression pattern(QStringLiteral("(^|\\n)[^\\n]*%1: (\\d+)").arg(name));
-        const QRegularExpressionMatch match = pattern.match(task()->logText());
-        return match.hasMatch() ? match.captured(2).toInt() : -1;
+        const QRegularExpression pattern(QStringLiteral("(?<!Partial )%1: (\\d+)").arg(name));
+        int value = -1;
+        for (const QRegularExpressionMatch& match : pattern.globalMatch(task()->logText()))
+            value = match.captured(1).toInt();
+        return value;
     }
     QStringList filePaths() const
     {
@@ -439,6 +443,38 @@ void tst_DesignLocalize::overwriteNeverRemovesDesignItems()
     QCOMPARE(counter(QStringLiteral("Failed Folders")), 1);
     QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("ext/docs")));
     QCOMPARE(readFile(path(QStringLiteral("wf/out.vhd"))), QByteArray("outside"));
+}
+
+void tst_DesignLocalize::sameTargetTwice()
+{
+    // Two outside files with one target: the later copy replaces the earlier
+    // one, which this run made.
+    m_files->writeFile(QStringLiteral("ext2/out.vhd"), "second");
+    QString error;
+    QVERIFY2(m_design->addDesignFile(path(QStringLiteral("ext2/out.vhd")), QString(), &error),
+        qPrintable(error));
+    QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort, {},
+        IDesign::UseNewPaths, IDesign::PlaceInRoot, IDesign::LocalizeCopy,
+        IDesign::ConflictOverwrite));
+    QCOMPARE(counter(QStringLiteral("Failed Files")), 0);
+    QCOMPARE(counter(QStringLiteral("Successful Files")), 3);
+    const QByteArray winner = readFile(path(QStringLiteral("dest/out.vhd")));
+    QVERIFY(winner == "second" || winner == "outside");
+    QCOMPARE(readFile(path(QStringLiteral("ext2/out.vhd"))), QByteArray("second"));
+
+    // Gathered into the working folder, a file of the design that lies at
+    // another file's target is never overwritten.
+    m_files->writeFile(QStringLiteral("wf/mine.vhd"), "mine");
+    m_files->writeFile(QStringLiteral("ext3/mine.vhd"), "theirs");
+    QVERIFY2(m_design->addDesignFile(path(QStringLiteral("wf/mine.vhd")), QString(), &error),
+        qPrintable(error));
+    QVERIFY2(m_design->addDesignFile(path(QStringLiteral("ext3/mine.vhd")), QString(), &error),
+        qPrintable(error));
+    QVERIFY(localize(path(QStringLiteral("wf")), IDesign::ExistingFolderUseAsIs, {},
+        IDesign::UseOldPaths, IDesign::PlaceInRoot, IDesign::LocalizeCopy,
+        IDesign::ConflictOverwrite));
+    QCOMPARE(readFile(path(QStringLiteral("wf/mine.vhd"))), QByteArray("mine"));
+    QCOMPARE(counter(QStringLiteral("Failed Files")), 1);
 }
 
 QTEST_MAIN(tst_DesignLocalize)
