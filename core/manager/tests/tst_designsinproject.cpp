@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace TervalonCore;
@@ -255,8 +257,18 @@ void tst_DesignsInProject::designsThatCannotBeSavedStayListed()
     QCOMPARE(designs.childNodes().count(), 3);
     QCOMPARE(designs.firstChildElement(QStringLiteral("Design_1")).attribute(QStringLiteral("DesignFileLocation")),
              homeless->designFile);
-    const QByteArray overview = TestSupport::readFile(good->workingFolder_ + QStringLiteral("/folder_structure_overview.txt"));
-    QCOMPARE(overview, m_structure->workingFolderStructureReadme(true, QStringLiteral("\r\n")).toUtf8());
+    // The overview carries the time it was generated: compare it without that line.
+    const auto withoutTime = [](const QString& text) {
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString& line) { return line.startsWith(QLatin1String("Generated on ")); }),
+                    lines.end());
+        return lines;
+    };
+    const QString overview = QString::fromUtf8(
+        TestSupport::readFile(good->workingFolder_ + QStringLiteral("/folder_structure_overview.txt")));
+    QVERIFY(overview.contains(QLatin1String("\r\nGenerated on ")));
+    QCOMPARE(withoutTime(overview), withoutTime(m_structure->workingFolderStructureReadme(true, QStringLiteral("\r\n"))));
     QVERIFY(!QFileInfo::exists(full->workingFolder_ + QStringLiteral("/folder_structure_overview.txt")));
 
     // Through the project manager the project file is written all the same.
