@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <designs/designconstructor.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <operations/cleaner.h>
@@ -305,6 +306,21 @@ int cleanCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv
     return answer(interp, summary, cleaned ? TCL_OK : TCL_ERROR);
 }
 
+int assignWorkingFolderCommand(Tcl_Interp* interp, IDesign* design)
+{
+    initExec();
+    const bool assigned = TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(
+        design, QString(), TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x802), nullptr,
+        false);
+    finalizeExec();
+    if (assigned)
+        return answer(interp,
+                      QStringLiteral("Successfully assigned physical working folder to active design."),
+                      TCL_OK);
+    return answer(interp, QStringLiteral("Failed to assign physical working folder to active design."),
+                  TCL_ERROR);
+}
+
 } // namespace
 
 int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -333,6 +349,8 @@ int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         return saveCommand(interp, design, argc, argv);
     if (sub == QLatin1String("clean"))
         return cleanCommand(interp, design, argc, argv);
+    if (sub == QLatin1String("assign_physical_wfp"))
+        return assignWorkingFolderCommand(interp, design);
     return answer(interp, usage, TCL_ERROR);
 }
 

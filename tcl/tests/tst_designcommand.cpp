@@ -81,6 +81,7 @@ private slots:
     void closeSavesChangesFirst();
     void closeRefusesToDropUnsavableChanges();
     void cleanRemovesGeneratedItems();
+    void assignPhysicalWorkingFolder();
 
 private:
     IDesign* openDesign(const QString& name, bool physical = true);
@@ -454,6 +455,27 @@ void tst_DesignCommand::cleanRemovesGeneratedItems()
                  .arg(stuck));
     QVERIFY(design->hasFileAtPath(stuck));
     QVERIFY(!design->hasFileAtPath(gone));
+}
+
+void tst_DesignCommand::assignPhysicalWorkingFolder()
+{
+    closeEveryDesign();
+    IDesign* design = openDesign(QStringLiteral("Later"), false);
+    QVERIFY(design);
+    const QString folder = m_files->filePath(QStringLiteral("later folder"));
+    QVERIFY(design->setWorkingFolderPath(folder, false, IDesign::UseFolderAsIs, false));
+    QVERIFY(!QFileInfo::exists(folder));
+    const Evaluation assigned = eval(QStringLiteral("design assign_physical_wfp"));
+    QCOMPARE(assigned.code, TCL_OK);
+    QCOMPARE(assigned.result, QStringLiteral("Successfully assigned physical working folder to active design."));
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(eval(QStringLiteral("design get wfp")).result, folder);
+
+    closeEveryDesign();
+    QVERIFY(openDesign(QStringLiteral("Nowhere"), false));
+    const Evaluation refused = eval(QStringLiteral("design assign_physical_wfp"));
+    QCOMPARE(refused.code, TCL_ERROR);
+    QCOMPARE(refused.result, QStringLiteral("Failed to assign physical working folder to active design."));
 }
 
 QTEST_MAIN(tst_DesignCommand)
