@@ -278,6 +278,7 @@ private:
     void writeRecentDesignData() const;
     void dropOldestRecentDesigns(int keep);
     void autoSaveProject();
+    void removeClosedDesignWidgets();
     void readCachedSettings();
     void registerBuiltInFactories();
     void setUpOpenDesignsObserver();

@@ -6,10 +6,12 @@
 #include "opendesignsobserver.h"
 
 #include <interfaces/idesign.h>
+#include <views/designwidget.h>
 
 #include <projectmanagement/projectmanager.h>
 
 #include <QSettings>
+#include <QStackedWidget>
 
 namespace TervalonCore {
 
@@ -22,9 +24,12 @@ void DesignManager::handleDesignCountChanged(Core::Observer::SubjectChangeIndica
                          || (change_indication == Core::Observer::SubjectChangeUndefined && count < m_lastDesignCount);
     m_lastDesignCount = count;
     if (removed) {
+        removeClosedDesignWidgets();
         // Closed designs are offered in the recent-designs menus again.
         refreshRecentDesigns();
     }
+    if (count == 0 && m_designWidgetStack && m_emptyDesignWidget)
+        m_designWidgetStack->setCurrentWidget(m_emptyDesignWidget);
     if (!m_openDesigns->isProcessingCycleActive() && m_respectProjectSaveSettings && !m_projectClosing)
         autoSaveProject();
     emit designCountChanged();

@@ -76,6 +76,27 @@ void DesignManager::createEmptyDesignWidget()
     m_designWidgetStack->setCurrentWidget(m_emptyDesignWidget);
 }
 
+// The widgets of designs that are no longer open go with them; the
+// placeholder stays.
+void DesignManager::removeClosedDesignWidgets()
+{
+    QStringList open_ids;
+    for (Interfaces::IDesign* design : openDesigns())
+        open_ids << design->designId(QStringLiteral("."));
+    for (auto it = m_designWidgets.begin(); it != m_designWidgets.end();) {
+        if (it.key() == QLatin1String(kEmptyDesignWidget) || open_ids.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (DesignWidget* widget = it.value()) {
+            if (m_designWidgetStack)
+                m_designWidgetStack->removeWidget(widget);
+            widget->deleteLater();
+        }
+        it = m_designWidgets.erase(it);
+    }
+}
+
 DesignWidget* DesignManager::designWidgetForDesign(const QString& design_id) const
 {
     return m_designWidgets.value(design_id);

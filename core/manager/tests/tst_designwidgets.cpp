@@ -159,13 +159,32 @@ void tst_DesignWidgets::eachSelectedDesignGetsItsWidget()
     manager->notifyDesignIdChange(QStringLiteral("ostrel.dsp.fifo2.1.000"), old_id);
     QCOMPARE(manager->designWidgetForDesign(QStringLiteral("ostrel.dsp.fifo2.1.000")), fifo_widget);
     QCOMPARE(manager->designWidgetForDesign(old_id), nullptr);
+    manager->notifyDesignIdChange(old_id, QStringLiteral("ostrel.dsp.fifo2.1.000")); // back to the design's own id
+    QCOMPARE(manager->designWidgetForDesign(old_id), fifo_widget);
 
-    // A closed design leaves its widget empty and disabled.
-    QVERIFY(manager->closeOpenDesign(uart->designId()));
+    // A closed design takes its widget with it; the placeholder shows once none is open.
+    QPointer<DesignWidget> closed_widget = uart_widget;
+    const QString uart_id = uart->designId();
+    QVERIFY(manager->closeOpenDesign(uart_id));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!uart_widget->design());
-    QVERIFY(!uart_widget->isEnabled());
-    QCOMPARE(shownName(uart_widget), QStringLiteral("No Design Selected"));
+    QVERIFY(!closed_widget);
+    QCOMPARE(manager->designWidgetForDesign(uart_id), nullptr);
+    QCOMPARE(designStack()->indexOf(fifo_widget) >= 0, true);
+    QVERIFY(manager->closeOpenDesign(fifo->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(designStack()->currentWidget(), manager->designWidgetForDesign(QStringLiteral("Empty")));
+    QCOMPARE(designStack()->count(), 1);
+
+    // A widget whose design goes away shows that no design is selected.
+    DesignWidget loose(false);
+    loose.initialize();
+    Design* gone = makeDesign(QStringLiteral("gone"));
+    QVERIFY(gone);
+    loose.setDesign(gone);
+    delete gone;
+    QVERIFY(!loose.design());
+    QVERIFY(!loose.isEnabled());
+    QCOMPARE(shownName(&loose), QStringLiteral("No Design Selected"));
 }
 
 void tst_DesignWidgets::automaticCreationOffShowsThePlaceholder()
