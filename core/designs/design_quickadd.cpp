@@ -130,7 +130,7 @@ void Design::quickAddMove(QStringList paths)
 }
 
 // The place the structure prescribes for the file below the working folder;
-// empty when the structure's folder specification would lead outside it.
+// empty when the structure's folder setting would lead outside it.
 QString Design::quickAddTargetPath(const QString& source_path) const
 {
     const QChar separator = QDir::separator();
