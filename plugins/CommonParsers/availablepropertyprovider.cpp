@@ -9,7 +9,7 @@ namespace {
 const char kLinkedItemClass[] = "TervalonCore::AbstractDesignLinkedItem";
 const char kDesignNodeClass[] = "TervalonCore::DesignNode";
 
-Core::PropertySpecification specification(const char* name, const QString& description, int type,
+Core::PropertySpecification itemProperty(const char* name, const QString& description, int type,
     const QVariant& default_value, const char* class_name)
 {
     return Core::PropertySpecification(
@@ -29,19 +29,19 @@ QList<Core::PropertySpecification> AvailablePropertyProvider::availablePropertie
     const QVariant none;
     const QVariant on(true);
     return {
-        specification(QT_TR_NOOP("Version Association"),
+        itemProperty(QT_TR_NOOP("Version Association"),
             tr("Assigns the item to a specific version of your design.<br><br>By default, the "
                "design "
                "views will hide items that has a version association other than the current "
                "version "
                "of the design."),
             QMetaType::QString, none, kLinkedItemClass),
-        specification(QT_TR_NOOP("Exclude From Archives"),
+        itemProperty(QT_TR_NOOP("Exclude From Archives"),
             tr("A property which, when true, will make sure that the design item will be excluded "
                "from "
                "design archives."),
             QMetaType::Bool, none, kLinkedItemClass),
-        specification(QT_TR_NOOP("Generated Item"),
+        itemProperty(QT_TR_NOOP("Generated Item"),
             tr("A property which, when true, marks a design item as a generated "
                "item.<br><br>Generated "
                "items are items which are used in certain operations. For example they are deleted "
@@ -49,24 +49,24 @@ QList<Core::PropertySpecification> AvailablePropertyProvider::availablePropertie
                "you clean your design, or they are ignored when performing version control commits "
                "etc."),
             QMetaType::Bool, none, kLinkedItemClass),
-        specification(QT_TR_NOOP("Description"),
+        itemProperty(QT_TR_NOOP("Description"),
             tr("A property which can be used to add additional information about a design item."),
             QMetaType::QString, none, kLinkedItemClass),
-        specification(QT_TR_NOOP("Display Name"),
+        itemProperty(QT_TR_NOOP("Display Name"),
             tr("A property which can be used to specify a custom name that must be used when "
                "displaying the item."),
             QMetaType::QString, none, kLinkedItemClass),
-        specification(QT_TR_NOOP("Contains Generated Items Only"),
+        itemProperty(QT_TR_NOOP("Contains Generated Items Only"),
             tr("When true, all items underneath the node's working folder path will be treated as "
                "generated items.<br><br>This property takes priority over the \"Version Control "
                "Contained Items\" property when both properties are defined on the same node."),
             QMetaType::Bool, on, kDesignNodeClass),
-        specification(QT_TR_NOOP("Version Control Contained Items"),
+        itemProperty(QT_TR_NOOP("Version Control Contained Items"),
             tr("When true, all items under the node's working folder path must be included in "
                "version "
                "control, even if they are marked as generated.."),
             QMetaType::Bool, on, kDesignNodeClass),
-        specification(QT_TR_NOOP("Contains Editable Design Sources"),
+        itemProperty(QT_TR_NOOP("Contains Editable Design Sources"),
             tr("When true, items under this node are treated as editable design "
                "sources.<br><br>This "
                "property is used by the editing mode to determine which nodes to show of the "

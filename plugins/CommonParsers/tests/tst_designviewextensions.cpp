@@ -515,9 +515,9 @@ void tst_DesignViewExtensions::environmentPage()
 
 void tst_DesignViewExtensions::itemProperties()
 {
-    const QList<Core::PropertySpecification> specifications = m_properties->availableProperties();
+    const QList<Core::PropertySpecification> offered = m_properties->availableProperties();
     QStringList rows;
-    for (const Core::PropertySpecification& s : specifications) {
+    for (const Core::PropertySpecification& s : offered) {
         QCOMPARE(s.displayName(), s.propertyName());
         QVERIFY(!s.description().isEmpty());
         rows << QStringLiteral("%1|%2|%3|%4")
@@ -545,9 +545,9 @@ void tst_DesignViewExtensions::itemProperties()
     file.setIsGenerated(true);
     file.setVersionAssociation(QStringLiteral("2.001"));
     QCOMPARE(
-        Core::ObjectManager::getSharedProperty(&file, specifications.at(2).propertyName()).value(),
+        Core::ObjectManager::getSharedProperty(&file, offered.at(2).propertyName()).value(),
         QVariant(true));
-    QCOMPARE(Core::ObjectManager::getSharedProperty(&file, specifications.at(0).propertyName())
+    QCOMPARE(Core::ObjectManager::getSharedProperty(&file, offered.at(0).propertyName())
                  .value()
                  .toString(),
         QStringLiteral("2.001"));
