@@ -21,12 +21,70 @@ QString prepareUsageMessage(QMap<QString, QString> usage)
     return message;
 }
 
+namespace {
+
+// Tcl keeps NUL inside its strings as the two bytes C0 80 (its modified
+// UTF-8), so a C string never ends early; plain UTF-8 is used otherwise.
+QByteArray toTclBytes(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains('\0'))
+        bytes.replace(QByteArray(1, '\0'), QByteArray("\xc0\x80"));
+    return bytes;
+}
+
+QString fromTclBytes(const char* bytes)
+{
+    QByteArray utf8(bytes);
+    if (utf8.contains("\xc0\x80"))
+        utf8.replace(QByteArray("\xc0\x80"), QByteArray(1, '\0'));
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
 QString stringListToTclList(QStringList items)
 {
-    QString list;
-    for (const QString& item : std::as_const(items))
-        list += QLatin1String(" \"") + item + QLatin1Char('"');
-    return list.trimmed();
+    QList<QByteArray> bytes;
+    QList<const char*> words;
+    bytes.reserve(items.size());
+    words.reserve(items.size());
+    for (const QString& item : std::as_const(items)) {
+        bytes.append(toTclBytes(item));
+        words.append(bytes.constLast().constData());
+    }
+    char* merged = Tcl_Merge(int(words.size()), words.constData());
+    const QString list = fromTclBytes(merged);
+    Tcl_Free(merged);
+    return list;
+}
+
+void setListResult(Tcl_Interp* interp, const QStringList& items)
+{
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const QString& item : items) {
+        const QByteArray bytes = toTclBytes(item);
+        Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(bytes.constData(), int(bytes.size())));
+    }
+    Tcl_SetObjResult(interp, list);
+}
+
+QStringList tclListItems(const QString& list, bool* ok)
+{
+    const QByteArray bytes = toTclBytes(list);
+    int count = 0;
+    const char** words = nullptr;
+    const bool read = Tcl_SplitList(nullptr, bytes.constData(), &count, &words) == TCL_OK;
+    if (ok)
+        *ok = read;
+    QStringList items;
+    if (!read)
+        return items;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i)
+        items.append(fromTclBytes(words[i]));
+    Tcl_Free(reinterpret_cast<char*>(words));
+    return items;
 }
 
 QString preparePath(const QString& path)
@@ -46,13 +104,18 @@ void finalizeExec()
 
 QString commandWord(const char* argv[], int index)
 {
-    return QString::fromUtf8(argv[index]);
+    return fromTclBytes(argv[index]);
 }
 
 void appendResult(Tcl_Interp* interp, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = toTclBytes(text);
     Tcl_AppendResult(interp, bytes.constData(), static_cast<char*>(nullptr));
+}
+
+QString resultText(Tcl_Interp* interp)
+{
+    return fromTclBytes(Tcl_GetStringResult(interp));
 }
 
 QString tclQuoted(const QString& text)
@@ -64,6 +127,10 @@ QString tclQuoted(const QString& text)
         if (c == QLatin1Char('\\') || c == QLatin1Char('"') || c == QLatin1Char('$')
             || c == QLatin1Char('[') || c == QLatin1Char(']'))
             quoted += QLatin1Char('\\');
+        if (c.isNull()) {
+            quoted += QLatin1String("\\000");
+            continue;
+        }
         quoted += c;
     }
     quoted += QLatin1Char('"');

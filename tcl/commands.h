@@ -21,17 +21,29 @@ namespace TclScripting {
 // The usage lines of a command: keys in UTF-16 order, padded to the longest
 // key plus one, then "  - " and the description.
 TCLSCRIPTING_EXPORT QString prepareUsageMessage(QMap<QString, QString> usage);
-// The items each in double quotes, separated by one blank (not escaped).
+// The items as one Tcl list, each item quoted as Tcl_Merge quotes it, so
+// that any item (blanks, quotes, braces, brackets, "$", backslashes, NUL)
+// reads back as itself. Every list a command answers is built here or by
+// setListResult, never by hand.
 TCLSCRIPTING_EXPORT QString stringListToTclList(QStringList items);
+// Replaces the interpreter result with the items as a list object.
+TCLSCRIPTING_EXPORT void setListResult(Tcl_Interp* interp, const QStringList& items);
+// The items of a Tcl list text; ok is false (and the list empty) when the
+// text is not a well-formed list.
+TCLSCRIPTING_EXPORT QStringList tclListItems(const QString& list, bool* ok = nullptr);
 TCLSCRIPTING_EXPORT QString preparePath(const QString& path);
 // The script execution bracket around changes a command makes.
 TCLSCRIPTING_EXPORT void initExec();
 TCLSCRIPTING_EXPORT void finalizeExec();
 
-// Word i of a command as text. Tcl hands words over in UTF-8.
+// Word i of a command as text. Tcl hands words over in UTF-8, with NUL as
+// the two bytes C0 80; both routines below convert that form both ways.
 TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
-// Appends text to the interpreter result, in UTF-8 as Tcl expects it.
+// Appends text to the interpreter result, in UTF-8 as Tcl expects it. For a
+// message; a list answer goes through stringListToTclList or setListResult.
 TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
+// The interpreter result as text (the inverse of appendResult).
+TCLSCRIPTING_EXPORT QString resultText(Tcl_Interp* interp);
 // The text as one double-quoted Tcl word that evaluates to exactly the text:
 // no variable, command or backslash substitution happens inside.
 TCLSCRIPTING_EXPORT QString tclQuoted(const QString& text);

@@ -175,14 +175,31 @@ QStringList QtclConsole::suggestCommand(const QString& command, QString& prefix)
         prefix = command.left(last + 1);
         word = command.mid(last + 1);
     }
-    const QString query = QStringLiteral("info commands [join {%1*}]").arg(word);
-    if (Tcl_Eval(m_interp, query.toUtf8().constData()) != TCL_OK)
+    // The typed word is a literal prefix: glob characters in it are escaped,
+    // and it reaches "info commands" as one word, never as script text.
+    QString pattern;
+    for (const QChar c : std::as_const(word)) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    pattern += QLatin1Char('*');
+    const QByteArray patternBytes = pattern.toUtf8();
+    Tcl_Obj* words[3] = {Tcl_NewStringObj("info", -1), Tcl_NewStringObj("commands", -1),
+                         Tcl_NewStringObj(patternBytes.constData(), int(patternBytes.size()))};
+    for (Tcl_Obj* w : words)
+        Tcl_IncrRefCount(w);
+    const int code = Tcl_EvalObjv(m_interp, 3, words, 0);
+    for (Tcl_Obj* w : words)
+        Tcl_DecrRefCount(w);
+    if (code != TCL_OK) {
+        Tcl_ResetResult(m_interp);
         return QStringList();
+    }
     const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(m_interp)));
     Tcl_ResetResult(m_interp);
-    if (result.isEmpty())
-        return QStringList();
-    return result.split(QLatin1Char(' '));
+    return tclListItems(result);
 }
 
 int QtclConsole::showHistory(ClientData, Tcl_Interp* interp, int argc, const char* argv[])

@@ -34,6 +34,17 @@ int echoWords(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     return TCL_OK;
 }
 
+// Answers its words as one list, built by the shared list routine.
+int echoList(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    Tcl_ResetResult(interp);
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << commandWord(argv, i);
+    appendResult(interp, stringListToTclList(words));
+    return TCL_OK;
+}
+
 class Responder
 {
 public:
@@ -66,6 +77,7 @@ private slots:
     void usageMessageIsSortedAndPadded();
     void tclListQuotesEachItem_data();
     void tclListQuotesEachItem();
+    void malformedListsAreRefused();
     void quotedWordsStayLiteral();
     void truthValues_data();
     void truthValues();
@@ -204,18 +216,52 @@ void tst_CommandsManager::usageMessageIsSortedAndPadded()
 void tst_CommandsManager::tclListQuotesEachItem_data()
 {
     QTest::addColumn<QStringList>("items");
-    QTest::addColumn<QString>("list");
-    QTest::newRow("empty") << QStringList() << QString();
-    QTest::newRow("two") << QStringList{QStringLiteral("a b"), QStringLiteral("c")}
-                         << QStringLiteral("\"a b\" \"c\"");
-    QTest::newRow("empty item") << QStringList{QString()} << QStringLiteral("\"\"");
+    QTest::newRow("empty") << QStringList();
+    QTest::newRow("two") << QStringList{QStringLiteral("a b"), QStringLiteral("c")};
+    QTest::newRow("empty item") << QStringList{QString()};
+    QTest::newRow("quotes") << QStringList{QStringLiteral("\"q\""), QStringLiteral("x\" [exec touch f] \"y")};
+    QTest::newRow("substitutions") << QStringList{QStringLiteral("$env(HOME)"), QStringLiteral("[exit 3]"),
+                                                  QStringLiteral("a\\nb"), QStringLiteral("\\")};
+    QTest::newRow("unbalanced braces") << QStringList{QStringLiteral("{"), QStringLiteral("}x{"),
+                                                      QStringLiteral("a}")};
+    QTest::newRow("comment and blanks") << QStringList{QStringLiteral("#c"), QStringLiteral(" "),
+                                                       QStringLiteral("\n\t")};
+    QTest::newRow("nul and non-ascii") << QStringList{QStringLiteral("a") + QChar(0) + QStringLiteral("b"),
+                                                      QStringLiteral("gr\u00fc\u00dfe \u20ac")};
 }
 
 void tst_CommandsManager::tclListQuotesEachItem()
 {
+    // Whatever the items hold, the answer reads back in Tcl as exactly these
+    // items: as a list (llength, lindex) and when spliced into a command with
+    // eval, which must never run anything the items contain.
     QFETCH(QStringList, items);
-    QFETCH(QString, list);
-    QCOMPARE(stringListToTclList(items), list);
+    const QString list = stringListToTclList(items);
+    bool ok = false;
+    QCOMPARE(tclListItems(list, &ok), items);
+    QVERIFY(ok);
+    Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
+    commandsManager::getInstance()->registerFunction("items", &echoList, "answers its words as a list");
+    const QByteArray setup = "set l " + tclQuoted(list).toUtf8();
+    QCOMPARE(Tcl_Eval(interp, setup.constData()), TCL_OK);
+    QCOMPARE(Tcl_Eval(interp, "llength $l"), TCL_OK);
+    QCOMPARE(QString::fromUtf8(Tcl_GetStringResult(interp)), QString::number(items.size()));
+    QCOMPARE(Tcl_Eval(interp, "eval [list items] $l"), TCL_OK);
+    QCOMPARE(tclListItems(resultText(interp)), items);
+    setListResult(interp, items);
+    QCOMPARE(tclListItems(resultText(interp)), items);
+    commandsManager::getInstance()->unregisterFunction("items");
+    QVERIFY(!QFileInfo::exists(QStringLiteral("f")));
+}
+
+void tst_CommandsManager::malformedListsAreRefused()
+{
+    bool ok = true;
+    QVERIFY(tclListItems(QStringLiteral("{a b"), &ok).isEmpty());
+    QVERIFY(!ok);
+    QCOMPARE(tclListItems(QStringLiteral("a {b c} \"d e\""), &ok),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral("d e")}));
+    QVERIFY(ok);
 }
 
 void tst_CommandsManager::quotedWordsStayLiteral()

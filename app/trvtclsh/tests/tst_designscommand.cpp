@@ -14,6 +14,7 @@ private slots:
     void refusedRequestsChangeNothing();
     void unsavedChangesAreNeverDroppedSilently();
     void failingCommandEndsWithCodeOne();
+    void hostileIdsReadBackAsThemselves();
 
 private:
     ShellRun::Run runScript(const QByteArray& body);
@@ -64,7 +65,7 @@ expect 0 {designs list} {}
 
 expect 0 [list designs add $file] "Successfully parsed design from \"$file\""
 expect 0 [list designs add $otherFile] "Successfully parsed design from \"$otherFile\""
-check {[designs list] eq "\"$alpha\" \"$other\""} "reopened [designs list]"
+check {[designs list] eq [list $alpha $other]} "reopened [designs list]"
 expect 0 [list designs set_active $alpha] *
 expect 0 {design get description} {Ünïcode désign – €}
 expect 0 {design get author} Tester
@@ -109,7 +110,7 @@ void tst_DesignsCommand::linesFromStandardInput()
     QCOMPARE(result.exitCode, 1);
     const QString output = result.output;
     QVERIFY2(output.contains(QLatin1String("tervalon>Successfully created new design \"beta\"")), qPrintable(output));
-    QVERIFY(output.contains(QLatin1String("tervalon>\".global.beta.0.000\"\n")));
+    QVERIFY(output.contains(QLatin1String("tervalon>.global.beta.0.000\n")));
     QVERIFY(output.contains(QLatin1String("tervalon>Successfully closed design \".global.beta.0.000\"\n"
                                           "tervalon>\ntervalon>")));
     QVERIFY(output.contains(QLatin1String("tervalon>1\n")));
@@ -161,10 +162,10 @@ file mkdir $file
 set answer [expect 1 [list designs close $alpha] *]
 check {[string match "Design \"$alpha\" was not closed: its changes could not be saved*" $answer]} $answer
 expect 1 {designs close_all false} *
-check {[designs list] eq "\"$alpha\""} "the others are closed, alpha stays: [designs list]"
+check {[designs list] eq [list $alpha]} "the others are closed, alpha stays: [designs list]"
 set answer [expect 1 {quit 3} *]
 check {[string match "Did not quit: *$alpha*" $answer]} $answer
-check {[designs list] eq "\"$alpha\""} "quit kept alpha open"
+check {[designs list] eq [list $alpha]} "quit kept alpha open"
 expect 0 [list designs close $alpha true] "Successfully removed design \"$alpha\" and marked its working folder for deletion"
 expect 0 {designs list} {}
 puts DONE
@@ -182,6 +183,37 @@ void tst_DesignsCommand::failingCommandEndsWithCodeOne()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.output.contains(QLatin1String("Failed to parse design from \"/no/such/file.tvd.xml\"")),
              qPrintable(result.output));
+}
+
+void tst_DesignsCommand::hostileIdsReadBackAsThemselves()
+{
+    // Names and vendors holding quotes, brackets and braces come back from
+    // "designs list" as single items that run nothing when spliced into a
+    // command.
+    TestSupport::TemporaryFolder work;
+    const ShellRun::Run result = runScript(QByteArray(R"TCL(
+designs structures set_default {Custom Design} Default
+cd )TCL") + ShellRun::tclWord(work.path()) + R"TCL(
+expect 0 {designs new q {Custom Design} Default lib {x" [exec touch f] "y}} *
+expect 0 {designs new {"q"}} *
+expect 0 [list designs new "a\{b" {Custom Design} Default {$x} "c d\}"] *
+set ids [designs list]
+check {[llength $ids] == 3} "three ids: $ids"
+check {[string match {*x" \[exec touch f\] "y*} [lindex $ids 0]]} "vendor kept: [lindex $ids 0]"
+check {[string match {*"q"*} [lindex $ids 1]]} "quoted name kept: [lindex $ids 1]"
+foreach id $ids {
+    expect 0 [list designs set_active $id] "Successfully changed active design to \"$id\""
+}
+catch {eval [list designs set_active] [lrange [designs list] 0 0]} answer
+check {$answer eq "Successfully changed active design to \"[lindex $ids 0]\""} $answer
+check {![file exists f]} "a command inside an id ran"
+check {[llength [designs types]] >= 1} "types"
+check {[lsearch -exact [designs structures] Default] >= 0} "structures [designs structures]"
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
+    QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("f"))));
 }
 
 QTEST_GUILESS_MAIN(tst_DesignsCommand)
