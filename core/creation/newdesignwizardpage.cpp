@@ -3,10 +3,16 @@
 #include "ui_newdesignwizardpage.h"
 
 #include <manager/designmanager.h>
+#include <manager/designnameeditor.h>
+#include <structures/designstructuremanager.h>
 
+#include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
+#include <logging/logger.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace TervalonCore {
@@ -19,10 +25,21 @@ struct Policy
     int option;
 };
 
-const Policy kPolicies[] = { { "Automatic Merge", 0x1000 }, { "Manual Merge", 0x2000 },
-    { "Use Directory As It Is", 0x0800 }, { "Empty Directory First", 0x0400 } };
+const char kAutomaticMerge[] = "Automatic Merge";
+const char kManualMerge[] = "Manual Merge";
+const char kUseAsIs[] = "Use Directory As Is";
+const char kEmptyFirst[] = "Empty Directory First";
+
+// In the order in which option bits choose a policy.
+const Policy kPolicies[] = { { kAutomaticMerge, 0x1000 }, { kManualMerge, 0x2000 },
+    { kUseAsIs, 0x0800 }, { kEmptyFirst, 0x0400 } };
 const int kPolicyMask = 0x7C00;
-const int kUseAsItIs = 0x0800;
+const int kUseAsIsOption = 0x0800;
+const int kIdentityFields = 1 | 2 | 4 | 8 | 256 | 512;
+
+const char kRed[] = "QLineEdit{color: red}";
+const char kBlack[] = "QLineEdit{color: black}";
+const char kOrange[] = "QLineEdit{color: orange}";
 
 QString orDefault(const QString& value, const QString& fallback)
 {
@@ -34,6 +51,7 @@ QString orDefault(const QString& value, const QString& fallback)
 struct NewDesignWizardPageData
 {
     Ui::NewDesignWizardPage ui;
+    DesignNameEditor* nameEdit = nullptr;
     NewDesignWizardPage::FieldFlags fields;
     DesignIdParameters parameters;
     QString inputFilter;
@@ -41,6 +59,10 @@ struct NewDesignWizardPageData
     bool refreshOnShow = true;
     bool pathFixed = false;
     bool tracksNameChanges = true;
+    bool noDesignInformation = false;
+    // The folder the policy row was last filled for: a choice made for one
+    // folder is never carried silently to the contents of another.
+    QString policyPath;
 };
 
 NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title,
@@ -52,35 +74,77 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
     d->fields = fields;
     d->parameters = parameters;
     d->inputFilter = input_filter;
-    d->ui.setupUi(this);
+    Ui::NewDesignWizardPage& ui = d->ui;
+    ui.setupUi(this);
+    d->nameEdit = new DesignNameEditor(false, ui.designInformationGroup);
+    d->nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    d->nameEdit->setPlaceholderText(tr("Name can't be empty"));
+    ui.designInformationLayout->setWidget(2, QFormLayout::FieldRole, d->nameEdit);
     setTitle(title);
-    d->ui.descriptionLabel->setText(description);
-    d->ui.descriptionLabel->setVisible(!description.isEmpty());
-    d->ui.designTypeEdit->setText(parameters.designTypeName);
-    refreshVLNV();
-    d->ui.designStructureEdit->setText(parameters.designStructureID);
-    showOnlyRequestedFields();
-    registerFields();
-    setExistingFolderHandlingFromParserOptionFlags(ParserOptions(0x1382));
-    d->ui.existingFolderRow->hide();
+    setMinimumHeight(400);
 
-    QCheckBox* create = d->ui.createWorkingFolderCheck;
-    for (QWidget* follower : { static_cast<QWidget*>(d->ui.populateWorkingFolderCheck),
-             static_cast<QWidget*>(d->ui.browseWorkingFolderButton),
-             static_cast<QWidget*>(d->ui.workingFolderPathEdit) })
-        connect(create, &QCheckBox::toggled, follower, &QWidget::setEnabled);
-    connect(d->ui.nameEdit, &QLineEdit::textChanged, this, [this](const QString& name) {
-        if (d->tracksNameChanges && !d->pathFixed)
-            updateWorkingFolderPath(name);
-    });
-    connect(d->ui.workingFolderPathEdit, &QLineEdit::textChanged, this,
-        &NewDesignWizardPage::checkWorkingFolder);
-    connect(d->ui.browseWorkingFolderButton, &QToolButton::clicked, this,
-        &NewDesignWizardPage::handleBrowseWorkingFolder);
-    connect(d->ui.refreshWorkingFolderButton, &QToolButton::clicked, this,
-        &NewDesignWizardPage::handleRefreshWorkingFolder);
-    if (fields.testFlag(FieldWorkingFolderPath))
-        updateWorkingFolderPath(d->ui.nameEdit->text());
+    // Description, with the repository browser's button beside it; the
+    // repositories are not part of this workbench yet, so the button stays
+    // hidden whatever the fields ask.
+    ui.descriptionLabel->setText(description);
+    ui.descriptionRow->setVisible(!description.isEmpty());
+    ui.browseRepositoryButton->setVisible(false);
+    connect(ui.browseRepositoryButton, &QToolButton::clicked, this,
+        &NewDesignWizardPage::handleRepository);
+    ui.repositoryContainer->hide();
+
+    ui.importGroup->setVisible(fields.testFlag(FieldInputDesignFile));
+    connect(ui.browseInputFileButton, &QToolButton::clicked, this,
+        &NewDesignWizardPage::handleBrowseInputFile);
+    connect(ui.inputFileEdit, &QLineEdit::textChanged, this,
+        [this](const QString& text) { updateDesignName(text); });
+    if (fields.testFlag(FieldInputDesignFile)) {
+        if (!parameters.designFilePath.isEmpty())
+            ui.inputFileEdit->setText(parameters.designFilePath);
+        else
+            setIsComplete(false);
+    }
+
+    // Identity values are filled after the input file, so the record's name
+    // wins over the file's base name.
+    d->noDesignInformation = !(fields & kIdentityFields);
+    ui.designInformationGroup->setVisible(!d->noDesignInformation);
+    if (!d->noDesignInformation)
+        refreshVLNV();
+    ui.designStructureEdit->setText(parameters.designStructureID);
+    ui.designTypeEdit->setText(parameters.designTypeName);
+    QFormLayout* form = ui.designInformationLayout;
+    form->setRowVisible(ui.vendorEdit, fields.testFlag(FieldDesignVendor));
+    form->setRowVisible(ui.libraryEdit, fields.testFlag(FieldDesignLibrary));
+    form->setRowVisible(d->nameEdit, fields.testFlag(FieldDesignName));
+    form->setRowVisible(ui.versionEdit, fields.testFlag(FieldDesignVersion));
+    form->setRowVisible(ui.designStructureEdit, fields.testFlag(FieldDatabaseName));
+    form->setRowVisible(ui.designTypeEdit, fields.testFlag(FieldDesignTypeName));
+
+    ui.workingFolderGroup->setVisible(hasFolderPolicy());
+    connect(ui.resolutionCombo, &QComboBox::currentIndexChanged, this,
+        &NewDesignWizardPage::handleResolutionSelectionChange);
+    setExistingFolderHandlingFromParserOptionFlags(ParserOptions(0x1382));
+    ui.createWorkingFolderCheck->setVisible(fields.testFlag(FieldCreateWorkingFolder));
+    ui.populateWorkingFolderCheck->setVisible(fields.testFlag(FieldPopulateWorkingFolder));
+    ui.pathRow->setVisible(fields.testFlag(FieldWorkingFolderPath));
+    if (fields.testFlag(FieldWorkingFolderPath)) {
+        ui.workingFolderPathEdit->setText(Core::FileUtils::toNativeSeparators(
+            proposedBasePath() + QDir::separator() + d->nameEdit->text()));
+        connect(ui.browseWorkingFolderButton, &QToolButton::clicked, this,
+            &NewDesignWizardPage::handleBrowseWorkingFolder);
+        connect(ui.refreshWorkingFolderButton, &QToolButton::clicked, this,
+            &NewDesignWizardPage::handleRefreshWorkingFolder);
+        connect(d->nameEdit, &QLineEdit::textChanged, this, &NewDesignWizardPage::handleNameChanged);
+    }
+    ui.existingFolderRow->hide();
+    ui.mergeConfigurationLabel->hide();
+
+    for (QWidget* follower : { static_cast<QWidget*>(ui.populateWorkingFolderCheck),
+             static_cast<QWidget*>(ui.browseWorkingFolderButton),
+             static_cast<QWidget*>(ui.workingFolderPathEdit) })
+        connect(ui.createWorkingFolderCheck, &QCheckBox::toggled, follower, &QWidget::setEnabled);
+    registerFields();
 }
 
 NewDesignWizardPage::~NewDesignWizardPage() = default;
@@ -100,8 +164,6 @@ QString NewDesignWizardPage::fieldString(Field field)
         return QStringLiteral("FieldCreateWorkingFolder");
     case FieldWorkingFolderPath:
         return QStringLiteral("FieldWorkingFolderPath");
-    case FieldPopulateWorkingFolder:
-        return QStringLiteral("FieldPopulateWorkingFolder");
     case FieldInputDesignFile:
         return QStringLiteral("FieldInputDesignFile");
     case FieldDatabaseName:
@@ -113,40 +175,25 @@ QString NewDesignWizardPage::fieldString(Field field)
     }
 }
 
-void NewDesignWizardPage::showOnlyRequestedFields()
-{
-    const FieldFlags f = d->fields;
-    QFormLayout* form = d->ui.designInformationLayout;
-    form->setRowVisible(d->ui.vendorEdit, f.testFlag(FieldDesignVendor));
-    form->setRowVisible(d->ui.libraryEdit, f.testFlag(FieldDesignLibrary));
-    form->setRowVisible(d->ui.nameEdit, f.testFlag(FieldDesignName));
-    form->setRowVisible(d->ui.versionEdit, f.testFlag(FieldDesignVersion));
-    form->setRowVisible(d->ui.designStructureEdit, f.testFlag(FieldDatabaseName));
-    form->setRowVisible(d->ui.designTypeEdit, f.testFlag(FieldDesignTypeName));
-    d->ui.designInformationGroup->setVisible(f
-        & (FieldDesignVendor | FieldDesignLibrary | FieldDesignName | FieldDesignVersion
-            | FieldDatabaseName | FieldDesignTypeName));
-    d->ui.workingFolderGroup->setVisible(f & (FieldCreateWorkingFolder | FieldWorkingFolderPath));
-    d->ui.createWorkingFolderCheck->setVisible(f.testFlag(FieldCreateWorkingFolder));
-    d->ui.populateWorkingFolderCheck->setVisible(f.testFlag(FieldPopulateWorkingFolder));
-    d->ui.pathRow->setVisible(f.testFlag(FieldWorkingFolderPath));
-}
-
 void NewDesignWizardPage::registerFields()
 {
-    const FieldFlags f = d->fields;
-    const QList<QPair<Field, QWidget*>> fields { { FieldDesignVendor, d->ui.vendorEdit },
-        { FieldDesignLibrary, d->ui.libraryEdit }, { FieldDesignName, d->ui.nameEdit },
-        { FieldDesignVersion, d->ui.versionEdit },
-        { FieldCreateWorkingFolder, d->ui.createWorkingFolderCheck },
-        { FieldWorkingFolderPath, d->ui.workingFolderPathEdit },
-        { FieldPopulateWorkingFolder, d->ui.populateWorkingFolderCheck },
-        { FieldDatabaseName, d->ui.designStructureEdit },
-        { FieldDesignTypeName, d->ui.designTypeEdit } };
+    const Ui::NewDesignWizardPage& ui = d->ui;
+    const QList<QPair<Field, QWidget*>> fields { { FieldInputDesignFile, ui.inputFileEdit },
+        { FieldDesignVendor, ui.vendorEdit }, { FieldDesignLibrary, ui.libraryEdit },
+        { FieldDesignName, d->nameEdit }, { FieldDesignVersion, ui.versionEdit },
+        { FieldDatabaseName, ui.designStructureEdit }, { FieldDesignTypeName, ui.designTypeEdit },
+        { FieldCreateWorkingFolder, ui.createWorkingFolderCheck },
+        { FieldPopulateWorkingFolder, ui.populateWorkingFolderCheck },
+        { FieldWorkingFolderPath, ui.workingFolderPathEdit } };
     for (const auto& field : fields) {
-        if (f.testFlag(field.first))
+        if (d->fields.testFlag(field.first))
             registerField(fieldString(field.first), field.second);
     }
+}
+
+bool NewDesignWizardPage::hasFolderPolicy() const
+{
+    return d->fields & (FieldCreateWorkingFolder | FieldWorkingFolderPath);
 }
 
 bool NewDesignWizardPage::isComplete() const
@@ -183,18 +230,18 @@ void NewDesignWizardPage::setWorkingFolderPath(const QString& path)
 
 void NewDesignWizardPage::setDesignName(const QString& name)
 {
-    d->ui.nameEdit->setText(name);
+    d->nameEdit->setText(name);
 }
 
 void NewDesignWizardPage::refreshVLNV()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    const QString organization = settings
-                                     .value(QStringLiteral("Designs/Environment/organization_name"),
-                                         QStringLiteral("private"))
-                                     .toString();
+    const QString organization
+        = QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+              .value(QStringLiteral("Designs/Environment/organization_name"),
+                  QStringLiteral("private"))
+              .toString();
     const DesignIdParameters& p = d->parameters;
-    d->ui.nameEdit->setText(orDefault(p.name, QStringLiteral("New_Design")));
+    d->nameEdit->setText(orDefault(p.name, QStringLiteral("New_Design")));
     d->ui.vendorEdit->setText(orDefault(p.vendor, organization));
     d->ui.libraryEdit->setText(orDefault(p.library, QStringLiteral("global")));
     d->ui.versionEdit->setText(orDefault(p.version, QStringLiteral("0")));
@@ -202,41 +249,53 @@ void NewDesignWizardPage::refreshVLNV()
         orDefault(p.designStructureID, QStringLiteral("INVALID DATABASE")));
 }
 
+bool NewDesignWizardPage::isInputFileValid() const
+{
+    return !d->fields.testFlag(FieldInputDesignFile)
+        || QFileInfo::exists(d->ui.inputFileEdit->text());
+}
+
 void NewDesignWizardPage::updateDesignIdParameters(DesignIdParameters parameters)
 {
     d->parameters = parameters;
-    d->ui.resolutionCombo->setCurrentIndex(
-        d->ui.resolutionCombo->findText(QStringLiteral("Automatic Merge")));
+    hideRepository();
+    if (hasFolderPolicy())
+        d->ui.resolutionCombo->setCurrentIndex(
+            d->ui.resolutionCombo->findText(QLatin1String(kAutomaticMerge)));
     d->ui.designTypeEdit->setText(parameters.designTypeName);
     refreshVLNV();
-    if (!d->pathFixed) {
+    if (!d->pathFixed)
         d->ui.workingFolderPathEdit->clear();
-        updateWorkingFolderPath();
-    }
+    updateWorkingFolderPath();
 }
 
 void NewDesignWizardPage::setExistingFolderHandlingFromParserOptionFlags(ParserOptions options)
 {
-    int index = 0;
-    for (int i = 0; i < int(std::size(kPolicies)); ++i) {
-        if (options & kPolicies[i].option) {
-            index = i;
-            break;
+    if (!hasFolderPolicy())
+        return;
+    for (const Policy& policy : kPolicies) {
+        if (options & policy.option) {
+            d->ui.resolutionCombo->setCurrentIndex(
+                d->ui.resolutionCombo->findText(QLatin1String(policy.text)));
+            return;
         }
     }
-    d->ui.resolutionCombo->setCurrentIndex(index);
+    d->ui.resolutionCombo->setCurrentIndex(0);
 }
 
 NewDesignWizardPage::ParserOptions NewDesignWizardPage::existingFolderHandlingOption() const
 {
-    if (d->ui.existingFolderRow->isHidden())
-        return ParserOptions(kUseAsItIs);
+    // The policy belongs to the folder it was offered for: a hidden row, or a
+    // path typed or browsed since, means the folder is used as it is.
+    if (!hasFolderPolicy() || d->ui.existingFolderRow->isHidden()
+        || d->ui.workingFolderPathEdit->text() != d->policyPath)
+        return ParserOptions(kUseAsIsOption);
     const QString current = d->ui.resolutionCombo->currentText();
     for (const Policy& policy : kPolicies) {
         if (current == QLatin1String(policy.text))
             return ParserOptions(policy.option);
     }
-    return ParserOptions(kUseAsItIs);
+    return ParserOptions(kUseAsIsOption);
 }
 
 NewDesignWizardPage::ParserOptions
@@ -246,36 +305,133 @@ NewDesignWizardPage::updateParserOptionsWithExistingFolderHandlingPolicy(
     return (options & ~ParserOptions(kPolicyMask)) | existingFolderHandlingOption();
 }
 
-QString NewDesignWizardPage::existingFolderHandlingText() const
+QString NewDesignWizardPage::proposedBasePath() const
 {
-    return d->ui.resolutionCombo->currentText();
+    DesignStructureManager* structures = DesignStructureManager::instance();
+    QString base
+        = structures->activeDesignRepositoryPathForStructure(d->parameters.designStructureID, true);
+    if (base.isEmpty())
+        base = structures->activeDesignRepositoryPathForStructure(QStringLiteral("Default"), true);
+    // Without the default structure, the general repository of the designs folder.
+    if (base.isEmpty())
+        base = DesignManager::instance()->standardPath(
+                   Interfaces::IDesignManager::StandardPathDesigns)
+            + QDir::separator() + QStringLiteral("General");
+    return base;
 }
 
-// The proposed working folder is a folder of the design's name in the
-// designs folder, until the user or the wizard fixes it.
+void NewDesignWizardPage::setPathState(const QString& colour, const QString& tool_tip)
+{
+    d->ui.workingFolderPathEdit->setStyleSheet(colour);
+    d->ui.workingFolderPathEdit->setToolTip(tool_tip);
+}
+
+void NewDesignWizardPage::setIdentityEditorsEnabled(bool enabled)
+{
+    d->ui.vendorEdit->setEnabled(enabled);
+    d->ui.libraryEdit->setEnabled(enabled);
+    d->ui.versionEdit->setEnabled(enabled);
+}
+
+void NewDesignWizardPage::handleNameChanged(const QString& name)
+{
+    if (d->tracksNameChanges)
+        updateWorkingFolderPath(name);
+}
+
 void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
 {
-    if (!d->pathFixed && d->tracksNameChanges && d->fields.testFlag(FieldWorkingFolderPath)) {
-        const QString name = design_name.isEmpty() ? d->ui.nameEdit->text() : design_name;
-        const QString designs = DesignManager::instance()->standardPath(
-            Interfaces::IDesignManager::StandardPathDesigns);
-        if (!name.isEmpty() && !designs.isEmpty())
-            d->ui.workingFolderPathEdit->setText(
-                QDir::toNativeSeparators(QDir(designs).filePath(name)));
+    Ui::NewDesignWizardPage& ui = d->ui;
+    ui.existingFolderRow->hide();
+    ui.mergeConfigurationLabel->hide();
+    QString path;
+    if (d->noDesignInformation) {
+        path = d->parameters.workingFolderPath;
+    } else if (d->pathFixed) {
+        path = ui.workingFolderPathEdit->text();
+    } else {
+        const QString name = design_name.isEmpty() ? d->nameEdit->text() : design_name;
+        ui.workingFolderPathEdit->clear();
+        setIdentityEditorsEnabled(true);
+        d->nameEdit->setEnabled(true);
+        if (name.isEmpty()) {
+            setPathState(QLatin1String(kRed), tr("Your design name can't be empty."));
+            setIsComplete(false);
+            return;
+        }
+        path = proposedBasePath() + QDir::separator() + name;
     }
-    checkWorkingFolder();
+    path = Core::FileUtils::toNativeSeparators(path);
+    ui.workingFolderPathEdit->setText(path);
+
+    if (!Core::CorvexaFileInfo::isValidFilePath(path)) {
+        setPathState(QLatin1String(kRed),
+            tr("Your path contains invalid characters:") + QStringLiteral("\n\n")
+                + Core::CorvexaFileInfo::invalidFilePathCharacters());
+        setIsComplete(false);
+        return;
+    }
+    setPathState(QLatin1String(kBlack), QString());
+    setIsComplete(isInputFileValid());
+    const QDir folder(path);
+    if (!folder.exists()) {
+        setPathState(
+            QLatin1String(kBlack), tr("This path does not exist and will be created for you."));
+        return;
+    }
+    // Under the default filter: hidden entries do not count, "." and ".." do.
+    if (folder.entryList(QDir::NoFilter, QDir::NoSort).size() <= 2) {
+        setPathState(QLatin1String(kOrange), tr("This path exists but it is empty."));
+        return;
+    }
+    setPathState(QLatin1String(kRed), tr("This path is not empty."));
+    // The source folder of a design made from a folder is used as it is.
+    if (hasFolderPolicy() && !d->pathFixed)
+        offerPolicies(path);
 }
 
-void NewDesignWizardPage::checkWorkingFolder()
+void NewDesignWizardPage::offerPolicies(const QString& path)
 {
-    const QString path = d->ui.workingFolderPathEdit->text();
+    Ui::NewDesignWizardPage& ui = d->ui;
+    QString remembered = ui.resolutionCombo->currentText();
+    // Emptying is chosen for one folder only.
+    if (remembered == QLatin1String(kEmptyFirst) && path != d->policyPath)
+        remembered.clear();
+    ui.resolutionCombo->clear();
     const QDir folder(path);
-    const bool occupied = !path.isEmpty() && folder.exists()
-        && !folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                .isEmpty();
-    d->ui.existingFolderRow->setVisible(
-        occupied && (d->fields & (FieldCreateWorkingFolder | FieldWorkingFolderPath)));
-    setIsComplete(!d->fields.testFlag(FieldWorkingFolderPath) || !path.isEmpty());
+    const bool has_designs = !folder
+                                  .entryList({ QStringLiteral("*.tvd.xml") },
+                                      QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort)
+                                  .isEmpty();
+    const QStringList items = has_designs
+        ? QStringList { QLatin1String(kManualMerge), QLatin1String(kAutomaticMerge),
+              QLatin1String(kEmptyFirst) }
+        : QStringList { QLatin1String(kUseAsIs), QLatin1String(kEmptyFirst) };
+    const QString fallback = QLatin1String(has_designs ? kAutomaticMerge : kUseAsIs);
+    ui.resolutionCombo->addItems(items);
+    ui.resolutionCombo->setCurrentText(items.contains(remembered) ? remembered : fallback);
+    if (has_designs) {
+        ui.existingFolderLabel->setText(tr("Existing design(s) found in target path:"));
+        setIdentityEditorsEnabled(false);
+    } else {
+        ui.existingFolderLabel->setText(tr("Existing target path is not empty:"));
+    }
+    d->policyPath = path;
+    ui.existingFolderRow->show();
+    handleResolutionSelectionChange();
+}
+
+void NewDesignWizardPage::handleResolutionSelectionChange()
+{
+    const QString current = d->ui.resolutionCombo->currentText();
+    if (current == QLatin1String(kAutomaticMerge) || current == QLatin1String(kManualMerge)) {
+        d->ui.mergeConfigurationLabel->setText(tr("Merge configuration provided by: <b>")
+            + DesignManager::instance()->cloneConfiguration().providerName
+            + QStringLiteral("</b>"));
+        d->ui.mergeConfigurationLabel->show();
+    } else {
+        d->ui.mergeConfigurationLabel->hide();
+    }
 }
 
 void NewDesignWizardPage::handleBrowseWorkingFolder()
@@ -283,12 +439,52 @@ void NewDesignWizardPage::handleBrowseWorkingFolder()
     const QString folder = Core::Questions::getExistingDirectory(
         nullptr, tr("Select Working Folder:"), d->ui.workingFolderPathEdit->text());
     if (!folder.isEmpty())
-        d->ui.workingFolderPathEdit->setText(QDir::toNativeSeparators(folder));
+        d->ui.workingFolderPathEdit->setText(folder);
 }
 
 void NewDesignWizardPage::handleRefreshWorkingFolder()
 {
-    checkWorkingFolder();
+    updateWorkingFolderPath();
+}
+
+void NewDesignWizardPage::handleBrowseInputFile()
+{
+    const QString file = Core::Questions::getOpenFileName(
+        nullptr, tr("Select Import File:"), d->ui.inputFileEdit->text(), d->inputFilter);
+    if (!file.isEmpty())
+        d->ui.inputFileEdit->setText(file);
+}
+
+void NewDesignWizardPage::updateDesignName(const QString& input_file)
+{
+    d->nameEdit->setText(QFileInfo(input_file).baseName());
+    if (QFileInfo::exists(input_file)) {
+        d->ui.inputFileEdit->setStyleSheet(QLatin1String(kBlack));
+        d->ui.inputFileEdit->setToolTip(QString());
+    } else {
+        d->ui.inputFileEdit->setStyleSheet(QLatin1String(kRed));
+        d->ui.inputFileEdit->setToolTip(tr("The input file specified does not exist."));
+        setIsComplete(false);
+    }
+}
+
+// The repositories are not part of this workbench yet: there is no browser
+// to open, and a design picked from one is the only selection taken over.
+void NewDesignWizardPage::handleRepository()
+{
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning,
+        tr("Design repositories are not available in this workbench yet; there is no repository "
+           "to browse."));
+}
+
+void NewDesignWizardPage::hideRepository()
+{
+    // No browser is ever open.
+}
+
+void NewDesignWizardPage::handleSelectedRepoItemChanged(QList<QObject*> selected_objects)
+{
+    Q_UNUSED(selected_objects)
 }
 
 void NewDesignWizardPage::showEvent(QShowEvent* event)

@@ -188,18 +188,18 @@ void tst_DesignActions::createEmptyDesign()
         wizard->setField("FieldDesignName", QStringLiteral("alpha"));
         wizard->setField("FieldDesignVendor", QStringLiteral("ostrel"));
         wizard->setField("FieldDesignVersion", QStringLiteral("2.3"));
-        wizard->setField("FieldPopulateWorkingFolder", true);
+        wizard->setField(QString(), true);
     });
     QCOMPARE(title, QStringLiteral("Create Empty Design"));
     IDesign* design = openDesign(QStringLiteral("alpha"));
     QVERIFY(design);
     QCOMPARE(design->designVendor(), QStringLiteral("ostrel"));
     QCOMPARE(design->versionString(), QStringLiteral("2.003"));
-    QCOMPARE(design->workingFolderPath(), m_folder->filePath("designs/alpha"));
+    QCOMPARE(design->workingFolderPath(), m_folder->filePath("designs/General/alpha"));
     QVERIFY(QFileInfo(design->workingFolderPath()).isDir());
     // Populated from the structure, and saved since the design had no file yet.
-    QVERIFY(QFileInfo(m_folder->filePath("designs/alpha/docs")).isDir());
-    QVERIFY(QFileInfo::exists(m_folder->filePath("designs/alpha/alpha.tvd.xml")));
+    QVERIFY(QFileInfo(m_folder->filePath("designs/General/alpha/docs")).isDir());
+    QVERIFY(QFileInfo::exists(m_folder->filePath("designs/General/alpha/alpha.tvd.xml")));
 
     // A second run proposes automatic merge for the now existing folder and
     // the record's new identity; cancelling creates nothing.
@@ -281,7 +281,7 @@ void tst_DesignActions::createExampleDesign()
     QCOMPARE(proposed, QStringLiteral("Actions_Structure_Example"));
     IDesign* design = openDesign(proposed);
     QVERIFY(design);
-    const QString folder = m_folder->filePath("designs/Actions_Structure_Example");
+    const QString folder = m_folder->filePath("designs/General/Actions_Structure_Example");
     QCOMPARE(design->workingFolderPath(), folder);
     // Each test file is filed where the structure places its kind.
     TervalonCore::DesignFile* test_file = nullptr;
