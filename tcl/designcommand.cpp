@@ -6,6 +6,7 @@
 #include <operations/cleaner.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/xmltext.h>
 
 #include <QCoreApplication>
 
@@ -199,6 +200,10 @@ int setCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[]
             design->setBusy(flag, QString(), true);
         }
     } else {
+        // Refused before the design changes: its file could not hold the text.
+        const QString unwritable = Core::XmlText::forbiddenCharacterMessage(value);
+        if (!unwritable.isEmpty())
+            return answer(interp, QStringLiteral("\"%1\" was not changed: %2").arg(key, unwritable), TCL_ERROR);
         if (key == QLatin1String("name")) {
             QString error;
             if (!DesignManager::instance()->validateDesignName(value, &error))

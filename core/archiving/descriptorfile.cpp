@@ -3,6 +3,7 @@
 #include "xmlnamespaces.h"
 
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
@@ -59,9 +60,16 @@ bool DescriptorFile::write(const QString& path, const QString& rootName, const Q
         root.appendChild(child);
     }
 
+    QString serialized;
+    QString xmlError;
+    if (!Core::XmlText::serialize(doc, 2, &serialized, &xmlError)) {
+        writer.cancel();
+        fail(messages.writeFailed.arg(path) + QStringLiteral(" (") + xmlError + QLatin1Char(')'), false, error);
+        return false;
+    }
     QString text = QStringLiteral("<!--Created by ") + QCoreApplication::applicationName() + QStringLiteral(" v")
         + QCoreApplication::applicationVersion() + QStringLiteral(" on ")
-        + QDateTime::currentDateTime().toString(Qt::TextDate) + QStringLiteral("-->\n") + doc.toString(2);
+        + QDateTime::currentDateTime().toString(Qt::TextDate) + QStringLiteral("-->\n") + serialized;
     text.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
 
     if (!writer.write(text.toUtf8()) || !writer.commit()) {
@@ -82,7 +90,7 @@ QDomElement DescriptorFile::read(const QString& path, const Messages& messages, 
     QString parseError;
     int line = 0;
     int column = 0;
-    const bool parsed = doc.setContent(file.readAll(), false, &parseError, &line, &column);
+    const bool parsed = Core::XmlText::parse(&doc, &file, &parseError, &line, &column);
     file.close();
     if (!parsed) {
         fail(messages.parseFailed.arg(line).arg(column).arg(parseError), true, error);

@@ -15,6 +15,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/xmltext.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 
@@ -279,7 +280,7 @@ bool Design::exportVersionHistory(QDomDocument* doc, QDomElement& extensions, in
                                                            : QList<QObject*>();
     if (steps.isEmpty() && !d->unreadVersionSteps.isEmpty()) {
         QDomDocument kept;
-        if (kept.setContent(QStringLiteral("<steps>") + d->unreadVersionSteps + QStringLiteral("</steps>")))
+        if (Core::XmlText::parse(&kept, QStringLiteral("<steps>") + d->unreadVersionSteps + QStringLiteral("</steps>")))
             for (QDomElement step = kept.documentElement().firstChildElement(); !step.isNull();
                  step = step.nextSiblingElement())
                 history.appendChild(doc->importNode(step, true));

@@ -1,5 +1,6 @@
 #include "custommimetypes.h"
 
+#include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 
@@ -68,7 +69,7 @@ QDomElement CustomMimeTypes::findCustomMimeTypeElement(const QString& mimeTypeNa
     int line = 0;
     int column = 0;
     // The bytes go to the parser as they are, so the declared encoding holds.
-    if (!document.setContent(file.readAll(), false, &message, &line, &column)) {
+    if (!Core::XmlText::parse(&document, &file, &message, &line, &column)) {
         logError(QCoreApplication::translate("CustomMimeTypes",
                                              "The input custom mime type file \"%4\" could not be "
                                              "parsed by QDomDocument. Error on line %1 column %2: %3")

@@ -16,6 +16,7 @@
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/multicontextproperty.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/xmltext.h>
 #include <mimetypes/mimedatabase.h>
 
 #include <QCoreApplication>
@@ -525,7 +526,7 @@ bool DesignStructure::readFileIntoDocument(const QString& file_path, QDomDocumen
     QString parse_error;
     int line = 0;
     int column = 0;
-    if (!doc->setContent(file.readAll(), false, &parse_error, &line, &column)) {
+    if (!Core::XmlText::parse(doc, &file, &parse_error, &line, &column)) {
         const QString message = tr("File design structure could not be parsed by QDomDocument. Error on line %1 "
                                    "column %2: %3")
                                     .arg(line)
@@ -627,10 +628,22 @@ bool DesignStructure::saveToFile(QString file_path, QString* errorMsg, bool do_v
             decrementVersionNumber(false);
         return false;
     }
+    QString serialized;
+    QString xml_error;
+    if (!Core::XmlText::serialize(doc, 2, &serialized, &xml_error)) {
+        file.cancel();
+        const QString message = tr("File design structure was not saved to file \"%1\": %2").arg(file_path, xml_error);
+        if (errorMsg)
+            *errorMsg = message;
+        StructureLog::error(message);
+        if (stepped)
+            decrementVersionNumber(false);
+        return false;
+    }
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--Created by ")
                          + applicationName() + QStringLiteral(" v") + applicationVersion() + QStringLiteral(" on ")
                          + QDateTime::currentDateTime().toString(Qt::TextDate) + QStringLiteral("-->\n")
-                         + doc.toString(2);
+                         + serialized;
     const QByteArray bytes = text.toUtf8();
     if (!file.write(bytes) || !file.commit()) {
         const QString message = tr("Failed to write to output file during design structure export:") + file_path;

@@ -7,6 +7,7 @@
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/xmltext.h>
 
 #include <QAction>
 #include <QDomDocument>
@@ -207,7 +208,9 @@ bool ActionManager::saveShortcutMapping(const QString& path, int format, QString
         root.appendChild(element);
     }
     QString writeError;
-    if (!Core::SafeFileWriter::writeFile(path, doc.toByteArray(2), &writeError)) {
+    QString text;
+    if (!Core::XmlText::serialize(doc, 2, &text, &writeError)
+        || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &writeError)) {
         setError(error, tr("Cannot write the shortcut mapping file %1: %2").arg(path, writeError));
         return false;
     }
@@ -224,7 +227,7 @@ bool ActionManager::loadShortcutMapping(const QString& path, QString* error)
     QDomDocument doc;
     QString parseError;
     int line = 0;
-    if (!doc.setContent(&file, &parseError, &line)) {
+    if (!Core::XmlText::parse(&doc, &file, &parseError, &line)) {
         setError(error, tr("The shortcut mapping file %1 is not valid XML (line %2: %3).")
                             .arg(path).arg(line).arg(parseError));
         return false;

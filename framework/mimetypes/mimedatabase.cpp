@@ -1,6 +1,8 @@
 #include "mimedatabase.h"
 #include "mimetypedata.h"
 
+#include <corvexacore/xmltext.h>
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
@@ -221,7 +223,7 @@ bool MimeDatabasePrivate::parseFile(const QString& filePath, QList<Definition>& 
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &message, &line, &column)) {
+    if (!Core::XmlText::parse(&document, &file, &message, &line, &column)) {
         *error = QStringLiteral("The mime types file \"%1\" could not be parsed. Error on line "
                                 "%2 column %3: %4")
                      .arg(filePath)

@@ -1,6 +1,7 @@
 #include "project.h"
 
 #include <corvexacore/itask.h>
+#include <corvexacore/xmltext.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,11 +82,17 @@ bool Project::saveProject(const QString& file_name, Core::Interfaces::ITask* tas
         return false;
     }
 
+    QString serialized;
+    QString xmlError;
+    if (!Core::XmlText::serialize(doc, 2, &serialized, &xmlError)) {
+        setError(error, tr("The project file %1 was not written: %2").arg(QDir::toNativeSeparators(file_name), xmlError));
+        return false;
+    }
     // Written through a temporary file that replaces the old one only once
     // everything is on disk.
     QDir().mkpath(QFileInfo(file_name).absolutePath());
     QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(doc.toByteArray(2)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(serialized.toUtf8()) < 0 || !file.commit()) {
         setError(error, tr("The project file %1 could not be written: %2")
                             .arg(QDir::toNativeSeparators(file_name), file.errorString()));
         return false;
@@ -108,7 +115,7 @@ bool Project::loadProject(const QString& file_name, Core::Interfaces::ITask* tas
     QString parse_error;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(&file, &parse_error, &line, &column)) {
+    if (!Core::XmlText::parse(&doc, &file, &parse_error, &line, &column)) {
         setError(error, tr("The project file %1 could not be read: %2 (line %3, column %4).")
                             .arg(QDir::toNativeSeparators(file_name), parse_error)
                             .arg(line)

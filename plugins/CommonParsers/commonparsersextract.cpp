@@ -1,6 +1,7 @@
 #include "commonparsers.h"
 
 #include <corvexacore/itask.h>
+#include <corvexacore/xmltext.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ DesignIdParameters CommonParsers::extractDesignParametersFromFile(const QString&
     QString error;
     int line = 0;
     int column = 0;
-    const bool parsed = doc.setContent(file.readAll(), false, &error, &line, &column);
+    const bool parsed = Core::XmlText::parse(&doc, &file, &error, &line, &column);
     file.close();
     if (!parsed) {
         ITask::logMessageToTask(tr("The input file \"") + file_path

@@ -12,6 +12,7 @@
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
+#include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
 #include <QDir>
@@ -132,7 +133,7 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     QString error;
     int line = 0;
     int column = 0;
-    if (!doc->setContent(bytes, false, &error, &line, &column)) {
+    if (!Core::XmlText::parse(doc, bytes, &error, &line, &column)) {
         opening->logError(tr("The input file \"") + input_file
                           + tr("\" could not be parsed by QDomDocument. Error on line %1 column %2: %3")
                                 .arg(line)

@@ -9,6 +9,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
+#include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
@@ -98,9 +99,8 @@ bool lockedByAnotherProcess(const QString& target, QString* summary)
 
 // A fresh document gets the declaration and the "Created by" comment; a
 // reused one keeps the text in front of its root element.
-QString documentText(const QDomDocument& doc, const QString& cache)
+QString documentText(const QString& serialized, const QString& cache)
 {
-    const QString serialized = doc.toString(2);
     if (cache.isEmpty())
         return prologue() + serialized;
     const QString cached = cachedPrologue(cache);
@@ -143,7 +143,7 @@ QDomElement CommonParsers::prepareEnvelope(IDesign* design, QDomDocument* doc, b
         QString error;
         int line = 0;
         int column = 0;
-        if (doc->setContent(cache, false, &error, &line, &column) && !doc->documentElement().isNull()) {
+        if (Core::XmlText::parse(doc, cache, &error, &line, &column) && !doc->documentElement().isNull()) {
             *reused = true;
         } else {
             saving->logError(tr("The cached design component file could not be parsed by QDomDocument. Error on "
@@ -208,7 +208,14 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         saving->logError(tr("Failed to parse design to output file: %1").arg(target));
         return finish(false);
     }
-    const QString text = documentText(doc, reused ? design->importedFileContentsCache() : QString());
+    QString serialized;
+    QString xml_error;
+    if (!Core::XmlText::serialize(doc, 2, &serialized, &xml_error)) {
+        writer.cancel();
+        saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, xml_error));
+        return finish(false);
+    }
+    const QString text = documentText(serialized, reused ? design->importedFileContentsCache() : QString());
     QString write_error;
     if (!writer.write(text.toUtf8()) || !writer.commit(&write_error)) {
         saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, write_error));

@@ -10,7 +10,21 @@ class tst_DesignCommandShell : public QObject
     Q_OBJECT
 private slots:
     void propertiesSurviveSaveAndReopen();
+    void textAnXmlFileCannotHoldIsRefused();
+    void deeplyNestedDesignFilesAreRefused();
+
+private:
+    static ShellRun::Run run(const QByteArray& body);
 };
+
+ShellRun::Run tst_DesignCommandShell::run(const QByteArray& body)
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    const QString script = folder.writeFile(QStringLiteral("script.tcl"), ShellRun::prelude() + body);
+    return ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+}
 
 void tst_DesignCommandShell::propertiesSurviveSaveAndReopen()
 {
@@ -50,6 +64,61 @@ quit 0
     const ShellRun::Run result =
         ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+}
+
+void tst_DesignCommandShell::textAnXmlFileCannotHoldIsRefused()
+{
+    // Each value is refused before the design changes; the design still
+    // saves, and its file opens again with the old text.
+    const ShellRun::Run result = run(R"TCL(
+expect 0 {designs new Ctl {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {design set description kept} *
+set file [file join [design get wfp] Ctl.tvd.xml]
+foreach key {description author vendor library name} {
+    foreach value [list "a\x01b" "a\x0bb" "\x1b\[31m" "a\uFFFEb" "a\x00b" "\uFFFF"] {
+        set answer [expect 1 [list design set $key $value] *]
+        check {[string match "\"$key\" was not changed: *U+*" $answer]} $answer
+    }
+}
+expect 0 {design get description} kept
+expect 0 {design get name} Ctl
+expect 0 {design set description "tab\tand\nlines \u00e9\U0001F600"} *
+expect 0 {design close} *
+expect 0 [list designs add $file] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {design get description} "tab\tand\nlines \u00e9\U0001F600"
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+}
+
+void tst_DesignCommandShell::deeplyNestedDesignFilesAreRefused()
+{
+    const ShellRun::Run result = run(R"TCL(
+set head {<?xml version="1.0" encoding="UTF-8"?>
+<spirit:component xmlns:spirit="s" xmlns:tervalon="t"><spirit:name>Deep</spirit:name>}
+set ext {<spirit:vendorExtensions><tervalon:extensions><spirit:parameters>}
+set level {<spirit:parameter><spirit:name>p</spirit:name><spirit:value>v</spirit:value><spirit:parameters>}
+file mkdir [designs designs_path]
+set cases [list \
+    elements "$head[string repeat <a> 100000][string repeat </a> 100000]</spirit:component>" \
+    parameters "$head$ext[string repeat $level 20000]</spirit:component>"]
+foreach {name text} $cases {
+    set path [file join [designs designs_path] $name.tvd.xml]
+    set f [open $path w]
+    puts $f $text
+    close $f
+    expect 1 [list designs add $path] "Failed to parse design from \"$path\""
+    check {[file size $path] == [string length $text] + 1} "$name was rewritten"
+}
+expect 0 {designs list} {}
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    QVERIFY2(result.output.contains(QLatin1String("deeper than 256 levels")), qPrintable(result.output.right(3000)));
 }
 
 QTEST_GUILESS_MAIN(tst_DesignCommandShell)

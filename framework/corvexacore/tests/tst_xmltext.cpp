@@ -1,0 +1,179 @@
+#include <corvexacore/xmltext.h>
+
+#include <testsupport/testsupport.h>
+
+#include <QDomDocument>
+#include <QtTest>
+
+using Core::XmlText;
+
+// Bounded reading and guarded writing of the program's XML documents.
+class tst_XmlText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nestingBeyondTheLimitIsRefused_data();
+    void nestingBeyondTheLimitIsRefused();
+    void oversizedDocumentsAreRefused();
+    void malformedDocumentsKeepTheParserMessage();
+    void forbiddenCharacters_data();
+    void forbiddenCharacters();
+    void unwritableTextIsNeverSerialized();
+};
+
+namespace {
+
+QByteArray nested(int depth, const QByteArray& innermost = QByteArray())
+{
+    QByteArray text;
+    text.reserve(depth * 7 + innermost.size());
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += innermost;
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+} // namespace
+
+void tst_XmlText::nestingBeyondTheLimitIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("at the limit") << nested(XmlText::MaximumDepth) << true;
+    QTest::newRow("one past") << nested(XmlText::MaximumDepth + 1) << false;
+    QTest::newRow("100000 deep") << nested(100000) << false;
+    // Unclosed: the scan stops at the limit before the missing ends matter.
+    QTest::newRow("100000 deep, never closed") << QByteArray("<a>").repeated(100000) << false;
+    QTest::newRow("deep inside a wide document")
+        << QByteArray("<r>" + QByteArray("<b/>").repeated(5000) + nested(300) + "</r>") << false;
+}
+
+void tst_XmlText::nestingBeyondTheLimitIsRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, read);
+    QDomDocument doc;
+    QString error;
+    int line = -1;
+    int column = -1;
+    QCOMPARE(XmlText::parse(&doc, text, &error, &line, &column), read);
+    QCOMPARE(XmlText::parse(&doc, QString::fromUtf8(text), &error), read);
+    QBuffer device(&text);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QCOMPARE(XmlText::parse(&doc, &device, &error), read);
+    if (!read) {
+        QVERIFY2(error.contains(QString::number(XmlText::MaximumDepth)), qPrintable(error));
+        QCOMPARE(line, 1);
+        QVERIFY(column > 0);
+    }
+}
+
+void tst_XmlText::oversizedDocumentsAreRefused()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("big.xml"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(XmlText::MaximumSize + 1)); // sparse: nothing is read
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    QString error;
+    QVERIFY(!XmlText::parse(&doc, &file, &error));
+    QVERIFY2(error.contains(QString::number(XmlText::MaximumSize)), qPrintable(error));
+    QCOMPARE(file.pos(), 0);
+    QByteArray bytes;
+    QVERIFY(!XmlText::readFile(path, &bytes, &error));
+    QVERIFY(bytes.isEmpty());
+    QVERIFY(!XmlText::readFile(folder.filePath(QStringLiteral("missing.xml")), &bytes, &error));
+}
+
+void tst_XmlText::malformedDocumentsKeepTheParserMessage()
+{
+    QDomDocument doc;
+    QString error;
+    int line = 0;
+    QVERIFY(!XmlText::parse(&doc, QByteArray("<a>\n<b></a>"), &error, &line));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(line, 2);
+    QVERIFY(XmlText::parse(&doc, QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>")));
+    QCOMPARE(doc.documentElement().text(), QStringLiteral("\u00e9"));
+}
+
+void tst_XmlText::forbiddenCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at"); // -1: the text can be written
+    QTest::newRow("plain") << QStringLiteral("a b <&> \u00e9 \u20ac") << -1;
+    QTest::newRow("tab, line feed, return") << QStringLiteral("a\tb\nc\rd") << -1;
+    QTest::newRow("astral pair") << QStringLiteral("x\U0001F600y") << -1;
+    QTest::newRow("U+FFFD") << QStringLiteral("\uFFFD") << -1;
+    QTest::newRow("NUL") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << 1;
+    QTest::newRow("U+0001") << QStringLiteral("a\x01" "b") << 1;
+    QTest::newRow("vertical tab") << QStringLiteral("ab\x0b") << 2;
+    QTest::newRow("escape") << QStringLiteral("\x1b[31m") << 0;
+    QTest::newRow("U+FFFE") << QStringLiteral("a\uFFFE") << 1;
+    QTest::newRow("U+FFFF") << QStringLiteral("\uFFFF") << 0;
+    QTest::newRow("lone high surrogate") << (QStringLiteral("ab") + QChar(0xD800)) << 2;
+    QTest::newRow("lone low surrogate") << (QChar(0xDC00) + QStringLiteral("a")) << 0;
+}
+
+void tst_XmlText::forbiddenCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QCOMPARE(XmlText::findForbiddenCharacter(text), qsizetype(at));
+    QCOMPARE(XmlText::forbiddenCharacterMessage(text).isEmpty(), at < 0);
+
+    // What passes the check is written and reads back as the same text, in
+    // an element and in an attribute; what fails it is never written.
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("r"));
+    root.setAttribute(QStringLiteral("v"), text);
+    root.appendChild(doc.createTextNode(text));
+    doc.appendChild(root);
+    QString written;
+    QString error;
+    QCOMPARE(XmlText::serialize(doc, 2, &written, &error), at < 0);
+    if (at >= 0) {
+        QVERIFY2(error.contains(QLatin1String("U+")), qPrintable(error));
+        QVERIFY(written.isEmpty());
+        return;
+    }
+    QDomDocument back;
+    QVERIFY2(XmlText::parse(&back, written.toUtf8(), &error), qPrintable(error));
+    QCOMPARE(back.documentElement().text(), text);
+    QCOMPARE(back.documentElement().attribute(QStringLiteral("v")), text);
+}
+
+void tst_XmlText::unwritableTextIsNeverSerialized()
+{
+    // Deep in the tree, in a comment or in a CDATA section: all are refused.
+    for (int kind = 0; kind < 3; ++kind) {
+        QDomDocument doc;
+        QDomElement root = doc.createElement(QStringLiteral("r"));
+        doc.appendChild(root);
+        QDomElement inner = doc.createElement(QStringLiteral("inner"));
+        root.appendChild(inner);
+        const QString bad = QStringLiteral("x\x01y");
+        if (kind == 0)
+            inner.appendChild(doc.createComment(bad));
+        else if (kind == 1)
+            inner.appendChild(doc.createCDATASection(bad));
+        else
+            inner.setAttribute(QStringLiteral("a"), bad);
+        QString written;
+        QString error;
+        QVERIFY(!XmlText::serialize(doc, 2, &written, &error));
+        QVERIFY2(error.contains(QLatin1String("line 2")) || error.contains(QLatin1String("line 3")),
+                 qPrintable(error));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_XmlText)
+#include "tst_xmltext.moc"

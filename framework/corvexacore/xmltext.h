@@ -1,0 +1,53 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QDomDocument;
+class QIODevice;
+
+namespace Core {
+
+// The one way XML documents the program keeps (designs, structures, build
+// configurations, projects, settings) are read from and written to text.
+// Reading refuses a document larger than MaximumSize or nested deeper than
+// MaximumDepth before any tree is built, so a hostile or broken file costs a
+// short scan instead of minutes of recursion. Writing refuses text that
+// XML 1.0 cannot carry, so every file written reads back.
+class CORVEXA_EXPORT XmlText
+{
+public:
+    static constexpr int MaximumDepth = 256;
+    static constexpr qint64 MaximumSize = qint64(64) * 1024 * 1024;
+
+    // QDomDocument::setContent with the size and depth bounds; on failure the
+    // error, line and column say why and where (line and column are 0 for a
+    // document refused for its size).
+    static bool parse(QDomDocument* doc, const QByteArray& bytes, QString* error = nullptr,
+                      int* line = nullptr, int* column = nullptr, bool namespaceProcessing = false);
+    static bool parse(QDomDocument* doc, const QString& text, QString* error = nullptr,
+                      int* line = nullptr, int* column = nullptr, bool namespaceProcessing = false);
+    // Reads the open device to its end, refusing it without reading on when
+    // it is larger than MaximumSize.
+    static bool parse(QDomDocument* doc, QIODevice* device, QString* error = nullptr, int* line = nullptr,
+                      int* column = nullptr, bool namespaceProcessing = false);
+    // The whole content of a device or a file, refused without reading it
+    // when it is larger than MaximumSize.
+    static bool readAll(QIODevice* device, QByteArray* bytes, QString* error = nullptr);
+    static bool readFile(const QString& path, QByteArray* bytes, QString* error = nullptr);
+
+    // The position of the first character XML 1.0 cannot carry (control
+    // characters other than tab, line feed and carriage return, U+FFFE,
+    // U+FFFF, unpaired surrogates), or -1 when the text is fine.
+    static qsizetype findForbiddenCharacter(const QString& text);
+    // Empty when the text can be written; otherwise a message naming the
+    // first forbidden character and its position.
+    static QString forbiddenCharacterMessage(const QString& text);
+    // doc.toString(indent); false with an error naming the character and the
+    // line it would stand on when the document holds text XML cannot carry.
+    static bool serialize(const QDomDocument& doc, int indent, QString* text, QString* error = nullptr);
+};
+
+} // namespace Core
