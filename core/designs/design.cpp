@@ -87,13 +87,15 @@ Design::~Design()
 {
     d->beingDestroyed = true;
     setBusy(true, QString(), true);
-    if (!workingFolderPath().isEmpty() && QFileInfo(workingFolderPath()).isDir()) {
+    // A previous-version copy points at the live design's working folder and
+    // file: their folders, temporary folder and lock belong to that design.
+    if (!d->previousVersionDesign && !workingFolderPath().isEmpty() && QFileInfo(workingFolderPath()).isDir()) {
         if (d->markedForDeletion)
             removeWorkingFolderOnDestruction();
         else
             clearTemporaryFolder();
     }
-    if (designFileExists()) {
+    if (!d->previousVersionDesign && designFileExists()) {
         const Core::FileLocker file_locker = d->locker->designOpenLocker();
         QString error;
         if (file_locker.isFileLocked(designFilePath()) && !file_locker.unlockFile(designFilePath(), &error))
@@ -288,6 +290,14 @@ Core::InstanceFactoryInfo Design::instanceFactoryInfo() const
 QString Design::versionToString(int major, int minor, const QString& separator)
 {
     return QString::number(major) + separator + QStringLiteral("%1").arg(minor, 3, 10, QLatin1Char('0'));
+}
+
+double Design::versionToDouble(int major, int minor)
+{
+    // Major in the high 32 bits, minor (shifted to unsigned) in the low ones:
+    // exact in a double for every major below 2^21, and minor 1000 stays
+    // above minor 999 where "1.1000" would read as 1.1.
+    return static_cast<double>(major) * 4294967296.0 + (static_cast<double>(minor) + 2147483648.0);
 }
 
 QString Design::designId(const QString& separator) const

@@ -44,6 +44,8 @@ public:
     static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
     // The major version, the separator and the minor version with three digits.
     static QString versionToString(int major, int minor, const QString& separator);
+    // A number that orders versions by (major, minor), for every minor number.
+    static double versionToDouble(int major, int minor);
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
@@ -443,7 +445,7 @@ private:
     void importIdentity(const QDomElement& component);
     void importDesignProperties(QDomDocument* doc, QDomElement& component);
     int importSettingsParameters(QDomDocument* doc, QDomElement& extensions);
-    void importVersionHistory(const QDomElement& history);
+    int importVersionHistory(QDomDocument* doc, const QDomElement& history, QList<QPointer<QObject>>& import_list);
     int importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<QPointer<QObject>>& import_list);
     int importBuildConfigurations(QDomDocument* doc, const QDomElement& list,
                                   QList<QPointer<QObject>>& import_list);
@@ -453,6 +455,15 @@ private:
     void importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list);
     void takeOverBuildConfigurationChanges();
     void markChangedOnLoad();
+
+    // Versioning (core/versioning/design_versions.cpp, design_clone.cpp)
+    Interfaces::IDesign* makePreviousVersionCopy(Interfaces::IDesign* source, Core::Interfaces::ITask* task);
+    void recordRevisions(DesignVersionStepInfo* step, const QStringList& revision_paths) const;
+    void cloneDetails(Interfaces::IDesign* source, bool physical_folder, Core::Interfaces::ITask* task);
+    void cloneFiles(Interfaces::IDesign* source, const DesignCloneConfiguration& configuration,
+                    Core::Interfaces::ITask* task);
+    void cloneVersionHistory(Interfaces::IDesign* source);
+    void clonePreviousVersion(Interfaces::IDesign* source);
 
     // Renaming (design_rename.cpp)
     void followDesignRename();

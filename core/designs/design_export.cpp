@@ -278,14 +278,6 @@ bool Design::exportVersionHistory(QDomDocument* doc, QDomElement& extensions, in
     QDomElement history = findOrAppend(doc, extensions, QStringLiteral("tervalon:versionHistory"));
     const QList<QObject*> steps = versionHistoryObserver() ? versionHistoryObserver()->subjectReferences()
                                                            : QList<QObject*>();
-    if (steps.isEmpty() && !d->unreadVersionSteps.isEmpty()) {
-        QDomDocument kept;
-        if (Core::XmlText::parse(&kept, QStringLiteral("<steps>") + d->unreadVersionSteps + QStringLiteral("</steps>")))
-            for (QDomElement step = kept.documentElement().firstChildElement(); !step.isNull();
-                 step = step.nextSiblingElement())
-                history.appendChild(doc->importNode(step, true));
-        return true;
-    }
     for (QObject* obj : steps) {
         if (!obj->inherits("TervalonCore::DesignVersionStepInfo"))
             continue;

@@ -8,6 +8,7 @@
 #include "designdata.h"
 
 #include <builds/buildconfiguration.h>
+#include <versioning/designversionstepinfo.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
@@ -164,17 +165,27 @@ int Design::importSettingsParameters(QDomDocument* doc, QDomElement& extensions)
     return result;
 }
 
-void Design::importVersionHistory(const QDomElement& history)
+int Design::importVersionHistory(QDomDocument* doc, const QDomElement& history,
+                                 QList<QPointer<QObject>>& import_list)
 {
-    // Version steps are kept as read until the design holds step objects of
-    // its own; the next save writes them back unchanged.
-    d->unreadVersionSteps.clear();
-    for (const QDomElement& step : childElements(history, QStringLiteral("tervalon:versionStep"))) {
-        QString text;
-        QTextStream stream(&text);
-        step.save(stream, 0);
-        d->unreadVersionSteps += text;
+    int result = Complete;
+    for (QDomElement element : childElements(history, QStringLiteral("tervalon:versionStep"))) {
+        auto* step = new DesignVersionStepInfo(QString(), QString(), nullptr);
+        step->setExportTask(exportTask());
+        const int imported = step->importXml(doc, &element, import_list);
+        step->clearExportTask();
+        if (imported != Complete) {
+            delete step;
+            result = Incomplete;
+            continue;
+        }
+        QString error;
+        if (!versionHistoryObserver()->attachSubject(step, Core::Observer::SpecificObserverOwnership, &error)) {
+            Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
+            delete step;
+        }
     }
+    return result;
 }
 
 int Design::importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<QPointer<QObject>>& import_list)
@@ -540,7 +551,10 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
     if (!extensions.isNull()) {
         if (importSettingsParameters(doc, extensions) != Complete)
             result = Incomplete;
-        importVersionHistory(extensions.firstChildElement(QStringLiteral("tervalon:versionHistory")));
+        if (importVersionHistory(doc, extensions.firstChildElement(QStringLiteral("tervalon:versionHistory")),
+                                 import_list)
+            != Complete)
+            result = Incomplete;
         QDomElement digest = extensions.firstChildElement(QStringLiteral("tervalon:previousVersionDigest"));
         if (!digest.isNull() && importPreviousVersion(doc, digest, import_list) != Complete)
             result = Incomplete;

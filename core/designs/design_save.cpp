@@ -37,6 +37,11 @@ bool Design::saveDesign(QString* error_msg)
             *error_msg = message;
         return false;
     };
+    // A previous-version copy shares the live design's working folder and
+    // file name; it lives in memory and in its design's file only.
+    if (isPreviousVersionDesign())
+        return refuse(QStringLiteral("Not saving design ") + name
+                      + QStringLiteral(". It is a copy of a previous version of a design."));
     if (isForcedReadOnly())
         return refuse(QStringLiteral("Not saving design ") + name + QStringLiteral(". It is in forced read only state."));
     if (!d->workingFolderSet)

@@ -84,9 +84,6 @@ struct DesignData
     QRegularExpressionValidator* buildConfigurationNameValidator = nullptr;
     // Set while the design clears its containers' modified flags.
     bool clearingSubjects = false;
-    // Version steps read from the design file that no step object could be
-    // made for; written back unchanged so that a save does not lose them.
-    QString unreadVersionSteps;
     // Set while a rename lets go of the working folder mutex so that the
     // working folder can move; keeps a second rename or name change out.
     bool renameInProgress = false;

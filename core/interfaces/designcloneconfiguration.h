@@ -20,6 +20,22 @@ public:
     DesignItems replaceFlags = AllDesignItems;
     QStringList replaceNodes;
     QStringList clearNodes;
+
+    // The lines a clone logs before it starts.
+    QStringList printSummary() const
+    {
+        const int merge = int(mergeFlags);
+        const int replace = int(replaceFlags);
+        return {QStringLiteral(" "),
+                QStringLiteral("# Clone Configuration Summary:"),
+                QStringLiteral("# Provider Name: ") + providerName,
+                QStringLiteral("# Merge Flags: ") + QString::number(merge),
+                QStringLiteral("# Replace Flags: ") + QString::number(replace),
+                QStringLiteral("# Unmodified Flags: ") + QString::number(~(replace | merge) & 0xFF),
+                QStringLiteral("# Nodes -> Replace Nodes: ") + replaceNodes.join(QLatin1Char(',')),
+                QStringLiteral("# Nodes -> Clear Nodes: ") + clearNodes.join(QLatin1Char(',')),
+                QStringLiteral(" ")};
+    }
 };
 
 } // namespace TervalonCore

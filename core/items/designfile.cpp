@@ -296,48 +296,81 @@ void DesignFile::setHash(int hash)
                                                     + actualFilePath());
 }
 
-int DesignFile::hashBytes(const QByteArray& bytes)
+namespace {
+
+quint32 hashStep(quint32 h, const QByteArray& bytes)
 {
-    quint32 h = 0;
     for (const char byte : bytes) {
         h = (h << 4) + static_cast<uchar>(byte);
         const quint32 top = h & 0xf0000000u;
         h ^= top >> 23;
         h &= ~top;
     }
+    return h;
+}
+
+} // namespace
+
+int DesignFile::hashBytes(const QByteArray& bytes)
+{
+    return static_cast<int>(hashStep(0, bytes));
+}
+
+int DesignFile::hashFileContent(const QString& path, bool* ok)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return -1;
+    }
+    quint32 h = 0;
+    const qint64 chunk = 1 << 20;
+    while (!file.atEnd()) {
+        const QByteArray bytes = file.read(chunk);
+        if (bytes.isEmpty())
+            break;
+        h = hashStep(h, bytes);
+    }
+    if (ok)
+        *ok = true;
     return static_cast<int>(h);
 }
 
-int DesignFile::calculateHash(bool* ok) const
+QString DesignFile::hashSourcePath(bool* ok) const
 {
-    auto answer = [ok](bool success, int value) {
+    auto answer = [ok](bool success, const QString& path) {
         if (ok)
             *ok = success;
-        return value;
+        return path;
     };
     const QString path = actualFilePath();
     if (const FileAssociation* association = fileAssociation(false)) {
         if (!association->diffFileContents() || association->generatedFile())
-            return answer(true, -1);
+            return answer(true, QString());
         if (!association->mimeType().inherits(QStringLiteral("text/plain")))
-            return answer(true, -1);
+            return answer(true, QString());
         if (!QFileInfo::exists(path))
-            return answer(true, -1);
+            return answer(true, QString());
     } else {
         const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForFile(path);
         if (!type.isValid() || !type.inherits(QStringLiteral("text/plain")))
-            return answer(false, -1);
+            return answer(false, QString());
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    return answer(true, path);
+}
+
+int DesignFile::calculateHash(bool* ok) const
+{
+    const QString path = hashSourcePath(ok);
+    if (path.isEmpty())
+        return -1;
+    const int hash = hashFileContent(path, ok);
+    if (hash == -1)
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Error,
             QStringLiteral("Failed to open file in ReadOnly mode in order to calculate hash: ") + path);
-        return answer(false, -1);
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    return answer(true, hashBytes(bytes));
+    return hash;
 }
 
 Core::InstanceFactoryInfo DesignFile::instanceFactoryInfo() const

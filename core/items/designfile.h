@@ -79,6 +79,13 @@ public:
     // The hash of the bytes: the classic ELF string hash over each byte as a
     // Latin-1 character. Never negative.
     static int hashBytes(const QByteArray& bytes);
+    // What calculateHash would read: the file's path when its content is
+    // hashed, else empty with *ok as calculateHash reports it. Runs on the
+    // design's thread; hashFileContent may then run on any thread.
+    QString hashSourcePath(bool* ok = nullptr) const;
+    // The hash of a file's bytes, read in chunks; -1 with *ok false when the
+    // file cannot be opened. Thread-safe and silent.
+    static int hashFileContent(const QString& path, bool* ok = nullptr);
 
     // Copies the file to destination (never over an existing file).
     bool copy(const QString& destination, bool repoint = false, Core::Interfaces::ITask* task = nullptr);

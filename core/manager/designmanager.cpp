@@ -1,5 +1,7 @@
 #include "designmanager.h"
 
+#include <versioning/designversionstepinfo.h>
+
 #include "designlistfactory.h"
 #include "opendesignsobserver.h"
 
@@ -151,11 +153,10 @@ void DesignManager::setUpOpenDesignsObserver()
 
 void DesignManager::registerBuiltInFactories()
 {
-    // The core's own classes. "Version Information" is registered here by
-    // its class's static factory once version histories join the core; until
-    // then its owner may register it through registerFactoryInterface, which
-    // keeps the first registration of a tag.
+    // The core's own classes.
     registerFactoryInterface(&DesignFile::factory, Core::FactoryItemID(QStringLiteral("Design File")));
+    registerFactoryInterface(&DesignVersionStepInfo::factory,
+                             Core::FactoryItemID(QStringLiteral("Version Information")));
     registerFactoryInterface(&DesignFolder::factory, Core::FactoryItemID(QStringLiteral("Design Folder")));
     registerFactoryInterface(&FileAssociation::factory, Core::FactoryItemID(QStringLiteral("File Association")));
     registerFactoryInterface(&DesignTarget::factory, Core::FactoryItemID(QStringLiteral("Design Target")));

@@ -461,8 +461,10 @@ void tst_DesignFileFormat::versionStepsAndPreviousVersionSurvive()
         "<spirit:vendorExtensions><tervalon:extensions><spirit:parameters>"
         "<spirit:parameter><spirit:name>DatabaseId</spirit:name><spirit:value>df.main</spirit:value></spirit:parameter>"
         "</spirit:parameters><tervalon:versionHistory>"
-        "<tervalon:versionStep><tervalon:note>first</tervalon:note></tervalon:versionStep>"
-        "<tervalon:versionStep><tervalon:note>second</tervalon:note></tervalon:versionStep>"
+        "<tervalon:versionStep><tervalon:name>1.000</tervalon:name><tervalon:descriptionBrief>first"
+        "</tervalon:descriptionBrief><tervalon:major>1</tervalon:major></tervalon:versionStep>"
+        "<tervalon:versionStep><tervalon:name>2.000</tervalon:name><tervalon:descriptionBrief>second"
+        "</tervalon:descriptionBrief><tervalon:major>2</tervalon:major></tervalon:versionStep>"
         "</tervalon:versionHistory><tervalon:previousVersionDigest><spirit:name>old name</spirit:name>"
         "<spirit:version>3.0</spirit:version><spirit:parameters><spirit:parameter><spirit:name>Was</spirit:name>"
         "<spirit:value>here</spirit:value></spirit:parameter></spirit:parameters><spirit:vendorExtensions>"
@@ -487,7 +489,8 @@ void tst_DesignFileFormat::versionStepsAndPreviousVersionSurvive()
     const QList<QDomElement> steps =
         elementsNamed(child(extensions, QStringLiteral("tervalon:versionHistory")), QStringLiteral("tervalon:versionStep"));
     QCOMPARE(steps.count(), 2);
-    QCOMPARE(child(steps.at(1), QStringLiteral("tervalon:note")).text(), QStringLiteral("second"));
+    QCOMPARE(child(steps.at(1), QStringLiteral("tervalon:descriptionBrief")).text(), QStringLiteral("second"));
+    QCOMPARE(child(steps.at(1), QStringLiteral("tervalon:name")).text(), QStringLiteral("2.000"));
     const QDomElement digest = child(extensions, QStringLiteral("tervalon:previousVersionDigest"));
     QCOMPARE(child(digest, QStringLiteral("spirit:version")).text(), QStringLiteral("3.000"));
     QStringList digest_parameters;
