@@ -126,4 +126,46 @@ bool SessionDataInstaller::install(const QString& source_folder, const QString& 
     return ok;
 }
 
+bool SessionDataInstaller::installMissing(const QString& source_folder, const QString& session_folder,
+                                          const QString& subfolder, QString* error)
+{
+    m_kept.clear();
+    m_installed.clear();
+    const QDir source(source_folder);
+    const QString shipped = source.filePath(subfolder);
+    if (!QFileInfo(shipped).isDir())
+        return true;
+    const QDir target(session_folder);
+    bool ok = true;
+    QDirIterator it(shipped, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString sourcePath = it.next();
+        const QString relative = source.relativeFilePath(sourcePath);
+        const QString targetPath = target.filePath(relative);
+        // A link or folder of that name is the user's too.
+        if (QFileInfo::exists(targetPath) || QFileInfo(targetPath).isSymLink())
+            continue;
+        if (!target.mkpath(QFileInfo(relative).path()) || !QFile::copy(sourcePath, targetPath)) {
+            ok = false;
+            if (error)
+                *error = QObject::tr("Could not copy \"%1\" to \"%2\".").arg(sourcePath, targetPath);
+            continue;
+        }
+        m_installed.append(relative);
+    }
+    if (m_installed.isEmpty())
+        return ok;
+    const QString manifestPath = target.filePath(manifestFileName());
+    QMap<QString, QByteArray> manifest = readManifest(manifestPath);
+    for (const QString& relative : std::as_const(m_installed))
+        manifest.insert(relative, contentHash(source.filePath(relative)));
+    QString manifestError;
+    if (!writeManifest(manifestPath, manifest, &manifestError)) {
+        ok = false;
+        if (error)
+            *error = manifestError;
+    }
+    return ok;
+}
+
 } // namespace TervalonCore

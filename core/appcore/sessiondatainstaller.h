@@ -21,6 +21,12 @@ public:
     // copied; the files copied so far stay.
     bool install(const QString& source_folder, const QString& session_folder, QString* error = nullptr);
 
+    // Copies the shipped files below `subfolder` that the session folder
+    // lacks, such as design structures a user removed; a file that is there
+    // is never touched. False with the reason when a copy failed.
+    bool installMissing(const QString& source_folder, const QString& session_folder, const QString& subfolder,
+                        QString* error = nullptr);
+
     // The files of the last install that were kept because the user had
     // changed them (relative paths).
     QStringList keptFiles() const { return m_kept; }

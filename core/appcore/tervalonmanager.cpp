@@ -225,10 +225,29 @@ bool TervalonManager::validateApplicationSessionPath() const
     return false;
 }
 
+// A prepared session folder still gets the shipped design structures it
+// lacks (removed by the user or never shipped to it), so that every design
+// type keeps a structure to create designs with.
+void TervalonManager::restoreMissingStructures()
+{
+    SessionDataInstaller installer;
+    QString error;
+    const bool copied = installer.installMissing(initialDataPath(), CoreGui::CorvexaApplication::applicationSessionPath(),
+                                                 QStringLiteral("session/design_structures"), &error);
+    for (const QString& file : installer.installedFiles())
+        logInformation(tr("Added the shipped design structure \"%1\" to the session folder.").arg(file));
+    if (!copied)
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            tr("Could not add the shipped design structures to the session folder: %1").arg(error));
+}
+
 bool TervalonManager::initializeApplicationSessionPath()
 {
-    if (validateApplicationSessionPath())
+    if (validateApplicationSessionPath()) {
+        restoreMissingStructures();
         return true;
+    }
     const QString progressText = tr("Updating your outdated application data environment...");
     const bool shell = commandLineExecutionActive();
     QProgressDialog* progress = nullptr;

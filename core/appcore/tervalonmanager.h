@@ -127,6 +127,7 @@ private:
     struct Private;
 
     void updateRunData();
+    void restoreMissingStructures();
     void dockPane(ExtensionWidgetHolder* pane, const QMap<int, ExtensionWidgetHolderWrapper*>& wrappers,
                   int new_mode_id, int old_mode_id);
     QString activeModeName() const;

@@ -46,6 +46,8 @@ private slots:
     void failedSetUpLeavesRunDataAndAsks();
     void runCountPerProgram();
     void upgradeKeepsEditedFiles();
+    void missingStructuresReturn_data();
+    void missingStructuresReturn();
     void finalizeTidiesThePortRegistry();
     void sharedNetworkAccessManager();
     void commandLineExecutionRegistersNoWidgets();
@@ -186,6 +188,50 @@ void tst_TervalonManager::upgradeKeepsEditedFiles()
     folder.writeFile("v3/edited.tcl", "v2 edited");
     QVERIFY(installer.install(folder.filePath("v3"), folder.filePath("session")));
     QCOMPARE(content("edited.tcl"), QByteArray("the user's change"));
+}
+
+void tst_TervalonManager::missingStructuresReturn_data()
+{
+    QTest::addColumn<QString>("storedVersion");
+    QTest::addColumn<bool>("userHasDefault");
+    QTest::newRow("older session") << "2.1.0" << false;
+    QTest::newRow("current session, structures removed") << "2.2.0.1.0" << false;
+    QTest::newRow("current session, own Default") << "2.2.0.1.0" << true;
+    QTest::newRow("older session, own Default") << "2.1.0" << true;
+}
+
+// The user's structure files stay byte for byte whatever the shipped data
+// holds; only what is missing is added.
+void tst_TervalonManager::missingStructuresReturn()
+{
+    QFETCH(QString, storedVersion);
+    QFETCH(bool, userHasDefault);
+    TestSupport::TemporaryFolder folder;
+    const QString structures = QStringLiteral("session/design_structures/");
+    const QByteArray shippedDefault = "<shipped Default/>";
+    folder.writeFile("shipped/" + structures + "Default.tds.xml", shippedDefault);
+    folder.writeFile("shipped/" + structures + "Mine.tds.xml", "<shipped Mine/>");
+    folder.writeFile("shipped/Scripts/startup.tcl", "# shipped\n");
+    const QByteArray mine = "<my own\r\nstructure \xff/>";
+    folder.writeFile("session/" + structures + "Mine.tds.xml", mine);
+    folder.writeFile("session/Scripts/startup.tcl", "# mine\n");
+    if (userHasDefault)
+        folder.writeFile("session/" + structures + "Default.tds.xml", "<my Default/>");
+
+    const QString previous = CoreGui::CorvexaApplication::applicationSessionPath();
+    CoreGui::CorvexaApplication::setApplicationSessionPath(folder.filePath("session"));
+    TervalonManager::setInitialDataPath(folder.filePath("shipped"));
+    setSetting("General/RunCount", 4);
+    setSetting("General/AppVersion", storedVersion);
+    const bool prepared = TervalonManager::instance()->initializeApplicationSessionPath();
+    CoreGui::CorvexaApplication::setApplicationSessionPath(previous);
+    TervalonManager::setInitialDataPath(m_folder.filePath("shipped"));
+
+    QVERIFY(prepared);
+    QCOMPARE(TestSupport::readFile(folder.filePath("session/" + structures + "Mine.tds.xml")), mine);
+    QCOMPARE(TestSupport::readFile(folder.filePath("session/" + structures + "Default.tds.xml")),
+             userHasDefault ? QByteArray("<my Default/>") : shippedDefault);
+    QCOMPARE(TestSupport::readFile(folder.filePath("session/Scripts/startup.tcl")), QByteArray("# mine\n"));
 }
 
 void tst_TervalonManager::finalizeTidiesThePortRegistry()
