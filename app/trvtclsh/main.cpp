@@ -16,15 +16,20 @@
 #include <extensionsystem/extensionsystemcore.h>
 #include <logging/abstractloggerengine.h>
 #include <logging/logger.h>
+#include <logging/qtmsgloggerengine.h>
 #include <projectmanagement/projectmanager.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTime>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -33,6 +38,9 @@
 namespace {
 
 TclScripting::TclScriptManager* tcl_script_manager = nullptr;
+// The folder the shell was started in; the interpreter moves to the program's
+// folder during start-up.
+QString launch_folder;
 
 void print(const QString& text)
 {
@@ -46,6 +54,92 @@ void printLine(const QString& text)
 }
 
 using Programs::ProgramSetup::optionValue;
+
+// The shell runs no event loop of its own while it waits for a line, so what
+// a command posted (a closed design's deletion with its working folder, queued
+// signals) is carried out here, after every command and before the shell ends,
+// so that a command's answer has happened when the next one runs.
+void processPostedEvents()
+{
+    // A destructor may post further work; a few rounds settle it.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Standard error carries warnings and errors, each once (a task's message
+// also reaches the application log, which echoes it again); information and
+// debug lines reach it only with "-v". Everything the logger receives also
+// lands in the log file.
+bool verbose_messages = false;
+
+// One message reaches the terminal through several echoes within moments
+// (the task, its parent task, the application log), with or without the
+// task's name before it.
+bool isEchoOfRecentMessage(const QString& message)
+{
+    struct Recent
+    {
+        QString text;
+        qint64 at;
+    };
+    static QList<Recent> recent;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    recent.removeIf([now](const Recent& entry) { return now - entry.at > 200; });
+    const QString separator = QStringLiteral(": ");
+    bool repeated = false;
+    for (const Recent& entry : std::as_const(recent)) {
+        if (entry.text == message || message.endsWith(separator + entry.text)
+            || entry.text.endsWith(separator + message)) {
+            repeated = true;
+            break;
+        }
+    }
+    recent.append({message, now});
+    return repeated;
+}
+
+void printError(const QString& message)
+{
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    if (isEchoOfRecentMessage(message))
+        return;
+    std::fputs((message + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+void shellMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (!verbose_messages && (type == QtDebugMsg || type == QtInfoMsg)) {
+        // Qt's own diagnostics are kept in the log file; the logger's echoes are there already.
+        if (!Logging::QtMsgLoggerEngine::isEchoing())
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Debug, message);
+        return;
+    }
+    printError(message);
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+// Without "-v" the logger's echo is off; its warnings and errors still reach
+// standard error.
+void reportLoggedProblems(Logging::Logger* logger)
+{
+    QObject::connect(logger, &Logging::Logger::messageLogged,
+                     [](const QString&, Logging::Logger::MessageType type, const QString& message, bool) {
+                         if (verbose_messages)
+                             return;
+                         if (type == Logging::Logger::Warning || type == Logging::Logger::Error
+                             || type == Logging::Logger::Fatal)
+                             printError(message);
+                     });
+}
 
 struct Texts
 {
@@ -130,10 +224,19 @@ void runStartupScript(const QStringList& arguments)
     if (path.isEmpty())
         return;
     if (QFileInfo(path).isRelative()) {
-        path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
-        printLine(QCoreApplication::translate(
-            "trvtclsh", "Relative startup script specified, will assume its relative to the "
-                        "application launch directory."));
+        // Read from the folder the shell was started in, as every other
+        // program reads a relative path; the program's folder is still
+        // tried for scripts that rely on it.
+        const QString fromCurrent = QDir(launch_folder).absoluteFilePath(path);
+        const QString fromProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
+        if (QFileInfo::exists(fromCurrent) || !QFileInfo::exists(fromProgram)) {
+            path = fromCurrent;
+        } else {
+            path = fromProgram;
+            printLine(QCoreApplication::translate(
+                "trvtclsh", "Relative startup script specified, will assume its relative to the "
+                            "application launch directory."));
+        }
     }
     if (!QFileInfo::exists(path)) {
         printLine(QCoreApplication::translate(
@@ -149,23 +252,50 @@ void runStartupScript(const QStringList& arguments)
     if (zero >= 0)
         script.truncate(zero);
     const QString result = tcl_script_manager->execCommad(QString::fromUtf8(script));
+    processPostedEvents();
     if (!result.isEmpty())
         printLine(result);
+}
+
+const char kPrompt[] = "\ntervalon>";
+// As wide as the prompt, so continued lines line up under the first.
+const char kContinuationPrompt[] = "........>";
+
+// Reads one command: a line, and while the command is not complete (an open
+// brace or quote at the end of a line) the lines that follow, each after the
+// continuation prompt. Each line is simplified on its own and the lines stay
+// apart, since a line end ends a command inside a script body. False at the
+// end of input with nothing read.
+bool readCommand(QString* command, bool* quit)
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return false;
+    const QString first = QString::fromUtf8(line.c_str());
+    *quit = first == QLatin1String("q") || first == QLatin1String("exit");
+    *command = first.simplified();
+    while (!*quit && !Tcl_CommandComplete(command->toUtf8().constData())) {
+        print(QLatin1String(kContinuationPrompt));
+        // The end of input ends the command as it stands; Tcl says what is missing.
+        if (!std::getline(std::cin, line))
+            break;
+        *command += QLatin1Char('\n') + QString::fromUtf8(line.c_str()).simplified();
+    }
+    return true;
 }
 
 int commandLoop()
 {
     int lastCode = 0;
-    std::string line;
+    QString command;
+    bool quit = false;
     // The end of input ends the loop like "q".
-    while (std::getline(std::cin, line)) {
-        const QString text = QString::fromUtf8(line.c_str());
-        if (text == QLatin1String("q") || text == QLatin1String("exit"))
-            break;
-        const QString result = tcl_script_manager->execCommad(text.simplified(), &lastCode);
+    while (readCommand(&command, &quit) && !quit) {
+        const QString result = tcl_script_manager->execCommad(command, &lastCode);
+        processPostedEvents();
         if (!result.isEmpty())
             print(result);
-        print(QStringLiteral("\ntervalon>"));
+        print(QLatin1String(kPrompt));
     }
     return lastCode;
 }
@@ -177,6 +307,7 @@ int main(int argc, char* argv[])
     // The shell never shows a window, with or without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    launch_folder = QDir::currentPath();
     CoreGui::CorvexaApplication app(argc, argv);
     // Tcl's events are served by the Qt event loop from the first interpreter on.
     Qtk_InitNotifier(&app);
@@ -186,6 +317,7 @@ int main(int argc, char* argv[])
     Tcl_Init(interp);
 
     Programs::ProgramSetup::setApplicationIdentity(QStringLiteral("Tervalon Tcl Shell"));
+    qInstallMessageHandler(shellMessageHandler);
 
     QElapsedTimer startTimer;
     startTimer.start();
@@ -206,6 +338,7 @@ int main(int argc, char* argv[])
     logger->initialize(QString());
     logger->toggleQtMsgEngine(false);
     Core::TaskManager::instance()->setForwardTaskMessagesToQtMsgEngine(true);
+    reportLoggedProblems(logger);
 
     Texts texts;
     const QString logFile = QDir::toNativeSeparators(sessionPath + QStringLiteral("/session/trvtclsh.log"));
@@ -232,6 +365,7 @@ int main(int argc, char* argv[])
     else
         printLine(QCoreApplication::translate("trvtclsh", "Launching trvtclsh..."));
     const bool verbose = arguments.contains(QStringLiteral("-v"));
+    verbose_messages = verbose;
     const bool notifications = arguments.contains(QStringLiteral("-n"));
     if (verbose)
         logger->toggleQtMsgEngine(true);
@@ -248,6 +382,12 @@ int main(int argc, char* argv[])
 
     tcl_script_manager = new TclScripting::TclScriptManager(interp);
     forwardConsoleOutput(tcl_script_manager->console());
+    // "quit" ends the process at once, but what the commands before it posted
+    // still happens.
+    TclScripting::setQuitHandler([](int code) {
+        processPostedEvents();
+        std::exit(code);
+    });
     tcl_script_manager->execCommad(
         QStringLiteral("cd ")
         + TclScripting::tclQuoted(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
@@ -268,9 +408,10 @@ int main(int argc, char* argv[])
               + Programs::ProgramSetup::elapsedText(startTimer.elapsed())
               + QLatin1Char('.'));
     runStartupScript(arguments);
-    print(QStringLiteral("\ntervalon>"));
+    print(QLatin1String(kPrompt));
 
     const int lastCode = commandLoop();
+    processPostedEvents();
 
     if (!verbose)
         logger->toggleQtMsgEngine(false);

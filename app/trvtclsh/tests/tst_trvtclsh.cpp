@@ -156,12 +156,10 @@ void tst_Trvtclsh::missingRelativeScript()
                               QStringLiteral("-session_path"), m_session.path()},
                              "set z 1\n");
     QCOMPARE(run.exitCode, 0);
+    // Named as the user gave it: relative to the current folder.
     const QString expected = QStringLiteral("Cannot launch startup script, it does not exist:  ")
-                             + QFileInfo(shellPath()).absolutePath() + QStringLiteral("/no_such_script.tcl");
-    QVERIFY2(run.output.contains(QLatin1String("Relative startup script specified, will assume its "
-                                               "relative to the application launch directory.\n")),
-             qPrintable(run.output));
-    QVERIFY(run.output.contains(expected + QLatin1Char('\n')));
+                             + QDir::current().absoluteFilePath(QStringLiteral("no_such_script.tcl"));
+    QVERIFY2(run.output.contains(expected + QLatin1Char('\n')), qPrintable(run.output));
     QVERIFY(run.output.endsWith(QLatin1String("tervalon>1\ntervalon>")));
 }
 
