@@ -8,6 +8,7 @@
 
 #include <tclscriptingbase.h>
 
+#include <appcore/browsermode.h>
 #include <appcore/designmanagementmode.h>
 #include <appcore/designmanagerlink.h>
 #include <appcore/extensionwidgetparameters.h>
@@ -39,8 +40,10 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstring>
 
 #include <tcl.h>
+#include <unistd.h>
 
 using namespace TervalonCore;
 
@@ -218,10 +221,26 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     Logging::Logger::instance()->finalize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
 }
 
+// The web engine refuses to start its sandbox for root ("Running as root
+// without --no-sandbox is not supported") and takes the whole program down
+// with it once a browser mode shows a page. For root it runs without the
+// sandbox; the switch must be set before the web engine starts.
+bool turnOffWebSandboxForRoot()
+{
+    if (geteuid() != 0)
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // The usage needs no window: "-h" works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "-h") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool webSandboxOff = turnOffWebSandboxForRoot();
     CoreGui::CorvexaApplication app(argc, argv);
     // The notifier is in place before Tcl initialises, so the Qt event loop
     // serves Tcl's events from the first interpreter on.
@@ -260,8 +279,13 @@ int main(int argc, char* argv[])
     core->bindUdpSocket();
     core->initMenuBarsIDE();
     QWidget* sessionLog = Programs::createSessionLogWidget();
+    if (webSandboxOff)
+        logInformation(QCoreApplication::translate("main", "Running as root: the web engine of the browser "
+                                                           "modes runs without its sandbox."));
     core->initDefaultConfigPagesIDE();
     setUpProjectTypes(ProjectManagement::ProjectManager::instance());
+    // The user's browser modes, one per active entry of the settings.
+    BrowserMode::createActiveModes(DesignManager::instance()->localSettingsPath());
     // The Designs mode; the mode manager sets the design manager up with it.
     Core::CorvexaCoreApplication::objectManager()->registerObject(
         new DesignManagementMode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 using namespace TervalonCore;
 
 namespace {
@@ -66,10 +68,11 @@ struct Run
     QString output;
 };
 
-Run runToEnd(const Home& home, const QStringList& arguments)
+Run runToEnd(const Home& home, const QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment())
 {
     QProcess process;
-    process.setProcessEnvironment(home.environment());
+    process.setProcessEnvironment(environment.isEmpty() ? home.environment() : environment);
     process.start(program(), arguments);
     Run run;
     if (!process.waitForFinished(StartTimeout)) {
@@ -99,11 +102,12 @@ bool waitForLog(const Home& home, const QByteArray& text, qsizetype offset, QPro
 // through a messenger, asks it to close and waits for its end; returns its
 // exit code.
 int startAndClose(const Home& home, const QStringList& arguments = QStringList(),
-                  const std::function<void(InstanceMessenger&, int)>& whileRunning = nullptr)
+                  const std::function<void(InstanceMessenger&, int)>& whileRunning = nullptr,
+                  const QProcessEnvironment& environment = QProcessEnvironment())
 {
     const qsizetype offset = readAll(home.sessionLogPath()).size();
     QProcess process;
-    process.setProcessEnvironment(home.environment());
+    process.setProcessEnvironment(environment.isEmpty() ? home.environment() : environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program(), arguments);
     process.waitForStarted();
@@ -143,6 +147,8 @@ class tst_Workspace : public QObject
 
 private slots:
     void helpPrintsTheUsageAndTouchesNothing();
+    void helpWithoutADisplay();
+    void rootWithABrowserModeStarts();
     void startLoadsPluginsAndClosesInOrder();
     void runCountAndWindowSettingsPersist();
     void designGivenWithInputOptionIsOpened();
@@ -159,6 +165,42 @@ void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
     QVERIFY(run.output.contains(program() + " -np\n"));
     QVERIFY(run.output.trimmed().endsWith("which will be loaded in this session."));
     QVERIFY(!QFileInfo::exists(home.sessionPath()));
+}
+
+void tst_Workspace::helpWithoutADisplay()
+{
+    Home home;
+    QProcessEnvironment environment = home.environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    const Run run = runToEnd(home, {"-h"}, environment);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.trimmed().endsWith("which will be loaded in this session."), qPrintable(run.output));
+}
+
+// As the quick start runs it: as root, with a browser mode whose page the web
+// engine loads at start, on this start and the next.
+void tst_Workspace::rootWithABrowserModeStarts()
+{
+    if (geteuid() != 0)
+        QSKIP("Only a process running as root shows the web engine's refusal.");
+    Home home;
+    QVERIFY(QDir().mkpath(home.sessionPath()));
+    {
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.beginGroup("Browser Modes");
+        settings.setValue("custom_modes", QVariantMap{{"Team Wiki", "about:blank"}});
+        settings.setValue("active_modes", QStringList{"Team Wiki"});
+    }
+    QProcessEnvironment environment = home.environment();
+    environment.remove("QTWEBENGINE_DISABLE_SANDBOX");
+    environment.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (int start = 1; start <= 2; ++start) {
+        QCOMPARE(startAndClose(home, {}, nullptr, environment), 0);
+        const QByteArray log = readAll(home.sessionLogPath());
+        QCOMPARE(log.count("Running as root: the web engine of the browser modes runs without its sandbox."),
+                 start);
+    }
 }
 
 void tst_Workspace::startLoadsPluginsAndClosesInOrder()
