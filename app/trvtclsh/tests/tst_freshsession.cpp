@@ -94,6 +94,7 @@ private slots:
     void shellCases_data();
     void shellCases();
     void oneSaveWritesTheDesignFileOnce();
+    void readmeFirstDesignRuns();
 };
 
 void tst_FreshSession::shellCases_data()
@@ -214,6 +215,35 @@ void tst_FreshSession::oneSaveWritesTheDesignFileOnce()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.output.contains("Successfully saved design to file"), qPrintable(run.output));
     QCOMPARE(counter.writes(), 1);
+}
+
+// The "First design" lines of the README, exactly as a new user pastes them,
+// on an empty session folder.
+void tst_FreshSession::readmeFirstDesignRuns()
+{
+    QFile readme(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf(QLatin1String("\n## First design\n"));
+    QVERIFY(section >= 0);
+    const qsizetype start = text.indexOf(QLatin1String("```tcl\n"), section);
+    QVERIFY(start >= 0 && text.indexOf(QLatin1String("\n## "), section + 1) > start);
+    const qsizetype end = text.indexOf(QLatin1String("```"), start + 7);
+    QVERIFY(end > start);
+    const QByteArray lines = text.mid(start + 7, end - start - 7).toUtf8();
+    QVERIFY(lines.contains("designs new ") && lines.contains("design save") && lines.contains("designs add "));
+
+    TestSupport::TemporaryFolder session;
+    const Run run = runShell(session.path(), {"-session_path", session.path()}, lines);
+    QCOMPARE(run.exitCode, 0);
+    for (const char* failure : {"No active design", "does not", "invalid command", "wrong # args", "Failed",
+                                "can't read", "Usage:"})
+        QVERIFY2(!run.output.contains(QLatin1String(failure)), qPrintable(run.output));
+    // Where the README says the design file lands, holding what the lines set.
+    const QByteArray design = TestSupport::readFile(session.filePath("designs/General/Alpha/Alpha.tvd.xml"));
+    QVERIFY2(design.contains("My first FPGA design"), design.constData());
+    QVERIFY(run.output.contains(QLatin1String("\ntervalon>My first FPGA design\n")));
+    QVERIFY(run.output.contains(QLatin1String("Successfully parsed design from")));
 }
 
 QTEST_GUILESS_MAIN(tst_FreshSession)
