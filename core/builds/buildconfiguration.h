@@ -2,23 +2,40 @@
 
 #include "tervaloncore_global.h"
 
+#include "macroexpander.h"
+
 #include <corvexacore/factoryitem.h>
 #include <corvexacore/iexportable.h>
 #include <corvexacore/imodificationnotifier.h>
 #include <corvexacore/task.h>
 #include <marrowkit/infobar.h>
 
+#include <QIcon>
+#include <QMap>
+#include <QMultiMap>
 #include <QPointer>
+#include <QProcessEnvironment>
 
 namespace TervalonCore {
 
 namespace Interfaces {
 class IDesign;
-}
+class BuildStep;
+} // namespace Interfaces
 
-// A named build configuration of a design: a framework task that exports its
-// name and description to its XML element and reads them back, so that it can
-// be stored with a design and copied. Its step lists join it later.
+class BuildStepList;
+class BuildStepProperty;
+class BuildStepPropertyManager;
+
+// The messages of a refresh: text to message type (2 information, 4 warning,
+// 8 error); a text reported by two steps is kept twice.
+using RefreshMessages = QMultiMap<QString, int>;
+
+// A named build configuration of a design: three ordered step lists
+// (preparation, build, finalization), configuration-wide properties and
+// macros, a run state and its reference snapshot. It is a framework task so
+// that a run shows progress and a log, and it is stored in design files and
+// in its own build-configuration file.
 class TERVALONCORE_EXPORT BuildConfiguration : public Core::Task,
                                                public Core::Interfaces::IExportable,
                                                public Core::Interfaces::IModificationNotifier
@@ -27,6 +44,28 @@ class TERVALONCORE_EXPORT BuildConfiguration : public Core::Task,
     Q_INTERFACES(Core::Interfaces::IExportable Core::Interfaces::IModificationNotifier)
 
 public:
+    enum RunState {
+        StateNeverRun = 0,
+        StateSkipped = 1,
+        StateUpToDateClean = 2,
+        StateUpToDateWarnings = 3,
+        StateAborted = 4,
+        StateOutdated = 5,
+        StateBusy = 6,
+        StateOutdatedFlow = 7
+    };
+    Q_ENUM(RunState)
+    enum RunType { RunAll = 0, RunOutdated = 1 };
+    Q_ENUM(RunType)
+    enum ConfigurationExportItem {
+        ExportNoItems = 0,
+        ExportNonDefaultProperties = 1,
+        ExportDefaultProperties = 2,
+        ExportStateInformation = 4,
+        ExportItemsDefault = 5
+    };
+    Q_DECLARE_FLAGS(ConfigurationExportItemFlags, ConfigurationExportItem)
+
     explicit BuildConfiguration(const QString& name = QString(), QObject* parent = nullptr);
     ~BuildConfiguration() override;
 
@@ -36,26 +75,137 @@ public:
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
 
+    // Name, descriptions and factory.
     QString configurationName() const { return objectName(); }
     QString configurationDescription() const;
     void setConfigurationDescription(const QString& description);
+    void setDefaultDescription(const QString& description);
+    virtual QString helpId() const;
+    virtual QString configurationID() const;
+
+    bool enabled() const;
+    bool disabled() const { return !enabled(); }
+    void setEnabled(bool enabled);
 
     // A null design is ignored.
     virtual void setDesign(Interfaces::IDesign* design);
     Interfaces::IDesign* design() const;
 
-    void setExportTargetPath(const QString& path) { m_exportTargetPath = path; }
-    QString exportTargetPath() const { return m_exportTargetPath; }
-    void setCheckVendorToolVersionOnImport(bool check) { m_checkVendorToolVersionOnImport = check; }
-    bool checkVendorToolVersionOnImport() const { return m_checkVendorToolVersionOnImport; }
+    // Step lists and steps; lists are keyed 1 (preparation), 2 (build) and
+    // 4 (finalization) and always visited in that order.
+    QList<BuildStepList*> stepLists() const;
+    BuildStepList* buildStepList(int step_type) const;
+    QList<Interfaces::BuildStep*> steps(int step_type = -1) const;
+    int stepCount() const;
+    QMap<QString, bool> stepNamesInOrder(int step_type = -1) const;
+    void initializeSteps(Core::Interfaces::ITask* task = nullptr);
+    void initializeStepDependencies();
+    bool canStopAllSteps() const;
+    void clear();
+    virtual void restoreDefaultState();
+
+    // Enabling and run states across step ranges. The step is found by
+    // identity; a step no list holds changes nothing.
+    void setEnabledAfterStep(Interfaces::BuildStep* step, bool enabled);
+    void setEnabledBeforeStep(Interfaces::BuildStep* step, bool enabled);
+    void setEnabledAfterStepCurrentList(Interfaces::BuildStep* step, bool enabled);
+    void setEnabledBeforeStepCurrentList(Interfaces::BuildStep* step, bool enabled);
+    void setRunStateAfterStep(Interfaces::BuildStep* step, RunState state);
+    void setRunStateBeforeStep(Interfaces::BuildStep* step, RunState state);
+
+    // Run states: words, colours and icons.
+    static QString runStateToString(RunState state);
+    static RunState stringToRunState(const QString& text);
+    static QString runStateDisplayColor(RunState state);
+    static QIcon runStateIcon(RunState state);
+    RunState runState() const;
+    void setRunState(RunState state, bool take_reference);
+    QString displayName() const override;
+
+    // Design information, refresh and the build target path.
+    virtual void refreshDesignInformation();
+    virtual RefreshMessages refresh(RefreshMessages messages = RefreshMessages(), bool clear_macros = true,
+                                    bool notify = true);
+    int lastRefreshErrorCount() const;
+    int lastRefreshWarningCount() const;
+    QStringList lastRefreshErrors() const;
+    QStringList lastRefreshWarnings() const;
+    void updatePathStarts(QString search, QString replace, Core::Interfaces::ITask* task = nullptr);
+    QString getTargetPath() const;
+    void setTargetPath(const QString& path);
+
+    // Property access across the configuration and its steps: a
+    // configuration-wide property of the name wins.
+    BuildStepPropertyManager* propertyManager() const;
+    BuildStepPropertyManager* referencePropertyManager() const;
+    BuildStepProperty* findConfigurationWideProperty(const QString& name, bool match_aliases = false,
+                                                     const QString& alias_context = QString()) const;
+    BuildStepProperty* findConfigurationStepPropertyInStep(Interfaces::BuildStep* step, const QString& name,
+                                                           bool match_aliases = false,
+                                                           const QString& alias_context = QString()) const;
+    QMap<BuildStepProperty*, Interfaces::BuildStep*> findConfigurationStepProperty(
+        const QString& name, bool match_aliases = false, const QString& alias_context = QString()) const;
+    BuildStepProperty* containsProperty(const QString& name, bool match_aliases = false,
+                                        const QString& alias_context = QString()) const;
+    int getPropertyCount(const QString& name) const;
+    QVariant getPropertyValue(const QString& name) const;
+    QString getPropertyValueString(const QString& name) const;
+    bool getPropertyMatchesDefault(const QString& name) const;
+    bool setPropertyValue(const QString& name, const QVariant& value);
+    bool setPropertyValueString(const QString& name, const QString& value);
+
+    MacroExpander* macroExpanderObject() const;
+    MacroExpander macroExpander() const;
+    void setProcessEnvironment(const QProcessEnvironment& environment);
+    QProcessEnvironment processEnvironment() const;
+
+    // Outdated detection of the configuration-wide properties.
+    void refreshDependentProperties();
+    QString lastOutdatedStateChangeEventDescription() const;
+    void setLastOutdatedStateChangeEventDescription(const QString& description);
+
+    // What an export writes, and where dependent files are held relative to.
+    void setExportItemFlags(ConfigurationExportItemFlags flags);
+    ConfigurationExportItemFlags exportItemFlags() const;
+    void setExportTargetPath(const QString& path);
+    QString exportTargetPath() const;
+    void setCheckVendorToolVersionOnImport(bool check);
+    bool checkVendorToolVersionOnImport() const;
+    void setConfigurationBatchScriptFileWindows(const QString& path);
+    QString configurationBatchScriptFileWindows() const;
+    void setConfigurationBatchScriptFileUnix(const QString& path);
+    QString configurationBatchScriptFileUnix() const;
+    void setExtensionControlWidget(QWidget* widget);
+    QWidget* extensionControlWidget() const;
+    QString failedStepName() const;
+
+    // Where the definition files of the steps are looked for.
+    virtual QString stepPropertyPath(const QString& version) const;
+    virtual QString stepPropertyFilePath(const QString& version, const QString& definition_name,
+                                         Core::Interfaces::ITask* task = nullptr) const;
+    virtual QString getStepPropertyVersion() const { return QString(); }
+    virtual bool canShowResults(QString* text, QIcon* icon) const;
+    virtual bool showResults() { return false; }
+    virtual bool aboutToRun() { return true; }
+    virtual QWidget* generalSettingsWidget() { return nullptr; }
 
     // Notices recorded while the configuration was read; the design shows them.
-    QList<Marrowkit::InfoBarEntry> infoBarEntries() const { return m_infoBarEntries; }
-    void addInfoBarEntry(const Marrowkit::InfoBarEntry& entry) { m_infoBarEntries.append(entry); }
-    void clearInfoBarEntries() { m_infoBarEntries.clear(); }
+    QString generateInfoBarEntryId();
+    QList<Marrowkit::InfoBarEntry> infoBarEntries() const;
+    void addInfoBarEntry(const Marrowkit::InfoBarEntry& entry);
+    void clearInfoBarEntries();
+    void addModifiedOnLoadDetailsItem(const QString& item);
 
-    bool isRefreshDue() const { return m_refreshDue; }
-    void updatePathStarts(QString search, QString replace, Core::Interfaces::ITask* task = nullptr);
+    bool refreshDue() const;
+    bool isRefreshDue() const { return refreshDue(); }
+
+    // The build-configuration file ("<name>.tvb.xml"). A save replaces the
+    // file only once the new content is complete; an import that fails
+    // leaves the configuration as it was.
+    ExportResultFlags saveToFile(const QString& file_name = QString(), QString* error_msg = nullptr,
+                                 ConfigurationExportItemFlags flags = ExportNoItems);
+    ExportResultFlags loadFromFile(const QString& file_name = QString(), QString* error_msg = nullptr);
+    static QString customConfigurationsPath();
 
     ExportModeFlags supportedFormats() const override { return XML; }
     Core::InstanceFactoryInfo instanceFactoryInfo() const override;
@@ -63,28 +213,51 @@ public:
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
 
-    bool isModified() const override { return m_modified; }
+    bool isModified() const override;
 
 public slots:
     void setModificationState(bool new_state, NotificationTargets notification_targets = NotifyListeners,
                               bool force_notifications = false) override;
+    void setModified();
+    void setNotModified();
     void setRefreshDue();
     void configurationRenamed(const QString& old_name, const QString& new_name);
+    void showLastOutdatedStateChangeEvent();
+    virtual void notifyStepPropertyChanged(TervalonCore::Interfaces::BuildStep* step,
+                                           TervalonCore::BuildStepProperty* property);
+    virtual void handleStepEnabledChanged();
+    virtual void notifyConfigurationPropertyChanged(TervalonCore::BuildStepProperty* property);
 
 signals:
     void modificationStateChanged(bool is_modified) override;
+    void enabledChanged();
     void notifyRefreshDue();
+    void notifyRefreshStarted();
+    void notifyRefreshCompleted();
+    void messagesChanged(const TervalonCore::RefreshMessages& messages);
     void notifyNameChanged(const QString& new_name, const QString& old_name);
+    void runStateChanged(TervalonCore::BuildConfiguration::RunState new_run_state,
+                         TervalonCore::BuildConfiguration::RunState previous_run_state);
+
+private slots:
+    void handleTaskStateChanged(Core::Interfaces::ITask::TaskState new_state);
+    void handleElapsedTimeChanged(int msec);
+    void handleBuildStepInserted(int pos);
+    void handleBuildStepAboutToBeRemoved(int pos);
 
 private:
-    QString m_description;
-    QString m_exportTargetPath;
-    QPointer<QObject> m_designObject;
-    Interfaces::IDesign* m_design = nullptr;
-    QList<Marrowkit::InfoBarEntry> m_infoBarEntries;
-    bool m_modified = false;
-    bool m_refreshDue = true;
-    bool m_checkVendorToolVersionOnImport = true;
+    void createProperties();
+    void connectStep(Interfaces::BuildStep* step);
+    void markFlowOutdated(const QString& description);
+    BuildStepList* listHolding(Interfaces::BuildStep* step) const;
+    ExportResultFlags importStepElement(QDomDocument* doc, QDomElement& element, bool* step_failed);
+    QString elapsedText() const;
+
+    struct Data;
+    Data* d;
 };
 
 } // namespace TervalonCore
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TervalonCore::BuildConfiguration::ConfigurationExportItemFlags)
+Q_DECLARE_METATYPE(TervalonCore::RefreshMessages)

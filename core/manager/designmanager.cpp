@@ -6,6 +6,7 @@
 #include "opendesignsobserver.h"
 
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepproperty.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <operations/itemgrouping.h>
@@ -167,6 +168,8 @@ void DesignManager::registerBuiltInFactories()
                              Core::FactoryItemID(ItemGrouping::staticInstanceFactoryInfo().factoryTag()));
     registerFactoryInterface(&BuildConfiguration::factory,
                              Core::FactoryItemID(BuildConfiguration::staticInstanceFactoryInfo().factoryTag()));
+    registerFactoryInterface(&BuildStepProperty::factory,
+                             Core::FactoryItemID(BuildStepProperty::staticInstanceFactoryInfo().factoryTag()));
 }
 
 DesignManager::~DesignManager() = default;

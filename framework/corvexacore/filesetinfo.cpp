@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
 #include <algorithm>
@@ -20,8 +21,16 @@ FileSetInfo::FileSetInfo(QObject* parent)
 
 FileSetInfo::~FileSetInfo() = default;
 
+QString FileSetInfo::key(const QString& actualPath)
+{
+    const QString path = QDir::fromNativeSeparators(QDir::cleanPath(actualPath));
+    return FileUtils::platformCaseSensitivity() == Qt::CaseSensitive ? path : path.toLower();
+}
+
 int FileSetInfo::indexOf(const QString& actualPath) const
 {
+    if (!m_keys.contains(key(actualPath)))
+        return -1;
     for (int i = 0; i < m_files.size(); ++i) {
         if (FileUtils::comparePaths(m_files.at(i).actualFilePath(), actualPath))
             return i;
@@ -34,6 +43,7 @@ bool FileSetInfo::addFile(const CorvexaFileInfo& file)
     if (file.filePath().isEmpty() || indexOf(file.actualFilePath()) >= 0)
         return false;
     m_files.append(file);
+    m_keys.insert(key(file.actualFilePath()));
     watch(file.actualFilePath());
     emit fileSetChanged();
     return true;
@@ -50,6 +60,7 @@ bool FileSetInfo::removeFile(const QString& filePath)
     if (i < 0)
         return false;
     unwatch(m_files.at(i).actualFilePath());
+    m_keys.remove(key(m_files.at(i).actualFilePath()));
     m_files.removeAt(i);
     emit fileSetChanged();
     return true;
@@ -62,6 +73,7 @@ void FileSetInfo::clear()
     for (const CorvexaFileInfo& file : std::as_const(m_files))
         unwatch(file.actualFilePath());
     m_files.clear();
+    m_keys.clear();
     emit fileSetChanged();
 }
 
@@ -116,22 +128,30 @@ void FileSetInfo::unwatch(const QString& path)
         m_watcher->removePath(QDir::fromNativeSeparators(path));
 }
 
+QByteArray FileSetInfo::contentDigest(const QString& path)
+{
+    QFile file(QDir::fromNativeSeparators(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("missing");
+    QCryptographicHash content(QCryptographicHash::Sha1);
+    content.addData(&file);
+    return content.result();
+}
+
 int FileSetInfo::fileSetHash(bool keep)
 {
     QStringList paths = filePaths();
     std::sort(paths.begin(), paths.end());
+    // The files are read in parallel: a build step may depend on thousands
+    // of files and hundreds of megabytes.
+    const QList<QByteArray> digests = paths.size() > 1
+        ? QtConcurrent::blockingMapped<QList<QByteArray>>(paths, &FileSetInfo::contentDigest)
+        : (paths.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{contentDigest(paths.first())});
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QString& path : std::as_const(paths)) {
-        hash.addData(path.toUtf8());
+    for (int i = 0; i < paths.size(); ++i) {
+        hash.addData(paths.at(i).toUtf8());
         hash.addData(QByteArrayView("\0", 1));
-        QFile file(QDir::fromNativeSeparators(path));
-        if (file.open(QIODevice::ReadOnly)) {
-            QCryptographicHash content(QCryptographicHash::Sha1);
-            content.addData(&file);
-            hash.addData(content.result());
-        } else {
-            hash.addData(QByteArrayView("missing"));
-        }
+        hash.addData(digests.at(i));
     }
     const QByteArray digest = hash.result();
     const int value = qFromBigEndian<qint32>(digest.constData());
@@ -148,7 +168,9 @@ void FileSetInfo::updateRelativeToPaths(const QString& oldPath, const QString& n
         if (!FileUtils::comparePaths(file.relativeToPath(), oldPath))
             continue;
         unwatch(file.actualFilePath());
+        m_keys.remove(key(file.actualFilePath()));
         file.setRelativeToPath(newPath);
+        m_keys.insert(key(file.actualFilePath()));
         watch(file.actualFilePath());
         Interfaces::ITask::logMessageToTask(
             tr("Updated dependent file to: %1").arg(file.actualFilePath()), task,

@@ -4,6 +4,7 @@
 #include "corvexacore/corvexafileinfo.h"
 
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 
@@ -59,8 +60,11 @@ private:
     void watch(const QString& path);
     void unwatch(const QString& path);
     int indexOf(const QString& actualPath) const;
+    static QString key(const QString& actualPath);
+    static QByteArray contentDigest(const QString& path);
 
     QList<CorvexaFileInfo> m_files;
+    QSet<QString> m_keys;
     QFileSystemWatcher* m_watcher = nullptr;
     int m_previousHash = -1;
 };

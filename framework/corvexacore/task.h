@@ -47,6 +47,8 @@ public:
     int completedSubTasks() const override { return m_completedSubTasks; }
     int progress() const override;
     int elapsedTime() const override;
+    // The elapsed time of a run recorded elsewhere (read back from a file).
+    void setLastRunTime(int msec) { m_finalElapsed = msec; }
 
     bool startTask(int expectedSubTasks = -1, const QString& message = QString(),
                    Logging::Logger::MessageType type = Logging::Logger::Info) override;

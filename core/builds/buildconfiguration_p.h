@@ -1,0 +1,42 @@
+#pragma once
+
+// The private record of BuildConfiguration, shared by its source files.
+
+#include "buildconfiguration.h"
+#include "buildsteppropertymanager.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace TervalonCore {
+
+struct BuildConfiguration::Data
+{
+    bool modified = false;
+    bool refreshDue = true;
+    QStringList lastRefreshErrors;
+    QStringList lastRefreshWarnings;
+    QString description;
+    QString batchScriptFileWindows;
+    QString batchScriptFileUnix;
+    QString defaultDescription;
+    QProcessEnvironment processEnvironment = QProcessEnvironment::systemEnvironment();
+    QPointer<QObject> designObject;
+    Interfaces::IDesign* design = nullptr;
+    QMap<int, BuildStepList*> stepLists;
+    BuildStepPropertyManager propertyManager;
+    BuildStepPropertyManager referenceProperties;
+    MacroExpander macroExpander;
+    bool enabled = true;
+    bool checkVendorToolVersionOnImport = true;
+    RunState runState = StateNeverRun;
+    QString lastOutdatedStateChangeEventDescription;
+    ConfigurationExportItemFlags exportItemFlags = ExportItemsDefault;
+    QString exportTargetPath;
+    QString failedStepName;
+    QList<Marrowkit::InfoBarEntry> infoBarEntries;
+    int infoBarEntryCounter = 0;
+    QPointer<QWidget> extensionControlWidget;
+};
+
+} // namespace TervalonCore
