@@ -12,6 +12,7 @@
 #include <corvexagui/actionprovider.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
 #include <QVariantMap>
@@ -50,6 +51,13 @@ struct BuildStep::Data
 namespace {
 
 const QString kInternal = QStringLiteral("Internal");
+
+// Actions change their state only where there is a graphical application;
+// the command-line shell has none.
+bool withGui()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 bool isUpToDate(RS state)
 {
@@ -108,7 +116,8 @@ void BuildStep::createActions()
 {
     d->lastEventAction = new QAction(QIcon(QStringLiteral(":/icons/file_versions_selected_16x16.png")),
                                      tr("Last Outdated State Change Event Details"), this);
-    d->lastEventAction->setVisible(false);
+    if (withGui())
+        d->lastEventAction->setVisible(false);
     connect(d->lastEventAction, &QAction::triggered, this, &BuildStep::showLastOutdatedStateChangeEvent);
     d->moreSettings.addAction(d->lastEventAction);
 
@@ -150,7 +159,8 @@ void BuildStep::createActions()
     d->moreSettings.addAction(d->switchNamesAction);
     // Help is offered once a step names its help page (see initialize).
     d->helpAction = new QAction(QIcon(QStringLiteral(":/icons/help_16x16.png")), tr("Help For This Step"), this);
-    d->helpAction->setEnabled(false);
+    if (withGui())
+        d->helpAction->setEnabled(false);
     d->moreSettings.addAction(d->helpAction);
 }
 
@@ -185,7 +195,8 @@ void BuildStep::initialize(Core::Interfaces::ITask*)
 {
     d->properties.setObjectName(objectName().isEmpty() ? stepName() : objectName());
     d->displayName = stepName();
-    d->helpAction->setEnabled(!stepHelpID().isEmpty());
+    if (withGui())
+        d->helpAction->setEnabled(!stepHelpID().isEmpty());
     if (auto* task = qobject_cast<Core::Task*>(stepTask() ? stepTask()->objectBase() : nullptr)) {
         connect(task, &Core::Task::stateChanged, this, &BuildStep::handleTaskStateChanged, Qt::UniqueConnection);
         connect(task, &Core::Task::taskElapsedTimeChanged, this, &BuildStep::handleElapsedTimeChanged,
@@ -216,12 +227,16 @@ IDesign* BuildStep::design() const
 
 void BuildStep::buildAboutToStart()
 {
+    if (!withGui())
+        return;
     for (QAction* action : std::as_const(d->enableActions))
         action->setEnabled(false);
 }
 
 void BuildStep::buildCompleted(Core::Interfaces::ITask::TaskResult)
 {
+    if (!withGui())
+        return;
     for (QAction* action : std::as_const(d->enableActions))
         action->setEnabled(true);
 }
@@ -277,7 +292,8 @@ BuildConfiguration::RunState BuildStep::runState() const { return d->runState; }
 
 void BuildStep::setEventActionVisible(bool visible)
 {
-    d->lastEventAction->setVisible(visible);
+    if (withGui())
+        d->lastEventAction->setVisible(visible);
 }
 
 void BuildStep::setRunState(BuildConfiguration::RunState state, bool refresh_dependencies)
@@ -591,7 +607,11 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
     }
 
     Core::PropertyDiffInfo diff;
-    const bool files_same = current_hash == d->dependentFiles.fileSetHashPrevious();
+    // A step that depended on no files has no stored hash (files keep none
+    // for an empty set): it stays as it was while it still depends on none.
+    const int previous_hash = d->dependentFiles.fileSetHashPrevious();
+    const bool no_files_before = d->dependentFiles.isEmpty() && previous_hash == -1;
+    const bool files_same = no_files_before ? current.isEmpty() : current_hash == previous_hash;
     if (isUpToDate(d->runState)) {
         if (files_same) {
             if (!d->properties.compare(&d->referenceProperties, &diff, false, true))
@@ -623,7 +643,7 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
         markOutdated(text);
         return;
     }
-    if (d->runState == BuildConfiguration::StateOutdated && d->dependentFiles.fileSetHashPrevious() != -1
+    if (d->runState == BuildConfiguration::StateOutdated && (previous_hash != -1 || no_files_before)
         && files_same && d->properties.compare(&d->referenceProperties, nullptr, false, true)) {
         setRunState(BuildConfiguration::StateUpToDateClean, false);
         d->lastOutdatedEvent.clear();

@@ -353,6 +353,10 @@ bool BuildStepProperty::compareValue(BuildStepProperty* other) const
 {
     if (!other)
         return false;
+    // Lists are compared item by item, whatever separators each side uses;
+    // other values as the text they hold.
+    if (!(d->type & TypeListBased) && !(other->type() & TypeListBased))
+        return d->value == other->valueString();
     return splitKeepEmpty(d->value, d->listSeperatorBackend)
         == splitKeepEmpty(other->valueString(), other->listSeperatorBackend());
 }

@@ -262,6 +262,7 @@ bool BuildStepPropertyManager::readDefinitionFile(const QString& file_path, ITas
         file_property->setIsExportable(false);
         file_property->setType(BuildStepProperty::TypeString);
         file_property->setLevel(BuildStepProperty::LevelAdvanced);
+        file_property->setStateDependent(false);
         attach(file_property, false);
     }
     file_property->setDefaultValueString(file_path);
@@ -352,7 +353,9 @@ void BuildStepPropertyManager::clone(const BuildStepPropertyManager* source, boo
         return;
     deleteAll();
     for (const BuildStepProperty* property : source->m_properties) {
-        if (state_dependent_only && (!property->stateDependent() || internalCategory(property)))
+        // A snapshot holds only what a file can keep of it.
+        if (state_dependent_only
+            && (!property->stateDependent() || internalCategory(property) || !property->isExportable()))
             continue;
         attach(new BuildStepProperty(*property), false);
     }

@@ -51,7 +51,8 @@ void fillConfiguration(BuildConfiguration* configuration)
     writeFile(outside, "entity top");
 
     TestStep* clean = addStep(configuration, 1, QStringLiteral("Prepare"));
-    clean->files = QStringList{target + QStringLiteral("/top.ngc"), outside};
+    clean->propertyManager()->setPropertyValueString(QStringLiteral("Inputs"),
+                                                     target + QStringLiteral("/top.ngc;") + outside);
     clean->propertyManager()->setPropertyValueString(QStringLiteral("Label"), QStringLiteral("x|y,z"));
     clean->propertyManager()->containsProperty(QStringLiteral("Label"))->setNote(QStringLiteral("a note"));
     clean->run(Result::TaskSuccessful);
@@ -61,7 +62,7 @@ void fillConfiguration(BuildConfiguration* configuration)
     warnings->propertyManager()->setPropertyValueString(QStringLiteral("Sources"), QStringLiteral("b.vhd;a.vhd"));
     warnings->run(Result::TaskSuccessfulWithWarnings);
     TestStep* outdated = addStep(configuration, 2, QStringLiteral("Map"));
-    outdated->files = QStringList{target + QStringLiteral("/top.ngc")};
+    outdated->propertyManager()->setPropertyValueString(QStringLiteral("Inputs"), target + QStringLiteral("/top.ngc"));
     outdated->run(Result::TaskSuccessful);
     outdated->propertyManager()->setPropertyValueString(QStringLiteral("Mode"), QStringLiteral("slow"));
     addStep(configuration, 2, QStringLiteral("Route"))->run(Result::TaskFailed);

@@ -36,7 +36,15 @@ public:
             propertyManager()->loadDefaultProperties(definitionFile, task);
         setInitialized(true);
     }
-    QStringList getDependentFiles() const override { return files; }
+    // The files listed by the test and those of the "Inputs" property, which
+    // travels with the step through files.
+    QStringList getDependentFiles() const override
+    {
+        QStringList all = files;
+        if (const TervalonCore::BuildStepProperty* inputs = propertyManager()->containsProperty(QStringLiteral("Inputs")))
+            all += inputs->fileList();
+        return all;
+    }
     QString stepName() const override { return objectName().isEmpty() ? name : objectName(); }
     QIcon stepIcon() const override { return QIcon(); }
     Core::CorvexaCategory stepCategory() const override { return Core::CorvexaCategory(QStringLiteral("Tests")); }
@@ -80,6 +88,7 @@ inline QByteArray testDefinitions()
         definitionLine({"Optimize", "", "Bool", "", "TRUE", "Advanced", "Options", "true", "true", "-opt"}),
         definitionLine({"Sources", "", "FileList", ";", "", "Standard", "Files", "true", "true", "-src"}),
         definitionLine({"Label", "", "String", "", "", "Standard", "Options", "true", "true", "-label"}),
+        definitionLine({"Inputs", "", "FileList", ";", "", "Standard", "Files", "true", "true", ""}),
         definitionLine({"Verbose", "", "Bool", "", "FALSE", "Standard", "Options", "true", "true", "-v", "", "0",
                         "0", "0", "", "", "", "0", "false", "Chatty output", "", "false"}),
     };

@@ -308,7 +308,7 @@ void tst_BuildStepProperty::loadingFiles()
     set.addProperty(QStringLiteral("Internal One"), QStringLiteral("kept"));
     QCOMPARE(set.loadDefaultProperties(path), 0);
     QCOMPARE(set.loadDefaultProperties(path), 0);
-    QCOMPARE(set.allProperties().size(), 1 + 6 + 1);
+    QCOMPARE(set.allProperties().size(), 1 + 7 + 1);
     BuildStepProperty* file = set.containsProperty(QStringLiteral("properties file"));
     QVERIFY(file);
     QCOMPARE(file->valueString(), path);

@@ -14,6 +14,8 @@
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/buildfixture.h>
+#include <testsupport/teststep.h>
 #include <testsupport/testsupport.h>
 
 #include <QDateTime>
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void foreignComponentKeepsItsElements();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
+    void buildConfigurationsKeepTheirValues_data();
+    void buildConfigurationsKeepTheirValues();
 
 private:
     std::unique_ptr<Design> newDesign(const QString& name);
@@ -115,6 +119,8 @@ void tst_DesignRoundTrip::initTestCase()
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
     structure->addDesignNode(QStringLiteral("Other"));
     QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    TestStep::definitionFile = m_session.writeFile(QStringLiteral("TestStep.csv"), testDefinitions());
+    TestStep::registerFactory();
 }
 
 void tst_DesignRoundTrip::init()
@@ -330,6 +336,59 @@ void tst_DesignRoundTrip::brokenFilesAreRefused()
     QVERIFY2(errors.contains(path), qPrintable(errors));
     QVERIFY(!QFileInfo::exists(lockFileOf(path)));
     QCOMPARE(TestSupport::readFile(path), content); // a refused file is left as it was
+}
+
+void tst_DesignRoundTrip::buildConfigurationsKeepTheirValues_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("nothing but the flow") << 0;
+    QTest::newRow("changes and state") << 5;
+    QTest::newRow("everything") << 7;
+}
+
+// A configuration with steps, properties, notes, macros, run states,
+// snapshots and dependent files comes back from the design file as it went
+// in, for what its export flags keep, and survives a second save unchanged.
+void tst_DesignRoundTrip::buildConfigurationsKeepTheirValues()
+{
+    QFETCH(int, flags);
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("flows"));
+    QVERIFY(design);
+    auto* configuration = new BuildConfiguration(QStringLiteral("Full Flow"));
+    QVERIFY(design->addBuildConfiguration(configuration));
+    TestSupport::fillConfiguration(configuration);
+    configuration->setExportItemFlags(BuildConfiguration::ConfigurationExportItemFlags(flags));
+    const QString expected = TestSupport::describeConfiguration(
+        configuration, BuildConfiguration::ConfigurationExportItemFlags(flags));
+    const QString path = design->workingFolderPath() + QStringLiteral("/flows.tvd.xml");
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    if (flags & BuildConfiguration::ExportStateInformation)
+        QVERIFY(QString::fromUtf8(TestSupport::readFile(path))
+                    .contains(QStringLiteral("<tervalon:name>%1<").arg(QDir::toNativeSeparators("build/full_flow/top.ngc"))));
+
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    BuildConfiguration* back = read->containsBuildConfiguration(QStringLiteral("Full Flow"));
+    QVERIFY(back);
+    QCOMPARE(back->stepCount(), configuration->stepCount());
+    QCOMPARE(TestSupport::describeConfiguration(back, BuildConfiguration::ConfigurationExportItemFlags(flags))
+                 .split(QLatin1Char('\n')),
+             expected.split(QLatin1Char('\n')));
+    back->setExportItemFlags(BuildConfiguration::ConfigurationExportItemFlags(flags));
+    const QByteArray first = TestSupport::readFile(path);
+    QVERIFY(DesignManager::instance()->parseDesignToFile(read, path));
+    const auto configurationsOf = [](const QByteArray& text) {
+        QDomDocument doc;
+        doc.setContent(text);
+        QString element;
+        QTextStream stream(&element);
+        doc.elementsByTagName(QStringLiteral("tervalon:buildConfigurations")).at(0).save(stream, 2);
+        return element;
+    };
+    if (flags & BuildConfiguration::ExportStateInformation)
+        QCOMPARE(configurationsOf(TestSupport::readFile(path)).split(QLatin1Char('\n')),
+                 configurationsOf(first).split(QLatin1Char('\n')));
+    closeAndDelete(read);
 }
 
 QTEST_MAIN(tst_DesignRoundTrip)
