@@ -3,8 +3,12 @@
 #include <builds/buildconfiguration.h>
 #include <builds/buildsteplist.h>
 #include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designtarget.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/testsupport.h>
+
+#include <corvexacore/objectmanager.h>
 
 #include <QtTest>
 
@@ -34,6 +38,10 @@ private slots:
     void targetPaths_data();
     void targetPaths();
     void refreshMessagesAndMacros();
+    void stepDisplayNames_data();
+    void stepDisplayNames();
+    void bookkeeping();
+    void pathStartsMove();
 
 private:
     TestSupport::TemporaryFolder m_folder;
@@ -368,6 +376,7 @@ void tst_BuildConfiguration::targetPaths_data()
     QTest::newRow("design macros") << "F" << true << "%{DESIGN_PATH}/out/%{DESIGN_NAME}_%{DESIGN_VERSION}"
                                    << QString() << "/home/u/dsn/out/rotor_1_002";
     QTest::newRow("unknown structure target") << "F" << true << QString() << "Nowhere" << "/home/u/dsn/build/f";
+    QTest::newRow("structure target") << "F" << true << QString() << "Sim" << "/home/u/dsn/sim/rotor/f";
     QTest::newRow("dots and slashes in the name") << "../../etc/x" << true << QString() << QString()
                                                   << "/home/u/dsn/build/______etc_x";
     QTest::newRow("relative pattern") << "F" << true << "build/%{BUILD_CONFIG_NAME}" << QString()
@@ -392,6 +401,11 @@ void tst_BuildConfiguration::targetPaths()
     design.major = 1;
     design.minor = 2;
     design.workingFolder_ = QStringLiteral("/home/u/dsn");
+    TervalonCore::DesignStructure structure(QStringLiteral("targets"));
+    TervalonCore::DesignTarget* simulation = structure.addDesignTarget(QStringLiteral("Sim"));
+    simulation->setTargetType(TervalonCore::DesignTarget::TargetBuild);
+    simulation->setTargetPathSpecification(QStringLiteral("%{DESIGN_PATH}/sim/%{DESIGN_NAME}/%{BUILD_CONFIG_NAME}"));
+    design.structure = &structure;
     BuildConfiguration configuration(name);
     if (!targetName.isEmpty())
         configuration.setPropertyValueString(QStringLiteral("buildTargetName"), targetName);
@@ -443,6 +457,95 @@ void tst_BuildConfiguration::refreshMessagesAndMacros()
     QCOMPARE(completed.size(), 1);
     configuration.refresh();
     QCOMPARE(configuration.macroExpander().expandMacro(QStringLiteral("designName")), QStringLiteral("Renamed"));
+}
+
+void tst_BuildConfiguration::stepDisplayNames_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("no limit") << 45 << 0 << 45 << false;
+    QTest::newRow("cut to the limit") << 45 << 40 << 40 << true;
+    QTest::newRow("exactly the limit") << 40 << 40 << 40 << false;
+}
+
+void tst_BuildConfiguration::stepDisplayNames()
+{
+    QFETCH(int, length);
+    QFETCH(int, maximum);
+    QFETCH(int, shown);
+    QFETCH(bool, cut);
+    TestStep step;
+    step.name = QString(length, QLatin1Char('n'));
+    step.initialize();
+    const QString name = step.displayName(maximum, false);
+    QCOMPARE(name.size(), shown);
+    QCOMPARE(name.endsWith(QLatin1String("...")), cut);
+    QCOMPARE(step.displayName(maximum, true), QStringLiteral("<font color='black'>") + name + QStringLiteral("</font>"));
+}
+
+void tst_BuildConfiguration::bookkeeping()
+{
+    BuildConfiguration configuration(QStringLiteral("Flow"));
+    QCOMPARE(configuration.generateInfoBarEntryId(), QStringLiteral("Flow_0"));
+    QCOMPARE(configuration.generateInfoBarEntryId(), QStringLiteral("Flow_1"));
+    configuration.clearInfoBarEntries();
+    QCOMPARE(configuration.generateInfoBarEntryId(), QStringLiteral("Flow_2"));
+    configuration.addModifiedOnLoadDetailsItem(QStringLiteral("a"));
+    configuration.addModifiedOnLoadDetailsItem(QStringLiteral("b"));
+    QCOMPARE(Core::ObjectManager::getSharedProperty(&configuration, QStringLiteral("Changed On Load Details"))
+                 .value()
+                 .toString(),
+             QStringLiteral("a::b"));
+
+    QSignalSpy modified(&configuration, &BuildConfiguration::modificationStateChanged);
+    configuration.setConfigurationDescription(QString());
+    QCOMPARE(modified.size(), 0);
+    configuration.setConfigurationDescription(QStringLiteral("mine"));
+    QVERIFY(configuration.isModified());
+    configuration.setDefaultDescription(QStringLiteral("default"));
+    QCOMPARE(Core::ObjectManager::getSharedProperty(&configuration, QStringLiteral("cvx.role.Tooltip")).value().toString(),
+             QStringLiteral("default"));
+    QCOMPARE(configuration.configurationDescription(), QStringLiteral("mine"));
+    modified.clear();
+    configuration.setModificationState(false, 1);
+    configuration.setModificationState(false, 1);
+    QCOMPARE(modified.size(), 2);
+
+    auto* step = new TestStep;
+    configuration.buildStepList(2)->insertStep(0, step);
+    configuration.setExportTargetPath(QStringLiteral("a//b/../c"));
+    QCOMPARE(configuration.exportTargetPath(), QDir::toNativeSeparators(QStringLiteral("a/c")));
+    QCOMPARE(step->exportTargetPath(), configuration.exportTargetPath());
+
+    QSignalSpy enabled(step, &TestStep::enabledChanged);
+    step->setModificationState(false, 1);
+    step->setEnabled(true);
+    QCOMPARE(enabled.size(), 0);
+    QVERIFY(!step->isModified());
+    step->setEnabled(false);
+    QCOMPARE(enabled.size(), 1);
+    QVERIFY(step->isModified());
+}
+
+void tst_BuildConfiguration::pathStartsMove()
+{
+    TestSupport::FakeDesign design;
+    design.workingFolder_ = QStringLiteral("/old/dsn");
+    BuildConfiguration configuration(QStringLiteral("Flow"));
+    configuration.setDesign(&design);
+    configuration.buildStepList(2)->insertStep(0, new TestStep);
+    Core::Task task(QStringLiteral("move"));
+    configuration.updatePathStarts(QStringLiteral("/old"), QStringLiteral("/new"), &task);
+    QCOMPARE(configuration.getTargetPath(), QDir::toNativeSeparators(QStringLiteral("/new/dsn/build/flow")));
+    configuration.updatePathStarts(QStringLiteral("/elsewhere"), QStringLiteral("/x"), &task);
+    QCOMPARE(configuration.getTargetPath(), QDir::toNativeSeparators(QStringLiteral("/new/dsn/build/flow")));
+    const QString log = task.logText();
+    QVERIFY(log.contains(QLatin1String("Updating target path of build configuration. Previous: \"")));
+    QVERIFY(log.contains(QLatin1String("Not updating target path of build configuration since it does not start "
+                                       "with the search path. Searching for: \"/elsewhere\"")));
+    QCOMPARE(log.count(QLatin1String("Updating path starts in build step \"Test Step\"")), 2);
 }
 
 QTEST_MAIN(tst_BuildConfiguration)
