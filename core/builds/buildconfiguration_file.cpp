@@ -188,6 +188,11 @@ IExportable::ExportResultFlags BuildConfiguration::importStepElement(QDomDocumen
         ITask::logMessageToTask(QStringLiteral("Failed to create instance for build step in factory: %1")
                                     .arg(factory_name),
                                 exportTask(), Logging::Logger::Error);
+        // Saving the design again would drop the step: the user is told.
+        Core::ObjectManager::setSharedProperty(this, QStringLiteral("Changed On Load"), true);
+        addModifiedOnLoadDetailsItem(tr("Build step \"%1\" of build configuration \"%2\" was not loaded. Could not "
+                                        "find plugin providing factory tag: \"%3\".")
+                                         .arg(info.instanceName(), configurationName(), info.factoryTag()));
         return Complete;
     }
     made->setObjectName(info.instanceName());

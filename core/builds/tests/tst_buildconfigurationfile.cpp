@@ -195,6 +195,14 @@ void tst_BuildConfigurationFile::readingCases()
             lists << QString::number(list->listID()) + QLatin1Char(':') + names.join(QLatin1Char(','));
     }
     QCOMPARE(lists.join(QLatin1Char(' ')), expected);
+    if (QTest::currentDataTag() == QLatin1String("unknown step type")) {
+        // The design that holds it tells the user that a step was left out.
+        QVERIFY(Core::ObjectManager::getSharedProperty(&configuration, QStringLiteral("Changed On Load")).value().toBool());
+        QVERIFY(Core::ObjectManager::getSharedProperty(&configuration, QStringLiteral("Changed On Load Details"))
+                    .value()
+                    .toString()
+                    .contains(QLatin1String("Build step \"X\" of build configuration \"Case\" was not loaded.")));
+    }
     if (QTest::currentDataTag() == QLatin1String("missing snapshot")) {
         QCOMPARE(configuration.getPropertyValueString(QStringLiteral("Effort")), QStringLiteral("7"));
         QCOMPARE(configuration.steps(4).first()->parent(), &configuration);

@@ -4,6 +4,7 @@
 #include <builds/buildsteplist.h>
 #include <manager/designmanager.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void propertyChangeWithoutDependentFiles();
     void referenceOnlyInGoodStates();
     void dependentFilesRelativeToTarget();
+    void eventDetailsShown();
 
 private:
     void write(const QString& name, const QByteArray& content);
@@ -202,6 +204,26 @@ void tst_StepOutdated::dependentFilesRelativeToTarget()
     QVERIFY2(stored.contains(QStringLiteral("top.bit")), qPrintable(stored.join(QLatin1Char(' '))));
     QVERIFY(stored.contains(QDir::toNativeSeparators(target + QStringLiteral("2/other.bit"))));
     QVERIFY(stored.contains(QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("build/FLOW/upper.bit")))));
+}
+
+void tst_StepOutdated::eventDetailsShown()
+{
+    TestSupport::ScriptedAnswers answers;
+    m_step->showLastOutdatedStateChangeEvent();
+    m_step->run(Result::TaskSuccessful);
+    m_step->propertyManager()->setPropertyValueString(QStringLiteral("Mode"), QStringLiteral("slow"));
+    m_step->lastOutdatedEventAction()->trigger();
+    m_configuration->showLastOutdatedStateChangeEvent();
+    const QList<TestSupport::ScriptedAnswers::Record> records = answers.records();
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records.at(0).question.title, QStringLiteral("Outdated State Change Event Details: Test Step"));
+    QCOMPARE(records.at(0).question.text,
+             QStringLiteral("No outdated state change event details are available for this step."));
+    QVERIFY(records.at(0).question.detailedText.isEmpty());
+    QCOMPARE(records.at(1).question.detailedText, m_step->lastOutdatedStateChangeEvent());
+    QCOMPARE(records.at(2).question.title, QStringLiteral("Outdated State Change Event Details: Flow"));
+    QCOMPARE(records.at(2).question.text,
+             QStringLiteral("No outdated state change event details are available for this configuration."));
 }
 
 QTEST_MAIN(tst_StepOutdated)
