@@ -618,4 +618,32 @@ void Observer::notifySubjectPropertyChanged(QObject* obj, const QString& name,
     }
 }
 
+QList<CorvexaCategory> Observer::subjectCategories() const
+{
+    QList<CorvexaCategory> categories;
+    for (QObject* obj : m_subjects) {
+        const QVariant value =
+            ObjectManager::getMultiContextPropertyValue(obj, QStringLiteral("cvx.core.CategoryMap"), m_id);
+        CorvexaCategory category;
+        if (value.canConvert<CorvexaCategory>())
+            category = value.value<CorvexaCategory>();
+        else if (!value.toString().isEmpty())
+            category = CorvexaCategory(value.toString());
+        if (!category.isEmpty() && !categories.contains(category))
+            categories.append(category);
+    }
+    return categories;
+}
+
+void Observer::refreshViewsData(bool broadcast)
+{
+    emit refreshViewsDataRequested();
+    if (!broadcast)
+        return;
+    for (QObject* obj : m_subjects) {
+        if (auto* sub = qobject_cast<Observer*>(obj); sub && sub != this)
+            sub->refreshViewsData(true);
+    }
+}
+
 } // namespace Core

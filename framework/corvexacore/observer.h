@@ -1,6 +1,7 @@
 #pragma once
 
 #include "iexportable.h"
+#include "corvexacategory.h"
 #include "imodificationnotifier.h"
 
 #include <QList>
@@ -79,6 +80,12 @@ public:
                                  int limit = -1, int depth = -1) const;
 
     static QList<Observer*> parentReferences(const QObject* obj);
+    // The distinct categories of the subjects in this observer, in subject order.
+    QList<CorvexaCategory> subjectCategories() const;
+    // Asks the views of this observer to show their data again (names,
+    // marks, colours); nothing is rebuilt. With broadcast the views of
+    // observers below it are asked too.
+    void refreshViewsData(bool broadcast = false);
     static int parentCount(const QObject* obj) { return parentReferences(obj).count(); }
     // Whether obj is a class_name: its class, a base or an interface it
     // declares. "Corvexa::CoreGui::X" also matches "CoreGui::X"; "QObject" and
@@ -161,6 +168,7 @@ signals:
     void numberOfSubjectsChanged(Core::Observer::SubjectChangeIndication change_indication,
                                  const QList<QPointer<QObject>>& objects);
     void layoutChanged();
+    void refreshViewsDataRequested();
     void subjectPropertyChanged(QObject* obj, const QString& property_name);
     void processingCycleStarted();
     void processingCycleEnded();

@@ -1,4 +1,5 @@
 #include "corvexaapplication.h"
+#include "clipboardmanager.h"
 
 #include "actionmanager.h"
 #include "helpmanager.h"
@@ -23,6 +24,7 @@ struct GuiState
     QPointer<QWidget> configWidget;
     QPointer<QWidget> about;
     ActionManager* actionManager = nullptr;
+    ClipboardManager* clipboardManager = nullptr;
     HelpManager* helpManager = nullptr;
     quint32 exportVersion = 0;
 };
@@ -76,6 +78,13 @@ ActionManager* CorvexaApplication::actionManager()
     if (!state().actionManager)
         state().actionManager = new ActionManager(Core::CorvexaCoreApplication::contextManager());
     return state().actionManager;
+}
+
+ClipboardManager* CorvexaApplication::clipboardManager()
+{
+    if (!state().clipboardManager)
+        state().clipboardManager = new ClipboardManager;
+    return state().clipboardManager;
 }
 
 HelpManager* CorvexaApplication::helpManager()

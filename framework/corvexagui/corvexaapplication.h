@@ -7,6 +7,7 @@
 namespace CoreGui {
 
 class ActionManager;
+class ClipboardManager;
 class HelpManager;
 
 // The GUI application object of the framework. Its services are static so that
@@ -32,6 +33,8 @@ public:
     // Also makes the window the receiver of every command's shortcut.
     static void setMainWindow(QWidget* window);
     static ActionManager* actionManager();
+    // Holds the objects of the drag in progress between observer views.
+    static ClipboardManager* clipboardManager();
     static HelpManager* helpManager();
     static QWidget* configWidget();
     static void setConfigWidget(QWidget* widget);

@@ -33,6 +33,7 @@ void ObserverTableModel::rebuildTable()
         m_connections << connect(observer, &Core::Observer::numberOfSubjectsChanged, this, rebuild);
         m_connections << connect(observer, &Core::Observer::layoutChanged, this, rebuild);
         m_connections << connect(observer, &Core::Observer::subjectPropertyChanged, this, refresh);
+        m_connections << connect(observer, &Core::Observer::refreshViewsDataRequested, this, refresh);
         m_connections << connect(observer, &Core::Observer::modificationStateChanged, this, refresh);
         if (auto filter = observer->subjectFilter<Core::ActivityPolicyFilter>())
             m_connections << connect(filter, &Core::ActivityPolicyFilter::activeSubjectsChanged, this, refresh);

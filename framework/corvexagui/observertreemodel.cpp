@@ -1,5 +1,9 @@
 #include "observertreemodel.h"
 
+#include "abstracttreeitem.h"
+#include "clipboardmanager.h"
+#include "corvexaapplication.h"
+
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/observerhints.h>
@@ -61,6 +65,14 @@ void ObserverTreeModel::rebuildTree()
         trackObserver(observer);
         QList<Core::Observer*> path{observer};
         buildChildren(top, observer, path);
+    }
+    for (const QPointer<Core::Observer>& extra : std::as_const(m_extraRoots)) {
+        if (!extra || !observerContext())
+            continue;
+        Node* top = m_root->addChild(extra, nullptr);
+        trackObserver(extra);
+        QList<Core::Observer*> path{extra};
+        buildChildren(top, extra, path);
     }
     endResetModel();
     emit treeModelBuildEnded();
@@ -131,7 +143,16 @@ void ObserverTreeModel::trackObserver(Core::Observer* observer)
     auto refresh = [this]() { refreshData(m_root); };
     m_connections << connect(observer, &Core::Observer::numberOfSubjectsChanged, this, rebuild);
     m_connections << connect(observer, &Core::Observer::layoutChanged, this, rebuild);
-    m_connections << connect(observer, &Core::Observer::subjectPropertyChanged, this, rebuild);
+    m_connections << connect(observer, &Core::Observer::refreshViewsDataRequested, this, refresh);
+    // Only a category moves an item in the tree; other properties change
+    // what an item shows.
+    m_connections << connect(observer, &Core::Observer::subjectPropertyChanged, this,
+                             [this](QObject*, const QString& name) {
+                                 if (name == QLatin1String(AbstractTreeItem::CategoryMapProperty))
+                                     rebuildTree();
+                                 else
+                                     refreshData(m_root);
+                             });
     m_connections << connect(observer, &Core::Observer::modificationStateChanged, this, refresh);
     if (auto filter = observer->subjectFilter<Core::ActivityPolicyFilter>())
         m_connections << connect(filter, &Core::ActivityPolicyFilter::activeSubjectsChanged, this, refresh);
@@ -238,7 +259,10 @@ Qt::ItemFlags ObserverTreeModel::flags(const QModelIndex& index) const
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!node->parentObserver)
         return node->object ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    return subjectFlags(node->object, node->parentObserver, columnAt(index.column()));
+    Qt::ItemFlags flags = subjectFlags(node->object, node->parentObserver, columnAt(index.column()));
+    if (node->parentObserver->displayHints()->dragDropHint() & Core::ObserverHints::AllowDrags)
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
 }
 
 QVariant ObserverTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -283,6 +307,66 @@ ObserverTreeModel::Node* ObserverTreeModel::findNode(Node* node, const QObject* 
             return found;
     }
     return nullptr;
+}
+
+void ObserverTreeModel::setExtraRootObservers(const QList<Core::Observer*>& observers)
+{
+    m_extraRoots.clear();
+    for (Core::Observer* observer : observers) {
+        if (observer)
+            m_extraRoots.append(observer);
+    }
+    rebuildTree();
+}
+
+QList<Core::Observer*> ObserverTreeModel::extraRootObservers() const
+{
+    QList<Core::Observer*> observers;
+    for (const QPointer<Core::Observer>& observer : m_extraRoots) {
+        if (observer)
+            observers.append(observer);
+    }
+    return observers;
+}
+
+QStringList ObserverTreeModel::mimeTypes() const
+{
+    return {QLatin1String(ObserverMimeData::MimeType)};
+}
+
+QMimeData* ObserverTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QObject*> objects;
+    for (const QModelIndex& index : indexes) {
+        QObject* obj = objectForIndex(index);
+        if (obj && !objects.contains(obj))
+            objects.append(obj);
+    }
+    // Qt frees the mime data it is given when the drag ends; the objects stay
+    // with the clipboard manager until a drop takes them.
+    CorvexaApplication::clipboardManager()->setMimeData(new ObserverMimeData(objects));
+    return new ObserverMimeData(objects);
+}
+
+Qt::DropActions ObserverTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+Qt::DropActions ObserverTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+bool ObserverTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                     const QModelIndex& parent)
+{
+    Q_UNUSED(data)
+    Q_UNUSED(action)
+    Q_UNUSED(row)
+    Q_UNUSED(column)
+    Q_UNUSED(parent)
+    return false;
 }
 
 } // namespace CoreGui

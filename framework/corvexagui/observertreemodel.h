@@ -46,6 +46,20 @@ public:
     // Builds the tree again from the observers.
     void rebuildTree();
 
+    // Observers shown as top-level items after the context observer (a
+    // design's folders beside its files, for example).
+    void setExtraRootObservers(const QList<Core::Observer*>& observers);
+    QList<Core::Observer*> extraRootObservers() const;
+
+    // Drags keep their objects in the application's clipboard manager.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::DropActions supportedDragActions() const override;
+    // The framework takes no drops of its own; subclasses do.
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
 signals:
     void treeModelBuildEnded();
 
@@ -64,6 +78,7 @@ private:
     Node* findNode(Node* node, const QObject* obj, const Core::Observer* parent_observer) const;
 
     Node* m_root = nullptr;
+    QList<QPointer<Core::Observer>> m_extraRoots;
     QList<QMetaObject::Connection> m_connections;
 };
 

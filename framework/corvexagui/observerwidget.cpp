@@ -5,12 +5,14 @@
 #include "observertablemodelproxyfilter.h"
 #include "observertreemodel.h"
 #include "observertreemodelproxyfilter.h"
+#include "searchboxwidget.h"
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/observerhints.h>
 #include <corvexacore/questions.h>
 
+#include <QBoxLayout>
 #include <QHeaderView>
 
 namespace CoreGui {
@@ -21,22 +23,113 @@ ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::Wi
     , m_displayMode(display_mode)
 {
     m_ui->setupUi(this);
-    m_ui->txtSearch->hide();
     m_ui->lblNavigation->hide();
     createActions();
-    connect(m_ui->txtSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_proxy)
-            m_proxy->setFilterFixedString(text);
-        if (m_displayMode == TreeView && !text.isEmpty())
-            m_ui->treeView->expandAll();
-    });
     connect(m_ui->treeView, &QTreeView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
     connect(m_ui->tableView, &QTableView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
 }
 
 ObserverWidget::~ObserverWidget()
 {
+    // The views let go of the models first: custom models belong to others.
+    m_ui->treeView->setModel(nullptr);
+    m_ui->tableView->setModel(nullptr);
+    releaseModels();
     delete m_ui;
+}
+
+void ObserverWidget::releaseModels()
+{
+    if (m_proxy && m_proxy != m_customTreeProxy && m_proxy != m_customTableProxy)
+        delete m_proxy;
+    if (m_treeModel && m_treeModel != m_customTreeModel)
+        delete m_treeModel;
+    if (m_tableModel && m_tableModel != m_customTableModel)
+        delete m_tableModel;
+    m_proxy = nullptr;
+    m_treeModel = nullptr;
+    m_tableModel = nullptr;
+}
+
+void ObserverWidget::setCustomTreeModel(ObserverTreeModel* model)
+{
+    m_customTreeModel = model;
+}
+
+void ObserverWidget::setCustomTableModel(ObserverTableModel* model)
+{
+    m_customTableModel = model;
+}
+
+void ObserverWidget::setCustomTreeProxyModel(QSortFilterProxyModel* proxy)
+{
+    m_customTreeProxy = proxy;
+}
+
+void ObserverWidget::setCustomTableProxyModel(QSortFilterProxyModel* proxy)
+{
+    m_customTableProxy = proxy;
+}
+
+void ObserverWidget::setReadOnly(bool read_only)
+{
+    m_readOnly = read_only;
+    const auto triggers = read_only ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
+    m_ui->treeView->setEditTriggers(triggers);
+    m_ui->tableView->setEditTriggers(triggers);
+    m_ui->treeView->setAcceptDrops(!read_only && m_observer
+                                   && (m_observer->displayHints()->dragDropHint() & Core::ObserverHints::AcceptDrops));
+    refreshActions();
+}
+
+bool ObserverWidget::readOnly() const
+{
+    return m_readOnly;
+}
+
+SearchBoxWidget* ObserverWidget::searchBoxWidget() const
+{
+    return m_searchBox;
+}
+
+Core::Observer* ObserverWidget::selectionParent() const
+{
+    if (!m_proxy)
+        return m_observer;
+    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return m_observer;
+    return observerAt(rows.first());
+}
+
+void ObserverWidget::resizeColumns()
+{
+    if (!m_proxy)
+        return;
+    const int count = m_proxy->columnCount();
+    for (int column = 0; column < count; ++column) {
+        if (m_displayMode == TreeView) {
+            if (!m_ui->treeView->isColumnHidden(column))
+                m_ui->treeView->resizeColumnToContents(column);
+        } else if (!m_ui->tableView->isColumnHidden(column)) {
+            m_ui->tableView->resizeColumnToContents(column);
+        }
+    }
+}
+
+void ObserverWidget::applySearch()
+{
+    if (!m_proxy || !m_searchBox)
+        return;
+    const QString text = !m_searchBox->isHidden() ? m_searchBox->currentSearchString() : QString();
+    m_proxy->setFilterCaseSensitivity(m_searchBox->caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (m_searchBox->regExpression())
+        m_proxy->setFilterRegularExpression(text);
+    else
+        m_proxy->setFilterFixedString(text);
+    if (m_displayMode == TreeView && !text.isEmpty())
+        m_ui->treeView->expandAll();
 }
 
 void ObserverWidget::createActions()
@@ -64,9 +157,12 @@ bool ObserverWidget::setObserverContext(Core::Observer* observer)
 {
     if (!observer)
         return false;
+    const bool changed = m_observer != observer;
     m_observer = observer;
     if (m_treeModel || m_tableModel)
         initialize();
+    if (changed)
+        emit observerContextChanged(observer);
     return true;
 }
 
@@ -92,7 +188,12 @@ ObserverWidget::DisplayMode ObserverWidget::displayMode() const
 
 void ObserverWidget::setDisplayMode(DisplayMode mode)
 {
+    if (m_displayMode == mode)
+        return;
     m_displayMode = mode;
+    if (m_treeModel || m_tableModel)
+        initialize();
+    emit displayModeChanged(mode);
 }
 
 void ObserverWidget::initialize(bool hints_only)
@@ -103,26 +204,27 @@ void ObserverWidget::initialize(bool hints_only)
         // Models are made afresh, for the observer and display mode set now.
         m_ui->treeView->setModel(nullptr);
         m_ui->tableView->setModel(nullptr);
-        delete m_proxy;
-        delete m_treeModel;
-        delete m_tableModel;
-        m_treeModel = nullptr;
-        m_tableModel = nullptr;
+        if (m_treeModel)
+            disconnect(m_treeModel, nullptr, this, nullptr);
+        if (m_tableModel)
+            disconnect(m_tableModel, nullptr, this, nullptr);
+        releaseModels();
         QAbstractItemModel* source = nullptr;
         if (m_displayMode == TreeView) {
-            m_treeModel = new ObserverTreeModel(this);
+            m_treeModel = m_customTreeModel ? m_customTreeModel.data() : new ObserverTreeModel(this);
             m_treeModel->setObserverContext(m_observer);
-            m_proxy = new ObserverTreeModelProxyFilter(this);
+            m_proxy = m_customTreeProxy ? m_customTreeProxy.data() : new ObserverTreeModelProxyFilter(this);
             source = m_treeModel;
         } else {
-            m_tableModel = new ObserverTableModel(this);
+            m_tableModel = m_customTableModel ? m_customTableModel.data() : new ObserverTableModel(this);
             m_tableModel->setObserverContext(m_observer);
-            m_proxy = new ObserverTableModelProxyFilter(this);
+            m_proxy = m_customTableProxy ? m_customTableProxy.data() : new ObserverTableModelProxyFilter(this);
             source = m_tableModel;
         }
         m_proxy->setSourceModel(source);
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &ObserverWidget::handleAboutToReset);
         connect(source, &QAbstractItemModel::modelReset, this, &ObserverWidget::handleReset);
+        applySearch();
         currentView()->setModel(m_proxy);
         m_ui->stackViews->setCurrentWidget(m_displayMode == TreeView ? m_ui->pageTree : m_ui->pageTable);
         connectView();
@@ -163,6 +265,13 @@ void ObserverWidget::applyHints()
 
     if (hints->dragDropHint() & Core::ObserverHints::AllowDrags)
         currentView()->setDragEnabled(true);
+    if (m_displayMode == TreeView) {
+        // Drops land on items; the model decides what it takes.
+        m_ui->treeView->setAcceptDrops(!m_readOnly);
+        m_ui->treeView->setDropIndicatorShown(true);
+        m_ui->treeView->setDragDropMode(m_ui->treeView->dragEnabled() ? QAbstractItemView::DragDrop
+                                                                     : QAbstractItemView::DropOnly);
+    }
     applyColumnHints();
 }
 
@@ -423,8 +532,8 @@ void ObserverWidget::refresh()
 
 void ObserverWidget::refreshActions()
 {
-    const bool has_selection = !selectedObjects().isEmpty();
-    const bool has_subjects = m_observer && m_observer->subjectCount() > 0;
+    const bool has_selection = !m_readOnly && !selectedObjects().isEmpty();
+    const bool has_subjects = !m_readOnly && m_observer && m_observer->subjectCount() > 0;
     m_actionDelete->setEnabled(has_selection);
     m_actionDetach->setEnabled(has_selection);
     m_actionDeleteAll->setEnabled(has_subjects);
@@ -433,19 +542,32 @@ void ObserverWidget::refreshActions()
 
 void ObserverWidget::toggleSearchBox()
 {
-    const bool show = !m_ui->txtSearch->isVisible();
-    m_ui->txtSearch->setVisible(show);
+    if (!m_searchBox) {
+        // Made on first use: a view without search carries no search box.
+        m_searchBox = new SearchBoxWidget(SearchBoxWidget::NoSearchOptions, SearchBoxWidget::SearchOnly,
+                                          SearchBoxWidget::NoButtons, this);
+        m_searchBox->setObjectName(QStringLiteral("ObserverSearchBox"));
+        m_searchBox->hide();
+        if (auto* layout = qobject_cast<QBoxLayout*>(m_ui->centralWidget->layout()))
+            layout->insertWidget(1, m_searchBox);
+        connect(m_searchBox, &SearchBoxWidget::searchStringChanged, this, &ObserverWidget::applySearch);
+        connect(m_searchBox, &SearchBoxWidget::searchOptionsChanged, this, &ObserverWidget::applySearch);
+        connect(m_searchBox, &SearchBoxWidget::btnClose_clicked, this, &ObserverWidget::toggleSearchBox);
+    }
+    const bool show = m_searchBox->isHidden();
+    m_searchBox->setVisible(show);
     m_actionFind->setChecked(show);
     if (show)
-        m_ui->txtSearch->setFocus();
+        m_searchBox->setEditorFocus();
     else
-        m_ui->txtSearch->clear();
+        m_searchBox->setCurrentSearchString(QString());
+    applySearch();
 }
 
 void ObserverWidget::selectionDelete()
 {
     const QList<QObject*> selected = selectedObjects();
-    if (selected.isEmpty())
+    if (selected.isEmpty() || m_readOnly)
         return;
     if (!confirm(tr("Confirm Deletion"),
                  tr("Are you sure you want to delete the %n selected item(s)?", nullptr, selected.size())))
@@ -463,7 +585,9 @@ void ObserverWidget::selectionDeleteAll()
         return;
     if (!confirm(tr("Confirm Deletion"), tr("Are you sure you want to delete all items?")))
         return;
-    m_observer->deleteAll();
+    // The observer of the selection, so that a node's items go, not the tree.
+    Core::Observer* observer = selectionParent();
+    (observer ? observer : m_observer.data())->deleteAll();
 }
 
 void ObserverWidget::selectionDetach()

@@ -24,6 +24,7 @@ namespace CoreGui {
 
 class ObserverTableModel;
 class ObserverTreeModel;
+class SearchBoxWidget;
 
 // Shows an observer as a tree or a table, with a tool bar of actions chosen by
 // the observer's display hints (delete, detach, expand and collapse, refresh,
@@ -57,8 +58,28 @@ public:
     void setGlobalMetaType(const QString& meta_type);
     QString globalMetaType() const;
     DisplayMode displayMode() const;
-    // Takes effect at the next initialize().
+    // Rebuilds the models and views when they exist already.
     void setDisplayMode(DisplayMode mode);
+
+    // Models and proxies that the owner provides and keeps: the widget uses
+    // them in place of its own ones for the matching display mode, from the
+    // next initialize() on. Null returns to the widget's own.
+    void setCustomTreeModel(ObserverTreeModel* model);
+    void setCustomTableModel(ObserverTableModel* model);
+    void setCustomTreeProxyModel(QSortFilterProxyModel* proxy);
+    void setCustomTableProxyModel(QSortFilterProxyModel* proxy);
+
+    // A read-only widget offers no deleting, removing, editing or drops.
+    virtual void setReadOnly(bool read_only);
+    bool readOnly() const;
+
+    // The search box, once toggleSearchBox() has created it; null before.
+    SearchBoxWidget* searchBoxWidget() const;
+    // The observer that holds the first selected object (the context when
+    // nothing is selected).
+    Core::Observer* selectionParent() const;
+    // Fits the visible columns to their contents.
+    void resizeColumns();
 
     // Builds the models and views for the observer context and applies its
     // display hints; with hints_only, only the hints are applied again.
@@ -97,12 +118,16 @@ public slots:
 signals:
     void selectedObjectsChanged(const QList<QObject*>& selected);
     void doubleClickRequest(QObject* obj);
+    void displayModeChanged(CoreGui::ObserverWidget::DisplayMode mode);
+    void observerContextChanged(Core::Observer* observer);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     void createActions();
+    void releaseModels();
+    void applySearch();
     void applyHints();
     void applyColumnHints();
     void connectView();
@@ -125,6 +150,12 @@ private:
     ObserverTreeModel* m_treeModel = nullptr;
     ObserverTableModel* m_tableModel = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
+    QPointer<ObserverTreeModel> m_customTreeModel;
+    QPointer<ObserverTableModel> m_customTableModel;
+    QPointer<QSortFilterProxyModel> m_customTreeProxy;
+    QPointer<QSortFilterProxyModel> m_customTableProxy;
+    SearchBoxWidget* m_searchBox = nullptr;
+    bool m_readOnly = false;
     bool m_confirmDeletes = true;
     bool m_expandCollapseVisible = true;
     bool m_restoring = false;
