@@ -2,6 +2,12 @@
 
 #include "ui_designwidget.h"
 
+#include "designfilestableproxymodel.h"
+#include "designitemstablemodel.h"
+#include "designitemstreemodel.h"
+#include "designitemstreeproxymodel.h"
+#include "designitemswidget.h"
+
 #include <interfaces/idesign.h>
 #include <interfaces/idesignviewextensions.h>
 
@@ -38,7 +44,11 @@ void putInto(QWidget* holder, QWidget* widget)
 DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::DesignWidget)
-    , m_itemsView(new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TreeView))
+    , m_treeModel(new DesignItemsTreeModel(this))
+    , m_tableModel(new DesignItemsTableModel(this))
+    , m_treeProxy(new DesignItemsTreeProxyModel(this))
+    , m_tableProxy(new DesignFilesTableProxyModel(this))
+    , m_itemsView(new DesignItemsWidget(CoreGui::ObserverWidget::TreeView))
     , m_versionView(new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TreeView))
     , m_proxyModelsDisabled(disable_proxy_models)
 {
@@ -48,6 +58,12 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
     ui->tabWidget->setTabText(0, tr("Design Items"));
     ui->tabWidget->setTabText(1, tr("Version History"));
     m_itemsView->setObjectName(QStringLiteral("DesignItemsView"));
+    m_itemsView->setCustomTreeModel(m_treeModel);
+    m_itemsView->setCustomTableModel(m_tableModel);
+    if (!m_proxyModelsDisabled) {
+        m_itemsView->setCustomTreeProxyModel(m_treeProxy);
+        m_itemsView->setCustomTableProxyModel(m_tableProxy);
+    }
     m_versionView->setObjectName(QStringLiteral("DesignVersionView"));
     putInto(ui->widgetDesignFilesHolder, m_itemsView);
     putInto(ui->widgetVersionHistoryHolder, m_versionView);
@@ -57,7 +73,10 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
 
 DesignWidget::~DesignWidget()
 {
-    m_itemsView->setObserverContext(nullptr);
+    m_itemsView->setDesign(nullptr);
+    // The view goes before the models it shows.
+    delete m_itemsView;
+    m_itemsView = nullptr;
     m_versionView->setObserverContext(nullptr);
     delete ui;
 }
@@ -84,6 +103,7 @@ void DesignWidget::setDesign(Interfaces::IDesign* design)
         return;
     }
     connectDesign(false);
+    m_itemsView->setDesign(nullptr);
     m_design = design;
     m_designObject = design ? design->objectBase() : nullptr;
     if (!m_designObject) {
@@ -97,8 +117,14 @@ void DesignWidget::setDesign(Interfaces::IDesign* design)
         return;
     }
     connectDesign(true);
+    m_treeModel->design = design;
+    m_treeModel->designObject = m_designObject;
+    m_treeModel->setExtraRootObservers({design->foldersObserver()});
+    m_tableModel->design = design;
+    m_tableModel->designObject = m_designObject;
     if (m_itemsView->setObserverContext(design->filesObserver()))
-        m_itemsView->initialize();
+        m_itemsView->initialize(false);
+    m_itemsView->setDesign(design);
     if (m_versionView->setObserverContext(design->versionHistoryObserver()))
         m_versionView->initialize();
     const QIcon type_icon = design->designTypeIcon();
@@ -137,6 +163,7 @@ Interfaces::IDesign* DesignWidget::design() const
 void DesignWidget::setDesignWidgetName(const QString& name)
 {
     m_designWidgetName = name;
+    m_itemsView->setDesignWidgetName(name);
 }
 
 QString DesignWidget::designWidgetName() const
@@ -185,6 +212,11 @@ QString DesignWidget::designDisplayedName(bool gray_prefix) const
 }
 
 CoreGui::ObserverWidget* DesignWidget::itemsView() const
+{
+    return m_itemsView;
+}
+
+DesignItemsWidget* DesignWidget::designItemsWidget() const
 {
     return m_itemsView;
 }
@@ -266,6 +298,7 @@ void DesignWidget::refreshForDesignState()
         return;
     const bool busy = m_design->isBusy();
     const bool read_only = m_design->isReadOnly();
+    m_itemsView->setReadOnly(busy || read_only);
     ui->btnCloseDesign->setEnabled(!busy);
     if (busy) {
         ui->lblReadOnly->setText(QStringLiteral("<font color='red'>(") + m_design->busyString()

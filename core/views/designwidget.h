@@ -17,6 +17,11 @@ class ObserverWidget;
 namespace TervalonCore {
 
 class DesignDiff;
+class DesignFilesTableProxyModel;
+class DesignItemsTableModel;
+class DesignItemsTreeModel;
+class DesignItemsTreeProxyModel;
+class DesignItemsWidget;
 
 namespace Interfaces {
 class IDesign;
@@ -53,6 +58,7 @@ public:
     QString designDisplayedName(bool gray_prefix) const;
 
     CoreGui::ObserverWidget* itemsView() const;
+    DesignItemsWidget* designItemsWidget() const;
     CoreGui::ObserverWidget* versionView() const;
 
 public slots:
@@ -78,7 +84,11 @@ private:
     void showVersion(TervalonCore::DesignDiff* diff);
 
     Ui::DesignWidget* ui;
-    CoreGui::ObserverWidget* m_itemsView;
+    DesignItemsTreeModel* m_treeModel;
+    DesignItemsTableModel* m_tableModel;
+    DesignItemsTreeProxyModel* m_treeProxy;
+    DesignFilesTableProxyModel* m_tableProxy;
+    DesignItemsWidget* m_itemsView;
     CoreGui::ObserverWidget* m_versionView;
     QPointer<QObject> m_designObject;
     Interfaces::IDesign* m_design = nullptr;

@@ -1,0 +1,59 @@
+#include "designitemsfiltering.h"
+
+#include <interfaces/idesign.h>
+#include <items/abstractdesignlinkeditem.h>
+
+#include <corvexacore/sharedproperty.h>
+
+#include <QVariant>
+
+namespace TervalonCore {
+namespace DesignItemsFiltering {
+
+namespace {
+
+const char s_visible[] = "Visible";
+
+} // namespace
+
+bool Settings::marks() const
+{
+    return designWidgetName == QLatin1String("MainDesignWidget");
+}
+
+void markVisible(QObject* obj, bool visible)
+{
+    if (!obj)
+        return;
+    const QVariant current = obj->property(s_visible);
+    if (current.canConvert<Core::SharedProperty>() && current.value<Core::SharedProperty>().value() == QVariant(visible))
+        return;
+    const Core::SharedProperty mark(QLatin1String(s_visible), visible, true, false, false);
+    obj->setProperty(s_visible, QVariant::fromValue(mark));
+}
+
+bool decideLinkedItem(const Settings& settings, AbstractDesignLinkedItem* item, bool* use_inherited)
+{
+    *use_inherited = false;
+    if (!settings.advanced()) {
+        bool accepted = true;
+        if (item->hasVersionAssociation() && settings.design && settings.designAlive
+            && item->versionAssociation() != settings.design->versionString(QStringLiteral(".")))
+            accepted = false;
+        if (settings.marks())
+            markVisible(item, accepted);
+        return accepted;
+    }
+    if (!settings.design || !settings.designAlive) {
+        *use_inherited = true;
+        return false;
+    }
+    const bool matched = settings.design->matchLinkedItemByFilters(item, settings.itemFilters, settings.andBased);
+    const bool accepted = settings.inversed ? matched : !matched;
+    if (settings.marks())
+        markVisible(item, accepted);
+    return accepted;
+}
+
+} // namespace DesignItemsFiltering
+} // namespace TervalonCore

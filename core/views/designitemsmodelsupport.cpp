@@ -1,0 +1,248 @@
+#include "designitemsmodelsupport.h"
+
+#include <interfaces/designidparameters.h>
+#include <interfaces/idesign.h>
+#include <interfaces/idesignviewextensions.h>
+#include <items/abstractdesignlinkeditem.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/sharedproperty.h>
+#include <corvexagui/treenode.h>
+#include <mimetypes/mimedatabase.h>
+#include <mimetypes/mimetype.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIcon>
+#include <QSettings>
+
+namespace TervalonCore {
+namespace DesignItemsModelSupport {
+
+namespace {
+
+const char s_displayName[] = "Display Name";
+const char s_description[] = "Description";
+
+QString sharedText(const QObject* obj, const char* name)
+{
+    if (!Core::ObjectManager::propertyExists(obj, QLatin1String(name)))
+        return QString();
+    return Core::ObjectManager::getSharedProperty(obj, QLatin1String(name)).value().toString();
+}
+
+bool itemExists(const ModelState& state, const AbstractDesignLinkedItem* item)
+{
+    if (state.coloring == DesignItemsWidget::CheckExistsCaseInsensitive)
+        return item->exists();
+    return item->caseSensitiveExists(Qt::CaseSensitive);
+}
+
+QString displayText(const ModelState& state, AbstractDesignLinkedItem* item)
+{
+    QString text = sharedText(item, s_displayName);
+    if (text.isEmpty()) {
+        if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
+            text = item->actualFilePath();
+        else if (state.filePathDisplay == QLatin1String("Names Only"))
+            text = item->fileName();
+        else if (state.filePathDisplay == QLatin1String("Full Paths"))
+            text = item->actualFilePath();
+        else if (state.filePathDisplay == QLatin1String("Relative Paths"))
+            text = item->filePath();
+    }
+    if (item->isModified())
+        text += QLatin1Char('*');
+    return text;
+}
+
+QIcon decoration(const ModelState& state, AbstractDesignLinkedItem* item)
+{
+    static const QIcon warning(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"));
+    static const QIcon text_file(QStringLiteral(":/icons/text_file_16x16.png"));
+    QIcon icon;
+    auto* file = qobject_cast<DesignFile*>(item);
+    if (file && file->design() && file->design()->getIsTopLevelFile(file))
+        icon = QIcon(QStringLiteral(":/icons/top_level_file_16x16.png"));
+    if (icon.isNull()) {
+        const bool exists = item->exists();
+        if (!exists)
+            icon = warning;
+        else if (state.performanceMode < 2)
+            icon = state.iconProvider->icon(QFileInfo(item->actualFilePath()));
+        else if (state.tree && !file)
+            icon = state.iconProvider->icon(QFileInfo(item->actualFilePath()));
+        else
+            icon = text_file;
+    }
+    if (item->isLink())
+        icon = QIcon(AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(icon.pixmap(16, 16)));
+    return icon;
+}
+
+QString toolTip(const ModelState& state, AbstractDesignLinkedItem* item)
+{
+    if (auto* file = qobject_cast<DesignFile*>(item)) {
+        const QFileInfo info(file->actualFilePath());
+        const QString size = QString::number(double(info.size()) * (1.0 / 1024.0), 'f', 2);
+        const QString modified = info.exists() ? info.lastModified().toString(Qt::TextDate) : QString();
+        const QString path_label = state.tree ? QStringLiteral("Linked Path") : QStringLiteral("Path");
+        return QStringLiteral("<b>%1</b><br><br>%5: <span style=\"color: gray;\">%2</span><br>Size: <span "
+                              "style=\"color: gray;\">%3 Kb</span><br>Last Modified: <span style=\"color: "
+                              "gray;\">%4</span>")
+            .arg(fileDescription(file), file->actualFilePath(), size, modified, path_label);
+    }
+    if (state.tree)
+        return QStringLiteral("Linked Path: <span style=\"color: gray;\">%2</span>").arg(item->actualFilePath());
+    return QString();
+}
+
+} // namespace
+
+QList<Interfaces::IDesignViewExtensions*> collectViewExtensions()
+{
+    QList<Interfaces::IDesignViewExtensions*> extensions;
+    const QList<QObject*> pooled = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+        QStringLiteral("com.Core.Interfaces.IDesignViewExtensions/1.0"));
+    for (QObject* obj : pooled) {
+        if (auto* extension = qobject_cast<Interfaces::IDesignViewExtensions*>(obj))
+            extensions.append(extension);
+    }
+    return extensions;
+}
+
+QString readFilePathDisplay()
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Designs/DisplayOptions/file_path_display"), QStringLiteral("Names Only"))
+        .toString();
+}
+
+QString fileDescription(DesignFile* file)
+{
+    if (!file)
+        return QString();
+    const MimeTypes::MimeType type =
+        DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(QFileInfo(file->actualFilePath()));
+    if (!type.isValid())
+        return QString();
+    if (!type.comment().isEmpty())
+        return type.comment();
+    return QLatin1Char('.') + file->completeSuffix() + QStringLiteral(" (") + type.name() + QLatin1Char(')');
+}
+
+QVariant linkedItemData(const ModelState& state, AbstractDesignLinkedItem* item, int role)
+{
+    QVariant result;
+    switch (role) {
+    case Qt::DisplayRole:
+        result = displayText(state, item);
+        break;
+    case Qt::DecorationRole:
+        result = decoration(state, item);
+        break;
+    case Qt::ToolTipRole:
+        result = toolTip(state, item);
+        if (result.toString().isEmpty())
+            result = QVariant();
+        break;
+    case Qt::ForegroundRole:
+        if (state.performanceMode < 2) {
+            DesignManager* manager = DesignManager::instance();
+            result = itemExists(state, item) ? manager->colorFileExisting() : manager->colorFileNotExisting();
+        }
+        break;
+    default:
+        break;
+    }
+    if (state.performanceMode >= 2)
+        return result;
+    for (Interfaces::IDesignViewExtensions* extension : state.viewExtensions) {
+        const QVariant custom = extension->customItemRoleData(role, item, state.designWidgetName);
+        if (custom.isValid())
+            result = custom;
+    }
+    return result;
+}
+
+QVariant nodeData(const ModelState& state, CoreGui::TreeNode* node, Interfaces::IDesign* design, int role)
+{
+    if (role == Qt::DisplayRole || state.performanceMode >= 2)
+        return QVariant();
+    QVariant result;
+    switch (role) {
+    case Qt::ForegroundRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::ForegroundColorRole))
+            result = node->getForegroundColor();
+        break;
+    case Qt::BackgroundRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::BackgroundColorRole))
+            result = node->getBackgroundColor();
+        break;
+    case Qt::FontRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::FontRole))
+            result = node->getFont();
+        break;
+    case Qt::TextAlignmentRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::AlignmentRole))
+            result = int(node->getAlignment());
+        break;
+    case Qt::ToolTipRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::ToolTipRole))
+            result = node->getToolTip();
+        break;
+    case Qt::WhatsThisRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::WhatsThisRole))
+            result = node->getWhatsThis();
+        break;
+    case Qt::StatusTipRole:
+        if (node->hasFormatting(CoreGui::AbstractTreeItem::StatusTipRole))
+            result = node->getStatusTip();
+        break;
+    default:
+        break;
+    }
+    if (design) {
+        const DesignIdParameters parameters = design->designIdParameters();
+        for (Interfaces::IDesignViewExtensions* extension : state.viewExtensions) {
+            const QVariant custom = extension->customDesignFileNodeRoleData(role, node->objectName(), parameters,
+                                                                            state.designWidgetName);
+            if (custom.isValid())
+                result = custom;
+        }
+    }
+    return result;
+}
+
+QVariant descriptionData(QObject* obj)
+{
+    if (!Core::ObjectManager::propertyExists(obj, QLatin1String(s_description)))
+        return QVariant();
+    return Core::ObjectManager::getSharedProperty(obj, QLatin1String(s_description)).value().toString();
+}
+
+bool setDescription(QObject* obj, const QVariant& value, bool allow_empty)
+{
+    const QString text = value.toString();
+    if (Core::ObjectManager::propertyExists(obj, QLatin1String(s_description))
+        && sharedText(obj, s_description) == text)
+        return false;
+    if (text.isEmpty() && !allow_empty)
+        return false;
+    // An empty text is kept as a property of its own: an invalid value
+    // would remove the property rather than clear it.
+    const Core::SharedProperty property(QLatin1String(s_description), text, true);
+    if (!Core::ObjectManager::setSharedProperty(obj, property))
+        return false;
+    if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
+        item->setModificationState(true, Core::Interfaces::IModificationNotifier::NotifyListeners);
+    return true;
+}
+
+} // namespace DesignItemsModelSupport
+} // namespace TervalonCore

@@ -1,0 +1,299 @@
+#include "designitemstreemodel.h"
+
+#include "designitemsmodelsupport.h"
+#include "overwritetarget.h"
+
+#include <interfaces/idesign.h>
+#include <items/abstractdesignlinkeditem.h>
+#include <items/designfile.h>
+#include <items/designnode.h>
+#include <structures/designstructure.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/pathsafety.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/clipboardmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/treenode.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace TervalonCore {
+
+namespace {
+
+void logPriorityError(const QString& text)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
+}
+
+} // namespace
+
+DesignItemsTreeModel::DesignItemsTreeModel(QObject* parent)
+    : CoreGui::ObserverTreeModel(parent)
+{
+    viewExtensions = DesignItemsModelSupport::collectViewExtensions();
+    refreshPathDisplaySettings();
+}
+
+DesignItemsTreeModel::~DesignItemsTreeModel() = default;
+
+int DesignItemsTreeModel::columnCount(const QModelIndex& parent) const
+{
+    return CoreGui::ObserverTreeModel::columnCount(parent) + 2;
+}
+
+QVariant DesignItemsTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const int n = columnCount();
+    if (role == Qt::DisplayRole && section == n - 1)
+        return tr("Description (Notes)");
+    if (role == Qt::DisplayRole && section == n - 2)
+        return tr("Type");
+    return CoreGui::ObserverTreeModel::headerData(section, orientation, role);
+}
+
+QObject* DesignItemsTreeModel::objectAt(const QModelIndex& index) const
+{
+    return objectForIndex(index.siblingAtColumn(0));
+}
+
+Qt::ItemFlags DesignItemsTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return CoreGui::ObserverTreeModel::flags(index);
+    const int n = columnCount();
+    if (index.column() >= n - 2) {
+        Qt::ItemFlags flags = CoreGui::ObserverTreeModel::flags(index.siblingAtColumn(0))
+                              & (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (index.column() == n - 1)
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+    Qt::ItemFlags flags = CoreGui::ObserverTreeModel::flags(index);
+    if (index.column() == columnPosition(ColumnName)) {
+        QObject* obj = objectAt(index);
+        if (qobject_cast<CoreGui::TreeNode*>(obj))
+            flags |= Qt::ItemIsDropEnabled;
+        else if (qobject_cast<DesignFile*>(obj))
+            flags |= Qt::ItemIsDragEnabled;
+    }
+    return flags;
+}
+
+QVariant DesignItemsTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role == Qt::SizeHintRole)
+        return QVariant();
+    const int n = columnCount();
+    QObject* obj = objectAt(index);
+    auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj);
+    if (index.column() == n - 1) {
+        if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
+            return QVariant();
+        if (performanceMode_ == 2 || !item)
+            return QVariant();
+        return DesignItemsModelSupport::descriptionData(item);
+    }
+    if (index.column() == n - 2) {
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+            return QVariant();
+        auto* file = qobject_cast<DesignFile*>(obj);
+        if (performanceMode_ == 2 || !file)
+            return QVariant();
+        return getFileDescription(file);
+    }
+    if (index.column() != columnPosition(ColumnName)) {
+        if (index.column() == columnPosition(ColumnChildCount) && performanceMode_ >= 2)
+            return QVariant();
+        return CoreGui::ObserverTreeModel::data(index, role);
+    }
+    DesignItemsModelSupport::ModelState state;
+    state.viewExtensions = viewExtensions;
+    state.designWidgetName = designWidgetName;
+    state.filePathDisplay = filePathDisplay;
+    state.iconProvider = const_cast<QFileIconProvider*>(&iconProvider);
+    state.performanceMode = performanceMode_;
+    state.coloring = displayColoringOption_;
+    state.tree = true;
+    QVariant result;
+    if (item) {
+        result = DesignItemsModelSupport::linkedItemData(state, item, role);
+    } else if (auto* node = qobject_cast<CoreGui::TreeNode*>(obj)) {
+        result = DesignItemsModelSupport::nodeData(state, node, designObject ? design : nullptr, role);
+    }
+    if (!result.isValid())
+        return CoreGui::ObserverTreeModel::data(index, role);
+    return result;
+}
+
+bool DesignItemsTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    QObject* obj = objectAt(index);
+    if (index.column() != columnCount() - 1 || role != Qt::EditRole || !qobject_cast<AbstractDesignLinkedItem*>(obj))
+        return CoreGui::ObserverTreeModel::setData(index, value, role);
+    if (!DesignItemsModelSupport::setDescription(obj, value, true))
+        return false;
+    emit dataChanged(index, index);
+    return true;
+}
+
+void DesignItemsTreeModel::refreshPathDisplaySettings()
+{
+    filePathDisplay = DesignItemsModelSupport::readFilePathDisplay();
+    if (Core::Observer* observer = observerContext())
+        observer->refreshViewsData(false);
+}
+
+void DesignItemsTreeModel::setPerformanceMode(int mode)
+{
+    if (performanceMode_ != mode)
+        performanceMode_ = mode;
+}
+
+int DesignItemsTreeModel::performanceMode() const
+{
+    return performanceMode_;
+}
+
+void DesignItemsTreeModel::setDisplayColoringOption(DesignItemsWidget::ItemColoringOptions option)
+{
+    if (displayColoringOption_ != option)
+        displayColoringOption_ = option;
+}
+
+DesignItemsWidget::ItemColoringOptions DesignItemsTreeModel::displayColoringOption() const
+{
+    return displayColoringOption_;
+}
+
+QString DesignItemsTreeModel::getFileDescription(DesignFile* file)
+{
+    return DesignItemsModelSupport::fileDescription(file);
+}
+
+bool DesignItemsTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                        const QModelIndex& parent)
+{
+    CoreGui::ClipboardManager* clipboard = CoreGui::CorvexaApplication::clipboardManager();
+    CoreGui::ObserverMimeData* dragged = clipboard->mimeData();
+    if (!dragged)
+        return false;
+    if (!design || !designObject)
+        return CoreGui::ObserverTreeModel::dropMimeData(data, action, row, column, parent);
+    const QList<QObject*> objects = dragged->subjectList();
+    QList<DesignFile*> files;
+    for (QObject* obj : objects) {
+        if (auto* file = qobject_cast<DesignFile*>(obj))
+            files.append(file);
+    }
+    Core::Observer* target = nullptr;
+    if (row == -1 && column == -1) {
+        QObject* obj = objectForIndex(parent);
+        if (parent.isValid() && !qobject_cast<Core::Observer*>(obj))
+            return CoreGui::ObserverTreeModel::dropMimeData(data, action, -1, -1, parent);
+        target = qobject_cast<Core::Observer*>(obj);
+        if (!target)
+            target = parentObserverForIndex(parent);
+    } else {
+        target = parentObserverForIndex(index(row, 0, parent));
+    }
+    auto* node = qobject_cast<CoreGui::TreeNode*>(target);
+    if (!node || files.isEmpty() || files.size() != objects.size() || target == design->foldersObserver())
+        return CoreGui::ObserverTreeModel::dropMimeData(data, action, row, column, parent);
+    design->startProcessingCycle();
+    dropDesignFiles(files, node);
+    clipboard->acceptMimeData();
+    design->endProcessingCycle(true);
+    return true;
+}
+
+// Each file goes to the folder its own category gives under the node's
+// working folder: the folder is worked out per file from the node, so that a
+// category never has to be put into a path that was lower-cased before.
+bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, CoreGui::TreeNode* node)
+{
+    const QString node_name = node->objectName();
+    const QString sep = QDir::separator();
+    const QString working_folder = design->workingFolderPath();
+    DesignStructure* structure = design->designStructure();
+    DesignNode* structure_node = structure ? structure->designNodeWithName(node_name, true) : nullptr;
+    QString target_path;
+    if (structure)
+        target_path = structure_node ? working_folder + sep + structure_node->workingFolderPath(QStringLiteral("FILE_CATEGORY"))
+                                     : working_folder;
+
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = tr("Move Physical File(s) As Well?");
+    question.text = tr("Do you want to move the physical file(s) to the working folder path of target node \"%1\" as well?")
+                        .arg(node_name);
+    question.informativeText = tr("If not, only the node under which the file(s) are displayed will be changed.");
+    question.detailedText = QStringLiteral("Target working folder path: \n") + target_path;
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::Yes;
+    const bool move_files = Core::Questions::ask(question).button == QMessageBox::Yes && !target_path.isEmpty();
+    const bool uses_category = structure_node
+        && structure_node->workingFolderPath(QStringLiteral("a")) != structure_node->workingFolderPath(QStringLiteral("b"));
+
+    QList<QPointer<DesignFile>> selection;
+    for (DesignFile* file : files) {
+        const QPointer<DesignFile> dragged(file);
+        const QString category = file->getCategoryString(QStringLiteral("::"), -1);
+        const QPointer<DesignFile> moved = file->setCustomNode(node_name);
+        if (!moved)
+            continue;
+        selection.append(moved);
+        if (!move_files || !design || !designObject)
+            continue;
+        QString folder = working_folder;
+        if (structure_node) {
+            const QStringList levels = category.isEmpty() ? QStringList() : category.split(QStringLiteral("::"));
+            bool safe = true;
+            for (const QString& level : levels)
+                safe = safe && Core::PathSafety::isSafeFileName(level);
+            if (uses_category && !safe) {
+                logPriorityError(tr("The category \"%1\" of file %2 cannot name a folder. File will not be moved.")
+                                     .arg(category, moved->actualFilePath()));
+                continue;
+            }
+            folder = working_folder + sep + structure_node->workingFolderPath(levels.join(sep));
+        }
+        const QString destination = QDir::toNativeSeparators(QDir::cleanPath(folder + sep + moved->fileName()));
+        if (!Core::PathSafety::isInside(working_folder, destination)) {
+            logPriorityError(tr("Failed to move file to target path. File will not be moved: ") + moved->actualFilePath());
+            continue;
+        }
+        // A file already where it belongs stays as it is.
+        if (Core::FileUtils::comparePaths(destination, moved->actualFilePath(), Qt::CaseInsensitive))
+            continue;
+        if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink()) {
+            Core::Question overwrite;
+            overwrite.icon = QMessageBox::Question;
+            overwrite.title = tr("Overwrite Existing File?");
+            overwrite.text = QStringLiteral("A file with the same name already exists at the target path:\n\n") + destination;
+            overwrite.informativeText = tr("Do you want to overwrite this file?");
+            overwrite.buttons = QMessageBox::Yes | QMessageBox::No;
+            overwrite.defaultButton = QMessageBox::No;
+            if (Core::Questions::ask(overwrite).button != QMessageBox::Yes)
+                continue;
+            if (!moved || !design || !designObject)
+                continue;
+            if (!OverwriteTarget::remove(destination, working_folder, design)) {
+                logPriorityError(QStringLiteral("Failed to remove existing file. File will not be moved: ")
+                                 + moved->actualFilePath());
+                continue;
+            }
+        }
+        if (!moved->move(destination, true, nullptr, false, nullptr))
+            logPriorityError(QStringLiteral("Failed to move file to target path. File will not be moved: ")
+                             + (moved ? moved->actualFilePath() : destination));
+    }
+    if (design && designObject)
+        design->selectFiles(selection);
+    return true;
+}
+
+} // namespace TervalonCore

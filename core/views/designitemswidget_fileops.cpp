@@ -1,0 +1,482 @@
+// The file operations of the items view: copies, moves, renames, display
+// names, version suffixes and removals of the selected items.
+
+#include "designitemswidget.h"
+#include "designitemswidget_p.h"
+
+#include "overwritetarget.h"
+
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <structures/designstructure.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/observer.h>
+#include <corvexacore/pathsafety.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/sharedproperty.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace TervalonCore {
+
+namespace {
+
+const char s_deleteFromComputer[] = " Delete From This Computer ";
+const char s_removeFromDesign[] = " Remove From This Design Only ";
+
+void logPriority(Logging::Logger::MessageType type, const QString& text)
+{
+    Logging::Logger::instance()->logPriorityMessage(QString(), type, text);
+}
+
+void logPlain(Logging::Logger::MessageType type, const QString& text)
+{
+    Logging::Logger::instance()->logMessage(QString(), type, text);
+}
+
+bool askOverwrite(const QString& text)
+{
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Overwrite Existing File?");
+    question.text = text;
+    question.informativeText = QStringLiteral("Do you want to overwrite this file?");
+    question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    return Core::Questions::ask(question).button == QMessageBox::Yes;
+}
+
+bool targetExists(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+// Whether two paths name one file on disk (also through letter case or links).
+bool sameFile(const QString& a, const QString& b)
+{
+    if (Core::FileUtils::comparePaths(a, b, Qt::CaseInsensitive)
+        && (QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath() || !QFileInfo::exists(b)))
+        return true;
+    const QString canonical_a = QFileInfo(a).canonicalFilePath();
+    return !canonical_a.isEmpty() && canonical_a == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+void DesignItemsWidget::handle_actionMakeCopy_Triggered()
+{
+    const QPointer<AbstractDesignLinkedItem> guard = d->currentItem;
+    auto* file = qobject_cast<DesignFile*>(guard.data());
+    if (!file || !isBound())
+        return;
+    Interfaces::IDesign* design = file->design();
+    if (!design) {
+        logPriority(Logging::Logger::Error,
+                    tr("Make copy failed: The selected file does not have valid design set on it."));
+        return;
+    }
+    const QString target = Core::FileUtils::appendToFileName(file->actualFilePath(), QStringLiteral("_1"));
+    const bool existed = targetExists(target);
+    if (existed) {
+        if (!askOverwrite(QStringLiteral("A file with the name you specified already exists at path:\n\n") + target))
+            return;
+        if (!itemStillValid(guard))
+            return;
+        if (design->hasFileAtPath(target, Qt::CaseInsensitive) || sameFile(target, file->actualFilePath())
+            || !OverwriteTarget::remove(target, QString(), design)) {
+            logPriority(Logging::Logger::Error,
+                        QStringLiteral("Failed to remove existing file. A copy of your file will not be made to: ")
+                            + target);
+            return;
+        }
+        logPlain(Logging::Logger::Info, QStringLiteral("Successfully removed existing file at: ") + target);
+    }
+    if (!file->copy(target, false, nullptr)) {
+        logPriority(Logging::Logger::Error, QStringLiteral("Failed to make copy of file at: ") + target);
+        return;
+    }
+    logPriority(Logging::Logger::Info, QStringLiteral("Successfully made a copy of file to: ") + target);
+    DesignFile copy(*file);
+    copy.setFilePath(target);
+    QString error;
+    if (design->addCopyOfDesignFile(&copy, &error, true, QString(), false)) {
+        logPriority(Logging::Logger::Info, QStringLiteral("Successfully added copy of file to design"));
+        return;
+    }
+    logPriority(Logging::Logger::Error, QStringLiteral("Failed to add copied file to design. Error: ") + error);
+    // Only the file this copy created goes again; one that stood there before
+    // was the user's and is no longer recoverable by deleting the copy.
+    if (existed)
+        return;
+    if (!copy.removeFromComputer(false))
+        logPriority(Logging::Logger::Error, QStringLiteral("Failed to remove copied file at: ") + target);
+}
+
+bool DesignItemsWidget::prepareWorkingFolderTarget(DesignFile* file, const QString& failure_prefix, QString* target)
+{
+    const QPointer<DesignFile> guard(file);
+    Interfaces::IDesign* design = file->design();
+    if (!design) {
+        logPriority(Logging::Logger::Error,
+                    failure_prefix + QStringLiteral(" failed: The selected file does not have valid design set on it."));
+        return false;
+    }
+    if (!design->designStructure()) {
+        logPriority(Logging::Logger::Error,
+                    failure_prefix
+                        + QStringLiteral(" failed: The selected file's design does not have a design structure assigned "
+                                         "to it."));
+        return false;
+    }
+    *target = QDir::toNativeSeparators(QDir::cleanPath(design->workingFolderPath() + QDir::separator()
+                                                       + file->workingFolderPathInDatabase(false, false)
+                                                       + QDir::separator()
+                                                       + QFileInfo(file->actualFilePath()).fileName()));
+    // The item's own file is never its own overwrite target.
+    if (sameFile(*target, file->actualFilePath())) {
+        logPriority(Logging::Logger::Warning,
+                    failure_prefix + QStringLiteral(": the file is already at its place in the working folder: ")
+                        + *target);
+        return false;
+    }
+    if (!targetExists(*target))
+        return true;
+    const bool copying = failure_prefix.startsWith(QLatin1String("Copy"));
+    if (!askOverwrite(QStringLiteral("A file with the name you specified already exists in your design's working "
+                                     "folder at path:\n\n")
+                      + *target))
+        return false;
+    if (!guard || !isBound())
+        return false;
+    if (design->hasFileAtPath(*target, Qt::CaseInsensitive)
+        || !OverwriteTarget::remove(*target, design->workingFolderPath(), design)) {
+        logPriority(Logging::Logger::Error,
+                    copying ? QStringLiteral("Failed to remove existing file. Copying file to your design's working "
+                                             "folder failed.")
+                            : QStringLiteral("Failed to remove existing file. Moving file to your design's working "
+                                             "folder failed."));
+        return false;
+    }
+    logPlain(Logging::Logger::Info, QStringLiteral("Successfully removed existing file at: ") + *target);
+    return true;
+}
+
+void DesignItemsWidget::handle_actionCopyToWorkingFolder_Triggered()
+{
+    const QPointer<AbstractDesignLinkedItem> guard = d->currentItem;
+    auto* file = qobject_cast<DesignFile*>(guard.data());
+    if (!file || !isBound())
+        return;
+    QString target;
+    if (!prepareWorkingFolderTarget(file, QStringLiteral("Copy to working folder"), &target) || !guard)
+        return;
+    if (file->copy(target, true, nullptr))
+        logPriority(Logging::Logger::Info,
+                    QStringLiteral("Successfully made a copy of file to your design's working folder at path: ")
+                        + target);
+    else
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("Failed to make copy of file to your design's working folder at path: ") + target);
+}
+
+void DesignItemsWidget::handle_actionMoveToWorkingFolder_Triggered()
+{
+    moveToWorkingFolder(QStringLiteral("Move to working folder"));
+}
+
+void DesignItemsWidget::handle_actionRelocateInWorkingFolder_Triggered()
+{
+    moveToWorkingFolder(QStringLiteral("Move to working folder"));
+}
+
+void DesignItemsWidget::moveToWorkingFolder(const QString& failure_prefix)
+{
+    const QPointer<AbstractDesignLinkedItem> guard = d->currentItem;
+    auto* file = qobject_cast<DesignFile*>(guard.data());
+    if (!file || !isBound())
+        return;
+    QString target;
+    if (!prepareWorkingFolderTarget(file, failure_prefix, &target) || !guard)
+        return;
+    bool copied = false;
+    const bool moved = file->move(target, true, &copied, false, nullptr);
+    if (!copied)
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("Failed to make copy of file to your design's working folder at path: ") + target);
+    else if (moved)
+        logPriority(Logging::Logger::Info,
+                    QStringLiteral("Successfully made a copy of file to your design's working folder at path: ")
+                        + target);
+    else
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("Failed to make delete file in original location while moving file to your "
+                                   "design's working folder at path: ")
+                        + target);
+}
+
+// Moves the file to target; an item of the design that referred to exactly
+// that path leaves the design afterwards (the moved item now stands for it).
+bool DesignItemsWidget::renameOrVersion(DesignFile* file, const QString& target)
+{
+    const QPointer<DesignFile> guard(file);
+    Interfaces::IDesign* design = d->design;
+    design->startProcessingCycle();
+    const QPointer<DesignFile> existing = design->hasFileAtPath(target, Qt::CaseInsensitive);
+    const bool moved = file->move(target, true, nullptr, false, nullptr);
+    if (!isBound()) {
+        return false;
+    }
+    if (moved && existing && existing != guard
+        && existing->actualFilePath().compare(QDir::toNativeSeparators(QDir::cleanPath(target)), Qt::CaseSensitive) == 0)
+        delete existing.data();
+    design->endProcessingCycle(true);
+    return moved;
+}
+
+void DesignItemsWidget::handle_actionRenameFile_Triggered()
+{
+    const QPointer<AbstractDesignLinkedItem> guard = d->currentItem;
+    auto* file = qobject_cast<DesignFile*>(guard.data());
+    if (!file || !isBound())
+        return;
+    if (!file->design()) {
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("Cannot rename file, the file does not have a valid design assigned to it."));
+        return;
+    }
+    bool ok = false;
+    const QString name = Core::Questions::getText(this, tr("Rename File:"), tr("New File Name:"), file->fileName(), &ok);
+    if (!ok || name.isEmpty() || !itemStillValid(guard))
+        return;
+    if (name.compare(file->fileName(), Qt::CaseInsensitive) == 0)
+        return;
+    QString reason;
+    if (!Core::PathSafety::isSafeFileName(name, &reason)) {
+        logPriority(Logging::Logger::Error,
+                    tr("Cannot rename file to \"%1\": a file name holds no folder separator and is not \".\" or "
+                       "\"..\".")
+                        .arg(name));
+        return;
+    }
+    renameOrVersion(file, file->actualPath() + QDir::separator() + name);
+}
+
+void DesignItemsWidget::handle_actionSetDisplayName_Triggered()
+{
+    const QPointer<AbstractDesignLinkedItem> item = d->currentItem;
+    if (!item)
+        return;
+    QString current;
+    if (Core::ObjectManager::propertyExists(item, QStringLiteral("Display Name")))
+        current = Core::ObjectManager::getSharedProperty(item, QStringLiteral("Display Name")).value().toString();
+    if (current.isEmpty())
+        current = item->fileName();
+    bool ok = false;
+    const QString text =
+        Core::Questions::getText(this, tr("Set Display Name:"), tr("Display Name:"), current, &ok);
+    if (!ok || text.isEmpty() || !item)
+        return;
+    const Core::SharedProperty property(QStringLiteral("Display Name"), text, true);
+    if (Core::ObjectManager::setSharedProperty(item, property))
+        item->setModificationState(true, Core::Interfaces::IModificationNotifier::NotifyListeners, false);
+}
+
+void DesignItemsWidget::handle_actionAppendVersionNumber_Triggered()
+{
+    const QPointer<AbstractDesignLinkedItem> guard = d->currentItem;
+    auto* file = qobject_cast<DesignFile*>(guard.data());
+    if (!file || !isBound())
+        return;
+    const QString suffix = QStringLiteral("_v") + d->design->versionString(QStringLiteral("_"));
+    if (QFileInfo(file->actualFilePath()).baseName().endsWith(suffix, Qt::CaseInsensitive)) {
+        Core::Question question;
+        question.icon = QMessageBox::Information;
+        question.title = QStringLiteral("Append Version Not Needed");
+        question.text = QStringLiteral("The file's name already ends with the version number of your design. Will "
+                                       "not append it again.");
+        question.informativeText = file->actualFilePath();
+        Core::Questions::ask(question);
+        return;
+    }
+    const QString target = Core::FileUtils::appendToFileName(file->actualFilePath(), suffix);
+    if (!renameOrVersion(file, target) && isBound()) {
+        Core::Question question;
+        question.icon = QMessageBox::Critical;
+        question.title = QStringLiteral("Failed To Append Version");
+        question.text = QStringLiteral("Version append operation failed.");
+        Core::Questions::ask(question);
+    }
+}
+
+// Deletes the items' files or folders, sparing what the design itself lives
+// in: its working folder, its design file and any folder holding them.
+void DesignItemsWidget::removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items)
+{
+    if (!delete_from_disk)
+        return;
+    const QString working_folder = isBound() ? d->design->workingFolderPath() : QString();
+    const QString design_file = isBound() ? d->design->designFilePath() : QString();
+    for (const QPointer<AbstractDesignLinkedItem>& item : items) {
+        if (!item)
+            continue;
+        const QString path = item->actualFilePath();
+        const bool holds_working_folder = !working_folder.isEmpty()
+            && (Core::FileUtils::comparePaths(path, working_folder, Qt::CaseInsensitive)
+                || Core::PathSafety::isInside(path, working_folder));
+        const bool holds_design_file = !design_file.isEmpty()
+            && (Core::FileUtils::comparePaths(path, design_file, Qt::CaseInsensitive)
+                || Core::PathSafety::isInside(path, design_file));
+        if (holds_working_folder || holds_design_file) {
+            logPriority(Logging::Logger::Warning,
+                        tr("Not deleted from your computer, the design lives there (working folder or design "
+                           "file): %1")
+                            .arg(path));
+            continue;
+        }
+        if (!item->removeFromComputer(false))
+            logPriority(Logging::Logger::Warning,
+                        tr("Not deleted from your computer (declined or failed); the item is removed from the "
+                           "design only: %1")
+                            .arg(path));
+    }
+}
+
+void DesignItemsWidget::selectionDelete()
+{
+    const QList<QObject*> selected = selectedObjects();
+    if (selected.isEmpty() || !isBound())
+        return;
+    if (selected.size() == 1) {
+        auto* item = qobject_cast<AbstractDesignLinkedItem*>(selected.first());
+        if (!item)
+            return;
+        if (!item->exists()) {
+            runSelectionDelete();
+            return;
+        }
+    }
+    const bool single = selected.size() == 1;
+    const QString path = single ? qobject_cast<AbstractDesignLinkedItem*>(selected.first())->actualFilePath()
+                                : QString();
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = single ? QStringLiteral("Confirm Removal Of Item") : QStringLiteral("Confirm Removal Of Items");
+    question.buttons = QMessageBox::Cancel;
+    const QObject* trigger = sender();
+    int delete_button = -1;
+    int remove_button = -1;
+    if (trigger == d->actionRemove) {
+        question.text = single ? QStringLiteral("Are you sure you want to remove the selected item?<br><br>") + path
+                               : QStringLiteral("Are you sure you want to remove the selected items?");
+        question.customButtons = {QLatin1String(s_removeFromDesign)};
+        remove_button = 0;
+        question.defaultCustomButton = 0;
+    } else if (trigger == d->actionDelete) {
+        question.text = single ? QStringLiteral("Are you sure you want to completely delete the selected item from the "
+                                                "design and this computer?<br><br>")
+                                     + path
+                               : QStringLiteral("Are you sure you want to completely delete the selected items from "
+                                                "the design and this computer?");
+        question.customButtons = {QLatin1String(s_deleteFromComputer)};
+        delete_button = 0;
+    } else {
+        question.text = single ? QStringLiteral("Are you sure you want to remove the selected items?<br><br>") + path
+                                     + QStringLiteral("<br><br>If so, please select if you want to remove the item "
+                                                      "from your computer as well.")
+                               : QStringLiteral("Are you sure you want to remove the selected items?<br><br>If so, "
+                                                "please select if you want to remove the items from your computer as "
+                                                "well.");
+        question.customButtons = {QLatin1String(s_deleteFromComputer), QLatin1String(s_removeFromDesign)};
+        delete_button = 0;
+        remove_button = 1;
+        question.defaultCustomButton = 1;
+    }
+    QList<QPointer<AbstractDesignLinkedItem>> items;
+    for (QObject* obj : selected) {
+        if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
+            items.append(item);
+    }
+    const Core::Answer answer = Core::Questions::ask(question);
+    const bool delete_chosen = delete_button >= 0 && answer.customButton == delete_button;
+    const bool remove_chosen = remove_button >= 0 && answer.customButton == remove_button;
+    if ((!delete_chosen && !remove_chosen) || !isBound())
+        return;
+    setConfirmDeletes(false);
+    removeItems(delete_chosen, items);
+    runSelectionDelete();
+}
+
+void DesignItemsWidget::runSelectionDelete()
+{
+    setConfirmDeletes(false);
+    d->readOnlyLocked = true;
+    CoreGui::ObserverWidget::selectionDelete();
+    d->readOnlyLocked = false;
+    setConfirmDeletes(true);
+}
+
+void DesignItemsWidget::selectionDeleteAll()
+{
+    const QPointer<Core::Observer> observer = selectionParent();
+    if (!observer || !isBound())
+        return;
+    const QString node_name = observer->observerName();
+    QList<QPointer<AbstractDesignLinkedItem>> items;
+    QString summary;
+    QString details;
+    int listed = 0;
+    for (int i = 0; i < observer->subjectCount(); ++i) {
+        auto* item = qobject_cast<AbstractDesignLinkedItem*>(observer->subjectAt(i));
+        if (!item)
+            continue;
+        items.append(item);
+        details += item->actualFilePath() + QStringLiteral("\r\n");
+        if (listed < 5) {
+            summary += item->actualFilePath() + QStringLiteral("<br>");
+            ++listed;
+        }
+    }
+    if (observer->subjectCount() > 5)
+        summary += QStringLiteral("... and %1 more ...<br>").arg(observer->subjectCount() - 5);
+    if (items.isEmpty()) {
+        Core::Question question;
+        question.icon = QMessageBox::Information;
+        question.title = QStringLiteral("Nothing To Remove");
+        question.text = QStringLiteral("No design items were found to remove under node \"%1\".").arg(node_name);
+        Core::Questions::ask(question);
+        return;
+    }
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Confirm Removal Of Items");
+    question.text = QStringLiteral("Are you sure you want to remove these %1 items found under node \"%2")
+                        .arg(observer->subjectCount())
+                        .arg(node_name)
+        + QStringLiteral("\"?<br><br>%1<br><br>If so, please select if you want to delete the items from your computer "
+                         "as well.")
+              .arg(summary);
+    question.detailedText = details;
+    question.buttons = QMessageBox::Cancel;
+    question.customButtons = {QLatin1String(s_deleteFromComputer), QLatin1String(s_removeFromDesign)};
+    question.defaultCustomButton = 1;
+    const Core::Answer answer = Core::Questions::ask(question);
+    if ((answer.customButton != 0 && answer.customButton != 1) || !observer || !isBound())
+        return;
+    setConfirmDeletes(false);
+    removeItems(answer.customButton == 0, items);
+    // Only the design's items leave the node; structure nodes below it stay.
+    d->design->startProcessingCycle();
+    for (const QPointer<AbstractDesignLinkedItem>& item : std::as_const(items))
+        delete item.data();
+    if (isBound())
+        d->design->endProcessingCycle(true);
+    setConfirmDeletes(true);
+}
+
+} // namespace TervalonCore

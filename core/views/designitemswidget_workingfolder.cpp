@@ -1,0 +1,111 @@
+// The commands on the working folder of a selected structure node.
+
+#include "designitemswidget.h"
+#include "designitemswidget_p.h"
+
+#include <interfaces/idesign.h>
+#include <items/designnode.h>
+#include <structures/designstructure.h>
+
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+namespace TervalonCore {
+
+QString DesignItemsWidget::currentNodeWorkingFolder() const
+{
+    if (!isBound() || !d->currentNode)
+        return QString();
+    DesignStructure* structure = d->design->designStructure();
+    if (!structure)
+        return QString();
+    DesignNode* node = structure->designNodeWithName(d->currentNode->objectName(), true);
+    if (!node)
+        return d->design->workingFolderPath();
+    return d->design->workingFolderPath() + QDir::separator() + node->workingFolderPath(QStringLiteral("FILE_CATEGORY"));
+}
+
+bool DesignItemsWidget::currentNodeWorkingFolderExists() const
+{
+    const QString path = currentNodeWorkingFolder();
+    return !path.isEmpty() && QDir(path).exists();
+}
+
+void DesignItemsWidget::handleActionOpenWorkingFolder()
+{
+    if (!d->currentNode || !isBound())
+        return;
+    const QString node_name = d->currentNode->objectName();
+    const QString path = currentNodeWorkingFolder();
+    Logging::Logger* logger = Logging::Logger::instance();
+    if (currentNodeWorkingFolderExists()) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            logger->logPriorityMessage(QString(), Logging::Logger::Info,
+                                       QStringLiteral("Successfully opened node's working folder directory: %1").arg(path));
+        else
+            logger->logPriorityMessage(QString(), Logging::Logger::Error,
+                                       QStringLiteral("Failed to open node's working folder directory: %1").arg(path));
+        return;
+    }
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Directory Does Not Exist Yet");
+    question.text = QStringLiteral("A working folder directoy for node \"%1\" does not exist yet.<br><br>It is expected at: ")
+                        .arg(node_name)
+        + path;
+    question.informativeText = QStringLiteral("Do you want to create and open it?");
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::Yes;
+    if (Core::Questions::ask(question).button != QMessageBox::Yes)
+        return;
+    if (!QDir().mkpath(path)) {
+        Core::Question failed;
+        failed.icon = QMessageBox::Critical;
+        failed.title = QStringLiteral("Failed To Create Directory");
+        failed.text = QStringLiteral("Faled to create new working folder directory at path: <br>") + path;
+        Core::Questions::ask(failed);
+        return;
+    }
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        logger->logPriorityMessage(
+            QString(), Logging::Logger::Info,
+            QStringLiteral("Successfully opened node's newly created working folder directory: %1").arg(path));
+    else
+        logger->logPriorityMessage(
+            QString(), Logging::Logger::Error,
+            QStringLiteral("Failed to open node's newly created working folder directoy: %1").arg(path));
+}
+
+// The sync panel is not part of this build: the commands stay disabled in the
+// menu, and a trigger from elsewhere answers with what is missing.
+void DesignItemsWidget::handleActionSyncWorkingFolder()
+{
+    if (!d->currentNode || !isBound() || !d->design->designStructure())
+        return;
+    Logging::Logger::instance()->logPriorityMessage(
+        QString(), Logging::Logger::Error,
+        tr("Cannot sync node \"%1\": syncing with the working folder is not available in this build.")
+            .arg(d->currentNode->objectName()));
+}
+
+void DesignItemsWidget::handleActionSyncWorkingFolderDeep()
+{
+    handleActionSyncWorkingFolder();
+}
+
+void DesignItemsWidget::handleActionAddWorkingFolderMissingManual()
+{
+    if (!d->currentNode || !isBound() || !d->design->designStructure())
+        return;
+    Logging::Logger::instance()->logPriorityMessage(
+        QString(), Logging::Logger::Error,
+        tr("Cannot add missing files under node \"%1\": adding files from the working folder is not available in "
+           "this build.")
+            .arg(d->currentNode->objectName()));
+}
+
+} // namespace TervalonCore
