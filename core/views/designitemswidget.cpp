@@ -245,8 +245,10 @@ void DesignItemsWidget::handleFilesDisplayModeChanged(DisplayMode mode)
         if (auto* model = qobject_cast<DesignItemsTreeModel*>(treeModel())) {
             model->designWidgetName = d->designWidgetName;
             model->loadExtensions = d->loadExtensions;
-            if (auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(proxyModel()))
+            if (auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(proxyModel())) {
+                proxy->setDesignWidgetName(d->designWidgetName);
                 proxy->setDesign(d->design);
+            }
         }
     }
     if (tableView() && mode == TableView) {
@@ -256,8 +258,10 @@ void DesignItemsWidget::handleFilesDisplayModeChanged(DisplayMode mode)
             model->loadExtensions = d->loadExtensions;
             connect(model, &DesignItemsTableModel::moreDataFetched, this, &DesignItemsWidget::updateFilesInfoMessage,
                     Qt::UniqueConnection);
-            if (auto* proxy = qobject_cast<DesignFilesTableProxyModel*>(proxyModel()))
+            if (auto* proxy = qobject_cast<DesignFilesTableProxyModel*>(proxyModel())) {
+                proxy->setDesignWidgetName(d->designWidgetName);
                 proxy->setDesign(d->design);
+            }
         }
     }
     handleFiltersChanged();

@@ -113,6 +113,7 @@ private slots:
 
 private:
     bool isBound() const;
+    void decideEveryRow();
     void createCommands();
     void createFilterControls();
     void fillFileMenu(DesignFile* file);

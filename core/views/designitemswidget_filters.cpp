@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -233,11 +234,28 @@ void DesignItemsWidget::handleFiltersChanged()
         apply(tree_proxy);
     else if (table_proxy && displayMode() == TableView)
         apply(table_proxy);
+    decideEveryRow();
     updateFilesInfoMessage(-1);
     resizeColumns();
     if (design_object)
         design->setBusy(false, QString(), true);
     QApplication::restoreOverrideCursor();
+}
+
+// The proxy decides rows as views ask for them; the count of shown items
+// needs a decision, and so a mark, for every item.
+void DesignItemsWidget::decideEveryRow()
+{
+    QSortFilterProxyModel* proxy = proxyModel();
+    if (!proxy)
+        return;
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeLast();
+        const int rows = proxy->rowCount(parent);
+        for (int row = 0; row < rows; ++row)
+            pending.append(proxy->index(row, 0, parent));
+    }
 }
 
 void DesignItemsWidget::handleEnableFilteringChanged()

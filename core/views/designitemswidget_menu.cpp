@@ -19,6 +19,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -180,8 +182,16 @@ void DesignItemsWidget::handle_itemDoubleClick(QObject* obj)
 {
     Q_UNUSED(obj)
     // Without editors every file opens with the desktop's handler.
-    if (auto* file = qobject_cast<DesignFile*>(d->currentItem.data()))
-        file->openActualPath();
+    auto* file = qobject_cast<DesignFile*>(d->currentItem.data());
+    if (!file)
+        return;
+    const QString path = file->actualFilePath();
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info,
+                                                QStringLiteral("Successfully opened file path at: %1").arg(path));
+    else
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error,
+                                                        QStringLiteral("Failed to open file path at: %1").arg(path));
 }
 
 void DesignItemsWidget::handleFileEditorRequested()

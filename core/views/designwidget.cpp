@@ -163,6 +163,8 @@ Interfaces::IDesign* DesignWidget::design() const
 void DesignWidget::setDesignWidgetName(const QString& name)
 {
     m_designWidgetName = name;
+    m_treeProxy->setDesignWidgetName(name);
+    m_tableProxy->setDesignWidgetName(name);
     m_itemsView->setDesignWidgetName(name);
 }
 

@@ -1,0 +1,355 @@
+#include "itemsviewfixture.h"
+
+#include <views/designitemstreeproxymodel.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
+
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/observertreemodel.h>
+#include <corvexagui/searchboxwidget.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QClipboard>
+#include <QMenu>
+#include <QToolBar>
+#include <QTreeView>
+
+using namespace TervalonCore;
+using namespace ViewTests;
+
+class tst_DesignItemsWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void menuStates_data();
+    void menuStates();
+    void readOnlyAndLock();
+    void settingsReadBackBySecondView();
+    void filterMenusAndInfoMessage();
+    void otherViewsGetNoFilters();
+    void nodeWorkingFolder();
+    void openingGoesToTheDesktop();
+
+private:
+    DesignItemsWidget* view() const { return m_widget->designItemsWidget(); }
+    QStringList menuEntries() const;
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
+    std::unique_ptr<TestDesign> m_design;
+    std::unique_ptr<DesignWidget> m_widget;
+    QHash<QString, QObject*> m_objects;
+};
+
+void tst_DesignItemsWidget::initTestCase()
+{
+    setUpEnvironment(m_session.path());
+}
+
+void tst_DesignItemsWidget::init()
+{
+    setLowerCasePaths(true);
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = std::make_unique<TestDesign>(*m_folder);
+    m_objects.clear();
+    m_objects.insert(QStringLiteral("misplaced"), m_design->add(QStringLiteral("wf/src/a.vhd")));
+    m_objects.insert(QStringLiteral("placed"), m_design->add(QStringLiteral("wf/hdl/sources/vhdl/b.vhd")));
+    m_objects.insert(QStringLiteral("missing"), m_design->add(QStringLiteral("wf/src/missing.vhd")));
+    m_objects.insert(QStringLiteral("outside"), m_design->add(QStringLiteral("elsewhere/c.vhd")));
+    m_objects.insert(QStringLiteral("notes"), m_design->add(QStringLiteral("wf/docs/readme.notes")));
+    QDir().mkpath(m_design->path(QStringLiteral("wf/data")));
+    m_objects.insert(QStringLiteral("folder"), m_design->design->addDesignFolder(m_design->path(QStringLiteral("wf/data"))));
+    m_objects.insert(QStringLiteral("node"), m_design->design->designFilesNode(QStringLiteral("HDL")));
+    m_objects.insert(QStringLiteral("unassigned"), m_design->add(QStringLiteral("elsewhere/x.ncm")));
+    m_objects.insert(QStringLiteral("nodeWithoutFolder"), m_design->design->designFilesNode(QStringLiteral("Other")));
+    m_objects.insert(QStringLiteral("folders"), m_design->design->foldersObserver());
+    for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+        QVERIFY2(it.value(), qPrintable(it.key()));
+    m_widget = std::make_unique<DesignWidget>();
+    m_widget->setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    m_widget->initialize();
+    m_widget->setDesign(m_design->design.get());
+}
+
+void tst_DesignItemsWidget::cleanup()
+{
+    m_widget.reset();
+    m_design.reset();
+    m_folder.reset();
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Designs/DisplayOptions"));
+    settings.remove(QStringLiteral("Designs/Filtering"));
+}
+
+// The context menu as text: entries in order, "-" for separators, hidden
+// entries left out, disabled ones marked "(off)".
+QStringList tst_DesignItemsWidget::menuEntries() const
+{
+    QStringList entries;
+    for (QAction* action : view()->contextMenu()->actions()) {
+        if (action->isSeparator()) {
+            if (!entries.isEmpty() && entries.last() != QLatin1String("-"))
+                entries.append(QStringLiteral("-"));
+            continue;
+        }
+        if (!action->isVisible())
+            continue;
+        entries.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral("(off)")));
+    }
+    while (!entries.isEmpty() && entries.last() == QLatin1String("-"))
+        entries.removeLast();
+    return entries;
+}
+
+void tst_DesignItemsWidget::menuStates_data()
+{
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("expected");
+
+    const QString tail = QStringLiteral(" - Extension Action - Properties");
+    QTest::newRow("file in the working folder, not at its place")
+        << QStringList{"misplaced"}
+        << "Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+           "Move To Working Folder(off) Relocate In Working Folder - Delete Make Copy Remove Rename "
+           "Append Current Version Number Set Display Name Set As Top Level" + tail;
+    QTest::newRow("file at its place")
+        << QStringList{"placed"}
+        << "Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+           "Move To Working Folder(off) Relocate In Working Folder(off) - Delete Make Copy Remove Rename "
+           "Append Current Version Number Set Display Name Set As Top Level" + tail;
+    QTest::newRow("missing file")
+        << QStringList{"missing"}
+        << "Open File(off) Open Path(off) Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+           "Move To Working Folder(off) Relocate In Working Folder(off) - Delete(off) Make Copy(off) Remove "
+           "Rename(off) Append Current Version Number(off) Set Display Name Set As Top Level" + tail;
+    QTest::newRow("file outside the working folder")
+        << QStringList{"outside"}
+        << "Open File(off) Open Path Open Relative To Path(off) Copy Path To Clipboard - Copy To Working Folder "
+           "Move To Working Folder Relocate In Working Folder(off) - Delete Make Copy Remove Rename "
+           "Append Current Version Number Set Display Name Set As Top Level" + tail;
+    QTest::newRow("file that cannot be the top level")
+        << QStringList{"notes"}
+        << "Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+           "Move To Working Folder(off) Relocate In Working Folder(off) - Delete Make Copy Remove Rename "
+           "Append Current Version Number Set Display Name Set As Top Level(off)" + tail;
+    QTest::newRow("folder")
+        << QStringList{"folder"}
+        << "Browse Directory Open Relative To Path Copy Path To Clipboard - Delete Remove Set Display Name - "
+           "Extension Action - Properties";
+    QTest::newRow("node")
+        << QStringList{"node"}
+        << "Open Node's Working Folder Path - Add Missing Files Under Node's Path(off) Sync To Physical Location(off) "
+           "Sync To Physical Location (Deep)(off)";
+    QTest::newRow("node whose folder is not there")
+        << QStringList{"nodeWithoutFolder"}
+        << "Open Node's Working Folder Path - Add Missing Files Under Node's Path(off) Sync To Physical Location(off) "
+           "Sync To Physical Location (Deep)(off)";
+    QTest::newRow("the folders node") << QStringList{"folders"} << "";
+    QTest::newRow("two files") << QStringList{"placed", "misplaced"} << "";
+}
+
+void tst_DesignItemsWidget::menuStates()
+{
+    QFETCH(QStringList, selection);
+    QFETCH(QString, expected);
+    view()->viewExpandAll();
+    QList<QObject*> objects;
+    for (const QString& key : selection)
+        objects.append(m_objects.value(key));
+    view()->selectObjects(objects);
+    QCOMPARE(view()->selectedObjects().size(), objects.size());
+    QCOMPARE(menuEntries().join(QLatin1Char(' ')), expected);
+}
+
+void tst_DesignItemsWidget::readOnlyAndLock()
+{
+    view()->viewExpandAll();
+    view()->selectObject(m_objects.value(QStringLiteral("placed")));
+    FakeViewExtension* extension = viewExtension();
+    const int calls = extension->stateCalls;
+    m_design->design->setForcedReadOnly(true);
+    view()->setReadOnly(true);
+    view()->updateContextMenu();
+    QVERIFY(extension->stateCalls > calls);
+    QVERIFY(extension->lastReadOnly);
+    QCOMPARE(menuEntries().join(QLatin1Char(' ')),
+             QStringLiteral("Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - "
+                            "Copy To Working Folder(off) Move To Working Folder(off) Relocate In Working Folder(off) - "
+                            "Delete(off) Make Copy(off) Remove(off) Rename(off) Append Current Version Number(off) "
+                            "Set Display Name(off) Set As Top Level(off) - Extension Action - Properties"));
+    m_design->design->setForcedReadOnly(false);
+    view()->setReadOnly(false);
+    // Selecting a node after a file clears the item; two objects clear both.
+    view()->selectObject(m_objects.value(QStringLiteral("node")));
+    QVERIFY(!view()->currentItem());
+    QCOMPARE(view()->currentNode(), m_objects.value(QStringLiteral("node")));
+    // A modification of the selected item rebuilds the menu; clearing it does not.
+    view()->selectObject(m_objects.value(QStringLiteral("placed")));
+    auto* file = qobject_cast<DesignFile*>(m_objects.value(QStringLiteral("placed")));
+    view()->contextMenu()->clear();
+    file->setModificationState(false);
+    QVERIFY(view()->contextMenu()->isEmpty());
+    file->setModificationState(true);
+    QVERIFY(!view()->contextMenu()->isEmpty());
+    // Commands carry their ids and shortcuts in the command list.
+    QCOMPARE(view()->commandAction(QStringLiteral("SelectedDesignItem.Rename"))->text(), QStringLiteral("Rename"));
+    CoreGui::Command* rename =
+        CoreGui::CorvexaApplication::actionManager()->command(QStringLiteral("SelectedDesignItem.Rename"));
+    QVERIFY(rename);
+    QCOMPARE(rename->keySequence(), QKeySequence(QStringLiteral("F2")));
+}
+
+void tst_DesignItemsWidget::settingsReadBackBySecondView()
+{
+    QMenu* detail = view()->displayOptionsMenu()->actions().at(0)->menu();
+    QMenu* coloring = view()->displayOptionsMenu()->actions().at(1)->menu();
+    QCOMPARE(detail->actions().at(0)->text(), QStringLiteral("All Details"));
+    detail->actions().at(2)->trigger();
+    QCOMPARE(view()->currentItemDisplayDetail(), 2);
+    // The costly columns are hidden and the search box is off.
+    const int n = view()->treeModel()->columnCount();
+    QVERIFY(view()->treeView()->isColumnHidden(n - 1));
+    QVERIFY(view()->treeView()->isColumnHidden(n - 2));
+    QVERIFY(!view()->searchBoxWidget()->isEnabled());
+    coloring->actions().at(0)->trigger(); // case-insensitive, hidden but still a choice
+    detail->actions().at(0)->trigger();
+    QMenu* filters = view()->filterMenu();
+    QAction* enable = filters->actions().last();
+    QCOMPARE(enable->text(), QStringLiteral("Enable Advanced Filtering"));
+    enable->trigger();
+    detail->actions().at(2)->trigger();
+    QVERIFY(!enable->isEnabled());
+    QCOMPARE(view()->currentItemColoringOption(), DesignItemsWidget::CheckExistsCaseInsensitive);
+
+    DesignItemsWidget second;
+    QCOMPARE(second.currentItemDisplayDetail(), 2);
+    QCOMPARE(second.currentItemColoringOption(), DesignItemsWidget::CheckExistsCaseInsensitive);
+    QVERIFY(second.filterMenu()->actions().last()->isChecked());
+    QVERIFY(second.filterMenu()->actions().at(0)->isEnabled());
+
+    detail->actions().at(0)->trigger();
+    QVERIFY(!view()->treeView()->isColumnHidden(n - 1));
+    QVERIFY(view()->searchBoxWidget()->isEnabled());
+    // A stored detail out of range checks nothing and reads as all details.
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Designs/DisplayOptions/display_detail"), 7);
+    DesignItemsWidget third;
+    QCOMPARE(third.currentItemDisplayDetail(), 0);
+}
+
+void tst_DesignItemsWidget::filterMenusAndInfoMessage()
+{
+    view()->viewExpandAll();
+    QToolBar* bar = view()->filterToolBar();
+    QVERIFY(bar);
+    QCOMPARE(bar->objectName(), QStringLiteral("Filter Options"));
+    QMenu* items = view()->filterMenu()->actions().at(0)->menu();
+    QStringList texts;
+    for (QAction* action : items->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text() + (action->isChecked() ? QStringLiteral("+") : QString()));
+    }
+    QCOMPARE(texts, QStringList({"Inverse Filters", "Combine Active Filters (AND)", "VHDL Files+", "Notes Files"}));
+    CoreGui::SearchBoxWidget* box = view()->searchBoxWidget();
+    QVERIFY(box);
+    QCOMPARE(box->infoText(), QStringLiteral("Showing 7/7 design items(s) in your design"));
+    // With advanced filtering, the unchecked notes filter hides the notes.
+    view()->filterMenu()->actions().last()->trigger();
+    QCOMPARE(box->infoText(), QStringLiteral("Showing 6/7 design items(s) in your design"));
+    items->actions().at(0)->trigger(); // inverse
+    // The notes node is hidden by its node filter, and its items with it.
+    QCOMPARE(box->infoText(), QStringLiteral("Showing 0/7 design items(s) in your design"));
+    QMenu* nodes = view()->filterMenu()->actions().at(1)->menu();
+    QCOMPARE(nodes->actions().at(0)->text(), QStringLiteral("Docs Node"));
+    nodes->actions().at(0)->trigger();
+    QCOMPARE(box->infoText(), QStringLiteral("Showing 1/7 design items(s) in your design"));
+    auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(view()->proxyModel());
+    QVERIFY(proxy);
+    QCOMPARE(proxy->enabledItemFilterExtensions(), QStringList{QStringLiteral("Notes Files")});
+    QVERIFY(proxy->isFilterInversed());
+    // Restore Defaults unchecks the switches and resets the entries.
+    view()->filterMenu()->actions().at(3)->trigger();
+    QVERIFY(!proxy->isFilterInversed());
+    QCOMPARE(box->infoText(), QStringLiteral("Showing 6/7 design items(s) in your design"));
+    QVERIFY(!nodes->actions().at(0)->isChecked());
+    // Limited detail turns the advanced regime off and clears the message.
+    view()->displayOptionsMenu()->actions().at(0)->menu()->actions().at(1)->trigger();
+    QVERIFY(!proxy->isFilterEnabled());
+    QVERIFY(box->infoText().isEmpty());
+    QVERIFY(!view()->filterMenu()->actions().last()->isEnabled());
+}
+
+void tst_DesignItemsWidget::otherViewsGetNoFilters()
+{
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Designs/Filtering/file_filtering_enabled"), true);
+    DesignWidget other;
+    other.setDesignWidgetName(QStringLiteral("Previous Design Widget"));
+    other.initialize();
+    other.setDesign(m_design->design.get());
+    DesignItemsWidget* items = other.designItemsWidget();
+    QVERIFY(!items->filterToolBar() || items->filterToolBar()->isHidden());
+    QVERIFY(!items->filterMenu()->actions().last()->isEnabled());
+    QCOMPARE(items->filterMenu()->actions().at(0)->menu()->actions().size(), 3); // two switches, a separator
+    auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(items->proxyModel());
+    QVERIFY(proxy && !proxy->isFilterEnabled());
+}
+
+void tst_DesignItemsWidget::nodeWorkingFolder()
+{
+    view()->viewExpandAll();
+    view()->selectObject(m_objects.value(QStringLiteral("nodeWithoutFolder")));
+    const QString expected = m_design->path(QStringLiteral("wf/other"));
+    QCOMPARE(view()->currentNodeWorkingFolder(), expected);
+    QVERIFY(!view()->currentNodeWorkingFolderExists());
+    UrlCatcher urls;
+    Logged logged;
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::No);
+        view()->handleActionOpenWorkingFolder();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Directory Does Not Exist Yet")});
+    }
+    QVERIFY(!QFileInfo::exists(expected));
+    QVERIFY(urls.urls.isEmpty());
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        view()->handleActionOpenWorkingFolder();
+    }
+    QVERIFY(QFileInfo(expected).isDir());
+    QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(expected)});
+    QVERIFY(logged.contains(QStringLiteral("Successfully opened node's newly created working folder directory: ")));
+    // Without the sync panel the commands answer with what is missing.
+    view()->handleActionSyncWorkingFolder();
+    QVERIFY(logged.contains(QStringLiteral("not available in this build")));
+}
+
+void tst_DesignItemsWidget::openingGoesToTheDesktop()
+{
+    view()->viewExpandAll();
+    UrlCatcher urls;
+    auto* file = qobject_cast<DesignFile*>(m_objects.value(QStringLiteral("placed")));
+    view()->selectObject(file);
+    view()->handle_itemDoubleClick(file);
+    view()->handle_actionOpenItemPath_Triggered();
+    // A double click opens the file, "Open Path" the folder that holds it.
+    QCOMPARE(urls.urls, QList<QUrl>({QUrl::fromLocalFile(file->actualFilePath()), QUrl::fromLocalFile(file->actualPath())}));
+    view()->handle_actionCopyFilePathToClipboard_Triggered();
+    QCOMPARE(QGuiApplication::clipboard()->text(), file->actualFilePath());
+    view()->handle_actionSetAsTopLevel_Triggered();
+    QVERIFY(m_design->design->getIsTopLevelFile(file));
+    // Folders and nodes do nothing on a double click.
+    urls.urls.clear();
+    view()->selectObject(m_objects.value(QStringLiteral("node")));
+    view()->handle_itemDoubleClick(m_objects.value(QStringLiteral("node")));
+    QVERIFY(urls.urls.isEmpty());
+}
+
+QTEST_MAIN(tst_DesignItemsWidget)
+#include "tst_designitemswidget.moc"
