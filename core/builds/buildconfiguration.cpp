@@ -14,6 +14,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/observer.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 
@@ -500,10 +501,18 @@ void BuildConfiguration::setRunState(RunState state, bool take_reference)
         return;
     const RunState previous = d->runState;
     d->runState = state;
+    const bool plain = state == StateNeverRun || state == StateSkipped || state == StateAborted;
     if (isUpToDate(state) && take_reference)
         d->referenceProperties.clone(&d->propertyManager, true);
-    else if (state == StateNeverRun || state == StateSkipped || state == StateAborted)
+    else if (plain)
         d->referenceProperties.deleteAll();
+    // Object trees show the name, with the run time once it has run.
+    const QList<Core::Observer*> parents = Core::Observer::parentReferences(this);
+    if (!parents.isEmpty())
+        Core::ObjectManager::setMultiContextPropertyValue(
+            this, QStringLiteral("cvx.filters.DisplayedAliasMap"),
+            plain ? configurationName() : configurationName() + QStringLiteral(" (") + elapsedText() + QLatin1Char(')'),
+            parents.first()->observerID());
     emit displayedNameChanged(displayName());
     emit runStateChanged(state, previous);
     setModificationState(true);

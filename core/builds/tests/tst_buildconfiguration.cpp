@@ -9,6 +9,7 @@
 #include <testsupport/testsupport.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/observer.h>
 
 #include <QtTest>
 
@@ -42,6 +43,7 @@ private slots:
     void stepDisplayNames();
     void bookkeeping();
     void pathStartsMove();
+    void displayedAlias();
 
 private:
     TestSupport::TemporaryFolder m_folder;
@@ -546,6 +548,27 @@ void tst_BuildConfiguration::pathStartsMove()
     QVERIFY(log.contains(QLatin1String("Not updating target path of build configuration since it does not start "
                                        "with the search path. Searching for: \"/elsewhere\"")));
     QCOMPARE(log.count(QLatin1String("Updating path starts in build step \"Test Step\"")), 2);
+}
+
+void tst_BuildConfiguration::displayedAlias()
+{
+    TestSupport::FakeDesign design;
+    Core::Observer observer(QStringLiteral("Configurations"));
+    BuildConfiguration configuration(QStringLiteral("Flow"));
+    configuration.setDesign(&design);
+    QVERIFY(observer.attachSubject(&configuration));
+    const auto alias = [&] {
+        return Core::ObjectManager::getMultiContextPropertyValue(&configuration,
+                                                                 QStringLiteral("cvx.filters.DisplayedAliasMap"),
+                                                                 observer.observerID())
+            .toString();
+    };
+    configuration.setRunState(BuildConfiguration::StateOutdated, false);
+    QCOMPARE(alias(), QStringLiteral("Flow (00:00:00.000)"));
+    QCOMPARE(configuration.displayName(), QStringLiteral("<font color='blue'>Flow (Outdated)</font>"));
+    configuration.setRunState(BuildConfiguration::StateAborted, false);
+    QCOMPARE(alias(), QStringLiteral("Flow"));
+    observer.detachSubject(&configuration);
 }
 
 QTEST_MAIN(tst_BuildConfiguration)
