@@ -37,6 +37,7 @@ private slots:
     void badFilesLeaveTheConfiguration_data();
     void badFilesLeaveTheConfiguration();
     void failedSaveKeepsTheOldFile();
+    void failedImportRestoresTheConfiguration();
     void interactiveSave();
     void saveWizard();
 
@@ -265,6 +266,41 @@ void tst_BuildConfigurationFile::failedSaveKeepsTheOldFile()
     QVERIFY2(error.contains(QLatin1String("could not be opened in WriteOnly mode.")), qPrintable(error));
     QCOMPARE(TestSupport::readFile(path), QByteArray("old content"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("flow.tvb.xml")});
+}
+
+void tst_BuildConfigurationFile::failedImportRestoresTheConfiguration()
+{
+    // A configuration class whose own reading refuses files it reads in
+    // full: what it held before comes back.
+    class Refusing : public BuildConfiguration
+    {
+    public:
+        using BuildConfiguration::BuildConfiguration;
+        bool refuse = false;
+        ExportResultFlags importXml(QDomDocument* doc, QDomElement* element,
+                                    QList<QPointer<QObject>>& list) override
+        {
+            const ExportResultFlags result = BuildConfiguration::importXml(doc, element, list);
+            return refuse && element->firstChildElement(QStringLiteral("tervalon:name")).text() == QLatin1String("Other")
+                ? Failed
+                : result;
+        }
+    };
+    BuildConfiguration other(QStringLiteral("Other"));
+    other.buildStepList(2)->insertStep(0, new TestStep);
+    const QString path = m_folder->filePath(QStringLiteral("other.tvb.xml"));
+    QCOMPARE(other.saveToFile(path, nullptr, Flags(7)), 0);
+
+    Refusing configuration(QStringLiteral("Kept"));
+    configuration.setDesign(m_design.get());
+    TestSupport::fillConfiguration(&configuration);
+    const QString before = describe(configuration);
+    configuration.refuse = true;
+    QString error;
+    QCOMPARE(configuration.loadFromFile(path, &error), 2);
+    QCOMPARE(error, QStringLiteral("XML importing on the build configuration failed. Please see the log for details."));
+    QCOMPARE(describe(configuration), before);
+    QVERIFY(configuration.isModified());
 }
 
 void tst_BuildConfigurationFile::interactiveSave()
