@@ -115,7 +115,12 @@ DesignItemInfoWidget::DesignItemInfoWidget(QWidget* parent)
 
 DesignItemInfoWidget::~DesignItemInfoWidget()
 {
+    // A field that loses the focus while the panel goes would edit an item
+    // through a panel that is half gone.
+    for (QLineEdit* field : {d->ui.txtFilePath, d->ui.txtRelativeToPath, d->ui.txtCategory})
+        disconnect(field, nullptr, this, nullptr);
     delete d;
+    d = nullptr;
 }
 
 CoreGui::TreeItemBase* DesignItemInfoWidget::treeItem() const
@@ -251,8 +256,8 @@ void DesignItemInfoWidget::showPaths(const QString& kind_label)
 {
     auto* item = qobject_cast<AbstractDesignLinkedItem*>(d->treeItem.data());
     Ui::DesignItemInfoWidget& ui = d->ui;
-    ui.txtFilePath->setStyleSheet(QString());
-    ui.txtRelativeToPath->setStyleSheet(QString());
+    ui.txtFilePath->setStyleSheet(QStringLiteral("QLineEdit{color: black}"));
+    ui.txtRelativeToPath->setStyleSheet(QStringLiteral("QLineEdit{color: black}"));
     const QString file_path = item->filePath();
     const bool relative = item->isRelative();
     if (!relative) {

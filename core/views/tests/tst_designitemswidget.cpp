@@ -1,6 +1,7 @@
 #include "itemsviewfixture.h"
 
 #include <views/designitemstreeproxymodel.h>
+#include <views/designiteminfowidget.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
 
@@ -10,6 +11,7 @@
 #include <corvexagui/searchboxwidget.h>
 #include <testsupport/scriptedanswers.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QToolBar>
@@ -344,6 +346,20 @@ void tst_DesignItemsWidget::openingGoesToTheDesktop()
     QCOMPARE(QGuiApplication::clipboard()->text(), file->actualFilePath());
     view()->handle_actionSetAsTopLevel_Triggered();
     QVERIFY(m_design->design->getIsTopLevelFile(file));
+    // "Properties" opens a window of its own on the item, read-only for a busy design.
+    m_design->design->setBusy(true, QString(), false);
+    view()->commandAction(QStringLiteral("SelectedDesignItem.Properties"))->trigger();
+    m_design->design->setBusy(false, QString(), false);
+    DesignItemInfoWidget* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<DesignItemInfoWidget*>(top))
+            panel = candidate;
+    }
+    QVERIFY(panel);
+    QCOMPARE(panel->treeItem(), file);
+    QCOMPARE(panel->windowTitle(), QStringLiteral("Design File Details"));
+    QVERIFY(panel->testAttribute(Qt::WA_DeleteOnClose));
+    delete panel;
     // Folders and nodes do nothing on a double click.
     urls.urls.clear();
     view()->selectObject(m_objects.value(QStringLiteral("node")));
