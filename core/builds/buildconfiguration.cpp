@@ -44,19 +44,6 @@ bool isUpToDate(BuildConfiguration::RunState state)
     return state == BuildConfiguration::StateUpToDateClean || state == BuildConfiguration::StateUpToDateWarnings;
 }
 
-QString changeLines(const Core::PropertyDiffInfo& diff)
-{
-    QMap<QString, QString> lines = diff.changed;
-    for (auto it = diff.added.cbegin(); it != diff.added.cend(); ++it)
-        lines.insert(it.key(), it.value() + QLatin1Char(','));
-    for (auto it = diff.removed.cbegin(); it != diff.removed.cend(); ++it)
-        lines.insert(it.key(), QLatin1Char(',') + it.value());
-    QString text = QStringLiteral("The following properties changed:\n");
-    int number = 1;
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it, ++number)
-        text += QStringLiteral("%1: %2.\n    New vs. Old = %3\n").arg(number).arg(it.key(), it.value());
-    return text;
-}
 
 // A configuration name as one folder name: no separators and no "..".
 QString folderNameOf(QString name)
@@ -832,7 +819,7 @@ void BuildConfiguration::refreshDependentProperties()
     if (isUpToDate(d->runState) && !same) {
         d->lastOutdatedStateChangeEventDescription = QStringLiteral("Detected reference property changes in "
                                                                     "configuration \"")
-            + configurationName() + QStringLiteral("\":\n\n") + changeLines(diff);
+            + configurationName() + QStringLiteral("\":\n\n") + BuildStepPropertyManager::describeDifferences(diff);
         setRunState(StateOutdated, false);
     } else if (d->runState == StateOutdated && same) {
         d->lastOutdatedStateChangeEventDescription.clear();

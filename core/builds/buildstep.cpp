@@ -76,21 +76,6 @@ void appendText(QDomDocument* doc, QDomElement* parent, const QString& name, con
     parent->appendChild(element);
 }
 
-QString propertyChangeLines(const Core::PropertyDiffInfo& diff)
-{
-    // Every differing property, by name: changed values and properties that
-    // one side lacks alike.
-    QMap<QString, QString> lines = diff.changed;
-    for (auto it = diff.added.cbegin(); it != diff.added.cend(); ++it)
-        lines.insert(it.key(), it.value() + QLatin1Char(','));
-    for (auto it = diff.removed.cbegin(); it != diff.removed.cend(); ++it)
-        lines.insert(it.key(), QLatin1Char(',') + it.value());
-    QString text = QStringLiteral("The following properties changed:\n");
-    int number = 1;
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it, ++number)
-        text += QStringLiteral("%1: %2.\n    New vs. Old = %3\n").arg(number).arg(it.key(), it.value());
-    return text;
-}
 
 } // namespace
 
@@ -616,7 +601,7 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
         if (files_same) {
             if (!d->properties.compare(&d->referenceProperties, &diff, false, true))
                 markOutdated(QStringLiteral("Detected reference property changes in step \"") + stepName()
-                             + QStringLiteral("\":\n\n") + propertyChangeLines(diff));
+                             + QStringLiteral("\":\n\n") + BuildStepPropertyManager::describeDifferences(diff));
             return;
         }
         QString text = QStringLiteral("Detected file dependencies change on step \"") + stepName()

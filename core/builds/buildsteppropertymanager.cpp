@@ -518,6 +518,21 @@ bool BuildStepPropertyManager::compare(const BuildStepPropertyManager* reference
     return same;
 }
 
+QString BuildStepPropertyManager::describeDifferences(const Core::PropertyDiffInfo& diff)
+{
+    // Changed values and properties that one side lacks alike.
+    QMap<QString, QString> lines = diff.changed;
+    for (auto it = diff.added.cbegin(); it != diff.added.cend(); ++it)
+        lines.insert(it.key(), it.value() + QLatin1Char(','));
+    for (auto it = diff.removed.cbegin(); it != diff.removed.cend(); ++it)
+        lines.insert(it.key(), QLatin1Char(',') + it.value());
+    QString text = QStringLiteral("The following properties changed:\n");
+    int number = 1;
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it, ++number)
+        text += QStringLiteral("%1: %2.\n    New vs. Old = %3\n").arg(number).arg(it.key(), it.value());
+    return text;
+}
+
 void BuildStepPropertyManager::setShowAdvancedSettings(bool show)
 {
     if (show == m_showAdvancedSettings)

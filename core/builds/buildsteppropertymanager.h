@@ -73,6 +73,9 @@ public:
 
     bool compare(const BuildStepPropertyManager* reference, Core::PropertyDiffInfo* diff, bool all_properties,
                  bool include_design_dependent) const;
+    // "The following properties changed:" and one numbered line per
+    // property, by name: its value now and in the reference.
+    static QString describeDifferences(const Core::PropertyDiffInfo& diff);
 
     bool showAdvancedSettings() const { return m_showAdvancedSettings; }
     void setShowAdvancedSettings(bool show);
