@@ -243,6 +243,8 @@ public slots:
     void showWidgetProjectsBrowser();
     void showWidgetAboutCorvexa();
     void showWidgetConfigurationWidget();
+    // The shared "Compare Designs" dialog, with no fixed design.
+    void showWidgetDesignsCompare();
 
 signals:
     // The recent designs' ids and paths, most recent first.
@@ -325,6 +327,7 @@ private:
     QPointer<QAction> m_autoMaximizeAction;
     QPointer<OpenItemsPopupDialog> m_designSwitchDialog;
     QPointer<QWidget> m_projectsBrowser;
+    QPointer<QWidget> m_designsCompareWidget;
     QPointer<QWidget> m_aboutWidget;
     QPointer<QWidget> m_configurationWidget;
     QList<BrowserMode*> m_browserModes;

@@ -8,6 +8,7 @@
 #include "openitemspopupdialog.h"
 #include "opendesignsobserver.h"
 
+#include <versioning/designcomparisonwidget.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <views/designwidget.h>
@@ -325,6 +326,13 @@ void DesignManager::showWidgetProjectsBrowser()
     if (!m_projectsBrowser)
         m_projectsBrowser = new ProjectManagement::ProjectsBrowser;
     showAndRaise(m_projectsBrowser);
+}
+
+void DesignManager::showWidgetDesignsCompare()
+{
+    if (!m_designsCompareWidget)
+        m_designsCompareWidget = new DesignComparisonWidget;
+    showAndRaise(m_designsCompareWidget);
 }
 
 void DesignManager::showWidgetAboutCorvexa()

@@ -51,10 +51,7 @@ public:
     QMap<int, QWizardPage*> wizardPages() const override;
 
     // The diff tool's program and arguments for a command line of the
-    // "Editing/diff_tool_command" setting. The command is split into words
-    // before its macros are expanded, so a file path with blanks stays one
-    // argument; "{...}" around the program keeps blanks in its path, and
-    // double quotes group a word.
+    // "Editing/diff_tool_command" setting (see TervalonCore::DiffTool).
     static bool diffToolCommand(const QString& command, const QString& first_path,
         const QString& second_path, QString* program, QStringList* arguments);
 
@@ -73,9 +70,6 @@ private slots:
 
 private:
     TervalonCore::Interfaces::IDesign* singleActiveDesign() const;
-    void showDiffToolNotSetUp() const;
-    void startDiffTool(const QString& program, const QStringList& arguments) const;
-    static void reportDiffToolFailure(const QString& program, const QStringList& arguments);
     void buildWizardPages() const;
     void browseFolder(const QString& caption, bool designs);
     void writeEnvironmentSetting(const QString& key, const QString& value) const;

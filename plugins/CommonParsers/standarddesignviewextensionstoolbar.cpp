@@ -2,10 +2,10 @@
 
 #include "standarddesignviewextensionsdata.h"
 
-#include <builds/macroexpander.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <manager/designmanager.h>
+#include <versioning/difftool.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexaprocess.h>
@@ -110,32 +110,7 @@ void StandardDesignViewExtensions::handleActionSelectTopLevel()
 bool StandardDesignViewExtensions::diffToolCommand(const QString& command,
     const QString& first_path, const QString& second_path, QString* program, QStringList* arguments)
 {
-    QString program_text;
-    QStringList words;
-    if (command.startsWith(QLatin1Char('{'))) {
-        // The program is what the braces hold; a program without arguments
-        // cannot be a diff and is not started.
-        const int end = command.indexOf(QLatin1Char('}'));
-        const QString rest = end < 0 ? QString() : command.mid(end + 1);
-        if (!rest.trimmed().isEmpty()) {
-            program_text = command.mid(1, end - 1);
-            words = QProcess::splitCommand(rest);
-        }
-    } else {
-        words = QProcess::splitCommand(command);
-        if (!words.isEmpty())
-            program_text = words.takeFirst();
-    }
-
-    TervalonCore::MacroExpander expander;
-    expander.addMacro(QStringLiteral("FILE_PATH_1"), first_path, QString());
-    expander.addMacro(QStringLiteral("FILE_PATH_2"), second_path, QString());
-    *program = Core::FileUtils::toNativeSeparators(expander.expandMacrosInExpression(program_text));
-    arguments->clear();
-    for (const QString& word : std::as_const(words))
-        arguments->append(
-            Core::FileUtils::toNativeSeparators(expander.expandMacrosInExpression(word)));
-    return !program->isEmpty();
+    return TervalonCore::DiffTool::command(command, first_path, second_path, program, arguments);
 }
 
 void StandardDesignViewExtensions::handleActionDiffFiles()
@@ -153,73 +128,7 @@ void StandardDesignViewExtensions::handleActionDiffFiles()
     const QString first_path = selected.first()->actualFilePath();
     const QString second_path = selected.last()->actualFilePath();
 
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    const QString command = settings.value(QStringLiteral("Editing/diff_tool_command")).toString();
-    if (command.isEmpty()) {
-        showDiffToolNotSetUp();
-        return;
-    }
-    QString program;
-    QStringList arguments;
-    diffToolCommand(command, first_path, second_path, &program, &arguments);
-    startDiffTool(program, arguments);
-}
-
-void StandardDesignViewExtensions::showDiffToolNotSetUp() const
-{
-    Core::Question question;
-    question.icon = QMessageBox::Information;
-    question.text = tr("Your diff tool is not set up in your external tool settings "
-                       "yet.<br><br>Please set this up "
-                       "before continuing.");
-    question.buttons = QMessageBox::NoButton;
-    question.customButtons = QStringList { tr("Set It Up"), tr("Close") };
-    question.defaultCustomButton = 1;
-    if (Core::Questions::ask(question).customButton != 0)
-        return;
-
-    if (!qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget()))
-        QMetaObject::invokeMethod(DesignManager::instance(), "showWidgetConfigurationWidget");
-    if (auto* config = qobject_cast<CoreGui::ConfigurationWidget*>(
-            CoreGui::CorvexaApplication::configWidget())) {
-        // The diff command is edited on the default editors page.
-        if (!config->setActivePage(tr("Default Editors")))
-            config->setActivePage(tr("External Editors"));
-        config->show();
-    }
-}
-
-void StandardDesignViewExtensions::startDiffTool(
-    const QString& program, const QStringList& arguments) const
-{
-    if (program.isEmpty()) {
-        reportDiffToolFailure(program, arguments);
-        return;
-    }
-    // The task removes itself from the pool and memory once the tool has ended.
-    QPointer<Core::CorvexaProcess> process
-        = new Core::CorvexaProcess(QStringLiteral("Opening Diff Tool"), true, true);
-    process->setTaskLifeTimeFlags(Core::Task::LifeTimeDestroyWhenDone);
-    process->setTaskRemoveAction(Core::Interfaces::ITask::TaskDeleteWhenRemoved);
-    Core::CorvexaCoreApplication::objectManager()->registerObject(process);
-
-    const QString folder = QFileInfo(program).path();
-    if (QFileInfo(folder).isDir())
-        process->process()->setWorkingDirectory(folder);
-    if (process->startProcess(program, arguments, QIODevice::ReadWrite, 60000))
-        process->setTaskType(Core::Interfaces::ITask::TaskLocal);
-    else
-        reportDiffToolFailure(program, arguments);
-}
-
-void StandardDesignViewExtensions::reportDiffToolFailure(
-    const QString& program, const QStringList& arguments)
-{
-    logPriorityError(
-        tr("Failed to start external diff tool. Make sure that your external diff tool is set up "
-           "correctly."));
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Debug,
-        QStringLiteral("DIFF FAIL \"%1\" %2").arg(program, arguments.join(QLatin1Char(' '))));
+    TervalonCore::DiffTool::open(first_path, second_path);
 }
 
 void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
