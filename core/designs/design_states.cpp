@@ -3,6 +3,7 @@
 
 #include "designdata.h"
 
+#include <versioning/designdiff.h>
 #include <manager/designmanager.h>
 #include <items/designfolder.h>
 #include <operations/locker.h>
@@ -11,6 +12,7 @@
 #include <corvexacore/task.h>
 #include <projectmanagement/projectmanager.h>
 
+#include <memory>
 #include <QDebug>
 #include <QSettings>
 
@@ -182,8 +184,11 @@ void Design::setModificationState(bool new_state, NotificationTargets notificati
         setDateModified(QDateTime::currentDateTime());
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     const bool automatic_diffs = settings.value(QStringLiteral("Designs/General/versioning_automatic_diffs"), false).toBool();
-    if (!d->processingCycleActive)
-        emit designChanged(new_state, automatic_diffs ? previousVersionDiff(AllDesignItems) : nullptr);
+    if (!d->processingCycleActive) {
+        // Receivers read the diff while the signal is delivered; it is the design's.
+        std::unique_ptr<DesignDiff> diff(automatic_diffs ? previousVersionDiff(AllDesignItems) : nullptr);
+        emit designChanged(new_state, diff.get());
+    }
     emit modificationStateChanged(new_state);
 }
 

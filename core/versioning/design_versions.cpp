@@ -177,7 +177,10 @@ QString Design::generateHashInfo(DesignItems items)
         const QList<DesignFile*> files = designFiles(QString(), false, true);
         task.startTask(files.size(), QString());
         visited = files.size();
+        // One notice for all the new hash codes rather than one per file.
+        startProcessingCycle();
         hashed = DesignHasher::hashAndStore(files, &task);
+        endProcessingCycle(true);
     } else {
         task.startTask(-1, QString());
     }

@@ -17,6 +17,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 namespace TervalonCore {
 
@@ -349,13 +350,19 @@ void DesignDiff::compareDetails()
     }
 }
 
+// The files are read and hashed on worker threads while the lists of added
+// and removed files are worked out here.
 void DesignDiff::compareFiles()
 {
     const QList<DesignFile*> design_files = m_design->designFiles(QString(), false, true);
     const QList<DesignFile*> baseline_files = m_baselineDesign->designFiles(QString(), false, true);
+    DesignHasher::PendingHashes design_hashes(design_files);
+    std::unique_ptr<DesignHasher::PendingHashes> baseline_hashes;
+    if (m_matchPathEndings)
+        baseline_hashes = std::make_unique<DesignHasher::PendingHashes>(baseline_files);
     m_designFilesAdded = getDesignFileListDiff(design_files, baseline_files, true);
     m_designFilesRemoved = getDesignFileListDiff(baseline_files, design_files, false);
-    m_designFilesChanged = getDesignFileChangeListDiff(baseline_files, design_files);
+    m_designFilesChanged = changedFiles(baseline_files, design_files, &design_hashes, baseline_hashes.get());
 }
 
 // Properties present on one side only are added or removed whatever the
@@ -411,28 +418,30 @@ QList<DesignFolder*> DesignDiff::getDesignFoldersListDiff(QList<DesignFolder*> w
 QList<DesignFile*> DesignDiff::getDesignFileChangeListDiff(QList<DesignFile*> baseline_files,
                                                            QList<DesignFile*> design_files)
 {
+    DesignHasher::PendingHashes design_hashes(design_files);
+    std::unique_ptr<DesignHasher::PendingHashes> baseline_hashes;
+    if (m_matchPathEndings)
+        baseline_hashes = std::make_unique<DesignHasher::PendingHashes>(baseline_files);
+    return changedFiles(baseline_files, design_files, &design_hashes, baseline_hashes.get());
+}
+
+// Matched pairs whose current hash differs from the baseline's recorded one
+// (or, matching by path endings, from the baseline's current one).
+QList<DesignFile*> DesignDiff::changedFiles(const QList<DesignFile*>& baseline_files,
+                                            const QList<DesignFile*>& design_files,
+                                            DesignHasher::PendingHashes* design_hashes,
+                                            DesignHasher::PendingHashes* baseline_hashes)
+{
     const PathIndex<DesignFile> index(design_files, m_matchPathEndings);
-    QList<QPair<DesignFile*, DesignFile*>> pairs;
-    for (DesignFile* a : baseline_files) {
-        const int found = a ? index.match(a) : -1;
-        if (found >= 0)
-            pairs.append(qMakePair(a, design_files.at(found)));
-    }
-    // Both sides of every pair are read at once on worker threads.
-    QList<DesignFile*> to_hash;
-    for (const auto& pair : std::as_const(pairs)) {
-        to_hash.append(pair.second);
-        if (m_matchPathEndings)
-            to_hash.append(pair.first);
-    }
-    const QVector<int> hashes = DesignHasher::currentHashes(to_hash);
     QList<DesignFile*> result;
-    const int stride = m_matchPathEndings ? 2 : 1;
-    for (int i = 0; i < pairs.size(); ++i) {
-        DesignFile* a = pairs.at(i).first;
-        DesignFile* b = pairs.at(i).second;
-        const int current = hashes.at(i * stride);
-        const int baseline = m_matchPathEndings ? hashes.at(i * stride + 1) : a->getHash();
+    for (int i = 0; i < baseline_files.size(); ++i) {
+        DesignFile* a = baseline_files.at(i);
+        const int found = a ? index.match(a) : -1;
+        if (found < 0)
+            continue;
+        DesignFile* b = design_files.at(found);
+        const int current = design_hashes->hash(found);
+        const int baseline = baseline_hashes ? baseline_hashes->hash(i) : a->getHash();
         if (current == baseline)
             continue;
         result.append(new DesignFile(*a));

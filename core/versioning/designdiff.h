@@ -16,6 +16,9 @@ namespace TervalonCore {
 class DesignFile;
 class DesignFolder;
 class DesignProperty;
+namespace DesignHasher {
+class PendingHashes;
+}
 namespace Interfaces {
 class IDesign;
 }
@@ -108,6 +111,9 @@ private:
     void compareFolders();
     void compareBuildConfigurations();
     void copyItemsFrom(const DesignDiff& other);
+    QList<DesignFile*> changedFiles(const QList<DesignFile*>& baseline_files, const QList<DesignFile*>& design_files,
+                                    DesignHasher::PendingHashes* design_hashes,
+                                    DesignHasher::PendingHashes* baseline_hashes);
     QString summary(bool rich) const;
     QString detailed(bool rich) const;
     QString detailsSection(bool rich) const;

@@ -20,6 +20,24 @@ class DesignFile;
 // threads, and the results come back in the order of the list.
 namespace DesignHasher {
 
+// Hashes being computed on the worker threads, started at construction; the
+// hash of file i is waited for only when it is asked for.
+class TERVALONCORE_EXPORT PendingHashes
+{
+public:
+    explicit PendingHashes(const QList<DesignFile*>& files);
+    ~PendingHashes();
+    PendingHashes(const PendingHashes&) = delete;
+    PendingHashes& operator=(const PendingHashes&) = delete;
+
+    // -1 where no hash is computed; computed tells whether one was.
+    int hash(int i, bool* computed = nullptr);
+
+private:
+    struct Data;
+    Data* d;
+};
+
 // The current hash of each file (-1 where none is computed); computed[i]
 // tells whether a hash was computed for file i.
 TERVALONCORE_EXPORT QVector<int> currentHashes(const QList<DesignFile*>& files, QVector<bool>* computed = nullptr);
