@@ -1,6 +1,8 @@
 #include "buildconfigurationdiffinfo.h"
 
 #include "buildconfiguration.h"
+#include "buildstep.h"
+#include "buildsteppropertymanager.h"
 
 #include <corvexacore/objectmanager.h>
 
@@ -76,6 +78,27 @@ bool BuildConfigurationDiffInfo::compare(const BuildConfiguration* configuration
         record->configurationProperties.changed.insert(
             QStringLiteral("Description"),
             other->configurationDescription() + QLatin1Char(',') + configuration->configurationDescription());
+    if (configuration->propertyManager() && other->propertyManager())
+        configuration->propertyManager()->compare(other->propertyManager(), &record->configurationProperties,
+                                                  true, false);
+    // Steps are compared by name; the first of a name stands for it.
+    QMap<QString, Interfaces::BuildStep*> others;
+    for (Interfaces::BuildStep* step : other->steps()) {
+        record->comparedConfigurationSteps.insert(step->displayName(), true);
+        if (!others.contains(step->displayName()))
+            others.insert(step->displayName(), step);
+    }
+    for (Interfaces::BuildStep* step : configuration->steps()) {
+        const QString name = step->displayName();
+        const bool first = !record->configurationSteps.contains(name);
+        record->configurationSteps.insert(name, true);
+        Interfaces::BuildStep* counterpart = others.value(name);
+        if (!first || !counterpart || !step->propertyManager() || !counterpart->propertyManager())
+            continue;
+        Core::PropertyDiffInfo step_diff;
+        if (!step->propertyManager()->compare(counterpart->propertyManager(), &step_diff, true, false))
+            record->stepProperties.insert(name, step_diff);
+    }
     return record->isEmpty();
 }
 

@@ -1,4 +1,6 @@
 #include <builds/buildconfiguration.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildsteppropertymanager.h>
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designnode.h>
@@ -12,6 +14,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/teststep.h>
 #include <testsupport/testsupport.h>
 
 #include <QSettings>
@@ -94,6 +97,7 @@ void tst_DesignDiff::initTestCase()
     structure->addFileAssociation(QStringLiteral("text/x-versions-vhdl"), QStringLiteral("Sources::VHDL"),
                                   QStringLiteral("HDL"));
     QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("diff")));
+    TestStep::definitionFile = m_session.writeFile(QStringLiteral("TestStep.csv"), testDefinitions());
 }
 
 void tst_DesignDiff::init()
@@ -246,7 +250,16 @@ void tst_DesignDiff::buildConfigurationsByCase()
     auto* changed = new BuildConfiguration(QStringLiteral("Debug"));
     changed->setConfigurationDescription(QStringLiteral("new <fast> & small"));
     m_design->addBuildConfiguration(changed);
-    m_baseline->addBuildConfiguration(new BuildConfiguration(QStringLiteral("Debug")));
+    auto* before = new BuildConfiguration(QStringLiteral("Debug"));
+    m_baseline->addBuildConfiguration(before);
+    // The same step in both, with a different setting.
+    for (BuildConfiguration* configuration : {changed, before}) {
+        auto* step = new TestStep;
+        step->name = QStringLiteral("Synth <1>");
+        configuration->buildStepList(2)->insertStep(0, step);
+        QVERIFY(step->propertyManager()->setPropertyValueString(QStringLiteral("Effort"),
+                                                                configuration == changed ? "7" : "5"));
+    }
     DesignDiff diff(m_design.get(), m_baseline.get(), ItemBuildConfigurations);
     QCOMPARE(diff.designBuildConfigurationsAdded(), QStringList{QStringLiteral("Release")});
     QCOMPARE(diff.designBuildConfigurationsRemoved(), QStringList{QStringLiteral("release")});
@@ -257,6 +270,9 @@ void tst_DesignDiff::buildConfigurationsByCase()
     const QString details = diff.toRichDetailedString();
     QVERIFY(details.contains(QStringLiteral("<br>* Configuration changed: Debug<br>")));
     QVERIFY(details.contains(QStringLiteral("new &lt;fast&gt; &amp; small")));
+    QVERIFY2(details.contains(QStringLiteral("% Property differences in build step \"Synth &lt;1&gt;\"<br>")),
+             qPrintable(details));
+    QVERIFY(details.contains(QStringLiteral("  > Property different: Effort")));
 }
 
 void tst_DesignDiff::otherItemsOnly()
