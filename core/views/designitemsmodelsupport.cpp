@@ -19,7 +19,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIcon>
+#include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
+#include <QTimer>
 
 namespace TervalonCore {
 namespace DesignItemsModelSupport {
@@ -29,18 +33,98 @@ namespace {
 const char s_displayName[] = "Display Name";
 const char s_description[] = "Description";
 
+// A view asks for every visible cell in one go: what every row needs of the
+// disk and of the design is looked up once per turn of the event loop.
+struct PaintCache
+{
+    QHash<QString, QSet<QString>> listings;
+    QHash<const Interfaces::IDesign*, QString> workingFolders;
+    QHash<const Interfaces::IDesign*, bool> topLevelSupport;
+    bool armed = false;
+
+    void arm()
+    {
+        if (armed || !QCoreApplication::instance())
+            return;
+        armed = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [this]() {
+            listings.clear();
+            workingFolders.clear();
+            topLevelSupport.clear();
+            armed = false;
+        });
+    }
+};
+
+PaintCache& paintCache()
+{
+    static PaintCache cache;
+    cache.arm();
+    return cache;
+}
+
 QString sharedText(const QObject* obj, const char* name)
 {
-    if (!Core::ObjectManager::propertyExists(obj, QLatin1String(name)))
+    const QVariant value = obj->property(name);
+    if (!value.isValid() || !value.canConvert<Core::SharedProperty>())
         return QString();
-    return Core::ObjectManager::getSharedProperty(obj, QLatin1String(name)).value().toString();
+    return value.value<Core::SharedProperty>().value().toString();
+}
+
+bool caseSensitiveExists(const AbstractDesignLinkedItem* item)
+{
+    if (!item->exists())
+        return false;
+    if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
+        return true;
+    const QFileInfo info(item->actualFilePath());
+    const QString folder = info.path();
+    PaintCache& cache = paintCache();
+    auto it = cache.listings.find(folder);
+    if (it == cache.listings.end()) {
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        it = cache.listings.insert(folder, QSet<QString>(entries.cbegin(), entries.cend()));
+    }
+    return it->contains(info.fileName());
 }
 
 bool itemExists(const ModelState& state, const AbstractDesignLinkedItem* item)
 {
     if (state.coloring == DesignItemsWidget::CheckExistsCaseInsensitive)
         return item->exists();
-    return item->caseSensitiveExists(Qt::CaseSensitive);
+    return caseSensitiveExists(item);
+}
+
+bool isTopLevel(DesignFile* file)
+{
+    Interfaces::IDesign* design = file ? file->design() : nullptr;
+    if (!design)
+        return false;
+    PaintCache& cache = paintCache();
+    auto it = cache.topLevelSupport.find(design);
+    if (it == cache.topLevelSupport.end())
+        it = cache.topLevelSupport.insert(design, design->supportsTopLevelSourceFile());
+    return *it && design->getIsTopLevelFile(file);
+}
+
+bool isLink(const AbstractDesignLinkedItem* item)
+{
+    Interfaces::IDesign* design = item->design();
+    if (!design)
+        return false;
+    PaintCache& cache = paintCache();
+    auto it = cache.workingFolders.find(design);
+    if (it == cache.workingFolders.end())
+        it = cache.workingFolders.insert(design, design->workingFolderPath());
+    const QString path = item->actualFilePath();
+    const QString& folder = *it;
+    if (folder.isEmpty())
+        return true;
+    if (path.compare(folder, Qt::CaseInsensitive) == 0)
+        return false;
+    return !(path.startsWith(folder, Qt::CaseInsensitive) && path.size() > folder.size()
+             && (path.at(folder.size()) == QLatin1Char('/') || path.at(folder.size()) == QDir::separator()
+                 || folder.endsWith(QDir::separator())));
 }
 
 QString displayText(const ModelState& state, AbstractDesignLinkedItem* item)
@@ -66,9 +150,10 @@ QIcon decoration(const ModelState& state, AbstractDesignLinkedItem* item)
     static const QIcon warning(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"));
     static const QIcon text_file(QStringLiteral(":/icons/text_file_16x16.png"));
     QIcon icon;
-    auto* file = qobject_cast<DesignFile*>(item);
-    if (file && file->design() && file->design()->getIsTopLevelFile(file))
-        icon = QIcon(QStringLiteral(":/icons/top_level_file_16x16.png"));
+    static const QIcon top_level(QStringLiteral(":/icons/top_level_file_16x16.png"));
+    auto* file = item->itemType() == AbstractDesignLinkedItem::TypeDesignFile ? static_cast<DesignFile*>(item) : nullptr;
+    if (file && isTopLevel(file))
+        icon = top_level;
     if (icon.isNull()) {
         const bool exists = item->exists();
         if (!exists)
@@ -80,8 +165,18 @@ QIcon decoration(const ModelState& state, AbstractDesignLinkedItem* item)
         else
             icon = text_file;
     }
-    if (item->isLink())
-        icon = QIcon(AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(icon.pixmap(16, 16)));
+    if (isLink(item)) {
+        // The same base icon always gets the same overlay.
+        static QHash<qint64, QIcon> overlays;
+        auto it = overlays.find(icon.cacheKey());
+        if (it == overlays.end()) {
+            if (overlays.size() > 512)
+                overlays.clear();
+            it = overlays.insert(icon.cacheKey(),
+                                 QIcon(AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(icon.pixmap(16, 16))));
+        }
+        icon = *it;
+    }
     return icon;
 }
 
@@ -221,9 +316,10 @@ QVariant nodeData(const ModelState& state, CoreGui::TreeNode* node, Interfaces::
 
 QVariant descriptionData(QObject* obj)
 {
-    if (!Core::ObjectManager::propertyExists(obj, QLatin1String(s_description)))
+    const QVariant value = obj->property(s_description);
+    if (!value.isValid() || !value.canConvert<Core::SharedProperty>())
         return QVariant();
-    return Core::ObjectManager::getSharedProperty(obj, QLatin1String(s_description)).value().toString();
+    return value.value<Core::SharedProperty>().value().toString();
 }
 
 bool setDescription(QObject* obj, const QVariant& value, bool allow_empty)

@@ -35,6 +35,18 @@ struct ObserverTreeModel::Node
     }
 };
 
+namespace {
+
+// The style draws its folder icon anew on every request; views ask for it
+// for every visible observer row.
+QIcon folderIcon()
+{
+    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    return icon;
+}
+
+} // namespace
+
 ObserverTreeModel::ObserverTreeModel(QObject* parent)
     : QAbstractItemModel(parent)
     , m_root(new Node)
@@ -231,11 +243,11 @@ QVariant ObserverTreeModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return node->category.section(QStringLiteral("::"), -1);
         if (role == Qt::DecorationRole)
-            return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+            return folderIcon();
         return QVariant();
     }
     if (role == Qt::DecorationRole && column == ColumnName && qobject_cast<Core::Observer*>(node->object))
-        return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        return folderIcon();
     return subjectData(node->object, node->parentObserver, column, role);
 }
 
