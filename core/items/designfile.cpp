@@ -298,10 +298,12 @@ void DesignFile::setHash(int hash)
 
 namespace {
 
-quint32 hashStep(quint32 h, const QByteArray& bytes)
+quint32 hashStep(quint32 h, const char* data, qint64 size)
 {
-    for (const char byte : bytes) {
-        h = (h << 4) + static_cast<uchar>(byte);
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    const uchar* end = p + size;
+    for (; p != end; ++p) {
+        h = (h << 4) + *p;
         const quint32 top = h & 0xf0000000u;
         h ^= top >> 23;
         h &= ~top;
@@ -313,7 +315,7 @@ quint32 hashStep(quint32 h, const QByteArray& bytes)
 
 int DesignFile::hashBytes(const QByteArray& bytes)
 {
-    return static_cast<int>(hashStep(0, bytes));
+    return static_cast<int>(hashStep(0, bytes.constData(), bytes.size()));
 }
 
 int DesignFile::hashFileContent(const QString& path, bool* ok)
@@ -324,13 +326,16 @@ int DesignFile::hashFileContent(const QString& path, bool* ok)
             *ok = false;
         return -1;
     }
+    // One buffer per thread: files of many designs are hashed on the same
+    // worker threads, and a fresh large buffer per file costs more than the
+    // hashing of a small file.
+    static thread_local QByteArray buffer(256 * 1024, Qt::Uninitialized);
     quint32 h = 0;
-    const qint64 chunk = 1 << 20;
-    while (!file.atEnd()) {
-        const QByteArray bytes = file.read(chunk);
-        if (bytes.isEmpty())
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got <= 0)
             break;
-        h = hashStep(h, bytes);
+        h = hashStep(h, buffer.constData(), got);
     }
     if (ok)
         *ok = true;
