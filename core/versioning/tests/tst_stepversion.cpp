@@ -298,7 +298,7 @@ void tst_StepVersion::revisions()
     const QString lib = QDir::toNativeSeparators(m_files->filePath(QStringLiteral("vc/lib")));
     QVERIFY(design->addDesignFolder(lib));
     auto* step = new DesignVersionStepInfo;
-    QVERIFY(design->stepVersion(step, 0, 1, nullptr, {lib.toUpper() == lib ? lib : lib}));
+    QVERIFY(design->stepVersion(step, 0, 1, nullptr, {lib + QLatin1Char('/')}));
     const QString wf = design->workingFolderPath();
     QCOMPARE(Core::ObjectManager::getSharedProperty(step, QStringLiteral("FakeVcs Revision (") + lib + ")").value(),
              QVariant(QStringLiteral("120")));
