@@ -1,5 +1,7 @@
 #include "itemsviewfixture.h"
 
+#include <views/designfilestableproxymodel.h>
+#include <views/designitemstablemodel.h>
 #include <views/designitemstreeproxymodel.h>
 #include <views/designiteminfowidget.h>
 #include <views/designitemswidget.h>
@@ -36,6 +38,7 @@ private slots:
     void otherViewsGetNoFilters();
     void nodeWorkingFolder();
     void openingGoesToTheDesktop();
+    void tableDisplay();
 
 private:
     DesignItemsWidget* view() const { return m_widget->designItemsWidget(); }
@@ -365,6 +368,39 @@ void tst_DesignItemsWidget::openingGoesToTheDesktop()
     view()->selectObject(m_objects.value(QStringLiteral("node")));
     view()->handle_itemDoubleClick(m_objects.value(QStringLiteral("node")));
     QVERIFY(urls.urls.isEmpty());
+}
+
+void tst_DesignItemsWidget::tableDisplay()
+{
+    // A table of the HDL node: its files, one of them shown as hidden.
+    DesignItemsTableModel model;
+    DesignFilesTableProxyModel proxy;
+    DesignItemsWidget table(CoreGui::ObserverWidget::TableView);
+    table.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    table.setCustomTableModel(&model);
+    table.setCustomTableProxyModel(&proxy);
+    table.setObserverContext(m_design->design->designFilesNode(QStringLiteral("HDL")));
+    table.initialize(false);
+    table.setDesign(m_design->design.get());
+    QVERIFY(table.tableView());
+    const QObject* first = model.objectForIndex(model.index(0, 0));
+    QVERIFY(first);
+    const int files = model.rowCount();
+    QVERIFY(files >= 3);
+    m_design->design->setVersion(2, 0);
+    qobject_cast<DesignFile*>(m_objects.value(QStringLiteral("placed")))->setVersionAssociation(QStringLiteral("1.0"));
+    table.refresh();
+    table.updateFilesInfoMessage();
+    QCOMPARE(proxy.rowCount(), files - 1);
+    QCOMPARE(table.searchBoxWidget()->infoText(),
+             QStringLiteral("Showing %1/%2 items(s) under node \"HDL\" which has %2 items(s) in total")
+                 .arg(files - 1)
+                 .arg(files));
+    // A node without subjects clears the message.
+    CoreGui::TreeNode empty(QStringLiteral("Empty"));
+    table.setObserverContext(&empty);
+    table.updateFilesInfoMessage();
+    QVERIFY(table.searchBoxWidget()->infoText().isEmpty());
 }
 
 QTEST_MAIN(tst_DesignItemsWidget)
