@@ -203,10 +203,13 @@ bool DesignItemsTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction ac
     auto* node = qobject_cast<CoreGui::TreeNode*>(target);
     if (!node || files.isEmpty() || files.size() != objects.size() || target == design->foldersObserver())
         return CoreGui::ObserverTreeModel::dropMimeData(data, action, row, column, parent);
-    design->startProcessingCycle();
+    Interfaces::IDesign* target_design = design;
+    const QPointer<QObject> alive = designObject;
+    target_design->startProcessingCycle();
     dropDesignFiles(files, node);
     clipboard->acceptMimeData();
-    design->endProcessingCycle(true);
+    if (alive)
+        target_design->endProcessingCycle(true);
     return true;
 }
 
@@ -219,7 +222,8 @@ bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, Core
     const QString sep = QDir::separator();
     const QString working_folder = design->workingFolderPath();
     DesignStructure* structure = design->designStructure();
-    DesignNode* structure_node = structure ? structure->designNodeWithName(node_name, true) : nullptr;
+    const QPointer<DesignNode> structure_node = structure ? structure->designNodeWithName(node_name, true) : nullptr;
+    const bool had_structure_node = structure_node;
     QString target_path;
     if (structure)
         target_path = structure_node ? working_folder + sep + structure_node->workingFolderPath(QStringLiteral("FILE_CATEGORY"))
@@ -234,13 +238,21 @@ bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, Core
     question.detailedText = QStringLiteral("Target working folder path: \n") + target_path;
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::Yes;
+    QList<QPointer<DesignFile>> guarded;
+    for (DesignFile* file : files)
+        guarded.append(file);
+    const QPointer<CoreGui::TreeNode> node_guard(node);
     const bool move_files = Core::Questions::ask(question).button == QMessageBox::Yes && !target_path.isEmpty();
+    // The question ran an event loop: the design, the node or the files may be gone.
+    if (!design || !designObject || !node_guard || (had_structure_node && !structure_node))
+        return false;
     const bool uses_category = structure_node
         && structure_node->workingFolderPath(QStringLiteral("a")) != structure_node->workingFolderPath(QStringLiteral("b"));
 
     QList<QPointer<DesignFile>> selection;
-    for (DesignFile* file : files) {
-        const QPointer<DesignFile> dragged(file);
+    for (const QPointer<DesignFile>& file : std::as_const(guarded)) {
+        if (!file || !designObject)
+            continue;
         const QString category = file->getCategoryString(QStringLiteral("::"), -1);
         const QPointer<DesignFile> moved = file->setCustomNode(node_name);
         if (!moved)

@@ -10,6 +10,8 @@
 
 #include <QTreeView>
 
+#include <functional>
+
 using namespace TervalonCore;
 using namespace ViewTests;
 
@@ -34,6 +36,7 @@ private slots:
     void drops_data();
     void drops();
     void dropsHandedOn();
+    void designGoesWhileAsking();
 
 private:
     DesignItemsWidget* view() const { return m_widget->designItemsWidget(); }
@@ -440,6 +443,56 @@ void tst_DesignItemsOperations::dropsHandedOn()
     QVERIFY(model->dropMimeData(nullptr, Qt::MoveAction, -1, -1, hdl));
     QVERIFY(QFileInfo::exists(m_design->path(QStringLiteral("wf/docs/readme.notes"))));
     QVERIFY(logged.contains(QStringLiteral("cannot name a folder")));
+}
+
+namespace {
+
+// Answers Yes (or the first custom button) after running a step, as a
+// user's event loop might while a box is open.
+class AnswerAfter : public Core::IQuestionScript
+{
+public:
+    explicit AnswerAfter(std::function<void()> step)
+        : m_step(std::move(step))
+        , m_previous(Core::Questions::script())
+    {
+        Core::Questions::setScript(this);
+    }
+    ~AnswerAfter() override { Core::Questions::setScript(m_previous); }
+    bool answer(const Core::Question& question, Core::Answer* answer) override
+    {
+        if (m_step) {
+            m_step();
+            m_step = nullptr;
+        }
+        answer->button = QMessageBox::Yes;
+        answer->customButton = question.customButtons.isEmpty() ? -1 : 0;
+        answer->accepted = true;
+        return true;
+    }
+    void record(const Core::Question&, const Core::Answer&, Source) override {}
+
+private:
+    std::function<void()> m_step;
+    Core::IQuestionScript* m_previous;
+};
+
+} // namespace
+
+void tst_DesignItemsOperations::designGoesWhileAsking()
+{
+    DesignFile* notes = m_design->add(QStringLiteral("wf/docs/readme.notes"));
+    auto* model = qobject_cast<DesignItemsTreeModel*>(view()->treeModel());
+    const QModelIndex hdl = model->indexForObject(m_design->design->designFilesNode(QStringLiteral("HDL")));
+    CoreGui::CorvexaApplication::clipboardManager()->setMimeData(new CoreGui::ObserverMimeData({notes}));
+    {
+        AnswerAfter closing([this]() {
+            m_widget->setDesign(nullptr);
+            m_design->design.reset();
+        });
+        QVERIFY(model->dropMimeData(nullptr, Qt::MoveAction, -1, -1, hdl));
+    }
+    QVERIFY(QFileInfo::exists(m_design->path(QStringLiteral("wf/docs/readme.notes"))));
 }
 
 QTEST_MAIN(tst_DesignItemsOperations)
