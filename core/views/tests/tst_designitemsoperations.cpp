@@ -37,6 +37,7 @@ private slots:
     void drops();
     void dropsHandedOn();
     void designGoesWhileAsking();
+    void designGoesWhileDeletingOrRenaming();
 
 private:
     DesignItemsWidget* view() const { return m_widget->designItemsWidget(); }
@@ -452,8 +453,9 @@ namespace {
 class AnswerAfter : public Core::IQuestionScript
 {
 public:
-    explicit AnswerAfter(std::function<void()> step)
+    explicit AnswerAfter(std::function<void()> step, const QString& text = QString())
         : m_step(std::move(step))
+        , m_text(text)
         , m_previous(Core::Questions::script())
     {
         Core::Questions::setScript(this);
@@ -468,12 +470,14 @@ public:
         answer->button = QMessageBox::Yes;
         answer->customButton = question.customButtons.isEmpty() ? -1 : 0;
         answer->accepted = true;
+        answer->text = m_text;
         return true;
     }
     void record(const Core::Question&, const Core::Answer&, Source) override {}
 
 private:
     std::function<void()> m_step;
+    QString m_text;
     Core::IQuestionScript* m_previous;
 };
 
@@ -493,6 +497,29 @@ void tst_DesignItemsOperations::designGoesWhileAsking()
         QVERIFY(model->dropMimeData(nullptr, Qt::MoveAction, -1, -1, hdl));
     }
     QVERIFY(QFileInfo::exists(m_design->path(QStringLiteral("wf/docs/readme.notes"))));
+}
+
+void tst_DesignItemsOperations::designGoesWhileDeletingOrRenaming()
+{
+    for (int step = 0; step < 2; ++step) {
+        init();
+        DesignFile* file = m_design->add(QStringLiteral("wf/src/a.vhd"));
+        const QString path = file->actualFilePath();
+        select(file);
+        auto closing = [this]() {
+            m_widget->setDesign(nullptr);
+            m_design->design.reset();
+        };
+        AnswerAfter answer(closing, QStringLiteral("b.vhd"));
+        if (step == 0)
+            view()->commandAction(QStringLiteral("SelectedDesignItem.DeletePhysicalFile"))->trigger();
+        else
+            view()->handle_actionRenameFile_Triggered();
+        QVERIFY(!m_design->design);
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(m_design->path(QStringLiteral("wf/src/b.vhd"))));
+        cleanup();
+    }
 }
 
 QTEST_MAIN(tst_DesignItemsOperations)
