@@ -78,8 +78,8 @@ void ObserverWidget::setReadOnly(bool read_only)
                                     : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked;
     m_ui->treeView->setEditTriggers(triggers);
     m_ui->tableView->setEditTriggers(triggers);
-    m_ui->treeView->setAcceptDrops(!read_only && m_observer
-                                   && (m_observer->displayHints()->dragDropHint() & Core::ObserverHints::AcceptDrops));
+    // The model decides what it takes; a read-only view takes nothing.
+    m_ui->treeView->setAcceptDrops(!read_only);
     refreshActions();
 }
 

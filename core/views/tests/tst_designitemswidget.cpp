@@ -187,8 +187,11 @@ void tst_DesignItemsWidget::readOnlyAndLock()
                             "Copy To Working Folder(off) Move To Working Folder(off) Relocate In Working Folder(off) - "
                             "Delete(off) Make Copy(off) Remove(off) Rename(off) Append Current Version Number(off) "
                             "Set Display Name(off) Set As Top Level(off) - Extension Action - Properties"));
+    QVERIFY(!view()->treeView()->acceptDrops());
     m_design->design->setForcedReadOnly(false);
     view()->setReadOnly(false);
+    QVERIFY(view()->treeView()->acceptDrops());
+    QVERIFY(view()->treeView()->dragEnabled());
     // Selecting a node after a file clears the item; two objects clear both.
     view()->selectObject(m_objects.value(QStringLiteral("node")));
     QVERIFY(!view()->currentItem());
