@@ -10,6 +10,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/xmltext.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
@@ -273,12 +274,21 @@ IExportable::ExportResultFlags BuildConfiguration::saveToFile(const QString& fil
         return Failed;
     }
 
+    // Text that XML cannot carry would make a file that does not read back.
+    QString body;
+    QString serialize_error;
+    if (!Core::XmlText::serialize(doc, 2, &body, &serialize_error)) {
+        if (error_msg)
+            *error_msg = serialize_error;
+        logFailure(serialize_error);
+        return Failed;
+    }
     const QByteArray content = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
         + QStringLiteral("<!--Created by %1 v%2 on %3-->\n")
               .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                    QDateTime::currentDateTime().toString(Qt::TextDate))
               .toUtf8()
-        + doc.toByteArray(2);
+        + body.toUtf8();
     Core::SafeFileWriter writer(path);
     QString write_error;
     if (!writer.open(&write_error)) {
@@ -329,7 +339,7 @@ IExportable::ExportResultFlags BuildConfiguration::loadFromFile(const QString& f
     QString parse_error;
     int error_line = 0;
     int error_column = 0;
-    const bool parsed = doc.setContent(file.readAll(), false, &parse_error, &error_line, &error_column);
+    const bool parsed = Core::XmlText::parse(&doc, &file, &parse_error, &error_line, &error_column);
     file.close();
     if (!parsed) {
         const QString message = QStringLiteral("The build configuration input file could not be parsed by "

@@ -38,6 +38,7 @@ private slots:
     void badFilesLeaveTheConfiguration();
     void failedSaveKeepsTheOldFile();
     void failedImportRestoresTheConfiguration();
+    void textXmlCannotCarryIsRefused();
     void interactiveSave();
     void saveWizard();
 
@@ -221,6 +222,7 @@ void tst_BuildConfigurationFile::badFilesLeaveTheConfiguration_data()
     QTest::newRow("not xml") << QByteArray("<tervalon:buildConfiguration><open>")
                              << "could not be parsed by QDomDocument. Error on line 1 column ";
     QTest::newRow("empty") << QByteArray("") << "could not be parsed by QDomDocument.";
+    QTest::newRow("nested too deep") << QByteArray("<a>").repeated(100000) << "could not be parsed by QDomDocument.";
 }
 
 void tst_BuildConfigurationFile::badFilesLeaveTheConfiguration()
@@ -301,6 +303,17 @@ void tst_BuildConfigurationFile::failedImportRestoresTheConfiguration()
     QCOMPARE(error, QStringLiteral("XML importing on the build configuration failed. Please see the log for details."));
     QCOMPARE(describe(configuration), before);
     QVERIFY(configuration.isModified());
+}
+
+void tst_BuildConfigurationFile::textXmlCannotCarryIsRefused()
+{
+    const QString path = m_folder->writeFile(QStringLiteral("flow.tvb.xml"), "old content");
+    BuildConfiguration configuration(QStringLiteral("Flow"));
+    configuration.setConfigurationDescription(QStringLiteral("bell \a here"));
+    QString error;
+    QCOMPARE(configuration.saveToFile(path, &error, Flags(5)), 2);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(TestSupport::readFile(path), QByteArray("old content"));
 }
 
 void tst_BuildConfigurationFile::interactiveSave()
