@@ -107,6 +107,17 @@ void tst_BuildConfiguration::listOperations()
     QVERIFY(first->propertyManager()->containsProperty(QStringLiteral("Effort")));
     QVERIFY(configuration.isModified());
 
+    // Moving marks the configuration modified and due for a refresh.
+    configuration.setModificationState(false, 3);
+    QSignalSpy moved(list, &BuildStepList::stepMoved);
+    list->moveStepUp(1);
+    QCOMPARE(list->steps(), (QList<TervalonCore::Interfaces::BuildStep*>{second, first}));
+    list->moveStepDown(0);
+    QCOMPARE(list->steps(), (QList<TervalonCore::Interfaces::BuildStep*>{first, second}));
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(moved.first(), (QList<QVariant>{1, 0}));
+    QVERIFY(configuration.isModified());
+
     // A step whose task is busy cannot be removed.
     second->task()->startTask();
     QSignalSpy removed(list, &BuildStepList::stepRemoved);

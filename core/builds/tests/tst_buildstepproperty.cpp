@@ -137,6 +137,11 @@ void tst_BuildStepProperty::limitsAndEnums()
     files.setType(BuildStepProperty::TypeFileList);
     files.setValueString(QStringLiteral("b,a"));
     QCOMPARE(files.fileListString(BuildStepProperty::FileListStringFormat_0), QStringLiteral("{\"a\" \"b\" }"));
+    files.setDefaultValueString(QStringLiteral("x,y"));
+    files.setListSeperatorBackend(QStringLiteral(";"));
+    QCOMPARE(files.valueString(), QStringLiteral("a;b"));
+    QCOMPARE(files.defaultValueString(), QStringLiteral("x;y"));
+    QCOMPARE(files.fileList(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 
     BuildStepProperty text;
     text.setValueString(QStringLiteral("Upper"));
