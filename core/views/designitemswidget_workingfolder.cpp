@@ -60,7 +60,7 @@ void DesignItemsWidget::handleActionOpenWorkingFolder()
     question.informativeText = QStringLiteral("Do you want to create and open it?");
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::Yes;
-    if (Core::Questions::ask(question).button != QMessageBox::Yes)
+    if (Core::Questions::ask(question).button != QMessageBox::Yes || !isBound())
         return;
     if (!QDir().mkpath(path)) {
         Core::Question failed;
