@@ -29,7 +29,7 @@ namespace TervalonCore {
 
 namespace {
 
-struct CommandSpec
+struct CommandEntry
 {
     QAction* DesignItemsWidgetData::*field;
     const char* text;
@@ -40,7 +40,7 @@ struct CommandSpec
 };
 
 // The view's commands, in the order they are made.
-const CommandSpec s_commands[] = {
+const CommandEntry s_commands[] = {
     {&DesignItemsWidgetData::actionOpenFolder, "Browse Directory", nullptr, "SelectedDesignItem.BrowseFolder",
      "Design Items", nullptr},
     {&DesignItemsWidgetData::actionOpenItemPath, "Open Path", ":/corvexa/coregui/icons/file_open_16x16.png",
@@ -146,16 +146,16 @@ void DesignItemsWidget::createCommands()
 {
     CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
     const QList<int> contexts{Core::CorvexaCoreApplication::contextManager()->registerContext(globalMetaType())};
-    for (const CommandSpec& spec : s_commands) {
-        auto* action = new QAction(tr(spec.text), this);
-        if (spec.icon)
-            action->setIcon(QIcon(QString::fromLatin1(spec.icon)));
-        if (spec.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
-        d->*(spec.field) = action;
-        d->commands.insert(QString::fromLatin1(spec.id), action);
-        if (CoreGui::Command* command = actions->registerAction(QString::fromLatin1(spec.id), action, contexts))
-            command->setCategory(Core::CorvexaCategory(tr(spec.category)));
+    for (const CommandEntry& entry : s_commands) {
+        auto* action = new QAction(tr(entry.text), this);
+        if (entry.icon)
+            action->setIcon(QIcon(QString::fromLatin1(entry.icon)));
+        if (entry.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        d->*(entry.field) = action;
+        d->commands.insert(QString::fromLatin1(entry.id), action);
+        if (CoreGui::Command* command = actions->registerAction(QString::fromLatin1(entry.id), action, contexts))
+            command->setCategory(Core::CorvexaCategory(tr(entry.category)));
     }
     connect(d->actionOpenWorkingFolder, &QAction::triggered, this, &DesignItemsWidget::handleActionOpenWorkingFolder);
     connect(d->actionSyncWorkingFolder, &QAction::triggered, this, &DesignItemsWidget::handleActionSyncWorkingFolder);
