@@ -47,6 +47,11 @@ bool invoke(const char* name)
     return method.isValid() && method.invoke(manager, Qt::DirectConnection);
 }
 
+bool canInvoke(const char* name)
+{
+    return callable(DesignManager::instance(), name).isValid();
+}
+
 QStringList activeDesignIds()
 {
     return DesignManager::instance()->activeDesignIds();

@@ -22,6 +22,8 @@ namespace DesignManagerLink {
 // Runs the design manager's slot or invokable without arguments; false when
 // it has none of that name.
 TERVALONCORE_EXPORT bool invoke(const char* name);
+// Whether the design manager offers a slot or invokable of that name.
+TERVALONCORE_EXPORT bool canInvoke(const char* name);
 // The active design ids, first the active one; empty without designs.
 TERVALONCORE_EXPORT QStringList activeDesignIds();
 // Hands the program's arguments, as the list they are, to the design manager,

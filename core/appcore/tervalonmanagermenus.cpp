@@ -76,12 +76,18 @@ CoreGui::Command* addLiveCommand(CoreGui::ActionContainer* menu, const QList<int
 }
 
 // A command of the standard context whose action runs a window slot of the
-// design manager.
+// design manager; disabled, saying so, while the manager has no such window.
 void addDesignManagerCommand(CoreGui::ActionContainer* menu, const QList<int>& standard, const QString& id,
                              const QString& text, const char* iconPath, const char* slotName)
 {
     auto action = new QAction(icon(iconPath), text, TervalonManager::instance());
     const QByteArray name(slotName);
+    if (!DesignManagerLink::canInvoke(slotName)) {
+        action->setEnabled(false);
+        action->setToolTip(QCoreApplication::translate("TervalonCore::TervalonManager",
+                                                       "\"%1\" is not available in this workbench yet.")
+                               .arg(text));
+    }
     QObject::connect(action, &QAction::triggered, TervalonManager::instance(),
                      [name] { DesignManagerLink::invoke(name.constData()); });
     menu->addAction(actions()->registerAction(id, action, standard));

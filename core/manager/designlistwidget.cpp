@@ -65,11 +65,9 @@ void DesignListWidget::createAddDesignButton()
     tool_bar->addWidget(m_addDesignButton);
 
     auto* menu = new QMenu(m_addDesignButton);
-    // The creation and import dialog is not part of this workbench yet: the
-    // entry is shown, but offers nothing until it is.
     QAction* create = menu->addAction(QIcon(QLatin1String(kNewIcon)), tr("Create/Import Design"));
     create->setObjectName(QStringLiteral("Create/Import Design"));
-    create->setEnabled(false);
+    connect(create, &QAction::triggered, DesignManager::instance(), &DesignManager::showWidgetNewDesign);
     m_addDesignButton->setMenu(menu);
 }
 

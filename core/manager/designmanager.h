@@ -245,6 +245,8 @@ public slots:
     void showWidgetConfigurationWidget();
     // The shared "Compare Designs" dialog, with no fixed design.
     void showWidgetDesignsCompare();
+    // "Create / Import Design", made on the first call and kept.
+    void showWidgetNewDesign();
 
 signals:
     // The recent designs' ids and paths, most recent first.
@@ -330,6 +332,7 @@ private:
     QPointer<QWidget> m_designsCompareWidget;
     QPointer<QWidget> m_aboutWidget;
     QPointer<QWidget> m_configurationWidget;
+    QPointer<QWidget> m_newDesignDialog;
     QList<BrowserMode*> m_browserModes;
     QList<QAction*> m_actions;
 

@@ -145,6 +145,10 @@ void DesignManager::initializeActions()
     view_menu->addAction(actions->registerAction(QStringLiteral("General.AutoMaximizeDesignWidgets"), auto_maximize,
                                                  context));
 
+    auto* new_design = new QAction(tr("New Design"), this);
+    connect(new_design, &QAction::triggered, this, &DesignManager::showWidgetNewDesign);
+    actions->registerAction(QStringLiteral("File.New.Design"), new_design, context);
+
     auto* next_design = new QAction(tr("Goto Next Design"), this);
     next_design->setShortcut(QKeySequence(QStringLiteral("Ctrl+`")));
     connect(next_design, &QAction::triggered, this, &DesignManager::showGoToNextDesign);

@@ -9,6 +9,7 @@
 #include "opendesignsobserver.h"
 
 #include <versioning/designcomparisonwidget.h>
+#include <creation/adddesigndialog.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <views/designwidget.h>
@@ -358,6 +359,15 @@ void DesignManager::showWidgetConfigurationWidget()
         m_configurationWidget = widget;
     }
     showAndRaise(m_configurationWidget);
+}
+
+void DesignManager::showWidgetNewDesign()
+{
+    if (!m_newDesignDialog) {
+        m_newDesignDialog = new AddDesignDialog;
+        m_newDesignDialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    showAndRaise(m_newDesignDialog);
 }
 
 } // namespace TervalonCore
