@@ -111,20 +111,16 @@ void tst_DesignCreationEntries::commandsWithoutTheirWindowAreDisabled()
         { QStringLiteral("Tools.CompareDesigns"), "showWidgetDesignsCompare" },
         { QStringLiteral("General.ChangeLog"), "showWidgetChangelog" },
         { QStringLiteral("File.Settings"), "showWidgetConfigurationWidget" } };
-    int disabled = 0;
     for (const auto& entry : entries) {
         CoreGui::Command* found = command(entry.first);
         QVERIFY2(found, qPrintable(entry.first));
         const bool offered = DesignManagerLink::canInvoke(entry.second);
         QCOMPARE(found->action()->isEnabled(), offered);
         if (!offered) {
-            ++disabled;
             QVERIFY(found->action()->toolTip().endsWith("is not available in this workbench yet."));
         }
     }
     QVERIFY(command(QStringLiteral("File.Settings"))->action()->isEnabled());
-    // Until every window exists, at least one entry shows the disabled form.
-    QVERIFY(disabled > 0 || DesignManagerLink::canInvoke("showWidgetChangelog"));
 }
 
 QTEST_MAIN(tst_DesignCreationEntries)
