@@ -2,6 +2,8 @@
 
 #include "appcorelog.h"
 
+#include <corvexacore/guardedremoval.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -111,7 +113,7 @@ bool InstanceMessageKey::load(const QString& sessionFolderPath, QString* error)
         AppCoreLog::warning(QObject::tr("The instance key file %1 was open to other users or "
                                         "unreadable; it is replaced by a new key.")
                                 .arg(path));
-        if (!QFile::remove(path)) {
+        if (!Core::GuardedRemoval::removeFile(path, sessionFolderPath, nullptr)) {
             if (error)
                 *error = QObject::tr("Cannot replace the instance key file %1").arg(path);
             return false;

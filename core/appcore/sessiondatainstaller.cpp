@@ -1,5 +1,6 @@
 #include "sessiondatainstaller.h"
 
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/safefilewriter.h>
 
 #include <QCryptographicHash>
@@ -49,7 +50,7 @@ bool writeManifest(const QString& path, const QMap<QString, QByteArray>& entries
 
 bool replaceFile(const QString& source, const QString& target, QString* error)
 {
-    QFile::remove(target);
+    Core::GuardedRemoval::removeFile(target, QFileInfo(target).absolutePath(), nullptr);
     if (QFile::copy(source, target))
         return true;
     if (error)

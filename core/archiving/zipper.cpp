@@ -4,6 +4,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
@@ -533,7 +534,8 @@ bool Zipper::zipFolderPrivate(const QString& folder_path, const QString& output_
     if (output_file.isEmpty())
         return recordError(QStringLiteral("Zipper::zipFolder() got an empty output_file parameter."));
     d->processCompleted = false;
-    if (QFileInfo::exists(output_file) && !QFile::remove(output_file))
+    if (QFileInfo::exists(output_file)
+        && !Core::GuardedRemoval::removeFile(output_file, QFileInfo(output_file).absolutePath(), nullptr))
         return recordError(
             QStringLiteral("Zipper::zipFolder() failed to remove existing output file at path: ")
             + output_file);
@@ -570,7 +572,7 @@ bool Zipper::zipFolder(const QString& folder_path, const QString& output_file, Z
     const bool finished = runFinishedWell(QStringLiteral("The zip process failed with error code "));
     if (!d->renameArchiveTo.isEmpty()) {
         if (!finished) {
-            QFile::remove(d->partialArchive);
+            Core::GuardedRemoval::removeFile(d->partialArchive, QFileInfo(d->partialArchive).absolutePath(), nullptr);
             return false;
         }
         if (!QFile::rename(d->partialArchive, d->renameArchiveTo)) {
@@ -649,7 +651,7 @@ bool Zipper::checkExtractedLinks(const QString& destination_path)
         const QString target = QDir::cleanPath(link.symLinkTarget());
         if (isSameOrInside(target, root))
             continue;
-        QFile::remove(link.absoluteFilePath());
+        Core::GuardedRemoval::removeFile(link.absoluteFilePath(), root, nullptr);
         return recordError(QStringLiteral("Zipper::unzipFolder() removed the link \"%1\" of archive "
                                           "entries, which points outside the destination folder "
                                           "to: %2")
@@ -785,7 +787,7 @@ bool Zipper::copyFolderPrivate(const QString& source_path, const QString& destin
     if (!Core::CorvexaFileInfo::isValidFilePath(destination_path))
         return recordError(QStringLiteral("Zipper::moveFolder() got a destination path which "
                                           "contains invalid characters: : * ? \" < > |"));
-    if (QFileInfo::exists(tmp_file) && !QFile::remove(tmp_file)) {
+    if (QFileInfo::exists(tmp_file) && !Core::GuardedRemoval::removeFile(tmp_file, QFileInfo(tmp_file).absolutePath(), nullptr)) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())
             && QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
@@ -801,7 +803,7 @@ bool Zipper::copyFolderPrivate(const QString& source_path, const QString& destin
         d->processCompleted = true;
         return false;
     }
-    if (QFileInfo::exists(tmp_file) && !QFile::remove(tmp_file))
+    if (QFileInfo::exists(tmp_file) && !Core::GuardedRemoval::removeFile(tmp_file, QFileInfo(tmp_file).absolutePath(), nullptr))
         recordError(QStringLiteral("Failed to remove newly created temporary file at path: ")
                     + tmp_file);
     return true;
@@ -902,7 +904,7 @@ bool Zipper::removeMovedSource(const QString& source_path, const QStringList& mo
                                bool everything)
 {
     if (everything)
-        return Core::FileUtils::removeDir(source_path);
+        return Core::GuardedRemoval::remove(source_path, source_path, nullptr);
     bool removedAll = true;
     for (const QString& entry : moved) {
         const QString path = source_path + QLatin1Char('/') + entry;
@@ -910,9 +912,9 @@ bool Zipper::removeMovedSource(const QString& source_path, const QStringList& mo
         if (info.isDir() && !info.isSymLink()) {
             const QDir folder(path);
             if (folder.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                removedAll &= QDir().rmdir(path);
+                removedAll &= Core::GuardedRemoval::remove(path, source_path, nullptr);
         } else {
-            removedAll &= QFile::remove(path);
+            removedAll &= Core::GuardedRemoval::removeFile(path, source_path, nullptr);
         }
     }
     if (removedAll)

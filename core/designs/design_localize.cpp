@@ -12,6 +12,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
@@ -303,7 +304,7 @@ bool DesignLocalizeRun::emptyDestination()
             Logger::Error);
         return false;
     }
-    if (!FileUtils::removeDir(m_destination)) {
+    if (!Core::GuardedRemoval::remove(m_destination, m_destination, nullptr)) {
         log(tr("Failed to remove existing localization destination folder path at: ")
                 + m_destination,
             Logger::Error);
@@ -472,7 +473,7 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         }
         if (handling == IDesign::ConflictOverwrite) {
             // The folder in the way must not hold anything of the design.
-            if (mayNotRemove(target) || !FileUtils::removeDir(target)) {
+            if (mayNotRemove(target) || !Core::GuardedRemoval::remove(target, m_destination, nullptr)) {
                 count(false, Failed, path);
                 step(tr("Failed to remove folder in destination folder at path while getting ready "
                         "to overwrite "
@@ -603,7 +604,7 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
                                                       : IDesign::ConflictSkip;
         if (handling == IDesign::ConflictOverwrite) {
             // A file the design itself refers to is never deleted to make room.
-            if (mayNotRemove(target) || !QFile::remove(target)) {
+            if (mayNotRemove(target) || !Core::GuardedRemoval::removeFile(target, m_destination, nullptr)) {
                 count(true, Failed, path);
                 step(tr("Failed to overwrite file in destination folder at path: ") + path);
                 return;

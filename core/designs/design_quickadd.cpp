@@ -12,6 +12,7 @@
 #include <structures/fileassociation.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
@@ -64,16 +65,17 @@ struct Transfer
 // Takes back what a quick copy or move did before it was cancelled: copies are
 // removed, moved files go back where they came from. What cannot be taken back
 // is returned, so that it is not left behind unreferenced.
-QList<Transfer> undoTransfers(const QList<Transfer>& transfers, bool move)
+QList<Transfer> undoTransfers(const QList<Transfer>& transfers, bool move, const QString& working_folder)
 {
     QList<Transfer> kept;
     for (auto it = transfers.crbegin(); it != transfers.crend(); ++it) {
         bool undone = false;
         if (!move) {
-            undone = QFile::remove(it->target);
+            undone = Core::GuardedRemoval::removeFile(it->target, working_folder, nullptr);
         } else if (!existsAt(it->source)) {
             undone = QFile::rename(it->target, it->source)
-                     || (QFile::copy(it->target, it->source) && QFile::remove(it->target));
+                     || (QFile::copy(it->target, it->source)
+                         && Core::GuardedRemoval::removeFile(it->target, working_folder, nullptr));
         }
         if (!undone)
             kept.append(*it);
@@ -170,7 +172,7 @@ void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
         // What cannot be taken back stays referenced by the design rather
         // than left behind in its working folder.
         QList<QPointer<DesignFile>> kept;
-        for (const Transfer& transfer : undoTransfers(transfers, move))
+        for (const Transfer& transfer : undoTransfers(transfers, move, workingFolderPath()))
             kept.append(new DesignFile(transfer.target, QString()));
         for (const QPointer<DesignFile>& file : std::as_const(files))
             delete file.data();
@@ -208,7 +210,7 @@ void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
                 abandon();
                 return;
             }
-            if (!QFile::remove(target)) {
+            if (!Core::GuardedRemoval::removeFile(target, workingFolderPath(), nullptr)) {
                 Core::Questions::critical(nullptr, QStringLiteral("Target File Removal Failed"),
                                           QStringLiteral("The target file could not be removed. Do you have it open "
                                                          "somewhere?<br><br>Please make sure its not in use somewhere "
@@ -224,7 +226,7 @@ void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
             // A move that copied but could not remove its source leaves the
             // source intact: its copy goes again rather than lingering.
             if (existsAt(source) && existsAt(target) && !sameFileOnDisk(source, target))
-                QFile::remove(target);
+                Core::GuardedRemoval::removeFile(target, workingFolderPath(), nullptr);
             continue;
         }
         transfers.append({source, target});

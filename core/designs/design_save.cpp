@@ -8,6 +8,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
@@ -102,7 +103,7 @@ void Design::cleanUpStaleDesignFiles(const QString& target_path)
                     + dq + name + dq + QStringLiteral(" in place: it belongs to another design."));
             continue;
         }
-        if (QFile::remove(path)) {
+        if (Core::GuardedRemoval::removeFile(path, folder.absolutePath(), nullptr)) {
             removeDesignFile(QDir::toNativeSeparators(path));
             Logging::Logger::instance()->logMessage(
                 QString(), Logging::Logger::Info,

@@ -10,6 +10,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <logging/logger.h>
 
@@ -58,7 +59,7 @@ bool Design::clearTemporaryFolder() const
     if (!DesignTemporaryFolder::isMadeByProgram(path))
         return true;
     const QString name = designName();
-    if (!Core::FileUtils::removeDir(path)) {
+    if (!Core::GuardedRemoval::remove(path, workingFolderPath(), nullptr)) {
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
                                                 QStringLiteral("Failed to delete design ") + name
                                                     + QStringLiteral("'s temporary directory at: ") + path);

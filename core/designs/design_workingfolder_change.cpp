@@ -11,6 +11,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
@@ -316,8 +317,9 @@ bool WorkingFolderChange::moveFolderContents(const QString& old_path)
     Zipper zipper;
     if (zipper.moveFolderContents(old_path, m_path))
         return true;
-    if (created)
-        QDir().rmdir(m_path);
+    // Only the empty folder made here goes again.
+    if (created && QDir(m_path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        Core::GuardedRemoval::remove(m_path, m_path, nullptr);
     log(QStringLiteral("Failed to move working folder contents of ") + quotedName()
             + QStringLiteral(" from working folder path to new working folder path. Current: ") + old_path
             + QStringLiteral(", New: ") + m_path,
@@ -338,10 +340,13 @@ bool WorkingFolderChange::commit(const QString& old_path)
     if (m_removeOld && m_design->workingFolderPath() != old_path && !old_path.isEmpty()
         && QFileInfo(old_path).isDir()) {
         emit m_design->freeDesignResources();
-        if (Core::FileUtils::removeDir(old_path)) {
+        QString error;
+        if (Core::GuardedRemoval::remove(old_path, old_path, &error)) {
             log(QStringLiteral("Successfully removed old working folder at: ") + old_path, Logging::Logger::Info);
         } else {
-            log(QStringLiteral("Failed to remove old working folder at: ") + old_path, Logging::Logger::Error);
+            log(QStringLiteral("Failed to remove old working folder at: ") + old_path + QStringLiteral(". ")
+                    + error,
+                Logging::Logger::Error);
             result = false;
         }
     }

@@ -6,6 +6,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
 
 #include <QFileInfo>
@@ -35,10 +36,13 @@ bool WorkingFolderChange::emptyTarget()
     log(QStringLiteral("Removing existing target path to be used as new working folder for design ") + quotedName()
             + QStringLiteral(" at path: ") + m_path,
         Logging::Logger::Info);
-    if (Core::FileUtils::removeDir(m_path)) {
+    QString error;
+    if (Core::GuardedRemoval::remove(m_path, m_path, &error)) {
         m_mayRename = true;
     } else {
-        log(QStringLiteral("Failed to remove target working folder path at: ") + m_path, Logging::Logger::Error);
+        log(QStringLiteral("Failed to remove target working folder path at: ") + m_path + QStringLiteral(". ")
+                + error,
+            Logging::Logger::Error);
         m_mayRename = false;
     }
     m_removeOld = !m_samePath;

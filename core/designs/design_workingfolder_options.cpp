@@ -6,6 +6,7 @@
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
@@ -93,7 +94,7 @@ void Design::removeStructureOverviewFiles()
         const QString path = QDir::toNativeSeparators(file.filePath());
         const QString where = dq + path + dq + QStringLiteral(" in working folder of design ") + dq + designName()
                               + dq + QLatin1Char('.');
-        if (QFile::remove(path)) {
+        if (Core::GuardedRemoval::removeFile(path, workingFolderPath(), nullptr)) {
             removeDesignFile(path);
             logMessage(Logging::Logger::Info,
                        QStringLiteral("Successfully cleaned up existing folder structure file ") + where);

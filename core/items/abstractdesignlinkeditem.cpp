@@ -8,6 +8,7 @@
 #include <structures/fileassociation.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
@@ -21,6 +22,7 @@
 #include <QUrl>
 
 using Core::FileUtils;
+using Core::GuardedRemoval;
 using Core::ObjectManager;
 using Core::SharedProperty;
 
@@ -347,6 +349,24 @@ bool AbstractDesignLinkedItem::confirmFolderRemoval(const QString& path, bool si
 
 bool AbstractDesignLinkedItem::removeFromComputer(bool silent)
 {
+    // Inside the working folder the removal stays inside it; an item linked
+    // from elsewhere is confined to itself (a file to its own folder).
+    const QString path = actualFilePath();
+    Interfaces::IDesign* owner = design();
+    QString root = owner ? owner->workingFolderPath() : QString();
+    if (root.isEmpty() || !GuardedRemoval::refusalReason(path, root).isEmpty())
+        root = d->itemType == TypeDesignFolder
+                   ? path
+                   : GuardedRemoval::physicalPath(path, false).section(QLatin1Char('/'), 0, -2);
+    QString error;
+    const bool removed = removeFromComputer(silent, root, &error);
+    if (!removed && !error.isEmpty())
+        logMessage(Logging::Logger::Warning, error);
+    return removed;
+}
+
+bool AbstractDesignLinkedItem::removeFromComputer(bool silent, const QString& root, QString* error)
+{
     if (!silent
         && !confirmFirmwareRepositoryChange(tr("You are attempting to remove a file from your firmware "
                                                "repository path.")))
@@ -355,18 +375,27 @@ bool AbstractDesignLinkedItem::removeFromComputer(bool silent)
     // A relative path would be resolved against the process's current folder,
     // which is nothing the user chose.
     if (path.isEmpty() || QFileInfo(path).isRelative()) {
-        logMessage(Logging::Logger::Warning,
-                   tr("Did not remove \"%1\": the item has no absolute path.").arg(path));
+        if (error)
+            *error = tr("Did not remove \"%1\": the item has no absolute path.").arg(path);
         return false;
     }
-    if (d->itemType == TypeDesignFile)
-        return QFile::remove(path);
-    if (d->itemType == TypeDesignFolder) {
-        if (!confirmFolderRemoval(path, silent))
-            return false;
-        return FileUtils::removeDir(path);
+    if (d->itemType == TypeDesignFolder && !confirmFolderRemoval(path, silent))
+        return false;
+    if (d->itemType != TypeDesignFile && d->itemType != TypeDesignFolder)
+        return false;
+    // A file item never takes a folder that now stands in its place with it.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        if (error)
+            *error = tr("Did not remove \"%1\": it does not exist.").arg(path);
+        return false;
     }
-    return false;
+    if (d->itemType == TypeDesignFile && info.isDir() && !info.isSymLink()) {
+        if (error)
+            *error = tr("Did not remove \"%1\": a folder stands where the file was.").arg(path);
+        return false;
+    }
+    return GuardedRemoval::remove(path, root, error);
 }
 
 } // namespace TervalonCore

@@ -74,6 +74,10 @@ public:
     // design's working folder, or of no design, are deleted only when the user
     // agrees; a silent call never asks and so never deletes those.
     bool removeFromComputer(bool silent = false);
+    // The same, confined to root: nothing outside it (resolved physically,
+    // links never followed) is deleted. error says why nothing or not all
+    // was removed.
+    bool removeFromComputer(bool silent, const QString& root, QString* error = nullptr);
 
     // Asks, unless the firmware repository warning is off, before the item is
     // taken out of the firmware repository folder. False when the user says No.

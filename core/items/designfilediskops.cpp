@@ -3,6 +3,7 @@
 #include "designfile.h"
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
@@ -166,7 +167,7 @@ bool DesignFile::move(const QString& destination, bool repoint_item, bool* copie
         question.defaultButton = QMessageBox::Cancel;
         if (Core::Questions::ask(question).button != QMessageBox::Yes)
             return false;
-        if (!QFile::remove(target)) {
+        if (!Core::GuardedRemoval::removeFile(target, QFileInfo(target).absolutePath(), nullptr)) {
             const QString message = QStringLiteral("Failed to remove existing file. Your file will not be move to: ")
                 + target;
             if (task)
@@ -193,7 +194,7 @@ bool DesignFile::move(const QString& destination, bool repoint_item, bool* copie
                 pathsText(QStringLiteral("File copy successful during file move. Source path: %1, Destination "
                                          "path: %3."),
                           source, target));
-    return QFile::remove(source);
+    return Core::GuardedRemoval::removeFile(source, QFileInfo(source).absolutePath(), nullptr);
 }
 
 } // namespace TervalonCore

@@ -6,6 +6,7 @@
 
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
@@ -325,7 +326,7 @@ bool DesignFolder::move(const QString& destination, bool change_path, bool* move
         *moved = true;
     if (change_path)
         setFileForce(destination, QString(), true);
-    return FileUtils::removeDir(source);
+    return Core::GuardedRemoval::remove(source, source, nullptr);
 }
 
 // On a file system that ignores letter case the new name is the folder

@@ -10,6 +10,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/filelocker.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
@@ -122,12 +123,15 @@ QString DesignManager::lastSuffixes(const QString& suffix_text)
     return last.join(QLatin1Char(','));
 }
 
-Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& file_path, QString format, DesignItems items,
+Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_path, QString format, DesignItems items,
                                                         Interfaces::IDesignParser::DesignParserOption options,
                                                         Core::Interfaces::ITask* task)
 {
-    if (file_path.isEmpty())
+    if (given_path.isEmpty())
         return nullptr;
+    // "a/link/../D.tvd.xml" lives beside the link's target: cleaning it as
+    // text would give the design a working folder it does not live in.
+    const QString file_path = Core::FileUtils::resolveDotDot(given_path);
     resetCloneConfguration();
     QString format_name;
     Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);

@@ -10,6 +10,7 @@
 #include "structurelog.h"
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <mimetypes/mimedatabase.h>
@@ -65,7 +66,8 @@ int DesignStructure::populateFolder(const QString& folder_path, int existing_fol
     if (QFileInfo::exists(folder_path) && isNonEmptyFolder(folder_path)) {
         if (existing_folder_handling == RefuseNonEmptyFolder)
             return PopulateFailed;
-        if (existing_folder_handling == EmptyFolderFirst && !Core::FileUtils::removeDir(folder_path)) {
+        if (existing_folder_handling == EmptyFolderFirst
+            && !Core::GuardedRemoval::remove(folder_path, folder_path, nullptr)) {
             StructureLog::error(QStringLiteral("Failed to remove existing folder during population of folder ")
                                 + quoted(folder_path) + suffix);
             return PopulateFailed;

@@ -4,12 +4,14 @@
 #include "designstructure.h"
 #include "structurelog.h"
 
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 
 namespace TervalonCore {
@@ -71,6 +73,11 @@ void DesignStructureManager::loadDesignStructures()
     QDirIterator files(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString file_path = files.next();
+        // Only structure files count: the backups that converting an old
+        // structure file leaves beside it ("....tds.xml.backup") and any
+        // other file in the folder are never structures of their own.
+        if (!file_path.endsWith(QStringLiteral(".tds.xml"), Qt::CaseInsensitive))
+            continue;
         if (!registerDesignStructureFromFile(file_path))
             StructureLog::error(QStringLiteral("Failed to register design structure from file: ") + file_path);
     }
@@ -233,7 +240,11 @@ bool DesignStructureManager::removeStructure(DesignStructure* structure, bool de
     if (!structure)
         return false;
     const QString identifier = structure->structureIdentifier();
-    if (delete_file && structure->hasAbsolutePath() && !QFile::remove(structure->absoluteFilePath()))
+    // A file that is already gone cannot be deleted either: that is reported too.
+    if (delete_file && structure->hasAbsolutePath()
+        && (!QFileInfo::exists(structure->absoluteFilePath())
+            || !Core::GuardedRemoval::removeFile(structure->absoluteFilePath(),
+                                         QFileInfo(structure->absoluteFilePath()).absolutePath(), nullptr)))
         StructureLog::error(tr("Failed to remove design structure file at: ") + structure->absoluteFilePath());
     m_structures->detachSubject(structure);
     delete structure;

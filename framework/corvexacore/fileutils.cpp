@@ -1,5 +1,6 @@
 #include "fileutils.h"
 
+#include "guardedremoval.h"
 #include "task.h"
 #include "wildcardmatcher.h"
 
@@ -65,6 +66,14 @@ bool FileUtils::pathStartsWith(const QString& path, const QString& start, Qt::Ca
     return p.startsWith(prefix, c);
 }
 
+QString FileUtils::resolveDotDot(const QString& path)
+{
+    const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
+    if (!parts.contains(QLatin1String("..")))
+        return path;
+    return toNativeSeparators(GuardedRemoval::physicalPath(path, false));
+}
+
 QString FileUtils::toNativeSeparators(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -73,26 +82,6 @@ QString FileUtils::toNativeSeparators(const QString& path)
 QString FileUtils::fromNativeSeparators(const QString& path)
 {
     return QDir::fromNativeSeparators(path);
-}
-
-bool FileUtils::removeDir(const QString& dirName, QString* error)
-{
-    const QFileInfo info(dirName);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isSymLink() || !info.isDir()) {
-        if (QFile::remove(dirName))
-            return true;
-        if (error)
-            *error = tr("Cannot remove %1.").arg(toNativeSeparators(dirName));
-        return false;
-    }
-    // removeRecursively deletes links themselves and never enters them.
-    if (QDir(dirName).removeRecursively())
-        return true;
-    if (error)
-        *error = tr("Cannot remove the folder %1 completely.").arg(toNativeSeparators(dirName));
-    return false;
 }
 
 static int extensionStart(const QString& fileName)

@@ -57,11 +57,12 @@ public:
     // Whether path is start or lies below it: "/a" contains "/a/b" but not "/ab".
     static bool pathStartsWith(const QString& path, const QString& start,
                                Qt::CaseSensitivity cs = platformCaseSensitivity());
+    // The path with its ".." components resolved as the file system resolves
+    // them, after the symbolic links before them ("a/link/../x" is x beside
+    // the link's target, not "a/x"). Paths without ".." come back unchanged.
+    static QString resolveDotDot(const QString& path);
     static QString toNativeSeparators(const QString& path);
     static QString fromNativeSeparators(const QString& path);
-    // Removes a folder with everything in it; symbolic links are removed,
-    // never followed. A folder that does not exist counts as removed.
-    static bool removeDir(const QString& dirName, QString* error = nullptr);
     // "/d/name.tar.gz" + "_v2" gives "/d/name_v2.tar.gz".
     static QString appendToFileName(const QString& filePath, const QString& text);
     // Removes count characters from the end of the base name:

@@ -2,6 +2,8 @@
 
 #include "corvexaapplication.h"
 
+#include <corvexacore/guardedremoval.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +132,7 @@ QString HelpManager::diskCopyOf(const QString& file, QString* error) const
         return target;
     source.close();
     existing.close();
-    existing.remove();
+    Core::GuardedRemoval::removeFile(target, QFileInfo(target).absolutePath(), nullptr);
     if (!source.copy(target)) {
         if (error)
             *error = tr("Cannot copy the help file %1 to %2: %3").arg(file, target, source.errorString());

@@ -9,6 +9,7 @@
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
@@ -155,7 +156,7 @@ bool CommonParsers::exportDesignArchive(
             if (Core::Questions::ask(question).button != QMessageBox::Yes)
                 return false;
         }
-        if (!QFile::remove(destination)) {
+        if (!Core::GuardedRemoval::removeFile(destination, QFileInfo(destination).absolutePath(), nullptr)) {
             ITask::logMessageToTask(
                 tr("Design Archive Parser: Failed to remove design archive at path ") + destination
                     + tr(". The existing file cannot be replaced."),
@@ -246,11 +247,12 @@ bool CommonParsers::createDesignArchive(IDesign* design, const QString& output_f
         return false;
     }
     const QString folder = staging->path();
+    staging->setAutoRemove(false);
 
     design->setBusy(true, QString(), true);
     const bool packed = localizeForArchive(design, folder, items, archiving)
         && packArchive(design, folder, output_file_path, include_installer, archiving);
-    if (QDir(folder).removeRecursively())
+    if (Core::GuardedRemoval::remove(folder, output.absolutePath(), nullptr))
         reportStep(archiving, tr("Successfully removed temporary archive location: ") + folder,
             Logger::Info);
     else
@@ -279,7 +281,7 @@ bool CommonParsers::replaceExistingArchive(
         if (Core::Questions::ask(question).button != QMessageBox::Yes)
             return false;
     }
-    if (QFile::remove(output_file_path))
+    if (Core::GuardedRemoval::removeFile(output_file_path, QFileInfo(output_file_path).absolutePath(), nullptr))
         return true;
     // Packing into a file that could not be removed would add to the old
     // archive rather than replace it.
@@ -370,7 +372,7 @@ void CommonParsers::addInstaller(
     const QString target = folder + QStringLiteral("/installer.exe");
     TervalonCore::DesignFile existing(target);
     if (existing.exists())
-        existing.removeFromComputer(true);
+        existing.removeFromComputer(true, folder);
     TervalonCore::DesignFile installer(
         QCoreApplication::applicationDirPath() + QStringLiteral("/config/installer.exe"));
     if (!installer.exists() || !installer.copy(existing.actualFilePath(), false, archiving))

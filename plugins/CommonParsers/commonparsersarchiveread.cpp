@@ -9,11 +9,13 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -179,7 +181,7 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
     if (options.testFlag(IDesignParser::UseDirectoryAsItIs))
         return true;
     if (options.testFlag(IDesignParser::EmptyDirectoryFirst)) {
-        if (QFileInfo::exists(*destination) && !Core::FileUtils::removeDir(*destination)) {
+        if (QFileInfo::exists(*destination) && !Core::GuardedRemoval::remove(*destination, *destination, nullptr)) {
             logError(tr("Failed to remove existing archive output directory at: ") + *destination
                 + tr(". Archive extraction will be aborted."));
             return false;
@@ -214,7 +216,7 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
         return true;
     case 1:
         // Emptied as the user chose; extraction reports a folder it cannot use.
-        Core::FileUtils::removeDir(*destination);
+        Core::GuardedRemoval::remove(*destination, *destination, nullptr);
         QDir().mkpath(*destination);
         return true;
     case 2: {
@@ -242,6 +244,15 @@ bool CommonParsers::extractArchive(const QString& input_file, const QString& des
     const QString temporary = staging && staging->isValid()
         ? staging->path()
         : target.absoluteFilePath() + QStringLiteral("_temp");
+    // The staging folder goes through the same guarded removal as every
+    // other deletion, on every way out.
+    if (staging)
+        staging->setAutoRemove(false);
+    const QString parent = target.absolutePath();
+    const auto removeStaging = qScopeGuard([&staging, &temporary, &parent] {
+        if (staging && staging->isValid())
+            Core::GuardedRemoval::remove(temporary, parent, nullptr);
+    });
     if (!staging || !staging->isValid()) {
         reportFailure(show, tr("Archive Extraction Failed"),
             tr("The archive could not be extracted to temporary directory:"), temporary,
@@ -268,7 +279,7 @@ bool CommonParsers::extractArchive(const QString& input_file, const QString& des
                 + destination);
         return false;
     }
-    if (QFileInfo::exists(temporary) && !staging->remove())
+    if (QFileInfo::exists(temporary) && !Core::GuardedRemoval::remove(temporary, parent, nullptr))
         logError(tr("The target temporary directory could not be removed after the archive was "
                     "extracted and its "
                     "contents moved: ")

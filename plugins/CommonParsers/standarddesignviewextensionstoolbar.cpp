@@ -182,8 +182,10 @@ void StandardDesignViewExtensions::handleActionRemoveCurrentViewFiles()
     for (const QPointer<DesignFile>& file : std::as_const(files)) {
         if (!file)
             continue;
-        if (delete_from_disk)
-            QFile::remove(file->actualFilePath());
+        // Deleted as the user chose, inside the working folder only; an item
+        // linked from elsewhere goes no further than its own file.
+        if (delete_from_disk && file->exists() && !file->removeFromComputer(true))
+            continue;
         delete file.data();
     }
     design->endProcessingCycle(true);

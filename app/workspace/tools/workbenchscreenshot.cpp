@@ -17,6 +17,7 @@
 #include <structures/fileassociation.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -120,6 +122,10 @@ int main(int argc, char* argv[])
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/fpga-XXXXXX"));
     if (!scratch.isValid())
         return fail("cannot create a temporary folder");
+    scratch.setAutoRemove(false);
+    const auto removeScratch = qScopeGuard([&scratch] {
+        Core::GuardedRemoval::remove(scratch.path(), QDir::tempPath(), nullptr);
+    });
     CoreGui::CorvexaApplication::setApplicationSessionPath(scratch.filePath(QStringLiteral("session")));
     QDir().mkpath(CoreGui::CorvexaApplication::applicationSessionPath());
 

@@ -1,0 +1,257 @@
+#include "guardedremoval.h"
+
+#include "fileutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Core {
+
+static QString tr(const char* text, int n = -1)
+{
+    return QCoreApplication::translate("Core::GuardedRemoval", text, nullptr, n);
+}
+
+static QString absoluteRaw(const QString& path)
+{
+    // Deliberately not cleaned: "a/link/.." must reach the file system as written.
+    QString abs = QDir::fromNativeSeparators(path);
+    if (!abs.startsWith(QLatin1Char('/')))
+        abs = QDir::currentPath() + QLatin1Char('/') + abs;
+    while (abs.size() > 1 && abs.endsWith(QLatin1Char('/')))
+        abs.chop(1);
+    return abs;
+}
+
+static QString realPath(const QString& path)
+{
+    char buffer[PATH_MAX];
+    if (::realpath(QFile::encodeName(path).constData(), buffer))
+        return QFile::decodeName(buffer);
+    return QString();
+}
+
+static QString joined(const QString& folder, const QString& name)
+{
+    return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+static QString parentOf(const QString& physical)
+{
+    const int slash = physical.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : physical.left(slash);
+}
+
+QString GuardedRemoval::physicalPath(const QString& path, bool followLast)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString abs = absoluteRaw(path);
+    if (abs == QLatin1String("/"))
+        return abs;
+    const int slash = abs.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash == 0 ? QStringLiteral("/") : abs.left(slash);
+    const QString name = abs.mid(slash + 1);
+    if (name.isEmpty() || name == QLatin1String("."))
+        return physicalPath(parent, true);
+    if (name == QLatin1String(".."))
+        return parentOf(physicalPath(parent, true));
+    if (followLast) {
+        const QString real = realPath(abs);
+        if (!real.isEmpty())
+            return real;
+    }
+    return joined(physicalPath(parent, true), name);
+}
+
+static QStringList homeFolders()
+{
+    QStringList homes;
+    const auto add = [&homes](const QString& home) {
+        if (home.isEmpty())
+            return;
+        homes << QDir::cleanPath(home) << GuardedRemoval::physicalPath(home);
+    };
+    add(QDir::homePath());
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        add(QFile::decodeName(entry->pw_dir));
+    return homes;
+}
+
+bool GuardedRemoval::isProtectedFolder(const QString& physical)
+{
+    if (physical.isEmpty() || QDir::cleanPath(physical) == QLatin1String("/"))
+        return true;
+    const QStringList homes = homeFolders();
+    for (const QString& home : homes) {
+        if (FileUtils::pathStartsWith(home, physical, Qt::CaseSensitive))
+            return true;
+    }
+    return false;
+}
+
+QString GuardedRemoval::refusalReason(const QString& path, const QString& root)
+{
+    if (path.trimmed().isEmpty())
+        return tr("No path to remove was given.");
+    const QString native = QDir::toNativeSeparators(path);
+    if (root.trimmed().isEmpty())
+        return tr("Refusing to remove %1: no folder was named to confine the removal.").arg(native);
+    const QString target = physicalPath(path, false);
+    if (isProtectedFolder(target))
+        return tr("Refusing to remove %1: it is the file-system root, the home folder or a "
+                  "folder above the home folder.")
+            .arg(native);
+    const QString rootPhysical = physicalPath(root, true);
+    if (rootPhysical == QLatin1String("/"))
+        return tr("Refusing to remove %1: the file-system root cannot confine a removal.").arg(native);
+    const bool inside = FileUtils::pathStartsWith(target, rootPhysical, Qt::CaseSensitive)
+                        || target == physicalPath(root, false);
+    if (!inside)
+        return tr("Refusing to remove %1: it lies outside %2 (it resolves to %3).")
+            .arg(native, QDir::toNativeSeparators(root), QDir::toNativeSeparators(target));
+    return QString();
+}
+
+namespace {
+
+// Deletes one directory entry below an open folder, depth first, never
+// following a link and never leaving the file system it started on.
+class Remover
+{
+public:
+    Remover(GuardedRemoval::Result* result, dev_t device) : m_result(result), m_device(device) {}
+
+    void removeEntry(int parentFd, const QByteArray& name, const QString& shown)
+    {
+        struct stat info;
+        if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                m_result->failed << shown;
+            return;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            record(::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT, shown);
+            return;
+        }
+        if (info.st_dev != m_device) { // a mount point: what lies below belongs elsewhere
+            m_result->failed << shown;
+            return;
+        }
+        removeChildren(parentFd, name, shown);
+        record(::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0, shown);
+    }
+
+private:
+    void removeChildren(int parentFd, const QByteArray& name, const QString& shown)
+    {
+        const int fd = ::openat(parentFd, name.constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        QList<QByteArray> children;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray child(entry->d_name);
+            if (child != "." && child != "..")
+                children << child;
+        }
+        for (const QByteArray& child : children)
+            removeEntry(::dirfd(dir), child, joined(shown, QFile::decodeName(child)));
+        ::closedir(dir);
+    }
+
+    void record(bool done, const QString& shown)
+    {
+        if (done)
+            m_result->removed << shown;
+        else
+            m_result->failed << shown;
+    }
+
+    GuardedRemoval::Result* m_result;
+    dev_t m_device;
+};
+
+} // namespace
+
+GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString& root)
+{
+    Result result;
+    result.reason = refusalReason(path, root);
+    if (!result.reason.isEmpty()) {
+        result.refused = true;
+        return result;
+    }
+    const QString target = physicalPath(path, false);
+    struct stat info;
+    if (::lstat(QFile::encodeName(target).constData(), &info) != 0) {
+        result.success = errno == ENOENT;
+        if (!result.success)
+            result.reason = tr("Cannot examine %1: %2")
+                                .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(strerror(errno)));
+        return result;
+    }
+    const QString parent = parentOf(target);
+    const int parentFd = ::open(QFile::encodeName(parent).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) {
+        result.reason = tr("Cannot open the folder %1.").arg(QDir::toNativeSeparators(parent));
+        return result;
+    }
+    const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
+    Remover(&result, info.st_dev).removeEntry(parentFd, QFile::encodeName(name), target);
+    ::close(parentFd);
+    result.success = result.failed.isEmpty();
+    if (!result.success)
+        result.reason = tr("Could not remove %n entries below %1, first: %2", int(result.failed.size()))
+                            .arg(QDir::toNativeSeparators(target),
+                                 QDir::toNativeSeparators(result.failed.first()));
+    return result;
+}
+
+bool GuardedRemoval::remove(const QString& path, const QString& root, QString* error)
+{
+    const Result result = remove(path, root);
+    if (!result.success && error)
+        *error = result.reason;
+    return result.success;
+}
+
+bool GuardedRemoval::removeFile(const QString& path, const QString& root, QString* error)
+{
+    struct stat info;
+    const QString target = physicalPath(path, false);
+    if (!target.isEmpty() && ::lstat(QFile::encodeName(target).constData(), &info) == 0
+        && S_ISDIR(info.st_mode)) {
+        if (error)
+            *error = tr("Refusing to remove %1: it is a folder, not a file.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    return remove(path, root, error);
+}
+
+QString GuardedRemoval::Result::summary() const
+{
+    if (refused || !success)
+        return reason;
+    if (removed.isEmpty())
+        return tr("Nothing to remove.");
+    return tr("Removed %n entries.", int(removed.size()));
+}
+
+} // namespace Core

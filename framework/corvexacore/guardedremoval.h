@@ -1,0 +1,55 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Core {
+
+// The one way this program deletes anything from disk. A removal names the
+// path to delete and the root folder it must stay inside. Both are resolved
+// physically (symbolic links and ".." as the file system sees them, so
+// "a/link/../x" is wherever the link's parent holds "x"), except that a path
+// which is itself a symbolic link names the link, never its target. The
+// removal is refused for "/", for the home folder and every folder above it,
+// and for anything outside the root. A folder is deleted depth first without
+// ever entering a symbolic link: links are removed as links. The result says
+// exactly what was removed, what could not be, or why nothing was touched.
+class CORVEXA_EXPORT GuardedRemoval
+{
+public:
+    struct Result
+    {
+        bool success = false;  // the path is gone (or never existed) and was not refused
+        bool refused = false;  // nothing was touched; reason says why
+        QString reason;        // refusal or failure text
+        QStringList removed;   // every entry deleted, children before their folder
+        QStringList failed;    // entries that could not be deleted
+
+        // One line for a log or an answer.
+        QString summary() const;
+    };
+
+    // Deletes path (a file, a link or a folder with everything in it), which
+    // must be root or lie below it. A path that does not exist is a success
+    // that removed nothing.
+    static Result remove(const QString& path, const QString& root);
+    // The same, for callers that only need the outcome and a reason.
+    static bool remove(const QString& path, const QString& root, QString* error);
+    // For a file (or a link): refuses, without touching it, a folder that
+    // stands at path.
+    static bool removeFile(const QString& path, const QString& root, QString* error = nullptr);
+
+    // Why remove(path, root) would refuse, or an empty text when it would go ahead.
+    static QString refusalReason(const QString& path, const QString& root);
+
+    // The absolute path as the file system resolves it. With followLast false
+    // a final component that is a symbolic link stays the link. Components
+    // that do not exist are appended as written (cleaned).
+    static QString physicalPath(const QString& path, bool followLast = true);
+    // "/", the home folder and every folder above it.
+    static bool isProtectedFolder(const QString& physical);
+};
+
+} // namespace Core
