@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QSettings>
 
+#include <algorithm>
+
 // "designs": the set of open designs as a whole. Closing never drops unsaved
 // changes unless the script asks for the working folder to go as well.
 namespace TclScripting {
@@ -85,13 +87,15 @@ QString noSuchId(const QString& id)
 }
 
 // Closes one open design: with discard the design is closed unsaved and its
-// working folder marked for deletion; otherwise it is saved first.
-bool closeOne(IDesign* design, bool discard, QString* error)
+// working folder removed from disk when it holds nothing but the design's own
+// files; otherwise it is saved first. folder_kept receives why a folder that
+// was to go is still there.
+bool closeOne(IDesign* design, bool discard, QString* error, QString* folder_kept)
 {
     const QString id = design->designId();
     if (!discard && !saveBeforeClose(design, error))
         return false;
-    if (!DesignManager::instance()->closeOpenDesign(id, discard)) {
+    if (!DesignManager::instance()->closeOpenDesign(id, discard, folder_kept)) {
         *error = QStringLiteral("Failed to close design \"%1\"").arg(id);
         return false;
     }
@@ -239,17 +243,34 @@ int closeCommand(Tcl_Interp* interp, int argc, const char* argv[])
     const bool discard = argc == 4 && commandWord(argv, 3) == QLatin1String("true");
     initExec();
     QString error;
-    const bool closed = closeOne(design, discard, &error);
+    QString folderKept;
+    const bool closed = closeOne(design, discard, &error, &folderKept);
     finalizeExec();
     if (!closed)
         return answer(interp, error, TCL_ERROR);
+    if (!folderKept.isEmpty())
+        return answer(interp, QStringLiteral("Closed design \"%1\" without saving it. %2").arg(id, folderKept),
+                      TCL_ERROR);
     if (discard)
-        return answer(interp,
-                      QStringLiteral("Successfully removed design \"%1\" and marked its working folder for "
-                                     "deletion")
-                          .arg(id),
+        return answer(interp, QStringLiteral("Successfully removed design \"%1\" and its working folder").arg(id),
                       TCL_OK);
     return answer(interp, QStringLiteral("Successfully closed design \"%1\"").arg(id), TCL_OK);
+}
+
+// Nested working folders: the inner design goes first, so that the outer
+// folder no longer holds its files when its own turn comes.
+QStringList closingOrder(const QStringList& ids)
+{
+    DesignManager* manager = DesignManager::instance();
+    QStringList ordered = ids;
+    std::stable_sort(ordered.begin(), ordered.end(), [manager](const QString& a, const QString& b) {
+        IDesign* first = manager->design(a);
+        IDesign* second = manager->design(b);
+        const int depthA = first ? int(QDir::cleanPath(first->workingFolderPath()).count(QLatin1Char('/'))) : 0;
+        const int depthB = second ? int(QDir::cleanPath(second->workingFolderPath()).count(QLatin1Char('/'))) : 0;
+        return depthA > depthB;
+    });
+    return ordered;
 }
 
 int closeAllCommand(Tcl_Interp* interp, int argc, const char* argv[])
@@ -260,19 +281,21 @@ int closeAllCommand(Tcl_Interp* interp, int argc, const char* argv[])
     DesignManager* manager = DesignManager::instance();
     QStringList errors;
     initExec();
-    for (const QString& id : manager->openDesignIds()) {
+    const QStringList ids = discard ? closingOrder(manager->openDesignIds()) : manager->openDesignIds();
+    for (const QString& id : ids) {
         QString error;
+        QString folderKept;
         IDesign* design = manager->design(id);
-        if (design && !closeOne(design, discard, &error))
+        if (design && !closeOne(design, discard, &error, &folderKept))
             errors.append(error);
+        else if (!folderKept.isEmpty())
+            errors.append(QStringLiteral("Closed design \"%1\" without saving it. %2").arg(id, folderKept));
     }
     finalizeExec();
     if (!errors.isEmpty())
         return answer(interp, errors.join(QLatin1Char('\n')), TCL_ERROR);
     if (discard)
-        return answer(interp,
-                      QStringLiteral("Successfully closed all open designs and marked their working folder for "
-                                     "deletion"),
+        return answer(interp, QStringLiteral("Successfully closed all open designs and removed their working folders"),
                       TCL_OK);
     return answer(interp, QStringLiteral("Successfully closed all open designs"), TCL_OK);
 }

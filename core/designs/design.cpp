@@ -98,7 +98,8 @@ Design::~Design()
     if (!d->previousVersionDesign && designFileExists()) {
         const Core::FileLocker file_locker = d->locker->designOpenLocker();
         QString error;
-        if (file_locker.isFileLocked(designFilePath()) && !file_locker.unlockFile(designFilePath(), &error))
+        if (file_locker.isLockedByThisProcess(designFilePath())
+            && !file_locker.unlockFile(designFilePath(), &error))
             Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
     }
     TervalonManager::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
@@ -114,35 +115,33 @@ Design::~Design()
 
 void Design::removeWorkingFolderOnDestruction()
 {
-    const QString path = workingFolderPath();
-    const QString success = QStringLiteral("Successfully deleted working folder in destructor of design ")
-                            + designName() + QStringLiteral(" at path: ") + path;
-    emit freeDesignResources();
-    if (Core::FileUtils::removeDir(path)) {
-        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, success);
+    QString message;
+    if (removeWorkingFolder(&message)) {
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, message);
         return;
     }
-    if (DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution) {
+    // A folder that may not go is kept without asking; one that could not be
+    // removed completely is offered again, since an editor may still hold it.
+    if (workingFolderRemovalRefusal().isEmpty()
+        && DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution) {
         Core::Question question;
         question.icon = QMessageBox::Warning;
         question.title = tr("Working Folder");
         question.text = QStringLiteral("Could not remove working folder path of design \"") + designName()
                         + QStringLiteral("\". Do you have it open somewhere?");
         question.informativeText = QStringLiteral("What would you like to do?");
-        question.detailedText = QStringLiteral("Working folder path: ") + path;
+        question.detailedText = message;
         question.customButtons = QStringList{tr("Try Again"), tr("Continue")};
         question.defaultCustomButton = 1;
         while (Core::Questions::ask(question).customButton == 0) {
-            if (Core::FileUtils::removeDir(path)) {
-                Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, success);
+            if (removeWorkingFolder(&message)) {
+                Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, message);
                 return;
             }
+            question.detailedText = message;
         }
     }
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        QStringLiteral("Failed to delete working folder in destructor of design ") + designName()
-            + QStringLiteral(" at path: ") + path);
+    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
 }
 
 void Design::createObservers()

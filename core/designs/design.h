@@ -158,6 +158,14 @@ public:
                               bool notify_information_change = true, bool save_after_change = false,
                               Core::Interfaces::ITask* task = nullptr) override;
     void markWorkingFolderForDeletion(bool marked = true) override;
+    // Why the working folder may not be removed from disk ("/", the home
+    // folder or above, or a folder holding anything the design does not
+    // own), or an empty text when it may. physical_folder receives the
+    // folder as the file system resolves it.
+    QString workingFolderRemovalRefusal(QString* physical_folder = nullptr) const;
+    // Removes the working folder now when that is allowed and clears the
+    // deletion mark; message says what was removed, or why nothing was.
+    bool removeWorkingFolder(QString* message = nullptr);
 
     void updatePathStarts(QString search, QString replace, Core::Interfaces::ITask* task = nullptr) override;
     QList<VersionControlledPath> versionControlledPaths() const override;

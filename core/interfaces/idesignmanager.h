@@ -69,7 +69,11 @@ public:
 
     // True only when every design was closed.
     virtual bool closeOpenDesigns(CloseOpenDesignsAction flags) = 0;
-    virtual bool closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion = false) = 0;
+    // With the mark the working folder is removed from disk before this
+    // returns, when it holds nothing but the design's own files;
+    // working_folder_error then says why it was kept or what was left.
+    virtual bool closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion = false,
+                                 QString* working_folder_error = nullptr) = 0;
     virtual QList<IDesign*> activeDesigns() const = 0;
     virtual QStringList activeDesignNames() const = 0;
     virtual QStringList activeDesignIds() const = 0;

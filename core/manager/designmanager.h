@@ -85,7 +85,8 @@ public:
     bool addDesign(Interfaces::IDesign* design, bool silent = false, QString* errorMsg = nullptr) override;
     bool addDesign(Design* design, bool silent = false, QString* errorMsg = nullptr);
     // Detaches the design without asking; an unsaved design is closed with a warning in the log.
-    bool closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion = false) override;
+    bool closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion = false,
+                         QString* working_folder_error = nullptr) override;
     // True only when every design was closed; designs that could not be saved stay open.
     bool closeOpenDesigns(CloseOpenDesignsAction flags) override;
     QList<Interfaces::IDesign*> openDesigns() const override;

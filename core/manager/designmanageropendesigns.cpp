@@ -113,7 +113,8 @@ bool DesignManager::addDesign(Design* design, bool silent, QString* errorMsg)
     return addDesign(static_cast<Interfaces::IDesign*>(design), silent, errorMsg);
 }
 
-bool DesignManager::closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion)
+bool DesignManager::closeOpenDesign(const QString& design_id, bool mark_working_folder_for_deletion,
+                                    QString* working_folder_error)
 {
     Interfaces::IDesign* design = this->design(design_id);
     if (!design)
@@ -127,6 +128,16 @@ bool DesignManager::closeOpenDesign(const QString& design_id, bool mark_working_
     m_openDesigns->detachSubject(object);
     design->markWorkingFolderForDeletion(mark_working_folder_for_deletion);
     design->closeDesign(false, false, false, nullptr);
+    // The folder goes now, once the lock and the file watches are released,
+    // so that the caller can tell what really happened.
+    if (auto* full = qobject_cast<Design*>(object); full && mark_working_folder_for_deletion) {
+        QString message;
+        const bool removed = full->removeWorkingFolder(&message);
+        Logging::Logger::instance()->logMessage(
+            QString(), removed ? Logging::Logger::Info : Logging::Logger::Warning, message);
+        if (!removed && working_folder_error)
+            *working_folder_error = message;
+    }
     object->deleteLater();
     return true;
 }
@@ -298,7 +309,9 @@ void DesignManager::releaseDesignFileLock(Interfaces::IDesign* design) const
         return;
     const Locker* locker = design->designLocker();
     const Core::FileLocker file_locker = locker ? locker->designOpenLocker() : Core::FileLocker(QStringLiteral("tvd.xml.lck"));
-    file_locker.unlockFile(path);
+    // A design opened read-only beside another instance's lock leaves that lock alone.
+    if (file_locker.isLockedByThisProcess(path))
+        file_locker.unlockFile(path);
 }
 
 QList<Interfaces::IDesign*> DesignManager::openDesigns() const

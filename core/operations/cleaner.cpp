@@ -5,6 +5,7 @@
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
@@ -204,6 +205,8 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
     }
     design->startProcessingCycle();
     QStringList undeleted;
+    QStringList outside;
+    const QString working_folder = design->workingFolderPath();
     {
         FirmwareWarningOff warning_off;
         ITask::logMessageToTask(tr("Cleanup will be done in path: ") + cleanupFolder(design, parameters),
@@ -217,7 +220,19 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
                 continue;
             const QString path = item->actualFilePath();
             if (parameters.deletePhysicalItems && item->exists()) {
-                if (!item->removeFromComputer(parameters.silent)) {
+                // A clean deletes inside the working folder only; what a design
+                // marks as generated elsewhere stays, with its reference.
+                if (working_folder.isEmpty()
+                    || !Core::GuardedRemoval::refusalReason(path, working_folder).isEmpty()) {
+                    outside.append(path);
+                    ITask::logMessageToTask(QStringLiteral("Kept item outside the working folder: ") + path,
+                                            task, Logging::Logger::Warning);
+                    continue;
+                }
+                QString error;
+                if (!item->removeFromComputer(parameters.silent, working_folder, &error)) {
+                    if (!error.isEmpty())
+                        ITask::logMessageToTask(error, task, Logging::Logger::Error);
                     undeleted.append(path);
                     ITask::logMessageToTask(QStringLiteral("Failed to delete physical item: ") + path, task,
                                             Logging::Logger::Error);
@@ -238,6 +253,12 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
 
     if (result) {
         const QString name = design->designName();
+        if (!outside.isEmpty()) {
+            *result += QStringLiteral("The following items were kept: they lie outside the working folder "
+                                      "of the design:\n");
+            for (const QString& path : std::as_const(outside))
+                *result += path + QLatin1Char('\n');
+        }
         if (!parameters.deletePhysicalItems) {
             *result += QStringLiteral("Successfully cleaned up design \"%1\" (no were deleted from your PC)\n")
                            .arg(name);
@@ -247,11 +268,11 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
                 *result += path + QLatin1Char('\n');
             *result += QStringLiteral("Successfully clean up design \"%1\" (%2 item(s) were deleted from your PC)\n")
                            .arg(name)
-                           .arg(items.size() - undeleted.size());
+                           .arg(items.size() - undeleted.size() - outside.size());
         } else {
             *result += QStringLiteral("Successfully cleaned up design \"%1\" (%2 item(s) were deleted from your PC)\n")
                            .arg(name)
-                           .arg(items.size());
+                           .arg(items.size() - outside.size());
         }
     }
     design->setBusy(false, QString(), true);

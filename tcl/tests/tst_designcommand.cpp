@@ -81,6 +81,7 @@ private slots:
     void closeSavesChangesFirst();
     void closeRefusesToDropUnsavableChanges();
     void cleanRemovesGeneratedItems();
+    void cleanKeepsItemsOutsideTheWorkingFolder();
     void assignPhysicalWorkingFolder();
 
 private:
@@ -455,6 +456,53 @@ void tst_DesignCommand::cleanRemovesGeneratedItems()
                  .arg(stuck));
     QVERIFY(design->hasFileAtPath(stuck));
     QVERIFY(!design->hasFileAtPath(gone));
+}
+
+// Whatever the design marks as generated, a clean deletes inside the working
+// folder only (whole path components, links not followed); the rest stays,
+// referenced, and is named in the answer.
+void tst_DesignCommand::cleanKeepsItemsOutsideTheWorkingFolder()
+{
+    auto* design = qobject_cast<IDesign*>(m_design.data());
+    const auto write = [&](const QString& relative) {
+        return m_files->writeFile(relative, "x");
+    };
+    const auto addGenerated = [&](const QString& path) {
+        QString error;
+        TervalonCore::DesignFile* item = design->addDesignFile(path, QString(), &error);
+        if (item)
+            item->setIsGenerated(true);
+        return item != nullptr;
+    };
+    const QString inside = write(QStringLiteral("Top/out/top.bit"));
+    const QString absolute = write(QStringLiteral("elsewhere/abs.bit"));
+    const QString sibling = write(QStringLiteral("Top-old/rel.bit"));
+    const QString dotDot = m_files->filePath(QStringLiteral("Top/../Top-old/rel.bit"));
+    write(QStringLiteral("linked/gen.bit"));
+    QVERIFY(QFile::link(QStringLiteral("../linked"), m_files->filePath(QStringLiteral("Top/linkdir"))));
+    const QString throughLink = m_files->filePath(QStringLiteral("Top/linkdir/gen.bit"));
+    const QString linkItem = m_files->filePath(QStringLiteral("Top/abs-link.bit"));
+    QVERIFY(QFile::link(absolute, linkItem));
+    const QString unrelated = write(QStringLiteral("Top/notes.txt"));
+    for (const QString& path : {inside, absolute, dotDot, throughLink, linkItem})
+        QVERIFY2(addGenerated(path), qPrintable(path));
+
+    const Evaluation cleaned = eval(QStringLiteral("design clean"));
+    QCOMPARE(cleaned.code, TCL_OK);
+    QVERIFY(!QFileInfo::exists(inside));
+    QVERIFY(!QFileInfo(linkItem).isSymLink()); // the link went, not what it points to
+    for (const QString& kept : {absolute, sibling, m_files->filePath(QStringLiteral("linked/gen.bit")), unrelated})
+        QVERIFY2(QFileInfo::exists(kept), qPrintable(kept + QLatin1Char('\n') + cleaned.result));
+    QVERIFY2(cleaned.result.startsWith(QStringLiteral("The following items were kept: they lie outside the "
+                                                      "working folder of the design:\n")),
+             qPrintable(cleaned.result));
+    QVERIFY(cleaned.result.contains(absolute));
+    QVERIFY(cleaned.result.contains(QStringLiteral("Top-old/rel.bit")));
+    QVERIFY(cleaned.result.contains(throughLink));
+    QVERIFY(cleaned.result.contains(QStringLiteral("(2 item(s) were deleted from your PC)")));
+    QVERIFY(design->hasFileAtPath(absolute));
+    QVERIFY(design->hasFileAtPath(throughLink));
+    QVERIFY(!design->hasFileAtPath(inside));
 }
 
 void tst_DesignCommand::assignPhysicalWorkingFolder()

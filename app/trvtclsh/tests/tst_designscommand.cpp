@@ -15,8 +15,14 @@ private slots:
     void unsavedChangesAreNeverDroppedSilently();
     void failingCommandEndsWithCodeOne();
     void hostileIdsReadBackAsThemselves();
+    void closeWithDeletion_data();
+    void closeWithDeletion();
+    void closeAllWithDeletion();
+    void structureBackupsAreNeverStructures();
 
 private:
+    QString designTemplate(const QString& name = QStringLiteral("alpha"));
+    void buildLayout(const QString& base, const QStringList& layout);
     ShellRun::Run runScript(const QByteArray& body);
     QScopedPointer<TestSupport::TemporaryFolder> m_session;
 };
@@ -85,7 +91,7 @@ set otherFile [glob [file join [designs designs_path] * grüße grüße.tvd.xml]
 expect 0 [list designs add $otherFile] *
 expect 0 [list designs set_active [lindex [designs list] 0]] *
 expect 0 {design get author} Later
-expect 0 {designs close_all true} {Successfully closed all open designs and marked their working folder for deletion}
+expect 0 {designs close_all true} {Successfully closed all open designs and removed their working folders}
 puts DONE
 quit 0
 )TCL");
@@ -166,7 +172,7 @@ check {[designs list] eq [list $alpha]} "the others are closed, alpha stays: [de
 set answer [expect 1 {quit 3} *]
 check {[string match "Did not quit: *$alpha*" $answer]} $answer
 check {[designs list] eq [list $alpha]} "quit kept alpha open"
-expect 0 [list designs close $alpha true] "Successfully removed design \"$alpha\" and marked its working folder for deletion"
+expect 0 [list designs close $alpha true] "Successfully removed design \"$alpha\" and its working folder"
 expect 0 {designs list} {}
 puts DONE
 quit 4
@@ -214,6 +220,164 @@ quit 0
 )TCL");
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("\nDONE\n")), qPrintable(result.output));
     QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("f"))));
+}
+
+// A design file written by the shell, to be placed wherever a case needs it.
+QString tst_DesignsCommand::designTemplate(const QString& name)
+{
+    const ShellRun::Run made = runScript(QByteArray(R"TCL(
+designs structures set_default {Custom Design} Default
+designs new NAME
+set id [lindex [designs list] 0]
+puts "FILE [glob [file join [designs designs_path] * NAME NAME.tvd.xml]]"
+designs close $id
+quit 0
+)TCL").replace("NAME", name.toUtf8()));
+    for (const QString& line : made.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("FILE ")))
+            return line.mid(5);
+    }
+    return QString();
+}
+
+// Entries: "path" a small file, "path/" a folder, "path -> target" a link,
+// "path=design" a copy of the design file.
+void tst_DesignsCommand::buildLayout(const QString& base, const QStringList& layout)
+{
+    const QString design = designTemplate();
+    QVERIFY(QFileInfo::exists(design));
+    for (const QString& entry : layout) {
+        const QString path = base + QLatin1Char('/') + entry.section(QLatin1Char(' '), 0, 0).section('=', 0, 0);
+        QDir().mkpath(QFileInfo(path).path());
+        if (entry.contains(QLatin1String(" -> ")))
+            QVERIFY(QFile::link(entry.section(QLatin1String(" -> "), 1), path));
+        else if (entry.endsWith(QLatin1String("=design")))
+            QVERIFY(QFile::copy(design, path));
+        else if (entry.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(path));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+    }
+}
+
+void tst_DesignsCommand::closeWithDeletion_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("open");    // relative to the base folder
+    QTest::addColumn<QString>("home");    // HOME for the shell, relative; empty: unchanged
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("gone");
+
+    QTest::newRow("folder of its own")
+        << QStringList{"own/alpha.tvd.xml=design", "own/build/", "beside.txt"} << "own/alpha.tvd.xml"
+        << QString() << 0 << QStringList{"beside.txt"} << QStringList{"own"};
+    QTest::newRow("home-like folder with unrelated files")
+        << QStringList{"user/alpha.tvd.xml=design", "user/notes.txt", "user/mail/inbox"}
+        << "user/alpha.tvd.xml" << QString() << 1
+        << QStringList{"user/alpha.tvd.xml", "user/notes.txt", "user/mail/inbox"} << QStringList();
+    QTest::newRow("folder holding another design")
+        << QStringList{"shared/alpha.tvd.xml=design", "shared/beta/beta.tvd.xml=design",
+                       "shared/gamma.tvd.xml=design"}
+        << "shared/alpha.tvd.xml" << QString() << 1
+        << QStringList{"shared/alpha.tvd.xml", "shared/beta/beta.tvd.xml", "shared/gamma.tvd.xml"}
+        << QStringList();
+    QTest::newRow("dot-dot through a link")
+        << QStringList{"a/keep.txt", "real/sub/", "a/link -> ../real/sub", "real/alpha.tvd.xml=design"}
+        << "a/link/../alpha.tvd.xml" << QString() << 0 << QStringList{"a/keep.txt", "a"}
+        << QStringList{"real"};
+    QTest::newRow("link inside pointing outside")
+        << QStringList{"own/alpha.tvd.xml=design", "own/out -> ../elsewhere", "elsewhere/precious.txt"}
+        << "own/alpha.tvd.xml" << QString() << 1
+        << QStringList{"own/alpha.tvd.xml", "elsewhere/precious.txt"} << QStringList();
+    QTest::newRow("the home folder")
+        << QStringList{"home/alpha.tvd.xml=design"} << "home/alpha.tvd.xml" << "home" << 1
+        << QStringList{"home/alpha.tvd.xml"} << QStringList();
+    QTest::newRow("above the home folder")
+        << QStringList{"top/alpha.tvd.xml=design", "top/home/"} << "top/alpha.tvd.xml" << "top/home" << 1
+        << QStringList{"top/alpha.tvd.xml", "top/home"} << QStringList();
+}
+
+// Closing with deletion removes the working folder while the command runs,
+// only when it holds nothing but the design's own files, and answers what
+// happened; everything else stays.
+void tst_DesignsCommand::closeWithDeletion()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QString, open);
+    QFETCH(QString, home);
+    QFETCH(int, code);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, gone);
+
+    TestSupport::TemporaryFolder base;
+    buildLayout(base.path(), layout);
+    const QByteArray savedHome = qgetenv("HOME");
+    if (!home.isEmpty())
+        qputenv("HOME", QFile::encodeName(base.filePath(home)));
+    const QByteArray script = "expect 0 [list designs add " + ShellRun::tclWord(base.filePath(open)) + "] *\n"
+                              "set code [catch {designs close [lindex [designs list] 0] true} answer]\n"
+                              "puts \"CODE $code ANSWER $answer\"\n"
+                              "quit 0\n";
+    const ShellRun::Run result = runScript(script);
+    qputenv("HOME", savedHome);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+    const QString expected = code == 0 ? QStringLiteral("CODE 0 ANSWER Successfully removed design")
+                                       : QStringLiteral("CODE 1 ANSWER Closed design");
+    QVERIFY2(result.output.contains(expected), qPrintable(result.output));
+    if (code != 0)
+        QVERIFY2(result.output.contains(QLatin1String("Kept the working folder")), qPrintable(result.output));
+    for (const QString& path : kept)
+        QVERIFY2(QFileInfo::exists(base.filePath(path)), qPrintable(path + QLatin1Char('\n') + result.output));
+    for (const QString& path : gone)
+        QVERIFY2(!QFileInfo::exists(base.filePath(path)), qPrintable(path));
+}
+
+// close_all removes the folders it may and names the ones it keeps.
+void tst_DesignsCommand::closeAllWithDeletion()
+{
+    TestSupport::TemporaryFolder base;
+    buildLayout(base.path(), {"one/alpha.tvd.xml=design", "two/mine.txt"});
+    QVERIFY(QFile::copy(designTemplate(QStringLiteral("beta")), base.filePath("two/beta.tvd.xml")));
+    const QByteArray script = "expect 0 [list designs add " + ShellRun::tclWord(base.filePath("one/alpha.tvd.xml"))
+                              + "] *\n"
+                                "expect 0 [list designs add "
+                              + ShellRun::tclWord(base.filePath("two/beta.tvd.xml"))
+                              + "] *\n"
+                                "set code [catch {designs close_all true} answer]\n"
+                                "puts \"CODE $code ANSWER $answer\"\n"
+                                "puts \"LEFT [designs list]\"\n"
+                                "quit 0\n";
+    const ShellRun::Run result = runScript(script);
+    QVERIFY2(result.output.contains(QLatin1String("CODE 1 ANSWER Closed design")), qPrintable(result.output));
+    QVERIFY2(result.output.contains(QLatin1String("LEFT \n")), qPrintable(result.output));
+    QVERIFY2(!QFileInfo::exists(base.filePath("one")), qPrintable(result.output));
+    QVERIFY(QFileInfo::exists(base.filePath("two/mine.txt")));
+    QVERIFY(QFileInfo::exists(base.filePath("two/beta.tvd.xml")));
+}
+
+// Converting an old structure file leaves a backup beside it; starting the
+// shell again never registers that backup as a structure.
+void tst_DesignsCommand::structureBackupsAreNeverStructures()
+{
+    m_session->writeFile(QStringLiteral("session/design_structures/Legacy.tds.xml"),
+                         TestSupport::readFile(TestSupport::fixturesPath(QStringLiteral("Legacy.tds.xml"))));
+    for (int start = 1; start <= 2; ++start) {
+        const ShellRun::Run result = runScript("puts \"STRUCTURES [designs structures]\"\nquit 0\n");
+        QVERIFY2(result.exitCode == 0, qPrintable(result.output));
+        const QString line = result.output.section(QLatin1String("STRUCTURES "), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(line.contains(QLatin1String("Legacy")), qPrintable(result.output));
+        QVERIFY2(!line.contains(QLatin1String("backup"), Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY2(!result.output.contains(QLatin1String("Failed to register design structure")),
+                 qPrintable(result.output));
+    }
+    const QStringList backups = QDir(m_session->filePath(QStringLiteral("session/design_structures")))
+                                    .entryList({QStringLiteral("*backup*")}, QDir::Files);
+    QVERIFY2(!backups.isEmpty() && backups.filter(QRegularExpression("_backup_.*_backup_")).isEmpty(),
+             qPrintable(backups.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_DesignsCommand)

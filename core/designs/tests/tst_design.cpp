@@ -469,7 +469,9 @@ void tst_Design::destructionRemovesOnlyAMarkedWorkingFolder()
     const QString removed = m_session.filePath(QStringLiteral("removed"));
     m_session.writeFile(QStringLiteral("kept/temp/scratch.txt"), "x");
     m_session.writeFile(QStringLiteral("kept/top.vhd"), "x");
-    m_session.writeFile(QStringLiteral("removed/top.vhd"), "x");
+    m_session.writeFile(QStringLiteral("removed/Removed.tvd.xml"), "<component/>");
+    m_session.writeFile(QStringLiteral("removed/Removed.tvd.xml.lck"), "");
+    QVERIFY(QDir().mkpath(m_session.filePath(QStringLiteral("removed/out/empty"))));
     {
         Design design(QStringLiteral("Kept"));
         QVERIFY(design.setWorkingFolderPath(kept, true, IDesign::UseFolderAsIs, false));
@@ -482,9 +484,31 @@ void tst_Design::destructionRemovesOnlyAMarkedWorkingFolder()
     {
         Design design(QStringLiteral("Removed"));
         QVERIFY(design.setWorkingFolderPath(removed, true, IDesign::UseFolderAsIs, false));
+        design.setDesignFilePath(removed + QStringLiteral("/Removed.tvd.xml"));
         design.markWorkingFolderForDeletion(true);
     }
     QVERIFY(!QFileInfo::exists(removed));
+    // A marked folder that holds a file the design does not reference stays whole.
+    const QString shared = m_session.filePath(QStringLiteral("shared"));
+    m_session.writeFile(QStringLiteral("shared/Shared.tvd.xml"), "<component/>");
+    m_session.writeFile(QStringLiteral("shared/notes.txt"), "mine");
+    {
+        Design design(QStringLiteral("Shared"));
+        QVERIFY(design.setWorkingFolderPath(shared, true, IDesign::UseFolderAsIs, false));
+        design.setDesignFilePath(shared + QStringLiteral("/Shared.tvd.xml"));
+        QVERIFY(design.workingFolderRemovalRefusal().contains(QStringLiteral("notes.txt")));
+        design.markWorkingFolderForDeletion(true);
+    }
+    QVERIFY(QFileInfo::exists(shared + QStringLiteral("/Shared.tvd.xml")));
+    QVERIFY(QFileInfo::exists(shared + QStringLiteral("/notes.txt")));
+    // Asked only: "/" and the home folder are never a working folder that may go.
+    {
+        Design design(QStringLiteral("Root"));
+        design.setWorkingFolderPath(QStringLiteral("/"), false, IDesign::UseFolderAsIs, false);
+        QVERIFY(design.workingFolderRemovalRefusal().contains(QStringLiteral("home folder")));
+        design.setWorkingFolderPath(QDir::homePath(), false, IDesign::UseFolderAsIs, false);
+        QVERIFY(design.workingFolderRemovalRefusal().contains(QStringLiteral("home folder")));
+    }
     LoggedMessages log;
     {
         Design design(QStringLiteral("Gone"));
