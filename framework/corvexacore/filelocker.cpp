@@ -1,10 +1,12 @@
 #include "filelocker.h"
+#include "guardedremoval.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <csignal>
@@ -66,6 +68,8 @@ FileLocker::LockInfo FileLocker::lockInfo(const QString& filePath) const
             info.pid = value.toLongLong();
         else if (key == QLatin1String("time"))
             info.time = QDateTime::fromString(value, Qt::ISODate);
+        else if (key == QLatin1String("program"))
+            info.program = value;
     }
     info.readable = !info.host.isEmpty() && info.pid > 0;
     return info;
@@ -76,10 +80,58 @@ static bool processRuns(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
-bool FileLocker::isStale(const LockInfo& info) const
+// The executable a process runs, or an empty text when that cannot be told.
+static QString programOf(qint64 pid)
 {
-    return info.readable && info.host == currentHost()
-           && info.pid != QCoreApplication::applicationPid() && !processRuns(info.pid);
+    QString program = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    if (program.isEmpty()) { // another user's process: its command line is still readable
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (commandLine.open(QIODevice::ReadOnly))
+            program = QFile::decodeName(commandLine.read(4096).split('\0').value(0));
+    }
+    // A program replaced while it runs shows as "path (deleted)".
+    if (program.endsWith(QLatin1String(" (deleted)")))
+        program.chop(10);
+    return program;
+}
+
+// Whether the process runs this program: the executable that took the lock,
+// or for older lock files this executable or one installed beside it.
+static bool runsThisProgram(qint64 pid, const QString& lockingProgram)
+{
+    const QString program = programOf(pid);
+    if (program.isEmpty())
+        return true; // cannot tell: the lock holds
+    const QString name = QFileInfo(program).fileName();
+    if (!lockingProgram.isEmpty())
+        return name == QFileInfo(lockingProgram).fileName();
+    if (name == QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        return true;
+    const QFileInfo sibling(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    return sibling.isFile() && sibling.isExecutable();
+}
+
+QString FileLocker::staleReason(const LockInfo& info) const
+{
+    if (!info.readable)
+        return tr("the lock file is empty or unreadable");
+    if (info.host != currentHost())
+        return QString(); // another host's processes cannot be checked from here
+    if (info.pid == QCoreApplication::applicationPid())
+        return QString();
+    if (!processRuns(info.pid))
+        return tr("process %1 no longer runs").arg(info.pid);
+    if (!runsThisProgram(info.pid, info.program))
+        return tr("process %1 is not an instance of this program").arg(info.pid);
+    return QString();
+}
+
+QString FileLocker::staleReason(const QString& filePath) const
+{
+    const QString lockPath = lockFilePath(filePath);
+    if (!QFileInfo::exists(lockPath) && !QFileInfo(lockPath).isSymLink())
+        return QString();
+    return staleReason(lockInfo(filePath));
 }
 
 bool FileLocker::isFileLocked(const QString& filePath) const
@@ -107,22 +159,57 @@ bool FileLocker::lockFile(const QString& filePath, QString* error) const
                 *error = tr("The file is locked: %1").arg(lastLockSummary(filePath, QStringLiteral(", ")));
             return false;
         }
-        QFile::remove(lockPath);
+        QString error_text;
+        if (!GuardedRemoval::removeFile(lockPath, QFileInfo(lockPath).absolutePath(), &error_text)) {
+            if (error)
+                *error = error_text;
+            return false;
+        }
     }
-    // NewOnly: of two processes racing for the lock only one creates it.
+    return createLockFile(lockPath, error);
+}
+
+// The lock file appears whole or not at all: its content is written to a
+// file of its own first and then linked into place, which fails when another
+// process got there first. A reader never sees a half-written lock.
+bool FileLocker::createLockFile(const QString& lockPath, QString* error) const
+{
+    const QString folder = QFileInfo(lockPath).absolutePath();
+    const QByteArray content = QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=%4\ntime=%5\n")
+                                   .arg(currentHost(), currentUser())
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(QCoreApplication::applicationFilePath(),
+                                        QDateTime::currentDateTime().toString(Qt::ISODate))
+                                   .toUtf8();
+    QTemporaryFile pending(lockPath + QStringLiteral(".XXXXXX"));
+    pending.setAutoRemove(false);
+    if (pending.open() && pending.write(content) == content.size() && pending.flush()) {
+        pending.close();
+        const int linked = ::link(QFile::encodeName(pending.fileName()).constData(),
+                                  QFile::encodeName(lockPath).constData());
+        const int reason = errno;
+        GuardedRemoval::removeFile(pending.fileName(), folder, nullptr);
+        if (linked == 0)
+            return true;
+        if (reason == EEXIST) {
+            if (error)
+                *error = tr("The file is locked: %1").arg(lockPath);
+            return false;
+        }
+    } else if (!pending.fileName().isEmpty()) {
+        pending.close();
+        GuardedRemoval::removeFile(pending.fileName(), folder, nullptr);
+    }
+    // File systems without hard links: create the lock file exclusively.
     QFile file(lockPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)
             *error = tr("Cannot create the lock file %1: %2").arg(lockPath, file.errorString());
         return false;
     }
-    const QString content = QStringLiteral("host=%1\nuser=%2\npid=%3\ntime=%4\n")
-                                .arg(currentHost(), currentUser())
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(QDateTime::currentDateTime().toString(Qt::ISODate));
-    if (file.write(content.toUtf8()) < 0 || !file.flush()) {
+    if (file.write(content) < 0 || !file.flush()) {
         file.close();
-        QFile::remove(lockPath);
+        GuardedRemoval::removeFile(lockPath, folder, nullptr);
         if (error)
             *error = tr("Cannot write the lock file %1.").arg(lockPath);
         return false;
@@ -135,7 +222,7 @@ bool FileLocker::unlockFile(const QString& filePath, QString* error) const
     const QString lockPath = lockFilePath(filePath);
     if (!QFileInfo::exists(lockPath) && !QFileInfo(lockPath).isSymLink())
         return true;
-    if (QFile::remove(lockPath))
+    if (GuardedRemoval::removeFile(lockPath, QFileInfo(lockPath).absolutePath(), nullptr))
         return true;
     if (error)
         *error = tr("Cannot remove the lock file %1.").arg(lockPath);
@@ -157,8 +244,9 @@ QString FileLocker::lastLockSummary(const QString& filePath, const QString& line
     lines << tr("Locked by user: %1").arg(info.user) << tr("On host: %1").arg(info.host)
           << tr("Process id: %1").arg(info.pid)
           << tr("Since: %1").arg(info.time.toString(Qt::TextDate));
-    if (isStale(info))
-        lines << tr("The process that took the lock no longer runs.");
+    const QString stale = staleReason(info);
+    if (!stale.isEmpty())
+        lines << tr("The lock is stale: %1.").arg(stale);
     return lines.join(lineBreak);
 }
 

@@ -10,9 +10,11 @@ namespace Core {
 // Marks a file as in use by writing a lock file beside it: the file's name
 // followed by the locker's suffix's last part ("x.tvd.xml" with the suffix
 // "tvd.xml.lck" gives "x.tvd.xml.lck"). The lock file records the host, the
-// user, the process id and the time. A lock left behind by a process of this
-// host that no longer runs is stale and counts as no lock. Copies of a
-// locker are equivalent.
+// user, the process id, the program and the time. A lock of this host that
+// does not name a live instance of this program is stale and counts as no
+// lock: an empty or unreadable lock file, a process that no longer runs, or a
+// process id that now belongs to another program. Copies of a locker are
+// equivalent.
 class CORVEXA_EXPORT FileLocker
 {
 public:
@@ -22,6 +24,7 @@ public:
         QString user;
         qint64 pid = 0;
         QDateTime time;
+        QString program;       // the executable that took the lock (empty in older lock files)
         bool readable = false; // false for an empty or foreign-format lock file
     };
 
@@ -43,12 +46,17 @@ public:
     QString lastLockSummary(const QString& filePath, const QString& lineBreak = QStringLiteral("\n"),
                             QString* error = nullptr) const;
     LockInfo lockInfo(const QString& filePath) const;
+    // Why the existing lock of filePath is stale, or an empty text when there
+    // is no lock file or it holds.
+    QString staleReason(const QString& filePath) const;
 
     static QString currentHost();
     static QString currentUser();
 
 private:
-    bool isStale(const LockInfo& info) const;
+    bool isStale(const LockInfo& info) const { return !staleReason(info).isEmpty(); }
+    QString staleReason(const LockInfo& info) const;
+    bool createLockFile(const QString& lockPath, QString* error) const;
 
     QString m_suffix;
 };

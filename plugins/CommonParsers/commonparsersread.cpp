@@ -233,7 +233,17 @@ bool CommonParsers::resolveExistingLock(IDesign* design, const QString& input_fi
                                         Core::Task* opening)
 {
     const Core::FileLocker locker = designFileLocker(design);
-    if (options.testFlag(SkipLockCheck) || !locker.isFileLocked(input_file))
+    if (options.testFlag(SkipLockCheck))
+        return true;
+    // A lock that names no live instance of this program is broken when the
+    // design takes its own lock.
+    const QString stale = locker.staleReason(input_file);
+    if (!stale.isEmpty()) {
+        opening->logMessage(tr("Breaking the stale lock of design file %1: %2").arg(input_file, stale),
+                            Logging::Logger::Warning);
+        return true;
+    }
+    if (!locker.isFileLocked(input_file))
         return true;
     if (Core::Questions::isCommandLine()) {
         opening->logError(tr("Design file is locked, cannot open it in silent execution mode: ") + input_file);

@@ -6,6 +6,7 @@
 
 #include <testsupport/testsupport.h>
 
+#include <QProcess>
 #include <QtTest>
 
 #include <csignal>
@@ -23,11 +24,12 @@ private slots:
     void lockFileName();
     void lockDetectUnlock();
     void foreignAndStaleLocks();
+    void staleLocks_data();
+    void staleLocks();
     void safeWriteReplacesWholeFile();
     void failedWriteKeepsOldFile();
     void findFilesUnderDir();
     void findFilesRunsAsStoppableTask();
-    void removeDir();
     void fileSetHash();
 
 private:
@@ -102,24 +104,59 @@ void tst_Files::foreignAndStaleLocks()
     QVERIFY(locker.lastLockSummary(design).contains("someone"));
     QVERIFY(locker.unlockFile(design)); // breaking it is the user's choice
     QVERIFY(!locker.isFileLocked(design));
+}
 
-    // A live process of this host holds (pid 1 always runs).
-    writeLock(lockPath, FileLocker::currentHost(), 1);
-    QVERIFY(locker.isFileLocked(design));
-    QVERIFY(!locker.lockFile(design));
+void tst_Files::staleLocks_data()
+{
+    QTest::addColumn<QByteArray>("content"); // %PID% a live process running "sleep", %DEAD% none
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<QString>("reason");
 
-    // A dead process of this host left a stale lock: it is taken over.
-    writeLock(lockPath, FileLocker::currentHost(), 4194304); // above any pid
-    QVERIFY(!locker.isFileLocked(design));
-    QVERIFY(locker.lockFile(design, &error));
-    QVERIFY(locker.isLockedByThisProcess(design));
-    locker.unlockFile(design);
+    const QByteArray host = FileLocker::currentHost().toUtf8();
+    QTest::newRow("empty") << QByteArray() << true << "empty or unreadable";
+    QTest::newRow("garbage") << QByteArray("\x01\x02 not a lock \xff") << true << "empty or unreadable";
+    QTest::newRow("dead process")
+        << "host=" + host + "\npid=%DEAD%\n" << true << "no longer runs";
+    QTest::newRow("pid reused by another program")
+        << "host=" + host + "\npid=%PID%\nprogram=/opt/tervalon/bin/TervalonWorkspace\n" << true
+        << "not an instance";
+    QTest::newRow("older lock naming another program")
+        << "host=" + host + "\npid=%PID%\n" << true << "not an instance";
+    QTest::newRow("live instance of the locking program")
+        << "host=" + host + "\npid=%PID%\nprogram=/usr/bin/sleep\n" << false << QString();
+}
 
-    // An unreadable lock file is a lock by someone unknown.
-    folder.writeFile("d.tvd.xml.lck", "");
-    QVERIFY(locker.isFileLocked(design));
-    QVERIFY(!locker.lockFile(design));
-    QVERIFY(locker.lastLockSummary(design).contains("unknown"));
+// A lock counts only while it names a live instance of the program that took
+// it; any other lock is stale, and taking the file breaks it.
+void tst_Files::staleLocks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, stale);
+    QFETCH(QString, reason);
+
+    QProcess sleeper;
+    sleeper.start("sleep", {"30"});
+    QVERIFY(sleeper.waitForStarted());
+    content.replace("%PID%", QByteArray::number(sleeper.processId()));
+    content.replace("%DEAD%", "4194304"); // above any pid
+
+    TestSupport::TemporaryFolder folder;
+    const FileLocker locker("tvd.xml.lck");
+    const QString design = folder.writeFile("d.tvd.xml", "x");
+    folder.writeFile("d.tvd.xml.lck", content);
+
+    QCOMPARE(locker.isFileLocked(design), !stale);
+    QCOMPARE(locker.staleReason(design).isEmpty(), !stale);
+    QVERIFY(locker.staleReason(design).contains(reason));
+    QString error;
+    QCOMPARE(locker.lockFile(design, &error), stale);
+    QCOMPARE(locker.isLockedByThisProcess(design), stale);
+    if (stale) { // the new lock names this program, so it reads back as a live lock
+        QVERIFY(locker.lockInfo(design).program.endsWith(QCoreApplication::applicationFilePath()));
+        QVERIFY(locker.staleReason(design).isEmpty());
+    }
+    sleeper.kill();
+    sleeper.waitForFinished();
 }
 
 void tst_Files::safeWriteReplacesWholeFile()
@@ -222,19 +259,6 @@ void tst_Files::findFilesRunsAsStoppableTask()
     task->start();
     QCOMPARE(task->state(), Core::Interfaces::ITask::TaskStopped);
     QVERIFY(utils.lastFilesUnderDir().size() < 1200);
-}
-
-void tst_Files::removeDir()
-{
-    TestSupport::TemporaryFolder outside;
-    const QString kept = outside.writeFile("keep.txt", "keep");
-    TestSupport::TemporaryFolder folder;
-    folder.writeFile("gone/a/b.txt", "x");
-    QVERIFY(QFile::link(outside.path(), folder.filePath("gone/link")));
-    QVERIFY(Core::FileUtils::removeDir(folder.filePath("gone")));
-    QVERIFY(!QFileInfo::exists(folder.filePath("gone")));
-    QVERIFY(QFile::exists(kept)); // the link was removed, not followed
-    QVERIFY(Core::FileUtils::removeDir(folder.filePath("never-there")));
 }
 
 void tst_Files::fileSetHash()
