@@ -426,20 +426,54 @@ void InstanceMessenger::handleDatagram(
     const QString from = sender.toString() + QLatin1Char(':') + QString::number(senderPort);
     QByteArray payload;
     if (!sender.isLoopback() || !m_key.open(datagram, &payload)) {
-        AppCoreLog::warning(tr("Ignored a message from %1 that does not carry this user's "
-                               "instance key.")
-                                .arg(from));
+        warnIgnored(tr("Ignored a message from %1 that does not carry this user's "
+                       "instance key.")
+                        .arg(from));
         return;
     }
     const QStringList parts = QString::fromUtf8(payload).split(Separator, Qt::SkipEmptyParts);
     const int claimedPort = parts.isEmpty() ? -1 : parts.first().toInt();
     if (claimedPort != senderPort) {
-        AppCoreLog::warning(tr("Ignored a message from %1 that names port %2 as its sender.")
-                                .arg(from)
-                                .arg(claimedPort));
+        warnIgnored(tr("Ignored a message from %1 that names port %2 as its sender.")
+                        .arg(from)
+                        .arg(claimedPort));
         return;
     }
     handleCommand(senderPort, parts.value(1), parts.mid(2));
+}
+
+void InstanceMessenger::setIgnoredWarningInterval(int msecs)
+{
+    m_ignoredWarningInterval = qMax(1, msecs);
+}
+
+// The first ignored datagram is logged as it is; the ones that follow within
+// the interval are only counted and summed up when it ends.
+void InstanceMessenger::warnIgnored(const QString& text)
+{
+    if (!m_ignoredTimer) {
+        m_ignoredTimer = new QTimer(this);
+        m_ignoredTimer->setSingleShot(true);
+        connect(m_ignoredTimer, &QTimer::timeout, this, &InstanceMessenger::summarizeIgnored);
+    }
+    if (m_ignoredTimer->isActive()) {
+        ++m_ignoredSinceWarning;
+        return;
+    }
+    AppCoreLog::warning(text);
+    m_ignoredTimer->start(m_ignoredWarningInterval);
+}
+
+void InstanceMessenger::summarizeIgnored()
+{
+    if (m_ignoredSinceWarning == 0)
+        return;
+    AppCoreLog::warning(tr("Ignored %1 further messages without this user's instance key or with a "
+                           "false sender in the last %2 seconds.")
+                            .arg(m_ignoredSinceWarning)
+                            .arg(m_ignoredWarningInterval / 1000.0));
+    m_ignoredSinceWarning = 0;
+    m_ignoredTimer->start(m_ignoredWarningInterval); // the flood may go on
 }
 
 void InstanceMessenger::handleCommand(

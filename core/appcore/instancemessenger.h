@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QTimer;
 class QUdpSocket;
 
 namespace TervalonCore {
@@ -33,6 +34,7 @@ public:
     static constexpr int DefaultFirstPort = 4000;
     static constexpr int LastPort = 65535;
     static constexpr int DefaultReplyWaitTime = 1000;
+    static constexpr int DefaultIgnoredWarningInterval = 10000;
 
     // The session folder holds the instance key; the local settings file (INI)
     // holds the port registry shared by all instances of the user.
@@ -47,6 +49,9 @@ public:
     void setPortRange(int firstPort, int lastPort = LastPort);
     // How long a waiting query waits for the answers of the others.
     void setReplyWaitTime(int msecs);
+    // Ignored datagrams are reported once, then summed up once per interval,
+    // so that a flood cannot flood the log.
+    void setIgnoredWarningInterval(int msecs);
 
     // Binds the first free port and registers it; once per messenger. False,
     // with the reason, when messaging cannot run: every send then does nothing.
@@ -84,6 +89,8 @@ private:
     void handleCommand(int senderPort, const QString& command, const QStringList& arguments);
     void handleSaveAndCloseRequest(const QString& designFilePath);
     void handleCloseRequest();
+    void warnIgnored(const QString& text);
+    void summarizeIgnored();
     void answerReceived(int senderPort);
 
     void sendDatagram(int port, const QString& payload);
@@ -105,6 +112,9 @@ private:
     InstanceMessageKey m_key;
     bool m_registered = false;
     Wait* m_currentWait = nullptr;
+    QTimer* m_ignoredTimer = nullptr;
+    int m_ignoredWarningInterval = DefaultIgnoredWarningInterval;
+    int m_ignoredSinceWarning = 0;
 
     int m_udpPort = -1;
     QUdpSocket* m_udpSocket = nullptr;

@@ -113,6 +113,7 @@ private slots:
     void datagramsWithoutKeyIgnoredAndLogged_data();
     void datagramsWithoutKeyIgnoredAndLogged();
     void instanceOfAnotherUserIsIgnored();
+    void floodOfIgnoredDatagramsIsSummedUp();
     void keyFileIsOwnerOnly();
     void occupiedPortSkipped();
     void noFreePortLeavesMessagingOff();
@@ -392,6 +393,31 @@ void tst_InstanceMessenger::instanceOfAnotherUserIsIgnored()
     QCOMPARE(peer.answersUpToPing(own->getUdpSocketForSession()).size(), 1);
     QCOMPARE(mine.closeRequests, 0);
     QVERIFY(!foreign->isOtherInstancesRunning());
+}
+
+// A flood of short datagrams gives one warning and then one summary line per
+// interval, and the instance still answers its own peers.
+void tst_InstanceMessenger::floodOfIgnoredDatagramsIsSummedUp()
+{
+    auto instance = startInstance();
+    instance->setIgnoredWarningInterval(300);
+    Peer peer(sessionKey());
+    const int port = instance->getUdpSocketForSession();
+    LogCapture warnings;
+    // As many as the socket's receive buffer surely holds.
+    for (int i = 0; i < 100; ++i)
+        peer.sendRaw(port, QByteArray(1, char('a' + i % 26)));
+    QCOMPARE(peer.answersUpToPing(port).size(), 1);
+    QTRY_VERIFY(warnings.contains(QStringLiteral("further messages")));
+    const QStringList lines = warnings.warnings();
+    QVERIFY2(lines.size() <= 3, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.first().contains(QStringLiteral("does not carry this user's instance key")));
+
+    // Once the flood has ended the next stray datagram is reported again.
+    QTest::qWait(700);
+    LogCapture later;
+    peer.sendRaw(port, QByteArray("x"));
+    QTRY_VERIFY(later.contains(QStringLiteral("does not carry this user's instance key")));
 }
 
 void tst_InstanceMessenger::keyFileIsOwnerOnly()
