@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <unistd.h>
@@ -67,6 +68,13 @@ QByteArray randomKey()
 bool createKeyFile(const QString& path, QString* error)
 {
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // What is left of the temporary file goes the guarded way.
+    file.setAutoRemove(false);
+    bool moved = false;
+    const auto removeLeftover = qScopeGuard([&file, &path, &moved] {
+        if (!moved && !file.fileName().isEmpty() && QFileInfo::exists(file.fileName()))
+            Core::GuardedRemoval::removeFile(file.fileName(), QFileInfo(path).absolutePath(), nullptr);
+    });
     if (!file.open()) {
         if (error)
             *error = QObject::tr("Cannot create the instance key file %1: %2")
@@ -80,8 +88,9 @@ bool createKeyFile(const QString& path, QString* error)
                          .arg(path, file.errorString());
         return false;
     }
+    file.close();
     if (file.rename(path)) {
-        file.setAutoRemove(false);
+        moved = true;
         return true;
     }
     // Another instance was quicker; its key is the one to use.
