@@ -152,7 +152,7 @@ void tst_FreshSession::shellCases_data()
                       "file exists $wf\n"
                       "after 20 {set done yes}; vwait done; set done\n"
                       "designs list\n")
-        << QStringList{"tervalon>1\n", "and marked its working folder for deletion", "tervalon>0\n",
+        << QStringList{"tervalon>1\n", "and its working folder\n", "tervalon>0\n",
                        "tervalon>yes\n"}
         << QStringList() << QStringList();
 
