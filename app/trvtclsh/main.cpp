@@ -417,7 +417,7 @@ int main(int argc, char* argv[])
         logger->toggleQtMsgEngine(false);
     TervalonCore::DesignManager::instance()->finalize();
     TervalonCore::DesignStructureManager::instance()->finalize();
-    // VcsManager::finalize() runs here.
+    TervalonCore::VcsManager::instance()->finalize();
     core->finalize();
     if (notifications)
         TervalonCore::NotificationManager::instance()->finalize();

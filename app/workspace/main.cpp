@@ -176,7 +176,8 @@ void finalizeManagers()
     // The editor manager finalises here.
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the notification manager."));
     NotificationManager::instance()->finalize();
-    // The version-control manager finalises here.
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the version-control manager."));
+    VcsManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the core manager."));
     TervalonManager::instance()->finalize();
     // The repository manager finalises here.

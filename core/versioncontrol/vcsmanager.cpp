@@ -1,10 +1,15 @@
 #include "vcsmanager.h"
 
 #include <interfaces/iversioncontrolsystem.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>
+
+#include <QMutex>
+#include <QSettings>
+#include <QThread>
 
 namespace TervalonCore {
 
@@ -16,22 +21,85 @@ const char kInterfaceId[] = "com.Core.Interfaces.IVersionControlSystem/1.0";
 
 VcsManager* VcsManager::instance()
 {
-    static VcsManager* manager = new VcsManager;
+    static VcsManager* manager = nullptr;
+    static QMutex mutex;
+    if (!manager) {
+        QMutexLocker locker(&mutex);
+        if (!manager)
+            manager = new VcsManager;
+    }
     return manager;
+}
+
+VcsManager::~VcsManager()
+{
+    if (m_workerThread) {
+        m_workerThread->quit();
+        m_workerThread->deleteLater();
+    }
+}
+
+QString VcsManager::settingsPath() const
+{
+    return DesignManager::instance()->localSettingsPath();
 }
 
 void VcsManager::initialize()
 {
+    if (!m_workerThread) {
+        m_workerThread = new QThread;
+        m_workerThread->setObjectName(QStringLiteral("VcsWorkerThread"));
+        m_workerThread->start();
+    }
     m_systems.clear();
     for (QObject* object : Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
              QLatin1String(kInterfaceId))) {
-        if (auto* system = qobject_cast<Interfaces::IVersionControlSystem*>(object))
-            m_systems.append(system);
+        auto* system = qobject_cast<Interfaces::IVersionControlSystem*>(object);
+        if (!system || m_systems.contains(system))
+            continue;
+        m_systems.append(system);
+        // A back-end with a parent stays with its parent; moving it would fail.
+        if (QObject* base = system->objectBase(); base && !base->parent())
+            base->moveToThread(m_workerThread);
     }
     Logging::Logger::instance()->logMessage(
         QString(), Logging::Logger::Info,
         QStringLiteral("Found ") + QString::number(m_systems.size())
             + QStringLiteral(" version control system(s) for this session."));
+
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("VCS"));
+    settings.beginGroup(QStringLiteral("General"));
+    m_doVcsBasedDesignLocking = settings.value(QStringLiteral("do_vcs_based_design_locking"), false).toBool();
+    m_enableRepositoryVcsInfo = settings.value(QStringLiteral("enable_vcs_info_in_repo_viewer"), true).toBool();
+}
+
+void VcsManager::finalize()
+{
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("VCS"));
+    settings.beginGroup(QStringLiteral("General"));
+    settings.setValue(QStringLiteral("do_vcs_based_design_locking"), m_doVcsBasedDesignLocking);
+    settings.setValue(QStringLiteral("enable_vcs_info_in_repo_viewer"), m_enableRepositoryVcsInfo);
+    settings.endGroup();
+    settings.endGroup();
+    settings.sync();
+}
+
+void VcsManager::setDoVcsBasedDesignLocking(bool enabled)
+{
+    if (m_doVcsBasedDesignLocking == enabled)
+        return;
+    m_doVcsBasedDesignLocking = enabled;
+    emit doVcsBasedDesignLockingChanged(enabled);
+}
+
+void VcsManager::setEnableRepositoryVcsInfo(bool enabled)
+{
+    if (m_enableRepositoryVcsInfo == enabled)
+        return;
+    m_enableRepositoryVcsInfo = enabled;
+    emit enableRepositoryVcsInfoChanged(enabled);
 }
 
 QList<Interfaces::IVersionControlSystem*> VcsManager::versionControlSystems() const
