@@ -1,0 +1,36 @@
+#pragma once
+
+#include "subversionaddin_global.h"
+
+#include <extensionsystem/iplugin.h>
+
+namespace Plugins {
+
+class SubversionVcs;
+class Subversion_Parsers;
+
+// The plug-in object of "Subversion Integration": puts the back-end and the
+// checkout parser object into the object pool.
+class SUBVERSIONADDIN_EXPORT SubversionAddin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "subversionaddin.json")
+
+public:
+    SubversionAddin();
+
+    bool initialize(QString* errorString) override;
+    QString pluginName() const override { return QStringLiteral("Subversion Integration"); }
+    QString pluginVersion() const override { return QStringLiteral("2.2.0"); }
+    QString pluginDescription() const override { return tr("Provides integration with Subversion."); }
+
+    SubversionVcs* backEnd() const { return m_vcs; }
+    Subversion_Parsers* parsers() const { return m_parsers; }
+
+private:
+    // Owned by the process once published; never deleted here.
+    SubversionVcs* m_vcs = nullptr;
+    Subversion_Parsers* m_parsers = nullptr;
+};
+
+} // namespace Plugins

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(SUBVERSIONADDIN_LIBRARY)
+#define SUBVERSIONADDIN_EXPORT Q_DECL_EXPORT
+#else
+#define SUBVERSIONADDIN_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "formattingengine_subversion.h"
+#include "subversionaddin_global.h"
+
+#include <interfaces/iversioncontrolsystem.h>
+
+#include <QMutex>
+#include <QObject>
+
+class QDomElement;
+
+namespace Plugins {
+
+// The Subversion back-end: answers the version-control interface by running
+// the command-line clients svn and svnversion and reading their output (XML
+// where the client offers it). Lives on the version-control worker thread;
+// only the three request slots run there.
+class SUBVERSIONADDIN_EXPORT SubversionVcs : public QObject, public TervalonCore::Interfaces::IVersionControlSystem
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IVersionControlSystem)
+
+public:
+    explicit SubversionVcs(QObject* parent = nullptr);
+    ~SubversionVcs() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    QString name() const override;
+    bool isConfigured() const override { return true; }
+    bool supportsOperation(Operation operation) const override;
+    bool managesPath(QString path) const override;
+    QString revision(QString path) const override;
+    Logging::AbstractFormattingEngine* vcsFormattingEngine() const override;
+
+    QString vcsGetRepositoryRoot(const QString& path) override;
+    bool vcsCheckout(const QString& path, const QByteArray& source, const QStringList& arguments,
+                     Core::Interfaces::ITask* task, QString* output) override;
+    bool vcsInfo(const QString& path, TervalonCore::VcsWorkingCopy* workingCopy, const QStringList& arguments,
+                 Core::Interfaces::ITask* task) override;
+    bool vcsStatus(const QString& path, TervalonCore::VcsWorkingCopy* workingCopy, const QStringList& arguments,
+                   Core::Interfaces::ITask* task, bool verbose) override;
+    bool vcsLog(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
+                QString* output) override;
+    bool vcsLock(const QString& path, const QString& message, const QStringList& arguments,
+                 Core::Interfaces::ITask* task, QString* output) override;
+    bool vcsUnlock(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
+                   QString* output) override;
+    bool vcsIsLocked(const QString& path, QString* lockUser, QString* lockDate) override;
+
+    // The settings of "Plugins"/"Subversion", read afresh at every call.
+    QString installPath() const;
+    QString trunkPath() const;
+    QString tagsPath() const;
+
+    // The program for a base name ("svn", "svnversion"), from the install path.
+    QString program(const QString& baseName) const;
+    // The client's arguments: the subcommand and its options first, then
+    // "--non-interactive" and, after "--", the targets, each marked so that
+    // svn takes it whole (a trailing "@" for a path that holds "@").
+    static QStringList svnArguments(const QString& subcommand, const QStringList& options,
+                                    const QStringList& targets = QStringList());
+
+public slots:
+    void managesPathsRequest(QStringList paths, QString requestor_name);
+    void revisionRequest(QString path, QString requestor_name);
+    void isLockedRequest(QString path, QString requestor_name);
+
+signals:
+    void managesPathsRequestCompleted(QStringList paths, QString requestor_name);
+    void revisionRequestCompleted(QString revision, QString path, QString requestor_name);
+    void isLockedRequestCompleted(QString lock_user, QString path, QString requestor_name);
+
+private:
+    QString setting(const QString& key, const QString& defaultValue) const;
+    // svnversion's answer for a folder, or an empty text when it could not run.
+    QString svnversion(const QString& folder) const;
+    // The URL of a working-copy item, or empty (with the reason logged).
+    QString itemUrl(const QString& folder, const QString& item, bool* failed) const;
+    bool readInfoXml(const QString& xml, QDomElement* entry) const;
+
+    FormattingEngine_Subversion m_engine;
+    mutable QMutex m_mutex;
+};
+
+} // namespace Plugins

@@ -1,0 +1,415 @@
+#include <SubversionAddin/formattingengine_subversion.h>
+#include <SubversionAddin/subversion_parsers.h>
+#include <SubversionAddin/subversionaddin.h>
+#include <SubversionAddin/subversionvcs.h>
+
+#include <manager/designmanager.h>
+#include <versioncontrol/vcsmanager.h>
+#include <versioncontrol/vcsworkingcopy.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+
+#include <QAction>
+#include <QSettings>
+#include <QWizard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TervalonCore;
+using Plugins::SubversionVcs;
+
+namespace {
+
+bool run(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+bool svn(const QString& folder, const QStringList& arguments)
+{
+    QStringList all = arguments;
+    all.insert(1, QStringLiteral("--non-interactive"));
+    return run(folder, QStringLiteral("svn"), all);
+}
+
+bool write(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QMap<QString, VcsNode> byPath(const VcsWorkingCopy& copy)
+{
+    QMap<QString, VcsNode> nodes;
+    for (const VcsNode& node : copy.nodes)
+        nodes.insert(node.path, node);
+    return nodes;
+}
+
+} // namespace
+
+class tst_SubversionVcs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void managedPathsAndRevisions();
+    void statusRecords();
+    void informationAndLog();
+    void locks();
+    void requestsAnswerOnTheWorkerThread();
+    void arguments();
+    void formatting_data();
+    void formatting();
+    void pluginPublishesItsObjects();
+
+private:
+    QString wc(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? m_wc : m_wc + QLatin1Char('/') + name;
+    }
+
+    QTemporaryDir m_session;
+    QTemporaryDir m_dir;
+    QString m_url;
+    QString m_wc;
+    QString m_other;
+    SubversionVcs m_vcs;
+};
+
+void tst_SubversionVcs::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(DesignManager::instance());
+    const QString repo = m_dir.filePath(QStringLiteral("repo"));
+    QVERIFY(run(m_dir.path(), QStringLiteral("svnadmin"), {QStringLiteral("create"), repo}));
+    m_url = QStringLiteral("file://") + repo;
+    m_wc = m_dir.filePath(QStringLiteral("wc"));
+    m_other = m_dir.filePath(QStringLiteral("other"));
+    QVERIFY(svn(m_dir.path(), {QStringLiteral("checkout"), m_url, m_wc}));
+    QVERIFY(QDir().mkpath(wc(QStringLiteral("sub"))));
+    for (const char* name : {"a.vhd", "b.vhd", "gone.vhd", "missing.vhd", "with blank.vhd", "at@x.vhd", "-dash.vhd",
+                             "sub/a.vhd", "theirs.vhd"})
+        QVERIFY(write(wc(QLatin1String(name)), "entity e is end;\n"));
+    QVERIFY(svn(m_wc, {QStringLiteral("add"), QStringLiteral("--"), QStringLiteral("a.vhd"), QStringLiteral("b.vhd"),
+                       QStringLiteral("gone.vhd"), QStringLiteral("missing.vhd"), QStringLiteral("with blank.vhd"),
+                       QStringLiteral("at@x.vhd@"), QStringLiteral("-dash.vhd"), QStringLiteral("sub"),
+                       QStringLiteral("theirs.vhd")}));
+    QVERIFY(svn(m_wc, {QStringLiteral("commit"), QStringLiteral("-m"), QStringLiteral("first designs")}));
+    QVERIFY(svn(m_wc, {QStringLiteral("update")}));
+    QVERIFY(svn(m_dir.path(), {QStringLiteral("checkout"), m_url, m_other}));
+}
+
+void tst_SubversionVcs::managedPathsAndRevisions()
+{
+    QVERIFY(m_vcs.managesPath(m_wc));
+    QVERIFY(m_vcs.managesPath(wc(QStringLiteral("sub"))));
+    QCOMPARE(m_vcs.revision(m_wc), QStringLiteral("1"));
+    QVERIFY(!m_vcs.managesPath(m_dir.path()));
+    QCOMPARE(m_vcs.revision(m_dir.path()), QStringLiteral("Unversioned"));
+
+    // A deleted folder is never answered for the current directory, even when
+    // that lies in a working copy.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_wc));
+    const QString gone = m_dir.filePath(QStringLiteral("deleted-folder"));
+    QVERIFY(!m_vcs.managesPath(gone));
+    QCOMPARE(m_vcs.revision(gone), QStringLiteral("Unversioned"));
+    QVERIFY(QDir::setCurrent(before));
+
+    // Modified, then mixed: the later revision counts.
+    QVERIFY(write(wc(QStringLiteral("b.vhd")), "entity b is end;\n"));
+    QCOMPARE(m_vcs.revision(m_wc), QStringLiteral("1"));
+    QVERIFY(write(m_other + QStringLiteral("/theirs.vhd"), "entity theirs is end;\n"));
+    QVERIFY(svn(m_other, {QStringLiteral("commit"), QStringLiteral("-m"), QStringLiteral("theirs")}));
+    QVERIFY(svn(m_wc, {QStringLiteral("update"), QStringLiteral("sub")}));
+    QCOMPARE(m_vcs.revision(m_wc), QStringLiteral("2"));
+    QVERIFY(m_vcs.managesPath(m_wc));
+
+    // Only an uncommitted addition is not managed yet.
+    const QString added = wc(QStringLiteral("added-folder"));
+    QVERIFY(QDir().mkpath(added));
+    QVERIFY(svn(m_wc, {QStringLiteral("add"), added}));
+    QVERIFY(!m_vcs.managesPath(added));
+    QCOMPARE(m_vcs.revision(added), QStringLiteral("Unversioned"));
+    QVERIFY(svn(m_wc, {QStringLiteral("revert"), added}));
+    QVERIFY(QDir(added).removeRecursively());
+}
+
+void tst_SubversionVcs::statusRecords()
+{
+    QVERIFY(write(wc(QStringLiteral("a.vhd")), "entity changed is end;\n"));
+    QVERIFY(write(wc(QStringLiteral("new.vhd")), "x"));
+    QVERIFY(write(wc(QStringLiteral("added.vhd")), "x"));
+    QVERIFY(svn(m_wc, {QStringLiteral("add"), QStringLiteral("added.vhd")}));
+    QVERIFY(svn(m_wc, {QStringLiteral("rm"), QStringLiteral("gone.vhd")}));
+    QVERIFY(QFile::remove(wc(QStringLiteral("missing.vhd"))));
+
+    VcsWorkingCopy quiet(m_wc, QString());
+    QVERIFY(m_vcs.vcsStatus(m_wc, &quiet, {}, nullptr, false));
+    QMap<QString, VcsNode> nodes = byPath(quiet);
+    QCOMPARE(nodes.value(QStringLiteral("a.vhd")).state, VcsNode::StateModified);
+    QCOMPARE(nodes.value(QStringLiteral("added.vhd")).state, VcsNode::StateAdded);
+    QCOMPARE(nodes.value(QStringLiteral("gone.vhd")).state, VcsNode::StateDeleted);
+    QCOMPARE(nodes.value(QStringLiteral("missing.vhd")).state, VcsNode::StateMissing);
+    // A quiet query does not tell unversioned items apart.
+    if (nodes.contains(QStringLiteral("new.vhd")))
+        QCOMPARE(nodes.value(QStringLiteral("new.vhd")).state, VcsNode::StateUnknown);
+    QCOMPARE(nodes.value(QStringLiteral("a.vhd")).repository_state, VcsNode::StateUnknown);
+
+    const int quietCount = quiet.nodes.size();
+    QVERIFY(m_vcs.vcsStatus(m_wc, &quiet, {}, nullptr, true));
+    QVERIFY(quiet.nodes.size() > quietCount * 2); // appended, never cleared
+    VcsWorkingCopy verbose(m_wc, QString());
+    QVERIFY(m_vcs.vcsStatus(m_wc, &verbose, {}, nullptr, true));
+    nodes = byPath(verbose);
+    QCOMPARE(nodes.value(QStringLiteral("new.vhd")).state, VcsNode::StateUnversioned);
+    QCOMPARE(nodes.value(QStringLiteral("with blank.vhd")).state, VcsNode::StateUpToDate);
+    QCOMPARE(nodes.value(QStringLiteral("with blank.vhd")).revision, QStringLiteral("1"));
+    QCOMPARE(nodes.value(QStringLiteral("theirs.vhd")).repository_state, VcsNode::StateRepositoryModified);
+    QCOMPARE(nodes.value(QStringLiteral("b.vhd")).repository_state, VcsNode::StateUnknown);
+
+    // Not a working copy: a failure, never text taken for status.
+    VcsWorkingCopy none;
+    QVERIFY(!m_vcs.vcsStatus(m_dir.path(), &none, {}, nullptr, false));
+    QVERIFY(none.nodes.isEmpty());
+    QVERIFY(none.raw_output.contains(QStringLiteral("not a working copy")));
+    QVERIFY(!m_vcs.vcsStatus(m_dir.path(), nullptr, {}, nullptr, false));
+
+    QVERIFY(svn(m_wc, {QStringLiteral("revert"), QStringLiteral("added.vhd"), QStringLiteral("gone.vhd"),
+                       QStringLiteral("missing.vhd"), QStringLiteral("a.vhd")}));
+}
+
+void tst_SubversionVcs::informationAndLog()
+{
+    VcsWorkingCopy copy;
+    QVERIFY(m_vcs.vcsInfo(wc(QStringLiteral("sub")), &copy, {}, nullptr));
+    QCOMPARE(copy.path, wc(QStringLiteral("sub")));
+    QCOMPARE(copy.root_path, m_wc);
+    QCOMPARE(copy.url, m_url + QStringLiteral("/sub"));
+    QCOMPARE(copy.repository_root, m_url);
+    QCOMPARE(copy.revision, QStringLiteral("2"));
+    QVERIFY(copy.raw_output.startsWith(QStringLiteral("Path:"))); // the plain text, not the XML
+    QCOMPARE(m_vcs.vcsGetRepositoryRoot(m_wc), m_url);
+    QVERIFY(m_vcs.vcsGetRepositoryRoot(m_dir.path()).isEmpty());
+
+    QString log;
+    QVERIFY(m_vcs.vcsLog(m_wc, {}, nullptr, &log));
+    QVERIFY(log.contains(QStringLiteral("first designs")));
+    QString error;
+    QVERIFY(!m_vcs.vcsLog(m_dir.path(), {}, nullptr, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_SubversionVcs::locks()
+{
+    const QString blank = wc(QStringLiteral("with blank.vhd"));
+    QString output;
+    QVERIFY(m_vcs.vcsLock(blank, QStringLiteral("mine"), {}, nullptr, &output));
+    QString user;
+    QString date;
+    QVERIFY(m_vcs.vcsIsLocked(blank, &user, &date));
+    QCOMPARE(user, QStringLiteral("You"));
+    QVERIFY(date.isEmpty());
+
+    // Names that svn would otherwise read as a peg revision or an option.
+    for (const char* name : {"at@x.vhd", "-dash.vhd"}) {
+        const QString path = wc(QLatin1String(name));
+        QVERIFY2(m_vcs.vcsLock(path, QStringLiteral("mine"), {}, nullptr, &output), qPrintable(output));
+        user.clear();
+        QVERIFY(m_vcs.vcsIsLocked(path, &user, nullptr));
+        QCOMPARE(user, QStringLiteral("You"));
+        QVERIFY(m_vcs.vcsUnlock(path, {}, nullptr, &output));
+        user.clear();
+        QVERIFY(m_vcs.vcsIsLocked(path, &user, nullptr));
+        QVERIFY(user.isEmpty());
+    }
+
+    // A foreign lock: owner and date from the repository; taking it fails.
+    QVERIFY(svn(m_other, {QStringLiteral("update")}));
+    QVERIFY(svn(m_other, {QStringLiteral("lock"), QStringLiteral("--username"), QStringLiteral("bob"),
+                          QStringLiteral("-m"), QStringLiteral("his"), QStringLiteral("b.vhd")}));
+    const QString b = wc(QStringLiteral("b.vhd"));
+    user.clear();
+    date.clear();
+    QVERIFY(m_vcs.vcsIsLocked(b, &user, &date));
+    QCOMPARE(user, QStringLiteral("bob"));
+    QVERIFY(date.startsWith(QString::number(QDate::currentDate().year()).left(2)));
+    QVERIFY(!m_vcs.vcsLock(b, QStringLiteral("mine"), {}, nullptr, &output));
+    QVERIFY(output.contains(QStringLiteral("bob")));
+
+    // Not locked, not listed: true, nothing filled; no path: false.
+    user.clear();
+    QVERIFY(m_vcs.vcsIsLocked(wc(QStringLiteral("sub/a.vhd")), &user, &date));
+    QVERIFY(user.isEmpty());
+    QVERIFY(!m_vcs.vcsIsLocked(QString(), &user, &date));
+    QVERIFY(m_vcs.vcsIsLocked(b, nullptr, nullptr));
+    QVERIFY(!m_vcs.vcsIsLocked(m_dir.filePath(QStringLiteral("nowhere/x.vhd")), &user, nullptr));
+}
+
+void tst_SubversionVcs::requestsAnswerOnTheWorkerThread()
+{
+    auto* backEnd = new SubversionVcs;
+    auto* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(backEnd));
+    VcsManager::instance()->initialize();
+    QCOMPARE(backEnd->thread(), VcsManager::instance()->workerThread());
+    QCOMPARE(VcsManager::instance()->versionControlSystemForPath(m_wc),
+             static_cast<Interfaces::IVersionControlSystem*>(backEnd));
+
+    QThread* answeredOn = nullptr;
+    QStringList managed;
+    QString requestor;
+    connect(backEnd, &SubversionVcs::managesPathsRequestCompleted, this,
+            [&](const QStringList& paths, const QString& name) {
+                answeredOn = QThread::currentThread();
+                managed = paths;
+                requestor = name;
+            });
+    QVERIFY(QMetaObject::invokeMethod(backEnd, "managesPathsRequest", Qt::QueuedConnection,
+                                      Q_ARG(QStringList, QStringList({m_wc, m_dir.path()})),
+                                      Q_ARG(QString, QStringLiteral("me"))));
+    QTRY_COMPARE(requestor, QStringLiteral("me"));
+    QCOMPARE(managed, QStringList{m_wc});
+    QCOMPARE(answeredOn, QThread::currentThread());
+
+    QSignalSpy revisions(backEnd, &SubversionVcs::revisionRequestCompleted);
+    QSignalSpy locks(backEnd, &SubversionVcs::isLockedRequestCompleted);
+    QVERIFY(QMetaObject::invokeMethod(backEnd, "revisionRequest", Qt::QueuedConnection, Q_ARG(QString, m_wc),
+                                      Q_ARG(QString, QStringLiteral("rev"))));
+    QVERIFY(QMetaObject::invokeMethod(backEnd, "isLockedRequest", Qt::QueuedConnection,
+                                      Q_ARG(QString, wc(QStringLiteral("with blank.vhd"))),
+                                      Q_ARG(QString, QStringLiteral("lock"))));
+    QTRY_COMPARE(locks.size(), 1);
+    QCOMPARE(revisions.size(), 1);
+    QCOMPARE(revisions.at(0), (QVariantList{QStringLiteral("2"), m_wc, QStringLiteral("rev")}));
+    QCOMPARE(locks.at(0).at(0).toString(), QStringLiteral("You"));
+    QCOMPARE(locks.at(0).at(2).toString(), QStringLiteral("lock"));
+
+    pool->removeObject(backEnd);
+    VcsManager::instance()->initialize();
+    QMetaObject::invokeMethod(backEnd, [backEnd] { backEnd->deleteLater(); });
+}
+
+void tst_SubversionVcs::arguments()
+{
+    QCOMPARE(SubversionVcs::svnArguments(QStringLiteral("lock"), {QStringLiteral("-m"), QStringLiteral("c")},
+                                         {QStringLiteral("a@b"), QStringLiteral("-x")}),
+             (QStringList{QStringLiteral("lock"), QStringLiteral("-m"), QStringLiteral("c"),
+                          QStringLiteral("--non-interactive"), QStringLiteral("--"), QStringLiteral("a@b@"),
+                          QStringLiteral("-x")}));
+    QCOMPARE(SubversionVcs::svnArguments(QStringLiteral("log"), {}),
+             (QStringList{QStringLiteral("log"), QStringLiteral("--non-interactive")}));
+
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Plugins"));
+    settings.sync();
+    QCOMPARE(m_vcs.program(QStringLiteral("svn")), QStringLiteral("svn"));
+    QCOMPARE(m_vcs.trunkPath(), QStringLiteral("trunk"));
+    QCOMPARE(m_vcs.tagsPath(), QStringLiteral("tags"));
+    settings.setValue(QStringLiteral("Plugins/Subversion/install_path"), QStringLiteral("/opt/svn/"));
+    settings.setValue(QStringLiteral("Plugins/Subversion/trunk_path"), QString());
+    settings.sync();
+    QCOMPARE(m_vcs.program(QStringLiteral("svn")), QStringLiteral("/opt/svn//svn"));
+    QVERIFY(m_vcs.trunkPath().isEmpty());
+    // A missing program fails the query.
+    QVERIFY(!m_vcs.managesPath(m_wc));
+    QCOMPARE(m_vcs.revision(m_wc), QStringLiteral("Unversioned"));
+    settings.remove(QStringLiteral("Plugins"));
+    settings.sync();
+
+    using Op = Interfaces::IVersionControlSystem::Operation;
+    for (int code = -1; code <= 17; ++code)
+        QCOMPARE(m_vcs.supportsOperation(Op(code)), code >= 0 && code <= 16 && code != 3);
+    QVERIFY(!m_vcs.vcsCheckout(m_wc, QByteArray(), {}, nullptr, nullptr));
+    QCOMPARE(m_vcs.name(), QStringLiteral("Subversion"));
+    QCOMPARE(m_vcs.objectName(), QStringLiteral("SubversionVcs"));
+    QCOMPARE(m_vcs.vcsFormattingEngine()->objectName(), QStringLiteral("Subversion Formatting Engine"));
+}
+
+void tst_SubversionVcs::formatting_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("parts");
+    QTest::addColumn<QString>("html");
+    const auto info = int(Logging::Logger::Info);
+    QTest::newRow("modified") << info << QVariantList{QStringLiteral(" M   top.vhd")}
+                              << "<font color='#0000ff'> M   top.vhd</font>";
+    QTest::newRow("path with slash") << info << QVariantList{QStringLiteral(" D   src/a/top.vhd")}
+                                     << "<font color='#ff0000'> D   src/a/top.vhd</font>";
+    QTest::newRow("missing") << info << QVariantList{QStringLiteral("! x")} << "<font color='#800000'>! x</font>";
+    QTest::newRow("added, any case") << info << QVariantList{QStringLiteral(" a x")}
+                                     << "<font color='#00aa00'> a x</font>";
+    QTest::newRow("no hint") << info << QVariantList{QStringLiteral("Updating")}
+                             << "<font color='black'>Updating</font>";
+    QTest::newRow("escaped error") << int(Logging::Logger::Error) << QVariantList{QStringLiteral("<a> & b")}
+                                   << "<font color='red'>&#60;a&#62; & b</font>";
+    QTest::newRow("hints only for info") << int(Logging::Logger::Warning) << QVariantList{QStringLiteral(" M x")}
+                                         << "<font color='orange'> M x</font>";
+    QTest::newRow("fatal") << int(Logging::Logger::Fatal) << QVariantList{QStringLiteral("f")}
+                           << "<font color='purple'>f</font></b>";
+    QTest::newRow("two parts") << info << QVariantList{QStringLiteral("one"), QStringLiteral("two")}
+                               << "<font color='black'>one<br>            two</font>";
+    QTest::newRow("no font for none") << int(Logging::Logger::None) << QVariantList{QStringLiteral("n")}
+                                      << "n</font>";
+    QTest::newRow("matched before escaping") << info << QVariantList{QStringLiteral(" M <b>")}
+                                             << "<font color='#0000ff'> M &#60;b&#62;</font>";
+}
+
+void tst_SubversionVcs::formatting()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantList, parts);
+    QFETCH(QString, html);
+    QCOMPARE(m_vcs.vcsFormattingEngine()->formatMessage(Logging::Logger::MessageType(type), parts), html);
+}
+
+void tst_SubversionVcs::pluginPublishesItsObjects()
+{
+    Plugins::SubversionAddin plugin;
+    QCOMPARE(plugin.objectName(), QStringLiteral("Subversion Integration"));
+    QCOMPARE(plugin.pluginName(), QStringLiteral("Subversion Integration"));
+    QVERIFY(plugin.initialize(nullptr));
+    auto* pool = Core::CorvexaCoreApplication::objectManager();
+    const QList<QObject*> objects = pool->registeredObjects();
+    QVERIFY(objects.contains(plugin.backEnd()));
+    QVERIFY(objects.contains(plugin.parsers()));
+    QCOMPARE(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IVersionControlSystem/1.0")),
+             QList<QObject*>{plugin.backEnd()});
+
+    Plugins::Subversion_Parsers* parsers = plugin.parsers();
+    QVERIFY(parsers->supportedNonFileParsers(Core::CorvexaCategory(QStringLiteral("Input Parsers")), {}).isEmpty());
+    QVERIFY(!parsers->nonFileParserAction(Core::CorvexaCategory(QStringLiteral("Input Parsers")),
+                                          QStringLiteral("Checkout Subversion Repository")));
+    QCOMPARE(parsers->checkoutAction()->text(), QStringLiteral("Checkout Subversion Repository"));
+    QVERIFY(parsers->findTask(QStringLiteral("Subversion Checkout")));
+    QWizard* first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, this, [parsers, &first] {
+            QVERIFY(parsers->checkoutWizard());
+            if (!first)
+                first = parsers->checkoutWizard();
+            QCOMPARE(parsers->checkoutWizard(), first);
+            QCOMPARE(first->windowTitle(), QStringLiteral("Subversion Checkout"));
+            parsers->checkoutWizard()->reject();
+        });
+        parsers->checkoutAction()->trigger();
+    }
+    QVERIFY(first);
+    pool->removeObject(plugin.backEnd());
+    pool->removeObject(plugin.parsers());
+}
+
+QTEST_MAIN(tst_SubversionVcs)
+#include "tst_subversionvcs.moc"
