@@ -3,9 +3,9 @@
 #include <interfaces/idesign.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace TervalonCore {
@@ -21,13 +21,17 @@ bool remove(const QString& path, const QString& root, Interfaces::IDesign* desig
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
         return fail(QStringLiteral("A folder is never overwritten: ") + path);
-    if (!root.isEmpty() && !Core::PathSafety::isInside(root, path))
-        return fail(QStringLiteral("The file lies outside ") + root + QStringLiteral(": ") + path);
+    // Without a root of its own the file's folder confines the removal.
+    const QString confine = root.isEmpty() ? info.path() : root;
+    if (!Core::PathSafety::isInside(confine, path))
+        return fail(QStringLiteral("The file lies outside ") + confine + QStringLiteral(": ") + path);
     if (design && !design->designFilePath().isEmpty()
         && Core::FileUtils::comparePaths(design->designFilePath(), path, Qt::CaseInsensitive))
         return fail(QStringLiteral("The design's own file is never overwritten: ") + path);
-    if (!QFile::remove(path))
-        return fail(QStringLiteral("The file cannot be removed: ") + path);
+    QString reason;
+    if (!Core::GuardedRemoval::removeFile(path, confine, &reason))
+        return fail(QStringLiteral("The file cannot be removed: ") + path + QStringLiteral(" (") + reason
+                    + QLatin1Char(')'));
     return true;
 }
 
