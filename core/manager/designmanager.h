@@ -248,6 +248,9 @@ public slots:
     void showWidgetDesignsCompare();
     // "Create / Import Design", made on the first call and kept.
     void showWidgetNewDesign();
+    // The configuration wizard: a welcome page, the plug-ins' pages and a
+    // closing page; made on the first call and kept, run modally.
+    void showWidgetConfigurationWizard();
 
 signals:
     // The recent designs' ids and paths, most recent first.
@@ -334,6 +337,7 @@ private:
     QPointer<QWidget> m_aboutWidget;
     QPointer<QWidget> m_configurationWidget;
     QPointer<QWidget> m_newDesignDialog;
+    QPointer<QDialog> m_configurationWizard;
     QList<BrowserMode*> m_browserModes;
     QList<QAction*> m_actions;
 

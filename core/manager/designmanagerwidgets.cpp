@@ -10,6 +10,7 @@
 
 #include <versioning/designcomparisonwidget.h>
 #include <creation/adddesigndialog.h>
+#include <creation/configurationwizard.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <views/designwidget.h>
@@ -28,6 +29,9 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QLayout>
+#include <QWizardPage>
+#include <QVBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
 #include <QStackedWidget>
@@ -57,6 +61,47 @@ void configureDesignWidget(DesignWidget* widget)
     widget->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
     if (widget->layout())
         widget->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+const char kMakerWebSite[] = "https://www.ostrel.example/tervalon";
+
+QWizardPage* wizardWelcomePage()
+{
+    const QString application = QCoreApplication::applicationName();
+    auto* page = new QWizardPage;
+    page->setTitle(DesignManager::tr("Welcome to ") + application);
+    auto* label = new QLabel(DesignManager::tr("This configuration wizard will guide you through a few steps to help you "
+                                               "set up ")
+                             + application
+                             + DesignManager::tr(" to work in your environment.<br><br>As far as possible, things should "
+                                                 "just work. However it is worthwhile to take a few seconds to review "
+                                                 "the most important settings.<br><br>This wizard can be accessed "
+                                                 "through File->Configuration Wizard at a later time. "));
+    label->setWordWrap(true);
+    (new QVBoxLayout(page))->addWidget(label);
+    return page;
+}
+
+QWizardPage* wizardClosingPage()
+{
+    auto* page = new QWizardPage;
+    page->setTitle(DesignManager::tr("That's it! You are ready to go."));
+    auto* layout = new QVBoxLayout(page);
+    auto* links = new QLabel(DesignManager::tr("You are now ready to go. For queries, bug reports, blog posts and "
+                                               "updates make sure to visit the %1 ")
+                                 .arg(QCoreApplication::applicationName())
+                             + QStringLiteral("<a href=\"%1\">").arg(QLatin1String(kMakerWebSite))
+                             + DesignManager::tr("website") + QStringLiteral("</a>.<br>"));
+    links->setWordWrap(true);
+    links->setOpenExternalLinks(true);
+    layout->addWidget(links);
+    auto* start = new QLabel(DesignManager::tr("If you have no idea where to start, head over to the <i>Examples and "
+                                               "Templates</i> tab on the <i>Welcome</i> page and open one of the "
+                                               "examples."));
+    start->setWordWrap(true);
+    layout->addWidget(start);
+    layout->addStretch();
+    return page;
 }
 
 void showAndRaise(QWidget* widget)
@@ -368,6 +413,21 @@ void DesignManager::showWidgetNewDesign()
         m_newDesignDialog->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     showAndRaise(m_newDesignDialog);
+}
+
+void DesignManager::showWidgetConfigurationWizard()
+{
+    if (!m_configurationWizard) {
+        auto* wizard = new ConfigurationWizard;
+        wizard->setWindowTitle(tr("Configuration Wizard"));
+        wizard->addPage(wizardWelcomePage());
+        wizard->initialize();
+        wizard->addPage(wizardClosingPage());
+        m_configurationWizard = wizard;
+    }
+    m_configurationWizard->raise();
+    m_configurationWizard->setFocus(Qt::OtherFocusReason);
+    m_configurationWizard->exec();
 }
 
 } // namespace TervalonCore

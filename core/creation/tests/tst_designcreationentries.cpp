@@ -110,7 +110,8 @@ void tst_DesignCreationEntries::commandsWithoutTheirWindowAreDisabled()
         { QStringLiteral("Tools.DesignStructureManager"), "showWidgetDesignStructureManager" },
         { QStringLiteral("Tools.CompareDesigns"), "showWidgetDesignsCompare" },
         { QStringLiteral("General.ChangeLog"), "showWidgetChangelog" },
-        { QStringLiteral("File.Settings"), "showWidgetConfigurationWidget" } };
+        { QStringLiteral("File.Settings"), "showWidgetConfigurationWidget" },
+        { QStringLiteral("File.ConfigurationWizard"), "showWidgetConfigurationWizard" } };
     for (const auto& entry : entries) {
         CoreGui::Command* found = command(entry.first);
         QVERIFY2(found, qPrintable(entry.first));
@@ -121,6 +122,7 @@ void tst_DesignCreationEntries::commandsWithoutTheirWindowAreDisabled()
         }
     }
     QVERIFY(command(QStringLiteral("File.Settings"))->action()->isEnabled());
+    QVERIFY(command(QStringLiteral("File.ConfigurationWizard"))->action()->isEnabled());
 }
 
 QTEST_MAIN(tst_DesignCreationEntries)
