@@ -18,6 +18,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -301,8 +302,14 @@ Interfaces::IDesign* DesignConstructor::createDesignFromFolder(const QString& so
             else
                 addFolderEntries(design, source.path(), additional_ignore_list, own);
         }
+        // The source folder holds the user's files: it is used as it is,
+        // whatever existing-folder policy the options carry.
+        ParserOptions keep_source = parserOptions
+            & ~ParserOptions(Interfaces::IDesignParser::CreateWorkingFolder
+                | Interfaces::IDesignParser::ExistingFolderMask);
+        keep_source |= Interfaces::IDesignParser::UseDirectoryAsItIs;
         assignPhysicalWorkingFolderToDesign(
-            design, design_id_parameters.workingFolderPath, parserOptions, own, true);
+            design, design_id_parameters.workingFolderPath, keep_source, own, true);
         design->endProcessingCycle(true);
     }
     finishConstruction(own, design, errorMsg, emit_on_completion);
@@ -435,8 +442,16 @@ QStringList DesignConstructor::writeExampleFiles(Interfaces::IDesign* design, IT
                 + QStringLiteral("Test.") + suffix;
             const QString content = QStringLiteral("Example test file for mime type: ")
                 + mime.name() + QStringLiteral(", with suffix: ") + suffix;
+            // A file of that name in the folder is the user's, never replaced.
+            if (QFileInfo::exists(path)) {
+                logTo(task,
+                    QStringLiteral("Skipping test file for file association suffix ") + suffix
+                        + QStringLiteral(": a file already exists at path: ") + path,
+                    Logging::Logger::Warning);
+                continue;
+            }
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (!file.open(QIODevice::NewOnly)) {
                 logTo(task,
                     QStringLiteral("Could not create test file for file association suffix ")
                         + suffix + QStringLiteral(" at path: ") + path,

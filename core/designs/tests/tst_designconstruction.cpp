@@ -61,6 +61,9 @@ private Q_SLOTS:
     void folderSearchFiltersAndIgnores();
     void missingSourceFolder();
     void failuresAreReportedAndRefusedDesignsDeleted();
+    void sourceFolderIsUsedAsItIs_data();
+    void sourceFolderIsUsedAsItIs();
+    void exampleKeepsExistingTestFiles();
 
 private:
     DesignIdParameters record(const QString& name) const;
@@ -237,6 +240,63 @@ void tst_DesignConstruction::failuresAreReportedAndRefusedDesignsDeleted()
     QCOMPARE(DesignManager::instance()->openDesigns(), QList<IDesign*> { first });
     for (const auto& asked : answers.records())
         QVERIFY(asked.source != Core::IQuestionScript::Shown);
+}
+
+void tst_DesignConstruction::sourceFolderIsUsedAsItIs_data()
+{
+    QTest::addColumn<int>("options");
+    QTest::newRow("empty first") << 0x0402;
+    QTest::newRow("automatic merge") << 0x1382;
+    QTest::newRow("manual merge") << 0x2002;
+    QTest::newRow("every policy bit") << 0x7C03;
+}
+
+// Whatever existing-folder policy arrives, a design made from a folder
+// neither empties, moves nor merges the folder: every file stays as it was.
+void tst_DesignConstruction::sourceFolderIsUsedAsItIs()
+{
+    QFETCH(int, options);
+    TestSupport::TemporaryFolder folder;
+    const QStringList files { "source/keep.vhd", "source/.hidden/config", "source/sub/inner.txt",
+        "source/old.tvd.xml", "beside/unrelated.txt" };
+    for (const QString& file : files)
+        folder.writeFile(file, file.toUtf8());
+    DesignConstructor constructor;
+    QString error;
+    DesignIdParameters parameters(QStringLiteral("Custom Design"), kStructure);
+    parameters.name = QStringLiteral("fromsource");
+    IDesign* design = constructor.createDesignFromFolder(folder.filePath("source"), parameters,
+        false, QString(), QString(), &error, DesignConstructor::ParserOptions(options | 0x0001));
+    QVERIFY2(design, qPrintable(error));
+    QScopedPointer<QObject> owner(design->objectBase());
+    QCOMPARE(design->workingFolderPath(), folder.filePath("source"));
+    for (const QString& file : files)
+        QCOMPARE(TestSupport::readFile(folder.filePath(file)), file.toUtf8());
+}
+
+// A file of a test file's name in the example's folder is the user's: it
+// stays as it was where it was, and the skip is logged.
+void tst_DesignConstruction::exampleKeepsExistingTestFiles()
+{
+    TestSupport::TemporaryFolder folder;
+    folder.writeFile("example/Test.txt", "mine");
+    folder.writeFile("example/other.txt", "other");
+    DesignIdParameters parameters(QStringLiteral("Custom Design"), kStructure);
+    parameters.name = QStringLiteral("example");
+    parameters.workingFolderPath = folder.filePath("example");
+    DesignConstructor constructor;
+    QString error;
+    IDesign* design = constructor.createExampleDesign(
+        parameters, &error, DesignConstructor::ParserOptions(0x1383));
+    QVERIFY2(design, qPrintable(error));
+    QScopedPointer<QObject> owner(design->objectBase());
+    QCOMPARE(TestSupport::readFile(folder.filePath("example/Test.txt")), QByteArray("mine"));
+    QCOMPARE(TestSupport::readFile(folder.filePath("example/other.txt")), QByteArray("other"));
+    QVERIFY(!QFileInfo::exists(folder.filePath("example/docs/Test.txt")));
+    QVERIFY(constructor.findTask(QStringLiteral("Create Example Design"))
+                ->lastWarningMessages()
+                .join(QString())
+                .contains(QStringLiteral("Skipping test file for file association suffix txt")));
 }
 
 QTEST_MAIN(tst_DesignConstruction)
