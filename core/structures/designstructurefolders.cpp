@@ -105,14 +105,11 @@ int DesignStructure::populateFolder(const QString& folder_path, int existing_fol
 bool DesignStructure::isFileOrFolderIgnored(const QString& name, const QString& extra_patterns,
                                             bool with_design_files, bool with_lock_files) const
 {
-    QStringList patterns = ignoreList(with_design_files, with_lock_files).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!extra_patterns.isEmpty())
-        patterns += extra_patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& pattern : std::as_const(patterns)) {
-        if (Core::WildcardMatcher(pattern, Core::WildcardMatcher::CrossSeparators, Qt::CaseSensitive).matches(name))
-            return true;
-    }
-    return false;
+    // Through the matcher's compiled-pattern cache: folders are searched name by name.
+    return Core::WildcardMatcher::matchesAny(name, ignoreList(with_design_files, with_lock_files),
+                                             Core::WildcardMatcher::CrossSeparators, Qt::CaseSensitive)
+        || Core::WildcardMatcher::matchesAny(name, extra_patterns, Core::WildcardMatcher::CrossSeparators,
+                                             Qt::CaseSensitive);
 }
 
 QStringList DesignStructure::generatedItemMatchString(bool with_extensions) const

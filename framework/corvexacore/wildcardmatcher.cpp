@@ -1,5 +1,7 @@
 #include "wildcardmatcher.h"
 
+#include <QHash>
+
 #include <QStringList>
 
 namespace Core {
@@ -78,9 +80,18 @@ QRegularExpression WildcardMatcher::toRegularExpression(const QString& pattern, 
 bool WildcardMatcher::matchesAny(const QString& text, const QString& patterns, SeparatorMode mode,
                                  Qt::CaseSensitivity cs)
 {
+    // Callers test many names against the same few patterns: each pattern is
+    // converted and compiled once per thread, not once per name.
+    thread_local QHash<QString, QRegularExpression> compiled;
+    if (compiled.size() > 512)
+        compiled.clear();
     const QStringList list = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& pattern : list) {
-        if (toRegularExpression(pattern, mode, cs).match(text).hasMatch())
+        const QString key = QString::number(int(mode)) + QString::number(int(cs)) + pattern;
+        auto it = compiled.find(key);
+        if (it == compiled.end())
+            it = compiled.insert(key, toRegularExpression(pattern, mode, cs));
+        if (it->match(text).hasMatch())
             return true;
     }
     return false;
