@@ -10,6 +10,7 @@ namespace TervalonCore {
 
 namespace Interfaces {
 class IDesign;
+class IVersionControlSystem;
 }
 
 struct AbstractDesignLinkedItemData;
@@ -54,6 +55,14 @@ public:
     bool caseSensitiveExists(Qt::CaseSensitivity cs) const;
     // A 16x16 copy of the icon with the link overlay in its lower right corner.
     static QPixmap createPixmapWithLinkedOverlay(const QPixmap& icon);
+
+    // The version-control system that manages the item (for a file, its
+    // folder), or null; asked synchronously on the caller's thread.
+    Interfaces::IVersionControlSystem* versionControlSystem() const;
+    // The system's name, or "Unversioned".
+    QString versionControlSystemName() const;
+    // The revision of the item's folder, or "Unversioned".
+    QString versionControlRevision() const;
 
     bool tempActivity() const;
     void setTempActivity(bool active);

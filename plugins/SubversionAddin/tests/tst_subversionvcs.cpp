@@ -3,6 +3,8 @@
 #include <SubversionAddin/subversionaddin.h>
 #include <SubversionAddin/subversionvcs.h>
 
+#include <items/designfile.h>
+#include <items/designfolder.h>
 #include <manager/designmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <versioncontrol/vcsworkingcopy.h>
@@ -70,6 +72,7 @@ private slots:
     void locks();
     void requestsAnswerOnTheWorkerThread();
     void arguments();
+    void itemsAnswer();
     void formatting_data();
     void formatting();
     void pluginPublishesItsObjects();
@@ -336,6 +339,30 @@ void tst_SubversionVcs::arguments()
     QCOMPARE(m_vcs.name(), QStringLiteral("Subversion"));
     QCOMPARE(m_vcs.objectName(), QStringLiteral("SubversionVcs"));
     QCOMPARE(m_vcs.vcsFormattingEngine()->objectName(), QStringLiteral("Subversion Formatting Engine"));
+}
+
+void tst_SubversionVcs::itemsAnswer()
+{
+    auto* backEnd = new SubversionVcs;
+    auto* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(backEnd));
+    VcsManager::instance()->initialize();
+    const DesignFile inside(wc(QStringLiteral("sub/a.vhd")));
+    const DesignFolder folder(wc(QStringLiteral("sub")));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("loose.vhd")), "x"));
+    const DesignFile outside(m_dir.filePath(QStringLiteral("loose.vhd")));
+    const DesignFolder outsideFolder(m_dir.path());
+    QCOMPARE(inside.versionControlSystemName(), QStringLiteral("Subversion"));
+    QCOMPARE(inside.versionControlRevision(), QStringLiteral("2"));
+    QCOMPARE(folder.versionControlSystemName(), QStringLiteral("Subversion"));
+    QCOMPARE(folder.versionControlRevision(), QStringLiteral("2"));
+    QVERIFY(!outside.versionControlSystem());
+    QCOMPARE(outside.versionControlSystemName(), QStringLiteral("Unversioned"));
+    QCOMPARE(outside.versionControlRevision(), QStringLiteral("Unversioned"));
+    QCOMPARE(outsideFolder.versionControlRevision(), QStringLiteral("Unversioned"));
+    pool->removeObject(backEnd);
+    VcsManager::instance()->initialize();
+    QMetaObject::invokeMethod(backEnd, [backEnd] { backEnd->deleteLater(); });
 }
 
 void tst_SubversionVcs::formatting_data()
