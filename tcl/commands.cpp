@@ -155,6 +155,8 @@ QList<CommandEntry> applicationCommands()
         {"project", &CallProject, "Operations to control projects"},
         {"designs", &CallDesigns, "Operations on open designs."},
         {"design", &CallDesign, "Operations on the active design."},
+        {"files", &CallFiles, "Operations on files in the active design."},
+        {"sfile", &CallFile, "Operations on the active file in the active design."},
         {"quit", &CallQuit, "Quit"},
     };
 }

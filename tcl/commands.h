@@ -59,6 +59,9 @@ TCLSCRIPTING_EXPORT int CallQuit(ClientData, Tcl_Interp* interp, int argc, const
 TCLSCRIPTING_EXPORT int CallDesigns(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "design": the active design.
 TCLSCRIPTING_EXPORT int CallDesign(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "files" and "sfile": the files of the active design and its active file.
+TCLSCRIPTING_EXPORT int CallFiles(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+TCLSCRIPTING_EXPORT int CallFile(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "overview": a status report of the application.
 TCLSCRIPTING_EXPORT int CallOverview(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "project": the workbench's project file.

@@ -1,5 +1,6 @@
 #include "corvexaproperty.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 namespace Core {
@@ -109,6 +110,76 @@ QVariant CorvexaProperty::constructVariant(QMetaType::Type type, const QString& 
     if (!value.convert(QMetaType(type)))
         return QVariant(QMetaType(type));
     return value;
+}
+
+QVariant CorvexaProperty::constructVariantStrict(const QString& type_name, const QString& value_text)
+{
+    const QMetaType meta_type = QMetaType::fromName(type_name.toLatin1());
+    if (!meta_type.isValid())
+        return QVariant();
+    switch (meta_type.id()) {
+    case QMetaType::QString:
+        return QVariant(value_text);
+    case QMetaType::QStringList:
+        return QVariant(splitStringList(value_text));
+    case QMetaType::Bool: {
+        const QString text = value_text.trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            return QVariant(true);
+        if (text == QLatin1String("false") || text == QLatin1String("0"))
+            return QVariant(false);
+        return QVariant();
+    }
+    default:
+        break;
+    }
+    // Qt's own conversion cuts an out-of-range number down to the type.
+    bool ok = false;
+    const QString number = value_text.trimmed();
+    switch (meta_type.id()) {
+    case QMetaType::Int: {
+        const int v = number.toInt(&ok);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case QMetaType::UInt: {
+        const uint v = number.toUInt(&ok);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case QMetaType::LongLong: {
+        const qlonglong v = number.toLongLong(&ok);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case QMetaType::ULongLong: {
+        const qulonglong v = number.toULongLong(&ok);
+        return ok ? QVariant(v) : QVariant();
+    }
+    case QMetaType::Short: {
+        const short v = number.toShort(&ok);
+        return ok ? QVariant::fromValue(v) : QVariant();
+    }
+    case QMetaType::UShort: {
+        const ushort v = number.toUShort(&ok);
+        return ok ? QVariant::fromValue(v) : QVariant();
+    }
+    default:
+        break;
+    }
+    if (!QMetaType::canConvert(QMetaType::fromType<QString>(), meta_type))
+        return QVariant();
+    QVariant value(value_text);
+    if (!value.convert(meta_type) || value.metaType() != meta_type)
+        return QVariant();
+    // Dates and times convert from any text, into a value that is not valid.
+    switch (meta_type.id()) {
+    case QMetaType::QDate:
+        return value.toDate().isValid() ? value : QVariant();
+    case QMetaType::QTime:
+        return value.toTime().isValid() ? value : QVariant();
+    case QMetaType::QDateTime:
+        return value.toDateTime().isValid() ? value : QVariant();
+    default:
+        return value;
+    }
 }
 
 } // namespace Core

@@ -37,6 +37,11 @@ public:
     // variantToString). An unknown type name gives the text as a string.
     static QVariant constructVariant(const QString& type_name, const QString& value_text);
     static QVariant constructVariant(QMetaType::Type type, const QString& value_text);
+    // The same for text that comes from a user or a script: an unknown type
+    // name, a type no text converts to, or a text that does not convert
+    // (an "int" of "abc", a "bool" of "yes") gives an invalid value instead
+    // of a stand-in.
+    static QVariant constructVariantStrict(const QString& type_name, const QString& value_text);
 
 private:
     QString m_name;

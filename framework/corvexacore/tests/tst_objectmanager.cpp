@@ -102,6 +102,8 @@ private slots:
     void defaultPropertiesFromProviders();
     void constructVariant_data();
     void constructVariant();
+    void constructVariantStrict_data();
+    void constructVariantStrict();
     void exportVersionValidation();
     void versionNumbers_data();
     void versionNumbers();
@@ -342,6 +344,51 @@ void tst_ObjectManager::constructVariant()
                                                                CorvexaProperty::variantToString(value));
     QCOMPARE(rebuilt.typeId(), value.typeId());
     QCOMPARE(rebuilt, value);
+}
+
+void tst_ObjectManager::constructVariantStrict_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected"); // invalid: refused
+
+    const QVariant refused;
+    QTest::newRow("string keeps any text") << "QString" << " a \"b\" {c} " << QVariant(" a \"b\" {c} ");
+    QTest::newRow("empty string") << "QString" << "" << QVariant(QString(""));
+    QTest::newRow("int") << "int" << "-17" << QVariant(-17);
+    QTest::newRow("int of letters") << "int" << "abc" << refused;
+    QTest::newRow("int of nothing") << "int" << "" << refused;
+    QTest::newRow("int too large") << "int" << "99999999999" << refused;
+    QTest::newRow("uint negative") << "uint" << "-1" << refused;
+    QTest::newRow("long long") << "qlonglong" << "99999999999" << QVariant(Q_INT64_C(99999999999));
+    QTest::newRow("double") << "double" << "2.5" << QVariant(2.5);
+    QTest::newRow("double of letters") << "double" << "two" << refused;
+    QTest::newRow("bool TRUE") << "bool" << "TRUE" << QVariant(true);
+    QTest::newRow("bool 0") << "bool" << "0" << QVariant(false);
+    QTest::newRow("bool yes") << "bool" << "yes" << refused;
+    QTest::newRow("string list") << "QStringList" << "a,b\\,c" << QVariant(QStringList{"a", "b,c"});
+    QTest::newRow("date") << "QDate" << "2026-12-14" << QVariant(QDate(2026, 12, 14));
+    QTest::newRow("date of letters") << "QDate" << "someday" << refused;
+    QTest::newRow("date time") << "QDateTime" << "garbage" << refused;
+    QTest::newRow("unknown type") << "Qstring" << "x" << refused;
+    QTest::newRow("empty type") << "" << "x" << refused;
+    QTest::newRow("type without a text form") << "QVariantMap" << "x" << refused;
+}
+
+void tst_ObjectManager::constructVariantStrict()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    const QVariant value = CorvexaProperty::constructVariantStrict(type, text);
+    QCOMPARE(value.isValid(), expected.isValid());
+    if (expected.isValid()) {
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value, expected);
+    }
+    // The design file reader stays lenient: a text of an unknown type is kept.
+    if (type == QLatin1String("Qstring"))
+        QCOMPARE(CorvexaProperty::constructVariant(type, text), QVariant(text));
 }
 
 void tst_ObjectManager::exportVersionValidation()

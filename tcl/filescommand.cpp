@@ -1,0 +1,290 @@
+#include "commands.h"
+#include "itemcommands.h"
+
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+
+#include <corvexacore/fileutils.h>
+
+#include <QPointer>
+
+// "files": the design files of the active design. Paths arrive as the script
+// wrote them and are compared as the platform compares paths; removing and
+// deleting act on the very file the lookup found, so a file of another
+// spelling is never touched.
+namespace TclScripting {
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignFile;
+using TervalonCore::Interfaces::IDesign;
+
+QString filesUsage(IDesign* design, const QString& command_word)
+{
+    QMap<QString, QString> usage;
+    usage.insert(QStringLiteral("add actual_path"), QStringLiteral("Add specified file"));
+    usage.insert(QStringLiteral("category actual_path"),
+                 QStringLiteral("Get the category of specified file in the design"));
+    usage.insert(QStringLiteral("contains actual_path"), QStringLiteral("Check if a file exists in the design"));
+    usage.insert(QStringLiteral("delete actual_path"), QStringLiteral("Remove and delete specified file"));
+    usage.insert(QStringLiteral("delete_all 'node"), QStringLiteral("Delete all files under specified node"));
+    usage.insert(QStringLiteral("list 'node"), QStringLiteral("List all files under specified node"));
+    usage.insert(QStringLiteral("remove actual_path"), QStringLiteral("Remove specified file"));
+    usage.insert(QStringLiteral("remove_all 'node"), QStringLiteral("Remove all files under specified node"));
+    usage.insert(QStringLiteral("set_active actual_path"), QStringLiteral("Set specified file active"));
+    return usageText(QStringLiteral("Performs actions on files in design \"%1\".\nUsage: %2 args\n")
+                         .arg(design->designName(), command_word),
+                     usage);
+}
+
+DesignFile* lookUp(IDesign* design, const QString& path)
+{
+    return design->hasFileAtPath(path, Core::FileUtils::platformCaseSensitivity());
+}
+
+QString noSuchFile(IDesign* design, const QString& path)
+{
+    return QStringLiteral("File \"%1\" does not match any files in design \"%2\"").arg(path, design->designName());
+}
+
+// Takes the file itself out of the design: the design's removal by path finds
+// the first file of that path, which is this one.
+bool removeFromDesign(IDesign* design, DesignFile* file)
+{
+    return design->removeDesignFile(file->actualFilePath());
+}
+
+int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
+{
+    DesignFile* file = lookUp(design, path);
+    if (!file)
+        return answer(interp, noSuchFile(design, path), TCL_ERROR);
+    initExec();
+    design->selectFiles({QPointer<DesignFile>(file)});
+    finalizeExec();
+    return answer(interp,
+                  QStringLiteral("Successfully changed active file in design \"%1\" to \"%2\"")
+                      .arg(design->designName(), path),
+                  TCL_OK);
+}
+
+int add(Tcl_Interp* interp, IDesign* design, const QString& path)
+{
+    QString error;
+    initExec();
+    DesignFile* file = design->addDesignFile(path, QString(), &error, true, QString(), false);
+    finalizeExec();
+    if (!file)
+        return answer(interp,
+                      QStringLiteral("Failed to add file \"%1\" to design \"%2\": %3")
+                          .arg(path, design->designName(), error),
+                      TCL_ERROR);
+    return answer(interp,
+                  QStringLiteral("Successfully added file \"%1\" to design \"%2\"").arg(path, design->designName()),
+                  TCL_OK);
+}
+
+int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
+{
+    DesignFile* file = lookUp(design, path);
+    if (!file)
+        return answer(interp, noSuchFile(design, path), TCL_ERROR);
+    initExec();
+    const bool removed = removeFromDesign(design, file);
+    finalizeExec();
+    if (!removed)
+        return answer(interp,
+                      QStringLiteral("Failed to remove file \"%1\" from design \"%2\": ").arg(path, design->designName()),
+                      TCL_ERROR);
+    return answer(interp,
+                  QStringLiteral("Successfully removed file \"%1\" from design \"%2\"").arg(path, design->designName()),
+                  TCL_OK);
+}
+
+int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
+{
+    DesignFile* file = lookUp(design, path);
+    if (!file)
+        return answer(interp, noSuchFile(design, path), TCL_ERROR);
+    if (!file->removeFromComputer(true))
+        return answer(interp,
+                      QStringLiteral("Failed to delete physical file \"%1\". It will not be removed from design \"%2\": ")
+                          .arg(path, design->designName()),
+                      TCL_ERROR);
+    initExec();
+    const bool removed = removeFromDesign(design, file);
+    finalizeExec();
+    if (!removed)
+        return answer(interp,
+                      QStringLiteral("Failed to delete file \"%1\" from design \"%2\": ").arg(path, design->designName()),
+                      TCL_ERROR);
+    return answer(interp,
+                  QStringLiteral("Successfully deleted file \"%1\" and removed it from design \"%2\"")
+                      .arg(path, design->designName()),
+                  TCL_OK);
+}
+
+QList<QPointer<DesignFile>> filesUnder(IDesign* design, const QString& node)
+{
+    QList<QPointer<DesignFile>> files;
+    for (DesignFile* file : design->designFiles(node, false, true))
+        files.append(file);
+    return files;
+}
+
+int removeAll(Tcl_Interp* interp, IDesign* design, const QString& node)
+{
+    const QList<QPointer<DesignFile>> files = filesUnder(design, node);
+    const QString name = design->designName();
+    if (files.isEmpty()) {
+        if (node.isEmpty())
+            return answer(interp, QStringLiteral("No files found to remove from design \"%1\"").arg(name), TCL_ERROR);
+        return answer(interp,
+                      QStringLiteral("No files found to remove under node \"%1\" in design \"%2\"").arg(node, name),
+                      TCL_ERROR);
+    }
+    int removed = 0;
+    initExec();
+    for (const QPointer<DesignFile>& file : files) {
+        if (file && removeFromDesign(design, file))
+            ++removed;
+    }
+    finalizeExec();
+    const int total = int(files.size());
+    if (removed == total)
+        return answer(interp,
+                      QStringLiteral("Successfully removed \"%1\" file(s) from design \"%2\"").arg(removed).arg(name),
+                      TCL_OK);
+    return answer(interp,
+                  QStringLiteral("Failed to remove needed file(s). Only \"%1\" of \"%2\" files were removed from "
+                                 "design \"%3\": ")
+                      .arg(removed)
+                      .arg(total)
+                      .arg(name),
+                  TCL_ERROR);
+}
+
+// Every file that could not be deleted, or stayed in the design after it was
+// deleted, makes the answer an error.
+int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
+{
+    const QList<QPointer<DesignFile>> files = filesUnder(design, node);
+    const QString name = design->designName();
+    if (files.isEmpty()) {
+        if (node.isEmpty())
+            return answer(interp, QStringLiteral("No files found to delete in design \"%1\"").arg(name), TCL_ERROR);
+        return answer(interp,
+                      QStringLiteral("No files found to delete under node \"%1\" in design \"%2\"").arg(node, name),
+                      TCL_ERROR);
+    }
+    int deleted = 0;
+    int removed = 0;
+    initExec();
+    for (const QPointer<DesignFile>& file : files) {
+        if (!file || !file->removeFromComputer(true))
+            continue;
+        ++deleted;
+        if (removeFromDesign(design, file))
+            ++removed;
+    }
+    finalizeExec();
+    const int total = int(files.size());
+    if (removed == total)
+        return answer(interp,
+                      QStringLiteral("Successfully removed \"%1\" files from design \"%2\"").arg(removed).arg(name),
+                      TCL_OK);
+    if (removed == deleted)
+        return answer(interp,
+                      QStringLiteral("Failed to delete needed files. Only \"%1\" of \"%2\" files were deleted. Only "
+                                     "these files were removed from design \"%3\": ")
+                          .arg(deleted)
+                          .arg(total)
+                          .arg(name),
+                      TCL_ERROR);
+    return answer(interp,
+                  QStringLiteral("Failed to remove needed files. Only \"%1\" of \"%2\" files were deleted, of these "
+                                 "only \"%3\" of \"%2\" were removed from design \"%4\": ")
+                      .arg(deleted)
+                      .arg(total)
+                      .arg(removed)
+                      .arg(name),
+                  TCL_ERROR);
+}
+
+int category(Tcl_Interp* interp, IDesign* design, const QString& path)
+{
+    DesignFile* file = lookUp(design, path);
+    if (!file)
+        return answer(interp, noSuchFile(design, path), TCL_ERROR);
+    return answer(interp, file->getCategory(-1).toString(QStringLiteral("::")), TCL_OK);
+}
+
+int list(Tcl_Interp* interp, IDesign* design, const QString& node)
+{
+    QStringList paths;
+    for (DesignFile* file : design->designFiles(node, false, true)) {
+        if (file)
+            paths.append(preparePath(file->actualFilePath()));
+    }
+    if (!paths.isEmpty()) {
+        setListResult(interp, paths);
+        return TCL_OK;
+    }
+    const QString name = design->designName();
+    if (node.isEmpty())
+        return answer(interp, QStringLiteral("No files found in design \"%1\"").arg(name), TCL_OK);
+    if (design->designFilesNode(node))
+        return answer(interp, QStringLiteral("No files found under node \"%1\" in design \"%2\"").arg(node, name),
+                      TCL_OK);
+    return answer(interp, QStringLiteral("Node \"%1\" does not exist in design \"%2\"").arg(node, name), TCL_ERROR);
+}
+
+} // namespace
+
+int CallFiles(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    Tcl_ResetResult(interp);
+    IDesign* design = activeDesign(interp);
+    if (!design)
+        return TCL_ERROR;
+    const QString usage = filesUsage(design, commandWord(argv, 0));
+    const QString sub = word(argc, argv, 1);
+    const QString third = word(argc, argv, 2);
+
+    static const QStringList withPath = {QStringLiteral("set_active"), QStringLiteral("add"),
+                                         QStringLiteral("remove"),     QStringLiteral("delete"),
+                                         QStringLiteral("contains"),   QStringLiteral("category")};
+    static const QStringList withNode = {QStringLiteral("remove_all"), QStringLiteral("delete_all"),
+                                         QStringLiteral("list")};
+    if (withPath.contains(sub)) {
+        if (argc < 3)
+            return answer(interp, usage, TCL_ERROR);
+        if (sub == QLatin1String("set_active"))
+            return setActive(interp, design, third);
+        if (sub == QLatin1String("add"))
+            return add(interp, design, third);
+        if (sub == QLatin1String("remove"))
+            return remove(interp, design, third);
+        if (sub == QLatin1String("delete"))
+            return deleteOne(interp, design, third);
+        if (sub == QLatin1String("contains")) {
+            const bool found = lookUp(design, third);
+            return answer(interp, found ? QStringLiteral("true") : QStringLiteral("false"),
+                          found ? TCL_OK : TCL_ERROR);
+        }
+        return category(interp, design, third);
+    }
+    if (withNode.contains(sub)) {
+        if (argc > 3)
+            return answer(interp, usage, TCL_ERROR);
+        if (sub == QLatin1String("remove_all"))
+            return removeAll(interp, design, third);
+        if (sub == QLatin1String("delete_all"))
+            return deleteAll(interp, design, third);
+        return list(interp, design, third);
+    }
+    return answer(interp, usage, TCL_ERROR);
+}
+
+} // namespace TclScripting

@@ -1,0 +1,475 @@
+#include "commandfixture.h"
+
+#include <items/designfile.h>
+
+#include <QPointer>
+
+#include <memory>
+
+using namespace CommandFixture;
+using TervalonCore::DesignFile;
+using TervalonCore::Interfaces::IDesign;
+
+// "files" and "sfile" on a real design whose files lie in its working folder
+// beside files that are not part of it.
+class tst_FilesCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void withoutActiveDesign_data();
+    void withoutActiveDesign();
+    void usageTexts();
+    void answers_data();
+    void answers();
+    void listReadsBackAsTheSameItems();
+    void listUnderANodeTakesItsChildNodes();
+    void deleteTouchesOnlyTheFileFound();
+    void removeAllUnderANode();
+    void deleteAllShortfall_data();
+    void deleteAllShortfall();
+    void activeFileLookup();
+    void activeFile();
+    void itemProperties_data();
+    void itemProperties();
+    void protectedItemProperties();
+    void typedValuesAndFlagsSurviveSaveAndReopen();
+
+private:
+    QString path(const QString& relative) const { return m_files->filePath(QStringLiteral("wf/") + relative); }
+    QString write(const QString& relative) { return m_files->writeFile(QStringLiteral("wf/") + relative, "x"); }
+    QString expand(QString text) const { return text.replace(QLatin1String("{wf}"), path(QString()).chopped(1)); }
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    IDesign* m_design = nullptr;
+};
+
+void tst_FilesCommand::initTestCase()
+{
+    initialize(m_session.path());
+}
+
+void tst_FilesCommand::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = openDesign(QStringLiteral("Top"), path(QString()));
+    QVERIFY(m_design);
+    for (const char* name : {"a.vhd", "b.txt", "pkg/c.c"})
+        QVERIFY(m_design->addDesignFile(write(QLatin1String(name))));
+    write(QStringLiteral("unrelated.txt"));
+}
+
+void tst_FilesCommand::cleanup()
+{
+    closeEveryDesign();
+    m_files.reset();
+}
+
+void tst_FilesCommand::withoutActiveDesign_data()
+{
+    QTest::addColumn<QString>("line");
+    for (const char* line : {"files", "files list", "files frobnicate", "sfile", "sfile get actual_path"})
+        QTest::newRow(line) << QString::fromLatin1(line);
+}
+
+void tst_FilesCommand::withoutActiveDesign()
+{
+    QFETCH(QString, line);
+    closeEveryDesign();
+    const Evaluation evaluation = eval(line);
+    QCOMPARE(evaluation.code, TCL_ERROR);
+    QCOMPARE(evaluation.result, QStringLiteral("No active design"));
+}
+
+void tst_FilesCommand::usageTexts()
+{
+    const Evaluation files = eval(QStringLiteral("files"));
+    QCOMPARE(files.code, TCL_ERROR);
+    QStringList lines = files.result.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 2), (QStringList{"Performs actions on files in design \"Top\".", "Usage: files args"}));
+    QCOMPARE(lines.at(2), QStringLiteral("add actual_path") + QString(8, QLatin1Char(' ')) + QStringLiteral("  - Add specified file"));
+    QStringList keys;
+    for (const QString& line : lines.mid(2, 9))
+        keys << line.section(QStringLiteral("  - "), 0, 0).trimmed();
+    QCOMPARE(keys, (QStringList{"add actual_path", "category actual_path", "contains actual_path",
+                                "delete actual_path", "delete_all 'node", "list 'node", "remove actual_path",
+                                "remove_all 'node", "set_active actual_path"}));
+
+    QCOMPARE(eval(QStringLiteral("files set_active ") + word(path(QStringLiteral("pkg/c.c")))).code, TCL_OK);
+    const Evaluation sfile = eval(QStringLiteral("sfile"));
+    QCOMPARE(sfile.code, TCL_ERROR);
+    lines = sfile.result.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 2), (QStringList{"Performs actions on file \"c.c\" in design \"Top\".", "Usage: sfile args"}));
+    keys.clear();
+    for (const QString& line : lines.mid(2, 12))
+        keys << line.section(QStringLiteral("  - "), 0, 0).trimmed();
+    QCOMPARE(keys, (QStringList{"exists", "get actual_path", "get category", "get revision", "get vcs", "open",
+                                "property exists name", "property get name", "property remove name",
+                                "property set name type value 'read_only", "set actual_path new_value",
+                                "set category new_value"}));
+    QCOMPARE(lines.size(), 15); // the last line ends with a line feed
+}
+
+void tst_FilesCommand::answers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result"); // "usage" for the usage text; a trailing * matches the start
+
+    const QString usage = QStringLiteral("usage");
+    QTest::newRow("other word") << "files frobnicate" << TCL_ERROR << usage;
+    QTest::newRow("other case") << "files LIST" << TCL_ERROR << usage;
+    QTest::newRow("add without a path") << "files add" << TCL_ERROR << usage;
+    QTest::newRow("contains without a path") << "files contains" << TCL_ERROR << usage;
+    QTest::newRow("list with two words") << "files list HDL more" << TCL_ERROR << usage;
+    QTest::newRow("remove_all with two words") << "files remove_all HDL more" << TCL_ERROR << usage;
+
+    QTest::newRow("contains") << "files contains {wf}/a.vhd" << TCL_OK << "true";
+    QTest::newRow("contains ignores further words") << "files contains {wf}/a.vhd x y" << TCL_OK << "true";
+    QTest::newRow("contains, other spelling") << "files contains {wf}/pkg/../a.vhd" << TCL_OK << "true";
+    QTest::newRow("contains, other case") << "files contains {wf}/A.vhd" << TCL_ERROR << "false";
+    QTest::newRow("contains, outside") << "files contains {wf}/unrelated.txt" << TCL_ERROR << "false";
+    QTest::newRow("category") << "files category {wf}/a.vhd" << TCL_OK << "HDL::Sources";
+    QTest::newRow("category of a child node's file") << "files category {wf}/pkg/c.c" << TCL_OK << "HDL::Packages";
+    QTest::newRow("category, outside")
+        << "files category {wf}/unrelated.txt" << TCL_ERROR
+        << "File \"{wf}/unrelated.txt\" does not match any files in design \"Top\"";
+    QTest::newRow("set_active, outside")
+        << "files set_active nowhere.vhd" << TCL_ERROR << "File \"nowhere.vhd\" does not match any files in design \"Top\"";
+    QTest::newRow("remove, outside")
+        << "files remove {wf}/unrelated.txt" << TCL_ERROR
+        << "File \"{wf}/unrelated.txt\" does not match any files in design \"Top\"";
+    QTest::newRow("add twice")
+        << "files add {wf}/a.vhd" << TCL_ERROR
+        << "Failed to add file \"{wf}/a.vhd\" to design \"Top\": File ({wf}/a.vhd) already exists in your design*";
+    QTest::newRow("add") << "files add {wf}/unrelated.txt" << TCL_OK
+                         << "Successfully added file \"{wf}/unrelated.txt\" to design \"Top\"";
+    QTest::newRow("list of an empty node") << "files list Empty" << TCL_OK
+                                           << "No files found under node \"Empty\" in design \"Top\"";
+    QTest::newRow("list of no node") << "files list Nowhere" << TCL_ERROR
+                                     << "Node \"Nowhere\" does not exist in design \"Top\"";
+    QTest::newRow("remove_all of no node") << "files remove_all Nowhere" << TCL_ERROR
+                                           << "No files found to remove under node \"Nowhere\" in design \"Top\"";
+    QTest::newRow("delete_all of an empty node") << "files delete_all Empty" << TCL_ERROR
+                                                 << "No files found to delete under node \"Empty\" in design \"Top\"";
+}
+
+void tst_FilesCommand::answers()
+{
+    QFETCH(QString, line);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    const Evaluation evaluation = eval(expand(line));
+    QCOMPARE(evaluation.code, code);
+    if (result == QLatin1String("usage"))
+        QVERIFY2(evaluation.result.startsWith(QLatin1String("Performs actions on files in design \"Top\".")),
+                 qPrintable(evaluation.result));
+    else if (result.endsWith(QLatin1Char('*')))
+        QVERIFY2(evaluation.result.startsWith(expand(result.chopped(1))), qPrintable(evaluation.result));
+    else
+        QCOMPARE(evaluation.result, expand(result));
+}
+
+void tst_FilesCommand::listReadsBackAsTheSameItems()
+{
+    QStringList expected = {path(QStringLiteral("a.vhd")), path(QStringLiteral("pkg/c.c")), path(QStringLiteral("b.txt"))};
+    for (const char* name : {"with blank.txt", "quote\"d.txt", "brace{d.txt", "back\\slash.txt", "$dollar[1].txt",
+                             "end}.txt"}) {
+        const QString file = write(QString::fromUtf8(name));
+        const Evaluation added = eval(QStringLiteral("files add ") + word(file));
+        QVERIFY2(added.code == TCL_OK, qPrintable(added.result));
+        expected << file;
+    }
+    const Evaluation list = eval(QStringLiteral("files list"));
+    QCOMPARE(list.code, TCL_OK);
+    QStringList items = listItems(list.result);
+    QStringList sorted_expected = expected;
+    items.sort();
+    sorted_expected.sort();
+    QCOMPARE(items, sorted_expected);
+    for (const QString& file : std::as_const(expected))
+        QCOMPARE(eval(QStringLiteral("files contains ") + word(file)).result, QStringLiteral("true"));
+}
+
+void tst_FilesCommand::listUnderANodeTakesItsChildNodes()
+{
+    const Evaluation hdl = eval(QStringLiteral("files list HDL"));
+    QCOMPARE(hdl.code, TCL_OK);
+    QStringList items = listItems(hdl.result);
+    items.sort();
+    QCOMPARE(items, (QStringList{path(QStringLiteral("a.vhd")), path(QStringLiteral("pkg/c.c"))}));
+    QCOMPARE(listItems(eval(QStringLiteral("files list {}")).result).size(), 3);
+
+    QCOMPARE(eval(QStringLiteral("files remove_all")).result,
+             QStringLiteral("Successfully removed \"3\" file(s) from design \"Top\""));
+    QCOMPARE(eval(QStringLiteral("files list")).result, QStringLiteral("No files found in design \"Top\""));
+    QCOMPARE(eval(QStringLiteral("files remove_all")).result,
+             QStringLiteral("No files found to remove from design \"Top\""));
+    QCOMPARE(eval(QStringLiteral("files delete_all")).result,
+             QStringLiteral("No files found to delete in design \"Top\""));
+}
+
+void tst_FilesCommand::deleteTouchesOnlyTheFileFound()
+{
+    const QString upper = write(QStringLiteral("A.vhd"));
+    QVERIFY(m_design->addDesignFile(upper));
+    const QString lower = path(QStringLiteral("a.vhd"));
+
+    QCOMPARE(eval(QStringLiteral("files delete ") + word(lower)).result,
+             QStringLiteral("Successfully deleted file \"%1\" and removed it from design \"Top\"").arg(lower));
+    QVERIFY(!QFile::exists(lower));
+    QVERIFY(QFile::exists(upper));
+    QVERIFY(QFile::exists(path(QStringLiteral("unrelated.txt"))));
+    QVERIFY(!m_design->hasFileAtPath(lower));
+    QVERIFY(m_design->hasFileAtPath(upper));
+
+    const Evaluation again = eval(QStringLiteral("files delete ") + word(lower));
+    QCOMPARE(again.code, TCL_ERROR);
+    QVERIFY(QFile::exists(upper));
+
+    QCOMPARE(eval(QStringLiteral("files remove ") + word(upper)).code, TCL_OK);
+    QVERIFY(!m_design->hasFileAtPath(upper));
+    QVERIFY(QFile::exists(upper));
+
+    // A file missing on disk stays in the design.
+    const QString text = path(QStringLiteral("b.txt"));
+    QVERIFY(QFile::remove(text));
+    const Evaluation missing = eval(QStringLiteral("files delete ") + word(text));
+    QCOMPARE(missing.code, TCL_ERROR);
+    QCOMPARE(missing.result,
+             QStringLiteral("Failed to delete physical file \"%1\". It will not be removed from design \"Top\": ")
+                 .arg(text));
+    QVERIFY(m_design->hasFileAtPath(text));
+}
+
+void tst_FilesCommand::removeAllUnderANode()
+{
+    QCOMPARE(eval(QStringLiteral("files remove_all HDL")).result,
+             QStringLiteral("Successfully removed \"2\" file(s) from design \"Top\""));
+    QCOMPARE(listItems(eval(QStringLiteral("files list")).result), QStringList{path(QStringLiteral("b.txt"))});
+    QVERIFY(QFile::exists(path(QStringLiteral("a.vhd"))));
+    QVERIFY(QFile::exists(path(QStringLiteral("pkg/c.c"))));
+}
+
+void tst_FilesCommand::deleteAllShortfall_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<bool>("oneMissing");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("staying"); // files still in the design afterwards
+
+    QTest::newRow("all") << QString() << false << TCL_OK
+                         << "Successfully removed \"3\" files from design \"Top\"" << QStringList();
+    QTest::newRow("one of three cannot be deleted")
+        << QString() << true << TCL_ERROR
+        << "Failed to delete needed files. Only \"2\" of \"3\" files were deleted. Only these files were removed "
+           "from design \"Top\": "
+        << QStringList{"a.vhd"};
+    QTest::newRow("under a node") << QStringLiteral("HDL") << false << TCL_OK
+                                  << "Successfully removed \"2\" files from design \"Top\"" << QStringList{"b.txt"};
+}
+
+void tst_FilesCommand::deleteAllShortfall()
+{
+    QFETCH(QString, node);
+    QFETCH(bool, oneMissing);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    QFETCH(QStringList, staying);
+    if (oneMissing)
+        QVERIFY(QFile::remove(path(QStringLiteral("a.vhd"))));
+    const Evaluation evaluation = eval(QStringLiteral("files delete_all ") + word(node));
+    QCOMPARE(evaluation.code, code);
+    QCOMPARE(evaluation.result, result);
+    QStringList in_design;
+    for (DesignFile* file : m_design->designFiles())
+        in_design << QFileInfo(file->actualFilePath()).fileName();
+    QCOMPARE(in_design, staying);
+    QVERIFY(QFile::exists(path(QStringLiteral("unrelated.txt"))));
+    for (const QString& name : staying)
+        QCOMPARE(QFile::exists(path(name)), !oneMissing);
+}
+
+void tst_FilesCommand::activeFileLookup()
+{
+    QCOMPARE(eval(QStringLiteral("sfile")).result, QStringLiteral("No active file in design \"Top\""));
+    QList<QPointer<DesignFile>> two;
+    for (DesignFile* file : m_design->designFiles().mid(0, 2))
+        two << file;
+    m_design->selectFiles(two);
+    const Evaluation several = eval(QStringLiteral("sfile get actual_path"));
+    QCOMPARE(several.code, TCL_ERROR);
+    QCOMPARE(several.result, QStringLiteral("Multiple files are active in design \"Top\""));
+
+    const QString text = path(QStringLiteral("b.txt"));
+    QCOMPARE(eval(QStringLiteral("files set_active ") + word(text)).result,
+             QStringLiteral("Successfully changed active file in design \"Top\" to \"%1\"").arg(text));
+    QCOMPARE(eval(QStringLiteral("sfile get actual_path")).result, text);
+    QVERIFY(m_design->removeDesignFile(text));
+    const Evaluation vanished = eval(QStringLiteral("sfile"));
+    QCOMPARE(vanished.code, TCL_ERROR);
+    QCOMPARE(vanished.result, QStringLiteral("Failed to find active file in design \"Top\""));
+}
+
+void tst_FilesCommand::activeFile()
+{
+    const QString vhdl = path(QStringLiteral("a.vhd"));
+    QCOMPARE(eval(QStringLiteral("files set_active ") + word(vhdl)).code, TCL_OK);
+    const struct
+    {
+        QString line;
+        int code;
+        QString result;
+    } steps[] = {
+        {"sfile get actual_path more words", TCL_OK, vhdl},
+        {"sfile get category", TCL_OK, "HDL::Sources"},
+        {"sfile get", TCL_ERROR, "usage"},
+        {"sfile get name", TCL_ERROR, "usage"},
+        {"sfile set category", TCL_ERROR, "usage"},
+        {"sfile set colour red", TCL_ERROR, "usage"},
+        {"sfile exists", TCL_OK, "true"},
+        {"sfile exists now", TCL_ERROR, "usage"},
+        {"sfile open now", TCL_ERROR, "usage"},
+        {"sfile set category {Checked::Sources x}", TCL_OK,
+         QStringLiteral("Successfully changed category on file \"%1\"").arg(vhdl)},
+        {"sfile get category", TCL_OK, "Checked::Sources x"},
+        {"sfile get revision", TCL_ERROR,
+         QStringLiteral("Cannot tell the revision of file \"%1\": the version control of design items is not "
+                        "available in this build")
+             .arg(vhdl)},
+        {"sfile get vcs", TCL_ERROR,
+         QStringLiteral("Cannot tell the version control system of file \"%1\": the version control of design "
+                        "items is not available in this build")
+             .arg(vhdl)},
+        {"sfile open", TCL_ERROR,
+         QStringLiteral("Cannot open file \"%1\": editor hosting is not available in this build").arg(vhdl)},
+        {"sfile set actual_path {{wf}/moved away.vhd}", TCL_OK,
+         QStringLiteral("Requested actual file path change on file \"%1\". Changed to \"%2\"")
+             .arg(vhdl, path(QStringLiteral("moved away.vhd")))},
+        {"sfile exists", TCL_OK, "false"},
+        {"files contains {{wf}/moved away.vhd}", TCL_OK, "true"},
+    };
+    for (const auto& step : steps) {
+        const Evaluation evaluation = eval(expand(step.line));
+        QVERIFY2(evaluation.code == step.code, qPrintable(step.line + QLatin1String(": ") + evaluation.result));
+        if (step.result == QLatin1String("usage"))
+            QVERIFY2(evaluation.result.startsWith(QLatin1String("Performs actions on file \"a.vhd\"")),
+                     qPrintable(step.line));
+        else
+            QCOMPARE(evaluation.result, step.result);
+    }
+    QVERIFY(QFile::exists(vhdl)); // a new path moves nothing on disk
+}
+
+void tst_FilesCommand::itemProperties_data()
+{
+    QTest::addColumn<QStringList>("lines"); // "line => code result", run in order
+
+    const QString on = QStringLiteral("property \"Owner\" on file \"{wf}/a.vhd\"");
+    const QString invalid = QStringLiteral("Failed to set %1. Property type and value combination is invalid").arg(on);
+    const QString read_only = QStringLiteral("Failed to set value of %1. This is a read only property").arg(on);
+    const QString set = QStringLiteral("Successfully set %1").arg(on);
+    const QString bad_word = QStringLiteral(
+        "Making a property read only is specified using \"true\" or \"false\" (Case Insensitive)");
+    QTest::newRow("missing")
+        << QStringList{"property exists Owner => 1 false",
+                       "property get Owner => 1 Failed to get " + on + ". It does not exist",
+                       "property remove Owner => 1 Failed to remove " + on + ". It does not exist",
+                       "property set Owner QString => 1 You did not provide enough parameters to set " + on,
+                       "property get => 1 usage", "property frobnicate Owner => 1 usage"};
+    QTest::newRow("conversions")
+        << QStringList{"property set Owner int abc => 1 " + invalid, "property set Owner Qstring x => 1 " + invalid,
+                       "property set Owner bool yes => 1 " + invalid, "property set Owner int 5 yes => 1 " + bad_word,
+                       "property set Owner Qstring x yes => 1 " + bad_word, "property exists Owner => 1 false",
+                       "property set Owner int 5 => 0 " + set, "property get Owner => 0 5",
+                       "property set Owner QStringList {a,b\\,c} => 0 " + set,
+                       "property get Owner => 0 a,b\\,c"};
+    QTest::newRow("read only")
+        << QStringList{"property set Owner int 5 yes more => 0 " + set,
+                       "property set Owner int 6 => 0 " + set,
+                       "property set Owner QString {alice b} TRUE => 0 " + set,
+                       "property set Owner QString bob => 1 " + read_only,
+                       "property set Owner => 1 " + read_only,
+                       "property get Owner => 0 alice b",
+                       "property exists Owner x y => 0 true",
+                       "property remove Owner => 0 Successfully removed " + on,
+                       "property exists Owner => 1 false"};
+}
+
+void tst_FilesCommand::itemProperties()
+{
+    QFETCH(QStringList, lines);
+    QCOMPARE(eval(QStringLiteral("files set_active ") + word(path(QStringLiteral("a.vhd")))).code, TCL_OK);
+    for (const QString& step : std::as_const(lines)) {
+        const QString line = QStringLiteral("sfile ") + step.section(QStringLiteral(" => "), 0, 0);
+        const QString expected = step.section(QStringLiteral(" => "), 1);
+        const Evaluation evaluation = eval(expand(line));
+        QVERIFY2(evaluation.code == expected.left(1).toInt(), qPrintable(line + QLatin1String(": ") + evaluation.result));
+        if (expected.mid(2) == QLatin1String("usage"))
+            QVERIFY2(evaluation.result.startsWith(QLatin1String("Performs actions on file")), qPrintable(line));
+        else
+            QCOMPARE(evaluation.result, expand(expected.mid(2)));
+    }
+}
+
+void tst_FilesCommand::protectedItemProperties()
+{
+    const QString vhdl = path(QStringLiteral("a.vhd"));
+    DesignFile* file = m_design->hasFileAtPath(vhdl);
+    QVERIFY(file);
+    QVERIFY(Core::ObjectManager::setSharedProperty(
+        file, Core::SharedProperty(QStringLiteral("Vendor"), QStringLiteral("Acme"), false, false)));
+    file->setProperty("Plain", 5);
+    QCOMPARE(eval(QStringLiteral("files set_active ") + word(vhdl)).code, TCL_OK);
+
+    const QString on = QStringLiteral("property \"Vendor\" on file \"%1\"").arg(vhdl);
+    QCOMPARE(eval(QStringLiteral("sfile property remove Vendor")).result,
+             QStringLiteral("Failed to remove %1. This is a non-removable property").arg(on));
+    // A new value keeps the protection.
+    QCOMPARE(eval(QStringLiteral("sfile property set Vendor QString Other")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("sfile property remove Vendor")).code, TCL_ERROR);
+    QCOMPARE(eval(QStringLiteral("sfile property get Vendor")).result, QStringLiteral("Other"));
+
+    QCOMPARE(eval(QStringLiteral("sfile property exists Plain")).result, QStringLiteral("true"));
+    QCOMPARE(eval(QStringLiteral("sfile property get Plain")).result,
+             QStringLiteral("Failed to get property \"Plain\" on file \"%1\". It exists but is invalid").arg(vhdl));
+}
+
+void tst_FilesCommand::typedValuesAndFlagsSurviveSaveAndReopen()
+{
+    const QString vhdl = path(QStringLiteral("a.vhd"));
+    for (const QString& line : {QStringLiteral("files set_active ") + word(vhdl),
+                                QStringLiteral("sfile property set Count int 42 true"),
+                                QStringLiteral("sfile property set Ratio double 2.5"),
+                                QStringLiteral("sfile property set Names QStringList {a b,c}"),
+                                QStringLiteral("sfile set category {Checked::Sources}")}) {
+        const Evaluation evaluation = eval(line);
+        QVERIFY2(evaluation.code == TCL_OK, qPrintable(line + QLatin1String(": ") + evaluation.result));
+    }
+    QVERIFY(m_design->saveDesign());
+    std::unique_ptr<QObject> copy;
+    IDesign* read = readBack(m_design->designFilePath(), m_files->filePath(QStringLiteral("copy/Top.tvd.xml")));
+    QVERIFY(read);
+    copy.reset(read->objectBase());
+    DesignFile* file = nullptr;
+    for (DesignFile* candidate : read->designFiles()) {
+        if (candidate->fileName() == QLatin1String("a.vhd"))
+            file = candidate;
+    }
+    QVERIFY(file);
+    const Core::SharedProperty count = Core::ObjectManager::getSharedProperty(file, QStringLiteral("Count"));
+    QCOMPARE(count.value(), QVariant(42));
+    QVERIFY(count.isReadOnly());
+    QCOMPARE(Core::ObjectManager::getSharedProperty(file, QStringLiteral("Ratio")).value(), QVariant(2.5));
+    QVERIFY(!Core::ObjectManager::getSharedProperty(file, QStringLiteral("Ratio")).isReadOnly());
+    QCOMPARE(Core::ObjectManager::getSharedProperty(file, QStringLiteral("Names")).value(),
+             QVariant(QStringList{"a b", "c"}));
+    QCOMPARE(file->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("Checked::Sources"));
+}
+
+QTEST_MAIN(tst_FilesCommand)
+#include "tst_filescommand.moc"
