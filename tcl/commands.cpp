@@ -157,6 +157,12 @@ QList<CommandEntry> applicationCommands()
         {"design", &CallDesign, "Operations on the active design."},
         {"files", &CallFiles, "Operations on files in the active design."},
         {"sfile", &CallFile, "Operations on the active file in the active design."},
+        {"folders", &CallFolders, "Operations on folders in the active design."},
+        {"sfolder", &CallFolder, "Operations on the active folder in the active design."},
+        {"properties", &CallProperties, "Operations on design parameters in the active design."},
+        {"sproperty", &CallProperty, "Operations on the active design parameters in the active design."},
+        {"builds", &CallBuilds, "Operations on build configurations in the active design."},
+        {"build", &CallBuild, "Operations on the active build configuration in the active design."},
         {"quit", &CallQuit, "Quit"},
     };
 }

@@ -62,6 +62,15 @@ TCLSCRIPTING_EXPORT int CallDesign(ClientData, Tcl_Interp* interp, int argc, con
 // "files" and "sfile": the files of the active design and its active file.
 TCLSCRIPTING_EXPORT int CallFiles(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 TCLSCRIPTING_EXPORT int CallFile(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "folders" and "sfolder": the folders of the active design and its active folder.
+TCLSCRIPTING_EXPORT int CallFolders(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+TCLSCRIPTING_EXPORT int CallFolder(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "properties" and "sproperty": the design properties and the active one.
+TCLSCRIPTING_EXPORT int CallProperties(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+TCLSCRIPTING_EXPORT int CallProperty(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+// "builds" and "build": the build configurations and the active one.
+TCLSCRIPTING_EXPORT int CallBuilds(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
+TCLSCRIPTING_EXPORT int CallBuild(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "overview": a status report of the application.
 TCLSCRIPTING_EXPORT int CallOverview(ClientData, Tcl_Interp* interp, int argc, const char* argv[]);
 // "project": the workbench's project file.

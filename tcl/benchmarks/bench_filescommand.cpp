@@ -1,0 +1,108 @@
+// Prints the time per file of "files add", "files list" and "files contains"
+// in the command-line shell for a design that grows to 10,000 real files,
+// measured at 1,000 and at 10,000 files, beside "file stat" of the same
+// files in the same run. The per-file figures should stay flat as the design
+// grows and within a small multiple of the stat baseline.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char kStructure[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE tervalon:designStructure>
+<tervalon:designStructure>
+  <spirit:name>Default</spirit:name>
+  <spirit:version>1</spirit:version>
+  <tervalon:designStructureConfiguration>
+    <tervalon:id>bench.default</tervalon:id>
+    <tervalon:extensibility>Extendible</tervalon:extensibility>
+    <tervalon:linkedDesignTypes>Custom Design</tervalon:linkedDesignTypes>
+    <tervalon:exportFormatVersion>1</tervalon:exportFormatVersion>
+  </tervalon:designStructureConfiguration>
+  <tervalon:fileAssociations>
+    <tervalon:fileAssociation>
+      <tervalon:mimeType>text/x-vhdl</tervalon:mimeType>
+      <tervalon:designNode>HDL</tervalon:designNode>
+    </tervalon:fileAssociation>
+  </tervalon:fileAssociations>
+  <tervalon:designNodes>
+    <tervalon:designNode>
+      <tervalon:name>HDL</tervalon:name>
+    </tervalon:designNode>
+  </tervalon:designNodes>
+</tervalon:designStructure>
+)";
+
+// Times are per file in microseconds; "at" is the design's file count.
+const char kScript[] = R"TCL(
+designs new Bench {Custom Design} Default
+designs set_active [lindex [designs list] 0]
+set all [lsort [glob -directory $folder *.vhd]]
+proc per_file {script files} {
+    set start [clock microseconds]
+    foreach f $files { eval $script }
+    return [expr {double([clock microseconds] - $start) / [llength $files]}]
+}
+proc report {at batch} {
+    set stat [per_file {file stat $f info} $batch]
+    set add [per_file {files add $f} $batch]
+    set start [clock microseconds]
+    set listed [llength [files list]]
+    set list [expr {double([clock microseconds] - $start) / $listed}]
+    set contains [per_file {files contains $f} $batch]
+    puts [format "%6d files: stat %7.2f us  add %8.2f us  list %7.2f us  contains %8.2f us  (add %.1fx, contains %.1fx stat)" \
+        $at $stat $add $list $contains [expr {$add / $stat}] [expr {$contains / $stat}]]
+}
+report 1000 [lrange $all 0 999]
+foreach f [lrange $all 1000 8999] { files add $f }
+report 10000 [lrange $all 9000 9999]
+quit 0
+)TCL";
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    const QString session = scratch.filePath(QStringLiteral("session"));
+    QDir().mkpath(session + QStringLiteral("/design_structures"));
+    QFile structure(session + QStringLiteral("/design_structures/Default.tds.xml"));
+    if (!structure.open(QIODevice::WriteOnly) || structure.write(kStructure) < 0)
+        return 1;
+    structure.close();
+    const QString folder = scratch.filePath(QStringLiteral("files"));
+    QDir().mkpath(folder);
+    for (int i = 0; i < 10000; ++i) {
+        QFile file(folder + QStringLiteral("/unit_%1.vhd").arg(i, 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly) || file.write("entity e is end;\n") < 0)
+            return 1;
+    }
+    QFile script(scratch.filePath(QStringLiteral("bench.tcl")));
+    if (!script.open(QIODevice::WriteOnly))
+        return 1;
+    script.write("set folder {" + folder.toUtf8() + "}\n");
+    script.write(kScript);
+    script.close();
+
+    QProcess shell;
+    shell.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/trvtclsh"));
+    shell.setArguments({QStringLiteral("-session_path"), session, QStringLiteral("-s"), script.fileName()});
+    shell.setProcessChannelMode(QProcess::SeparateChannels);
+    shell.start();
+    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
+        std::fprintf(stderr, "trvtclsh failed:\n%s\n%s\n", shell.readAllStandardOutput().constData(),
+                     shell.readAllStandardError().constData());
+        return 1;
+    }
+    for (const QByteArray& line : shell.readAllStandardOutput().split('\n')) {
+        if (line.contains("files:"))
+            std::printf("%s\n", line.constData());
+    }
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "commands.h"
+#include "itemcommands.h"
+
+#include <interfaces/idesign.h>
+#include <items/designfolder.h>
+
+#include <QPointer>
+
+// "sfolder": the one selected folder of the active design.
+namespace TclScripting {
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignFolder;
+using TervalonCore::Interfaces::IDesign;
+
+QString pathOf(DesignFolder* folder)
+{
+    return preparePath(folder->actualFilePath());
+}
+
+QString sfolderUsage(DesignFolder* folder, IDesign* design, const QString& command_word)
+{
+    QMap<QString, QString> usage;
+    const auto add = [&usage](const char* key, const char* description) {
+        usage.insert(QLatin1String(key), QLatin1String(description));
+    };
+    add("exists", "Check if the folder exists");
+    add("get actual_path", "Get the actual path the active design folder");
+    add("get category", "Get the category of the active design folder");
+    add("get revision",
+        "Returns the version control system revision for this folder (-1 if it is not version controlled)");
+    add("get vcs", "Returns the version control system managing this folder");
+    add("property exists name", "Check if the specified property exists on the active design folder");
+    add("property get name", "Get the value of the specified property on the active design folder");
+    add("property remove name", "Remove the specified property on the active design folder");
+    add("property set name type value 'read_only",
+        "Sets the value of the specified property on the active design folder. Creates it if it does not exist");
+    add("set actual_path new_value", "Set the actual path refrence the active design folder");
+    add("set category new_value", "Set the category of the active design folder");
+    return usageText(QStringLiteral("Performs actions on folder \"%1\" in design \"%2\".\nUsage: %3 args\n")
+                         .arg(pathOf(folder), design->designName(), command_word),
+                     usage);
+}
+
+// The single selected folder; null with the message as the result otherwise.
+DesignFolder* activeFolder(Tcl_Interp* interp, IDesign* design)
+{
+    const QList<QPointer<DesignFolder>> selected = design->selectedFolders();
+    QString message;
+    if (selected.isEmpty())
+        message = QStringLiteral("No active folder in design \"%1\"");
+    else if (selected.size() > 1)
+        message = QStringLiteral("Multiple folders are active in design \"%1\"");
+    else if (!selected.first() || !design->designFolders().contains(selected.first().data()))
+        message = QStringLiteral("Failed to find active folder in design \"%1\"");
+    if (!message.isEmpty()) {
+        appendResult(interp, message.arg(design->designName()));
+        return nullptr;
+    }
+    return selected.first();
+}
+
+int get(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], const QString& usage)
+{
+    const QString what = word(argc, argv, 2);
+    if (what == QLatin1String("actual_path"))
+        return answer(interp, pathOf(folder), TCL_OK);
+    if (what == QLatin1String("category"))
+        return answer(interp, folder->getCategoryString(QStringLiteral("::")), TCL_OK);
+    // The items learn their revision and managing system from version control.
+    if (what == QLatin1String("revision") || what == QLatin1String("vcs"))
+        return answer(interp,
+                      QStringLiteral("Cannot tell the %1 of folder \"%2\": the version control of design items is "
+                                     "not available in this build")
+                          .arg(what == QLatin1String("vcs") ? QStringLiteral("version control system")
+                                                            : QStringLiteral("revision"),
+                               pathOf(folder)),
+                      TCL_ERROR);
+    return answer(interp, usage, TCL_ERROR);
+}
+
+int set(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], const QString& usage)
+{
+    const QString what = word(argc, argv, 2);
+    if (argc < 4 || (what != QLatin1String("actual_path") && what != QLatin1String("category")))
+        return answer(interp, usage, TCL_ERROR);
+    const QString value = commandWord(argv, 3);
+    if (what == QLatin1String("actual_path")) {
+        const QString before = pathOf(folder);
+        folder->setFileForce(value, QString(), true);
+        return answer(interp,
+                      QStringLiteral("Requested actual folder path change on folder \"%1\". Changed to \"%2\"")
+                          .arg(before, pathOf(folder)),
+                      TCL_OK);
+    }
+    initExec();
+    folder->setCategoryString(value, QStringLiteral("::"));
+    finalizeExec();
+    return answer(interp, QStringLiteral("Successfully changed category on folder \"%1\"").arg(pathOf(folder)),
+                  TCL_OK);
+}
+
+} // namespace
+
+int CallFolder(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    Tcl_ResetResult(interp);
+    IDesign* design = activeDesign(interp);
+    if (!design)
+        return TCL_ERROR;
+    DesignFolder* folder = activeFolder(interp, design);
+    if (!folder)
+        return TCL_ERROR;
+    const QString usage = sfolderUsage(folder, design, commandWord(argv, 0));
+    const QString sub = word(argc, argv, 1);
+    if (sub == QLatin1String("get") && argc >= 3)
+        return get(interp, folder, argc, argv, usage);
+    if (sub == QLatin1String("set"))
+        return set(interp, folder, argc, argv, usage);
+    if (sub == QLatin1String("exists") && argc == 2) {
+        const bool exists = folder->exists();
+        return answer(interp, exists ? QStringLiteral("true") : QStringLiteral("false"), exists ? TCL_OK : TCL_ERROR);
+    }
+    if (sub == QLatin1String("property"))
+        return propertyCommand(interp, {folder, QStringLiteral("folder"), pathOf(folder)}, argc, argv, usage);
+    return answer(interp, usage, TCL_ERROR);
+}
+
+} // namespace TclScripting

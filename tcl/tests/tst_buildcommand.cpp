@@ -1,0 +1,188 @@
+#include "commandfixture.h"
+
+#include <builds/buildconfiguration.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildstepproperty.h>
+#include <builds/buildsteppropertymanager.h>
+#include <testsupport/teststep.h>
+
+#include <memory>
+
+using namespace CommandFixture;
+using TervalonCore::BuildConfiguration;
+using TervalonCore::BuildStepProperty;
+using TervalonCore::Interfaces::IDesign;
+
+// "builds" and "build" on a real design with two build configurations, one of
+// them with steps and macros.
+class tst_BuildCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void lookups();
+    void usageTexts();
+    void answers_data();
+    void answers();
+
+private:
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    IDesign* m_design = nullptr;
+};
+
+void tst_BuildCommand::initTestCase()
+{
+    initialize(m_session.path());
+    TestStep::definitionFile = m_session.writeFile(QStringLiteral("TestStep.csv"), testDefinitions());
+}
+
+void tst_BuildCommand::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = openDesign(QStringLiteral("Top"), m_files->filePath(QStringLiteral("wf")));
+    QVERIFY(m_design);
+}
+
+void tst_BuildCommand::cleanup()
+{
+    closeEveryDesign();
+    m_files.reset();
+}
+
+void tst_BuildCommand::lookups()
+{
+    const struct
+    {
+        const char* line;
+        int code;
+        const char* result;
+    } steps[] = {
+        {"builds list", TCL_OK, ""},
+        {"builds list more", TCL_OK, ""},
+        {"build", TCL_ERROR, "Failed to find active build configuration in design \"Top\""},
+        {"build get run_state", TCL_ERROR, "Failed to find active build configuration in design \"Top\""},
+        {"builds set_active Flow", TCL_ERROR,
+         "Build configuration \"Flow\" does not match any build configurations in design \"Top\""},
+    };
+    for (const auto& step : steps) {
+        const Evaluation evaluation = eval(QLatin1String(step.line));
+        QCOMPARE(evaluation.code, step.code);
+        QCOMPARE(evaluation.result, QLatin1String(step.result));
+    }
+    closeEveryDesign();
+    for (const char* line : {"builds", "builds list", "build", "build run"}) {
+        const Evaluation evaluation = eval(QLatin1String(line));
+        QCOMPARE(evaluation.code, TCL_ERROR);
+        QCOMPARE(evaluation.result, QStringLiteral("No active design"));
+    }
+}
+
+void tst_BuildCommand::usageTexts()
+{
+    QVERIFY(m_design->addBuildConfiguration(new BuildConfiguration(QStringLiteral("Flow A"))));
+    const auto keysOf = [](const QString& text, int count) {
+        QStringList keys;
+        for (const QString& line : text.split(QLatin1Char('\n')).mid(2, count))
+            keys << line.section(QStringLiteral("  - "), 0, 0).trimmed();
+        return keys;
+    };
+    const Evaluation builds = eval(QStringLiteral("builds"));
+    QCOMPARE(builds.code, TCL_ERROR);
+    QVERIFY(builds.result.startsWith(
+        QLatin1String("Performs actions on build configuartions in design \"Top\".\nUsage: builds args\n")));
+    QCOMPARE(keysOf(builds.result, 2), (QStringList{"list", "set_active name"}));
+    QCOMPARE(eval(QStringLiteral("builds set_active {Flow A}")).code, TCL_OK);
+    const Evaluation build = eval(QStringLiteral("build"));
+    QCOMPARE(build.code, TCL_ERROR);
+    QVERIFY(build.result.startsWith(QLatin1String(
+        "Performs actions on build configuration \"Flow A\" in design \"Top\".\nUsage: build args\n")));
+    QCOMPARE(keysOf(build.result, 8), (QStringList{"get run_state", "get target_path", "macros get name", "macros list",
+                                                    "refresh", "run 'all_steps", "set target_path path", "steps list"}));
+}
+
+void tst_BuildCommand::answers_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result"); // "usage" for the usage text
+
+    const QString usage = QStringLiteral("usage");
+    for (const char* line : {"build frobnicate", "build Get run_state", "build get", "build get colour", "build set",
+                             "build set target_path", "build steps", "build steps count", "build macros",
+                             "build macros get", "build macros count", "build run true more"})
+        QTest::newRow(line) << QString::fromLatin1(line) << TCL_ERROR << usage;
+    QTest::newRow("builds list") << "builds list" << TCL_OK << "{Flow A} Impl";
+    QTest::newRow("builds set_active, other case")
+        << "builds set_active impl" << TCL_ERROR
+        << "Build configuration \"impl\" does not match any build configurations in design \"Top\"";
+    QTest::newRow("builds set_active again") << "builds set_active {Flow A} x" << TCL_OK
+                                             << "Successfully changed active build configuration in design \"Top\" to "
+                                                "\"Flow A\"";
+    QTest::newRow("run state") << "build get run_state" << TCL_OK << "NeverRun";
+    QTest::newRow("steps once each, in name order") << "build steps list" << TCL_OK << "Map synth";
+    QTest::newRow("macro") << "build macros get TOOL other" << TCL_OK << "vivado -mode \"batch\"";
+    QTest::newRow("macro of the unexpanded mode")
+        << "build macros get RAW" << TCL_ERROR << "Macro \"RAW\" does not exist in active build configuration.";
+    QTest::newRow("no such macro") << "build macros get NONE" << TCL_ERROR
+                                   << "Macro \"NONE\" does not exist in active build configuration.";
+    QTest::newRow("set target path") << "build set target_path {/tmp/a/../out dir}" << TCL_OK
+                                     << "Successfully set target path of build configuration";
+    QTest::newRow("refresh") << "build refresh" << TCL_OK << "Build configuration refreshed successfully.";
+    QTest::newRow("run with a bad word")
+        << "build run yes" << TCL_ERROR
+        << "Selecting if only outdated steps needs to be run is specified using \"true\" or \"false\" (Case "
+           "Insensitive)";
+    QTest::newRow("run") << "build run TRUE" << TCL_ERROR
+                         << "Cannot run build configuration \"Flow A\": running builds is not available in this build";
+}
+
+void tst_BuildCommand::answers()
+{
+    QFETCH(QString, line);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    auto* flow = new BuildConfiguration(QStringLiteral("Flow A"));
+    for (const char* name : {"synth", "Map", "synth"}) {
+        auto* step = new TestStep;
+        step->name = QLatin1String(name);
+        flow->buildStepList(2)->insertStep(flow->buildStepList(2)->count(), step);
+    }
+    BuildStepProperty* tool = flow->propertyManager()->addProperty(QStringLiteral("TOOL"));
+    tool->setIsMacro(true);
+    tool->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+    QVERIFY(tool->setValueString(QStringLiteral("vivado -mode \"batch\"")));
+    BuildStepProperty* raw = flow->propertyManager()->addProperty(QStringLiteral("RAW"));
+    raw->setIsMacro(true);
+    raw->setMacroMode(BuildStepProperty::MacroUnexpanded);
+    QVERIFY(raw->setValueString(QStringLiteral("x")));
+    QVERIFY(m_design->addBuildConfiguration(flow));
+    QVERIFY(m_design->addBuildConfiguration(new BuildConfiguration(QStringLiteral("Impl"))));
+    QCOMPARE(eval(QStringLiteral("builds set_active Impl")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("builds set_active {Flow A}")).code, TCL_OK);
+    QCOMPARE(m_design->activeBuildConfiguration(), flow);
+
+    const Evaluation evaluation = eval(line);
+    QCOMPARE(evaluation.code, code);
+    if (result == QLatin1String("usage"))
+        QVERIFY2(evaluation.result.startsWith(QLatin1String("Performs actions on build configuration \"Flow A\"")),
+                 qPrintable(evaluation.result));
+    else if (line.contains(QLatin1String(" list")))
+        QCOMPARE(listItems(evaluation.result), listItems(result));
+    else
+        QCOMPARE(evaluation.result, result);
+
+    if (line.startsWith(QLatin1String("build set target_path ")))
+        QCOMPARE(eval(QStringLiteral("build get target_path more")).result, QStringLiteral("/tmp/out dir"));
+    if (line == QLatin1String("build get run_state")) {
+        const Evaluation macros = eval(QStringLiteral("build macros list"));
+        QCOMPARE(macros.code, TCL_OK);
+        const QStringList names = listItems(macros.result);
+        QVERIFY2(names.contains(QStringLiteral("TOOL")) && names.contains(QStringLiteral("RAW")), qPrintable(macros.result));
+    }
+}
+
+QTEST_MAIN(tst_BuildCommand)
+#include "tst_buildcommand.moc"
