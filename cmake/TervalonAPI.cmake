@@ -68,6 +68,7 @@ function(trv_add_executable name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   _trv_common(${name})
+  set_property(GLOBAL APPEND PROPERTY TRV_PROGRAMS ${name})
 endfunction()
 
 # Tests run headless, each with its own scratch HOME so that settings written

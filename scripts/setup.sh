@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian 12, as root), then configures and builds.
+# Installs what is missing (Debian 12, as root), then configures and builds
+# everything, tests and benchmarks included; with --programs it builds only
+# what the two programs need to start.
 # Idempotent: a second run with nothing changed only checks and returns.
+# When TRV_PHASE_LOG names a file, the end of the set-up and of the build are
+# appended to it as "<phase> <seconds since the epoch>" lines.
 set -euo pipefail
+
+targets=(all)
+case "${1:-}" in
+  "") ;;
+  --programs) targets=(trv_programs) ;;
+  *) echo "Usage: $0 [--programs]" >&2; exit 2 ;;
+esac
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TRV_BUILD_DIR:-$root/build}
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libqscintilla2-qt6-dev tcl8.6-dev
@@ -31,7 +42,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+phase() {
+  if [ -n "${TRV_PHASE_LOG:-}" ]; then
+    echo "$1 $(date +%s.%N)" >> "$TRV_PHASE_LOG"
+  fi
+}
+
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja
 fi
-cmake --build "$build" --parallel "$(nproc)"
+phase setup
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
+phase build
