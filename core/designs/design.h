@@ -463,6 +463,10 @@ private:
     void importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list);
     void takeOverBuildConfigurationChanges();
     void markChangedOnLoad();
+    // Records what the design file held that the reading could not take
+    // whole (DesignUnreadContentProperty) and warns about it.
+    void noteUnreadContent(const QString& reason);
+    void noteUnreadFileReferences(const QStringList& stored_paths);
 
     // Versioning (core/versioning/design_versions.cpp, design_clone.cpp)
     Interfaces::IDesign* makePreviousVersionCopy(Interfaces::IDesign* source, Core::Interfaces::ITask* task);

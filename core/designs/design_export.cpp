@@ -184,7 +184,10 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
                 }
             }
             if (!match) {
-                unmatched.append(entry);
+                // An entry the reading could not take was never removed by
+                // the user: it stays as it was read.
+                if (name.isNull() || !d->unreadFileReferences.contains(name.text()))
+                    unmatched.append(entry);
                 continue;
             }
             pending.removeOne(match);

@@ -18,6 +18,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/corvexaproperty.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
@@ -81,6 +82,43 @@ void Design::markChangedOnLoad()
     Core::ObjectManager::setSharedProperty(this, QLatin1String(kChangedOnLoad), true);
 }
 
+void Design::noteUnreadContent(const QString& reason)
+{
+    QStringList reasons = property(Interfaces::DesignUnreadContentProperty).toStringList();
+    if (reasons.contains(reason))
+        return;
+    reasons.append(reason);
+    setProperty(Interfaces::DesignUnreadContentProperty, reasons);
+    Core::Interfaces::ITask::logMessageToTask(reason, exportTask(), Logging::Logger::Warning);
+}
+
+void Design::noteUnreadFileReferences(const QStringList& stored_paths)
+{
+    QSet<QString> taken;
+    for (CoreGui::TreeNode* observer : {filesObserver(), foldersObserver()}) {
+        if (!observer)
+            continue;
+        for (QObject* obj : observer->treeChildren())
+            if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
+                taken.insert(exportItemReference(item));
+    }
+    QStringList unread;
+    for (const QString& path : stored_paths) {
+        if (taken.contains(QDir::toNativeSeparators(path)) || d->unreadFileReferences.contains(path))
+            continue;
+        d->unreadFileReferences.insert(path);
+        unread.append(path);
+    }
+    if (unread.isEmpty())
+        return;
+    noteUnreadContent(tr("%n file reference(s) of the design file could not be taken into the design; they stay in "
+                         "the design file as they are: %1",
+                         nullptr, int(unread.size()))
+                          .arg(unread.join(QStringLiteral(", "))));
+    addModifiedOnLoadDetailsItem(tr("Some file references could not be loaded and are kept in the design file "
+                                    "unchanged. View the import task log for details."));
+}
+
 void Design::importIdentity(const QDomElement& component)
 {
     const QDomElement vendor = component.firstChildElement(QStringLiteral("spirit:vendor"));
@@ -116,14 +154,30 @@ void Design::importDesignProperties(QDomDocument* doc, QDomElement& component)
             remaining.insert(property->objectName(), property);
         }
     }
+    QStringList kept_as_text;
     const QList<DesignProperty*> imported =
-        DesignConstructor::importDesignPropertiesFromIpXactParameters(doc, &component, exportTask());
+        DesignConstructor::importDesignPropertiesFromIpXactParameters(doc, &component, exportTask(), &kept_as_text);
     for (DesignProperty* property : imported) {
+        const bool as_text = kept_as_text.contains(property->objectName());
         if (DesignProperty* existing = remaining.value(property->objectName())) {
-            existing->setValue(property->value());
+            // A property the design always has keeps its own type when the
+            // file's text is a value of it ("false" stored as "int").
+            bool readable = false;
+            const QVariant own = as_text && existing->value().isValid()
+                                     ? Core::CorvexaProperty::constructVariant(
+                                         QMetaType::Type(existing->value().metaType().id()),
+                                         property->value().toString(), &readable)
+                                     : QVariant();
+            existing->setValue(readable ? own : property->value());
+            if (as_text && !readable)
+                noteUnreadContent(tr("The design property \"%1\" was not of its stated type and was kept as text.")
+                                      .arg(property->objectName()));
             delete property;
             continue;
         }
+        if (as_text)
+            noteUnreadContent(tr("The design property \"%1\" was not of its stated type and was kept as text.")
+                                  .arg(property->objectName()));
         QString error;
         if (!addDesignProperty(property, &error, false, Core::CorvexaCategory())) {
             Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
@@ -137,8 +191,11 @@ void Design::importDesignProperties(QDomDocument* doc, QDomElement& component)
 int Design::importSettingsParameters(QDomDocument* doc, QDomElement& extensions)
 {
     int result = Complete;
+    QStringList kept_as_text;
     const QList<Core::SharedProperty> settings =
-        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, exportTask());
+        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, exportTask(), &kept_as_text);
+    for (const QString& name : std::as_const(kept_as_text))
+        noteUnreadContent(tr("The setting \"%1\" was not of its stated type and was kept as text.").arg(name));
     for (const Core::SharedProperty& setting : settings) {
         const QString name = setting.propertyName();
         if (name == QLatin1String("DatabaseId")) {
@@ -159,6 +216,7 @@ int Design::importSettingsParameters(QDomDocument* doc, QDomElement& extensions)
             Core::Interfaces::ITask::logMessageToTask(
                 QStringLiteral("Failed to set file design property \"") + name + QStringLiteral("\" during import."),
                 exportTask(), Logging::Logger::Warning);
+            noteUnreadContent(tr("The setting \"%1\" could not be read.").arg(name));
             result = Incomplete;
         }
     }
@@ -405,6 +463,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
 {
     QList<QPointer<DesignFile>> files;
     QList<DesignFolder*> folders;
+    QStringList stored_paths;
     const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
     for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
         for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
@@ -412,6 +471,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
             if (name.isNull())
                 continue;
             const QString path = name.text();
+            stored_paths.append(path);
             QDomElement extensions = entry.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
                                          .firstChildElement(QStringLiteral("tervalon:extensions"));
             QString export_os;
@@ -497,6 +557,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
         Core::Interfaces::ITask::logMessageToTask(tr("Successfully imported folders in all file sets."), exportTask(),
                                                   Logging::Logger::Info);
     }
+    noteUnreadFileReferences(stored_paths);
 }
 
 void Design::takeOverBuildConfigurationChanges()
@@ -542,6 +603,8 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
         ITask::logMessageToTask(line, exportTask(), Logging::Logger::Info);
 
     int result = Complete;
+    setProperty(Interfaces::DesignUnreadContentProperty, QVariant());
+    d->unreadFileReferences.clear();
     QDomElement& component = *object_node;
     importIdentity(component);
     importDesignProperties(doc, component);
@@ -565,6 +628,12 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
             result = Incomplete;
     }
     settleMissingStructureId();
+    if (!designStructure())
+        noteUnreadContent(tr("The design structure \"%1\" is not installed: the design's files cannot be "
+                             "classified and stay in the design file as they are.")
+                              .arg(d->designStructureId));
+    if (extensions.isNull())
+        noteUnreadContent(tr("The design file holds no settings of this program."));
     importFileSets(doc, component, import_list);
     for (DesignFile* file : designFiles(QString(), false, true))
         file->setDesign(this);

@@ -109,7 +109,7 @@ IExportable::ExportResultFlags DesignConstructor::exportSharedPropertiesAsElemen
 }
 
 QList<SharedProperty> DesignConstructor::importSharedPropertiesFromIpXactParameters(
-    QDomDocument* doc, QDomElement* object_node, ITask* task)
+    QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
 {
     Q_UNUSED(doc)
     QList<SharedProperty> result;
@@ -144,10 +144,20 @@ QList<SharedProperty> DesignConstructor::importSharedPropertiesFromIpXactParamet
                 property.setIsReadOnly(true);
             type_name = shared.attribute(QStringLiteral("type"));
         }
-        if (type_name.isEmpty())
+        bool readable = true;
+        const QVariant typed = type_name.isEmpty() ? QVariant(value.text())
+                                                   : CorvexaProperty::constructVariant(type_name, value.text(), &readable);
+        if (readable) {
+            property.setValue(typed);
+        } else {
+            ITask::logMessageToTask(tr("The value \"%1\" of parameter \"%2\" is not of its stated type \"%3\". It is "
+                                       "kept as text.")
+                                        .arg(value.text(), name.text(), type_name),
+                                    task, Logging::Logger::Warning);
             property.setValue(QVariant(value.text()));
-        else
-            property.setValue(CorvexaProperty::constructVariant(type_name, value.text()));
+            if (kept_as_text)
+                kept_as_text->append(name.text());
+        }
         result.append(property);
     }
     return result;

@@ -119,8 +119,12 @@ public slots:
     static Core::Interfaces::IExportable::ExportResultFlags exportSharedPropertiesAsElementList(
         QList<Core::SharedProperty> properties, QDomDocument* doc, QDomElement* object_node,
         Core::Interfaces::ITask* task = nullptr);
+    // A value whose text is not a value of its stored type (a "bool" turned
+    // into "int", a type that cannot be read from text) is kept as the text
+    // it was read as, with a warning, and its name added to kept_as_text.
     static QList<Core::SharedProperty> importSharedPropertiesFromIpXactParameters(
-        QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr);
+        QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr,
+        QStringList* kept_as_text = nullptr);
 
     // The text a value is stored as in "spirit:value": string lists joined
     // with "," (commas inside items escaped), anything else as
@@ -129,9 +133,11 @@ public slots:
 
 public:
     // New design properties (no parent, owned by the caller) from the
-    // parameter list, each also reading its own extension content.
+    // parameter list, each also reading its own extension content. Values
+    // are read as by importSharedPropertiesFromIpXactParameters.
     static QList<DesignProperty*> importDesignPropertiesFromIpXactParameters(
-        QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr);
+        QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr,
+        QStringList* kept_as_text = nullptr);
 };
 
 } // namespace TervalonCore

@@ -13,7 +13,7 @@ namespace TervalonCore {
 // but into design properties, whose extension content (vendor, category and
 // other properties of the property itself) lies beside the type and flags.
 QList<DesignProperty*> DesignConstructor::importDesignPropertiesFromIpXactParameters(
-    QDomDocument* doc, QDomElement* object_node, ITask* task)
+    QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
 {
     QList<DesignProperty*> result;
     const QDomElement list = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
@@ -51,10 +51,21 @@ QList<DesignProperty*> DesignConstructor::importDesignPropertiesFromIpXactParame
             QList<QPointer<QObject>> import_list;
             property->importXml(doc, &extensions, import_list);
         }
-        if (type_name.isEmpty())
+        bool readable = true;
+        const QVariant typed = type_name.isEmpty()
+                                   ? QVariant(value.text())
+                                   : Core::CorvexaProperty::constructVariant(type_name, value.text(), &readable);
+        if (readable) {
+            property->setValue(typed);
+        } else {
+            ITask::logMessageToTask(tr("The value \"%1\" of design property \"%2\" is not of its stated type "
+                                       "\"%3\". It is kept as text.")
+                                        .arg(value.text(), name.text(), type_name),
+                                    task, Logging::Logger::Warning);
             property->setValue(QVariant(value.text()));
-        else
-            property->setValue(Core::CorvexaProperty::constructVariant(type_name, value.text()));
+            if (kept_as_text)
+                kept_as_text->append(name.text());
+        }
         result.append(property);
     }
     return result;

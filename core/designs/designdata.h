@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QRegularExpressionValidator>
 
 namespace TervalonCore {
@@ -84,6 +85,10 @@ struct DesignData
     QRegularExpressionValidator* buildConfigurationNameValidator = nullptr;
     // Set while the design clears its containers' modified flags.
     bool clearingSubjects = false;
+    // Stored paths of file entries that did not become items of the design
+    // (no structure to classify them, refused by it): the user never removed
+    // them, so a save keeps their entries as they were read.
+    QSet<QString> unreadFileReferences;
     // Set while a rename lets go of the working folder mutex so that the
     // working folder can move; keeps a second rename or name change out.
     bool renameInProgress = false;

@@ -57,6 +57,12 @@ namespace Interfaces {
 // binding, states and export settings. Design implements it; design types of
 // plug-ins derive from Design. The signals at the end of each group are Qt
 // signals of the implementing object.
+// Dynamic property of a design object (a QStringList, never written to the
+// design file): what the design file held that the last reading could not
+// take whole, one reason a line. Whoever rewrites that file keeps a backup of
+// it first.
+inline constexpr char DesignUnreadContentProperty[] = "cvx.unreadContent";
+
 class TERVALONCORE_EXPORT IDesign : public virtual Core::Interfaces::IExportable,
                                     public virtual Core::Interfaces::IModificationNotifier,
                                     public virtual Core::Interfaces::ITaskContainer

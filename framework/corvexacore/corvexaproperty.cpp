@@ -84,16 +84,21 @@ QString CorvexaProperty::variantToString(const QVariant& value)
     return value.toString();
 }
 
-QVariant CorvexaProperty::constructVariant(const QString& type_name, const QString& value_text)
+QVariant CorvexaProperty::constructVariant(const QString& type_name, const QString& value_text, bool* ok)
 {
     const QMetaType meta_type = QMetaType::fromName(type_name.toLatin1());
-    if (!meta_type.isValid())
+    if (!meta_type.isValid()) {
+        if (ok)
+            *ok = true;
         return QVariant(value_text);
-    return constructVariant(QMetaType::Type(meta_type.id()), value_text);
+    }
+    return constructVariant(QMetaType::Type(meta_type.id()), value_text, ok);
 }
 
-QVariant CorvexaProperty::constructVariant(QMetaType::Type type, const QString& value_text)
+QVariant CorvexaProperty::constructVariant(QMetaType::Type type, const QString& value_text, bool* ok)
 {
+    if (ok)
+        *ok = true;
     switch (type) {
     case QMetaType::QString:
         return QVariant(value_text);
@@ -107,8 +112,11 @@ QVariant CorvexaProperty::constructVariant(QMetaType::Type type, const QString& 
         break;
     }
     QVariant value(value_text);
-    if (!value.convert(QMetaType(type)))
+    if (!value.convert(QMetaType(type))) {
+        if (ok)
+            *ok = value_text.isEmpty(); // an empty text loses nothing
         return QVariant(QMetaType(type));
+    }
     return value;
 }
 

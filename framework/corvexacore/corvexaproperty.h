@@ -35,8 +35,10 @@ public:
 
     // Rebuilds a value of the given type from its text form (the inverse of
     // variantToString). An unknown type name gives the text as a string.
-    static QVariant constructVariant(const QString& type_name, const QString& value_text);
-    static QVariant constructVariant(QMetaType::Type type, const QString& value_text);
+    // ok (when given) is false when the text is not a value of that type:
+    // the result is then the type's empty value, which loses the text.
+    static QVariant constructVariant(const QString& type_name, const QString& value_text, bool* ok = nullptr);
+    static QVariant constructVariant(QMetaType::Type type, const QString& value_text, bool* ok = nullptr);
     // The same for text that comes from a user or a script: an unknown type
     // name, a type no text converts to, or a text that does not convert
     // (an "int" of "abc", a "bool" of "yes") gives an invalid value instead

@@ -6,6 +6,7 @@
 #include <interfaces/idesign.h>
 
 #include <corvexacore/filelocker.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -107,6 +109,51 @@ QString documentText(const QString& serialized, const QString& cache)
     if (cached.isEmpty())
         return serialized;
     return declaredUtf8(cached) + serialized.mid(cachedPrologue(serialized).size());
+}
+
+const char kUnreadContentBackup[] = "cvx.unreadContentBackup";
+
+// Before the design file that the reading could not take whole is rewritten
+// for the first time, its content as it stands is copied beside it. An
+// existing backup is never replaced: it holds the oldest content, and every
+// rewrite since kept what could not be read. False (with the reason logged)
+// when the copy could not be made: the file is then not rewritten.
+bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* saving)
+{
+    QObject* object = design->objectBase();
+    const QStringList reasons = object->property(TervalonCore::Interfaces::DesignUnreadContentProperty).toStringList();
+    if (reasons.isEmpty() || !object->property(kUnreadContentBackup).toString().isEmpty()
+        || !QFileInfo(target).isFile()
+        || !Core::FileUtils::comparePaths(QFileInfo(target).absoluteFilePath(),
+                                          QFileInfo(design->designFilePath()).absoluteFilePath(), Qt::CaseSensitive))
+        return true;
+    QFile original(target);
+    if (!original.open(QIODevice::ReadOnly)) {
+        saving->logError(QCoreApplication::translate("Plugins::CommonParsers",
+                                                     "The design file was not written: it could not be read to keep "
+                                                     "a backup of it (%1).")
+                             .arg(original.errorString()));
+        return false;
+    }
+    const QByteArray content = original.readAll();
+    const QString backup = target + QStringLiteral(".tervalon_backup");
+    if (!QFileInfo::exists(backup)) {
+        QString error;
+        if (!Core::SafeFileWriter::writeFile(backup, content, &error)) {
+            saving->logError(QCoreApplication::translate("Plugins::CommonParsers",
+                                                         "The design file was not written: no backup of it could be "
+                                                         "kept at %1 (%2).")
+                                 .arg(backup, error));
+            return false;
+        }
+    }
+    object->setProperty(kUnreadContentBackup, backup);
+    saving->logMessage(QCoreApplication::translate("Plugins::CommonParsers",
+                                                   "The design file could not be read whole when it was opened (%1). "
+                                                   "Its content as read is kept in %2.")
+                           .arg(reasons.join(QStringLiteral(" ")), backup),
+                       Logging::Logger::Warning);
+    return true;
 }
 
 } // namespace
@@ -216,6 +263,10 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         return finish(false);
     }
     const QString text = documentText(serialized, reused ? design->importedFileContentsCache() : QString());
+    if (!keepBackupOfUnreadFile(design, target, saving)) {
+        writer.cancel();
+        return finish(false);
+    }
     QString write_error;
     if (!writer.write(text.toUtf8()) || !writer.commit(&write_error)) {
         saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, write_error));

@@ -89,6 +89,7 @@ private slots:
     void roundTripKeepsTheDesign();
     void savingIntoAnEarlierFileKeepsForeignContent();
     void badSectionsImportWhatCanBeRead();
+    void entriesNotReadStayRemovedOnesGo();
     void missingStructureIdBecomesDefault();
     void structureVersionsReconciled();
     void versionStepsAndPreviousVersionSurvive();
@@ -352,6 +353,54 @@ void tst_DesignFileFormat::savingIntoAnEarlierFileKeepsForeignContent()
     for (const QDomElement& p : parameters)
         if (child(p, QStringLiteral("spirit:name")).text() == QLatin1String("MY PROP"))
             QCOMPARE(child(p, QStringLiteral("spirit:value")).text(), QStringLiteral("v"));
+}
+
+void tst_DesignFileFormat::entriesNotReadStayRemovedOnesGo()
+{
+    const QString wf = m_files->filePath(QStringLiteral("wf"));
+    const QString a = m_files->writeFile(QStringLiteral("wf/a.v"), "x");
+    m_files->writeFile(QStringLiteral("wf/b.v"), "x");
+    const auto text = [](const QString& structure) {
+        return QStringLiteral(
+                   "<spirit:component><spirit:name>board</spirit:name><spirit:fileSets><spirit:fileSet>"
+                   "<spirit:name>tervalon_file_set</spirit:name>"
+                   "<spirit:file><spirit:name>a.v</spirit:name></spirit:file>"
+                   "<spirit:file><spirit:name>b.v</spirit:name></spirit:file>"
+                   "</spirit:fileSet></spirit:fileSets><spirit:vendorExtensions><tervalon:extensions>"
+                   "<spirit:parameters><spirit:parameter><spirit:name>DatabaseId</spirit:name>"
+                   "<spirit:value>%1</spirit:value></spirit:parameter></spirit:parameters>"
+                   "</tervalon:extensions></spirit:vendorExtensions></spirit:component>")
+            .arg(structure);
+    };
+    const auto namesAfterWrite = [&](Design* design, const QString& read_text) {
+        QDomDocument doc(QStringLiteral("component"));
+        doc.setContent(read_text);
+        write(design, doc, wf);
+        QStringList names;
+        const QDomNodeList files = doc.elementsByTagName(QStringLiteral("spirit:file"));
+        for (int i = 0; i < files.size(); ++i)
+            names << files.at(i).firstChildElement(QStringLiteral("spirit:name")).text();
+        return names;
+    };
+
+    // Read whole: a file the user removes leaves the file.
+    auto readable = read(text(QStringLiteral("df.main")), wf);
+    QVERIFY(readable);
+    QVERIFY(readable->property(Interfaces::DesignUnreadContentProperty).toStringList().isEmpty());
+    QCOMPARE(readable->designFiles(QString(), false, true).size(), 2);
+    QVERIFY(readable->removeDesignFile(a));
+    QCOMPARE(namesAfterWrite(readable.get(), text(QStringLiteral("df.main"))), QStringList{QStringLiteral("b.v")});
+
+    // Without its structure nothing could be taken: every entry stays, and
+    // the reasons are recorded for the writer's backup.
+    auto unread = read(text(QStringLiteral("not.installed")), wf);
+    QVERIFY(unread);
+    QVERIFY(unread->designFiles(QString(), false, true).isEmpty());
+    const QStringList reasons = unread->property(Interfaces::DesignUnreadContentProperty).toStringList();
+    QVERIFY2(reasons.join(QLatin1Char('\n')).contains(QLatin1String("not.installed")), qPrintable(reasons.join(QLatin1Char('\n'))));
+    QVERIFY2(reasons.join(QLatin1Char('\n')).contains(QLatin1String("a.v, b.v")), qPrintable(reasons.join(QLatin1Char('\n'))));
+    QCOMPARE(namesAfterWrite(unread.get(), text(QStringLiteral("not.installed"))),
+             (QStringList{QStringLiteral("a.v"), QStringLiteral("b.v")}));
 }
 
 void tst_DesignFileFormat::badSectionsImportWhatCanBeRead()
