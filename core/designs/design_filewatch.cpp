@@ -30,8 +30,18 @@ QString Design::designFilePath() const
 
 void Design::setDesignFilePath(const QString& path)
 {
+    noteOwnDesignFilePath(path);
     setDesignPropertyValue(QLatin1String(kDesignFilePathProperty), QDir::toNativeSeparators(path), true, false);
     watchDesignFile(path);
+}
+
+void Design::noteOwnDesignFilePath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!d->ownDesignFilePaths.contains(absolute))
+        d->ownDesignFilePaths.append(absolute);
 }
 
 // The watcher holds at most the design file. A file that was replaced (saved

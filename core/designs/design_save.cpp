@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 // Saving a design into its design file and closing it.
 
 namespace TervalonCore {
@@ -61,6 +63,7 @@ bool Design::saveDesign(QString* error_msg)
         }
         target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.') + QLatin1String(kDesignFileSuffix);
     }
+    noteOwnDesignFilePath(designFilePath());
     cleanUpStaleDesignFiles(target);
 
     const bool monitoring = d->designFileChangeMonitoring;
@@ -77,13 +80,15 @@ bool Design::saveDesign(QString* error_msg)
     d->designFileChangeMonitoring = monitoring;
     if (!written)
         return refuse(tr("Failed to save design \"") + name + tr("\" to design file: ") + target);
+    noteOwnDesignFilePath(target);
     setModificationState(false, NotifyListeners | NotifySubjects, true);
     return true;
 }
 
-// Older design files of this design in the folder it is saved into go away.
-// Files of other designs sharing the folder, and files whose identity cannot
-// be read, are left alone.
+// Older design files of this design in the folder it is saved into go away:
+// only files this design's own file was earlier (opened from or saved to
+// under another name). Copies the user saved, files of other designs sharing
+// the folder and files whose identity cannot be read are left alone.
 void Design::cleanUpStaleDesignFiles(const QString& target_path)
 {
     const QDir folder = QFileInfo(target_path).absoluteDir();
@@ -95,6 +100,13 @@ void Design::cleanUpStaleDesignFiles(const QString& target_path)
     for (const QFileInfo& candidate : candidates) {
         const QString path = candidate.filePath();
         if (Core::FileUtils::comparePaths(path, target_path, Qt::CaseInsensitive))
+            continue;
+        const bool own = std::any_of(d->ownDesignFilePaths.cbegin(), d->ownDesignFilePaths.cend(),
+                                     [&candidate](const QString& own_path) {
+                                         return Core::FileUtils::comparePaths(candidate.absoluteFilePath(), own_path,
+                                                                              Qt::CaseSensitive);
+                                     });
+        if (!own)
             continue;
         if (!designFileBelongsToDesign(path)) {
             Logging::Logger::instance()->logMessage(

@@ -89,6 +89,10 @@ struct DesignData
     // (no structure to classify them, refused by it): the user never removed
     // them, so a save keeps their entries as they were read.
     QSet<QString> unreadFileReferences;
+    // Every path this design's own file has had (opened from, saved to):
+    // the only files a save may clean up as stale. Copies written elsewhere
+    // under other names are never among them.
+    QStringList ownDesignFilePaths;
     // Set while a rename lets go of the working folder mutex so that the
     // working folder can move; keeps a second rename or name change out.
     bool renameInProgress = false;

@@ -12,6 +12,7 @@ private slots:
     void propertiesSurviveSaveAndReopen();
     void textAnXmlFileCannotHoldIsRefused();
     void deeplyNestedDesignFilesAreRefused();
+    void copySavedBesideTheDesignSurvivesLaterSaves();
 
 private:
     static ShellRun::Run run(const QByteArray& body);
@@ -119,6 +120,30 @@ quit 0
 )TCL");
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
     QVERIFY2(result.output.contains(QLatin1String("deeper than 256 levels")), qPrintable(result.output.right(3000)));
+}
+
+void tst_DesignCommandShell::copySavedBesideTheDesignSurvivesLaterSaves()
+{
+    const ShellRun::Run result = run(R"TCL(
+expect 0 {designs new Twin {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+set file [file join [design get wfp] Twin.tvd.xml]
+expect 0 {design save} *
+set copy [file join [design get wfp] "Twin copy.tvd.xml"]
+expect 0 [list design save $copy] *
+expect 0 {design set description later} *
+expect 0 {design save} "Successfully saved design to file \"$file\""
+check {[file exists $copy]} "a plain save removed the copy"
+expect 0 {design close} *
+check {[file exists $copy] && [file exists $file]} "closing removed a file"
+expect 0 [list designs add $copy] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {design save} *
+check {[file exists $file]} "saving the copy removed the original"
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
 }
 
 QTEST_GUILESS_MAIN(tst_DesignCommandShell)

@@ -167,9 +167,16 @@ void tst_DesignSave::saveRemovesOnlyThisDesignsStaleFiles()
     Design design(QStringLiteral("Alpha"));
     QVERIFY(design.setWorkingFolderPath(folder, true, IDesign::UseFolderAsIs, false));
     const QString own_stale = folder + QStringLiteral("/Alpha_old.TVD.XML");
+    const QString copy = folder + QStringLiteral("/Alpha copy.tvd.xml");
     const QString other = folder + QStringLiteral("/Beta.tvd.xml");
     const QString unreadable = folder + QStringLiteral("/notes.tvd.xml");
     writeFile(own_stale, StubParser::identity(design.designVendor(), design.designLibrary(), QStringLiteral("Alpha")));
+    // A copy of this design the user saved beside it: never this design's
+    // own file, so never stale.
+    writeFile(copy, StubParser::identity(design.designVendor(), design.designLibrary(), QStringLiteral("Alpha")));
+    // The design was opened from its old file, which then lost its place.
+    design.setDesignFilePath(own_stale);
+    design.setDesignFilePath(folder + QStringLiteral("/Alpha.tvd.xml"));
     writeFile(other, StubParser::identity(design.designVendor(), design.designLibrary(), QStringLiteral("Beta")));
     writeFile(unreadable, "not a design file");
     design.setModificationState(true);
@@ -181,6 +188,7 @@ void tst_DesignSave::saveRemovesOnlyThisDesignsStaleFiles()
     QCOMPARE(design.designFilePath(), QDir::toNativeSeparators(target));
     QVERIFY(!design.isModified());
     QVERIFY(!QFileInfo::exists(own_stale));
+    QVERIFY(QFileInfo::exists(copy));
     QVERIFY(QFileInfo::exists(other));
     QCOMPARE(readFile(unreadable), QByteArray("not a design file"));
     QCOMPARE(countLogged(m_logged, QStringLiteral("Successfully cleaned up existing design file \"") + own_stale), 1);
@@ -188,6 +196,7 @@ void tst_DesignSave::saveRemovesOnlyThisDesignsStaleFiles()
     // A second save writes the same file and removes nothing else.
     QVERIFY(design.saveDesign(&error));
     QVERIFY(QFileInfo::exists(other));
+    QVERIFY(QFileInfo::exists(copy));
 }
 
 void tst_DesignSave::failedSaveLeavesTheFileAndReportsIt()
