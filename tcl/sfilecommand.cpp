@@ -70,15 +70,10 @@ int get(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[], cons
         return answer(interp, pathOf(file), TCL_OK);
     if (what == QLatin1String("category"))
         return answer(interp, file->getCategoryString(QStringLiteral("::"), -1), TCL_OK);
-    // The items learn their revision and managing system from version control.
-    if (what == QLatin1String("revision") || what == QLatin1String("vcs"))
-        return answer(interp,
-                      QStringLiteral("Cannot tell the %1 of file \"%2\": the version control of design items is "
-                                     "not available in this build")
-                          .arg(what == QLatin1String("vcs") ? QStringLiteral("version control system")
-                                                            : QStringLiteral("revision"),
-                               pathOf(file)),
-                      TCL_ERROR);
+    if (what == QLatin1String("revision"))
+        return answer(interp, file->versionControlRevision(), TCL_OK);
+    if (what == QLatin1String("vcs"))
+        return answer(interp, file->versionControlSystemName(), TCL_OK);
     return answer(interp, usage, TCL_ERROR);
 }
 

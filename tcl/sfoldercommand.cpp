@@ -69,15 +69,10 @@ int get(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], 
         return answer(interp, pathOf(folder), TCL_OK);
     if (what == QLatin1String("category"))
         return answer(interp, folder->getCategoryString(QStringLiteral("::")), TCL_OK);
-    // The items learn their revision and managing system from version control.
-    if (what == QLatin1String("revision") || what == QLatin1String("vcs"))
-        return answer(interp,
-                      QStringLiteral("Cannot tell the %1 of folder \"%2\": the version control of design items is "
-                                     "not available in this build")
-                          .arg(what == QLatin1String("vcs") ? QStringLiteral("version control system")
-                                                            : QStringLiteral("revision"),
-                               pathOf(folder)),
-                      TCL_ERROR);
+    if (what == QLatin1String("revision"))
+        return answer(interp, folder->versionControlRevision(), TCL_OK);
+    if (what == QLatin1String("vcs"))
+        return answer(interp, folder->versionControlSystemName(), TCL_OK);
     return answer(interp, usage, TCL_ERROR);
 }
 

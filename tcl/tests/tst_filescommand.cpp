@@ -337,14 +337,9 @@ void tst_FilesCommand::activeFile()
         {"sfile set category {Checked::Sources x}", TCL_OK,
          QStringLiteral("Successfully changed category on file \"%1\"").arg(vhdl)},
         {"sfile get category", TCL_OK, "Checked::Sources x"},
-        {"sfile get revision", TCL_ERROR,
-         QStringLiteral("Cannot tell the revision of file \"%1\": the version control of design items is not "
-                        "available in this build")
-             .arg(vhdl)},
-        {"sfile get vcs", TCL_ERROR,
-         QStringLiteral("Cannot tell the version control system of file \"%1\": the version control of design "
-                        "items is not available in this build")
-             .arg(vhdl)},
+        // Outside any working copy, no version control system manages the file.
+        {"sfile get revision", TCL_OK, "Unversioned"},
+        {"sfile get vcs", TCL_OK, "Unversioned"},
         {"sfile open", TCL_ERROR,
          QStringLiteral("Cannot open file \"%1\": editor hosting is not available in this build").arg(vhdl)},
         {"sfile set actual_path {{wf}/moved away.vhd}", TCL_OK,

@@ -271,10 +271,8 @@ void tst_FoldersCommand::activeFolder()
         {"sfolder set category RTL::Cores", TCL_OK, QStringLiteral("Successfully changed category on folder \"%1\"").arg(rtl)},
         {"sfolder get category", TCL_OK, "RTL::Cores"},
         {"folders category {wf}/rtl", TCL_OK, "RTL::Cores"},
-        {"sfolder get vcs", TCL_ERROR,
-         QStringLiteral("Cannot tell the version control system of folder \"%1\": the version control of design "
-                        "items is not available in this build")
-             .arg(rtl)},
+        {"sfolder get vcs", TCL_OK, "Unversioned"},
+        {"sfolder get revision", TCL_OK, "Unversioned"},
         {"sfolder property set Owner QString alice true", TCL_OK, "Successfully set " + on},
         {"sfolder property set Owner QString bob", TCL_ERROR,
          "Failed to set value of " + on + ". This is a read only property"},

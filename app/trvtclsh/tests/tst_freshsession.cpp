@@ -242,7 +242,12 @@ void tst_FreshSession::readmeFirstDesignRuns()
     // Where the README says the design file lands, holding what the lines set.
     const QByteArray design = TestSupport::readFile(session.filePath("designs/General/Alpha/Alpha.tvd.xml"));
     QVERIFY2(design.contains("My first FPGA design"), design.constData());
+    QVERIFY2(design.contains("src/top.vhd") && design.contains("src/tb_top.vhd") && design.contains("Owner"),
+             design.constData());
     QVERIFY(run.output.contains(QLatin1String("\ntervalon>My first FPGA design\n")));
+    // The reopened design lists both files it was given.
+    QVERIFY2(run.output.contains(QLatin1String("/src/top.vhd")) && run.output.contains(QLatin1String("/src/tb_top.vhd")),
+             qPrintable(run.output));
     QVERIFY(run.output.contains(QLatin1String("Successfully parsed design from")));
 }
 
