@@ -4,6 +4,10 @@
 #include "commands.h"
 #include "commandsmanager.h"
 #include "qtclconsole.h"
+#include "tclscriptedaction.h"
+
+#include <manager/designmanager.h>
+#include <scripts/scriptmanager.h>
 
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -65,10 +69,13 @@ void TclScriptManager::initInterp()
     // of that name there is not ours.
     if (code == TCL_OK)
         d->console->interpretCommand(QStringLiteral("source startup.tcl"), &code);
-    // Seams, once the script manager and the design manager exist: the script
-    // type "text/x-tcl" with the Tcl scripted action's factory
-    // (ScriptManager::addKnownScriptType) and that factory in the design
-    // manager (DesignManager::registerFactoryInterface).
+    const Core::InstanceFactoryInfo factory_info = TclScriptedAction::staticInstanceFactoryInfo();
+    TervalonCore::ScriptManager::instance()->addKnownScriptType(
+        QStringLiteral("text/x-tcl"),
+        TervalonCore::LinkedScriptParameters(QStringLiteral("text/x-tcl"), factory_info.factoryName(),
+                                             factory_info.factoryTag()));
+    TervalonCore::DesignManager::instance()->registerFactoryInterface(
+        &TclScriptedAction::factory, Core::FactoryItemID(factory_info.factoryTag()));
     Logging::Logger::instance()->logMessage(
         QString(), Logging::Logger::Info,
         QStringLiteral("Successfully initialized Tcl script environment."));

@@ -2,6 +2,7 @@
 // window, reading Tcl commands from standard input.
 #include <tclscriptingbase.h>
 #include <tervaloncore.h>
+#include <scripts/scriptmanager.h>
 
 #include "programsetup.h"
 
@@ -391,7 +392,7 @@ int main(int argc, char* argv[])
     tcl_script_manager->execCommad(
         QStringLiteral("cd ")
         + TclScripting::tclQuoted(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
-    // Seam: ScriptManager::initialize() (nothing to do without a main window).
+    TervalonCore::ScriptManager::instance()->initialize();
     setUpProjects();
     // Seam: BuildManager::initialize().
     TervalonCore::VcsManager::instance()->initialize();
@@ -424,6 +425,7 @@ int main(int argc, char* argv[])
     logger->finalize(QString());
     ProjectManagement::ProjectManager::instance()->finalize();
     ExtensionSystem::ExtensionSystemCore::instance()->finalize();
-    // Seams: ScriptManager::finalize() and BuildManager::finalize().
+    TervalonCore::ScriptManager::instance()->finalize();
+    // Seam: BuildManager::finalize().
     return lastCode;
 }

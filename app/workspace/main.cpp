@@ -17,6 +17,7 @@
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
+#include <scripts/scriptmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
 
@@ -210,7 +211,7 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     window->writeSettings(QStringLiteral("MainWindow"));
     logInformation(QCoreApplication::translate("main", "Shutting down: closing the project."));
     ProjectManagement::ProjectManager::instance()->finalize();
-    // ScriptManager::finalize() runs here.
+    TervalonCore::ScriptManager::instance()->finalize();
     // BuildManager::finalize() saves the custom build configurations here, while the
     // plug-ins that provide their build steps are still loaded.
     logInformation(QCoreApplication::translate("main", "Shutting down: saving the shortcut mapping."));
@@ -301,8 +302,9 @@ int main(int argc, char* argv[])
     // EditorManager::initialize(15) runs here.
     tcl_scripting_mode = new TclScripting::TclScriptManager(interp);
     tcl_scripting_mode->initializeMode();
-    // ScriptManager::initialize() and the repository manager's initialisation
-    // (with its scan at start-up when so configured) run here.
+    TervalonCore::ScriptManager::instance()->initialize();
+    // The repository manager's initialisation (with its scan at start-up when
+    // so configured) runs here.
     activateModes(window->modeManager());
     splash.close();
 

@@ -1,5 +1,7 @@
 #include "instancefactoryinfo.h"
 
+#include <QDomElement>
+
 namespace Core {
 
 InstanceFactoryInfo::InstanceFactoryInfo(const QString& factory_name, const QString& factory_tag,
@@ -11,6 +13,30 @@ InstanceFactoryInfo::InstanceFactoryInfo(const QString& factory_name, const QStr
     , m_description(description)
     , m_iconPath(icon_path)
 {
+}
+
+InstanceFactoryInfo::InstanceFactoryInfo(const QDomDocument*, const QDomElement* element, int)
+{
+    if (!element)
+        return;
+    m_factoryName = element->attribute(QStringLiteral("FactoryName"));
+    m_factoryTag = element->attribute(QStringLiteral("FactoryTag"));
+    m_instanceName = element->attribute(QStringLiteral("InstanceName"));
+    m_description = element->attribute(QStringLiteral("FactoryDescription"));
+    m_iconPath = element->attribute(QStringLiteral("FactoryIcon"));
+}
+
+void InstanceFactoryInfo::exportXml(QDomDocument*, QDomElement* element, int) const
+{
+    if (!element)
+        return;
+    element->setAttribute(QStringLiteral("FactoryName"), m_factoryName);
+    element->setAttribute(QStringLiteral("FactoryTag"), m_factoryTag);
+    element->setAttribute(QStringLiteral("InstanceName"), m_instanceName);
+    if (!m_description.isEmpty())
+        element->setAttribute(QStringLiteral("FactoryDescription"), m_description);
+    if (!m_iconPath.isEmpty())
+        element->setAttribute(QStringLiteral("FactoryIcon"), m_iconPath);
 }
 
 bool InstanceFactoryInfo::operator==(const InstanceFactoryInfo& other) const

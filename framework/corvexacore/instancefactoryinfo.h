@@ -5,6 +5,9 @@
 #include <QMetaType>
 #include <QString>
 
+class QDomDocument;
+class QDomElement;
+
 namespace Core {
 
 // Names the factory, the tag within it and the instance to create: enough to
@@ -17,6 +20,13 @@ public:
                         const QString& instance_name = QString(),
                         const QString& description = QString(),
                         const QString& icon_path = QString());
+
+    // Reads a record that exportXml wrote on element; an element without one
+    // gives an invalid record.
+    InstanceFactoryInfo(const QDomDocument* doc, const QDomElement* element, int export_version = 2);
+
+    // Writes the record as attributes of element.
+    void exportXml(QDomDocument* doc, QDomElement* element, int export_version = 2) const;
 
     QString factoryName() const { return m_factoryName; }
     void setFactoryName(const QString& name) { m_factoryName = name; }

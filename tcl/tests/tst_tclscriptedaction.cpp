@@ -1,0 +1,198 @@
+#include <qtclconsole.h>
+#include <tclscriptedaction.h>
+#include <tclscriptmanager.h>
+
+#include <scripts/scriptmanager.h>
+
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+#include <testsupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using TclScripting::TclScriptedAction;
+using TervalonCore::ScriptManager;
+
+namespace {
+
+struct Logged
+{
+    QString engine;
+    Logging::Logger::MessageType type;
+    QString message;
+};
+
+} // namespace
+
+// Tcl scripted actions: a script file run in the process's interpreter, its
+// output in a log window of its own, and the runs that are refused.
+class tst_TclScriptedAction : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void scriptOutputReachesItsLogWindow();
+    void failingScriptIsAFailedRun();
+    void withoutLogWindow();
+    void refusedRuns();
+    void reentryIsRefused();
+
+private:
+    std::unique_ptr<TclScriptedAction> action(const QString& name, const QByteArray& script);
+    QList<Logged> run(TclScriptedAction* action, bool* ok, QString* error);
+
+    TestSupport::TemporaryFolder m_session;
+    TclScripting::TclScriptManager* m_host = nullptr;
+};
+
+void tst_TclScriptedAction::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    m_host = new TclScripting::TclScriptManager(Tcl_CreateInterp());
+    QVERIFY(ScriptManager::instance()->isKnownScriptType(QStringLiteral("text/x-tcl")));
+}
+
+void tst_TclScriptedAction::init()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+std::unique_ptr<TclScriptedAction> tst_TclScriptedAction::action(const QString& name, const QByteArray& script)
+{
+    QString error;
+    auto* made = ScriptManager::instance()->constructScriptedAction(m_session.writeFile(name, script), false, &error);
+    auto* tcl = qobject_cast<TclScriptedAction*>(made);
+    if (!tcl)
+        qWarning() << error;
+    return std::unique_ptr<TclScriptedAction>(tcl);
+}
+
+QList<Logged> tst_TclScriptedAction::run(TclScriptedAction* action, bool* ok, QString* error)
+{
+    QList<Logged> logged;
+    const auto connection = connect(Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
+                                    [&logged](const QString& engine, Logging::Logger::MessageType type,
+                                              const QString& message) { logged.append({engine, type, message}); });
+    action->execute(ok, error);
+    disconnect(connection);
+    return logged;
+}
+
+void tst_TclScriptedAction::scriptOutputReachesItsLogWindow()
+{
+    auto hello = action(QStringLiteral("hello.tcl"), "puts first\nputs stderr warned\n");
+    QVERIFY(hello);
+    bool ok = false;
+    QString error;
+    QList<Logged> logged = run(hello.get(), &ok, &error);
+    QVERIFY(ok);
+    QVERIFY(hello->logWidget());
+    QCOMPARE(hello->logWidget()->windowTitle(), QStringLiteral("Script Execution Log: hello.tcl"));
+    const QString engine = hello->logEngineName();
+    QVERIFY(engine.startsWith(QStringLiteral("Script.Exec.hello.tcl")));
+    const auto has = [&logged](const QString& engine, Logging::Logger::MessageType type, const QString& text) {
+        for (const Logged& entry : logged)
+            if (entry.engine == engine && entry.type == type && entry.message.contains(text))
+                return true;
+        return false;
+    };
+    QVERIFY(has(engine, Logging::Logger::Info, QStringLiteral("first")));
+    QVERIFY(has(engine, Logging::Logger::Error, QStringLiteral("warned")));
+    QVERIFY(has(QString(), Logging::Logger::Info, QStringLiteral("Successfully executed script: ") + hello->filePath()));
+
+    // A second run reuses the window.
+    QWidget* window = hello->logWidget();
+    run(hello.get(), &ok, &error);
+    QCOMPARE(hello->logWidget(), window);
+
+    // An external tool gets its window too.
+    auto tool = action(QStringLiteral("tool.tcl"), "puts tool\n");
+    tool->setUserActionType(ScriptManager::ExternalToolAction);
+    run(tool.get(), &ok, &error);
+    QVERIFY(ok);
+    QVERIFY(tool->logWidget());
+    delete window;
+    delete tool->logWidget();
+}
+
+void tst_TclScriptedAction::failingScriptIsAFailedRun()
+{
+    auto failing = action(QStringLiteral("fail.tcl"), "puts before\nerror {boom here}\n");
+    bool ok = true;
+    QString error;
+    const QList<Logged> logged = run(failing.get(), &ok, &error);
+    QVERIFY(!ok);
+    QCOMPARE(error, QStringLiteral("boom here"));
+    bool before = false;
+    bool failed = false;
+    for (const Logged& entry : logged) {
+        before |= entry.engine == failing->logEngineName() && entry.message.contains(QLatin1String("before"));
+        failed |= entry.message == QLatin1String("Script execution completed with an error, see the log for details");
+    }
+    QVERIFY(before);
+    QVERIFY(failed);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    QVERIFY(!ScriptManager::instance()->executeScriptFromFile(failing->filePath(), &error));
+    QCOMPARE(error, QStringLiteral("boom here"));
+    delete failing->logWidget();
+}
+
+void tst_TclScriptedAction::withoutLogWindow()
+{
+    auto quiet = action(QStringLiteral("quiet.tcl"), "set quiet_ran 1\n");
+    quiet->setShowExecutionLog(false);
+    bool ok = false;
+    QString error;
+    QCOMPARE(quiet->execute(&ok, &error), 0);
+    QVERIFY(ok);
+    QCOMPARE(quiet->logWidget(), nullptr);
+    QCOMPARE(m_host->execCommad(QStringLiteral("set quiet_ran")), QStringLiteral("1"));
+}
+
+void tst_TclScriptedAction::refusedRuns()
+{
+    auto empty = action(QStringLiteral("empty.tcl"), QByteArray());
+    bool ok = true;
+    QString error;
+    QCOMPARE(empty->execute(&ok, &error), -1);
+    QVERIFY(!ok);
+    QCOMPARE(error, QStringLiteral("Command cannot be executed! Script file is empty."));
+    m_session.writeFile(QStringLiteral("empty.tcl"), "set filled 1\n");
+    empty->setShowExecutionLog(false);
+    QCOMPARE(empty->execute(&ok, &error), 0);
+    QVERIFY(ok);
+
+    QFile::remove(empty->filePath());
+    QCOMPARE(empty->execute(&ok, &error), -1);
+    QVERIFY(!ok);
+    QCOMPARE(error, QStringLiteral("Executing script failed. The script file does not exist at path: ")
+                        + empty->filePath());
+    QCOMPARE(empty->execute(), -1);
+}
+
+void tst_TclScriptedAction::reentryIsRefused()
+{
+    auto outer = action(QStringLiteral("outer.tcl"), "puts again\n");
+    outer->setShowExecutionLog(false);
+    bool inner_ok = true;
+    QString inner_error;
+    int inner_result = 0;
+    auto* console = TclScripting::QtclConsole::getInstance();
+    const auto connection = connect(console, &TclScripting::QtclConsole::newConsoleOutput, this, [&] {
+        inner_result = outer->execute(&inner_ok, &inner_error);
+    });
+    bool ok = false;
+    outer->execute(&ok);
+    disconnect(connection);
+    QVERIFY(ok);
+    QCOMPARE(inner_result, -1);
+    QVERIFY(!inner_ok);
+    QCOMPARE(inner_error, QStringLiteral("Command cannot be executed! Failed to lock script mutex..."));
+}
+
+QTEST_MAIN(tst_TclScriptedAction)
+#include "tst_tclscriptedaction.moc"
