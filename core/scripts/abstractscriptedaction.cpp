@@ -315,9 +315,21 @@ AbstractScriptedAction::ExportResultFlags AbstractScriptedAction::importXml(QDom
     return Complete;
 }
 
+namespace {
+
+// Without a widget application there is nothing to silence (and the core
+// manager, which owns widgets, cannot be made).
+bool withoutGui()
+{
+    return !qobject_cast<QApplication*>(QCoreApplication::instance())
+        || TervalonManager::instance()->commandLineExecutionActive();
+}
+
+} // namespace
+
 void AbstractScriptedAction::initExec()
 {
-    if (TervalonManager::instance()->commandLineExecutionActive())
+    if (withoutGui())
         return;
     CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
     DesignManager::instance()->toggleAutoDesignWidgetCreation(false, true);
@@ -329,7 +341,7 @@ void AbstractScriptedAction::initExec()
 
 void AbstractScriptedAction::finalizeExec()
 {
-    if (TervalonManager::instance()->commandLineExecutionActive())
+    if (withoutGui())
         return;
     CoreGui::TaskManagerGui::instance()->enableTaskProgressUpdating();
     DesignManager::instance()->toggleAutoDesignWidgetCreation(true, true);
