@@ -10,6 +10,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <structures/configpagedesigntargets.h>
+#include <versioncontrol/configpagevcsgeneral.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -288,8 +289,9 @@ void TervalonManager::initDefaultConfigPagesIDE()
     pages.projectPage = ProjectManagement::ProjectManager::instance()->configWidget();
     pages.shortcutPage = actions()->commandEditor();
     pages.designTargetsPage = new ConfigPageDesignTargets;
-    // The repositories, linked scripts, default editors and version control
-    // pages join with their subsystems.
+    pages.vcsGeneralPage = new ConfigPageVcsGeneral;
+    // The repositories, linked scripts and default editors pages join with
+    // their subsystems.
     DefaultConfigPages::registerAll(DesignManager::instance()->localSettingsPath(), pages);
 }
 

@@ -14,6 +14,9 @@
 namespace Logging {
 class AbstractFormattingEngine;
 }
+namespace Core {
+class Task;
+}
 
 namespace TervalonCore {
 
@@ -119,6 +122,15 @@ public:
     virtual bool vcsUnlock(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
                            QString* output);
     virtual bool vcsIsLocked(const QString& path, QString* lockUser, QString* lockDate);
+
+    // A new task (no parent) under which a version-control operation runs.
+    // Without a dock area it is a plain task; with one it gets a log window
+    // titled after the task, docked as an extension widget of the
+    // design-based modes when widgetName is not empty (bottom pane for the
+    // bottom area, right pane otherwise). Null when no log window can be
+    // given to the task.
+    static Core::Task* constructVcsOpTopLevelTask(const QString& taskName, const QString& widgetName,
+                                                  Qt::DockWidgetArea area);
 
     // How long one command may run before it is stopped.
     static constexpr int kCommandTimeout = 30000;

@@ -1,5 +1,12 @@
 #include <interfaces/iversioncontrolsystem.h>
 
+#include <appcore/extensionwidgetparameters.h>
+#include <appcore/tervalonmanager.h>
+
+#include <corvexacore/task.h>
+#include <corvexagui/taskmanagergui.h>
+#include <corvexagui/widgetloggerengine.h>
+
 #include <logging/abstractformattingengine.h>
 #include <logging/abstractloggerengine.h>
 
@@ -34,6 +41,34 @@ QString IVersionControlSystem::operationAlias(Operation operation) const
         break;
     }
     return QString();
+}
+
+Core::Task* IVersionControlSystem::constructVcsOpTopLevelTask(const QString& taskName, const QString& widgetName,
+                                                             Qt::DockWidgetArea area)
+{
+    auto* task = new Core::Task(taskName, true);
+    if (area == Qt::NoDockWidgetArea)
+        return task;
+    task->setTaskType(Core::Interfaces::ITask::TaskLocal);
+    CoreGui::WidgetLoggerEngine* engine = CoreGui::TaskManagerGui::instance()->assignLoggerEngineToTask(task, 0);
+    if (!engine || task->loggerEngine() != engine || !engine->getWidget()) {
+        delete task;
+        return nullptr;
+    }
+    engine->setWindowTitle(task->taskName());
+    if (!widgetName.isEmpty()) {
+        // A global pane entry: the log belongs to the operation, not to one
+        // design; its label is the task's name.
+        QWidget* widget = engine->getWidget();
+        widget->setWindowTitle(task->taskName());
+        widget->setObjectName(widgetName);
+        ExtensionWidgetParameters parameters(QString(), widget,
+                                             area == Qt::BottomDockWidgetArea ? ExtensionWidgetParameters::Bottom
+                                                                              : ExtensionWidgetParameters::Right,
+                                             TervalonManager::instance()->designBasedExtensionModes());
+        TervalonManager::instance()->addExtensionWidget(parameters);
+    }
+    return task;
 }
 
 bool IVersionControlSystem::vcsTagRepository(const QString&, const QString&, const QStringList&, const QString&,

@@ -1,5 +1,6 @@
 #include "subversionaddin.h"
 
+#include "configpagesubversion.h"
 #include "subversion_parsers.h"
 #include "subversionvcs.h"
 
@@ -18,6 +19,8 @@ bool SubversionAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    m_page = new ConfigPageSubversion;
+    pool->registerObject(m_page, Core::CorvexaCategory(QString()));
     m_vcs = new SubversionVcs;
     pool->registerObject(m_vcs, Core::CorvexaCategory(QString()));
     m_parsers = new Subversion_Parsers;

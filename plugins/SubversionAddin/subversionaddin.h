@@ -6,11 +6,12 @@
 
 namespace Plugins {
 
+class ConfigPageSubversion;
 class SubversionVcs;
 class Subversion_Parsers;
 
-// The plug-in object of "Subversion Integration": puts the back-end and the
-// checkout parser object into the object pool.
+// The plug-in object of "Subversion Integration": puts the settings page, the
+// back-end and the checkout parser object into the object pool.
 class SUBVERSIONADDIN_EXPORT SubversionAddin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
@@ -24,11 +25,13 @@ public:
     QString pluginVersion() const override { return QStringLiteral("2.2.0"); }
     QString pluginDescription() const override { return tr("Provides integration with Subversion."); }
 
+    ConfigPageSubversion* settingsPage() const { return m_page; }
     SubversionVcs* backEnd() const { return m_vcs; }
     Subversion_Parsers* parsers() const { return m_parsers; }
 
 private:
     // Owned by the process once published; never deleted here.
+    ConfigPageSubversion* m_page = nullptr;
     SubversionVcs* m_vcs = nullptr;
     Subversion_Parsers* m_parsers = nullptr;
 };

@@ -36,6 +36,21 @@ public:
     Logging::AbstractFormattingEngine* vcsFormattingEngine() const override;
 
     QString vcsGetRepositoryRoot(const QString& path) override;
+    bool vcsAddDesign(const QString& designId, Core::Interfaces::ITask* task, QString* output) override;
+    bool vcsAdd(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
+                QString* output) override;
+    bool vcsDelete(const QString& path, const QString& folder, const QStringList& arguments,
+                   Core::Interfaces::ITask* task, QString* output) override;
+    bool vcsDiff(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
+                 QString* output) override;
+    bool vcsRevert(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
+                   QString* output) override;
+    bool vcsUpdate(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
+                   QString* output) override;
+    bool vcsCommit(TervalonCore::VcsWorkingCopy* workingCopy, const QString& message, const QStringList& arguments,
+                   Core::Interfaces::ITask* task, QString* output) override;
+    bool vcsTagRepository(const QString& path, const QString& tagName, const QStringList& arguments,
+                          const QString& tagsPath, Core::Interfaces::ITask* task, QString* output) override;
     bool vcsCheckout(const QString& path, const QByteArray& source, const QStringList& arguments,
                      Core::Interfaces::ITask* task, QString* output) override;
     bool vcsInfo(const QString& path, TervalonCore::VcsWorkingCopy* workingCopy, const QStringList& arguments,
@@ -75,6 +90,13 @@ signals:
 
 private:
     QString setting(const QString& key, const QString& defaultValue) const;
+    // One svn command on one existing file or folder, named by its path and
+    // run in its parent folder; anything else is refused before svn runs.
+    bool itemCommand(const QString& subcommand, const QString& path, const QStringList& options,
+                     const QStringList& arguments, Core::Interfaces::ITask* task, QString* output);
+    // Commits exactly the targets (relative to folder), each without what lies below it.
+    bool commitTargets(const QString& folder, const QStringList& targets, const QString& message,
+                       const QStringList& arguments, Core::Interfaces::ITask* task, QString* output);
     // svnversion's answer for a folder, or an empty text when it could not run.
     QString svnversion(const QString& folder) const;
     // The URL of a working-copy item, or empty (with the reason logged).

@@ -1,11 +1,20 @@
+#include <appcore/extensionwidgetholder.h>
+#include <appcore/tervalonmanager.h>
 #include <interfaces/iversioncontrolsystem.h>
 #include <manager/designmanager.h>
+#include <versioncontrol/configpagevcsgeneral.h>
 #include <versioncontrol/vcsmanager.h>
 #include <versioncontrol/vcsworkingcopy.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/corvexamainwindow.h>
+#include <corvexagui/widgetloggerengine.h>
+
+#include <QCheckBox>
+#include <memory>
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -69,6 +78,8 @@ private slots:
     void runner();
     void runnerStopsAChildPastItsTimeLimit();
     void runnerRefusesAMissingFolder();
+    void generalSettingsPage();
+    void operationTasks();
 
 private:
     QTemporaryDir m_session;
@@ -249,6 +260,75 @@ void tst_VcsManager::runnerRefusesAMissingFolder()
     QVERIFY(!m_svn.executeCommand(QStringLiteral("t"), m_script, {QStringLiteral("pwd")},
                                   m_files.filePath(QStringLiteral("gone")), &text, nullptr));
     QVERIFY(text.contains(QStringLiteral("does not exist")));
+}
+
+void tst_VcsManager::generalSettingsPage()
+{
+    VcsManager* manager = VcsManager::instance();
+    manager->setDoVcsBasedDesignLocking(false);
+    manager->setEnableRepositoryVcsInfo(true);
+    ConfigPageVcsGeneral page;
+    QCOMPARE(page.configPageTitle(), QStringLiteral("General"));
+    QCOMPARE(page.configPageCategory().levels(), QStringList{QStringLiteral("Version Control")});
+    page.configPageInitialize();
+    auto* locking = page.findChild<QCheckBox*>(QStringLiteral("chkEnableVcsBasedDesignLocking"));
+    auto* info = page.findChild<QCheckBox*>(QStringLiteral("chkEnableRepositoryVcsInfo"));
+    QVERIFY(locking && info);
+    QVERIFY(!locking->isChecked());
+    QVERIFY(info->isChecked());
+
+    // Only Apply hands a change to the manager, and only a change signals.
+    QSignalSpy lockingChanged(manager, &VcsManager::doVcsBasedDesignLockingChanged);
+    QSignalSpy infoChanged(manager, &VcsManager::enableRepositoryVcsInfoChanged);
+    QTest::mouseClick(locking, Qt::LeftButton);
+    QVERIFY(locking->isChecked());
+    QVERIFY(!manager->doVcsBasedDesignLocking());
+    page.configPageApply();
+    QVERIFY(manager->doVcsBasedDesignLocking());
+    QCOMPARE(lockingChanged.count(), 1);
+    QCOMPARE(infoChanged.count(), 0);
+    // The page is still told of later changes made elsewhere.
+    manager->setEnableRepositoryVcsInfo(false);
+    QVERIFY(!info->isChecked());
+    manager->setDoVcsBasedDesignLocking(false);
+    QVERIFY(!locking->isChecked());
+}
+
+void tst_VcsManager::operationTasks()
+{
+    auto* window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(window);
+    TervalonManager::instance()->initialize();
+    ExtensionWidgetHolder* right = TervalonManager::instance()->rightExtensionWidgetHolder();
+    ExtensionWidgetHolder* bottom = TervalonManager::instance()->bottomExtensionWidgetHolder();
+    QVERIFY(right && bottom);
+    const auto count = [](ExtensionWidgetHolder* pane) { return pane->registeredWidgets().size(); };
+    const int rightBefore = count(right);
+    const int bottomBefore = count(bottom);
+
+    using Vcs = Interfaces::IVersionControlSystem;
+    std::unique_ptr<Core::Task> plain(
+        Vcs::constructVcsOpTopLevelTask(QStringLiteral("Svn Log"), QStringLiteral("log"), Qt::NoDockWidgetArea));
+    QVERIFY(plain);
+    QCOMPARE(plain->taskName(), QStringLiteral("Svn Log"));
+    QVERIFY(!qobject_cast<CoreGui::WidgetLoggerEngine*>(plain->loggerEngine()));
+
+    std::unique_ptr<Core::Task> undocked(
+        Vcs::constructVcsOpTopLevelTask(QStringLiteral("Svn Update"), QString(), Qt::BottomDockWidgetArea));
+    QVERIFY(undocked);
+    auto* engine = qobject_cast<CoreGui::WidgetLoggerEngine*>(undocked->loggerEngine());
+    QVERIFY(engine && engine->getWidget());
+    QCOMPARE(engine->getWidget()->windowTitle(), QStringLiteral("Svn Update"));
+    QCOMPARE(count(bottom), bottomBefore);
+    QCOMPARE(count(right), rightBefore);
+
+    std::unique_ptr<Core::Task> docked(
+        Vcs::constructVcsOpTopLevelTask(QStringLiteral("Svn Commit"), QStringLiteral("commit"), Qt::LeftDockWidgetArea));
+    QVERIFY(docked);
+    QCOMPARE(count(right), rightBefore + 1);
+    QCOMPARE(right->registeredWidgets().last().widgetLabel, QStringLiteral("Svn Commit"));
+    QCOMPARE(right->registeredWidgets().last().modeIds, (QList<int>{101, 102}));
+    QCOMPARE(count(bottom), bottomBefore);
 }
 
 QTEST_MAIN(tst_VcsManager)

@@ -1,3 +1,4 @@
+#include <SubversionAddin/configpagesubversion.h>
 #include <SubversionAddin/formattingengine_subversion.h>
 #include <SubversionAddin/subversion_parsers.h>
 #include <SubversionAddin/subversionaddin.h>
@@ -14,6 +15,8 @@
 #include <corvexagui/corvexaapplication.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QSettings>
 #include <QWizard>
 #include <QSignalSpy>
@@ -76,6 +79,7 @@ private slots:
     void formatting_data();
     void formatting();
     void pluginPublishesItsObjects();
+    void settingsPage();
 
 private:
     QString wc(const QString& name = QString()) const
@@ -410,8 +414,12 @@ void tst_SubversionVcs::pluginPublishesItsObjects()
     QVERIFY(plugin.initialize(nullptr));
     auto* pool = Core::CorvexaCoreApplication::objectManager();
     const QList<QObject*> objects = pool->registeredObjects();
-    QVERIFY(objects.contains(plugin.backEnd()));
-    QVERIFY(objects.contains(plugin.parsers()));
+    const int page = objects.indexOf(plugin.settingsPage());
+    QVERIFY(page >= 0);
+    QCOMPARE(objects.indexOf(plugin.backEnd()), page + 1);
+    QCOMPARE(objects.indexOf(plugin.parsers()), page + 2);
+    QCOMPARE(pool->registeredInterfaces(QStringLiteral("com.Corvexa.CoreGui.IConfigPage/1.0")),
+             QList<QObject*>{plugin.settingsPage()});
     QCOMPARE(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IVersionControlSystem/1.0")),
              QList<QObject*>{plugin.backEnd()});
 
@@ -434,8 +442,88 @@ void tst_SubversionVcs::pluginPublishesItsObjects()
         parsers->checkoutAction()->trigger();
     }
     QVERIFY(first);
+    pool->removeObject(plugin.settingsPage());
     pool->removeObject(plugin.backEnd());
     pool->removeObject(plugin.parsers());
+}
+
+namespace {
+
+// A settings page whose folder dialog answers from the test.
+class ScriptedSubversionPage : public Plugins::ConfigPageSubversion
+{
+public:
+    QString answer;
+    QString askedFrom;
+
+protected:
+    QString chooseFolder(const QString& start) override
+    {
+        askedFrom = start;
+        return answer;
+    }
+};
+
+} // namespace
+
+void tst_SubversionVcs::settingsPage()
+{
+    const QString file = DesignManager::instance()->localSettingsPath();
+    QSettings(file, QSettings::IniFormat).remove(QStringLiteral("Plugins/Subversion"));
+    ScriptedSubversionPage page;
+    QCOMPARE(page.configPageTitle(), QStringLiteral("Subversion Integration"));
+    QCOMPARE(page.configPageCategory().levels(), QStringList{QStringLiteral("Version Control")});
+    page.configPageInitialize();
+    auto* install = page.findChild<QLineEdit*>(QStringLiteral("txtInstallPath"));
+    auto* trunk = page.findChild<QLineEdit*>(QStringLiteral("txtTrunkPath"));
+    auto* tags = page.findChild<QLineEdit*>(QStringLiteral("txtTagsPath"));
+    QVERIFY(install && trunk && tags);
+    QVERIFY(install->text().isEmpty() && trunk->text().isEmpty() && tags->text().isEmpty());
+    QCOMPARE(tags->placeholderText(), QStringLiteral(" /tags (default)"));
+    QVERIFY(install->styleSheet().isEmpty());
+
+    // Only an existing folder is black.
+    const QString aFile = wc(QStringLiteral("a.vhd"));
+    const struct
+    {
+        QString text;
+        const char* style;
+    } colours[] = {{m_dir.path(), "color: black"},
+                   {aFile, "color: red"},
+                   {m_dir.filePath(QStringLiteral("nowhere")), "color: red"},
+                   {QString(), "color: red"}};
+    for (const auto& row : colours) {
+        install->setText(QStringLiteral("x"));
+        install->setText(row.text);
+        QCOMPARE(install->styleSheet(), QLatin1String(row.style));
+    }
+
+    // The folder dialog: cancelled, then chosen.
+    install->setText(QStringLiteral("/opt/svn"));
+    QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnBrowsePath")), Qt::LeftButton);
+    QCOMPARE(page.askedFrom, QStringLiteral("/opt/svn"));
+    QCOMPARE(install->text(), QStringLiteral("/opt/svn"));
+    page.answer = m_dir.path();
+    QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("btnBrowsePath")), Qt::LeftButton);
+    QCOMPARE(install->text(), m_dir.path());
+
+    // Empty trunk and tags are stored as empty, and the back-end then reads them so.
+    page.configPageApply();
+    QCOMPARE(m_vcs.installPath(), m_dir.path());
+    QCOMPARE(m_vcs.program(QStringLiteral("svn")), m_dir.path() + QStringLiteral("/svn"));
+    QCOMPARE(m_vcs.trunkPath(), QString());
+    QCOMPARE(m_vcs.tagsPath(), QString());
+    install->clear();
+    tags->setText(QStringLiteral("releases"));
+    page.configPageApply();
+    QCOMPARE(m_vcs.program(QStringLiteral("svn")), QStringLiteral("svn"));
+    QCOMPARE(m_vcs.tagsPath(), QStringLiteral("releases"));
+
+    // A second page reads what the first stored.
+    Plugins::ConfigPageSubversion again;
+    again.configPageInitialize();
+    QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtTagsPath"))->text(), QStringLiteral("releases"));
+    QSettings(file, QSettings::IniFormat).remove(QStringLiteral("Plugins/Subversion"));
 }
 
 QTEST_MAIN(tst_SubversionVcs)

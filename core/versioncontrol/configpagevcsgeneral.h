@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <corvexagui/iconfigpage.h>
+
+#include <QWidget>
+
+namespace Ui {
+class ConfigPageVcsGeneral;
+}
+
+namespace TervalonCore {
+
+// The "General" page of the "Version Control" settings: the two switches the
+// version-control manager holds. Apply hands them to the manager, which
+// writes them when it is finalised; changes made elsewhere show at once.
+class TERVALONCORE_EXPORT ConfigPageVcsGeneral : public QWidget, public CoreGui::Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    explicit ConfigPageVcsGeneral(QWidget* parent = nullptr);
+    ~ConfigPageVcsGeneral() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    QIcon configPageIcon() const override { return QIcon(); }
+    QWidget* configPageWidget() override { return this; }
+    Core::CorvexaCategory configPageCategory() const override;
+    QString configPageTitle() const override;
+    void configPageApply() override { writeSettings(); }
+    bool supportsApply() const override { return true; }
+    void configPageInitialize() override;
+
+    void readSettings();
+    void writeSettings();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void handleVcsBasedDesignLockingChanged(bool is_enabled);
+    void handleEnableRepositoryVcsInfoChanged(bool is_enabled);
+
+private:
+    Ui::ConfigPageVcsGeneral* m_ui;
+};
+
+} // namespace TervalonCore

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "subversionaddin_global.h"
+
+#include <corvexagui/iconfigpage.h>
+
+#include <QWidget>
+
+namespace Ui {
+class ConfigPageSubversion;
+}
+
+namespace Plugins {
+
+// The "Subversion Integration" page of the "Version Control" settings: the
+// folder of the Subversion programs and the trunk and tags folders below a
+// repository root, stored in "Plugins"/"Subversion" of the local settings.
+class SUBVERSIONADDIN_EXPORT ConfigPageSubversion : public QWidget, public CoreGui::Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    explicit ConfigPageSubversion(QWidget* parent = nullptr);
+    ~ConfigPageSubversion() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    QIcon configPageIcon() const override { return QIcon(); }
+    QWidget* configPageWidget() override { return this; }
+    Core::CorvexaCategory configPageCategory() const override;
+    QString configPageTitle() const override;
+    void configPageApply() override;
+    bool supportsApply() const override { return true; }
+    void configPageInitialize() override;
+
+protected:
+    // The folder dialog; empty when the user cancels.
+    virtual QString chooseFolder(const QString& start);
+
+private slots:
+    void on_btnBrowsePath_clicked();
+    void handle_txtInstallPathChanged(const QString& new_path);
+
+private:
+    void readSettings();
+
+    Ui::ConfigPageSubversion* m_ui;
+};
+
+} // namespace Plugins
