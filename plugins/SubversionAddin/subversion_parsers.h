@@ -13,9 +13,13 @@ class QWizard;
 
 namespace Plugins {
 
-// The plug-in's design-parser object. It parses no files; it carries the
-// action "Checkout Subversion Repository", whose wizard has no pages yet, so
-// the action is offered to nobody.
+class SubversionCheckoutPage;
+class SubversionVcs;
+
+// The plug-in's design-parser object. It parses no files; it offers the
+// input parser "Checkout Subversion Repository", whose wizard checks a
+// repository out into a new folder through the back-end and opens the
+// designs found there.
 class SUBVERSIONADDIN_EXPORT Subversion_Parsers : public QObject,
                                                   public TervalonCore::Interfaces::IDesignParser,
                                                   public Core::Interfaces::ITaskContainer
@@ -24,7 +28,8 @@ class SUBVERSIONADDIN_EXPORT Subversion_Parsers : public QObject,
     Q_INTERFACES(TervalonCore::Interfaces::IDesignParser Core::Interfaces::ITaskContainer)
 
 public:
-    explicit Subversion_Parsers(QObject* parent = nullptr);
+    // Without a back-end the action stays disabled.
+    explicit Subversion_Parsers(SubversionVcs* vcs = nullptr, QObject* parent = nullptr);
     ~Subversion_Parsers() override;
 
     QObject* objectBase() override { return this; }
@@ -36,6 +41,7 @@ public:
 
     QAction* checkoutAction() const { return m_action; }
     QWizard* checkoutWizard() const { return m_wizard; }
+    SubversionCheckoutPage* checkoutPage() const { return m_page; }
 
 private slots:
     void handle_actionCheckoutRepository();
@@ -43,6 +49,8 @@ private slots:
 private:
     QAction* m_action = nullptr;
     QWizard* m_wizard = nullptr;
+    SubversionCheckoutPage* m_page = nullptr;
+    SubversionVcs* m_vcs = nullptr;
 };
 
 } // namespace Plugins

@@ -23,7 +23,7 @@ bool SubversionAddin::initialize(QString* errorString)
     pool->registerObject(m_page, Core::CorvexaCategory(QString()));
     m_vcs = new SubversionVcs;
     pool->registerObject(m_vcs, Core::CorvexaCategory(QString()));
-    m_parsers = new Subversion_Parsers;
+    m_parsers = new Subversion_Parsers(m_vcs);
     pool->registerObject(m_parsers, Core::CorvexaCategory(QString()));
     return true;
 }

@@ -115,10 +115,33 @@ Logging::AbstractFormattingEngine* SubversionVcs::vcsFormattingEngine() const
     return const_cast<FormattingEngine_Subversion*>(&m_engine);
 }
 
-bool SubversionVcs::vcsCheckout(const QString&, const QByteArray&, const QStringList&, Core::Interfaces::ITask*,
-                                QString*)
+bool SubversionVcs::vcsCheckout(const QString& path, const QByteArray& source, const QStringList& arguments,
+                                Core::Interfaces::ITask* task, QString* output)
 {
-    return false;
+    // Into a new or empty folder only: a checkout never mixes with files
+    // that are already there.
+    const QString url = QString::fromUtf8(source).trimmed();
+    const QFileInfo target(path);
+    QString problem;
+    if (url.isEmpty())
+        problem = tr("No repository URL given.");
+    else if (path.isEmpty() || target.isRelative())
+        problem = tr("The checkout folder must be given by its full path: \"%1\"").arg(path);
+    else if (target.exists()
+             && (!target.isDir()
+                 || !QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
+        problem = tr("The checkout folder exists and is not an empty folder: %1").arg(path);
+    else if (!QFileInfo(target.absolutePath()).isDir())
+        problem = tr("The folder that is to hold the checkout does not exist: %1").arg(target.absolutePath());
+    if (!problem.isEmpty()) {
+        logError(problem, task);
+        if (output)
+            *output = problem;
+        return false;
+    }
+    return executeCommand(QStringLiteral("svn"), program(QStringLiteral("svn")),
+                          svnArguments(QStringLiteral("checkout"), arguments, {url, target.absoluteFilePath()}),
+                          target.absolutePath(), output, task);
 }
 
 QString SubversionVcs::setting(const QString& key, const QString& defaultValue) const

@@ -1,6 +1,7 @@
 #include <SubversionAddin/configpagesubversion.h>
 #include <SubversionAddin/formattingengine_subversion.h>
 #include <SubversionAddin/subversion_parsers.h>
+#include <SubversionAddin/subversioncheckoutpage.h>
 #include <SubversionAddin/subversionaddin.h>
 #include <SubversionAddin/subversionvcs.h>
 
@@ -15,6 +16,7 @@
 #include <corvexagui/corvexaapplication.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QSettings>
@@ -80,6 +82,7 @@ private slots:
     void formatting();
     void pluginPublishesItsObjects();
     void settingsPage();
+    void checkout();
 
 private:
     QString wc(const QString& name = QString()) const
@@ -424,10 +427,15 @@ void tst_SubversionVcs::pluginPublishesItsObjects()
              QList<QObject*>{plugin.backEnd()});
 
     Plugins::Subversion_Parsers* parsers = plugin.parsers();
-    QVERIFY(parsers->supportedNonFileParsers(Core::CorvexaCategory(QStringLiteral("Input Parsers")), {}).isEmpty());
-    QVERIFY(!parsers->nonFileParserAction(Core::CorvexaCategory(QStringLiteral("Input Parsers")),
-                                          QStringLiteral("Checkout Subversion Repository")));
+    const Core::CorvexaCategory input(QStringLiteral("Input Parsers"));
+    QCOMPARE(parsers->supportedNonFileParsers(input, {}).keys(),
+             QStringList{QStringLiteral("Checkout Subversion Repository")});
+    QVERIFY(parsers->supportedNonFileParsers(Core::CorvexaCategory(QStringLiteral("Output Parsers")), {}).isEmpty());
+    QCOMPARE(parsers->nonFileParserAction(input, QStringLiteral("Checkout Subversion Repository")),
+             parsers->checkoutAction());
+    QVERIFY(!parsers->nonFileParserAction(input, QStringLiteral("Other")));
     QCOMPARE(parsers->checkoutAction()->text(), QStringLiteral("Checkout Subversion Repository"));
+    QVERIFY(parsers->checkoutAction()->isEnabled());
     QVERIFY(parsers->findTask(QStringLiteral("Subversion Checkout")));
     QWizard* first = nullptr;
     for (int i = 0; i < 2; ++i) {
@@ -437,10 +445,16 @@ void tst_SubversionVcs::pluginPublishesItsObjects()
                 first = parsers->checkoutWizard();
             QCOMPARE(parsers->checkoutWizard(), first);
             QCOMPARE(first->windowTitle(), QStringLiteral("Subversion Checkout"));
+            QVERIFY(parsers->checkoutPage());
+            QVERIFY(!parsers->checkoutPage()->isComplete());
             parsers->checkoutWizard()->reject();
         });
         parsers->checkoutAction()->trigger();
     }
+    // Without a back-end nothing is offered.
+    Plugins::Subversion_Parsers lonely;
+    QVERIFY(!lonely.checkoutAction()->isEnabled());
+    QVERIFY(lonely.supportedNonFileParsers(input, {}).isEmpty());
     QVERIFY(first);
     pool->removeObject(plugin.settingsPage());
     pool->removeObject(plugin.backEnd());
@@ -524,6 +538,51 @@ void tst_SubversionVcs::settingsPage()
     again.configPageInitialize();
     QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtTagsPath"))->text(), QStringLiteral("releases"));
     QSettings(file, QSettings::IniFormat).remove(QStringLiteral("Plugins/Subversion"));
+}
+
+void tst_SubversionVcs::checkout()
+{
+    // The back-end: into a new folder, never into one that holds files.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh/copy"));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fresh"))));
+    QString output;
+    QVERIFY2(m_vcs.vcsCheckout(fresh, m_url.toUtf8(), {}, nullptr, &output), qPrintable(output));
+    QVERIFY(QFileInfo::exists(fresh + QStringLiteral("/a.vhd")));
+    QVERIFY(m_vcs.managesPath(fresh));
+
+    const QString occupied = m_dir.filePath(QStringLiteral("occupied"));
+    QVERIFY(QDir().mkpath(occupied));
+    QVERIFY(write(occupied + QStringLiteral("/mine.txt"), "keep me"));
+    QVERIFY(!m_vcs.vcsCheckout(occupied, m_url.toUtf8(), {}, nullptr, &output));
+    QVERIFY(output.contains(QStringLiteral("not an empty folder")));
+    QCOMPARE(QDir(occupied).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("mine.txt")});
+    QVERIFY(!m_vcs.vcsCheckout(QStringLiteral("relative/x"), m_url.toUtf8(), {}, nullptr, &output));
+    QVERIFY(!m_vcs.vcsCheckout(m_dir.filePath(QStringLiteral("none")), QByteArray(), {}, nullptr, &output));
+    QVERIFY(!m_vcs.vcsCheckout(m_dir.filePath(QStringLiteral("bad")), "file:///no/such/repository", {}, nullptr,
+                               &output));
+
+    // The wizard page: complete only with a URL and a usable folder; a
+    // failed checkout keeps the page with svn's reason.
+    Plugins::SubversionCheckoutPage page(&m_vcs);
+    auto* url = page.findChild<QLineEdit*>(QStringLiteral("txtRepositoryUrl"));
+    auto* target = page.findChild<QLineEdit*>(QStringLiteral("txtTargetFolder"));
+    auto* message = page.findChild<QLabel*>(QStringLiteral("lblMessage"));
+    QVERIFY(url && target && message);
+    QVERIFY(!page.isComplete());
+    url->setText(QStringLiteral("file:///no/such/repository"));
+    target->setText(occupied);
+    QVERIFY(!page.isComplete());
+    QCOMPARE(message->text(), QStringLiteral("The folder is not empty."));
+    const QString wizardTarget = m_dir.filePath(QStringLiteral("by-wizard"));
+    target->setText(wizardTarget);
+    QVERIFY(page.isComplete());
+    QVERIFY(!page.validatePage());
+    QVERIFY(message->text().startsWith(QStringLiteral("The checkout failed: ")));
+    url->setText(m_url);
+    QVERIFY(page.validatePage());
+    QVERIFY(QFileInfo::exists(wizardTarget + QStringLiteral("/b.vhd")));
+    QVERIFY(page.openedDesignFiles().isEmpty());
 }
 
 QTEST_MAIN(tst_SubversionVcs)
