@@ -20,7 +20,13 @@
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 
+#include <corvexagui/observertreemodel.h>
+#include <corvexagui/treenode.h>
+
 #include <QMenu>
+#include <QSortFilterProxyModel>
+
+#include <functional>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
@@ -236,12 +242,78 @@ void DesignItemsWidget::setDesign(Interfaces::IDesign* design)
         restoreDefaultFilterCriteria();
 }
 
+namespace {
+
+void collectExpanded(const QTreeView* tree, const QAbstractItemModel* model, const QModelIndex& parent,
+                     const std::function<QObject*(const QModelIndex&)>& objectAt, QStringList* names)
+{
+    const int rows = model->rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (!tree->isExpanded(index))
+            continue;
+        if (auto* node = qobject_cast<CoreGui::TreeNode*>(objectAt(index)))
+            names->append(node->objectName());
+        collectExpanded(tree, model, index, objectAt, names);
+    }
+}
+
+} // namespace
+
+QStringList DesignItemsWidget::expandedNodeNames() const
+{
+    QStringList names;
+    QTreeView* tree = treeView();
+    auto* model = qobject_cast<CoreGui::ObserverTreeModel*>(treeModel());
+    if (!tree || !model || !tree->model())
+        return names;
+    QSortFilterProxyModel* proxy = proxyModel();
+    auto objectAt = [model, proxy, tree](const QModelIndex& index) -> QObject* {
+        const QModelIndex source = proxy && tree->model() == proxy ? proxy->mapToSource(index) : index;
+        return model->objectForIndex(source);
+    };
+    collectExpanded(tree, tree->model(), QModelIndex(), objectAt, &names);
+    return names;
+}
+
+void DesignItemsWidget::expandNodes(const QStringList& node_names)
+{
+    QTreeView* tree = treeView();
+    auto* model = qobject_cast<CoreGui::ObserverTreeModel*>(treeModel());
+    if (!tree || !model || !tree->model() || node_names.isEmpty())
+        return;
+    QSortFilterProxyModel* proxy = proxyModel();
+    const QSignalBlocker blocker(tree);
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = tree->model()->rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, parent);
+            const QModelIndex source = proxy && tree->model() == proxy ? proxy->mapToSource(index) : index;
+            auto* node = qobject_cast<CoreGui::TreeNode*>(model->objectForIndex(source));
+            if (node && node_names.contains(node->objectName())) {
+                tree->expand(index);
+                walk(index);
+            }
+        }
+    };
+    walk(QModelIndex());
+}
+
+void DesignItemsWidget::reportExpandedNodes()
+{
+    emit expandedNodesChanged(expandedNodeNames());
+}
+
 void DesignItemsWidget::handleFilesDisplayModeChanged(DisplayMode mode)
 {
     if (!d->designObject)
         return;
     if (treeView() && mode == TreeView) {
         treeView()->viewport()->installEventFilter(this);
+        connect(treeView(), &QTreeView::expanded, this, &DesignItemsWidget::reportExpandedNodes,
+                Qt::UniqueConnection);
+        connect(treeView(), &QTreeView::collapsed, this, &DesignItemsWidget::reportExpandedNodes,
+                Qt::UniqueConnection);
         if (auto* model = qobject_cast<DesignItemsTreeModel*>(treeModel())) {
             model->designWidgetName = d->designWidgetName;
             model->loadExtensions = d->loadExtensions;

@@ -70,6 +70,14 @@ public:
 
     bool eventFilter(QObject* object, QEvent* event) override;
 
+    // The names of the structure nodes expanded in the tree, and the
+    // expanding of the nodes so named.
+    QStringList expandedNodeNames() const;
+    void expandNodes(const QStringList& node_names);
+
+signals:
+    void expandedNodesChanged(const QStringList& node_names);
+
 public slots:
     void selectionDelete() override;
     void selectionDeleteAll() override;
@@ -107,6 +115,7 @@ public slots:
 
 private slots:
     void handleFilesDisplayModeChanged(CoreGui::ObserverWidget::DisplayMode mode);
+    void reportExpandedNodes();
     void handleFilesObserverContextChanged();
     void handleDisplayDetailChanged();
     void handleFileEditorRequested();

@@ -19,7 +19,10 @@
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
 
+#include <items/designfolder.h>
+
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QToolBar>
@@ -320,6 +323,18 @@ void DesignWidget::on_btnCloseDesign_clicked()
     CoreGui::Command* command = actions ? actions->command(QStringLiteral("Design.Close")) : nullptr;
     if (command && command->action())
         command->action()->trigger();
+}
+
+void DesignWidget::showPath(const QString& path)
+{
+    if (!m_design || !m_designObject)
+        return;
+    DesignFolder* folder = m_design->hasFolderAtPath(path);
+    if (!folder)
+        return;
+    m_itemsView->selectObject(folder);
+    if (QFileInfo(path).isDir())
+        setActiveTabName(tr("Design Items"), true);
 }
 
 void DesignWidget::handleActiveTabIndexChanged(int index)

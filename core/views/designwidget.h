@@ -53,6 +53,9 @@ public:
     QString activeTabName() const;
     void setActiveTabName(const QString& name, bool emit_signal = true);
     void finalize() { }
+    // Selects the design folder at path and brings the items tab forward;
+    // a path that is no design folder is ignored.
+    void showPath(const QString& path);
 
     // The design's name with its vendor and library prefix, "*" when modified.
     QString designDisplayedName(bool gray_prefix) const;
