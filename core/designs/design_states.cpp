@@ -33,8 +33,9 @@ void Design::setBusy(bool busy, const QString& busy_string, bool project_busy)
     if (busy) {
         if (++d->busyCount != 1)
             return;
-        emit readOnlyStateChanged(true, busy_string);
+        // Receivers of the signal read the text through busyString().
         d->busyText = busy_string;
+        emit readOnlyStateChanged(true, busy_string);
         if (project_busy)
             setActiveProjectBusy(true);
         return;

@@ -1,45 +1,56 @@
 #include "designwidget.h"
 
+#include "designwidget_p.h"
 #include "ui_designwidget.h"
 
-#include "designfilestableproxymodel.h"
-#include "designitemstablemodel.h"
-#include "designitemstreemodel.h"
-#include "designitemstreeproxymodel.h"
-#include "designitemswidget.h"
-
 #include <interfaces/idesign.h>
+#include <interfaces/idesigntab.h>
 #include <interfaces/idesignviewextensions.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+#include <scripts/scriptmanager.h>
+#include <versioning/designdiff.h>
 
+#include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/sharedproperty.h>
+#include <corvexagui/abstractobserveritemmodel.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
-#include <corvexagui/observerwidget.h>
-#include <corvexagui/treenode.h>
-
-#include <items/designfolder.h>
+#include <corvexagui/observertablemodel.h>
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QToolBar>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace TervalonCore {
 
 namespace {
 
-const char kViewExtensionsId[] = "com.Core.Interfaces.IDesignViewExtensions/1.0";
-const char kItemsToolBar[] = "Design Items";
+const char kDisplayOptions[] = "Designs/DisplayOptions/file_path_display";
+const char kExpandedNodes[] = "ExpandedNodes:DesignItemsView";
 
-void putInto(QWidget* holder, QWidget* widget)
+void putInto(QWidget* holder, QWidget* widget, bool vertical = false)
 {
-    auto* layout = new QHBoxLayout(holder);
+    delete holder->layout();
+    QBoxLayout* layout = vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(holder))
+                                  : static_cast<QBoxLayout*>(new QHBoxLayout(holder));
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(widget);
     widget->setVisible(true);
+}
+
+QString redFont(const QString& text)
+{
+    return QStringLiteral("<font color='red'>") + text + QStringLiteral("</font>");
 }
 
 } // namespace
@@ -47,138 +58,181 @@ void putInto(QWidget* holder, QWidget* widget)
 DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::DesignWidget)
-    , m_treeModel(new DesignItemsTreeModel(this))
-    , m_tableModel(new DesignItemsTableModel(this))
-    , m_treeProxy(new DesignItemsTreeProxyModel(this))
-    , m_tableProxy(new DesignFilesTableProxyModel(this))
-    , m_itemsView(new DesignItemsWidget(CoreGui::ObserverWidget::TreeView))
-    , m_versionView(new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TreeView))
-    , m_proxyModelsDisabled(disable_proxy_models)
+    , d(new DesignWidgetData(disable_proxy_models))
 {
     ui->setupUi(this);
     ui->lblDesignLogo->setPixmap(QIcon(QStringLiteral(":/icons/mode_designs_64x64.png")).pixmap(32, 32));
     ui->btnCloseDesign->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_red_16x16.png")));
+    ui->btnVcsRefreshButton->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/refresh_16x16.png")));
+    ui->btnVcsRefreshButton->setToolTip(tr("Refresh version control lock information."));
+    ui->widgetSelectedVersionOverview->hide();
+    ui->widgetVcsLockDetails->hide();
+    ui->widgetQuickEditorHolder->hide();
+
+    d->itemsWidget = new DesignItemsWidget(CoreGui::ObserverWidget::TreeView);
+    d->itemsWidget->setObjectName(QStringLiteral("DesignItemsView"));
+    d->versionWidget = new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TableView);
+    d->versionWidget->setObjectName(QStringLiteral("DesignVersionView"));
+    d->designToolBar = new QToolBar;
+    d->designToolBar->hide();
+    d->propertyBrowser = new CoreGui::ObjectDynamicPropertyBrowser(0, true);
+    d->propertyBrowser->setNewPropertyType(2);
+
+    connect(d->versionWidget, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
+            &DesignWidget::handle_SelectedVersionChanged);
+    connect(ui->txtVersionDetailed, &QPlainTextEdit::textChanged, this,
+            &DesignWidget::handle_VersionDetailedTextChanged);
+    connect(d->itemsWidget, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
+            &DesignWidget::handle_SelectedDesignItemsChanged);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &DesignWidget::handleActiveTabIndexChanged);
+
     ui->tabWidget->setTabText(0, tr("Design Items"));
     ui->tabWidget->setTabText(1, tr("Version History"));
-    m_itemsView->setObjectName(QStringLiteral("DesignItemsView"));
-    m_itemsView->setCustomTreeModel(m_treeModel);
-    m_itemsView->setCustomTableModel(m_tableModel);
-    if (!m_proxyModelsDisabled) {
-        m_itemsView->setCustomTreeProxyModel(m_treeProxy);
-        m_itemsView->setCustomTableProxyModel(m_tableProxy);
+
+    auto* info_layout = new QVBoxLayout(ui->widgetInfoBarHolder);
+    info_layout->setContentsMargins(0, 0, 0, 0);
+    info_layout->setSpacing(0);
+    d->infoBarDisplay.setTarget(info_layout, 0);
+
+    putInto(ui->widgetDesignFilesHolder, d->itemsWidget);
+    connect(d->itemsWidget, &DesignItemsWidget::expandedNodesChanged, this,
+            &DesignWidget::handleViewExpandedNodesChanged);
+    connect(d->itemsWidget, &CoreGui::ObserverWidget::displayModeChanged, this,
+            &DesignWidget::handleFilesDisplayModeChanged);
+    connect(d->itemsWidget, &CoreGui::ObserverWidget::observerContextChanged, this,
+            &DesignWidget::handleFilesObserverContextChanged);
+    d->itemsWidget->setCustomTreeModel(&d->treeModel);
+    d->itemsWidget->setCustomTableModel(&d->tableModel);
+    if (!d->proxyModelsDisabled) {
+        d->itemsWidget->setCustomTreeProxyModel(&d->treeProxyModel);
+        d->itemsWidget->setCustomTableProxyModel(&d->tableProxyModel);
     }
-    m_versionView->setObjectName(QStringLiteral("DesignVersionView"));
-    putInto(ui->widgetDesignFilesHolder, m_itemsView);
-    putInto(ui->widgetVersionHistoryHolder, m_versionView);
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &DesignWidget::handleActiveTabIndexChanged);
-    setEnabled(false);
+
+    putInto(ui->widgetVersionHistoryHolder, d->versionWidget);
+    putInto(ui->widgetVersionSpecificPropertiesHolder, d->propertyBrowser);
+    putInto(ui->widgetDesignToolBarHolder, d->designToolBar);
+    d->designToolBar->hide();
+    d->versionWidget->setCustomTableModel(&d->versionTableModel);
+
+    d->actionOpenRestorePoint = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/file_open_16x16.png")),
+                                            tr("Open Restore Point"), this);
+    d->actionDeleteRestorePoint = new QAction(
+        QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")), tr("Delete Restore Point"), this);
+    d->actionShowVersionChanges = new QAction(tr("Show Changes Between Selected Versions"), this);
+    d->actionShowVersionChanges->setEnabled(false);
+    // Restore points are taken by version steps, which the version-step
+    // wizard makes: until it is part of the workbench there is none to open.
+    d->actionOpenRestorePoint->setVisible(false);
+    d->actionDeleteRestorePoint->setVisible(false);
+    d->actionNewVersionStep = new QAction(tr("New Version Step"), this);
+    d->actionNewVersionStep->setEnabled(false);
+    d->actionNewVersionStep->setToolTip(tr("Stepping the version needs the version-step wizard, "
+                                           "which this workbench does not include yet."));
+    connect(d->actionNewVersionStep, &QAction::triggered, this, &DesignWidget::handle_DesignVersionStepRequest);
+    connect(d->actionOpenRestorePoint, &QAction::triggered, this, &DesignWidget::openRestorePoint);
+    connect(d->actionDeleteRestorePoint, &QAction::triggered, this, &DesignWidget::removeRestorePoint);
+    connect(d->actionShowVersionChanges, &QAction::triggered, this,
+            &DesignWidget::showLogBetweenSelectedVersionSteps);
+
+    d->actionAddItems = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/add_16x16.png")),
+                                    tr("Add Items"), this);
+    connect(d->actionAddItems, &QAction::triggered, this, &DesignWidget::handle_AddDesignItemsRequest);
+
+    const QList<int> contexts{
+        Core::CorvexaCoreApplication::contextManager()->registerContext(d->itemsWidget->globalMetaType())};
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    d->actionFilePathDisplay = new QAction(QIcon(QStringLiteral(":/icons/file_paths_full_16x16.png")),
+                                           tr("Change item display format"), this);
+    connect(d->actionFilePathDisplay, &QAction::triggered, this, &DesignWidget::toggleFilePathDisplay);
+    d->actionQuickEditor = new QAction(QIcon(QStringLiteral(":/icons/quickedit_16x16.png")),
+                                       tr("Show/hide quick editor"), this);
+    d->actionQuickEditor->setCheckable(true);
+    d->actionQuickEditor->setShortcut(QKeySequence(QStringLiteral("F7")));
+    // The quick editor hosts one of the workbench's editors; without editor
+    // hosting there is nothing to show in it.
+    d->actionQuickEditor->setEnabled(false);
+    d->actionQuickEditor->setToolTip(tr("The quick editor needs editor hosting, which this workbench does not "
+                                        "include yet."));
+    connect(d->actionQuickEditor, &QAction::triggered, this, &DesignWidget::toggleQuickEditor);
+    if (actions) {
+        if (CoreGui::Command* command =
+                actions->registerAction(QStringLiteral("DesignItems.Clean"), d->actionFilePathDisplay, contexts))
+            command->setCategory(Core::CorvexaCategory(tr("Design Items View")));
+        if (CoreGui::Command* command = actions->registerAction(QStringLiteral("DesignItems.ToggleQuickEditor"),
+                                                                d->actionQuickEditor, contexts))
+            command->setCategory(Core::CorvexaCategory(tr("Design Items View")));
+    }
+
+    disableControls();
+    if (ScriptManager* scripts = ScriptManager::instance())
+        connect(scripts, &ScriptManager::linkedScriptsChanged, this, &DesignWidget::handleLinkedScriptsChanged);
 }
 
 DesignWidget::~DesignWidget()
 {
-    m_itemsView->setDesign(nullptr);
-    // The view goes before the models it shows.
-    delete m_itemsView;
-    m_itemsView = nullptr;
-    m_versionView->setObserverContext(nullptr);
+    d->itemsWidget->setDesign(nullptr);
+    cleanExtensionTabs();
+    clearExtensionContributions();
+    // The views go before the models they show.
+    delete d->itemsWidget;
+    delete d->versionWidget;
+    delete d->propertyBrowser;
+    delete d->designToolBar;
+    delete d->addMenu;
+    delete d;
     delete ui;
 }
 
-void DesignWidget::initialize()
+bool DesignWidget::hasDesign() const
 {
-    m_viewExtensions.clear();
-    const QList<QObject*> pooled =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kViewExtensionsId));
-    for (QObject* object : pooled) {
-        if (auto* extensions = qobject_cast<Interfaces::IDesignViewExtensions*>(object))
-            m_viewExtensions.append(extensions);
-    }
-    // Closing goes through the application's close-design command; without
-    // one there is nothing for the button to do.
-    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
-    ui->btnCloseDesign->setVisible(actions && actions->command(QStringLiteral("Design.Close")));
+    return d->design && d->designObject;
 }
 
-void DesignWidget::setDesign(Interfaces::IDesign* design)
+void DesignWidget::enableControls()
 {
-    if (design && design == m_design && m_designObject) {
-        setEnabled(true);
-        return;
-    }
-    connectDesign(false);
-    m_itemsView->setDesign(nullptr);
-    m_design = design;
-    m_designObject = design ? design->objectBase() : nullptr;
-    if (!m_designObject) {
-        m_design = nullptr;
-        ui->lblDesignName->setText(tr("No Open Design Selected"));
-        ui->lblVersionString->setText(QStringLiteral("v0.000"));
-        ui->lblReadOnly->clear();
-        m_itemsView->setObserverContext(nullptr);
-        m_versionView->setObserverContext(nullptr);
-        setEnabled(false);
-        return;
-    }
-    connectDesign(true);
-    m_treeModel->design = design;
-    m_treeModel->designObject = m_designObject;
-    m_treeModel->setExtraRootObservers({design->foldersObserver()});
-    m_tableModel->design = design;
-    m_tableModel->designObject = m_designObject;
-    if (m_itemsView->setObserverContext(design->filesObserver()))
-        m_itemsView->initialize(false);
-    m_itemsView->setDesign(design);
-    if (m_versionView->setObserverContext(design->versionHistoryObserver()))
-        m_versionView->initialize();
-    const QIcon type_icon = design->designTypeIcon();
-    if (!type_icon.isNull())
-        ui->lblDesignLogo->setPixmap(type_icon.pixmap(32, 32));
-    handle_DesignInformationChanged();
-    showVersion(nullptr);
-    refreshForDesignState();
-    refreshDesignViewExtensions();
     setEnabled(true);
 }
 
-void DesignWidget::connectDesign(bool connect_signals)
+void DesignWidget::disableControls()
 {
-    QObject* object = m_designObject;
-    if (!object)
-        return;
-    if (!connect_signals) {
-        disconnect(object, nullptr, this, nullptr);
-        return;
-    }
-    // The design's signals belong to its interface: connected by signature.
-    connect(object, SIGNAL(designInformationChanged()), this, SLOT(handle_DesignInformationChanged()));
-    connect(object, SIGNAL(designChanged(bool, TervalonCore::DesignDiff*)), this,
-            SLOT(handle_DesignModified(bool, TervalonCore::DesignDiff*)));
-    // Busy states arrive with the read-only state.
-    connect(object, SIGNAL(readOnlyStateChanged(bool, QString)), this, SLOT(refreshForDesignState()));
-    connect(object, &QObject::destroyed, this, &DesignWidget::handle_DesignDeleted);
+    setEnabled(false);
 }
 
 Interfaces::IDesign* DesignWidget::design() const
 {
-    return m_designObject ? qobject_cast<Interfaces::IDesign*>(m_designObject.data()) : nullptr;
+    return d->designObject ? qobject_cast<Interfaces::IDesign*>(d->designObject.data()) : nullptr;
 }
 
 void DesignWidget::setDesignWidgetName(const QString& name)
 {
-    m_designWidgetName = name;
-    m_treeProxy->setDesignWidgetName(name);
-    m_tableProxy->setDesignWidgetName(name);
-    m_itemsView->setDesignWidgetName(name);
+    d->designWidgetName = name;
+    d->treeModel.designWidgetName = name;
+    d->tableModel.designWidgetName = name;
+    d->itemsWidget->setDesignWidgetName(name);
+    d->treeProxyModel.setDesignWidgetName(name);
+    d->tableProxyModel.setDesignWidgetName(name);
+    for (int i = 0; i < d->designTabs.size(); ++i) {
+        if (d->designTabObjects.at(i).first)
+            d->designTabs.at(i)->setDesignWidgetName(name);
+    }
 }
 
 QString DesignWidget::designWidgetName() const
 {
-    return m_designWidgetName;
+    return d->designWidgetName;
+}
+
+void DesignWidget::setLoadExtensions(bool load)
+{
+    d->loadExtensions = load;
+    d->treeModel.loadExtensions = load;
+    d->tableModel.loadExtensions = load;
+    d->itemsWidget->setLoadExtensions(load);
 }
 
 bool DesignWidget::proxyModelsDisabled() const
 {
-    return m_proxyModelsDisabled;
+    return d->proxyModelsDisabled;
 }
 
 QString DesignWidget::activeTabName() const
@@ -191,8 +245,10 @@ void DesignWidget::setActiveTabName(const QString& name, bool emit_signal)
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         if (ui->tabWidget->tabText(i) != name)
             continue;
-        const QSignalBlocker blocker(ui->tabWidget);
-        ui->tabWidget->setCurrentIndex(i);
+        {
+            const QSignalBlocker blocker(ui->tabWidget);
+            ui->tabWidget->setCurrentIndex(i);
+        }
         if (emit_signal)
             emit activeTabNameChanged(activeTabName());
         return;
@@ -201,68 +257,54 @@ void DesignWidget::setActiveTabName(const QString& name, bool emit_signal)
 
 QString DesignWidget::designDisplayedName(bool gray_prefix) const
 {
-    if (!m_design || !m_designObject)
+    if (!hasDesign())
         return QString();
     QString prefix;
-    if (!m_design->designVendor().isEmpty())
-        prefix += m_design->designVendor().toLower() + QLatin1Char('.');
-    if (!m_design->designLibrary().isEmpty())
-        prefix += m_design->designLibrary().toLower() + QStringLiteral(". ");
+    if (!d->design->designVendor().isEmpty())
+        prefix += d->design->designVendor().toLower() + QLatin1Char('.');
+    if (!d->design->designLibrary().isEmpty())
+        prefix += d->design->designLibrary().toLower() + QStringLiteral(". ");
     if (gray_prefix)
         prefix = QStringLiteral("<font color='gray'>") + prefix + QStringLiteral("</font>");
-    QString name = prefix + m_design->designName();
-    if (m_design->isModified())
+    QString name = prefix + d->design->designName();
+    if (d->design->isModified())
         name += QLatin1Char('*');
     return name;
 }
 
 CoreGui::ObserverWidget* DesignWidget::itemsView() const
 {
-    return m_itemsView;
+    return d->itemsWidget;
 }
 
 DesignItemsWidget* DesignWidget::designItemsWidget() const
 {
-    return m_itemsView;
+    return d->itemsWidget;
 }
 
 CoreGui::ObserverWidget* DesignWidget::versionView() const
 {
-    return m_versionView;
+    return d->versionWidget;
 }
 
-void DesignWidget::refreshDesignViewExtensions()
+QList<Interfaces::IDesignTab*> DesignWidget::designTabs() const
 {
-    QToolBar* tool_bar = m_itemsView->actionToolBar();
-    for (QAction* action : std::as_const(m_extensionActions)) {
-        if (tool_bar)
-            tool_bar->removeAction(action);
-    }
-    m_extensionActions.clear();
-    if (!m_design || !m_designObject || !tool_bar)
-        return;
-    const DesignIdParameters parameters = m_design->designIdParameters();
-    for (Interfaces::IDesignViewExtensions* extensions : std::as_const(m_viewExtensions)) {
-        QString category;
-        const QList<QAction*> actions =
-            extensions->toolBarActions(QLatin1String(kItemsToolBar), &category, parameters, m_designWidgetName);
-        for (QAction* action : actions) {
-            if (action)
-                m_extensionActions.append(action);
-        }
-        const QList<QMenu*> menus =
-            extensions->toolBarMenus(QLatin1String(kItemsToolBar), parameters, m_designWidgetName);
-        for (QMenu* menu : menus) {
-            if (menu)
-                m_extensionActions.append(menu->menuAction());
-        }
-    }
-    tool_bar->addActions(m_extensionActions);
+    return d->designTabs;
+}
+
+QMenu* DesignWidget::quickAddMenu() const
+{
+    return d->addMenu;
+}
+
+QString DesignWidget::changedOnLoadEntryId() const
+{
+    return d->changedOnLoadEntryId;
 }
 
 void DesignWidget::handle_DesignInformationChanged()
 {
-    if (!m_design || !m_designObject)
+    if (!hasDesign())
         return;
     setWindowTitle(designDisplayedName(false));
     ui->lblDesignName->setText(designDisplayedName(true));
@@ -270,54 +312,75 @@ void DesignWidget::handle_DesignInformationChanged()
 
 void DesignWidget::handle_DesignDeleted()
 {
-    if (m_designObject)
+    if (d->designObject)
         return;
     ui->lblDesignName->setText(tr("No Design Selected"));
-    m_design = nullptr;
-    m_itemsView->setObserverContext(nullptr);
-    m_versionView->setObserverContext(nullptr);
-    setEnabled(false);
+    d->design = nullptr;
+    d->itemsWidget->setDesign(nullptr);
+    d->itemsWidget->setObserverContext(nullptr);
+    d->versionWidget->setObserverContext(nullptr);
+    cleanExtensionTabs();
+    disableControls();
 }
 
 void DesignWidget::handle_DesignModified(bool new_state, DesignDiff* diff)
 {
     Q_UNUSED(new_state)
-    if (!m_design || !m_designObject)
+    if (!hasDesign())
         return;
-    showVersion(diff);
+    showVersionLabel(diff);
     ui->lblDesignName->setText(designDisplayedName(true));
+    setWindowTitle(designDisplayedName(false));
 }
 
-void DesignWidget::showVersion(DesignDiff* diff)
+void DesignWidget::showVersionLabel(DesignDiff* diff)
 {
-    // Differences to the previous version are not told apart yet: the
-    // version is shown plain.
-    Q_UNUSED(diff)
-    ui->lblVersionString->setText(QStringLiteral("v%1").arg(m_design->versionString(QStringLiteral("."))));
-    ui->lblVersionString->setToolTip(QString());
+    const QString version = d->design->versionString(QStringLiteral("."));
+    if (diff && diff->isValid() && !diff->isIdentical()) {
+        ui->lblVersionString->setText(redFont(QStringLiteral("v") + version));
+        ui->lblVersionString->setToolTip(diff->toRichString());
+    } else {
+        ui->lblVersionString->setText(QStringLiteral("v") + version);
+        ui->lblVersionString->setToolTip(QString());
+    }
 }
 
 void DesignWidget::refreshForDesignState()
 {
-    if (!m_design || !m_designObject)
+    if (!hasDesign())
         return;
-    const bool busy = m_design->isBusy();
-    const bool read_only = m_design->isReadOnly();
-    m_itemsView->setReadOnly(busy || read_only);
+    const bool busy = d->design->isBusy();
+    const bool read_only = d->design->isReadOnly();
+    const bool editable = !busy && !read_only;
+    d->itemsWidget->setReadOnly(!editable);
+    d->versionWidget->setReadOnly(!editable);
+    d->versionTableModel.setReadOnly(!editable);
+    ui->txtVersionDetailed->setReadOnly(!editable);
+    for (int i = 0; i < d->designTabs.size(); ++i) {
+        if (d->designTabObjects.at(i).first)
+            d->designTabs.at(i)->refreshForDesignState(busy, read_only);
+    }
+    ui->txtVersionCurrent->setReadOnly(!editable);
+    ui->widgetVcsLockDetails->setEnabled(!busy);
     ui->btnCloseDesign->setEnabled(!busy);
-    if (busy) {
-        ui->lblReadOnly->setText(QStringLiteral("<font color='red'>(") + m_design->busyString()
-                                 + QStringLiteral(")</font>"));
-    } else if (read_only) {
-        ui->lblReadOnly->setText(QStringLiteral("<font color='red'>(") + tr("Read Only") + QStringLiteral(")</font>"));
-    } else {
+    d->designToolBar->setEnabled(editable);
+    if (busy)
+        ui->lblReadOnly->setText(redFont(QLatin1Char('(') + d->design->busyString() + QLatin1Char(')')));
+    else if (read_only)
+        ui->lblReadOnly->setText(redFont(QLatin1Char('(') + tr("Read Only") + QLatin1Char(')')));
+    else
         ui->lblReadOnly->clear();
+    for (const QList<QPointer<QToolBar>>& tool_bars : std::as_const(d->extensionToolBars)) {
+        for (const QPointer<QToolBar>& tool_bar : tool_bars) {
+            if (tool_bar)
+                tool_bar->setEnabled(editable);
+        }
     }
 }
 
 void DesignWidget::on_btnCloseDesign_clicked()
 {
-    if (!m_designObject || !m_design)
+    if (!hasDesign())
         return;
     CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
     CoreGui::Command* command = actions ? actions->command(QStringLiteral("Design.Close")) : nullptr;
@@ -325,16 +388,81 @@ void DesignWidget::on_btnCloseDesign_clicked()
         command->action()->trigger();
 }
 
-void DesignWidget::showPath(const QString& path)
+void DesignWidget::toggleFilePathDisplay()
 {
-    if (!m_design || !m_designObject)
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    const QString current = settings.value(QLatin1String(kDisplayOptions), QStringLiteral("Names Only")).toString();
+    static const QStringList cycle{QStringLiteral("Names Only"), QStringLiteral("Full Paths"),
+                                   QStringLiteral("Relative Paths")};
+    const int at = cycle.indexOf(current);
+    if (at >= 0)
+        settings.setValue(QLatin1String(kDisplayOptions), cycle.at((at + 1) % cycle.size()));
+    settings.sync();
+    d->treeModel.refreshPathDisplaySettings();
+    d->tableModel.refreshPathDisplaySettings();
+    if (d->itemsWidget->displayMode() == CoreGui::ObserverWidget::TableView)
+        d->itemsWidget->refresh();
+}
+
+void DesignWidget::handleViewExpandedNodesChanged(const QStringList& node_names)
+{
+    if (!hasDesign() || sender() != d->itemsWidget)
         return;
-    DesignFolder* folder = m_design->hasFolderAtPath(path);
-    if (!folder)
+    const Core::SharedProperty stored =
+        Core::ObjectManager::getSharedProperty(d->designObject, QLatin1String(kExpandedNodes));
+    if (stored.isValid() && stored.value().toStringList() == node_names)
         return;
-    m_itemsView->selectObject(folder);
-    if (QFileInfo(path).isDir())
-        setActiveTabName(tr("Design Items"), true);
+    Core::ObjectManager::setSharedProperty(d->designObject, QLatin1String(kExpandedNodes), node_names);
+    d->design->setModificationState(true);
+}
+
+void DesignWidget::treeBuildingStarted(int task_id)
+{
+    Q_UNUSED(task_id)
+    if (hasDesign())
+        d->design->setBusy(true, QString(), true);
+}
+
+void DesignWidget::treeBuildingEnded()
+{
+    if (hasDesign())
+        d->design->setBusy(false, QString(), true);
+}
+
+void DesignWidget::sortItemsTable()
+{
+    QSortFilterProxyModel* proxy = d->itemsWidget->proxyModel();
+    CoreGui::ObserverTableModel* model = d->itemsWidget->tableModel();
+    if (!proxy || !model)
+        return;
+    proxy->sort(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnCategory), Qt::AscendingOrder);
+    proxy->sort(model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName), Qt::AscendingOrder);
+}
+
+void DesignWidget::handleFilesDisplayModeChanged(CoreGui::ObserverWidget::DisplayMode display_mode)
+{
+    QAbstractItemView* view = nullptr;
+    if (display_mode == CoreGui::ObserverWidget::TreeView)
+        view = d->itemsWidget->treeView();
+    else
+        view = d->itemsWidget->tableView();
+    if (!view)
+        return;
+    if (d->filteredViewport && d->filteredViewport != view->viewport())
+        d->filteredViewport->removeEventFilter(this);
+    d->filteredViewport = view->viewport();
+    view->viewport()->installEventFilter(this);
+    view->setDragEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    if (display_mode == CoreGui::ObserverWidget::TableView)
+        sortItemsTable();
+}
+
+void DesignWidget::handleFilesObserverContextChanged()
+{
+    if (d->itemsWidget->displayMode() == CoreGui::ObserverWidget::TableView)
+        sortItemsTable();
 }
 
 void DesignWidget::handleActiveTabIndexChanged(int index)
@@ -343,11 +471,26 @@ void DesignWidget::handleActiveTabIndexChanged(int index)
     emit activeTabNameChanged(activeTabName());
 }
 
+void DesignWidget::showPath(const QString& path)
+{
+    if (!hasDesign())
+        return;
+    DesignFolder* folder = d->design->hasFolderAtPath(path);
+    if (!folder)
+        return;
+    d->itemsWidget->selectObject(folder);
+    if (QFileInfo(path).isDir())
+        setActiveTabName(tr("Design Items"), true);
+}
+
 void DesignWidget::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        ui->tabWidget->setTabText(0, tr("Design Items"));
+        ui->tabWidget->setTabText(1, tr("Version History"));
+    }
 }
 
 } // namespace TervalonCore
