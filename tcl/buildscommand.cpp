@@ -74,21 +74,29 @@ int run(Tcl_Interp* interp, BuildConfiguration* configuration, int argc, const c
 {
     if (argc != 2 && argc != 3)
         return answer(interp, usage, TCL_ERROR);
+    BuildConfiguration::RunType type = BuildConfiguration::RunOutdated;
     if (argc == 3) {
         bool ok = false;
-        readTruthValue(commandWord(argv, 2), &ok);
+        const bool all = readTruthValue(commandWord(argv, 2), &ok);
         if (!ok)
             return answer(interp,
                           QStringLiteral("Selecting if only outdated steps needs to be run is specified using \"true\" "
                                          "or \"false\" (Case Insensitive)"),
                           TCL_ERROR);
+        if (all)
+            type = BuildConfiguration::RunAll;
     }
-    // Running a configuration's steps belongs to the build manager, which
-    // starts each step's tool and waits for it; until it exists nothing runs.
-    return answer(interp,
-                  QStringLiteral("Cannot run build configuration \"%1\": running builds is not available in this build")
-                      .arg(configuration->configurationName()),
-                  TCL_ERROR);
+    // Synchronous: the build serves the event loop until its last step ended.
+    switch (configuration->startBuild(type, false)) {
+    case Core::Interfaces::ITask::TaskSuccessful:
+    case Core::Interfaces::ITask::TaskSuccessfulWithWarnings:
+    case Core::Interfaces::ITask::TaskSuccessfulWithErrors:
+        return answer(interp, QStringLiteral("Build configuration completed successfully"), TCL_OK);
+    case Core::Interfaces::ITask::TaskFailed:
+        return answer(interp, QStringLiteral("Build configuration run failed"), TCL_ERROR);
+    default:
+        return answer(interp, usage, TCL_ERROR);
+    }
 }
 
 } // namespace

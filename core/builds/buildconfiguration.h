@@ -215,7 +215,17 @@ public:
 
     bool isModified() const override;
 
+    // The log file of a build: "<target>/<name>.log", always inside the target
+    // folder whatever the configuration's name holds.
+    QString buildLogFilePath() const;
+
 public slots:
+    // Runs the build: the enabled steps of the preparation, build and
+    // finalization lists, one after another, each as a sub-task of this task.
+    // Returns this task's result (failed when the build did not start, was
+    // cancelled or a step failed).
+    virtual Core::Interfaces::ITask::TaskResult startBuild(
+        TervalonCore::BuildConfiguration::RunType run_type = RunOutdated, bool silent = false);
     void setModificationState(bool new_state, NotificationTargets notification_targets = NotifyListeners,
                               bool force_notifications = false) override;
     void setModified();
@@ -238,6 +248,8 @@ signals:
     void notifyNameChanged(const QString& new_name, const QString& old_name);
     void runStateChanged(TervalonCore::BuildConfiguration::RunState new_run_state,
                          TervalonCore::BuildConfiguration::RunState previous_run_state);
+    // A desktop notification of a build (also sent to the notification manager).
+    void buildNotification(const QString& message, const QString& title, const QString& icon_path);
 
 private slots:
     void handleTaskStateChanged(Core::Interfaces::ITask::TaskState new_state);
@@ -252,6 +264,11 @@ private:
     BuildStepList* listHolding(Interfaces::BuildStep* step) const;
     ExportResultFlags importStepElement(QDomDocument* doc, QDomElement& element, bool* step_failed);
     QString elapsedText() const;
+    struct BuildRun;
+    bool prepareTargetFolder(BuildRun& run);
+    void runStepLists(BuildRun& run);
+    void runOneStep(BuildRun& run, BuildStepList* list, Interfaces::BuildStep* step);
+    void notify(const BuildRun& run, const QString& message, const QString& icon);
 
     struct Data;
     Data* d;

@@ -338,6 +338,31 @@ void BuildStep::handleElapsedTimeChanged(int)
 }
 
 bool BuildStep::buildTerminated() const { return d->buildTerminated; }
+
+namespace {
+bool continueOnFail(const BuildStepPropertyManager& properties, bool terminated, const char* name)
+{
+    if (terminated)
+        return false;
+    const BuildStepProperty* property = properties.containsProperty(QString::fromLatin1(name));
+    return property && property->value().toBool();
+}
+} // namespace
+
+bool BuildStep::continuePreperationStepsOnFail() const
+{
+    return continueOnFail(d->properties, d->buildTerminated, "Continue With Preperation Steps On Fail");
+}
+
+bool BuildStep::continueBuildStepsOnFail() const
+{
+    return continueOnFail(d->properties, d->buildTerminated, "Continue With Build Steps On Fail");
+}
+
+bool BuildStep::continueFinalizationOnFail() const
+{
+    return continueOnFail(d->properties, d->buildTerminated, "Continue With Finalization Steps On Fail");
+}
 void BuildStep::setBuildTerminated(bool terminated) { d->buildTerminated = terminated; }
 BuildStepPropertyManager* BuildStep::propertyManager() const { return &d->properties; }
 BuildStepPropertyManager* BuildStep::referencePropertyManager() const { return &d->referenceProperties; }

@@ -91,6 +91,11 @@ public:
     BuildConfiguration::RunState runState() const;
     void setRunState(BuildConfiguration::RunState state, bool refresh_dependencies);
     bool buildTerminated() const;
+    // Whether the rest of each list type runs after this step failed: false
+    // once a user stopped the step, else its "Continue With ... On Fail".
+    bool continuePreperationStepsOnFail() const;
+    bool continueBuildStepsOnFail() const;
+    bool continueFinalizationOnFail() const;
     BuildStepPropertyManager* propertyManager() const;
     BuildStepPropertyManager* referencePropertyManager() const;
     QString propertiesFileName() const;

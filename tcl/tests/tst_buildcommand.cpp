@@ -1,6 +1,7 @@
 #include "commandfixture.h"
 
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepcustomcommand.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
@@ -26,6 +27,7 @@ private slots:
     void usageTexts();
     void answers_data();
     void answers();
+    void runsTheConfiguration();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -37,6 +39,11 @@ void tst_BuildCommand::initTestCase()
 {
     initialize(m_session.path());
     TestStep::definitionFile = m_session.writeFile(QStringLiteral("TestStep.csv"), testDefinitions());
+    const QString properties = m_session.filePath(QStringLiteral("session/builds/properties"));
+    QVERIFY(QDir().mkpath(properties));
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../resources/config/tervalon_app_data/session/builds/"
+                                       "properties/BuildStepCustomCommand.csv"),
+                        properties + QStringLiteral("/BuildStepCustomCommand.csv")));
 }
 
 void tst_BuildCommand::init()
@@ -135,8 +142,6 @@ void tst_BuildCommand::answers_data()
         << "build run yes" << TCL_ERROR
         << "Selecting if only outdated steps needs to be run is specified using \"true\" or \"false\" (Case "
            "Insensitive)";
-    QTest::newRow("run") << "build run TRUE" << TCL_ERROR
-                         << "Cannot run build configuration \"Flow A\": running builds is not available in this build";
 }
 
 void tst_BuildCommand::answers()
@@ -182,6 +187,39 @@ void tst_BuildCommand::answers()
         const QStringList names = listItems(macros.result);
         QVERIFY2(names.contains(QStringLiteral("TOOL")) && names.contains(QStringLiteral("RAW")), qPrintable(macros.result));
     }
+}
+
+void tst_BuildCommand::runsTheConfiguration()
+{
+    // The tool writes its argument into the build's target folder and fails
+    // when asked to.
+    TestSupport::installStandInProgram(QStringLiteral("trv-tcl-tool"),
+                                       "#!/bin/sh\necho \"$1\" > ran.txt\nexit \"$2\"\n");
+    auto* flow = new BuildConfiguration(QStringLiteral("Flow"));
+    auto* step = new TervalonCore::BuildStepCustomCommand;
+    flow->buildStepList(2)->insertStep(0, step);
+    QVERIFY(m_design->addBuildConfiguration(flow));
+    step->initialize();
+    QVERIFY(step->isInitialized());
+    step->propertyManager()->setPropertyValueString(QStringLiteral("Command"), QStringLiteral("trv-tcl-tool"));
+    step->propertyManager()->setPropertyValueString(QStringLiteral("Additional Arguments"),
+                                                    QStringLiteral("'two words' 0"));
+    QCOMPARE(eval(QStringLiteral("builds set_active Flow")).code, TCL_OK);
+    const QString target = eval(QStringLiteral("build get target_path")).result;
+
+    Evaluation run = eval(QStringLiteral("build run true"));
+    QCOMPARE(run.result, QStringLiteral("Build configuration completed successfully"));
+    QCOMPARE(run.code, TCL_OK);
+    QCOMPARE(TestSupport::readFile(target + QStringLiteral("/ran.txt")), QByteArray("two words\n"));
+    QVERIFY(QFile::exists(target + QStringLiteral("/Flow.log")));
+    QCOMPARE(eval(QStringLiteral("build get run_state")).result, QStringLiteral("UpToDateClean"));
+
+    step->propertyManager()->setPropertyValueString(QStringLiteral("Additional Arguments"),
+                                                    QStringLiteral("again 4"));
+    run = eval(QStringLiteral("build run"));
+    QCOMPARE(run.result, QStringLiteral("Build configuration run failed"));
+    QCOMPARE(run.code, TCL_ERROR);
+    QCOMPARE(eval(QStringLiteral("build get run_state")).result, QStringLiteral("Aborted"));
 }
 
 QTEST_MAIN(tst_BuildCommand)

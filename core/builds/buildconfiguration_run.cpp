@@ -1,0 +1,540 @@
+// Running a build: the target folder, the log file, the step lists in order
+// with their continue-on-fail rules, notifications and the design's save.
+
+#include "buildconfiguration.h"
+
+#include "buildconfiguration_p.h"
+#include "buildstep.h"
+#include "buildsteplist.h"
+
+#include <appcore/notificationmanager.h>
+#include <interfaces/idesign.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/abstractloggerengine.h>
+#include <logging/logger.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+
+namespace TervalonCore {
+
+using Core::Interfaces::ITask;
+using Interfaces::BuildStep;
+using Logging::Logger;
+
+namespace {
+
+const QString kLine = QStringLiteral("-------------------------");
+const QString kTimeFormat = QStringLiteral("hh:mm:ss.zzz");
+
+// A configuration name as one file name: no separators and no "..".
+QString fileNameOf(QString name)
+{
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QStringLiteral(".."), QStringLiteral("__"));
+    if (name.isEmpty() || name == QLatin1String("."))
+        name = QStringLiteral("_");
+    return name;
+}
+
+bool folderIsEmpty(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+}
+
+// Folders a build never deletes: "/", the home folder and above, the
+// design's working folder and every folder above it.
+bool isProtectedTarget(const QString& target, const QString& working_folder)
+{
+    const QString physical = Core::GuardedRemoval::physicalPath(target);
+    if (Core::GuardedRemoval::isProtectedFolder(physical))
+        return true;
+    if (working_folder.isEmpty())
+        return false;
+    const QString working = Core::GuardedRemoval::physicalPath(working_folder);
+    return working == physical || working.startsWith(physical.endsWith(QLatin1Char('/')) ? physical
+                                                                                         : physical + QLatin1Char('/'));
+}
+
+// Sleeps on the event loop until the task is no longer busy.
+void waitWhileBusy(Core::Task* task)
+{
+    if (task->state() != ITask::TaskBusy)
+        return;
+    QEventLoop loop;
+    QObject::connect(task, &Core::Task::stateChanged, &loop, &QEventLoop::quit);
+    QObject::connect(task, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const QPointer<Core::Task> guard(task);
+    while (guard && guard->state() == ITask::TaskBusy)
+        loop.exec();
+}
+
+} // namespace
+
+struct BuildConfiguration::BuildRun
+{
+    RunType runType = RunOutdated;
+    bool silent = false;
+    int stepCount = 0;
+    int stepNumber = 0;
+    int skipped = 0;
+    QMap<int, bool> continueList{{1, true}, {2, true}, {4, true}};
+    bool notifications = false;
+    QString title;
+    QString errorIcon;
+    QString successIcon;
+    QString target;
+    QPointer<Logging::AbstractLoggerEngine> logEngine;
+    bool stepFailed = false;
+};
+
+QString BuildConfiguration::buildLogFilePath() const
+{
+    const QString target = getTargetPath();
+    if (target.isEmpty())
+        return QString();
+    return target + QDir::separator() + fileNameOf(configurationName()) + QStringLiteral(".log");
+}
+
+void BuildConfiguration::notify(const BuildRun& run, const QString& message, const QString& icon)
+{
+    if (!run.notifications)
+        return;
+    emit buildNotification(message, run.title, icon);
+    NotificationManager::instance()->sendNotification(message, run.title, icon);
+}
+
+ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
+{
+    Interfaces::IDesign* bound = design();
+    if (!bound || state() == TaskBusy || state() == TaskPaused)
+        return TaskFailed;
+    if (refreshDue())
+        refresh(RefreshMessages(), true, true);
+    BuildRun run;
+    run.runType = run_type;
+    run.silent = silent || DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution;
+    const int previousElapsed = elapsedTime();
+    const QString previousElapsedText = elapsedTimeString(-1, kTimeFormat);
+    const TaskResult previousResult = result();
+    setCanStop(true);
+    setCanStop(false);
+    run.stepCount = stepCount();
+    const RunState startState = runState();
+
+    logMessage(kLine);
+    startTask(run.stepCount,
+              QStringLiteral("Starting build on design \"%1\" using build configuration \"%2\".")
+                  .arg(bound->designName(), objectName()));
+    logMessage(kLine);
+    bound->setActiveTask(this);
+
+    // What the last refresh found.
+    if (!d->lastRefreshErrors.isEmpty() || !d->lastRefreshWarnings.isEmpty()) {
+        const QString sentence = QStringLiteral("During the last refresh of this configuration, %1 error(s) and %2 "
+                                                "warning(s) were detected.")
+                                     .arg(d->lastRefreshErrors.size())
+                                     .arg(d->lastRefreshWarnings.size());
+        if (!run.silent) {
+            Core::Question question;
+            question.icon = QMessageBox::Question;
+            question.title = tr("Error(s) and/or Warning(s) Detected");
+            question.text = sentence;
+            question.informativeText = tr("Do you still want to continue with the build?");
+            question.buttons = QMessageBox::Yes | QMessageBox::No;
+            question.defaultButton = QMessageBox::Yes;
+            const Core::Answer answer = Core::Questions::ask(question);
+            if (answer.button == QMessageBox::No) {
+                completeTask(TaskFailed);
+                return TaskFailed;
+            }
+            if (answer.button == QMessageBox::Yes)
+                logWarning(sentence);
+        } else {
+            logWarning(sentence);
+        }
+        logWarning(QStringLiteral("A summary of these messages will now be printed:"));
+        logWarning(kLine);
+        for (int i = 0; i < d->lastRefreshErrors.size(); ++i)
+            logWarning(QStringLiteral("Refresh Error   %1: %2").arg(i + 1).arg(d->lastRefreshErrors.at(i)));
+        for (int i = 0; i < d->lastRefreshWarnings.size(); ++i)
+            logWarning(QStringLiteral("Refresh Warning %1: %2").arg(i + 1).arg(d->lastRefreshWarnings.at(i)));
+        logMessage(kLine);
+    }
+
+    if (!aboutToRun()) {
+        completeTask(TaskFailed);
+        return TaskFailed;
+    }
+    run.target = getTargetPath();
+    if (run.target.isEmpty() || run.target == QLatin1String("buildTargetPath")) {
+        logError(QStringLiteral("Target build path not specified, cannot continue."));
+        completeTask(TaskResultDependantOnLog);
+        return TaskFailed;
+    }
+
+    // A flow or configuration gone outdated.
+    if (startState == StateOutdatedFlow && run.runType == RunOutdated && !run.silent) {
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = tr("Configuration's Flow Is Outdated");
+        question.text = tr("Configuration's flow is outdated");
+        question.informativeText =
+            tr("Your configuration's flow is outdated, do you want to rerun all steps or just outdated steps?");
+        question.detailedText = d->lastOutdatedStateChangeEventDescription.isEmpty()
+            ? tr("Details of the last event causing this configuration's flow to go outdated have not been logged.")
+            : d->lastOutdatedStateChangeEventDescription;
+        question.customButtons = {tr("Rerun All Steps"), tr("Rerun Outdated Steps Only")};
+        question.buttons = QMessageBox::Abort;
+        question.defaultCustomButton = 1;
+        const Core::Answer answer = Core::Questions::ask(question);
+        if (answer.customButton == 0) {
+            logMessage(QStringLiteral("This configuration's flow is outdated. You selected that the full flow must be "
+                                      "executed."));
+            run.runType = RunAll;
+        } else if (answer.button == QMessageBox::Abort) {
+            completeTask(TaskFailed, QStringLiteral("Build cancelled by user."), Logger::Error);
+            return TaskFailed;
+        }
+    } else if (startState == StateOutdated && run.runType == RunOutdated) {
+        logMessage(QStringLiteral("This configuration is outdated. The full flow will be executed."));
+        run.runType = RunAll;
+    }
+
+    if (!prepareTargetFolder(run))
+        return TaskFailed;
+
+    // From here on everything logged to the task also goes to the log file.
+    const QString logPath = buildLogFilePath();
+    Logger* logger = Logger::instance();
+    Logging::AbstractLoggerEngine* engine = logger->loggerEngineReference(objectName());
+    if (!engine) {
+        engine = logger->newFileEngine(objectName(), logPath);
+        if (engine)
+            engine->setMessageContexts(Logger::EngineSpecificMessages);
+        run.logEngine = engine;
+    }
+    QMetaObject::Connection logConnection;
+    if (engine)
+        logConnection = connect(this, &Core::Task::newMessageLogged, engine,
+                                [engine](const QString& message, Logger::MessageType type) {
+                                    engine->logMessage(message, type);
+                                });
+
+    // The target folder as a generated folder of the design.
+    if (bound->hasFolderAtPath(run.target)) {
+        logMessage(QStringLiteral("Target build folder is already part of the design, not adding it again."));
+    } else {
+        QString error;
+        const BuildStepProperty* name = containsProperty(QStringLiteral("buildTargetName"));
+        DesignFolder* folder = bound->addDesignFolder(run.target, QString(), &error, false,
+                                                      name ? name->valueString() : QString(), true, false, true);
+        if (folder) {
+            folder->setIsGenerated(true);
+            folder->setVersionAssociation(bound->versionString(QStringLiteral(".")));
+            logMessage(QStringLiteral("Successfully added target build folder to design: ") + run.target);
+        } else {
+            logWarning(QStringLiteral("Failed to add target build folder to design: ") + error);
+        }
+    }
+    bound->setBusy(true, QString(), true);
+
+    // Which steps run: all of them, or the outdated ones and everything after
+    // the first outdated step.
+    for (BuildStep* step : steps(-1)) {
+        if (!step->enabled())
+            continue;
+        if (run.runType == RunAll) {
+            step->buildAboutToStart();
+            step->setRunState(StateNeverRun, false);
+        } else {
+            if (step->runState() == StateOutdated || step->runState() == StateAborted) {
+                setRunStateAfterStep(step, StateNeverRun);
+                step->setRunState(StateNeverRun, false);
+            }
+            step->buildAboutToStart();
+        }
+    }
+    logMessage(QStringLiteral("This build will consist of %1 step(s).").arg(run.stepCount));
+
+    run.notifications = getPropertyValue(QStringLiteral("Deliver Notifications")).toBool();
+    run.title = QStringLiteral("Build ") + configurationName() + QStringLiteral(" in ") + bound->designName();
+    const QString icons = QCoreApplication::applicationDirPath() + QStringLiteral("/config/icons/");
+    run.errorIcon = icons + QStringLiteral("tervalon_icon_32_error.png");
+    run.successIcon = icons + QStringLiteral("tervalon_icon_32_success.png");
+    if (previousElapsed < 1)
+        notify(run, QStringLiteral("Build started"), QString());
+    else if (previousResult == TaskSuccessful)
+        notify(run,
+               QStringLiteral("Build started\n\nThe previous time you ran this build, it finished successfully after ")
+                   + previousElapsedText,
+               QString());
+    else if (!d->failedStepName.isEmpty())
+        notify(run,
+               QStringLiteral("Build started\n\nThe previous time you ran this build, it failed in \"%1\" after %2")
+                   .arg(d->failedStepName, previousElapsedText),
+               QString());
+    else
+        notify(run,
+               QStringLiteral("Build started\n\nThe previous time you ran this build, it failed after %2")
+                   .arg(previousElapsedText),
+               QString());
+
+    runStepLists(run);
+
+    logMessage(QString());
+    logMessage(QStringLiteral("Executed %1/%2 steps (%3 skipped/disabled).")
+                   .arg(run.stepCount - run.skipped)
+                   .arg(run.stepCount)
+                   .arg(run.skipped));
+    bound->setBusy(false, QString(), true);
+    for (BuildStep* step : steps(-1))
+        step->buildCompleted(result());
+    if (bound->clearTemporaryFolder())
+        logMessage(QStringLiteral("Successfully deleted design %1's temporary directory after build completed at: %2")
+                       .arg(bound->designName(), bound->temporaryFolderPath()));
+    else
+        logWarning(QStringLiteral("Failed to delete design %1's temporary directory after build completed at: %2")
+                       .arg(bound->designName(), bound->temporaryFolderPath()));
+
+    // A failed step fails the build, whatever else was logged.
+    completeTask(run.stepFailed ? TaskFailed : TaskResultDependantOnLog);
+    const QString elapsed = elapsedTimeString(-1, kTimeFormat);
+    if (result() == TaskFailed) {
+        notify(run, QStringLiteral("Failed after %1\n%2 step(s) skipped/disabled").arg(elapsed).arg(run.skipped),
+               run.errorIcon);
+    } else {
+        d->failedStepName.clear();
+        QString text = QStringLiteral("Completed successfully after ") + elapsed;
+        if (run.skipped > 0)
+            text += QStringLiteral("\n%1 step(s) skipped/disabled").arg(run.skipped);
+        notify(run, text, run.successIcon);
+    }
+
+    // Messages after completion still reach the file, then it is closed.
+    QString error;
+    if (bound->saveDesign(&error))
+        logMessage(QStringLiteral("Successfully saved design."));
+    else
+        logWarning(error);
+    if (logConnection)
+        disconnect(logConnection);
+    if (run.logEngine)
+        logger->detachLoggerEngine(run.logEngine, true);
+    return result();
+}
+
+bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
+{
+    const QString& target = run.target;
+    auto create = [this, &target]() {
+        if (QDir().mkpath(target))
+            logMessage(QStringLiteral("Successfully created build path at: ") + target);
+        else
+            logError(QStringLiteral("Failed to create build path at: ") + target + QStringLiteral(". Will attempt to "
+                                                                                                   "continue."));
+    };
+    const QFileInfo info(target);
+    if (run.runType == RunOutdated) {
+        if (!info.exists())
+            create();
+        return true;
+    }
+    if (getPropertyValue(QStringLiteral("Use Existing Target Path As Is")).toBool()) {
+        if (info.exists())
+            logMessage(QStringLiteral("\"%1\" property was set to true, thus using existing target folder as is.")
+                           .arg(QStringLiteral("Use Existing Target Path As Is")));
+        else
+            create();
+        return true;
+    }
+    if (!info.exists()) {
+        create();
+        return true;
+    }
+    if (folderIsEmpty(target))
+        return true;
+
+    // A folder with entries: replaced, unless it is one a build must never delete.
+    const bool guarded = !info.isDir() || isProtectedTarget(target, design()->workingFolderPath());
+    const QString guardedText = QStringLiteral("The target path is the design's working folder, a folder above it, "
+                                               "the home folder or the root folder; it is never removed by a build: ")
+        + target;
+    auto remove = [&target](QString* error) { return Core::GuardedRemoval::remove(target, target, error); };
+    if (run.silent) {
+        if (guarded) {
+            logWarning(guardedText + QStringLiteral(". Will continue to use it as is."));
+            return true;
+        }
+        QString error;
+        if (remove(&error))
+            create();
+        else
+            logWarning(QStringLiteral("Failed to remove target path. Will continue to use it as is: ") + target);
+        return true;
+    }
+
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = tr("Target Path Exists");
+    question.text = tr("Do you want to overwrite it?");
+    question.informativeText = tr("Target Path: <br>") + target.toHtmlEscaped();
+    question.customButtons = {tr("Overwrite"), tr("Use As Is")};
+    question.buttons = QMessageBox::Abort;
+    question.defaultCustomButton = 1;
+    const Core::Answer answer = Core::Questions::ask(question);
+    if (answer.button == QMessageBox::Abort) {
+        completeTask(TaskFailed, QStringLiteral("Build cancelled by user."), Logger::Error);
+        return false;
+    }
+    if (answer.customButton != 0)
+        return true;
+    if (guarded) {
+        completeTask(TaskFailed, guardedText, Logger::Error);
+        return false;
+    }
+    QString error;
+    while (!remove(&error)) {
+        Core::Question retry;
+        retry.icon = QMessageBox::Question;
+        retry.title = tr("Failed To Remove Target Path");
+        retry.text = tr("Failed to remove the build's target path. Make sure its not read only, or that you don't "
+                        "have any files open in there.");
+        retry.informativeText = tr("Target Path: <br>") + target.toHtmlEscaped();
+        retry.customButtons = {tr("Cancel Build"), tr("Use As Is"), tr("Retry")};
+        retry.defaultCustomButton = 0;
+        const Core::Answer again = Core::Questions::ask(retry);
+        if (again.customButton == 1)
+            return true;
+        if (again.customButton == 0 || again.customButton < 0) {
+            completeTask(TaskFailed,
+                         QStringLiteral("Failed to remove target path resulting in build cancelled by user. Make sure "
+                                        "its not in use or read-only: ")
+                             + target,
+                         Logger::Error);
+            return false;
+        }
+    }
+    create();
+    return true;
+}
+
+void BuildConfiguration::runStepLists(BuildRun& run)
+{
+    static const QMap<int, QString> kSkipText{
+        {1, QStringLiteral(" preperation step(s). They were flagged as not to be done by a previous task.")},
+        {2, QStringLiteral(" build step(s). They were flagged as not to be done by a previous task.")},
+        {4, QStringLiteral(" finalization step(s). They were flagged as not to be done by a previous task.")}};
+    for (BuildStepList* list : stepLists()) {
+        const QPointer<BuildStepList> guard(list);
+        for (int i = 0; guard && i < list->count(); ++i) {
+            if (!run.continueList.value(list->listID(), true)) {
+                const int remaining = list->count() - i;
+                addCompletedSubTasks(remaining);
+                run.stepNumber += remaining;
+                run.skipped += remaining;
+                for (int j = i; j < list->count(); ++j)
+                    list->at(j)->setRunState(StateSkipped, false);
+                logWarning(QStringLiteral("Skipping %1").arg(remaining) + kSkipText.value(list->listID()));
+                break;
+            }
+            BuildStep* step = list->at(i);
+            if (!step)
+                continue;
+            ++run.stepNumber;
+            runOneStep(run, list, step);
+        }
+    }
+}
+
+void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildStep* step)
+{
+    const int n = run.stepNumber;
+    ITask* task = step->stepTask();
+    auto* stepTask = task ? qobject_cast<Core::Task*>(task->objectBase()) : nullptr;
+    if (!stepTask) {
+        addCompletedSubTasks();
+        ++run.skipped;
+        logError(QStringLiteral("Skipping step %1 (%2). It did not provide a valid task to start.")
+                     .arg(n)
+                     .arg(step->stepName()));
+        step->setRunState(StateSkipped, false);
+        return;
+    }
+    task->setParentTask(this);
+    logMessage(kLine);
+    logMessage(QStringLiteral("Step %1: %2").arg(n).arg(step->stepName()));
+    logMessage(kLine);
+    if (step->disabled()) {
+        addCompletedSubTasks();
+        logMessage(QStringLiteral("Skipping step %1 (%2). It was disabled in this configuration.")
+                       .arg(n)
+                       .arg(step->stepName()));
+        step->setRunState(StateSkipped, false);
+        ++run.skipped;
+        task->removeParentTask();
+        return;
+    }
+    if (run.runType == RunOutdated
+        && (step->runState() == StateUpToDateClean || step->runState() == StateUpToDateWarnings)) {
+        addCompletedSubTasks();
+        ++run.skipped;
+        logMessage(QStringLiteral("Skipping step %1 (%2). Its already up to date, no need to run it again.")
+                       .arg(n)
+                       .arg(step->stepName()));
+        task->removeParentTask();
+        return;
+    }
+
+    step->setBuildTerminated(false);
+    setCanStop(task->canStop());
+    const QMetaObject::Connection stopConnection =
+        connect(this, &Core::Task::stopTaskRequest, stepTask, &Core::Task::stop);
+    const QMetaObject::Connection canStopConnection =
+        connect(stepTask, &Core::Task::canStopChanged, this, &Core::Task::setCanStop);
+    const QPointer<BuildStep> stepGuard(step);
+    stepTask->start();
+    waitWhileBusy(stepTask);
+    disconnect(stopConnection);
+    disconnect(canStopConnection);
+    setCanStop(false);
+    if (!stepGuard)
+        return;
+    step->refresh();
+    addCompletedSubTasks();
+    const QString shownName = QLatin1Char('"') + step->displayName(30, false) + QLatin1Char('"');
+    if (task->result() == TaskFailed) {
+        run.stepFailed = true;
+        for (int id : {1, 2, 4}) {
+            if (!run.continueList.value(id))
+                continue;
+            run.continueList[id] = id == 1 ? step->continuePreperationStepsOnFail()
+                : id == 2                  ? step->continueBuildStepsOnFail()
+                                           : step->continueFinalizationOnFail();
+        }
+        logError(QStringLiteral("Step %1 (%2) failed. Continuing with the rest of the build according to fail "
+                                "parameters of this step.")
+                     .arg(n)
+                     .arg(step->stepName()));
+        task->removeParentTask();
+        notify(run, shownName + QStringLiteral(" failed after ") + elapsedTimeString(-1, kTimeFormat),
+               run.errorIcon);
+        d->failedStepName = step->stepName();
+    } else {
+        if (list->listID() == BuildStep::StepBuild)
+            notify(run, shownName + QStringLiteral(" completed after ") + elapsedTimeString(-1, kTimeFormat),
+                   run.successIcon);
+        task->removeParentTask();
+    }
+}
+
+} // namespace TervalonCore

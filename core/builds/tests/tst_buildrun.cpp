@@ -1,0 +1,393 @@
+#include <builds/buildconfiguration.h>
+#include <builds/buildstepcustomcommand.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildstepproperty.h>
+#include <builds/buildsteppropertymanager.h>
+#include <manager/designmanager.h>
+
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/fakedesign.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QtTest>
+
+using Core::Interfaces::ITask;
+using TervalonCore::BuildConfiguration;
+using TervalonCore::BuildStepCustomCommand;
+using TervalonCore::BuildStepList;
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::BuildStep;
+
+// A configuration whose target folder the test names (a refresh would
+// otherwise derive it from the design).
+class TargetedConfiguration : public BuildConfiguration
+{
+public:
+    using BuildConfiguration::BuildConfiguration;
+    QString target;
+    void refreshDesignInformation() override
+    {
+        BuildConfiguration::refreshDesignInformation();
+        if (!target.isEmpty())
+            setTargetPath(target);
+    }
+};
+
+// Builds that run real child processes: stand-in tools record each run in a
+// file outside the target folder.
+class tst_BuildRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void runAllThenOutdated();
+    void continueOnFail_data();
+    void continueOnFail();
+    void stopEndsTheBuild();
+    void targetFolder_data();
+    void targetFolder();
+    void overwriteOfWorkingFolderIsRefusedWhenAsking();
+    void logFileStaysInsideTheTarget();
+    void customCommandArguments_data();
+    void customCommandArguments();
+    void customCommandFailures_data();
+    void customCommandFailures();
+    void customCommandDisplayNameAndDependencies();
+
+private:
+    BuildStepCustomCommand* addStep(BuildConfiguration* configuration, int list, const QString& label,
+                                    const QString& exit_code = QStringLiteral("0"));
+    QStringList ranSteps() const;
+
+    std::unique_ptr<TestSupport::TemporaryFolder> m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_work;
+    std::unique_ptr<TestSupport::FakeDesign> m_design;
+    QString m_record;
+};
+
+void tst_BuildRun::initTestCase()
+{
+    m_session = std::make_unique<TestSupport::TemporaryFolder>();
+    const QString properties = m_session->filePath("session/builds/properties");
+    QVERIFY(QDir().mkpath(properties));
+    const QString shipped = QStringLiteral(TRV_TEST_SOURCE_DIR
+                                           "/../../../resources/config/tervalon_app_data/session/builds/properties/");
+    QVERIFY(QFile::copy(shipped + "BuildStepCustomCommand.csv", properties + "/BuildStepCustomCommand.csv"));
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session->path());
+    QVERIFY(DesignManager::instance());
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    // Records "<label>" per run, then exits with the code it is given.
+    TestSupport::installStandInProgram("trv-step", "#!/bin/sh\necho \"$2\" >> \"$1\"\nexit \"$3\"\n");
+    TestSupport::installStandInProgram("trv-slow", "#!/bin/sh\necho started\nexec sleep 30\n");
+}
+
+void tst_BuildRun::init()
+{
+    m_work = std::make_unique<TestSupport::TemporaryFolder>();
+    m_record = m_work->filePath("record.txt");
+    m_design = std::make_unique<TestSupport::FakeDesign>();
+    m_design->workingFolder_ = m_work->filePath("design");
+    QDir().mkpath(m_design->workingFolder_);
+}
+
+BuildStepCustomCommand* tst_BuildRun::addStep(BuildConfiguration* configuration, int list, const QString& label,
+                                              const QString& exit_code)
+{
+    auto* step = new BuildStepCustomCommand;
+    BuildStepList* steps = configuration->buildStepList(list);
+    steps->insertStep(steps->count(), step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", "trv-step");
+    step->propertyManager()->setPropertyValueString("Additional Arguments", m_record + " " + label + " " + exit_code);
+    return step;
+}
+
+QStringList tst_BuildRun::ranSteps() const
+{
+    QStringList lines = QString::fromUtf8(TestSupport::readFile(m_record)).split('\n', Qt::SkipEmptyParts);
+    QFile::remove(m_record);
+    return lines;
+}
+
+void tst_BuildRun::runAllThenOutdated()
+{
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    addStep(&configuration, BuildStep::StepPreperation, "prep");
+    BuildStepCustomCommand* middle = addStep(&configuration, BuildStep::StepBuild, "build");
+    addStep(&configuration, BuildStep::StepFinalization, "final");
+    QVERIFY(middle->isInitialized());
+
+    // With warnings: the fake design refuses the target folder.
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskSuccessfulWithWarnings);
+    QCOMPARE(ranSteps(), QStringList({"prep", "build", "final"}));
+    QVERIFY(configuration.logText().contains("Executed 3/3 steps (0 skipped/disabled)."));
+    for (BuildStep* step : configuration.steps())
+        QCOMPARE(step->runState(), BuildConfiguration::StateUpToDateClean);
+
+    // Nothing outdated: every step is skipped.
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunOutdated), ITask::TaskSuccessfulWithWarnings);
+    QCOMPARE(ranSteps(), QStringList());
+    QVERIFY(configuration.logText().contains("Its already up to date, no need to run it again."));
+    QVERIFY(configuration.logText().contains("Executed 0/3 steps (3 skipped/disabled)."));
+
+    // The first outdated step resets every later step, the earlier stay skipped.
+    middle->propertyManager()->setPropertyValueString("Additional Arguments", m_record + " changed 0");
+    QCOMPARE(middle->runState(), BuildConfiguration::StateOutdated);
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunOutdated), ITask::TaskSuccessfulWithWarnings);
+    QCOMPARE(ranSteps(), QStringList({"changed", "final"}));
+
+    // A disabled step is counted and skipped.
+    middle->setEnabled(false);
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskSuccessfulWithWarnings);
+    QCOMPARE(ranSteps(), QStringList({"prep", "final"}));
+    QCOMPARE(middle->runState(), BuildConfiguration::StateSkipped);
+    QVERIFY(configuration.logText().contains("This build will consist of 3 step(s)."));
+}
+
+void tst_BuildRun::continueOnFail_data()
+{
+    QTest::addColumn<QStringList>("stopLists");
+    QTest::addColumn<QStringList>("ran");
+    QTest::addColumn<QString>("skipped");
+    QTest::newRow("continue everywhere") << QStringList() << QStringList({"fails", "prep", "build", "final"})
+                                         << QString();
+    QTest::newRow("stop build steps") << QStringList({"Build"}) << QStringList({"fails", "prep", "final"})
+                                      << "Skipping 1 build step(s).";
+    QTest::newRow("stop preparation only") << QStringList({"Preperation"})
+                                           << QStringList({"fails", "build", "final"})
+                                           << "Skipping 1 preperation step(s).";
+    QTest::newRow("stop everything") << QStringList({"Preperation", "Build", "Finalization"})
+                                     << QStringList({"fails"}) << "Skipping 1 finalization step(s).";
+}
+
+void tst_BuildRun::continueOnFail()
+{
+    QFETCH(QStringList, stopLists);
+    QFETCH(QStringList, ran);
+    QFETCH(QString, skipped);
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    BuildStepCustomCommand* failing = addStep(&configuration, BuildStep::StepPreperation, "fails", "3");
+    addStep(&configuration, BuildStep::StepPreperation, "prep");
+    addStep(&configuration, BuildStep::StepBuild, "build");
+    addStep(&configuration, BuildStep::StepFinalization, "final");
+    for (const QString& list : stopLists)
+        failing->propertyManager()->setPropertyValueString("Continue With " + list + " Steps On Fail", "FALSE");
+
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskFailed);
+    QCOMPARE(ranSteps(), ran);
+    QCOMPARE(failing->runState(), BuildConfiguration::StateAborted);
+    QCOMPARE(configuration.failedStepName(), QString("Custom Build Step"));
+    QVERIFY(configuration.logText().contains("Step 1 (Custom Build Step) failed."));
+    if (!skipped.isEmpty())
+        QVERIFY2(configuration.logText().contains(skipped), qPrintable(configuration.logText()));
+
+    // The failed step is outdated for the next run and runs again.
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunOutdated), ITask::TaskFailed);
+    QVERIFY(ranSteps().contains("fails"));
+}
+
+void tst_BuildRun::stopEndsTheBuild()
+{
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    auto* slow = new BuildStepCustomCommand;
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, slow);
+    slow->initialize();
+    slow->propertyManager()->setPropertyValueString("Command", "trv-slow");
+    addStep(&configuration, BuildStep::StepFinalization, "final");
+
+    // Stops the build once the tool has written its first line.
+    QObject::connect(qobject_cast<Core::Task*>(slow->stepTask()->objectBase()), &Core::Task::newMessageLogged,
+                     &configuration, [&configuration](const QString& message) {
+                         if (message == QLatin1String("started"))
+                             QTimer::singleShot(0, &configuration, &Core::Task::stop);
+                     });
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskFailed);
+    QVERIFY(timer.elapsed() < 15000);
+    QVERIFY(slow->buildTerminated());
+    QCOMPARE(slow->runState(), BuildConfiguration::StateAborted);
+    QCOMPARE(ranSteps(), QStringList()); // the finalization step was skipped
+}
+
+void tst_BuildRun::targetFolder_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<bool>("asIs");
+    QTest::addColumn<bool>("keepsFile");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("missing") << "target" << false << false << false << "Successfully created build path at: ";
+    QTest::newRow("empty") << "target" << false << false << false << "";
+    QTest::newRow("full") << "target" << true << false << false << "Successfully created build path at: ";
+    QTest::newRow("full, use as is") << "target" << true << true << true << "thus using existing target folder as is";
+    QTest::newRow("the working folder") << "design" << true << false << true << "never removed by a build";
+    QTest::newRow("above the working folder") << "." << true << false << true << "never removed by a build";
+    QTest::newRow("working folder by ..") << "design/sub/.." << true << false << true << "never removed by a build";
+    QTest::newRow("home") << "~" << true << false << true << "never removed by a build";
+}
+
+void tst_BuildRun::targetFolder()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, full);
+    QFETCH(bool, asIs);
+    QFETCH(bool, keepsFile);
+    QFETCH(QString, logged);
+    const QString path = target == "~" ? QDir::homePath() : m_work->filePath(target);
+    if (QTest::currentDataTag() == QByteArray("empty"))
+        QDir().mkpath(path);
+    QDir().mkpath(m_work->filePath("design/sub"));
+    const QString unrelated = QDir::cleanPath(path) + "/unrelated.txt";
+    if (full) {
+        QDir().mkpath(QDir::cleanPath(path));
+        QFile file(unrelated);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = path;
+    configuration.setPropertyValueString("Use Existing Target Path As Is", asIs ? "TRUE" : "FALSE");
+    addStep(&configuration, BuildStep::StepBuild, "build");
+    const ITask::TaskResult result = configuration.startBuild(BuildConfiguration::RunAll, true);
+    QVERIFY2(result != ITask::TaskFailed, qPrintable(configuration.logText()));
+    QVERIFY2(QFileInfo(path).isDir(), qPrintable(configuration.logText()));
+    QCOMPARE(QFile::exists(unrelated), keepsFile);
+    QVERIFY(QFile::exists(m_record)); // the outside record always survives
+    if (!logged.isEmpty())
+        QVERIFY2(configuration.logText().contains(logged), qPrintable(configuration.logText()));
+    QVERIFY(QFile::exists(m_work->filePath("design")));
+    if (target == "~")
+        QFile::remove(unrelated);
+}
+
+void tst_BuildRun::overwriteOfWorkingFolderIsRefusedWhenAsking()
+{
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // "Overwrite"
+    m_work->writeFile("design/source.vhd", "entity");
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_design->workingFolder_;
+    addStep(&configuration, BuildStep::StepBuild, "build");
+    const ITask::TaskResult result = configuration.startBuild(BuildConfiguration::RunAll, false);
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    QCOMPARE(result, ITask::TaskFailed);
+    QCOMPARE(answers.askedTitles(), QStringList({"Target Path Exists"}));
+    QVERIFY(QFile::exists(m_work->filePath("design/source.vhd")));
+    QCOMPARE(ranSteps(), QStringList());
+}
+
+void tst_BuildRun::logFileStaysInsideTheTarget()
+{
+    TargetedConfiguration configuration("../escape/Nightly");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    addStep(&configuration, BuildStep::StepBuild, "build");
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskSuccessfulWithWarnings);
+    const QString log = configuration.buildLogFilePath();
+    QCOMPARE(QFileInfo(log).absolutePath(), QFileInfo(m_work->filePath("target")).absoluteFilePath());
+    const QString text = QString::fromUtf8(TestSupport::readFile(log));
+    QVERIFY2(text.contains("Step 1: Custom Build Step"), qPrintable(text));
+    QVERIFY(text.contains("Executed 1/1 steps (0 skipped/disabled)."));
+    QVERIFY(!QFile::exists(m_work->filePath("escape")));
+}
+
+void tst_BuildRun::customCommandArguments_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("blanks") << "a  b" << QStringList({"a", "b"});
+    QTest::newRow("double quotes") << "\"my file.tex\" -x" << QStringList({"my file.tex", "-x"});
+    QTest::newRow("single quotes keep all") << "'$HOME \"x\"'" << QStringList({"$HOME \"x\""});
+    QTest::newRow("escaped blank") << "a\\ b" << QStringList({"a b"});
+    QTest::newRow("joined quotes") << "--out=\"a b\"c" << QStringList({"--out=a bc"});
+    QTest::newRow("empty quotes") << "x \"\"" << QStringList({"x", ""});
+    QTest::newRow("no shell") << "; rm -rf / | `x`" << QStringList({";", "rm", "-rf", "/", "|", "`x`"});
+}
+
+void tst_BuildRun::customCommandArguments()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, arguments);
+    TargetedConfiguration configuration("Flow");
+    auto* step = new BuildStepCustomCommand;
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Additional Arguments", text);
+    QCOMPARE(step->arguments(), arguments);
+}
+
+void tst_BuildRun::customCommandFailures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing program") << "trv-no-such-tool"
+                                     << "Failed to launch custom command, the expected backend application could "
+                                        "not be found at: trv-no-such-tool";
+    QTest::newRow("non-zero exit") << "false" << "Custom command failed: false";
+}
+
+void tst_BuildRun::customCommandFailures()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    auto* step = new BuildStepCustomCommand;
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", command);
+    QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskFailed);
+    QVERIFY2(step->stepTask()->lastErrorMessages().contains(message),
+             qPrintable(step->stepTask()->lastErrorMessages().join('\n')));
+
+    // Without a design the step refuses to run.
+    auto* lone = new BuildStepCustomCommand;
+    Core::Task* task = qobject_cast<Core::Task*>(lone->stepTask()->objectBase());
+    task->start();
+    QCOMPARE(task->result(), ITask::TaskFailed);
+    QVERIFY(task->lastErrorMessages().contains("No valid design set on step, this step cannot continue."));
+    delete lone;
+}
+
+void tst_BuildRun::customCommandDisplayNameAndDependencies()
+{
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    auto* step = new BuildStepCustomCommand;
+    for (const char* name : {"Continue With Preperation Steps On Fail", "Continue With Build Steps On Fail",
+                             "Continue With Finalization Steps On Fail"}) {
+        QCOMPARE(step->propertyManager()->getPropertyValueString(name), QString("TRUE"));
+        QVERIFY(step->propertyManager()->containsProperty(name)->matchesDefault());
+    }
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", "make");
+    step->propertyManager()->setPropertyValueString("Additional Arguments", "-j4");
+    QCOMPARE(step->displayName(), QString("make -j4"));
+    QCOMPARE(step->getDependentFiles(), QStringList()); // no design, no top-level file
+
+    // An empty working folder means the build's target folder, never "/".
+    configuration.target = m_work->filePath("target");
+    configuration.refresh();
+    QCOMPARE(step->workingDirectory(), QDir::cleanPath(m_work->filePath("target")));
+    step->propertyManager()->setPropertyValueString("Working Directory", "%{buildTargetPath}/sub");
+    configuration.refresh();
+    QCOMPARE(step->workingDirectory(), QDir::cleanPath(m_work->filePath("target")) + "/sub");
+}
+
+QTEST_MAIN(tst_BuildRun)
+#include "tst_buildrun.moc"
