@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "itemcommands.h"
 
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 
@@ -116,12 +117,13 @@ int CallFile(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         return set(interp, file, argc, argv, usage);
     if (sub == QLatin1String("exists") && argc == 2)
         return answer(interp, file->exists() ? QStringLiteral("true") : QStringLiteral("false"), TCL_OK);
-    if (sub == QLatin1String("open") && argc == 2)
-        // Files open in the workbench's editors, which this build does not host.
-        return answer(interp,
-                      QStringLiteral("Cannot open file \"%1\": editor hosting is not available in this build")
-                          .arg(pathOf(file)),
-                      TCL_ERROR);
+    if (sub == QLatin1String("open") && argc == 2) {
+        // An editor open on the file is reused; a file handed to the desktop's
+        // opener has no editor and answers false.
+        const bool opened =
+            TervalonCore::EditorManager::instance()->createEditorForPath(file->actualFilePath(), nullptr, QString(), true, false);
+        return answer(interp, opened ? QStringLiteral("true") : QStringLiteral("false"), opened ? TCL_OK : TCL_ERROR);
+    }
     if (sub == QLatin1String("property"))
         return propertyCommand(interp, {file, QStringLiteral("file"), pathOf(file)}, argc, argv, usage);
     return answer(interp, usage, TCL_ERROR);

@@ -16,6 +16,8 @@
 #include <appcore/shortcutconflicts.h>
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
+#include <editors/editormanager.h>
+#include <interfaces/ieditor.h>
 #include <manager/designmanager.h>
 #include <scripts/scriptmanager.h>
 #include <versioncontrol/vcsmanager.h>
@@ -121,12 +123,19 @@ void processCommandLine(const QStringList& arguments)
         projects->openProject(commandLine.projectPath);
 
     if (!commandLine.filePath.isEmpty()) {
-        // The editor manager opens the file here (EditorManager::createEditorForPath with the
-        // editor name, then the line and column and the file-system side widget's folder).
-        Logging::Logger::instance()->logPriorityMessage(
-            QString(), Logging::Logger::Error,
-            QCoreApplication::translate("main", "Cannot open \"%1\": no editor is available in this "
-                                                "version.").arg(commandLine.filePath));
+        EditorManager* editors = EditorManager::instance();
+        QString error;
+        if (!editors->createEditorForPath(commandLine.filePath, &error, commandLine.editorName, true, true)) {
+            // Handed to another program or refused: the reason, if any, is logged.
+            if (!error.isEmpty())
+                Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, error);
+            return;
+        }
+        if (commandLine.line != 0 || commandLine.column != 0) {
+            if (Interfaces::IEditor* editor = editors->editingModeActiveEditor())
+                editor->gotoLine(commandLine.line, commandLine.column);
+        }
+        editors->editingModeSetFileSystemSideWidgetPath(commandLine.fileFolder);
         return;
     }
     DesignManagerLink::addDesignFromArguments(arguments);
@@ -174,7 +183,8 @@ void finalizeManagers()
     DesignManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the design structure manager."));
     DesignStructureManager::instance()->finalize();
-    // The editor manager finalises here.
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the editor manager."));
+    EditorManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the notification manager."));
     NotificationManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the version-control manager."));
@@ -299,7 +309,7 @@ int main(int argc, char* argv[])
 
     core->initializePlugins();
     DesignStructureManager::instance()->initialize();
-    // EditorManager::initialize(15) runs here.
+    EditorManager::instance()->initialize(EditorManager::InitAll);
     tcl_scripting_mode = new TclScripting::TclScriptManager(interp);
     tcl_scripting_mode->initializeMode();
     TervalonCore::ScriptManager::instance()->initialize();

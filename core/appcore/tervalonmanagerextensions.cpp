@@ -5,6 +5,7 @@
 
 #include "designmanagerlink.h"
 
+#include <editors/editormanager.h>
 #include <manager/designmanager.h>
 
 #include <QSettings>
@@ -77,12 +78,13 @@ QList<int> TervalonManager::designBasedExtensionModes() const
 void TervalonManager::hideDesignBasedSideWidgets()
 {
     DesignManager::instance()->hideSideWidgetsDock();
-    // The Editing mode's dock follows with the editor manager.
+    EditorManager::instance()->hideSideWidgetsDock();
 }
 
 void TervalonManager::showDesignBasedSideWidgets()
 {
     DesignManager::instance()->showSideWidgetsDock();
+    EditorManager::instance()->showSideWidgetsDock();
 }
 
 void TervalonManager::showSideWidgets()

@@ -7,6 +7,9 @@
 #include "defaultconfigpages.h"
 #include "designmanagerlink.h"
 
+#include <editors/configpagedefaulteditors.h>
+#include <editors/editormanager.h>
+#include <interfaces/ieditor.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <structures/configpagedesigntargets.h>
@@ -100,7 +103,8 @@ void TervalonManager::initMenuBarsIDE()
 {
     connect(DesignManager::instance(), &DesignManager::activeDesignChanged, this,
             &TervalonManager::updateApplicationWindowTitle);
-    // The editor manager's active-editor signal joins the title with it.
+    connect(EditorManager::instance(), &EditorManager::editingModeActiveEditorChanged, this,
+            &TervalonManager::updateApplicationWindowTitle);
     connect(ProjectManagement::ProjectManager::instance(), &ProjectManagement::ProjectManager::currentProjectChanged,
             this, &TervalonManager::updateApplicationWindowTitle);
 
@@ -122,7 +126,7 @@ void TervalonManager::initMenuBarsIDE()
     const QString settingsId = QStringLiteral("File.Settings");
     file->addMenu(ProjectManagement::ProjectManager::instance()->recentProjectsMenuContainer(), settingsId);
     file->addMenu(DesignManager::instance()->recentDesignsMenuContainer(), settingsId);
-    // The editor manager's recent menu follows here once it exists.
+    file->addMenu(EditorManager::instance()->recentFilesMenuContainer(), settingsId);
     file->addSeparator(settingsId);
 }
 
@@ -290,7 +294,8 @@ void TervalonManager::initDefaultConfigPagesIDE()
     pages.shortcutPage = actions()->commandEditor();
     pages.designTargetsPage = new ConfigPageDesignTargets;
     pages.vcsGeneralPage = new ConfigPageVcsGeneral;
-    // The repositories, linked scripts and default editors pages join with
+    pages.defaultEditorsPage = new ConfigPageDefaultEditors;
+    // The repositories and linked scripts pages join with
     // their subsystems.
     DefaultConfigPages::registerAll(DesignManager::instance()->localSettingsPath(), pages);
 }

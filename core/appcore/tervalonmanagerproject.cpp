@@ -5,7 +5,9 @@
 
 #include "designmanagerlink.h"
 
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/ieditor.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -181,9 +183,9 @@ void TervalonManager::updateApplicationWindowTitle()
     ProjectManagement::Interfaces::IProject* project = ProjectManagement::ProjectManager::instance()->currentProject();
     d->currentProject = project;
     d->currentProjectObject = project ? project->objectBase() : nullptr;
-    // The Editing mode's active editor joins the title with the editor manager.
-    d->activeEditor = nullptr;
-    d->activeEditorObject = nullptr;
+    Interfaces::IEditor* editor = EditorManager::instance()->editingModeActiveEditor();
+    d->activeEditor = editor ? editor->objectBase() : nullptr;
+    d->activeEditorObject = d->activeEditor;
 
     const auto follow = [this](QObject* object, const char* signal) {
         if (object)
@@ -207,8 +209,9 @@ void TervalonManager::updateApplicationWindowTitle()
         title = projectPart + separator + application;
     else if (design)
         title = designPart + separator + application;
-    else if (d->activeEditorObject)
-        title = d->activeEditorObject->property("displayName").toString() + separator + application;
+    else if (editor && d->activeEditorObject)
+        title = editor->displayName() + (editor->isModified() ? QStringLiteral("*") : QString()) + separator
+              + application;
     d->mainWindow->setWindowTitle(title);
 }
 

@@ -3,8 +3,13 @@
 #include "designmanager.h"
 #include "ui_openitemspopupdialog.h"
 
+#include <editors/editormanager.h>
+#include <interfaces/idocument.h>
+#include <interfaces/ieditor.h>
+
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMap>
 
 namespace TervalonCore {
 
@@ -36,6 +41,16 @@ void OpenItemsPopupDialog::refresh()
         }
         rows = DesignManager::instance()->openDesignIds();
         rows.sort();
+    } else {
+        EditorManager* editors = EditorManager::instance();
+        if (keep.isEmpty() && editors->editingModeActiveEditor())
+            keep = editors->editingModeActiveEditor()->displayName();
+        // One row per display name: a later editor of the same name wins.
+        QMap<QString, QString> byName;
+        for (Interfaces::IEditor* editor : editors->editingModeAllEditors())
+            byName.insert(editor->displayName(), editor->document() ? editor->document()->fileName() : QString());
+        rows = byName.keys();
+        m_filePaths = byName.values();
     }
     ui->listWidget->clear();
     ui->listWidget->addItems(rows);
@@ -145,8 +160,21 @@ void OpenItemsPopupDialog::selectItem(QListWidgetItem* item)
 {
     if (!item)
         return;
-    if (m_mode == OpenDesigns)
+    if (m_mode == OpenDesigns) {
         DesignManager::instance()->setActiveDesign(item->text());
+        return;
+    }
+    const int row = ui->listWidget->row(item);
+    if (row < 0 || row >= m_filePaths.size())
+        return;
+    EditorManager* editors = EditorManager::instance();
+    if (Interfaces::IEditor* editor = editors->editingModeEditorForPath(m_filePaths.at(row)))
+        editors->editingModeSetActiveEditor(editor, true);
+}
+
+QListWidget* OpenItemsPopupDialog::listWidget() const
+{
+    return ui->listWidget;
 }
 
 } // namespace TervalonCore

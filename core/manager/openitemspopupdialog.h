@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class QListWidget;
 class QListWidgetItem;
 
 namespace Ui {
@@ -13,14 +14,13 @@ class OpenItemsPopupDialog;
 namespace TervalonCore {
 
 // The small frameless list that pops up while the user cycles through the
-// open designs with the keyboard: hold a modifier, step with the next or
-// previous shortcut, release the modifier to go to the selected design.
+// open designs or editors with the keyboard: hold a modifier, step with the next or
+// previous shortcut, release the modifier to go to the selected item.
 class TERVALONCORE_EXPORT OpenItemsPopupDialog : public QFrame
 {
     Q_OBJECT
 
 public:
-    // Only the open designs are listed so far; editors have no listing yet.
     enum ListingMode { OpenDesigns = 0, OpenEditors = 1 };
 
     explicit OpenItemsPopupDialog(ListingMode mode = OpenDesigns, QWidget* parent = nullptr);
@@ -37,6 +37,7 @@ public:
     // The first item with exactly this text; nothing when none has it.
     void setCurrentItem(const QString& name);
     void setVisible(bool visible) override;
+    QListWidget* listWidget() const;
 
 public slots:
     void selectAndHide();
@@ -54,6 +55,8 @@ private:
 
     Ui::OpenItemsPopupDialog* ui;
     ListingMode m_mode;
+    // The editors mode's file paths, row for row, until the next refresh.
+    QStringList m_filePaths;
 };
 
 } // namespace TervalonCore

@@ -5,6 +5,7 @@
 
 #include "designiteminfowidget.h"
 
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignviewextensions.h>
 #include <items/designfile.h>
@@ -33,7 +34,6 @@ namespace TervalonCore {
 namespace {
 
 // What the view cannot offer until the subsystems behind it exist.
-const char s_noEditors[] = "No editors are available: files open with the desktop's handler (double click).";
 const char s_noSync[] = "Syncing with the working folder is not available in this build.";
 const char s_noAddItems[] = "Adding files from the working folder is not available in this build.";
 
@@ -142,11 +142,17 @@ void DesignItemsWidget::updateContextMenu()
 
 void DesignItemsWidget::fillFileMenu(DesignFile* file)
 {
-    Q_UNUSED(file)
-    d->openFileMenu->setEnabled(false);
-    d->openFileMenu->setToolTip(tr(s_noEditors));
-    d->openFileMenu->menuAction()->setStatusTip(tr(s_noEditors));
-    d->openFileMenu->menuAction()->setEnabled(false);
+    const bool exists = file && file->exists();
+    d->openFileMenu->setEnabled(exists);
+    d->openFileMenu->menuAction()->setEnabled(exists);
+    if (!exists)
+        return;
+    for (const QString& name : EditorManager::instance()->editorNamesForPath(file->actualFilePath())) {
+        auto action = new QAction(name, this);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, &DesignItemsWidget::handleFileEditorRequested);
+        d->openFileMenu->addAction(action);
+    }
 }
 
 void DesignItemsWidget::addExtensionContributions(AbstractDesignLinkedItem* item, bool tell_state)
@@ -181,22 +187,34 @@ bool DesignItemsWidget::eventFilter(QObject* object, QEvent* event)
 void DesignItemsWidget::handle_itemDoubleClick(QObject* obj)
 {
     Q_UNUSED(obj)
-    // Without editors every file opens with the desktop's handler.
     auto* file = qobject_cast<DesignFile*>(d->currentItem.data());
     if (!file)
         return;
     const QString path = file->actualFilePath();
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info,
-                                                QStringLiteral("Successfully opened file path at: %1").arg(path));
-    else
-        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error,
-                                                        QStringLiteral("Failed to open file path at: %1").arg(path));
+    EditorManager* editors = EditorManager::instance();
+    QStringList names = editors->editorNamesForPath(path);
+    names.removeAll(QStringLiteral("Binary Editor"));
+    names.removeAll(EditorManager::externalEditorName());
+    if (names.isEmpty() && editors->openPathExternally(path, nullptr, true))
+        return;
+    editors->openPath(path, nullptr);
 }
 
 void DesignItemsWidget::handleFileEditorRequested()
 {
-    // Editors are not part of this build; the "Open File" entries stay disabled.
+    auto* file = qobject_cast<DesignFile*>(d->currentItem.data());
+    QObject* action = sender();
+    if (!file || !action)
+        return;
+    const QString name = action->objectName();
+    QString error;
+    bool opened = false;
+    if (name == EditorManager::externalEditorName())
+        opened = EditorManager::instance()->openPathExternally(file->actualFilePath(), &error, true);
+    else
+        opened = EditorManager::instance()->createEditorForPath(file->actualFilePath(), &error, name, true, true);
+    if (!opened)
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, error);
 }
 
 void DesignItemsWidget::handle_actionOpenFolder_Triggered()

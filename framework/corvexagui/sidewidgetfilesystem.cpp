@@ -75,6 +75,26 @@ void SideWidgetFileSystem::handleUp()
         setPath(dir.absolutePath());
 }
 
+void SideWidgetFileSystem::selectPath(const QString& path)
+{
+    if (!m_model)
+        return;
+    const QModelIndex index = path.isEmpty() ? QModelIndex() : m_model->index(path);
+    if (!index.isValid()) {
+        m_ui->treeView->clearSelection();
+        m_ui->treeView->setCurrentIndex(QModelIndex());
+        return;
+    }
+    m_ui->treeView->setCurrentIndex(index);
+    m_ui->treeView->scrollTo(index);
+}
+
+QString SideWidgetFileSystem::selectedPath() const
+{
+    const QModelIndex index = m_ui->treeView->currentIndex();
+    return m_model && index.isValid() ? m_model->filePath(index) : QString();
+}
+
 void SideWidgetFileSystem::handleDoubleClicked(const QModelIndex& index)
 {
     if (!m_model)

@@ -28,6 +28,10 @@ public:
     // False, leaving the shown folder alone, when the folder does not exist.
     bool setPath(const QString& path);
     void releasePath();
+    // Marks the file or folder in the view; a path outside the shown folder
+    // clears the mark.
+    void selectPath(const QString& path);
+    QString selectedPath() const;
 
 signals:
     void requestEditor(const QString& file_path);

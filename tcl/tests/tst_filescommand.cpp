@@ -50,6 +50,9 @@ private:
 void tst_FilesCommand::initTestCase()
 {
     initialize(m_session.path());
+    TestSupport::installStandInProgram(
+        QStringLiteral("xdg-open"),
+        QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\n").arg(m_session.filePath(QStringLiteral("opened.txt"))).toUtf8());
 }
 
 void tst_FilesCommand::init()
@@ -340,8 +343,8 @@ void tst_FilesCommand::activeFile()
         // Outside any working copy, no version control system manages the file.
         {"sfile get revision", TCL_OK, "Unversioned"},
         {"sfile get vcs", TCL_OK, "Unversioned"},
-        {"sfile open", TCL_ERROR,
-         QStringLiteral("Cannot open file \"%1\": editor hosting is not available in this build").arg(vhdl)},
+        // No editor opens VHDL here: the desktop's opener gets the file.
+        {"sfile open", TCL_ERROR, "false"},
         {"sfile set actual_path {{wf}/moved away.vhd}", TCL_OK,
          QStringLiteral("Requested actual file path change on file \"%1\". Changed to \"%2\"")
              .arg(vhdl, path(QStringLiteral("moved away.vhd")))},
@@ -358,6 +361,7 @@ void tst_FilesCommand::activeFile()
             QCOMPARE(evaluation.result, step.result);
     }
     QVERIFY(QFile::exists(vhdl)); // a new path moves nothing on disk
+    QTRY_COMPARE(TestSupport::readFile(m_session.filePath(QStringLiteral("opened.txt"))), (vhdl + "\n").toUtf8());
 }
 
 void tst_FilesCommand::itemProperties_data()

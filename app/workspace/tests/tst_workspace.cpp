@@ -152,6 +152,7 @@ private slots:
     void startLoadsPluginsAndClosesInOrder();
     void runCountAndWindowSettingsPersist();
     void designGivenWithInputOptionIsOpened();
+    void fileGivenWithExternalEditorRunsTheCustomCommand();
 };
 
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
@@ -306,6 +307,37 @@ void tst_Workspace::designGivenWithInputOptionIsOpened()
     QVERIFY(saved != written);
     QVERIFY(saved.contains("<spirit:name>fifo</spirit:name>"));
     QCOMPARE(home.setting("Designs/General/recent_design_stack").toStringList(), QStringList{path});
+}
+
+// The user's own editor for text files gets the file named on the command
+// line as one argument, once, although its path holds blanks.
+void tst_Workspace::fileGivenWithExternalEditorRunsTheCustomCommand()
+{
+    Home home;
+    const QString record = home.path() + "/record.log";
+    const QString editor = home.path() + "/my tools/editor.sh";
+    QVERIFY(QDir().mkpath(QFileInfo(editor).path()));
+    QFile script(editor);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(record).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeUser);
+    const QString notes = home.path() + "/my notes/notes.txt";
+    QVERIFY(QDir().mkpath(QFileInfo(notes).path()));
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("remember\n");
+    file.close();
+    {
+        QVERIFY(QDir().mkpath(home.sessionPath()));
+        QSettings settings(home.settingsPath(), QSettings::IniFormat);
+        settings.setValue("Editing/use_custom_text_editor", true);
+        settings.setValue("Editing/custom_text_editor_command", "{" + editor + "} %{FILE_PATH}");
+    }
+    QCOMPARE(startAndClose(home, {notes, "-e", "External Editor"}), 0);
+    QTRY_COMPARE(readAll(record), (notes + "\n").toUtf8());
+    const QByteArray log = readAll(home.sessionLogPath());
+    QVERIFY2(!log.contains("Cannot open"), log.constData());
 }
 
 QTEST_MAIN(tst_Workspace)

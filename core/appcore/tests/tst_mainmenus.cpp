@@ -89,8 +89,9 @@ void tst_MainMenus::fileMenu()
              (QStringList{"menu:&New", "Open", "-", "Save File", "Save File As", "Save All Files",
                           "Revert File To Saved", "Close File", "Close All Files", "Close All Except Current File",
                           "Print File", "-", "Save Project", "Save Project As...", "Close Project", "-",
-                          "menu:Recent Projects", "menu:Recent Designs", "-", "Settings", "Configuration Wizard", "-", "Exit"}));
-    // Placeholders wait for the editors; the live commands work at once.
+                          "menu:Recent Projects", "menu:Recent Designs", "menu:Recent Files", "-", "Settings",
+                          "Configuration Wizard", "-", "Exit"}));
+    // Placeholders wait for the editor manager's actions; the live commands work at once.
     QVERIFY(actions()->command("File.Open")->isPlaceholder());
     QCOMPARE(actions()->command("File.Open")->category().toString(), QStringLiteral("Current File"));
     QVERIFY(!actions()->command("File.Exit")->isPlaceholder());

@@ -119,12 +119,12 @@ void tst_DesignItemsWidget::menuStates_data()
     const QString tail = QStringLiteral(" - Extension Action - Properties");
     QTest::newRow("file in the working folder, not at its place")
         << QStringList{"misplaced"}
-        << "Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+        << "Open File Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
            "Move To Working Folder(off) Relocate In Working Folder - Delete Make Copy Remove Rename "
            "Append Current Version Number Set Display Name Set As Top Level" + tail;
     QTest::newRow("file at its place")
         << QStringList{"placed"}
-        << "Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+        << "Open File Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
            "Move To Working Folder(off) Relocate In Working Folder(off) - Delete Make Copy Remove Rename "
            "Append Current Version Number Set Display Name Set As Top Level" + tail;
     QTest::newRow("missing file")
@@ -134,12 +134,12 @@ void tst_DesignItemsWidget::menuStates_data()
            "Rename(off) Append Current Version Number(off) Set Display Name Set As Top Level" + tail;
     QTest::newRow("file outside the working folder")
         << QStringList{"outside"}
-        << "Open File(off) Open Path Open Relative To Path(off) Copy Path To Clipboard - Copy To Working Folder "
+        << "Open File Open Path Open Relative To Path(off) Copy Path To Clipboard - Copy To Working Folder "
            "Move To Working Folder Relocate In Working Folder(off) - Delete Make Copy Remove Rename "
            "Append Current Version Number Set Display Name Set As Top Level" + tail;
     QTest::newRow("file that cannot be the top level")
         << QStringList{"notes"}
-        << "Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
+        << "Open File Open Path Open Relative To Path Copy Path To Clipboard - Copy To Working Folder(off) "
            "Move To Working Folder(off) Relocate In Working Folder(off) - Delete Make Copy Remove Rename "
            "Append Current Version Number Set Display Name Set As Top Level(off)" + tail;
     QTest::newRow("folder")
@@ -183,7 +183,7 @@ void tst_DesignItemsWidget::readOnlyAndLock()
     QVERIFY(extension->stateCalls > calls);
     QVERIFY(extension->lastReadOnly);
     QCOMPARE(menuEntries().join(QLatin1Char(' ')),
-             QStringLiteral("Open File(off) Open Path Open Relative To Path Copy Path To Clipboard - "
+             QStringLiteral("Open File Open Path Open Relative To Path Copy Path To Clipboard - "
                             "Copy To Working Folder(off) Move To Working Folder(off) Relocate In Working Folder(off) - "
                             "Delete(off) Make Copy(off) Remove(off) Rename(off) Append Current Version Number(off) "
                             "Set Display Name(off) Set As Top Level(off) - Extension Action - Properties"));
