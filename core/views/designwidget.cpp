@@ -120,14 +120,8 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
         QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")), tr("Delete Restore Point"), this);
     d->actionShowVersionChanges = new QAction(tr("Show Changes Between Selected Versions"), this);
     d->actionShowVersionChanges->setEnabled(false);
-    // Restore points are taken by version steps, which the version-step
-    // wizard makes: until it is part of the workbench there is none to open.
-    d->actionOpenRestorePoint->setVisible(false);
-    d->actionDeleteRestorePoint->setVisible(false);
-    d->actionNewVersionStep = new QAction(tr("New Version Step"), this);
-    d->actionNewVersionStep->setEnabled(false);
-    d->actionNewVersionStep->setToolTip(tr("Stepping the version needs the version-step wizard, "
-                                           "which this workbench does not include yet."));
+    d->actionNewVersionStep = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/add_16x16.png")),
+                                          tr("New Version Step"), this);
     connect(d->actionNewVersionStep, &QAction::triggered, this, &DesignWidget::handle_DesignVersionStepRequest);
     connect(d->actionOpenRestorePoint, &QAction::triggered, this, &DesignWidget::openRestorePoint);
     connect(d->actionDeleteRestorePoint, &QAction::triggered, this, &DesignWidget::removeRestorePoint);

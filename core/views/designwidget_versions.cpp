@@ -7,6 +7,9 @@
 #include "ui_designwidget.h"
 
 #include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <versioncontrol/versionstepwizard.h>
+#include <versioning/designdiff.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/guardedremoval.h>
@@ -18,7 +21,10 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSettings>
 #include <QTableView>
+
+#include <memory>
 
 namespace TervalonCore {
 
@@ -26,12 +32,14 @@ void DesignWidget::handle_DesignVersionStepRequest()
 {
     if (!hasDesign())
         return;
-    // The action that leads here stays disabled until the version-step
-    // wizard is part of the workbench; say so rather than do nothing.
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("Cannot step the version of design \"%1\": the version-step wizard is not part of this workbench yet.")
-            .arg(d->design->designName()));
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    std::unique_ptr<DesignDiff> diff;
+    if (settings.value(QStringLiteral("Designs/General/automatic_version_step_diffs"), false).toBool())
+        diff.reset(d->design->previousVersionDiff(AllDesignItems));
+    VersionStepWizard wizard(d->design, diff.get());
+    wizard.initialize();
+    wizard.setCurrentVersionDescriptionText(ui->txtVersionCurrent->toPlainText());
+    wizard.exec();
 }
 
 void DesignWidget::handle_DesignVersionChanged()
@@ -121,10 +129,11 @@ void DesignWidget::openRestorePoint()
 {
     if (!d->selectedVersionStep)
         return;
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("Cannot open the restore point at \"%1\": restore points are not part of this workbench yet.")
-            .arg(d->selectedVersionStep->checkpointDesignArchivePath()));
+    // The options with which the workbench opens design files elsewhere;
+    // failures are the manager's to report.
+    DesignManager::instance()->addDesignFromFile(d->selectedVersionStep->checkpointDesignArchivePath(), QString(),
+                                                 AllDesignItems,
+                                                 Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr, true);
 }
 
 void DesignWidget::removeRestorePoint()

@@ -37,7 +37,7 @@ CommonParsers::CommonParsers(QObject* parent)
     , d(std::make_unique<CommonParsersData>())
 {
     setObjectName(pluginName());
-    d->serviceObjects = {&d->viewExtensions, &d->propertyProvider};
+    d->serviceObjects = {&d->viewExtensions, &d->propertyProvider, &d->tabProvider};
     createTasks();
     createActions();
 }

@@ -5,6 +5,7 @@
 
 #include <archiving/zipper.h>
 #include <designs/designconstructor.h>
+#include <views/designtabdefaultprovider.h>
 
 #include <QList>
 #include <QObject>
@@ -60,6 +61,8 @@ struct CommonParsersData
     QLineEdit* ignoreFilesEdit = nullptr;
 
     AvailablePropertyProvider propertyProvider;
+    // Gives every design widget its "Parameters" tab.
+    TervalonCore::DesignTabDefaultProvider tabProvider;
 
     // What initialize() publishes, in order: the view extensions, the design
     // tab provider and the property provider, as they become available.

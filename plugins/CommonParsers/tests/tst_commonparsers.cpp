@@ -96,8 +96,9 @@ void tst_CommonParsers::pluginObject()
     }
 
     // Initialisation and finalisation never fail; initialisation publishes the
-    // view extensions and the property provider (not the plug-in itself, which
-    // the plug-in manager places), finalisation leaves them there.
+    // view extensions, the property provider and the design tab provider (not
+    // the plug-in itself, which the plug-in manager places), finalisation
+    // leaves them there.
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     const QList<QObject*> before = pool->registeredObjects();
     QString error;
@@ -106,11 +107,13 @@ void tst_CommonParsers::pluginObject()
     QVERIFY(error.isEmpty());
     QVERIFY(!pool->isRegistered(m_plugin));
     const QList<QObject*> published = pool->registeredObjects().mid(before.size());
-    QCOMPARE(published.size(), 2);
+    QCOMPARE(published.size(), 3);
     QCOMPARE(published.at(0)->objectName(), QStringLiteral("StandardDesignViewExtensions"));
     QVERIFY(published.at(1)->qt_metacast("com.Corvexa.Core.IAvailablePropertyProvider/1.0"));
+    QVERIFY(published.at(2)->qt_metacast("com.Core.Interfaces.IDesignTabProvider/1.0"));
+    QCOMPARE(published.at(2)->objectName(), QStringLiteral("Default Design Tab Provider"));
     plugin->finalize();
-    QCOMPARE(pool->registeredObjects().size(), before.size() + 2);
+    QCOMPARE(pool->registeredObjects().size(), before.size() + 3);
 
     // Exactly the two export actions are application commands.
     CoreGui::ActionManager* manager = CoreGui::CorvexaApplication::actionManager();
