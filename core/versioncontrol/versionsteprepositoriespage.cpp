@@ -1,12 +1,13 @@
 #include "versionsteprepositoriespage.h"
 #include "ui_versionsteprepositoriespage.h"
 
+#include "vcsstatuswidget.h"
+
 #include <interfaces/idesign.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace TervalonCore {
 
@@ -38,28 +39,29 @@ void VersionStepRepositoriesPage::initializePage()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_paths = m_design->versionControlledPaths();
         if (!m_paths.isEmpty()) {
-            // Committing from here needs the status dialog; until the
-            // workbench has it, the page says so rather than offering nothing.
             delete m_ui->widgetVcsStatusWidgetHolder->layout();
             auto* layout = new QHBoxLayout(m_ui->widgetVcsStatusWidgetHolder);
             layout->setContentsMargins(0, 0, 0, 0);
-            QStringList lines;
-            for (const VersionControlledPath& path : std::as_const(m_paths))
-                lines << QDir::toNativeSeparators(path.path);
-            auto* message = new QLabel(
-                tr("Committing and tagging from this wizard is not available yet. Commit and tag these "
-                   "repositories with your version control client before you step the version:<br><br>%1")
-                    .arg(lines.join(QStringLiteral("<br>"))));
-            message->setObjectName(QStringLiteral("lblStatusDialogUnavailable"));
-            message->setWordWrap(true);
-            message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-            layout->addWidget(message);
+            m_statusWidget = new VcsStatusWidget(VcsStatusWidget::ModeEmbedded);
+            m_statusWidget->initForDesign(m_design, false);
+            m_statusWidget->layout()->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(m_statusWidget);
+            connect(m_statusWidget, &VcsStatusWidget::commitCompleted, this,
+                    &VersionStepRepositoriesPage::handleCommitCompleted);
+            connect(m_statusWidget, &VcsStatusWidget::repositoryAnalyzed, this,
+                    &VersionStepRepositoriesPage::handleRepositoryAnalyzed);
         }
         QApplication::restoreOverrideCursor();
         m_initialized = true;
     }
     m_ui->widgetNoVersionControlledPaths->setVisible(m_paths.isEmpty());
     m_ui->widgetVcsStatusWidgetHolder->setVisible(!m_paths.isEmpty());
+    if (m_statusWidget) {
+        const QString message = proposedCommitMessage();
+        if (!message.isEmpty())
+            m_statusWidget->setCommitMessage(message);
+        m_statusWidget->setCommitTag(m_design->designId(QStringLiteral(".")));
+    }
 }
 
 QString VersionStepRepositoriesPage::proposedCommitMessage() const

@@ -15,6 +15,7 @@ class VersionStepRepositoriesPage;
 
 namespace TervalonCore {
 
+class VcsStatusWidget;
 namespace Interfaces {
 class IDesign;
 }
@@ -34,6 +35,8 @@ public:
     void initializePage() override;
     QMap<QString, QString> commitedTags() const { return m_commitedTags; }
     QList<VersionControlledPath> versionControlledPaths() const { return m_paths; }
+    // The embedded status dialog; null while the design has no version-controlled paths.
+    VcsStatusWidget* statusWidget() const { return m_statusWidget; }
     // The commit message the page proposes from the descriptions, or empty
     // when both are empty.
     QString proposedCommitMessage() const;
@@ -50,6 +53,7 @@ private:
     Interfaces::IDesign* m_design;
     QList<VersionControlledPath> m_paths;
     bool m_initialized = false;
+    VcsStatusWidget* m_statusWidget = nullptr;
     QMap<QString, QString> m_commitedTags;
 };
 

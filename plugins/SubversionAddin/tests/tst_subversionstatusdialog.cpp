@@ -1,0 +1,398 @@
+#include <SubversionAddin/subversionvcs.h>
+
+#include <manager/designmanager.h>
+#include <versioncontrol/vcsmanager.h>
+#include <versioncontrol/vcsstatuswidget.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TervalonCore;
+
+namespace {
+
+QString runText(const QString& folder, const QStringList& arguments, bool* ok = nullptr)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    QStringList all = arguments;
+    all.insert(1, QStringLiteral("--non-interactive"));
+    process.start(QStringLiteral("svn"), all);
+    const bool finished = process.waitForFinished(30000) && process.exitCode() == 0;
+    if (!finished)
+        qWarning() << arguments << process.readAllStandardError();
+    if (ok)
+        *ok = finished;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool svn(const QString& folder, const QStringList& arguments)
+{
+    bool ok = false;
+    runText(folder, arguments, &ok);
+    return ok;
+}
+
+bool write(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QMap<QString, QString> status(const QString& folder)
+{
+    QMap<QString, QString> states;
+    const QStringList lines = runText(folder, {QStringLiteral("status")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        states.insert(line.mid(8).trimmed(), line.left(1));
+    return states;
+}
+
+template<typename T>
+T* child(QWidget* parent, const char* name)
+{
+    T* widget = parent->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qFatal("missing widget %s", name);
+    return widget;
+}
+
+QAction* action(VcsStatusWidget* dialog, const char* text)
+{
+    for (QAction* candidate : dialog->contextMenu()->actions()) {
+        if (candidate->text() == QLatin1String(text))
+            return candidate;
+    }
+    qFatal("missing action %s", text);
+    return nullptr;
+}
+
+QStringList visibleActions(VcsStatusWidget* dialog)
+{
+    QStringList texts;
+    for (QAction* candidate : dialog->contextMenu()->actions()) {
+        if (!candidate->isSeparator() && candidate->isVisible())
+            texts << candidate->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class tst_SubversionStatusDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void bindingMessages();
+    void verboseAndQuietQueries();
+    void checkButtonsAndCommitEnabling();
+    void commitSendsTheCheckedItems();
+    void tagging();
+    void outdatedCopyIsUpdated();
+    void contextMenuRevertAndDiff();
+    void deleteFromDiskAsksFirst();
+
+private:
+    QString trunk(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? m_wc + QStringLiteral("/trunk") : m_wc + QStringLiteral("/trunk/") + name;
+    }
+    QStringList listed(bool checked = false) const
+    {
+        QStringList relative;
+        for (const QString& path : m_dialog->listedPaths(checked))
+            relative << QDir(trunk()).relativeFilePath(path);
+        relative.sort();
+        return relative;
+    }
+
+    QTemporaryDir m_session;
+    QTemporaryDir m_dir;
+    QString m_wc;
+    QString m_other;
+    Plugins::SubversionVcs* m_vcs = nullptr;
+    QPointer<VcsStatusWidget> m_dialog;
+};
+
+void tst_SubversionStatusDialog::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    qputenv("HOME", m_dir.path().toUtf8());
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(DesignManager::instance());
+    const QString repo = m_dir.filePath(QStringLiteral("repo"));
+    QProcess admin;
+    admin.start(QStringLiteral("svnadmin"), {QStringLiteral("create"), repo});
+    QVERIFY(admin.waitForFinished(30000) && admin.exitCode() == 0);
+    const QString url = QStringLiteral("file://") + repo;
+    m_wc = m_dir.filePath(QStringLiteral("wc"));
+    m_other = m_dir.filePath(QStringLiteral("other"));
+    QVERIFY(svn(m_dir.path(), {QStringLiteral("checkout"), url, m_wc}));
+    QVERIFY(QDir().mkpath(m_wc + QStringLiteral("/tags")));
+    for (const char* name : {"a.vhd", "b.vhd", "gone.vhd"})
+        QVERIFY(write(trunk(QLatin1String(name)), "entity e is end;\n"));
+    QVERIFY(svn(m_wc, {QStringLiteral("add"), QStringLiteral("trunk"), QStringLiteral("tags")}));
+    QVERIFY(svn(m_wc, {QStringLiteral("commit"), QStringLiteral("-m"), QStringLiteral("layout")}));
+    QVERIFY(svn(m_wc, {QStringLiteral("update")}));
+    QVERIFY(svn(m_dir.path(), {QStringLiteral("checkout"), url, m_other}));
+
+    // The back-end lives on the manager's worker thread for the session.
+    m_vcs = new Plugins::SubversionVcs;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(m_vcs);
+    VcsManager::instance()->initialize();
+
+    // Four changes, ignored items and the ignore file.
+    QVERIFY(write(trunk(QStringLiteral("a.vhd")), "entity modified is end;\n"));
+    QVERIFY(QFile::remove(trunk(QStringLiteral("gone.vhd"))));
+    QVERIFY(write(trunk(QStringLiteral("newdir/inside.vhd")), "inside"));
+    QVERIFY(write(trunk(QStringLiteral("new.txt")), "new"));
+    QVERIFY(write(trunk(QStringLiteral("old.bak")), "ignored"));
+    QVERIFY(write(trunk(QStringLiteral("newdir/deep/c.BAK")), "ignored too"));
+    QVERIFY(write(trunk(QStringLiteral("build/out.txt")), "generated"));
+    QVERIFY(write(trunk(QStringLiteral("tervalonIgnore")), "*.bak\n   build*\n"));
+}
+
+void tst_SubversionStatusDialog::init()
+{
+    delete m_dialog;
+    m_dialog = new VcsStatusWidget(VcsStatusWidget::ModePathBrowsing);
+    m_dialog->show();
+}
+
+void tst_SubversionStatusDialog::bindingMessages()
+{
+    auto* message = child<QLabel>(m_dialog, "lblMessageText");
+    QVERIFY(m_dialog->rootPath().isEmpty());
+    m_dialog->initForPath(m_dir.filePath(QStringLiteral("nowhere")), true);
+    QCOMPARE(message->text(), QStringLiteral("Path does not exist."));
+    m_dialog->initForPath(m_dir.path(), true);
+    QCOMPARE(message->text(), QStringLiteral("Path is not version controlled."));
+    QVERIFY(!child<QWidget>(m_dialog, "widgetStatusContents")->isVisible());
+    // Embedded: no path row, no Close.
+    VcsStatusWidget embedded(VcsStatusWidget::ModeEmbedded);
+    embedded.show();
+    QVERIFY(!child<QWidget>(&embedded, "widgetPathSelection")->isVisible());
+    QVERIFY(!child<QPushButton>(&embedded, "btnClose")->isVisible());
+}
+
+void tst_SubversionStatusDialog::verboseAndQuietQueries()
+{
+    QSignalSpy analyzed(m_dialog.data(), &VcsStatusWidget::repositoryAnalyzed);
+    m_dialog->initForPath(trunk(), true);
+    QCOMPARE(m_dialog->currentVcs(), static_cast<Interfaces::IVersionControlSystem*>(m_vcs));
+    // The path's own root is not the design's: the query starts quiet.
+    QVERIFY(!child<QCheckBox>(m_dialog, "chkVerboseQuery")->isChecked());
+    QCOMPARE(listed(), (QStringList{"a.vhd", "gone.vhd"}));
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    QCOMPARE(listed(), (QStringList{"a.vhd", "gone.vhd", "new.txt", "newdir", "newdir/deep", "newdir/inside.vhd",
+                                    "tervalonIgnore"}));
+    QCOMPARE(analyzed.last().at(0).toString(), trunk());
+    QCOMPARE(analyzed.last().at(1).toInt(), 7);
+    // The versioned changes come checked.
+    QCOMPARE(listed(true), (QStringList{"a.vhd", "gone.vhd"}));
+    QCOMPARE(m_dialog->findVcsNodeForPath(trunk(QStringLiteral("a.vhd"))).state, VcsNode::StateModified);
+    QVERIFY(m_dialog->findVcsNodeForPath(trunk(QStringLiteral("b.vhd"))).path.isEmpty());
+}
+
+void tst_SubversionStatusDialog::checkButtonsAndCommitEnabling()
+{
+    m_dialog->initForPath(trunk(), true);
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    auto* commit = child<QPushButton>(m_dialog, "btnStart");
+    QCOMPARE(commit->text(), QStringLiteral("Commit"));
+    QVERIFY(commit->isEnabled());
+    QVERIFY(!child<QPushButton>(m_dialog, "btnCheckAdded")->isEnabled());
+    QVERIFY(child<QPushButton>(m_dialog, "btnCheckRemoved")->isEnabled());
+    QVERIFY(child<QPushButton>(m_dialog, "btnCheckUnversioned")->isEnabled());
+    QVERIFY(child<QPushButton>(m_dialog, "btnCheckDirectories")->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnCheckNone"), Qt::LeftButton);
+    QVERIFY(listed(true).isEmpty());
+    QVERIFY(!commit->isEnabled());
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnCheckModified"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnCheckRemoved"), Qt::LeftButton);
+    QCOMPARE(listed(true), (QStringList{"a.vhd", "gone.vhd"}));
+    QVERIFY(commit->isEnabled());
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnCheckNone"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnCheckDirectories"), Qt::LeftButton);
+    QCOMPARE(listed(true), (QStringList{"newdir", "newdir/deep"}));
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnCheckAll"), Qt::LeftButton);
+    QCOMPARE(listed(true), listed());
+}
+
+void tst_SubversionStatusDialog::commitSendsTheCheckedItems()
+{
+    m_dialog->initForPath(trunk(), true);
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    QSignalSpy completed(m_dialog.data(), &VcsStatusWidget::commitCompleted);
+    m_dialog->setCheckedPaths({QDir::toNativeSeparators(trunk(QStringLiteral("newdir"))),
+                               QDir::toNativeSeparators(trunk(QStringLiteral("gone.vhd")))});
+    m_dialog->setCommitMessage(QStringLiteral("two of four"));
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnStart"), Qt::LeftButton);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.first().at(1).value<Core::Interfaces::ITask::TaskResult>(),
+             Core::Interfaces::ITask::TaskSuccessful);
+
+    const QMap<QString, QString> states = status(trunk());
+    QCOMPARE(states.value(QStringLiteral("a.vhd")), QStringLiteral("M"));
+    QCOMPARE(states.value(QStringLiteral("new.txt")), QStringLiteral("?"));
+    QVERIFY(!states.contains(QStringLiteral("gone.vhd")));
+    QVERIFY(!states.contains(QStringLiteral("newdir")));
+    const QString log = runText(m_wc, {QStringLiteral("log"), QStringLiteral("-v"), QStringLiteral("-l1"),
+                                       QStringLiteral("--xml"), QStringLiteral("-r"), QStringLiteral("HEAD:1")});
+    QVERIFY2(log.contains(QStringLiteral("<msg>Tervalon Workspace : two of four</msg>")), qPrintable(log));
+    QCOMPARE(log.count(QStringLiteral("</path>")), 2);
+    // The dialog refreshed itself; the message is spent.
+    QVERIFY(child<QPlainTextEdit>(m_dialog, "txtCommitMessage")->toPlainText().isEmpty());
+    QVERIFY(!listed().contains(QStringLiteral("gone.vhd")));
+}
+
+void tst_SubversionStatusDialog::tagging()
+{
+    m_dialog->initForPath(trunk(), true);
+    QSignalSpy completed(m_dialog.data(), &VcsStatusWidget::commitCompleted);
+    const auto commitWithTag = [this](const QString& tag) {
+        m_dialog->setCheckedPaths({QDir::toNativeSeparators(trunk(QStringLiteral("a.vhd")))});
+        child<QCheckBox>(m_dialog, "chkAddTag")->setChecked(true);
+        m_dialog->setCommitTag(tag);
+        QTest::mouseClick(child<QPushButton>(m_dialog, "btnStart"), Qt::LeftButton);
+        QVERIFY(write(trunk(QStringLiteral("a.vhd")), QByteArray("entity again is end; -- ") + tag.toUtf8()));
+        m_dialog->refresh(false);
+    };
+    commitWithTag(QStringLiteral("v1"));
+    QCOMPARE(completed.last().at(2).toString(), QStringLiteral("v1"));
+    QVERIFY(QFileInfo::exists(m_wc + QStringLiteral("/tags/v1/trunk/a.vhd")));
+    QCOMPARE(status(m_wc).value(QStringLiteral("tags/v1")), QStringLiteral("A"));
+    // The same tag again and a name that leaves the tags folder fail, and
+    // change nothing: the commits themselves stand.
+    for (const QString& tag : {QStringLiteral("v1"), QStringLiteral("../x")}) {
+        const QMap<QString, QString> before = status(m_wc + QStringLiteral("/tags"));
+        commitWithTag(tag);
+        QCOMPARE(completed.last().at(1).value<Core::Interfaces::ITask::TaskResult>(),
+                 Core::Interfaces::ITask::TaskFailed);
+        QVERIFY(completed.last().at(2).toString().isEmpty());
+        QCOMPARE(status(m_wc + QStringLiteral("/tags")), before);
+    }
+    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/x")));
+    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/tags/x")));
+    QVERIFY(svn(m_wc, {QStringLiteral("revert"), QStringLiteral("--depth"), QStringLiteral("infinity"),
+                       QStringLiteral("tags")}));
+    QVERIFY(QDir(m_wc + QStringLiteral("/tags/v1")).removeRecursively());
+}
+
+void tst_SubversionStatusDialog::outdatedCopyIsUpdated()
+{
+    QVERIFY(svn(m_other, {QStringLiteral("update")}));
+    QVERIFY(write(m_other + QStringLiteral("/trunk/b.vhd"), "entity theirs is end;\n"));
+    QVERIFY(svn(m_other, {QStringLiteral("commit"), QStringLiteral("-m"), QStringLiteral("theirs")}));
+    m_dialog->initForPath(trunk(), true);
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    QVERIFY(m_dialog->workingCopyOutdated());
+    auto* button = child<QPushButton>(m_dialog, "btnStart");
+    QCOMPARE(button->text(), QStringLiteral("Update"));
+    QVERIFY(child<QLabel>(m_dialog, "lblMessageText")->isVisible());
+    QCOMPARE(child<QLabel>(m_dialog, "lblMessageText")->text(),
+             QStringLiteral("Your working copy is outdated (update needed)."));
+    QSignalSpy completed(m_dialog.data(), &VcsStatusWidget::commitCompleted);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(completed.size(), 0);
+    QFile updated(trunk(QStringLiteral("b.vhd")));
+    QVERIFY(updated.open(QIODevice::ReadOnly));
+    QCOMPARE(updated.readAll(), QByteArray("entity theirs is end;\n"));
+    QVERIFY(!m_dialog->workingCopyOutdated());
+    QCOMPARE(button->text(), QStringLiteral("Commit"));
+}
+
+void tst_SubversionStatusDialog::contextMenuRevertAndDiff()
+{
+    m_dialog->initForPath(trunk(), true);
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    const QString modified = QDir::toNativeSeparators(trunk(QStringLiteral("a.vhd")));
+    const QString unversioned = QDir::toNativeSeparators(trunk(QStringLiteral("new.txt")));
+    const QString folder = QDir::toNativeSeparators(trunk(QStringLiteral("newdir")));
+    QCOMPARE(m_dialog->findVcsNodeForPath(modified).state, VcsNode::StateModified);
+
+    // What a selection offers, without a design bound.
+    const struct
+    {
+        QStringList selection;
+        QStringList offered;
+    } rows[] = {
+        {{}, {}},
+        {{modified}, {"Diff", "Revert", "Open Item", "Open Item's Path"}},
+        {{unversioned}, {"Open Item", "Open Item's Path"}},
+        {{modified, unversioned}, {}},
+        {{QDir::toNativeSeparators(trunk(QStringLiteral("newdir/deep")))}, {"Open Item's Path"}},
+    };
+    for (const auto& row : rows) {
+        m_dialog->setSelectedPaths(row.selection);
+        QCOMPARE(visibleActions(m_dialog), row.offered);
+    }
+    Q_UNUSED(folder)
+
+    m_dialog->setSelectedPaths({modified});
+    action(m_dialog, "Diff")->trigger();
+    QWidget* diff = m_dialog->textWindows().last();
+    QCOMPARE(diff->windowTitle(), QStringLiteral("diff:a.vhd"));
+    QVERIFY(qobject_cast<QPlainTextEdit*>(diff)->toPlainText().contains(QStringLiteral("+entity again is end;")));
+    diff->close();
+    action(m_dialog, "Revert")->trigger();
+    QVERIFY(!status(trunk()).contains(QStringLiteral("a.vhd")));
+    QVERIFY(!m_dialog->listedPaths(false).contains(modified));
+}
+
+void tst_SubversionStatusDialog::deleteFromDiskAsksFirst()
+{
+    m_dialog->initForPath(trunk(), true);
+    child<QCheckBox>(m_dialog, "chkVerboseQuery")->setChecked(true);
+    const QString doomed = QDir::toNativeSeparators(trunk(QStringLiteral("new.txt")));
+    const QString folder = QDir::toNativeSeparators(trunk(QStringLiteral("newdir")));
+    QVERIFY(m_dialog->listedPaths(false).contains(doomed));
+    m_dialog->setSelectedPaths({doomed});
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::No);
+        action(m_dialog, "Delete From Disk")->trigger();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Delete From Disk")});
+    }
+    QVERIFY(QFileInfo::exists(doomed));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        action(m_dialog, "Delete From Disk")->trigger();
+    }
+    QVERIFY(!QFileInfo::exists(doomed));
+    QVERIFY(!m_dialog->listedPaths(false).contains(doomed));
+    // Its neighbours stay, versioned or not.
+    for (const char* name : {"a.vhd", "b.vhd", "old.bak", "tervalonIgnore", "newdir/inside.vhd"})
+        QVERIFY2(QFileInfo::exists(trunk(QLatin1String(name))), name);
+    // A folder is not deleted.
+    m_dialog->setSelectedPaths({folder});
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        action(m_dialog, "Delete From Disk")->trigger();
+    }
+    QVERIFY(QFileInfo::exists(trunk(QStringLiteral("newdir/inside.vhd"))));
+    QVERIFY(m_dialog->listedPaths(false).contains(folder));
+}
+
+QTEST_MAIN(tst_SubversionStatusDialog)
+#include "tst_subversionstatusdialog.moc"
