@@ -2,7 +2,9 @@
 
 #include "ui_designpropertieswidget.h"
 
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/ieditor.h>
 #include <interfaces/iversioncontrolsystem.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -59,11 +61,6 @@ DesignPropertiesWidget::DesignPropertiesWidget(Interfaces::IDesign* design, QWid
     layout->addWidget(d->propertyBrowser);
     d->propertyBrowser->setNewPropertyType(2);
     d->propertyBrowser->setReadOnly(true);
-    // Showing the imported design file needs editor hosting, which is not
-    // part of the workbench yet.
-    ui->btnViewInternalIpXactModel->setEnabled(false);
-    ui->btnViewInternalIpXactModel->setToolTip(
-        tr("Viewing the imported design file needs editor hosting, which this workbench does not include yet."));
     if (design)
         setDesign(design);
     ui->btnAssignWorkingFolder->hide();
@@ -219,11 +216,15 @@ void DesignPropertiesWidget::on_btnBrowseDesignFolder_clicked()
 
 void DesignPropertiesWidget::on_btnViewInternalIpXactModel_clicked()
 {
-    if (!design())
+    Interfaces::IDesign* current = design();
+    if (!current)
         return;
-    logPriority(Logging::Logger::Error,
-                tr("Viewing the imported design file needs editor hosting, which this workbench does not include "
-                   "yet."));
+    Interfaces::IEditor* editor = EditorManager::instance()->createEditorForContents(
+        current->importedFileContentsCache(), nullptr, QString(), true, true);
+    if (!editor)
+        return;
+    editor->setDisplayName(QStringLiteral("ip-xact_cache:%1").arg(current->designId(QStringLiteral("."))));
+    close();
 }
 
 void DesignPropertiesWidget::on_btnChangeDatabase_clicked()

@@ -3,9 +3,11 @@
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
 
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesigntab.h>
 #include <interfaces/idesignviewextensions.h>
+#include <interfaces/ieditor.h>
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
 #include <scripts/scriptmanager.h>
@@ -142,11 +144,6 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
                                        tr("Show/hide quick editor"), this);
     d->actionQuickEditor->setCheckable(true);
     d->actionQuickEditor->setShortcut(QKeySequence(QStringLiteral("F7")));
-    // The quick editor hosts one of the workbench's editors; without editor
-    // hosting there is nothing to show in it.
-    d->actionQuickEditor->setEnabled(false);
-    d->actionQuickEditor->setToolTip(tr("The quick editor needs editor hosting, which this workbench does not "
-                                        "include yet."));
     connect(d->actionQuickEditor, &QAction::triggered, this, &DesignWidget::toggleQuickEditor);
     if (actions) {
         if (CoreGui::Command* command =
@@ -164,6 +161,18 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
 
 DesignWidget::~DesignWidget()
 {
+    // The quick editor's view and editor go first, without switching the
+    // quick editor off on a widget that is going away.
+    if (d->quickEditorView) {
+        disconnect(d->quickEditorView, nullptr, d->actionQuickEditor, nullptr);
+        Interfaces::IEditor* editor = d->quickEditorView->editor();
+        QPointer<QObject> object = editor ? editor->objectBase() : nullptr;
+        delete d->quickEditorView;
+        if (object) {
+            EditorManager::instance()->unregisterMenuContextEditor(editor);
+            delete object.data();
+        }
+    }
     d->itemsWidget->setDesign(nullptr);
     cleanExtensionTabs();
     clearExtensionContributions();

@@ -7,6 +7,8 @@
 #include "designitemswidget.h"
 #include "designversionstepinfotablemodel.h"
 
+#include <editors/editorview.h>
+
 #include <corvexagui/objectdynamicpropertybrowser.h>
 #include <corvexagui/observerwidget.h>
 #include <marrowkit/infobar.h>
@@ -90,6 +92,7 @@ struct DesignWidgetData
     Marrowkit::InfoBarDisplay infoBarDisplay;
     QString changedOnLoadEntryId;
     QAction* actionQuickEditor = nullptr;
+    QPointer<EditorView> quickEditorView;
 };
 
 } // namespace TervalonCore

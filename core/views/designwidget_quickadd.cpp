@@ -7,7 +7,13 @@
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
 
+#include <appcore/tervalonmanager.h>
+#include <editors/editormanager.h>
+#include <editors/editorview.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idocument.h>
+#include <interfaces/ieditor.h>
+#include <manager/designmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 
@@ -21,6 +27,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTableView>
@@ -279,15 +286,55 @@ void DesignWidget::toggleQuickEditor()
 
 void DesignWidget::quickEditorUpdateFromSelection(const QList<QPointer<DesignFile>>& files)
 {
-    Q_UNUSED(files)
     if (!hasDesign() || !d->actionQuickEditor->isChecked())
         return;
-    // Editor hosting is not part of the workbench yet: the quick editor's
-    // action stays disabled, and an editor cannot be shown.
-    ui->widgetQuickEditorHolder->hide();
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("The quick editor needs editor hosting, which this workbench does not include yet."));
+    Interfaces::IEditor* shown = d->quickEditorView ? d->quickEditorView->editor() : nullptr;
+    QPointer<QObject> oldEditor = shown ? shown->objectBase() : nullptr;
+    DesignFile* file = files.size() == 1 ? files.first().data() : nullptr;
+    if (!file || !file->exists()) {
+        if (d->quickEditorView)
+            d->quickEditorView->setEditor(nullptr, true);
+        ui->widgetQuickEditorHolder->hide();
+        delete oldEditor.data();
+        return;
+    }
+    if (!d->quickEditorView) {
+        d->quickEditorView = new EditorView(nullptr, true, nullptr);
+        // Closing the view switches the quick editor off.
+        connect(d->quickEditorView, &QObject::destroyed, d->actionQuickEditor, &QAction::trigger);
+        delete ui->widgetQuickEditorHolder->layout();
+        auto layout = new QHBoxLayout(ui->widgetQuickEditorHolder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(d->quickEditorView);
+    }
+    d->design->setBusy(true, QString(), true);
+    Interfaces::IEditor* editor =
+        EditorManager::instance()->createEditorForPath(file->actualFilePath(), nullptr, QString(), false, false);
+    if (editor) {
+        if (DesignManager::instance()->autoMaximizeDesignWidget())
+            TervalonManager::instance()->hideDesignBasedSideWidgets();
+        d->quickEditorView->setEditor(editor, true);
+        if (editor->document())
+            editor->document()->setReadOnlyOverwrite(
+                d->design->isReadOnly(),
+                tr("Design \"%1\" is read only. This document is not editable at present.").arg(d->design->designName()));
+        ui->widgetQuickEditorHolder->show();
+        if (QWidget* widget = editor->editorWidget()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            widget->raise();
+        }
+    } else {
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Error,
+            tr("Failed to create a quick editor for file %1. Its type is not supported by any editors in this session.")
+                .arg(file->actualFilePath()));
+        d->quickEditorView->setEditor(nullptr, true);
+    }
+    d->design->setBusy(false, QString(), true);
+    if (oldEditor && (!editor || oldEditor != editor->objectBase())) {
+        EditorManager::instance()->unregisterMenuContextEditor(qobject_cast<Interfaces::IEditor*>(oldEditor.data()));
+        delete oldEditor.data();
+    }
 }
 
 } // namespace TervalonCore

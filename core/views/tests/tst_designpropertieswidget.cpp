@@ -1,5 +1,8 @@
 #include "itemsviewfixture.h"
 
+#include "../../editors/tests/fakeeditors.h"
+
+#include <editors/editormanager.h>
 #include <views/designpropertieswidget.h>
 
 #include <testsupport/scriptedanswers.h>
@@ -26,6 +29,7 @@ private slots:
     void changeStructure();
     void editing();
     void designState();
+    void viewImportedFileInAnEditor();
 
 private:
     template<class T>
@@ -174,13 +178,38 @@ void tst_DesignPropertiesWidget::designState()
     QVERIFY(child<QPlainTextEdit>(&dialog, "txtDescription")->isReadOnly());
     QVERIFY(!child<QLineEdit>(&dialog, "txtDesignVendor")->isEnabled());
     QVERIFY(!child<QPushButton>(&dialog, "btnChangeDatabase")->isEnabled());
-    // Editor hosting is not there to show the imported file.
-    QVERIFY(!child<QPushButton>(&dialog, "btnViewInternalIpXactModel")->isEnabled());
+    // The imported file can still be looked at.
+    QVERIFY(child<QPushButton>(&dialog, "btnViewInternalIpXactModel")->isEnabled());
 
     design.design.reset();
     QVERIFY(!dialog.isEnabled());
     QVERIFY(!dialog.design());
     child<QPushButton>(&dialog, "btnChangeDatabase")->click();
+}
+
+// The imported file's text opens in an editor of the Editing mode, named
+// after the design, and the dialog closes.
+void tst_DesignPropertiesWidget::viewImportedFileInAnEditor()
+{
+    auto provider = new EditorTests::FakeProvider(
+        {{QStringLiteral("text/plain"), {QStringLiteral("Text Editor")}},
+         {QStringLiteral("application/octet-stream"), {QStringLiteral("Text Editor")}}},
+        {{QStringLiteral("text/plain"), QStringLiteral("Text Editor"), 50},
+         {QStringLiteral("application/octet-stream"), QStringLiteral("Text Editor"), 0}});
+    Core::CorvexaCoreApplication::objectManager()->registerObject(provider);
+    EditorManager::instance()->initialize(EditorManager::InitProviders | EditorManager::InitEditingMode);
+    TestSupport::TemporaryFolder folder;
+    TestDesign design(folder);
+    DesignPropertiesWidget dialog(design.design.get());
+    dialog.show();
+    child<QPushButton>(&dialog, "btnViewInternalIpXactModel")->click();
+    Interfaces::IEditor* editor = EditorManager::instance()->editingModeActiveEditor();
+    QVERIFY(editor);
+    QCOMPARE(editor->displayName(), QStringLiteral("ip-xact_cache:") + design.design->designId(QStringLiteral(".")));
+    QCOMPARE(editor->document()->editorData(), design.design->importedFileContentsCache().toUtf8());
+    QVERIFY(!dialog.isVisible());
+    EditorManager::instance()->editingModeCloseAllEditors();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_DesignPropertiesWidget)

@@ -1,5 +1,9 @@
 #include "itemsviewfixture.h"
 
+#include "../../editors/tests/fakeeditors.h"
+
+#include <editors/editormanager.h>
+#include <editors/editorview.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
 
@@ -24,6 +28,7 @@ private slots:
     void designDestroyed();
     void showPath_data();
     void showPath();
+    void quickEditorFollowsTheSelection();
 
 private:
     QLabel* label(const char* name) const { return m_widget->findChild<QLabel*>(QLatin1String(name)); }
@@ -161,6 +166,47 @@ void tst_DesignWidget::showPath()
     m_widget->showPath(m_design->path(path));
     QCOMPARE(m_widget->designItemsWidget()->selectedObjects().contains(folder), selected);
     QCOMPARE(m_widget->activeTabName(), selected ? QStringLiteral("Design Items") : QStringLiteral("Version History"));
+}
+
+// F7: one existing file selected shows it in a standalone editor view under
+// the items; a read-only design makes the document read-only; anything else
+// hides the view and deletes the editor shown.
+void tst_DesignWidget::quickEditorFollowsTheSelection()
+{
+    auto provider = new EditorTests::FakeProvider({{QStringLiteral("text/x-views-notes"), {QStringLiteral("Text Editor")}}},
+                                                  {{QStringLiteral("text/plain"), QStringLiteral("Text Editor"), 50}});
+    Core::CorvexaCoreApplication::objectManager()->registerObject(provider);
+    EditorManager::instance()->initialize(EditorManager::InitProviders);
+    DesignFile* notes = m_design->add(QStringLiteral("wf/docs/a.notes"), "notes\n");
+    DesignFile* other = m_design->add(QStringLiteral("wf/docs/b.notes"));
+    m_widget->setDesign(m_design->design.get());
+    QAction* quick = nullptr;
+    for (QAction* action : m_widget->findChildren<QAction*>())
+        quick = action->text() == QStringLiteral("Show/hide quick editor") ? action : quick;
+    QVERIFY(quick);
+    QVERIFY(quick->isEnabled());
+    quick->trigger();
+    QWidget* holder = m_widget->findChild<QWidget*>(QStringLiteral("widgetQuickEditorHolder"));
+
+    m_design->design->setForcedReadOnly(true);
+    m_widget->handle_SelectedDesignItemsChanged({notes});
+    auto view = holder->findChild<EditorView*>();
+    QVERIFY(view && view->editor());
+    QVERIFY(!holder->isHidden());
+    QCOMPARE(view->editor()->document()->fileName(), notes->actualFilePath());
+    QVERIFY(view->editor()->document()->readOnlyOverwrite());
+    QVERIFY(!m_design->design->isBusy());
+
+    QPointer<QObject> first = view->editor()->objectBase();
+    m_widget->handle_SelectedDesignItemsChanged({other});
+    QVERIFY(first.isNull());
+    QCOMPARE(view->editor()->document()->fileName(), other->actualFilePath());
+
+    QPointer<QObject> second = view->editor()->objectBase();
+    m_widget->handle_SelectedDesignItemsChanged({notes, other});
+    QVERIFY(holder->isHidden());
+    QVERIFY(second.isNull());
+    m_design->design->setForcedReadOnly(false);
 }
 
 QTEST_MAIN(tst_DesignWidget)
