@@ -7,7 +7,6 @@
 #include <corvexacore/itask.h>
 #include <corvexacore/wildcardmatcher.h>
 
-#include <QDebug>
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
@@ -266,7 +265,6 @@ bool SubversionVcs::vcsStatus(const QString& path, VcsWorkingCopy* workingCopy, 
         return false;
     }
     workingCopy->raw_output = result.standardOutput.trimmed();
-    qDebug() << Q_FUNC_INFO << workingCopy->raw_output << path << fullArguments;
 
     QDomDocument document(QStringLiteral("svn_status_dump"));
     QString error;

@@ -18,7 +18,9 @@
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/testsupport.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPluginLoader>
 #include <QPlainTextEdit>
@@ -63,6 +65,26 @@ T* child(QWidget* parent, const char* name)
     if (!widget)
         qFatal("missing widget %s", name);
     return widget;
+}
+
+QAction* action(VcsStatusWidget* dialog, const char* text)
+{
+    for (QAction* candidate : dialog->contextMenu()->actions()) {
+        if (candidate->text() == QLatin1String(text))
+            return candidate;
+    }
+    qFatal("missing action %s", text);
+    return nullptr;
+}
+
+QStringList visibleActions(VcsStatusWidget* dialog)
+{
+    QStringList texts;
+    for (QAction* candidate : dialog->contextMenu()->actions()) {
+        if (!candidate->isSeparator() && candidate->isVisible())
+            texts << candidate->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -179,6 +201,29 @@ void tst_SubversionVersionStep::designFilters()
     child<QCheckBox>(&dialog, "chkFilterNonDesignItems")->setChecked(false);
     child<QCheckBox>(&dialog, "chkFilterGeneratedItems")->setChecked(false);
     QVERIFY(listed(&dialog).contains(QStringLiteral("gen/new.bit")));
+
+    // With a design bound, an unversioned folder can become a generated
+    // design folder, and an unversioned file can be deleted.
+    const QString notes = QDir::toNativeSeparators(board(QStringLiteral("notes")));
+    dialog.setSelectedPaths({notes});
+    QCOMPARE(visibleActions(&dialog), (QStringList{"Mark As Generated", "Open Item's Path"}));
+    dialog.setSelectedPaths({QDir::toNativeSeparators(board(QStringLiteral("notes/new.txt")))});
+    QCOMPARE(visibleActions(&dialog), (QStringList{"Open Item", "Open Item's Path", "Delete From Disk"}));
+    dialog.setSelectedPaths({notes});
+    action(&dialog, "Mark As Generated")->trigger();
+    DesignFolder* marked = m_design->hasFolderAtPath(notes);
+    QVERIFY(marked);
+    QVERIFY(marked->isGenerated());
+    QVERIFY(!dialog.listedPaths(false).contains(notes));
+    QVERIFY(QFileInfo::exists(board(QStringLiteral("notes/new.txt"))));
+    QVERIFY(m_design->removeDesignFolder(marked->objectName()));
+
+    // The working copy's log, named after its folder.
+    QTest::mouseClick(child<QPushButton>(&dialog, "btnLog"), Qt::LeftButton);
+    QWidget* log = dialog.textWindows().last();
+    QCOMPARE(log->windowTitle(), QStringLiteral("log:board"));
+    QVERIFY(qobject_cast<QPlainTextEdit*>(log)->toPlainText().contains(QStringLiteral("board")));
+    log->close();
     QVERIFY(QFile::remove(board(QStringLiteral("gen/new.bit"))));
     QVERIFY(QDir(board(QStringLiteral("notes"))).removeRecursively());
 }
