@@ -1,3 +1,4 @@
+#include <SubversionAddin/subversioncheckoutpage.h>
 #include <SubversionAddin/subversionvcs.h>
 
 #include <designs/design.h>
@@ -100,6 +101,7 @@ private slots:
     void cleanupTestCase();
     void designFilters();
     void stepCommitsTagsAndKeepsARestorePoint();
+    void checkoutOpensTheDesign();
 
 private:
     QString board(const QString& name = QString()) const
@@ -118,6 +120,7 @@ private:
     QTemporaryDir m_session;
     QTemporaryDir m_dir;
     QString m_wc;
+    QString m_url;
     QObject* m_parsers = nullptr;
     std::unique_ptr<Design> m_design;
 };
@@ -150,7 +153,8 @@ void tst_SubversionVersionStep::initTestCase()
     admin.start(QStringLiteral("svnadmin"), {QStringLiteral("create"), repo});
     QVERIFY(admin.waitForFinished(30000) && admin.exitCode() == 0);
     m_wc = m_dir.filePath(QStringLiteral("wc"));
-    QVERIFY(svn(m_dir.path(), {QStringLiteral("checkout"), QStringLiteral("file://") + repo, m_wc}));
+    m_url = QStringLiteral("file://") + repo;
+    QVERIFY(svn(m_dir.path(), {QStringLiteral("checkout"), m_url, m_wc}));
     QVERIFY(QDir().mkpath(m_wc + QStringLiteral("/tags")));
     QVERIFY(write(board(QStringLiteral("hdl/top.vhd")), "entity top is end;\n"));
     QVERIFY(write(board(QStringLiteral("gen/old.bit")), "bits"));
@@ -270,6 +274,25 @@ void tst_SubversionVersionStep::stepCommitsTagsAndKeepsARestorePoint()
     QVERIFY(list.waitForFinished(30000));
     QCOMPARE(list.exitCode(), 0);
     QVERIFY(list.readAllStandardOutput().contains("top.vhd"));
+}
+
+void tst_SubversionVersionStep::checkoutOpensTheDesign()
+{
+    Plugins::SubversionVcs vcs;
+    Plugins::SubversionCheckoutPage page(&vcs);
+    const QString target = m_dir.filePath(QStringLiteral("checked-out"));
+    page.findChild<QLineEdit*>(QStringLiteral("txtRepositoryUrl"))->setText(m_url + QStringLiteral("/trunk/board"));
+    page.findChild<QLineEdit*>(QStringLiteral("txtTargetFolder"))->setText(target);
+    QVERIFY(page.isComplete());
+    QVERIFY(page.validatePage());
+    QCOMPARE(page.openedDesignFiles(), QStringList{target + QStringLiteral("/board.tvd.xml")});
+    IDesign* opened = nullptr;
+    for (IDesign* design : DesignManager::instance()->openDesigns()) {
+        if (QFileInfo(design->designFilePath()).absolutePath() == target)
+            opened = design;
+    }
+    QVERIFY(opened);
+    QCOMPARE(opened->designName(), QStringLiteral("board"));
 }
 
 QTEST_MAIN(tst_SubversionVersionStep)
