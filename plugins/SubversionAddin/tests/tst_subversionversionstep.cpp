@@ -102,6 +102,7 @@ private slots:
     void designFilters();
     void stepCommitsTagsAndKeepsARestorePoint();
     void checkoutOpensTheDesign();
+    void browsedDesignIsReleasedUnsaved();
 
 private:
     QString board(const QString& name = QString()) const
@@ -293,6 +294,28 @@ void tst_SubversionVersionStep::checkoutOpensTheDesign()
     }
     QVERIFY(opened);
     QCOMPARE(opened->designName(), QStringLiteral("board"));
+}
+
+void tst_SubversionVersionStep::browsedDesignIsReleasedUnsaved()
+{
+    const QString designFile = m_design->designFilePath();
+    const QByteArray before = TestSupport::readFile(designFile);
+    const int open = int(DesignManager::instance()->openDesigns().size());
+    auto* dialog = new VcsStatusWidget(VcsStatusWidget::ModePathBrowsing);
+    dialog->initForPath(board(), false);
+    QVERIFY(dialog->design());
+    QCOMPARE(dialog->design()->designName(), QStringLiteral("board"));
+    QVERIFY(dialog->design() != m_design.get());
+    QPointer<QObject> read = dialog->design()->objectBase();
+    // Read, not opened in the workbench; changed only in memory.
+    QCOMPARE(int(DesignManager::instance()->openDesigns().size()), open);
+    dialog->design()->setDesignDescription(QStringLiteral("changed while browsing"));
+    dialog->initForPath(m_wc, false);
+    QVERIFY(!read);
+    QVERIFY(!dialog->design());
+    delete dialog;
+    QCOMPARE(TestSupport::readFile(designFile), before);
+    QVERIFY(QFileInfo(board(QStringLiteral("hdl/top.vhd"))).isFile());
 }
 
 QTEST_MAIN(tst_SubversionVersionStep)
