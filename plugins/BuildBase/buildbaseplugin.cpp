@@ -1,11 +1,41 @@
 #include "buildbaseplugin.h"
 
+#include "buildsystemextensions.h"
+#include "configpagecustombuildconfigurations.h"
+#include "designbuildtab.h"
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
 namespace BuildBase {
 
 bool BuildBasePlugin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    m_tabProvider = new BuildSystemDefaultDesignTabProvider;
+    pool->registerObject(m_tabProvider);
+    m_extensions = new BuildSystemExtensions;
+    pool->registerObject(m_extensions);
     return true;
+}
+
+bool BuildBasePlugin::initializeDependencies(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    m_page = new ConfigPageCustomBuildConfigurations;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(m_page);
+    return true;
+}
+
+QString BuildBasePlugin::pluginName() const
+{
+    return QStringLiteral("Build System Plugin");
+}
+
+QString BuildBasePlugin::pluginDescription() const
+{
+    return tr("Provides the build system for building designs.");
 }
 
 } // namespace BuildBase

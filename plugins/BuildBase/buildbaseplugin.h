@@ -5,7 +5,13 @@
 
 namespace BuildBase {
 
-// The plug-in object of "Build System Plugin".
+class BuildSystemExtensions;
+class BuildSystemDefaultDesignTabProvider;
+class ConfigPageCustomBuildConfigurations;
+
+// The plug-in object of "Build System Plugin": puts the "Builds" tab
+// provider, the "Design.Build" command and the templates settings page into
+// the object pool. They stay there for the life of the process.
 class BuildBasePlugin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
@@ -13,6 +19,14 @@ class BuildBasePlugin : public ExtensionSystem::IPlugin
 
 public:
     bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    QString pluginName() const override;
+    QString pluginDescription() const override;
+
+private:
+    ConfigPageCustomBuildConfigurations* m_page = nullptr;
+    BuildSystemExtensions* m_extensions = nullptr;
+    BuildSystemDefaultDesignTabProvider* m_tabProvider = nullptr;
 };
 
 } // namespace BuildBase

@@ -1,0 +1,563 @@
+// Build management widgets driven on the offscreen platform over designs
+// with a few configurations.
+#include <BuildBase/buildbaseplugin.h>
+#include <BuildBase/buildconfigurationcomparisonwidget.h>
+#include <BuildBase/buildconfigurationrunextensioncontrolwidget.h>
+#include <BuildBase/buildconfigurationwidget.h>
+#include <BuildBase/buildmanagementwidget.h>
+#include <BuildBase/buildsteplistwidget.h>
+#include <BuildBase/buildsystemextensions.h>
+#include <BuildBase/configpagecustombuildconfigurations.h>
+#include <BuildBase/designbuildtab.h>
+#include <BuildBase/toolwidget.h>
+
+#include <builds/buildsteplist.h>
+#include <builds/buildsteppropertybrowser.h>
+#include <interfaces/parsercategories.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designtarget.h>
+#include <testsupport/fakedesign.h>
+#include <testsupport/loggedmessages.h>
+#include <testsupport/teststep.h>
+#include <marrowkit/detailswidget.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/observerwidget.h>
+
+#include <builds/buildconfiguration.h>
+#include <designs/design.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/singletaskwidget.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace TervalonCore;
+using namespace BuildBase;
+
+namespace {
+
+BuildConfiguration* addConfiguration(Design* design, const QString& name, const QString& target = QString())
+{
+    auto* configuration = new BuildConfiguration(name);
+    if (!target.isEmpty())
+        configuration->setPropertyValueString(QStringLiteral("buildTargetName"), target);
+    QString error;
+    if (!design->addBuildConfiguration(configuration, &error)) {
+        qWarning() << "refused" << name << error;
+        delete configuration;
+        return nullptr;
+    }
+    return configuration;
+}
+
+} // namespace
+
+class tst_BuildManagement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void runStripMenuAndStopButton();
+    void comparisonStartsOnTheActiveConfigurationAndSwaps();
+    void runWindowWithoutConfigurations();
+    void runWindowShowsTheChosenEditorAndRefusesCloseWhileBusy();
+    void listModesAndTheirAddMenus();
+    void buildTargets_data();
+    void buildTargets();
+    void messagesSummary_data();
+    void messagesSummary();
+    void editorReadOnlyWhileRunning();
+    void clone_data();
+    void clone();
+    void stepRowsFollowTheList();
+    void buildCommandGivesOneWindowPerDesign();
+    void buildsTab();
+    void templatesPage();
+
+private:
+    TestSupport::TemporaryFolder m_session;
+};
+
+void tst_BuildManagement::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+}
+
+void tst_BuildManagement::runStripMenuAndStopButton()
+{
+    BuildConfiguration configuration(QStringLiteral("My Build"));
+    configuration.setTargetPath(m_session.path() + QStringLiteral("/out"));
+    BuildConfigurationRunExtensionControlWidget strip(&configuration);
+    QStringList entries;
+    for (QAction* action : strip.exploreMenu()->actions())
+        entries << action->text();
+    QCOMPARE(entries, (QStringList{"View Complete Log", "Browse Build Directory"}));
+    // The log keeps the configuration's name as it is.
+    QCOMPARE(strip.logFilePath(), QDir::toNativeSeparators(m_session.path() + "/out") + "/My Build.log");
+
+    CoreGui::SingleTaskWidget* task = strip.taskWidget();
+    QVERIFY(task);
+    QCOMPARE(task->stopButton()->text(), QString("Stop \"My Build\""));
+    QVERIFY(task->stopButton()->isHidden());
+    configuration.startTask();
+    QVERIFY(!task->stopButton()->isHidden());
+    emit task->hiddenByStopButton();
+    QVERIFY(!task->isHidden());
+    configuration.completeTask(Core::Interfaces::ITask::TaskSuccessful);
+    QVERIFY(task->stopButton()->isHidden());
+
+    BuildConfigurationRunExtensionControlWidget bare(nullptr);
+    QVERIFY(!bare.exploreMenu());
+}
+
+void tst_BuildManagement::comparisonStartsOnTheActiveConfigurationAndSwaps()
+{
+    Design design(QStringLiteral("fifo"));
+    addConfiguration(&design, "Alpha");
+    BuildConfiguration* beta = addConfiguration(&design, "Beta", "board");
+    QVERIFY(beta);
+    design.setActiveBuildConfiguration(beta);
+
+    BuildConfigurationComparisonWidget dialog(&design);
+    QCOMPARE(dialog.windowTitle(), QString("Compare Build Configurations in fifo"));
+    auto* first = dialog.findChild<QComboBox*>("cmbConfiguration1");
+    auto* second = dialog.findChild<QComboBox*>("cmbConfiguration2");
+    auto* report = dialog.findChild<QTextEdit*>("txtDiff");
+    QCOMPARE(first->currentText(), QString("Beta"));
+    QCOMPARE(second->currentText(), QString("Beta"));
+    QCOMPARE(report->toPlainText(), QString("The build configurations you have selected are exactly the same."));
+
+    // A choice arrives through the combo box's own signal.
+    second->setCurrentIndex(second->findText("Alpha"));
+    const QString alphaAgainstBeta = report->toPlainText();
+    QVERIFY(alphaAgainstBeta.contains("board"));
+    QVERIFY(!alphaAgainstBeta.contains("exactly the same"));
+
+    QTest::mouseClick(dialog.findChild<QToolButton*>("btnSwap"), Qt::LeftButton);
+    QCOMPARE(first->currentText(), QString("Alpha"));
+    QCOMPARE(second->currentText(), QString("Beta"));
+    QVERIFY(report->toPlainText().contains("board"));
+    QVERIFY(report->toPlainText() != alphaAgainstBeta);
+
+    // Templates without a build manager: nothing to pick, nothing reported.
+    BuildConfigurationComparisonWidget templates(nullptr);
+    QCOMPARE(templates.windowTitle(), QString("Compare Your Template Build Configurations"));
+    QCOMPARE(templates.findChild<QComboBox*>("cmbConfiguration1")->count(), 0);
+    QVERIFY(templates.findChild<QTextEdit*>("txtDiff")->toPlainText().isEmpty());
+}
+
+namespace {
+
+QStringList menuTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    return texts;
+}
+
+} // namespace
+
+void tst_BuildManagement::runWindowWithoutConfigurations()
+{
+    Design design(QStringLiteral("fifo"));
+    BuildManagementWidget window(BuildManagementWidget::DesignRunMode);
+    window.setDesign(&design);
+    window.show();
+    QVERIFY(window.findChild<QWidget*>("widgetNoBuildConfigurationStetcher")->isVisible());
+    QVERIFY(!window.findChild<QWidget*>("widgetBuildSelection")->isEnabled());
+    QVERIFY(!window.findChild<QWidget*>("widgetRunControls")->isEnabled());
+    auto* add = window.findChild<QPushButton*>("btnAddConfiguration");
+    QVERIFY(add && add->menu());
+    // "Your Templates" always ends with the manage entry, so it is never off;
+    // without a build manager there is nothing to provide or import.
+    QCOMPARE(menuTexts(add->menu()), (QStringList{"Your Templates", "Provided Templates (off)", "Import (off)"}));
+    QCOMPARE(menuTexts(add->menu()->actions().first()->menu()), QStringList{"Manage Your Templates"});
+
+    BuildConfiguration* first = addConfiguration(&design, "First");
+    design.setActiveBuildConfiguration(first);
+    QVERIFY(!window.findChild<QWidget*>("widgetNoBuildConfigurationStetcher")->isVisible());
+    QVERIFY(window.findChild<QWidget*>("widgetBuildSelection")->isEnabled());
+    QCOMPARE(window.findChild<QComboBox*>("cmbBuilds")->currentText(), QString("First"));
+}
+
+void tst_BuildManagement::runWindowShowsTheChosenEditorAndRefusesCloseWhileBusy()
+{
+    Design design(QStringLiteral("fifo"));
+    addConfiguration(&design, "Alpha");
+    BuildConfiguration* beta = addConfiguration(&design, "Beta");
+    design.setActiveBuildConfiguration(beta);
+    auto* window = new BuildManagementWidget(BuildManagementWidget::DesignRunMode);
+    QPointer<BuildManagementWidget> guard(window);
+    window->setDesign(&design);
+    window->show();
+    QVERIFY(!window->findChild<QPushButton*>("btnAddConfiguration"));
+    QCOMPARE(window->currentConfiguration(), beta);
+    QVERIFY(window->currentEditor() && window->currentEditor()->isVisible());
+    QCOMPARE(window->currentEditor()->configuration(), beta);
+    QCOMPARE(menuTexts(window->runMenu()), (QStringList{"Generate Build Scripts", "Run Remotely (Deploy) (off)",
+                                                        "Run Needed Steps (Outdated Only)", "Run All Steps"}));
+
+    auto* builds = window->findChild<QComboBox*>("cmbBuilds");
+    builds->setCurrentIndex(builds->findText("Alpha"));
+    QCOMPARE(window->currentEditor()->configuration()->configurationName(), QString("Alpha"));
+    builds->setCurrentIndex(builds->findText("Beta"));
+
+    // A renamed current configuration stays chosen under its new name.
+    beta->setObjectName("Gamma");
+    design.buildConfigurationNameChanged("Beta", "Gamma");
+    QCOMPARE(builds->currentText(), QString("Gamma"));
+
+    TestSupport::ScriptedAnswers answers;
+    beta->startTask();
+    QVERIFY(window->isRunning());
+    QVERIFY(!window->close());
+    QCOMPARE(answers.askedTitles(), QStringList{"Build In Progress"});
+    beta->completeTask(Core::Interfaces::ITask::TaskSuccessful);
+    QVERIFY(window->close());
+    delete guard.data();
+}
+
+void tst_BuildManagement::listModesAndTheirAddMenus()
+{
+    Design design(QStringLiteral("fifo"));
+    addConfiguration(&design, "Alpha");
+    addConfiguration(&design, "Beta");
+    BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
+    tab.setDesign(&design);
+    QVERIFY(!tab.findChild<QWidget*>("widgetBuildSelection")->isVisibleTo(&tab));
+    QVERIFY(!tab.findChild<QWidget*>("widgetRunControls")->isVisibleTo(&tab));
+    QCOMPARE(tab.configurationList()->tableView()->model()->rowCount(), 2);
+    QVERIFY(tab.findChild<QPushButton*>("btnCompare"));
+    QCOMPARE(menuTexts(tab.findChild<QPushButton*>("btnAddNew")->menu()),
+             (QStringList{"Your Templates", "Provided Templates (off)", "Import (off)"}));
+
+    BuildManagementWidget templates(BuildManagementWidget::CustomConfigurationsMode);
+    QCOMPARE(menuTexts(templates.findChild<QPushButton*>("btnAddNew")->menu()),
+             (QStringList{"Your Templates (off)", "Provided Templates (off)", "Import (off)"}));
+}
+
+void tst_BuildManagement::buildTargets_data()
+{
+    QTest::addColumn<QStringList>("targets"); // name:priority
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("selected");
+    const QString def = "Default Build Target";
+    QTest::newRow("sorted by code, default chosen") << QStringList{"beta:0", "Alpha:0"} << QString()
+                                                    << QStringList{"Alpha", def, "beta"} << def;
+    QTest::newRow("first highest priority") << QStringList{"X:2", "Y:2"} << QString()
+                                            << QStringList{def, "X", "Y"} << "X";
+    QTest::newRow("property chooses") << QStringList{"X:2", "Y:2"} << "Y" << QStringList{def, "X", "Y"} << "Y";
+    QTest::newRow("unknown property ignored") << QStringList{"X:2", "Y:2"} << "Z" << QStringList{def, "X", "Y"}
+                                              << "X";
+}
+
+void tst_BuildManagement::buildTargets()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, selected);
+    DesignStructure structure("Layout");
+    for (const QString& target : targets) {
+        DesignTarget* added = structure.addDesignTarget(target.section(':', 0, 0));
+        added->setTargetType(DesignTarget::TargetBuild);
+        added->setPriority(target.section(':', 1).toInt());
+    }
+    structure.addDesignTarget("Export only")->setTargetType(DesignTarget::TargetExport);
+    TestSupport::FakeDesign design;
+    design.structure = &structure;
+    BuildConfiguration configuration("Main");
+    configuration.setDesign(&design);
+    configuration.setPropertyValueString("buildTargetName", chosen);
+    const QString before = configuration.getPropertyValueString("buildTargetName");
+
+    BuildConfigurationWidget editor(&configuration);
+    auto* combo = editor.findChild<QComboBox*>("cmbBuildTargets");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, shown);
+    QCOMPARE(combo->currentText(), selected);
+    // Filling never writes the property; a choice does.
+    QCOMPARE(configuration.getPropertyValueString("buildTargetName"), before);
+    combo->setCurrentIndex(combo->findText(shown.last()));
+    QCOMPARE(configuration.getPropertyValueString("buildTargetName"), shown.last());
+}
+
+void tst_BuildManagement::messagesSummary_data()
+{
+    QTest::addColumn<QStringList>("messages"); // text:type
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("expanded");
+    QTest::newRow("mixed") << QStringList{"c:4", "a:2", "d:16", "b:2"} << QStringList{"a", "b", "c", "d"}
+                           << "<b>Messages:</b> 2 infos,<font color='#886A08'>1 warning</font>,"
+                              "<font color='red'>1 error</font>"
+                           << true;
+    QTest::newRow("plural errors") << QStringList{"e:8", "f:16", "g:4", "h:4"} << QStringList{"e", "f", "g", "h"}
+                                   << "<b>Messages:</b> <font color='#886A08'>2 warnings</font>,"
+                                      "<font color='red'>2 errors</font>"
+                                   << true;
+    QTest::newRow("only other types") << QStringList{"x:1", "y:32"} << QStringList() << "<b>Messages:</b> " << true;
+    QTest::newRow("none") << QStringList() << QStringList() << "<b>Messages:</b> None" << false;
+}
+
+void tst_BuildManagement::messagesSummary()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, items);
+    QFETCH(QString, summary);
+    QFETCH(bool, expanded);
+    BuildConfiguration configuration("Main");
+    BuildConfigurationWidget editor(&configuration);
+    RefreshMessages map;
+    for (const QString& message : messages)
+        map.insert(message.section(':', 0, 0), message.section(':', 1).toInt());
+    emit configuration.messagesChanged(map);
+    QStringList shown;
+    for (int i = 0; i < editor.messagesList()->count(); ++i)
+        shown << editor.messagesList()->item(i)->text();
+    QCOMPARE(shown, items);
+    QCOMPARE(editor.messagesPanel()->summaryText(), summary);
+    QCOMPARE(editor.messagesPanel()->state() == Marrowkit::DetailsWidget::Expanded, expanded);
+}
+
+void tst_BuildManagement::editorReadOnlyWhileRunning()
+{
+    BuildConfiguration configuration("Main");
+    BuildConfigurationWidget editor(&configuration);
+    QVERIFY(!editor.readOnly());
+    configuration.startTask();
+    QVERIFY(editor.readOnly());
+    QStringList enabled;
+    for (QAction* action : editor.moreOptionsActions()) {
+        if (action->isEnabled())
+            enabled << action->text();
+    }
+    QCOMPARE(enabled, (QStringList{"Save To File", "Last Outdated State Change Event Details",
+                                   "Show Legend Of State Colors"}));
+    QVERIFY(!editor.findChild<QComboBox*>("cmbBuildTargets")->isEnabled());
+    QVERIFY(editor.propertyBrowser()->readOnly());
+    configuration.completeTask(Core::Interfaces::ITask::TaskSuccessful);
+    QVERIFY(!editor.readOnly());
+
+    // Refresh-due notices wait while a refresh runs.
+    auto* due = editor.findChild<QLabel*>("lblRefreshDue");
+    emit configuration.notifyRefreshStarted();
+    emit configuration.notifyRefreshDue();
+    QCOMPARE(due->text(), QString("Refreshing..."));
+    emit configuration.notifyRefreshCompleted();
+    QVERIFY(due->isHidden());
+}
+
+void tst_BuildManagement::clone_data()
+{
+    QTest::addColumn<bool>("withDesign");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("designCount");
+    QTest::addColumn<QStringList>("boxes");
+    const QString failed = "Failed To Add Custom Configuration";
+    QTest::newRow("to design") << true << 0 << 2 << QStringList{"Configuration Successfully Cloned"};
+    QTest::newRow("to templates") << true << 1 << 1 << QStringList{"Configuration Successfully Cloned", failed};
+    QTest::newRow("to both") << true << 2 << 2 << QStringList{"Configuration Successfully Cloned", failed};
+    QTest::newRow("cancel") << true << 3 << 1 << QStringList{"Configuration Successfully Cloned"};
+    QTest::newRow("no design: templates without asking") << false << -1 << 0 << QStringList{failed};
+}
+
+void tst_BuildManagement::clone()
+{
+    QFETCH(bool, withDesign);
+    QFETCH(int, button);
+    QFETCH(int, designCount);
+    QFETCH(QStringList, boxes);
+    Design design(QStringLiteral("fifo"));
+    BuildConfiguration loose("Alpha");
+    BuildConfiguration* source = withDesign ? addConfiguration(&design, "Alpha") : &loose;
+    source->setPropertyValueString("buildTargetName", "board");
+    BuildConfigurationWidget editor(source);
+    TestSupport::ScriptedAnswers answers;
+    if (button >= 0)
+        answers.answerCustomButton(button);
+    editor.clone();
+    QCOMPARE(answers.askedTitles(), boxes);
+    QCOMPARE(design.buildConfigurationCount(), designCount);
+    if (designCount == 2) {
+        BuildConfiguration* copy = design.containsBuildConfiguration("Copy of Alpha");
+        QVERIFY(copy);
+        QCOMPARE(copy->getPropertyValueString("buildTargetName"), QString("board"));
+    }
+}
+
+void tst_BuildManagement::stepRowsFollowTheList()
+{
+    BuildConfiguration configuration("Main");
+    BuildStepList* list = configuration.buildStepList(2);
+    QVERIFY(list);
+    BuildStepListWidget editor;
+    editor.init(list);
+    editor.show();
+    QCOMPARE(editor.title(), QString("Build"));
+    auto* add = editor.findChild<QToolButton*>("addButton");
+    QCOMPARE(add->text(), QString("Add Build Step   "));
+    QVERIFY(!add->isEnabled()); // no provider offers steps
+    auto labelShowing = [&](const QString& text) {
+        for (QLabel* label : editor.findChildren<QLabel*>()) {
+            if (label->text() == text)
+                return label->isVisible();
+        }
+        return false;
+    };
+    QVERIFY(labelShowing("No Build Steps"));
+
+    auto* first = new TestStep;
+    first->name = "One";
+    list->insertStep(0, first);
+    QCOMPARE(editor.rowCount(), 1);
+    QVERIFY(!labelShowing("No Build Steps"));
+    QVERIFY(editor.rowTools(0)->upButton()->isHidden());
+    auto* second = new TestStep;
+    second->name = "Two";
+    list->insertStep(1, second);
+    QVERIFY(!editor.rowTools(0)->upButton()->isEnabled());
+    QVERIFY(editor.rowTools(0)->downButton()->isEnabled());
+    QVERIFY(!editor.rowTools(1)->downButton()->isEnabled());
+
+    // Moving goes through the list and the rows follow its signal.
+    QTest::mouseClick(editor.rowTools(1)->upButton(), Qt::LeftButton);
+    QCOMPARE(list->at(0), second);
+    QCOMPARE(static_cast<Marrowkit::DetailsWidget*>(editor.rowWidget(0))->summaryText(), QString("<b>Two</b>"));
+
+    // Disabling presses the step's disable button.
+    QTest::mouseClick(editor.rowTools(0)->disableButton(), Qt::LeftButton);
+    QVERIFY(!second->enabled());
+    QVERIFY(editor.rowTools(0)->disableButton()->isChecked());
+    second->setEnabled(true);
+    QVERIFY(!editor.rowTools(0)->disableButton()->isChecked());
+
+    // A step with changed settings is removed only on Yes.
+    second->propertyManager()->addProperty("Level", 1)->setDefaultValueString("0");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Cancel);
+    QTest::mouseClick(editor.rowTools(0)->removeButton(), Qt::LeftButton);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(answers.askedTitles(), QStringList{"Remove Build Step"});
+    QTest::mouseClick(editor.rowTools(1)->removeButton(), Qt::LeftButton); // unchanged: no question
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(editor.rowCount(), 1);
+    answers.answerButton(QMessageBox::Yes);
+    QTest::mouseClick(editor.rowTools(0)->removeButton(), Qt::LeftButton);
+    QCOMPARE(editor.rowCount(), 0);
+    QVERIFY(labelShowing("No Build Steps"));
+
+    editor.setReadOnly(true);
+    QVERIFY(!add->isEnabled());
+}
+
+void tst_BuildManagement::buildCommandGivesOneWindowPerDesign()
+{
+    BuildSystemExtensions extensions;
+    const QList<QAction*> general = extensions.actions(Core::CorvexaCategory(), DesignIdParameters());
+    QCOMPARE(general.size(), 1);
+    QAction* build = general.first();
+    QCOMPARE(build->objectName(), QString("Design.Build"));
+    CoreGui::Command* command = CoreGui::CorvexaApplication::actionManager()->command("Design.Build");
+    QVERIFY(command);
+    QCOMPARE(command->defaultKeySequence(), QKeySequence("F5"));
+    QCOMPARE(command->category(), Core::CorvexaCategory(QString("Designs")));
+    QCOMPARE(extensions.actions(Core::CorvexaCategory(QString(Constants::ACTIONS_GENERAL)), DesignIdParameters()),
+             QList<QAction*>{build});
+    for (const char* category : {Constants::ACTIONS_INPUT_PARSERS, Constants::ACTIONS_OUTPUT_PARSERS,
+                                 Constants::ACTIONS_DIFF_PARSERS})
+        QVERIFY(extensions.actions(Core::CorvexaCategory(QString(category)), DesignIdParameters()).isEmpty());
+
+    DesignManager* manager = DesignManager::instance();
+    auto* design = new Design(QStringLiteral("uart"));
+    QVERIFY(manager->addDesign(design, true));
+    QVERIFY(manager->setActiveDesign(design->designId()));
+    build->trigger();
+    QPointer<BuildManagementWidget> first = extensions.window(design);
+    QVERIFY(first);
+    QCOMPARE(first->design(), static_cast<Interfaces::IDesign*>(design));
+    QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+    build->trigger();
+    QCOMPARE(extensions.window(design), first.data());
+
+    delete first.data();
+    build->trigger();
+    QVERIFY(extensions.window(design));
+    QVERIFY(extensions.window(design) != first.data());
+    delete extensions.window(design);
+
+    // With no design active, nothing opens.
+    QVERIFY(manager->setActiveDesign(QString()));
+    build->trigger();
+    QVERIFY(!extensions.window(design));
+    manager->closeOpenDesigns(Interfaces::IDesignManager::CloseOpenDesignsAction());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_BuildManagement::buildsTab()
+{
+    BuildSystemDefaultDesignTabProvider provider;
+    QCOMPARE(provider.providedDesignTabs(DesignIdParameters()), QStringList{"DesignBuildTab"});
+    QVERIFY(!provider.designTab("Builds"));
+    QVERIFY(!provider.designTab(QString()));
+    std::unique_ptr<Interfaces::IDesignTab> tab(provider.designTab("DesignBuildTab"));
+    QVERIFY(tab);
+    QCOMPARE(tab->tabText(), QString("Builds"));
+    QVERIFY(!tab->tabWidget());
+    tab->setDesignWidgetName("MainDesignWidget");
+    auto* page = qobject_cast<BuildManagementWidget*>(tab->tabWidget());
+    QVERIFY(page);
+    QCOMPARE(page->mode(), BuildManagementWidget::DesignTabMode);
+
+    Design design(QStringLiteral("fifo"));
+    tab->setDesign(&design, false);
+    QCOMPARE(tab->design(), static_cast<Interfaces::IDesign*>(&design));
+    QCOMPARE(page->design(), static_cast<Interfaces::IDesign*>(&design));
+    tab->setDesign(nullptr, false); // the page keeps showing the design
+    QCOMPARE(page->design(), static_cast<Interfaces::IDesign*>(&design));
+
+    // A design that is not the core's design class binds nothing.
+    std::unique_ptr<Interfaces::IDesignTab> other(provider.designTab("DesignBuildTab"));
+    TestSupport::FakeDesign fake;
+    other->setDesign(&fake, false);
+    QVERIFY(!other->design());
+}
+
+void tst_BuildManagement::templatesPage()
+{
+    ConfigPageCustomBuildConfigurations page;
+    QCOMPARE(page.configPageTitle(), QString("Your Configuration Templates"));
+    QCOMPARE(page.configPageCategory(), Core::CorvexaCategory(QString("Builds")));
+    page.configPageInitialize();
+    page.configPageInitialize();
+    QCOMPARE(page.layout()->count(), 1);
+    QCOMPARE(page.layout()->itemAt(0)->widget(), static_cast<QWidget*>(page.managementWidget()));
+    // Without the build manager Apply cannot write the templates and says so.
+    const QStringList logged = TestSupport::loggedMessages([&]() { page.configPageApply(); });
+    QCOMPARE(logged.size(), 1);
+    QVERIFY(logged.first().contains("build manager"));
+}
+
+QTEST_MAIN(tst_BuildManagement)
+#include "tst_buildmanagement.moc"
