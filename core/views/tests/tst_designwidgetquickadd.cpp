@@ -1,0 +1,245 @@
+#include "itemsviewfixture.h"
+
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
+
+#include <testsupport/scriptedanswers.h>
+
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+
+using namespace TervalonCore;
+using namespace ViewTests;
+
+class tst_DesignWidgetQuickAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void drops_data();
+    void drops();
+    void dropsNotHandled();
+    void addRequestAsksForFiles();
+    void selectionReachesDesign();
+
+private:
+    // Runs the next menu that pops up: records its copy and move states and
+    // triggers the entry of the given text (none: just closes it).
+    void answerNextMenu(const QString& entry);
+    bool sendDrop(const QList<QUrl>& urls, Qt::DropAction action);
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
+    std::unique_ptr<TestDesign> m_design;
+    std::unique_ptr<DesignWidget> m_widget;
+    QStringList m_menuEntries;
+    bool m_copyEnabled = false;
+    bool m_menuShown = false;
+};
+
+void tst_DesignWidgetQuickAdd::initTestCase()
+{
+    setUpEnvironment(m_session.path());
+}
+
+void tst_DesignWidgetQuickAdd::init()
+{
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = std::make_unique<TestDesign>(*m_folder);
+    m_widget = std::make_unique<DesignWidget>();
+    m_widget->initialize();
+    m_widget->setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    m_widget->setDesign(m_design->design.get());
+    m_widget->show();
+    m_menuShown = false;
+    m_menuEntries.clear();
+}
+
+void tst_DesignWidgetQuickAdd::cleanup()
+{
+    m_widget.reset();
+    m_design.reset();
+    m_folder.reset();
+}
+
+void tst_DesignWidgetQuickAdd::answerNextMenu(const QString& entry)
+{
+    QTimer::singleShot(0, this, [this, entry]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            answerNextMenu(entry);
+            return;
+        }
+        m_menuShown = true;
+        QList<QAction*> actions = menu->actions();
+        for (QAction* action : menu->actions()) {
+            if (action->menu())
+                actions += action->menu()->actions();
+        }
+        for (QAction* action : std::as_const(actions)) {
+            if (action->text().isEmpty())
+                continue;
+            m_menuEntries << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            if (action->text().contains(QLatin1String("Copy")))
+                m_copyEnabled = action->isEnabled();
+        }
+        menu->hide();
+        for (QAction* action : std::as_const(actions)) {
+            if (!entry.isEmpty() && action->text() == entry && action->isEnabled()) {
+                action->trigger();
+                break;
+            }
+        }
+    });
+}
+
+bool tst_DesignWidgetQuickAdd::sendDrop(const QList<QUrl>& urls, Qt::DropAction action)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDropEvent drop(QPointF(5, 5), action, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    // The application hands drops only to the target of a running drag: the
+    // widget's filter on its items view gets the event directly.
+    static_cast<QObject*>(m_widget.get())->eventFilter(m_widget->designItemsWidget(), &drop);
+    return drop.isAccepted();
+}
+
+void tst_DesignWidgetQuickAdd::drops_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // relative to the temporary folder; "/" ends a folder
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("copyEnabled");
+    QTest::addColumn<QStringList>("inWorkingFolder");
+
+    QTest::newRow("files linked") << QStringList{"src/a.vhd", "src/b.vhd"} << "Quick Add (Link To Current Location)"
+                                  << true << QStringList{};
+    QTest::newRow("files copied") << QStringList{"src/a.vhd"} << "Quick Add (Copy To Working Folder)" << true
+                                  << QStringList{"a.vhd"};
+    QTest::newRow("folder: link only") << QStringList{"src/"} << "Quick Add (Link To Current Location)" << false
+                                       << QStringList{};
+}
+
+void tst_DesignWidgetQuickAdd::drops()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, entry);
+    QFETCH(bool, copyEnabled);
+    QFETCH(QStringList, inWorkingFolder);
+
+    // The source folder also holds a file nobody dropped.
+    QDir().mkpath(m_folder->filePath(QStringLiteral("src")));
+    QFile unrelated(m_folder->filePath(QStringLiteral("src/unrelated.txt")));
+    QVERIFY(unrelated.open(QIODevice::WriteOnly));
+    unrelated.close();
+    QList<QUrl> urls;
+    for (const QString& relative : std::as_const(dropped)) {
+        const QString path = m_folder->filePath(relative);
+        if (relative.endsWith(QLatin1Char('/'))) {
+            QDir().mkpath(path);
+        } else {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        urls << QUrl::fromLocalFile(QDir::cleanPath(path));
+    }
+    answerNextMenu(entry);
+    QVERIFY(sendDrop(urls, Qt::CopyAction));
+    QVERIFY(m_menuShown);
+    QCOMPARE(m_copyEnabled, copyEnabled);
+    // The drop offers the "Add Files" entries only.
+    QVERIFY(!m_menuEntries.contains(QStringLiteral("Advanced Addition")));
+
+    for (const QUrl& url : std::as_const(urls)) {
+        const QString path = url.toLocalFile();
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        if (inWorkingFolder.isEmpty()) {
+            const bool added = QFileInfo(path).isDir() ? bool(m_design->design->hasFolderAtPath(path))
+                                                       : bool(m_design->design->hasFileAtPath(path));
+            QVERIFY2(added, qPrintable(path));
+        }
+    }
+    for (const QString& name : std::as_const(inWorkingFolder)) {
+        bool copied = false;
+        for (QObject* obj : m_design->design->filesObserver()->treeChildren(QStringLiteral("TervalonCore::DesignFile"))) {
+            auto* file = qobject_cast<DesignFile*>(obj);
+            if (file && file->fileName() == name
+                && file->actualFilePath().startsWith(m_design->design->workingFolderPath()))
+                copied = QFileInfo::exists(file->actualFilePath());
+        }
+        QVERIFY2(copied, qPrintable(name));
+    }
+    QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("src/unrelated.txt"))));
+    QVERIFY(!m_design->design->hasFileAtPath(m_folder->filePath(QStringLiteral("src/unrelated.txt"))));
+}
+
+void tst_DesignWidgetQuickAdd::dropsNotHandled()
+{
+    const QString path = m_design->path(QStringLiteral("src/a.vhd"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A link drop goes on to the view; no menu opens.
+    QVERIFY(!sendDrop({QUrl::fromLocalFile(path)}, Qt::LinkAction));
+    QVERIFY(!m_menuShown);
+    // A drop without URLs is consumed and ignored.
+    QMimeData text;
+    text.setText(QStringLiteral("not a file"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QVERIFY(static_cast<QObject*>(m_widget.get())->eventFilter(m_widget->designItemsWidget(), &drop));
+    QVERIFY(!drop.isAccepted());
+    QVERIFY(!m_menuShown);
+    QVERIFY(!m_design->design->hasFileAtPath(path));
+}
+
+void tst_DesignWidgetQuickAdd::addRequestAsksForFiles()
+{
+    const QString path = m_design->path(QStringLiteral("src/c.vhd"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerFiles({path});
+    QAction* add = nullptr;
+    for (QAction* action : m_widget->itemsView()->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Add Items"))
+            add = action;
+    }
+    QVERIFY(add);
+    answerNextMenu(QStringLiteral("Quick Add (Link To Current Location)"));
+    add->trigger();
+    QVERIFY(m_menuShown);
+    QVERIFY(m_menuEntries.contains(QStringLiteral("Advanced Addition (disabled)")));
+    QVERIFY(m_design->design->hasFileAtPath(path));
+    QCOMPARE(answers.records().first().question.title, QStringLiteral("Select one or more files to add"));
+}
+
+void tst_DesignWidgetQuickAdd::selectionReachesDesign()
+{
+    DesignFile* file = m_design->add(QStringLiteral("wf/a.vhd"));
+    m_widget->itemsView()->selectObjects({file});
+    QCOMPARE(m_design->design->selectedFiles().size(), 1);
+    QCOMPARE(m_design->design->selectedFiles().first().data(), file);
+    // A preview leaves the design's selection alone.
+    m_design->design->setSelectedFiles({});
+    m_widget->setDesignWidgetName(QStringLiteral("Previous Design Widget"));
+    m_widget->itemsView()->selectObjects({});
+    m_widget->itemsView()->selectObjects({file});
+    QVERIFY(m_design->design->selectedFiles().isEmpty());
+}
+
+QTEST_MAIN(tst_DesignWidgetQuickAdd)
+#include "tst_designwidgetquickadd.moc"
