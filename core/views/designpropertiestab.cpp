@@ -60,7 +60,7 @@ DesignPropertiesTab::DesignPropertiesTab(QWidget* parent)
     d->view->setCustomTreeModel(d->model);
     d->view->show();
 
-    d->actionAddProperty = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/add_16x16.png")),
+    d->actionAddProperty = new QAction(QIcon(QStringLiteral(":/icons/add_16x16.png")),
                                        tr("Add Parameter"), this);
     connect(d->actionAddProperty, &QAction::triggered, this, &DesignPropertiesTab::handle_AddDesignPropertyRequest);
     connect(d->view, &CoreGui::ObserverWidget::selectedObjectsChanged, d->infoPanel,

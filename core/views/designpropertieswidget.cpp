@@ -3,7 +3,9 @@
 #include "ui_designpropertieswidget.h"
 
 #include <editors/editormanager.h>
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/ieditor.h>
 #include <interfaces/ieditor.h>
 #include <interfaces/iversioncontrolsystem.h>
 #include <structures/designstructure.h>
@@ -216,14 +218,16 @@ void DesignPropertiesWidget::on_btnBrowseDesignFolder_clicked()
 
 void DesignPropertiesWidget::on_btnViewInternalIpXactModel_clicked()
 {
-    Interfaces::IDesign* current = design();
-    if (!current)
+    if (!design())
         return;
-    Interfaces::IEditor* editor = EditorManager::instance()->createEditorForContents(
-        current->importedFileContentsCache(), nullptr, QString(), true, true);
+    // The editor is chosen from the content's type; when none can show it
+    // the dialog stays open.
+    Interfaces::IEditor* editor =
+        EditorManager::instance()->createEditorForContents(d->design->importedFileContentsCache(), nullptr, QString(),
+                                                           true, true);
     if (!editor)
         return;
-    editor->setDisplayName(QStringLiteral("ip-xact_cache:%1").arg(current->designId(QStringLiteral("."))));
+    editor->setDisplayName(QStringLiteral("ip-xact_cache:%1").arg(d->design->designId(QStringLiteral("."))));
     close();
 }
 

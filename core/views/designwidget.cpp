@@ -122,7 +122,7 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
         QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")), tr("Delete Restore Point"), this);
     d->actionShowVersionChanges = new QAction(tr("Show Changes Between Selected Versions"), this);
     d->actionShowVersionChanges->setEnabled(false);
-    d->actionNewVersionStep = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/add_16x16.png")),
+    d->actionNewVersionStep = new QAction(QIcon(QStringLiteral(":/icons/add_16x16.png")),
                                           tr("New Version Step"), this);
     connect(d->actionNewVersionStep, &QAction::triggered, this, &DesignWidget::handle_DesignVersionStepRequest);
     connect(d->actionOpenRestorePoint, &QAction::triggered, this, &DesignWidget::openRestorePoint);
@@ -130,7 +130,7 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
     connect(d->actionShowVersionChanges, &QAction::triggered, this,
             &DesignWidget::showLogBetweenSelectedVersionSteps);
 
-    d->actionAddItems = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/add_16x16.png")),
+    d->actionAddItems = new QAction(QIcon(QStringLiteral(":/icons/add_16x16.png")),
                                     tr("Add Items"), this);
     connect(d->actionAddItems, &QAction::triggered, this, &DesignWidget::handle_AddDesignItemsRequest);
 

@@ -211,6 +211,7 @@ void DesignWidget::bindItemsView(Interfaces::IDesign* design, bool first_living_
         if (expanded.isValid())
             d->itemsWidget->expandNodes(expanded.value().toStringList());
     }
+    d->itemsWidget->resizeColumns();
 }
 
 void DesignWidget::bindVersionView(Interfaces::IDesign* design)

@@ -512,8 +512,11 @@ void ObserverWidget::handleReset()
 
 void ObserverWidget::viewExpandAll()
 {
-    if (m_displayMode == TreeView)
-        m_ui->treeView->expandAll();
+    if (m_displayMode != TreeView)
+        return;
+    m_ui->treeView->expandAll();
+    // Names deeper down are wider than those shown before.
+    resizeColumns();
 }
 
 void ObserverWidget::viewCollapseAll()

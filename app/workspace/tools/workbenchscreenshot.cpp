@@ -158,8 +158,11 @@ int main(int argc, char* argv[])
     window->show();
     if (!openExampleDesign(scratch.filePath(QStringLiteral("designs/uart_bridge"))))
         return fail("cannot open the example design");
-    for (QTreeView* tree : window->findChildren<QTreeView*>())
+    for (QTreeView* tree : window->findChildren<QTreeView*>()) {
         tree->expandAll();
+        for (int column = 0; tree->model() && column < tree->model()->columnCount(); ++column)
+            tree->resizeColumnToContents(column);
+    }
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
 
