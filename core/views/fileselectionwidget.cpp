@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QSet>
@@ -100,6 +101,9 @@ FileSelectionWidget::FileSelectionWidget(const QString& list_header_text, Widget
 
     d->view->setObserverContext(&d->root);
     d->view->initialize(false);
+    if (QTableView* table = d->view->tableView())
+        table->verticalHeader()->setDefaultSectionSize(17);
+    d->view->toggleSearchBox();
     d->view->setVisible(true);
     installContextMenuFilter();
 

@@ -8,6 +8,7 @@
 #include <interfaces/idesigntabprovider.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
+#include <scripts/scriptmanager.h>
 
 #include <corvexacore/sharedproperty.h>
 #include <marrowkit/infobar.h>
@@ -392,7 +393,8 @@ void tst_DesignWidget::extensionActionsOnce()
 
     widget.setDesign(m_design->design.get());
     widget.refreshDesignViewExtensions();
-    widget.refreshDesignViewExtensions();
+    // A change of the linked scripts rebuilds what the extensions add.
+    emit ScriptManager::instance()->linkedScriptsChanged();
     const QList<QAction*> actions = widget.itemsView()->actionToolBar()->actions();
     QCOMPARE(countOf(actions, &plain.action), 1);
     QCOMPARE(countOf(actions, &menus.action), 1);
@@ -428,6 +430,7 @@ void tst_DesignWidget::displayModeBySize_data()
 
     QTest::newRow("1000 items: tree") << 1000 << int(CoreGui::ObserverWidget::TreeView);
     QTest::newRow("1001 items: table") << 1001 << int(CoreGui::ObserverWidget::TableView);
+    QTest::newRow("1200 items: table") << 1200 << int(CoreGui::ObserverWidget::TableView);
 }
 
 void tst_DesignWidget::displayModeBySize()

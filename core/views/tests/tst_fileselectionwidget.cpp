@@ -1,10 +1,15 @@
 #include <views/fileselectionwidget.h>
 
+#include <corvexagui/observerwidget.h>
 #include <corvexagui/treefileitem.h>
 
 #include <QDir>
 #include <QFile>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +29,7 @@ private slots:
     void removal_data();
     void removal();
     void refreshKeepsRowsNotChecks();
+    void contextMenuAndSignals();
 
 private:
     QString touch(const QString& relative);
@@ -217,6 +223,33 @@ void tst_FileSelectionWidget::refreshKeepsRowsNotChecks()
     // Hiding missing paths drops the row on the next rebuild.
     widget.setNonExistingItemHandlingPolicy(FileSelectionWidget::NonExistingItemsHide);
     QCOMPARE(widget.getPaths(false), QStringList{a});
+}
+
+void tst_FileSelectionWidget::contextMenuAndSignals()
+{
+    const QString a = touch(QStringLiteral("a.vhd"));
+    FileSelectionWidget widget;
+    widget.setPaths(QStringList{a});
+    widget.show();
+    QWidget* viewport = widget.listView()->tableView()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2));
+    // Without a menu the view handles the event itself.
+    QVERIFY(!widget.eventFilter(viewport, &event));
+
+    QMenu menu;
+    bool shown = false;
+    QTimer::singleShot(0, &menu, [&]() {
+        shown = menu.isVisible();
+        menu.close();
+    });
+    widget.setContextMenu(&menu);
+    QVERIFY(widget.eventFilter(viewport, &event));
+    QVERIFY(shown);
+
+    QSignalSpy selected(&widget, &FileSelectionWidget::selectedPathsChanged);
+    widget.listView()->selectObjects({widget.getItemForPath(a)});
+    QVERIFY(!selected.isEmpty());
+    QCOMPARE(selected.last().at(0).toStringList(), QStringList{a});
 }
 
 QTEST_MAIN(tst_FileSelectionWidget)
