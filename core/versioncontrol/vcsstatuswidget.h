@@ -132,7 +132,10 @@ private:
     QString fullPath(const VcsNode& node) const;
     bool designBlocks() const;
     Core::Task* operationLogTask(const QString& name);
-    void showText(const QString& title, const QString& text);
+    // In an editor of the workbench when a text editor is there: in the
+    // Editing mode, or in a window of its own; otherwise in a read-only text
+    // window.
+    void showText(const QString& title, const QString& text, bool in_editing_mode);
     void queryPhase(VcsWorkingCopy* record);
     void analysisPhase(const VcsWorkingCopy& record);
     void analyseNode(const VcsNode& node, const QString& full, bool quick);

@@ -4,7 +4,10 @@
 #include "ui_vcsstatuswidget.h"
 #include "vcsstatuswidget_p.h"
 
+#include <editors/editormanager.h>
+#include <editors/editorview.h>
 #include <interfaces/idesign.h>
+#include <interfaces/ieditor.h>
 #include <interfaces/iversioncontrolsystem.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -294,9 +297,36 @@ void VcsStatusWidget::on_btnStart_clicked()
 
 // ---- item actions --------------------------------------------------------------
 
-void VcsStatusWidget::showText(const QString& title, const QString& text)
+void VcsStatusWidget::showText(const QString& title, const QString& text, bool in_editing_mode)
 {
-    // A read-only text window of its own; it lives on after the dialog.
+    EditorManager* editors = EditorManager::instance();
+    const QString textEditor = QStringLiteral("Text Editor");
+    if (editors->editorProviderForEditorName(textEditor)) {
+        QString error;
+        Interfaces::IEditor* editor =
+            editors->createEditorForContents(text, &error, textEditor, in_editing_mode, in_editing_mode);
+        if (!editor) {
+            log(error, Logging::Logger::Error);
+            return;
+        }
+        editor->setDisplayName(title);
+        if (in_editing_mode)
+            return;
+        auto* window = new EditorView(editor, true, nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        window->setWindowTitle(title);
+        window->setObjectName(title);
+        window->resize(700, 500);
+        // The window's editor goes with it.
+        QObject* object = editor->objectBase();
+        connect(window, &QObject::destroyed, object, &QObject::deleteLater);
+        window->show();
+        d->text_windows << window;
+        return;
+    }
+    // Without a text editor: a read-only text window of its own; it lives on
+    // after the dialog.
     auto* view = new QPlainTextEdit;
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setAttribute(Qt::WA_QuitOnClose, false);
@@ -315,12 +345,18 @@ void VcsStatusWidget::handleActionItemOpen()
         return;
     WaitCursor wait;
     for (const QString& path : std::as_const(d->selected_paths)) {
+        if (EditorManager::instance()->editorProviderForEditorName(QStringLiteral("Text Editor"))) {
+            QString error;
+            if (!EditorManager::instance()->createEditorForPath(path, &error, QStringLiteral("Text Editor"), true, true))
+                log(error, Logging::Logger::Error);
+            continue;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             log(tr("Cannot open %1: %2").arg(path, file.errorString()), Logging::Logger::Error);
             continue;
         }
-        showText(QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()));
+        showText(QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()), false);
     }
 }
 
@@ -453,7 +489,8 @@ void VcsStatusWidget::handleActionItemDiff()
         }
         QString output;
         d->current_vcs->vcsDiff(path, QStringList(), nullptr, &output);
-        showText(QStringLiteral("diff:%1").arg(QFileInfo(path).fileName()), output);
+        showText(QStringLiteral("diff:%1").arg(QFileInfo(path).fileName()), output,
+                 d->widget_mode == ModeDesignExtension);
     }
 }
 
@@ -471,7 +508,7 @@ void VcsStatusWidget::handleActionItemShowLog()
         }
         QString output;
         d->current_vcs->vcsLog(path, QStringList(), nullptr, &output);
-        showText(QStringLiteral("log:%1").arg(QFileInfo(path).fileName()), output);
+        showText(QStringLiteral("log:%1").arg(QFileInfo(path).fileName()), output, true);
     }
 }
 
@@ -482,7 +519,7 @@ void VcsStatusWidget::on_btnLog_clicked()
     WaitCursor wait;
     QString output;
     d->current_vcs->vcsLog(rootPath(), QStringList(), nullptr, &output);
-    showText(QStringLiteral("log:%1").arg(rootPathDirName()), output);
+    showText(QStringLiteral("log:%1").arg(rootPathDirName()), output, true);
 }
 
 } // namespace TervalonCore

@@ -1,5 +1,9 @@
+#include "../../../core/editors/tests/fakeeditors.h"
+
 #include <SubversionAddin/subversionvcs.h>
 
+#include <editors/editormanager.h>
+#include <editors/editorview.h>
 #include <manager/designmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <versioncontrol/vcsstatuswidget.h>
@@ -353,6 +357,28 @@ void tst_SubversionStatusDialog::contextMenuRevertAndDiff()
     QCOMPARE(diff->windowTitle(), QStringLiteral("diff:a.vhd"));
     QVERIFY(qobject_cast<QPlainTextEdit*>(diff)->toPlainText().contains(QStringLiteral("+entity again is end;")));
     diff->close();
+
+    // With a text editor in the session the diff opens in an editor view of
+    // its own and the log in the Editing mode.
+    auto provider = new EditorTests::FakeProvider({{QStringLiteral("text/plain"), {QStringLiteral("Text Editor")}}},
+                                                  {{QStringLiteral("text/plain"), QStringLiteral("Text Editor"), 50}});
+    Core::CorvexaCoreApplication::objectManager()->registerObject(provider);
+    EditorManager::instance()->initialize(EditorManager::InitProviders | EditorManager::InitEditingMode);
+    action(m_dialog, "Diff")->trigger();
+    auto view = qobject_cast<EditorView*>(m_dialog->textWindows().last());
+    QVERIFY(view && view->editor());
+    QCOMPARE(view->editor()->displayName(), QStringLiteral("diff:a.vhd"));
+    QVERIFY(view->editor()->document()->editorData().contains("+entity again is end;"));
+    QVERIFY(!EditorManager::instance()->editingModeContainsEditor(view->editor()));
+    QPointer<QObject> diffEditor = view->editor()->objectBase();
+    view->close();
+    QTRY_VERIFY(diffEditor.isNull());
+    child<QPushButton>(m_dialog, "btnLog")->click();
+    Interfaces::IEditor* log = EditorManager::instance()->editingModeActiveEditor();
+    QVERIFY(log);
+    QCOMPARE(log->displayName(), QStringLiteral("log:") + m_dialog->rootPathDirName());
+    EditorManager::instance()->editingModeCloseAllEditors();
+
     action(m_dialog, "Revert")->trigger();
     QVERIFY(!status(trunk()).contains(QStringLiteral("a.vhd")));
     QVERIFY(!m_dialog->listedPaths(false).contains(modified));
