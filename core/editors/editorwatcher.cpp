@@ -84,7 +84,8 @@ void EditorWatcher::handleFileChangedNotification(const QString& path)
             }
             break;
         case 1:
-            m_editor->open(file, nullptr);
+            if (mayDiscardChanges())
+                m_editor->open(file, nullptr);
             break;
         case 3:
             m_editor->setModificationState(true, 1, false);
@@ -110,12 +111,30 @@ void EditorWatcher::handleFileChangedNotification(const QString& path)
     }
 }
 
+bool EditorWatcher::mayDiscardChanges() const
+{
+    if (!m_editor->isModified())
+        return true;
+    return Core::Questions::question(nullptr, tr("Reload File"),
+                                     tr("The document \"%1\" has changes that are not saved. Reloading the file "
+                                        "from disk discards them.").arg(documentFile()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                                     tr("Do you want to reload the file and lose your changes?"))
+           == QMessageBox::Yes;
+}
+
 void EditorWatcher::handleReloadFileFromInfoBar()
 {
     if (!m_editor)
         return;
     m_editor->infoBar->removeInfo(m_entryId);
     m_entryId.clear();
+    // Unsaved changes are only thrown away when the user says so; otherwise
+    // they stay, and count as unsaved against the changed file.
+    if (!mayDiscardChanges()) {
+        m_editor->setModificationState(true, 1, false);
+        return;
+    }
     m_editor->open(documentFile(), nullptr);
 }
 

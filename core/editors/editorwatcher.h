@@ -11,7 +11,8 @@ class IEditor;
 }
 
 // Tells an editor that its file was changed or removed by another program:
-// a changed file offers Reload or Ignore in the editor's info bar, a removed
+// a changed file offers Reload or Ignore in the editor's info bar (a reload
+// over unsaved changes asks first), a removed
 // file asks whether to keep it open. The editor's own writes go through
 // writeFile(), which is never reported as an outside change and leaves the
 // watcher armed on the file that was written.
@@ -41,6 +42,8 @@ private slots:
 
 private:
     void rearm(const QString& path);
+    // Asks before a reload throws unsaved changes away.
+    bool mayDiscardChanges() const;
     QString documentFile() const;
 
     Interfaces::IEditor* m_editor = nullptr;

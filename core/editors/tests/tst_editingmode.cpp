@@ -5,6 +5,8 @@
 
 #include <editors/editorview.h>
 #include <editors/editorviewcontainer.h>
+#include <editors/sidewidgetdesignsources.h>
+#include <testsupport/fakedesign.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexagui/actionmanager.h>
@@ -34,6 +36,7 @@ private slots:
     }
     void identity();
     void sideWidgetsWithoutADesign();
+    void sideWidgetsFollowTheActiveDesign();
     void activationSelectsTheFile();
     void typeSwitchMovesTheRegistries();
     void closeWithCancelKeepsTheEditor();
@@ -76,6 +79,27 @@ void tst_EditingMode::sideWidgetsWithoutADesign()
     const auto files = mode()->sideWidgetViewer()->findChildren<CoreGui::SideWidgetFileSystem*>();
     QVERIFY(!files.isEmpty());
     QCOMPARE(files.first()->path(), m_files->path());
+}
+
+void tst_EditingMode::sideWidgetsFollowTheActiveDesign()
+{
+    TestSupport::FakeDesign design;
+    design.workingFolder_ = m_files->path();
+    QMetaObject::invokeMethod(mode(), "handleActiveDesignChanged",
+                              Q_ARG(TervalonCore::Interfaces::IDesign*, &design));
+    QVERIFY(mode()->sideWidgetViewer()->shownLabels().contains("Design Sources"));
+    QCOMPARE(mode()->rootPath(), m_files->path());
+    QVERIFY(mode()->designSourcesWidget());
+    QCOMPARE(mode()->designSourcesWidget()->design(), &design);
+
+    // With automatic design widgets off, a change is only remembered.
+    DesignManager::instance()->toggleAutoDesignWidgetCreation(false);
+    QMetaObject::invokeMethod(mode(), "handleActiveDesignChanged",
+                              Q_ARG(TervalonCore::Interfaces::IDesign*, nullptr));
+    QCOMPARE(mode()->rootPath(), m_files->path());
+    DesignManager::instance()->toggleAutoDesignWidgetCreation(true);
+    QVERIFY(!mode()->sideWidgetViewer()->shownLabels().contains("Design Sources"));
+    QCOMPARE(mode()->rootPath(), mode()->defaultRootPath());
 }
 
 void tst_EditingMode::activationSelectsTheFile()

@@ -40,6 +40,7 @@ private slots:
     void recentFilesMenu();
     void fileActionsFollowTheActiveEditor();
     void saveAsMovesToAFreshEditor();
+    void editorFromArguments();
     void closeAllAsksForModifiedEditors();
 
 private:
@@ -466,6 +467,20 @@ void tst_EditorManager::saveAsMovesToAFreshEditor()
     QVERIFY(fresh);
     QCOMPARE(manager->editingModeActiveEditor(), fresh);
     QCOMPARE(manager->recentFilePaths().first(), target);
+}
+
+void tst_EditorManager::editorFromArguments()
+{
+    EditorManager* manager = EditorManager::instance();
+    const QString path = write("args/top.fbase");
+    QVERIFY(manager->addEditorFromArguments(path + ",-e,Binary Editor,-l,12,-c,4"));
+    Interfaces::IEditor* editor = manager->editingModeActiveEditor();
+    QCOMPARE(editor->editorName(), "Binary Editor");
+    QCOMPARE(editor->currentLine(), 12);
+    QCOMPARE(editor->currentColumn(), 4);
+    QCOMPARE(manager->editingMode()->rootPath(), QFileInfo(path).path());
+    QVERIFY(!manager->addEditorFromArguments(m_files->filePath("gone.txt") + ",-l,3"));
+    QVERIFY(!manager->addEditorFromArguments(QString()));
 }
 
 void tst_EditorManager::closeAllAsksForModifiedEditors()

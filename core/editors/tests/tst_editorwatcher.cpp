@@ -18,6 +18,7 @@ private slots:
     void cleanup();
     void outsideChangeOffersReload();
     void ignoreMarksModified();
+    void reloadAsksBeforeDiscardingChanges();
     void ownSaveIsNotReported();
     void replacedByRename();
     void removedFile_data();
@@ -87,6 +88,28 @@ void tst_EditorWatcher::ignoreMarksModified()
     changeOutside("third\n");
     QTRY_COMPARE(entries().size(), 1);
     QVERIFY(entries().first().id() != id);
+}
+
+void tst_EditorWatcher::reloadAsksBeforeDiscardingChanges()
+{
+    m_editor->fakeDocument()->text = "typed\n";
+    m_editor->setModificationState(true);
+    changeOutside("theirs\n");
+    QTRY_COMPARE(entries().size(), 1);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::No);
+    entries().first().invokeCustomButton();
+    QCOMPARE(answers.askedTitles(), QStringList{"Reload File"});
+    QCOMPARE(m_editor->fakeDocument()->text, "typed\n");
+    QVERIFY(m_editor->isModified());
+    QVERIFY(entries().isEmpty());
+
+    changeOutside("theirs again\n");
+    QTRY_COMPARE(entries().size(), 1);
+    answers.answerButton(QMessageBox::Yes);
+    entries().first().invokeCustomButton();
+    QCOMPARE(m_editor->fakeDocument()->text, "theirs again\n");
+    QVERIFY(!m_editor->isModified());
 }
 
 void tst_EditorWatcher::ownSaveIsNotReported()

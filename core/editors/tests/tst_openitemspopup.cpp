@@ -26,6 +26,7 @@ private slots:
     void keys();
     void sameDisplayNameIsOneRow();
     void emptyListOnlyHides();
+    void ctrlTabWithoutModifierGoesAtOnce();
 
 private:
     Interfaces::IEditor* open(const QString& name)
@@ -124,6 +125,21 @@ void tst_OpenItemsPopup::emptyListOnlyHides()
     popup.selectAndHide();
     QVERIFY(!popup.isVisible());
     QCOMPARE(popup.selectedItemName(), QString());
+}
+
+// With no modifier held (a menu entry, a mapped key) the switch happens at
+// once, without showing the popup.
+void tst_OpenItemsPopup::ctrlTabWithoutModifierGoesAtOnce()
+{
+    EditorManager* manager = EditorManager::instance();
+    manager->editingModeSetActiveEditor(m_b, false);
+    manager->editorSwitchDialog()->refresh();
+    manager->editorSwitchDialog()->setCurrentItem("b.txt");
+    manager->showGoToNextEditor();
+    QCOMPARE(manager->editingModeActiveEditor()->displayName(), "c.txt");
+    QVERIFY(!manager->editorSwitchDialog()->isVisible());
+    manager->showGoToPreviousEditor();
+    QCOMPARE(manager->editingModeActiveEditor()->displayName(), "b.txt");
 }
 
 QTEST_MAIN(tst_OpenItemsPopup)
