@@ -118,6 +118,15 @@ void tst_FileSelectionWidget::parentDiscovery()
     // The row shows its path below the display root.
     QCOMPARE(widget.getItemForPath(a)->filePath(), QStringLiteral("src/gen/a.vhd"));
 
+    // Without a display root the parents are the file's absolute folders,
+    // never names made relative to nothing.
+    widget.setRelativeDisplayPath(QString());
+    widget.setAutomaticParentDiscoveryExclusions({});
+    widget.setPaths(QStringList{a});
+    for (const QString& row : widget.getPaths(false))
+        QVERIFY2(QDir::isAbsolutePath(row) && QFileInfo::exists(row), qPrintable(row));
+    QVERIFY(widget.getItemForPath(m_dir->filePath("src/gen")));
+
     // Without the parents mode only the files are rows.
     widget.setWidgetMode(FileSelectionWidget::ModeFilesOnly);
     widget.setPaths(QStringList{a, b});
