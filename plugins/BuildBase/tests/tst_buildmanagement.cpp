@@ -23,6 +23,7 @@
 #include <marrowkit/detailswidget.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
+#include <corvexagui/configurationwidget.h>
 #include <corvexagui/observerwidget.h>
 
 #include <builds/buildconfiguration.h>
@@ -88,6 +89,7 @@ private slots:
     void buildCommandGivesOneWindowPerDesign();
     void buildsTab();
     void templatesPage();
+    void manageTemplatesOpensTheBuildsPage();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -557,6 +559,33 @@ void tst_BuildManagement::templatesPage()
     const QStringList logged = TestSupport::loggedMessages([&]() { page.configPageApply(); });
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged.first().contains("build manager"));
+}
+
+void tst_BuildManagement::manageTemplatesOpensTheBuildsPage()
+{
+    Design design(QStringLiteral("fifo"));
+    BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
+    tab.setDesign(&design);
+    QMenu* yours = tab.addMenu()->actions().first()->menu();
+    QAction* manage = yours->actions().last();
+    QCOMPARE(manage->text(), QString("Manage Your Templates"));
+
+    // The templates page is found by its category, whatever its title.
+    CoreGui::ConfigurationWidget dialog; // takes the page into its widgets
+    auto* page = new ConfigPageCustomBuildConfigurations;
+    dialog.initialize(QList<QObject*>{page});
+    CoreGui::CorvexaApplication::setConfigWidget(&dialog);
+    manage->trigger();
+    QCOMPARE(dialog.activePageTitle(), QString("Your Configuration Templates"));
+    QVERIFY(dialog.isVisible());
+
+    CoreGui::ConfigurationWidget empty;
+    empty.initialize(QList<QObject*>());
+    CoreGui::CorvexaApplication::setConfigWidget(&empty);
+    const QStringList logged = TestSupport::loggedMessages([&]() { manage->trigger(); });
+    QCOMPARE(logged, QStringList{"Cannot open build settings, the build settings page is not available in your "
+                                 "application."});
+    CoreGui::CorvexaApplication::setConfigWidget(nullptr);
 }
 
 QTEST_MAIN(tst_BuildManagement)
