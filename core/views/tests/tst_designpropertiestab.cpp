@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <QToolBar>
 #include <QTreeView>
 
 using namespace TervalonCore;
@@ -241,6 +242,28 @@ void tst_DesignPropertiesTab::selection()
     m_tab->propertiesView()->selectObjects({answer});
     QCOMPARE(m_design->design->selectedProperties().size(), 1);
     m_tab->propertiesView()->selectObjects({answer, fixed});
+    QVERIFY(m_design->design->selectedProperties().isEmpty());
+
+    // The delete actions follow the property's removable flag and the design's state.
+    QList<QAction*> deletes;
+    for (QAction* action : m_tab->propertiesView()->actionToolBar()->actions()) {
+        if (action->text().contains(QLatin1String("Delete")))
+            deletes << action;
+    }
+    QVERIFY(!deletes.isEmpty());
+    m_tab->propertiesView()->selectObjects({answer});
+    QVERIFY(deletes.first()->isEnabled());
+    answer->propertyData().setIsRemovable(false);
+    m_tab->propertiesView()->selectObjects({});
+    m_tab->propertiesView()->selectObjects({answer});
+    QVERIFY(!deletes.first()->isEnabled());
+    answer->propertyData().setIsRemovable(true);
+    m_design->design->setBusy(true, QString(), false);
+    m_tab->propertiesView()->selectObjects({});
+    m_tab->propertiesView()->selectObjects({answer});
+    QVERIFY(!deletes.first()->isEnabled());
+    m_design->design->setBusy(false, QString(), false);
+    m_tab->propertiesView()->selectObjects({});
     QVERIFY(m_design->design->selectedProperties().isEmpty());
 
     // A preview's selection leaves the design alone.
