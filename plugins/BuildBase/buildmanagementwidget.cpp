@@ -319,17 +319,22 @@ void BuildManagementWidget::constructRunMenu()
     d->runAllAction = d->runMenu->addAction(tr("Run All Steps"));
     connect(d->runAllAction, &QAction::triggered, this, &BuildManagementWidget::handleActionRunAll);
     m_ui->btnRun->setMenu(d->runMenu);
-    if (d->deployers.isEmpty()) {
-        const QList<QObject*> objects = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
-            QStringLiteral("com.Core.Interfaces.IBuildConfigurationDeployer/1.0"));
-        for (QObject* object : objects) {
-            if (auto* deployer = qobject_cast<Interfaces::IBuildConfigurationDeployer*>(object))
-                d->deployers.append(deployer);
-        }
-    }
+    loadDeployers();
     for (Interfaces::IBuildConfigurationDeployer* deployer : std::as_const(d->deployers))
         d->deployMenu->addActions(deployer->deploymentActions());
     d->deployMenu->setEnabled(!d->deployMenu->isEmpty());
+}
+
+void BuildManagementWidget::loadDeployers()
+{
+    if (!d->deployers.isEmpty())
+        return;
+    const QList<QObject*> objects = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+        QStringLiteral("com.Core.Interfaces.IBuildConfigurationDeployer/1.0"));
+    for (QObject* object : objects) {
+        if (auto* deployer = qobject_cast<Interfaces::IBuildConfigurationDeployer*>(object))
+            d->deployers.append(deployer);
+    }
 }
 
 QList<BuildConfiguration*> BuildManagementWidget::getCurrentBuildInterfaces() const
@@ -401,6 +406,7 @@ void BuildManagementWidget::showCurrentSelectionWidget()
         configuration->refresh(RefreshMessages(), true, true);
     }
     if (design()) {
+        loadDeployers();
         for (Interfaces::IBuildConfigurationDeployer* deployer : std::as_const(d->deployers))
             deployer->setActiveBuildConfig(d->current);
     }

@@ -84,6 +84,7 @@ private:
     QMenu* constructAddMenu(const QStringList& custom_names, const QStringList& template_names,
                             QAction* manage_action);
     void constructRunMenu();
+    void loadDeployers();
     void startRun(TervalonCore::BuildConfiguration::RunType type);
     TervalonCore::BuildConfiguration* getCurrentBuildInterface() const;
     QList<TervalonCore::BuildConfiguration*> getCurrentBuildInterfaces() const;

@@ -90,6 +90,7 @@ private slots:
     void buildsTab();
     void templatesPage();
     void manageTemplatesOpensTheBuildsPage();
+    void runningReusesTheRunStrip();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -586,6 +587,33 @@ void tst_BuildManagement::manageTemplatesOpensTheBuildsPage()
     QCOMPARE(logged, QStringList{"Cannot open build settings, the build settings page is not available in your "
                                  "application."});
     CoreGui::CorvexaApplication::setConfigWidget(nullptr);
+}
+
+void tst_BuildManagement::runningReusesTheRunStrip()
+{
+    TestSupport::TemporaryFolder work;
+    Design design(QStringLiteral("fifo"));
+    design.setWorkingFolderPath(work.path());
+    addConfiguration(&design, "Alpha");
+    BuildConfiguration* beta = addConfiguration(&design, "Beta");
+    beta->setTargetPath(work.path() + "/out");
+    BuildManagementWidget window(BuildManagementWidget::DesignRunMode);
+    window.setDesign(&design);
+    auto* builds = window.findChild<QComboBox*>("cmbBuilds");
+    builds->setCurrentIndex(builds->findText("Beta"));
+    QVERIFY(!beta->extensionControlWidget());
+
+    TestSupport::ScriptedAnswers answers;
+    QAction* runAll = window.runMenu()->actions().last();
+    QCOMPARE(runAll->text(), QString("Run All Steps"));
+    runAll->trigger();
+    QCOMPARE(design.activeBuildConfiguration(), beta);
+    QPointer<QWidget> strip = beta->extensionControlWidget();
+    QVERIFY(qobject_cast<BuildConfigurationRunExtensionControlWidget*>(strip.data()));
+    runAll->trigger();
+    QCOMPARE(beta->extensionControlWidget(), strip.data());
+    QVERIFY(!window.isRunning());
+    delete strip.data();
 }
 
 QTEST_MAIN(tst_BuildManagement)
