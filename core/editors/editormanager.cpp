@@ -76,6 +76,27 @@ CoreGui::CorvexaMainWindow* mainWindow()
     return qobject_cast<CoreGui::CorvexaMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
 }
 
+// The open editors as a project item. Closing the project closes the editors
+// the way the user closes them: a modified one asks first, and one the user
+// keeps stays open, so closing a project never drops unsaved changes.
+class OpenEditorsProjectItem : public ProjectManagement::ObserverProjectItemWrapper
+{
+public:
+    using ObserverProjectItemWrapper::ObserverProjectItemWrapper;
+
+    bool closeProjectItem(Core::Interfaces::ITask* task = nullptr) override
+    {
+        Q_UNUSED(task)
+        EditorManager* manager = EditorManager::instance();
+        manager->editingModeCloseAllEditors();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const bool allClosed = manager->editingModeAllEditors().isEmpty();
+        if (allClosed && observerContext())
+            observerContext()->setModificationState(false, NotifyListeners | NotifySubjects);
+        return allClosed;
+    }
+};
+
 } // namespace
 
 QString editingSettingsGroup()
@@ -115,7 +136,7 @@ EditorManager::EditorManager(QObject* parent) : QObject(parent), d(new EditorMan
             [this](const QList<QObject*>& active, const QList<QObject*>&) { handleActiveEditorChanged(active); });
     d->menuContextEditors = new Core::Observer(QStringLiteral("Context Menu Editors"), this);
 
-    d->projectItem = new ProjectManagement::ObserverProjectItemWrapper(d->editors);
+    d->projectItem = new OpenEditorsProjectItem(d->editors);
     Core::CorvexaCoreApplication::objectManager()->registerObject(
         d->projectItem, Core::CorvexaCategory(QStringLiteral("Core::Project Items (IProjectItem)")));
 
@@ -355,6 +376,11 @@ EditingMode* EditorManager::editingMode()
 QObject* EditorManager::openEditorsObserver() const
 {
     return d->editors;
+}
+
+QObject* EditorManager::openEditorsProjectItem() const
+{
+    return d->projectItem;
 }
 
 bool EditorManager::editingModeRegisterEditor(IEditor* editor, QString* error_msg, bool show)

@@ -94,6 +94,8 @@ public:
     void hideSideWidgetsDock();
     // The editors of the Editing mode (also the project part of open editors).
     QObject* openEditorsObserver() const;
+    // The project item that puts the open editors into project files.
+    QObject* openEditorsProjectItem() const;
 
     // The editors the File commands act on.
     bool registerMenuContextEditor(Interfaces::IEditor* editor);

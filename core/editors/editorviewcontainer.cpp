@@ -43,6 +43,9 @@ bool EditorViewContainer::registerEditor(IEditor* editor, IEditor* relative_to, 
     parameters.editor = editor;
     parameters.view = view;
     m_views.insert(editor->objectBase(), parameters);
+    // Any contained editor that goes away takes its view along, active or not.
+    connect(editor->objectBase(), &QObject::destroyed, this, &EditorViewContainer::handleActiveEditorDeleted,
+            Qt::UniqueConnection);
     m_ui->defaultSplitter->addWidget(view);
     editor->setSearchBoxWidget(m_searchBox);
     setActiveEditor(editor);
@@ -51,8 +54,6 @@ bool EditorViewContainer::registerEditor(IEditor* editor, IEditor* relative_to, 
 
 void EditorViewContainer::clearActiveEditor()
 {
-    if (m_activeEditorObject)
-        disconnect(m_activeEditorObject, nullptr, this, nullptr);
     m_activeEditor = nullptr;
     m_activeEditorObject = nullptr;
 }
@@ -66,13 +67,10 @@ bool EditorViewContainer::setActiveEditor(IEditor* editor)
         toggleSearchActive(false);
         return false;
     }
-    if (IEditor* active = activeEditor()) {
+    if (IEditor* active = activeEditor())
         active->toggleSearchActive(false);
-        disconnect(m_activeEditorObject, nullptr, this, nullptr);
-    }
     m_activeEditor = editor;
     m_activeEditorObject = editor->objectBase();
-    connect(m_activeEditorObject, &QObject::destroyed, this, &EditorViewContainer::handleActiveEditorDeleted);
     if (!editor->supportsSearching())
         toggleSearchActive(false);
     else if (m_searchActive)
@@ -163,7 +161,7 @@ void EditorViewContainer::handleViewContainedEditorChanged(IEditor* new_editor, 
     if (!old_editor || !m_views.contains(old_editor->objectBase()))
         return;
     QObject* oldObject = old_editor->objectBase();
-    disconnect(oldObject, nullptr, this, nullptr);
+    disconnect(oldObject, &QObject::destroyed, this, &EditorViewContainer::handleActiveEditorDeleted);
     const EditorViewParameters old = m_views.take(oldObject);
     clearActiveEditor();
     if (new_editor) {
@@ -173,7 +171,8 @@ void EditorViewContainer::handleViewContainedEditorChanged(IEditor* new_editor, 
         m_views.insert(new_editor->objectBase(), parameters);
         m_activeEditor = new_editor;
         m_activeEditorObject = new_editor->objectBase();
-        connect(m_activeEditorObject, &QObject::destroyed, this, &EditorViewContainer::handleActiveEditorDeleted);
+        connect(m_activeEditorObject, &QObject::destroyed, this, &EditorViewContainer::handleActiveEditorDeleted,
+                Qt::UniqueConnection);
         new_editor->setSearchBoxWidget(m_searchBox);
         if (m_searchActive && new_editor->supportsSearching())
             new_editor->toggleSearchActive(true);

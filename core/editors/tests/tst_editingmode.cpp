@@ -42,6 +42,7 @@ private slots:
     void closeWithCancelKeepsTheEditor();
     void readOnlyButton();
     void sharedSearchBoxSurvivesEditors();
+    void deletedEditorTakesItsViewAlong();
 
 private:
     QString write(const QString& name, const QByteArray& content = "text\n") { return m_files->writeFile(name, content); }
@@ -240,6 +241,22 @@ void tst_EditingMode::sharedSearchBoxSurvivesEditors()
     manager->editingModeDeleteEditor(plain, true);
     Environment::processDeletes();
     QVERIFY(!box.isNull());
+}
+
+void tst_EditingMode::deletedEditorTakesItsViewAlong()
+{
+    EditorManager* manager = EditorManager::instance();
+    Interfaces::IEditor* first = manager->createEditorForPath(write("first.txt"), nullptr, {}, true, false);
+    Interfaces::IEditor* second = manager->createEditorForPath(write("second.txt"), nullptr, {}, true, false);
+    QCOMPARE(mode()->activeEditor(), second);
+    QPointer<EditorViewContainer> container = mode()->containsEditor(first);
+    QPointer<EditorView> view = mode()->editorViewForEditor(first);
+    QVERIFY(container && view);
+    delete first->objectBase(); // not the active one
+    Environment::processDeletes();
+    QVERIFY(view.isNull());
+    QVERIFY(container.isNull());
+    QCOMPARE(manager->editingModeAllEditors(), QList<Interfaces::IEditor*>{second});
 }
 
 QTEST_MAIN(tst_EditingMode)

@@ -4,6 +4,9 @@
 
 #include <editors/openeditorsobserver.h>
 
+#include <projectmanagement/iprojectitem.h>
+#include <testsupport/scriptedanswers.h>
+
 using namespace EditorTests;
 
 class tst_OpenEditorsObserver : public QObject
@@ -21,6 +24,7 @@ private slots:
     void roundTrip();
     void partsThatOpenNothing_data();
     void partsThatOpenNothing();
+    void closingTheProjectAsksForUnsavedChanges();
 
 private:
     QString write(const QString& name) { return m_files->writeFile(name, "text\n"); }
@@ -137,6 +141,28 @@ void tst_OpenEditorsObserver::partsThatOpenNothing()
     QCOMPARE(names, opened);
     Interfaces::IEditor* editor = EditorManager::instance()->editingModeActiveEditor();
     QCOMPARE(editor ? QFileInfo(editor->document()->fileName()).fileName() : QString(), active);
+}
+
+void tst_OpenEditorsObserver::closingTheProjectAsksForUnsavedChanges()
+{
+    EditorManager* manager = EditorManager::instance();
+    auto dirty = static_cast<FakeEditor*>(manager->createEditorForPath(write("dirty.txt"), nullptr, {}, true, false));
+    QPointer<QObject> clean = manager->createEditorForPath(write("clean.txt"), nullptr, {}, true, false)->objectBase();
+    dirty->fakeDocument()->text = "unsaved\n";
+    dirty->setModificationState(true);
+    auto item = qobject_cast<ProjectManagement::Interfaces::IProjectItem*>(manager->openEditorsProjectItem());
+    QVERIFY(item);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Cancel);
+    QVERIFY(!item->closeProjectItem());
+    QVERIFY(clean.isNull());
+    QCOMPARE(manager->editingModeAllEditors(), QList<Interfaces::IEditor*>{dirty});
+
+    answers.answerButton(QMessageBox::Yes);
+    QVERIFY(item->closeProjectItem());
+    QVERIFY(manager->editingModeAllEditors().isEmpty());
+    QCOMPARE(TestSupport::readFile(m_files->filePath("dirty.txt")), QByteArray("unsaved\n"));
 }
 
 QTEST_MAIN(tst_OpenEditorsObserver)
