@@ -2,6 +2,7 @@
 // window, reading Tcl commands from standard input.
 #include <tclscriptingbase.h>
 #include <tervaloncore.h>
+#include <builds/buildmanager.h>
 #include <scripts/scriptmanager.h>
 
 #include "programsetup.h"
@@ -394,7 +395,7 @@ int main(int argc, char* argv[])
         + TclScripting::tclQuoted(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
     TervalonCore::ScriptManager::instance()->initialize();
     setUpProjects();
-    // Seam: BuildManager::initialize().
+    TervalonCore::BuildManager::instance()->initialize();
     TervalonCore::VcsManager::instance()->initialize();
     if (notifications)
         TervalonCore::NotificationManager::instance()->initialize();
@@ -426,6 +427,6 @@ int main(int argc, char* argv[])
     ProjectManagement::ProjectManager::instance()->finalize();
     ExtensionSystem::ExtensionSystemCore::instance()->finalize();
     TervalonCore::ScriptManager::instance()->finalize();
-    // Seam: BuildManager::finalize().
+    TervalonCore::BuildManager::instance()->finalize();
     return lastCode;
 }

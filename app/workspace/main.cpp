@@ -19,6 +19,7 @@
 #include <editors/editormanager.h>
 #include <interfaces/ieditor.h>
 #include <manager/designmanager.h>
+#include <builds/buildmanager.h>
 #include <scripts/scriptmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
@@ -222,8 +223,9 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     logInformation(QCoreApplication::translate("main", "Shutting down: closing the project."));
     ProjectManagement::ProjectManager::instance()->finalize();
     TervalonCore::ScriptManager::instance()->finalize();
-    // BuildManager::finalize() saves the custom build configurations here, while the
-    // plug-ins that provide their build steps are still loaded.
+    // The custom build configurations are saved while the plug-ins that
+    // provide their build steps are still loaded.
+    TervalonCore::BuildManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: saving the shortcut mapping."));
     CoreGui::CorvexaApplication::actionManager()->saveShortcutMapping(sessionFile(QStringLiteral("shortcut_mapping.smf")),
                                                                       CoreGui::ActionManager::ShortcutMappingXml);
@@ -313,6 +315,7 @@ int main(int argc, char* argv[])
     tcl_scripting_mode = new TclScripting::TclScriptManager(interp);
     tcl_scripting_mode->initializeMode();
     TervalonCore::ScriptManager::instance()->initialize();
+    TervalonCore::BuildManager::instance()->initialize();
     // The repository manager's initialisation (with its scan at start-up when
     // so configured) runs here.
     activateModes(window->modeManager());
@@ -320,7 +323,6 @@ int main(int argc, char* argv[])
 
     processCommandLine(arguments);
     registerHelp();
-    // BuildManager::initialize() runs here.
     VcsManager::instance()->initialize();
     NotificationManager::instance()->initialize();
 

@@ -11,6 +11,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
+#include <views/designwidget.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -246,6 +247,8 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
             logWarning(QStringLiteral("Failed to add target build folder to design: ") + error);
         }
     }
+    if (DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(bound->designId(QStringLiteral("."))))
+        widget->showPath(run.target);
     bound->setBusy(true, QString(), true);
 
     // Which steps run: all of them, or the outdated ones and everything after

@@ -1,0 +1,369 @@
+#include "buildstepprocessgeneratedfiles.h"
+
+#include "buildstepproperty.h"
+#include "builtinstep.h"
+
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <items/designnode.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/fileassociation.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/wildcardmatcher.h>
+#include <corvexagui/treenode.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+namespace TervalonCore {
+
+using Core::Interfaces::ITask;
+
+Core::FactoryItem<QObject, BuildStepProcessGeneratedFiles> BuildStepProcessGeneratedFiles::factory;
+
+namespace {
+
+const QString kAddMode = QStringLiteral("Add Generated Files To Design");
+const QString kChooseMode = QStringLiteral("Let Me Choose When Done");
+
+BuildStepProcessGeneratedFiles::ChooseItemsHandler& chooseHandler()
+{
+    static BuildStepProcessGeneratedFiles::ChooseItemsHandler handler;
+    return handler;
+}
+
+bool wildcardMatches(const QString& pattern, const QString& text)
+{
+    return Core::WildcardMatcher(pattern, Core::WildcardMatcher::CrossSeparators, Qt::CaseInsensitive).matches(text);
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+BuildStepProcessGeneratedFiles::BuildStepProcessGeneratedFiles(QObject* parent)
+    : BuildStep(parent)
+{
+    setObjectName(staticStepName());
+    m_task = BuiltInStep::createTask(this, false);
+    connect(m_task, &Core::Task::startTaskRequest, this, &BuildStepProcessGeneratedFiles::handleStartTaskRequest);
+}
+
+BuildStepProcessGeneratedFiles::~BuildStepProcessGeneratedFiles() = default;
+
+void BuildStepProcessGeneratedFiles::setChooseItemsHandler(ChooseItemsHandler handler)
+{
+    chooseHandler() = std::move(handler);
+}
+
+QString BuildStepProcessGeneratedFiles::staticStepName() { return tr("Process Generated Files"); }
+QIcon BuildStepProcessGeneratedFiles::staticStepIcon() { return QIcon(); }
+Core::CorvexaCategory BuildStepProcessGeneratedFiles::staticStepCategory() { return Core::CorvexaCategory(QString()); }
+
+Core::InstanceFactoryInfo BuildStepProcessGeneratedFiles::staticInstanceFactoryInfo()
+{
+    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
+                                     QStringLiteral("trv.def.FactoryTag.BuildStep.ProcessGeneratedFiles"));
+}
+
+Core::InstanceFactoryInfo BuildStepProcessGeneratedFiles::instanceFactoryInfo() const
+{
+    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
+    info.setInstanceName(objectName());
+    return info;
+}
+
+QString BuildStepProcessGeneratedFiles::stepDescription() const
+{
+    return tr("A build step which processes generated files in the target path.");
+}
+
+ITask* BuildStepProcessGeneratedFiles::stepTask() const { return m_task; }
+
+void BuildStepProcessGeneratedFiles::initialize(ITask* task)
+{
+    BuildStep::initialize(task);
+    if (!BuiltInStep::loadDefinitions(this, QStringLiteral("BuildStepProcessGeneratedFiles"), task))
+        return;
+    const Core::CorvexaCategory internal(QStringLiteral("Internal"));
+    BuildStepProperty* inputs = propertyManager()->addProperty(QStringLiteral("inputFiles"));
+    inputs->setType(BuildStepProperty::TypeFileList);
+    inputs->setCategory(internal);
+    BuildStepProperty* unassigned = propertyManager()->addProperty(QStringLiteral("customUnassignedNode"));
+    unassigned->setType(BuildStepProperty::TypeString);
+    unassigned->setCategory(internal);
+    BuildStepProperty* nodes = propertyManager()->addProperty(QStringLiteral("customNodes"));
+    nodes->setType(BuildStepProperty::TypeVariant);
+    handleStepPropertyChanged(this, propertyManager()->containsProperty(QStringLiteral("Output Folder Processing Mode")));
+}
+
+QMap<QString, int> BuildStepProcessGeneratedFiles::refresh()
+{
+    QMap<QString, int> messages = BuildStep::refresh();
+    const BuildStepProperty* folder = propertyManager()->containsProperty(QStringLiteral("Working Directory"));
+    if (folder && folder->valueString() != QLatin1String("%{buildTargetPath}") && parentBuildConfiguration()) {
+        if (!QDir(BuiltInStep::expandedValue(this, QStringLiteral("Working Directory"))).exists())
+            messages.insert(QStringLiteral("Step \"%1\" contains a non-existing working directory.").arg(stepName()),
+                            Logging::Logger::Warning);
+    }
+    return messages;
+}
+
+void BuildStepProcessGeneratedFiles::buildAboutToStart()
+{
+    BuildStep::buildAboutToStart();
+    if (BuildConfiguration* configuration = parentBuildConfiguration()) {
+        configuration->setPropertyValueString(QStringLiteral("inputFiles"), QString());
+        configuration->setPropertyValue(QStringLiteral("customNodes"), QVariant());
+    }
+}
+
+void BuildStepProcessGeneratedFiles::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
+{
+    if (step != this)
+        return;
+    const BuildStepProperty* mode = propertyManager()->containsProperty(QStringLiteral("Output Folder Processing Mode"));
+    if (!mode)
+        return;
+    bool editable;
+    if (mode->valueString() == kAddMode)
+        editable = true;
+    else if (mode->valueString() == kChooseMode)
+        editable = false;
+    else
+        return;
+    for (const char* name : {"Files To Process", "Make Copies Of Files", "Append Version Number To Files",
+                             "Remove Build Folder When Done"}) {
+        if (BuildStepProperty* property = propertyManager()->containsProperty(QString::fromLatin1(name)))
+            property->setEditable(editable);
+    }
+}
+
+void BuildStepProcessGeneratedFiles::handleStartTaskRequest()
+{
+    m_task->startTask();
+    if (!BuiltInStep::checkDesignAndConfiguration(this, m_task))
+        return;
+    const QString mode = propertyManager()->getPropertyValueString(QStringLiteral("Output Folder Processing Mode"));
+    const QString folder = BuiltInStep::expandedValue(this, QStringLiteral("Working Directory"));
+    if (!QDir(folder).exists() || folder.isEmpty()) {
+        m_task->logError(tr("A working directory which does not exist (%1) was specified for generated file "
+                            "processing. No processing will be done.")
+                             .arg(folder));
+        m_task->completeTask(ITask::TaskResultDependantOnLog);
+        return;
+    }
+    const BuildStepProperty* remove = propertyManager()->containsProperty(QStringLiteral("Remove Build Folder When Done"));
+    bool removeFolder = remove && remove->editable() && remove->value().toBool();
+    bool referencedInPlace = false;
+
+    if (mode == kAddMode) {
+        referencedInPlace = !propertyManager()->getPropertyValue(QStringLiteral("Make Copies Of Files")).toBool();
+        addGeneratedFiles(folder);
+    } else if (mode == kChooseMode) {
+        if (!chooseHandler()) {
+            BuiltInStep::fail(m_task, QStringLiteral("Cannot let you choose the generated files: the window that adds "
+                                                     "items to a design is not available in this build."));
+            return;
+        }
+        chooseHandler()(design(), folder);
+    }
+    m_task->logMessage(QStringLiteral("Successfully added the generated items you specified to your design."));
+
+    if (removeFolder && referencedInPlace) {
+        // The design now references files inside the folder.
+        m_task->logWarning(QStringLiteral("Not removing the target build path: generated files were added to the "
+                                          "design where they lie in it."));
+        removeFolder = false;
+    }
+    if (removeFolder) {
+        const QString target = parentBuildConfiguration()->getTargetPath();
+        const QString working = design()->workingFolderPath();
+        const QString physical = Core::GuardedRemoval::physicalPath(target);
+        const QString physicalWorking = Core::GuardedRemoval::physicalPath(working);
+        QString error;
+        const bool guarded = target.isEmpty() || Core::GuardedRemoval::isProtectedFolder(physical)
+            || (!working.isEmpty()
+                && (physicalWorking == physical || physicalWorking.startsWith(physical + QLatin1Char('/'))));
+        if (!guarded && Core::GuardedRemoval::remove(target, target, &error))
+            m_task->logMessage(QStringLiteral("Successfully removed target build path."));
+        else
+            m_task->logWarning(QStringLiteral("Failed to remove target build path at: ") + target
+                               + (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
+        if (!guarded)
+            design()->removeDesignFolder(target);
+    } else {
+        m_task->logMessage(QStringLiteral("Skipping remove target path sub task, it was not requested to be done."));
+    }
+    m_task->completeTask(ITask::TaskResultDependantOnLog);
+}
+
+void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
+{
+    Interfaces::IDesign* bound = design();
+    BuildConfiguration* configuration = parentBuildConfiguration();
+    const BuildStepPropertyManager* properties = propertyManager();
+    const bool copies = properties->getPropertyValue(QStringLiteral("Make Copies Of Files")).toBool();
+    const bool appendVersion = properties->getPropertyValue(QStringLiteral("Append Version Number To Files")).toBool();
+
+    QDir dir(folder);
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    m_task->logMessage(tr("Generated file processing will be done in path: ") + folder);
+    QStringList files = dir.entryList();
+    const BuildStepProperty* filter = properties->containsProperty(QStringLiteral("Files To Process"));
+    if (!filter) {
+        m_task->logWarning(QStringLiteral("Filtering property not found. Continuing with %1 files.").arg(files.size()));
+    } else if (filter->matchesDefault() || filter->valueString().isEmpty()) {
+        m_task->logMessage(QStringLiteral("No filtering applied. Continuing with %1 files.").arg(files.size()));
+    } else {
+        dir.setNameFilters(filter->valueString().split(QLatin1Char(' ')));
+        files = dir.entryList();
+        m_task->logMessage(QStringLiteral("Adding generated files to design according to the following match string: ")
+                           + filter->valueString());
+        m_task->logMessage(QStringLiteral("Match string found %1 matche(s) in target directory.").arg(files.size()));
+    }
+    QStringList inputs;
+    if (const BuildStepProperty* input = configuration->containsProperty(QStringLiteral("inputFiles")))
+        inputs = input->fileList();
+    for (const QString& entry : std::as_const(inputs)) {
+        for (const QString& file : QStringList(files)) {
+            if (wildcardMatches(entry, file)) {
+                m_task->logMessage(
+                    QStringLiteral("The following file was marked as an input file and will not be processed: ")
+                    + entry);
+                files.removeAll(file);
+            }
+        }
+    }
+
+    bound->filesObserver()->startProcessingCycle();
+    DesignStructure* structure = bound->designStructure();
+    const QVariantMap customNodes = properties->getPropertyValue(QStringLiteral("customNodes")).toMap();
+    const QString unassignedNode = properties->getPropertyValueString(QStringLiteral("customUnassignedNode"));
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    const QString warnKey = QStringLiteral("FirmwareDesigns/Environment/warn_moving_from_firmware_repository");
+    const bool warn = settings.value(warnKey, true).toBool();
+    settings.setValue(warnKey, false);
+
+    QList<QPointer<DesignFile>> added;
+    for (const QString& name : std::as_const(files)) {
+        const QString path = Core::FileUtils::toNativeSeparators(folder + QDir::separator() + name);
+        DesignFile temporary(path);
+        QString node;
+        QString customNode;
+        if (structure) {
+            for (auto it = customNodes.cbegin(); it != customNodes.cend(); ++it) {
+                if (wildcardMatches(it.key(), path)) {
+                    node = customNode = it.value().toString();
+                    m_task->logMessage(QStringLiteral("Mapped a file to a custom design node: \"%1\" under node \"%2\"")
+                                           .arg(path, node));
+                    break;
+                }
+            }
+            if (node.isEmpty())
+                if (FileAssociation* association = structure->mapFileToAssociation(&temporary))
+                    node = association->designNode();
+            if (node.isEmpty() || node == structure->unassignedFileAssociationsNode())
+                node = customNode = unassignedNode;
+        }
+        QString destination = path;
+        if (copies) {
+            QString parent;
+            if (structure) {
+                DesignNode* target = structure->designNodeWithName(node);
+                if (!target)
+                    target = structure->designNodeWithName(structure->unassignedFileAssociationsNode());
+                if (target)
+                    parent = bound->workingFolderPath() + QDir::separator() + target->workingFolderPath(QString());
+            }
+            if (parent.isEmpty()) {
+                m_task->logWarning(QStringLiteral("Cannot find target parent node \"%1\" in design, generated file "
+                                                  "will be copied to design's working folder path. File: %2")
+                                       .arg(node, path));
+                parent = bound->workingFolderPath();
+            }
+            destination = Core::FileUtils::toNativeSeparators(QDir::cleanPath(parent + QDir::separator() + name));
+            if (!samePath(destination, path)) {
+                if (QFileInfo::exists(destination)) {
+                    // Only a file the design marks generated is replaced; a
+                    // source of the user's never is.
+                    DesignFile* existing = bound->hasFileAtPath(destination, Qt::CaseSensitive);
+                    if (!existing || !existing->isGenerated()) {
+                        m_task->logError(QStringLiteral("Not replacing a file that the design does not mark as "
+                                                        "generated: ")
+                                         + destination);
+                        continue;
+                    }
+                    QString error;
+                    if (!Core::GuardedRemoval::removeFile(destination, QFileInfo(destination).absolutePath(), &error))
+                        m_task->logError(QStringLiteral("Failed to remove existing file in working folder path. "
+                                                        "Copying of the new file will fail because of this error. "
+                                                        "File: ")
+                                         + destination);
+                }
+                temporary.copy(destination, false, m_task);
+            }
+            if (appendVersion) {
+                const QString versioned = Core::FileUtils::toNativeSeparators(Core::FileUtils::appendToFileName(
+                    destination, QStringLiteral("_v") + bound->versionString(QStringLiteral("_"))));
+                if (QFileInfo::exists(versioned)) {
+                    if (Core::GuardedRemoval::removeFile(versioned, QFileInfo(versioned).absolutePath()))
+                        m_task->logMessage(QStringLiteral("Successfully removed conflicting file while appending "
+                                                          "version number to file: ")
+                                           + versioned);
+                    else
+                        m_task->logWarning(QStringLiteral("Failed to remove conflicting file while appending version "
+                                                          "number to file (version number will not be appended): ")
+                                           + destination);
+                }
+                if (QFile::rename(destination, versioned)) {
+                    destination = versioned;
+                    m_task->logMessage(QStringLiteral("Successfully appended version number to file: ") + destination);
+                } else {
+                    m_task->logWarning(QStringLiteral("Failed to append version number to file: ") + destination);
+                }
+            }
+        }
+        QCoreApplication::processEvents();
+        DesignFile* file = bound->hasFileAtPath(destination, Qt::CaseInsensitive);
+        if (!file) {
+            QString error;
+            file = bound->addDesignFile(destination, QString(), &error, false, QString(), false);
+            if (!file) {
+                m_task->logWarning(error);
+                if (copies && !samePath(destination, path)) {
+                    if (Core::GuardedRemoval::removeFile(destination, QFileInfo(destination).absolutePath()))
+                        m_task->logMessage(QStringLiteral("Successfully removed file which was rejected by the design "
+                                                          "from the design's working folder path. File: ")
+                                           + destination);
+                    else
+                        m_task->logWarning(QStringLiteral("Failed to remove file which was rejected by the design from "
+                                                          "the design's working folder path. File: ")
+                                           + destination);
+                }
+                continue;
+            }
+        }
+        m_task->logMessage(QStringLiteral("Successfully added generated file to design: ") + destination);
+        file->setIsGenerated(true);
+        DesignFile* placed = file;
+        if (!customNode.isEmpty()) {
+            if (DesignFile* moved = file->setCustomNode(customNode))
+                placed = moved;
+        }
+        added.append(placed);
+    }
+    settings.setValue(warnKey, warn);
+    bound->filesObserver()->endProcessingCycle(true);
+    bound->selectFiles(added);
+}
+
+} // namespace TervalonCore
