@@ -1,0 +1,297 @@
+#include <builds/buildconfiguration.h>
+#include <builds/buildstepcleandesign.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildstepopenfile.h>
+#include <builds/buildstepprocessgeneratedfiles.h>
+#include <builds/buildstepproperty.h>
+#include <builds/buildsteppropertymanager.h>
+#include <designs/design.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/testsupport.h>
+
+#include <QDesktopServices>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TervalonCore;
+using Core::Interfaces::ITask;
+using TervalonCore::Interfaces::BuildStep;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+const char kStructureId[] = "steps.test";
+}
+
+// The core's clean-design, open-file and process-generated-files steps on a
+// real design in a temporary working folder that also holds unrelated files.
+class tst_BuiltInSteps : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    // Stands in for the desktop: records what it was asked to open.
+    void openUrl(const QUrl& url) { m_opened.append(url.toLocalFile()); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+    void cleanDesignDeletesOnlyGeneratedItems();
+    void openFileHandsTheFileToTheDesktop_data();
+    void openFileHandsTheFileToTheDesktop();
+    void processReferencesFilesInPlace();
+    void processCopiesWithoutReplacingSources();
+    void processRemovesTheBuildFolderSafely();
+    void processChooseMode();
+
+private:
+    template<typename Step>
+    Step* addStep(int list = BuildStep::StepFinalization);
+    QString file(const QString& relative, bool generated);
+    ITask::TaskResult run(BuildStep* step);
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
+    std::unique_ptr<Design> m_design;
+    std::unique_ptr<BuildConfiguration> m_configuration;
+    QStringList m_opened;
+};
+
+void tst_BuiltInSteps::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    const QString properties = m_session.filePath("session/builds/properties");
+    QVERIFY(QDir().mkpath(properties));
+    const QString shipped = QStringLiteral(TRV_TEST_SOURCE_DIR
+                                           "/../../../resources/config/tervalon_app_data/session/builds/properties/");
+    for (const char* name : {"BuildStepCleanDesign", "BuildStepOpenFile", "BuildStepProcessGeneratedFiles"})
+        QVERIFY(QFile::copy(shipped + name + ".csv", properties + "/" + name + ".csv"));
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    auto* structure = new DesignStructure(QLatin1String(kStructureId));
+    structure->setIdentifier(QLatin1String(kStructureId));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"));
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QDesktopServices::setUrlHandler("file", this, "openUrl");
+}
+
+void tst_BuiltInSteps::init()
+{
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = std::make_unique<Design>(QStringLiteral("Top"), QLatin1String(kStructureId));
+    QVERIFY(m_design->setDesignStructureID(QLatin1String(kStructureId)));
+    QVERIFY(m_design->setWorkingFolderPath(m_files->filePath("work"), true, IDesign::UseFolderAsIs, false));
+    m_configuration = std::make_unique<BuildConfiguration>(QStringLiteral("Flow"));
+    m_configuration->setDesign(m_design.get());
+    m_opened.clear();
+}
+
+void tst_BuiltInSteps::cleanup()
+{
+    m_configuration.reset();
+    m_design.reset();
+    m_files.reset();
+    BuildStepProcessGeneratedFiles::setChooseItemsHandler({});
+}
+
+template<typename Step>
+Step* tst_BuiltInSteps::addStep(int list)
+{
+    auto* step = new Step;
+    m_configuration->buildStepList(list)->insertStep(m_configuration->buildStepList(list)->count(), step);
+    step->initialize();
+    return step;
+}
+
+QString tst_BuiltInSteps::file(const QString& relative, bool generated)
+{
+    const QString path = m_files->writeFile(relative, "x");
+    if (DesignFile* item = m_design->addDesignFile(path)) {
+        item->setIsGenerated(generated);
+        return item->actualFilePath();
+    }
+    return path;
+}
+
+ITask::TaskResult tst_BuiltInSteps::run(BuildStep* step)
+{
+    m_configuration->refresh();
+    auto* task = qobject_cast<Core::Task*>(step->stepTask()->objectBase());
+    task->start();
+    return task->result();
+}
+
+void tst_BuiltInSteps::cleanDesignDeletesOnlyGeneratedItems()
+{
+    const QString generated = file("work/out/a.bit", true);
+    const QString protectedFile = file("work/out/keep.bit", true);
+    const QString source = file("work/out/top.vhd", false);
+    const QString elsewhere = file("work/other/b.bit", true);
+    const QString unrelated = m_files->writeFile("work/out/notes.txt", "mine");
+    auto* step = addStep<BuildStepCleanDesign>(BuildStep::StepPreperation);
+    QVERIFY(step->isInitialized());
+    step->addCleanupIgnoreFile(protectedFile);
+    step->propertyManager()->setPropertyValueString("Working Directory", m_files->filePath("work/out"));
+
+    QVERIFY(run(step) != ITask::TaskFailed);
+    QVERIFY(!QFile::exists(generated));
+    for (const QString& kept : {protectedFile, source, elsewhere, unrelated})
+        QVERIFY2(QFile::exists(kept), qPrintable(kept));
+    QVERIFY(!m_design->hasFileAtPath(generated));
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(log.contains("1 item(s) were deleted"), qPrintable(log));
+
+    // Nothing left to clean the second time.
+    QVERIFY(run(step) != ITask::TaskFailed);
+    QVERIFY(qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText().contains("No items found"));
+}
+
+void tst_BuiltInSteps::openFileHandsTheFileToTheDesktop_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("file") << "%{designWorkingFolderPath}/Products/top.pdf" << true;
+    QTest::newRow("folder") << "%{designWorkingFolderPath}/Products" << true;
+    QTest::newRow("missing") << "%{designWorkingFolderPath}/Products/none.pdf" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_BuiltInSteps::openFileHandsTheFileToTheDesktop()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, opens);
+    m_files->writeFile("work/Products/top.pdf", "%PDF");
+    auto* step = addStep<BuildStepOpenFile>();
+    QVERIFY(step->isInitialized());
+    step->propertyManager()->setPropertyValueString("File To Open", path);
+    m_configuration->refresh();
+    const QString expanded = m_configuration->macroExpanderObject()->expandMacrosInExpression(path);
+    const ITask::TaskResult result = run(step);
+    if (opens) {
+        QVERIFY(result != ITask::TaskFailed);
+        QCOMPARE(m_opened, QStringList({expanded}));
+    } else {
+        QCOMPARE(result, ITask::TaskFailed);
+        QCOMPARE(step->stepTask()->lastErrorMessages().last(),
+                 "Failed to open specified file (it does not exist...): " + expanded);
+        QVERIFY(m_opened.isEmpty());
+    }
+}
+
+void tst_BuiltInSteps::processReferencesFilesInPlace()
+{
+    const QString build = m_files->filePath("work/build");
+    for (const char* name : {"report.pdf", "top.v", ".hidden.log", "B.txt"})
+        m_files->writeFile(QString("work/build/") + name, "out");
+    QDir().mkpath(build + "/sub");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>();
+    QVERIFY(step->isInitialized());
+    step->propertyManager()->setPropertyValueString("Working Directory", build);
+    step->propertyManager()->setPropertyValueString("Remove Build Folder When Done", "TRUE");
+    m_configuration->setPropertyValueString("inputFiles", "*.V");
+
+    QVERIFY(run(step) != ITask::TaskFailed);
+    for (const char* name : {"report.pdf", ".hidden.log", "B.txt"}) {
+        DesignFile* added = m_design->hasFileAtPath(build + "/" + name);
+        QVERIFY2(added && added->isGenerated(), name);
+    }
+    QVERIFY(!m_design->hasFileAtPath(build + "/top.v"));
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY(log.contains("The following file was marked as an input file and will not be processed: *.V"));
+    // The design references files inside the build folder: it stays.
+    QVERIFY(QFile::exists(build + "/report.pdf"));
+    QVERIFY(log.contains("Not removing the target build path"));
+}
+
+void tst_BuiltInSteps::processCopiesWithoutReplacingSources()
+{
+    const QString build = m_files->filePath("work/build");
+    m_files->writeFile("work/build/top.pdf", "new");
+    m_files->writeFile("work/build/top.vhd", "generated vhdl");
+    const QString source = file("work/top.vhd", false); // the user's source at the destination
+    auto* step = addStep<BuildStepProcessGeneratedFiles>();
+    step->propertyManager()->setPropertyValueString("Working Directory", build);
+    step->propertyManager()->setPropertyValueString("Make Copies Of Files", "TRUE");
+    step->propertyManager()->setPropertyValueString("Append Version Number To Files", "TRUE");
+    m_design->setVersion(1, 2);
+
+    run(step);
+    QCOMPARE(TestSupport::readFile(source), QByteArray("x"));
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QString versioned;
+    QDirIterator it(m_files->filePath("work"), {"top_v1_002.pdf"}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext())
+        versioned = it.next();
+    QVERIFY2(!versioned.isEmpty(), qPrintable(log));
+    QVERIFY(m_design->hasFileAtPath(versioned)->isGenerated());
+    QVERIFY(step->stepTask()->lastErrorMessages().join('\n').contains("Not replacing a file"));
+}
+
+void tst_BuiltInSteps::processRemovesTheBuildFolderSafely()
+{
+    m_files->writeFile("work/build/top.pdf", "pdf");
+    const QString mine = m_files->writeFile("work/mine.txt", "keep");
+    const QString outside = m_files->writeFile("outside.txt", "keep");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>();
+    step->propertyManager()->setPropertyValueString("Make Copies Of Files", "TRUE");
+    step->propertyManager()->setPropertyValueString("Remove Build Folder When Done", "TRUE");
+
+    // The build's target folder is the working folder itself: never removed.
+    struct Target
+    {
+        QString path;
+        bool removed;
+    };
+    for (const Target& target : {Target{m_files->filePath("work"), false}, Target{m_files->filePath("work/build"), true}}) {
+        m_configuration->setTargetPath(target.path);
+        step->propertyManager()->setPropertyValueString("Working Directory", m_files->filePath("work/build"));
+        auto* task = qobject_cast<Core::Task*>(step->stepTask()->objectBase());
+        task->start();
+        QCOMPARE(!QFile::exists(target.path), target.removed);
+        QVERIFY(QFile::exists(mine));
+        QVERIFY(QFile::exists(outside));
+        if (!target.removed)
+            QVERIFY(task->lastWarningMessages().join('\n').contains("Failed to remove target build path"));
+    }
+
+    // A missing working directory: nothing is processed or removed.
+    m_files->writeFile("work/build/again.pdf", "pdf");
+    step->propertyManager()->setPropertyValueString("Working Directory", m_files->filePath("work/none"));
+    auto* task = qobject_cast<Core::Task*>(step->stepTask()->objectBase());
+    task->start();
+    QVERIFY(QFile::exists(m_files->filePath("work/build/again.pdf")));
+    QVERIFY(task->lastErrorMessages().last().startsWith("A working directory which does not exist ("));
+}
+
+void tst_BuiltInSteps::processChooseMode()
+{
+    const QString build = m_files->filePath("work/build");
+    m_files->writeFile("work/build/top.pdf", "pdf");
+    auto* step = addStep<BuildStepProcessGeneratedFiles>();
+    step->propertyManager()->setPropertyValueString("Working Directory", build);
+    step->propertyManager()->setPropertyValueString("Remove Build Folder When Done", "TRUE");
+    step->propertyManager()->setPropertyValueString("Output Folder Processing Mode", "Let Me Choose When Done");
+    QVERIFY(!step->propertyManager()->containsProperty("Remove Build Folder When Done")->editable());
+
+    // Without the add-items window the step says so and fails.
+    QCOMPARE(run(step), ITask::TaskFailed);
+    QVERIFY(step->stepTask()->lastErrorMessages().last().contains("not available"));
+
+    QStringList asked;
+    BuildStepProcessGeneratedFiles::setChooseItemsHandler(
+        [&asked](IDesign*, const QString& folder) { asked.append(folder); });
+    QVERIFY(run(step) != ITask::TaskFailed);
+    QCOMPARE(asked, QStringList({build}));
+    QVERIFY(QFile::exists(build + "/top.pdf")); // read-only removal setting is not honoured
+    QVERIFY(!m_design->hasFileAtPath(build + "/top.pdf"));
+}
+
+QTEST_MAIN(tst_BuiltInSteps)
+#include "tst_builtinsteps.moc"
