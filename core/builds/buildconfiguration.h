@@ -215,6 +215,21 @@ public:
 
     bool isModified() const override;
 
+    // Launch scripts that run this configuration headless through the Tcl
+    // shell: a Tcl script always, a Unix shell script for system types 4 or 8
+    // and a Windows batch script for 1 or 2. Empty texts take their
+    // defaults. Every value is quoted for the language it is written in.
+    enum SystemType { SystemWindows32 = 1, SystemWindows64 = 2, SystemLinux32 = 4, SystemLinux64 = 8,
+                      SystemAll = 15 };
+    bool createLaunchScripts(QString target_folder = QString(), Core::Interfaces::ITask* task = nullptr,
+                             bool show_message = true, QString prefix = QString(), QString tcl_shell_path = QString(),
+                             QString session_path = QString(), QString design_file_path = QString(),
+                             QString setup_commands = QString(), int system_types = SystemAll);
+    // One Tcl word that stands for the text as it is (nothing substituted).
+    static QString tclWord(const QString& text);
+    // One shell word, single-quoted, that stands for the text as it is.
+    static QString shellWord(const QString& text);
+
     // The log file of a build: "<target>/<name>.log", always inside the target
     // folder whatever the configuration's name holds.
     QString buildLogFilePath() const;
