@@ -23,8 +23,10 @@ class IDesign;
 class BuildStep;
 } // namespace Interfaces
 
+struct BuildConfigurationDiffInfo;
 class BuildStepList;
 class BuildStepProperty;
+class DesignProperty;
 class BuildStepPropertyManager;
 
 // The messages of a refresh: text to message type (2 information, 4 warning,
@@ -229,6 +231,14 @@ public:
     static QString tclWord(const QString& text);
     // One shell word, single-quoted, that stands for the text as it is.
     static QString shellWord(const QString& text);
+
+    // Compares with other (see BuildConfigurationDiffInfo); true when equal.
+    bool compare(const BuildConfiguration* other, BuildConfigurationDiffInfo* info) const;
+    // Takes over the values of design properties that name a configuration-wide
+    // property or a step property (by name or alias), logging each decision.
+    virtual void matchDesignPropertySet(QMap<QPointer<DesignProperty>, QString> properties,
+                                        Core::Interfaces::ITask* task, const QString& alias_context = QString(),
+                                        bool step_based = false) const;
 
     // The log file of a build: "<target>/<name>.log", always inside the target
     // folder whatever the configuration's name holds.

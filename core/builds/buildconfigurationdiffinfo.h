@@ -11,8 +11,11 @@ namespace TervalonCore {
 
 class BuildConfiguration;
 
-// How two build configurations differ: their configuration-wide properties,
-// the steps of each and the property differences of steps of the same name.
+// How two build configurations differ: their configuration-wide properties
+// (added: only in the compared configuration A, removed: only in the other,
+// B; changed: A's value "," B's value), the steps of each with their enabled
+// flags, and, when the steps agree, the property differences of the steps
+// paired by position. Filled by BuildConfiguration::compare.
 struct TERVALONCORE_EXPORT BuildConfigurationDiffInfo
 {
     Core::PropertyDiffInfo configurationProperties;
@@ -23,11 +26,13 @@ struct TERVALONCORE_EXPORT BuildConfigurationDiffInfo
     QMap<QString, Core::PropertyDiffInfo> stepProperties;
 
     bool isEmpty() const;
-    // Rich text lines ending in "<br>"; names and values are escaped.
+    // Tables for the comparison view; every name and value is escaped.
+    QString toStringCompare() const;
+    // Coloured lines for a design's diff report (A the current design's
+    // configuration, B the previous version's); escaped as well.
     QString toStringDesignDiff() const;
 
-    // Fills info with how configuration differs from other (the baseline);
-    // true when they do not differ. False for a null configuration.
+    // configuration->compare(other, info); false for a null configuration.
     static bool compare(const BuildConfiguration* configuration, const BuildConfiguration* other,
                         BuildConfigurationDiffInfo* info);
 };
