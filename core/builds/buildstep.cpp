@@ -1,5 +1,7 @@
 #include "buildstep.h"
 
+#include "simplebuildstepconfigwidget.h"
+
 #include "buildsteplist.h"
 
 #include <interfaces/idesign.h>
@@ -10,11 +12,15 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/actionprovider.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
+#include <QMenu>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -46,6 +52,8 @@ struct BuildStep::Data
     BuildConfiguration::ConfigurationExportItemFlags exportItemFlags = BuildConfiguration::ExportItemsDefault;
     QString exportTargetPath;
     bool buildTerminated = false;
+    QMenu* moreSettingsMenu = nullptr;
+    QMenu* subProcessesMenu = nullptr;
 };
 
 namespace {
@@ -94,6 +102,8 @@ BuildStep::BuildStep(QObject* parent)
 
 BuildStep::~BuildStep()
 {
+    delete d->moreSettingsMenu;
+    delete d->subProcessesMenu;
     delete d;
 }
 
@@ -146,6 +156,7 @@ void BuildStep::createActions()
     d->helpAction = new QAction(QIcon(QStringLiteral(":/icons/help_16x16.png")), tr("Help For This Step"), this);
     if (withGui())
         d->helpAction->setEnabled(false);
+    connect(d->helpAction, &QAction::triggered, this, &BuildStep::showStepHelp);
     d->moreSettings.addAction(d->helpAction);
 }
 
@@ -500,6 +511,57 @@ void BuildStep::toggleAdvancedSettingsDisplay(bool show)
 void BuildStep::toggleSwitchNameDisplay(bool show)
 {
     d->properties.setShowSwitchNames(show);
+}
+
+void BuildStep::showStepHelp()
+{
+    if (CoreGui::HelpManager* help = CoreGui::CorvexaApplication::helpManager())
+        help->requestUrlDisplay(QUrl(stepHelpID()), true);
+}
+
+BuildStepConfigWidget* BuildStep::stepConfigWidget()
+{
+    auto* widget = new SimpleBuildStepConfigWidget(this);
+    connect(this, &BuildStep::displayNameChanged, widget, &BuildStepConfigWidget::updateSummary);
+    if (!d->properties.allProperties(false, false).isEmpty())
+        widget->createPropertyBrowser();
+    return widget;
+}
+
+bool BuildStep::showMoreSettings() const { return !d->moreSettings.actions().isEmpty(); }
+bool BuildStep::showSubProcesses() const { return !d->subProcesses.actions().isEmpty(); }
+QMenu* BuildStep::menuMoreSettings() const { return fillMenu(&d->moreSettings, &d->moreSettingsMenu, true); }
+QMenu* BuildStep::menuSubProcesses() const { return fillMenu(&d->subProcesses, &d->subProcessesMenu, false); }
+
+QMenu* BuildStep::fillMenu(CoreGui::ActionProvider* provider, QMenu** menu, bool more_settings) const
+{
+    if (provider->actions().isEmpty())
+        return nullptr;
+    if (!*menu)
+        *menu = new QMenu;
+    else
+        (*menu)->clear(); // also drops the submenus of the last build
+    for (QMenu* submenu : (*menu)->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        delete submenu;
+    if (more_settings)
+        d->helpAction->setVisible(!stepHelpID().isEmpty());
+    QHash<QString, QMenu*> submenus;
+    const QList<QAction*> all = provider->actions();
+    for (const Core::CorvexaCategory& category : provider->actionCategories()) {
+        QMenu* target = *menu;
+        if (!category.levels().isEmpty()) {
+            const QString title = category.levels().join(QStringLiteral("::"));
+            target = submenus.value(title);
+            if (!target) {
+                target = (*menu)->addMenu(QIcon(QStringLiteral(":/corvexa/coregui/icons/folder_icon_16x16.png")), title);
+                submenus.insert(title, target);
+            }
+        }
+        for (QAction* action : all)
+            if (provider->categoryOf(action) == category)
+                target->addAction(action);
+    }
+    return *menu;
 }
 
 void BuildStep::handleOwnPropertyChanged(BuildStepProperty* property)

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 class QAction;
+class QMenu;
 
 namespace Core {
 class FileSetInfo;
@@ -26,6 +27,7 @@ class ActionProvider;
 
 namespace TervalonCore {
 
+class BuildStepConfigWidget;
 class BuildStepList;
 class DesignFile;
 
@@ -106,6 +108,15 @@ public:
     BuildConfiguration* parentBuildConfiguration() const;
     CoreGui::ActionProvider* actionProviderMoreSettings() const;
     CoreGui::ActionProvider* actionProviderSubProcesses() const;
+    // The step's configuration widget, owned by the caller: by default a
+    // property browser over the step's own properties.
+    virtual BuildStepConfigWidget* stepConfigWidget();
+    // Whether the providers hold actions; the menus are null exactly when not.
+    // A menu is built once and refilled on every call; the step keeps it.
+    bool showMoreSettings() const;
+    bool showSubProcesses() const;
+    QMenu* menuMoreSettings() const;
+    QMenu* menuSubProcesses() const;
     QAction* lastOutdatedEventAction() const;
 
     QStringList fileListToStringList(const QList<DesignFile*>& files) const;
@@ -161,6 +172,7 @@ private slots:
     void handleElapsedTimeChanged(int msec);
     void toggleAdvancedSettingsDisplay(bool show);
     void toggleSwitchNameDisplay(bool show);
+    void showStepHelp();
 
 private:
     void createActions();
@@ -168,6 +180,7 @@ private:
     void markOutdated(const QString& event_text);
     QString stepEventName() const;
     void setEventActionVisible(bool visible);
+    QMenu* fillMenu(CoreGui::ActionProvider* provider, QMenu** menu, bool more_settings) const;
 
     struct Data;
     Data* d;
