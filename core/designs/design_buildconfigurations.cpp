@@ -62,6 +62,10 @@ bool Design::removeBuildConfiguration(const QString& name)
     QObject* subject = d->buildConfigurationsObserver->subjectReference(name, Qt::CaseSensitive);
     if (!subject)
         return false;
+    // A configuration that is building stays until its build has ended.
+    if (auto* configuration = qobject_cast<BuildConfiguration*>(subject))
+        if (configuration->state() == Core::Interfaces::ITask::TaskBusy)
+            return false;
     return d->buildConfigurationsObserver->detachSubject(subject);
 }
 

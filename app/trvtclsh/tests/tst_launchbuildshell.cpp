@@ -1,0 +1,130 @@
+#include "shellrun.h"
+
+#include <builds/buildconfiguration.h>
+#include <builds/buildstepcustomcommand.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildsteppropertymanager.h>
+#include <manager/designmanager.h>
+#include <testsupport/fakedesign.h>
+
+#include <QDomDocument>
+#include <QRegularExpression>
+#include <QtTest>
+
+using TervalonCore::BuildConfiguration;
+
+// The headless road of a build: a design file holding a configuration with a
+// custom command step, its generated launch script run with sh, the Tcl
+// shell opening the design and running the build with a stand-in tool, and
+// the exit code telling how the build went. The shell also loads the user's
+// custom configurations at start and writes them back at the end.
+class tst_LaunchBuildShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void launchScriptRunsTheBuild();
+};
+
+void tst_LaunchBuildShell::launchScriptRunsTheBuild()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    session.writeFile(QStringLiteral("session/builds/properties/BuildStepCustomCommand.csv"),
+                      TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/"
+                                                           "tervalon_app_data/session/builds/properties/"
+                                                           "BuildStepCustomCommand.csv")));
+    TestSupport::TemporaryFolder folder;
+    const QString tool = folder.writeFile(QStringLiteral("tool dir/tool.sh"),
+                                          "#!/bin/sh\necho \"$1\" > built.txt\nexit \"$(cat \"$2\")\"\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString codeFile = folder.writeFile(QStringLiteral("code.txt"), "0");
+
+    const QString create = folder.writeFile(QStringLiteral("create.tcl"), ShellRun::prelude() + R"TCL(
+expect 0 {designs new Flows {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {design save} *
+puts "FILE=[file join [design get wfp] Flows.tvd.xml]"
+expect 0 {design close} *
+quit 0
+)TCL");
+    const ShellRun::Run created =
+        ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), create});
+    const QRegularExpressionMatch file = QRegularExpression(QStringLiteral("FILE=(.*)\\n")).match(created.output);
+    QVERIFY2(created.exitCode == 0 && file.hasMatch(), qPrintable(created.output));
+    const QString path = file.captured(1).trimmed();
+    const QString workingFolder = QFileInfo(path).absolutePath();
+
+    // The design gets a configuration with one custom command step.
+    QVERIFY(TervalonCore::DesignManager::instance());
+    BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    auto* step = new TervalonCore::BuildStepCustomCommand;
+    configuration.buildStepList(2)->insertStep(0, step);
+    TervalonCore::BuildStepPropertyManager* properties = step->propertyManager();
+    for (const char* name : {"Command", "Additional Arguments", "Working Directory"})
+        properties->addProperty(QLatin1String(name))->setType(TervalonCore::BuildStepProperty::TypeString);
+    properties->setPropertyValueString(QStringLiteral("Command"), tool);
+    properties->setPropertyValueString(QStringLiteral("Additional Arguments"),
+                                       QStringLiteral("'it ran' \"") + codeFile + QLatin1Char('"'));
+    QDomDocument doc;
+    QVERIFY(doc.setContent(TestSupport::readFile(path)));
+    QDomElement extensions = doc.documentElement()
+                                 .firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                 .firstChildElement(QStringLiteral("tervalon:extensions"));
+    QVERIFY(!extensions.isNull());
+    QDomElement list = extensions.firstChildElement(QStringLiteral("tervalon:buildConfigurations"));
+    if (list.isNull())
+        list = extensions.appendChild(doc.createElement(QStringLiteral("tervalon:buildConfigurations"))).toElement();
+    QDomElement element = doc.createElement(QStringLiteral("tervalon:buildConfiguration"));
+    list.appendChild(element);
+    QCOMPARE(configuration.exportXml(&doc, &element), 0);
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(doc.toByteArray(2));
+    }
+
+    // A custom configuration in a subfolder comes back written directly in
+    // the custom folder, its dotted name intact.
+    BuildConfiguration custom(QStringLiteral("Ignored"));
+    QVERIFY(!(custom.saveToFile(session.filePath(QStringLiteral("session/builds/custom/team/Nightly.beta.tvb.xml")))
+              & Core::Interfaces::IExportable::FailedMask));
+
+    TestSupport::FakeDesign design;
+    design.workingFolder_ = workingFolder;
+    design.designFile = path;
+    configuration.setDesign(&design);
+    QVERIFY(configuration.createLaunchScripts(QString(), nullptr, false, QString(),
+                                              QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"), session.path()));
+    const QString script = workingFolder + QStringLiteral("/launch_nightly_run.sh");
+    QVERIFY(QFile::exists(script));
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("sh"), {script});
+    QVERIFY(run.waitForFinished(60000));
+    const QString output = QString::fromUtf8(run.readAll());
+    QVERIFY2(run.exitCode() == 0, qPrintable(output));
+    const QString target = workingFolder + QStringLiteral("/build/nightly_run");
+    QCOMPARE(TestSupport::readFile(target + QStringLiteral("/built.txt")), QByteArray("it ran\n"));
+    QVERIFY(QFile::exists(target + QStringLiteral("/Nightly Run.log")));
+
+    // "quit" ends the shell at once; a session that ends normally writes the
+    // custom configurations back.
+    const QString idle = folder.writeFile(QStringLiteral("idle.tcl"), "puts IDLE\n");
+    const ShellRun::Run ended =
+        ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), idle});
+    QVERIFY2(ended.output.contains(QLatin1String("IDLE")), qPrintable(ended.output));
+    QVERIFY(QFile::exists(session.filePath(QStringLiteral("session/builds/custom/Nightly.beta.tvb.xml"))));
+
+    // The tool fails: the build fails and so does the script.
+    QFile code(codeFile);
+    QVERIFY(code.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    code.write("3");
+    code.close();
+    run.start(QStringLiteral("sh"), {script});
+    QVERIFY(run.waitForFinished(60000));
+    QCOMPARE(run.exitCode(), 1);
+}
+
+QTEST_MAIN(tst_LaunchBuildShell)
+#include "tst_launchbuildshell.moc"
