@@ -51,6 +51,9 @@ private slots:
     void targetFolder();
     void overwriteOfWorkingFolderIsRefusedWhenAsking();
     void logFileStaysInsideTheTarget();
+    void notifications();
+    void outdatedFlowAsks_data();
+    void outdatedFlowAsks();
     void customCommandArguments_data();
     void customCommandArguments();
     void customCommandFailures_data();
@@ -302,6 +305,75 @@ void tst_BuildRun::logFileStaysInsideTheTarget()
     QVERIFY2(text.contains("Step 1: Custom Build Step"), qPrintable(text));
     QVERIFY(text.contains("Executed 1/1 steps (0 skipped/disabled)."));
     QVERIFY(!QFile::exists(m_work->filePath("escape")));
+}
+
+void tst_BuildRun::notifications()
+{
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    addStep(&configuration, BuildStep::StepPreperation, "prep");
+    addStep(&configuration, BuildStep::StepBuild, "build");
+    addStep(&configuration, BuildStep::StepFinalization, "final", "1");
+    QSignalSpy sent(&configuration, &BuildConfiguration::buildNotification);
+    configuration.startBuild(BuildConfiguration::RunAll);
+    QStringList messages;
+    for (const QList<QVariant>& notification : sent) {
+        // A step is named by its display name, up to 30 characters.
+        QString message = notification.at(0).toString().section(" after", 0, 0);
+        message.replace(QRegularExpression("^\"[^\"]*\""), "\"step\"");
+        messages.append(message);
+        QCOMPARE(notification.at(1).toString(), QString("Build Flow in FakeDesign"));
+    }
+    // Started, the build-list step completed, the finalization step failed, the build failed.
+    QCOMPARE(messages, QStringList({"Build started", "\"step\" completed", "\"step\" failed", "Failed"}));
+    QVERIFY(sent.last().at(2).toString().endsWith("tervalon_icon_32_error.png"));
+
+    sent.clear();
+    configuration.setPropertyValueString("Deliver Notifications", "FALSE");
+    configuration.startBuild(BuildConfiguration::RunAll);
+    QCOMPARE(sent.count(), 0);
+    ranSteps();
+}
+
+void tst_BuildRun::outdatedFlowAsks_data()
+{
+    QTest::addColumn<int>("answer"); // custom button, or -1 for Abort
+    QTest::addColumn<QStringList>("ran");
+    QTest::newRow("rerun all") << 0 << QStringList({"prep", "build"});
+    QTest::newRow("outdated only") << 1 << QStringList({"build"});
+    QTest::newRow("abort") << -1 << QStringList();
+}
+
+void tst_BuildRun::outdatedFlowAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, ran);
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    addStep(&configuration, BuildStep::StepPreperation, "prep");
+    BuildStepCustomCommand* build = addStep(&configuration, BuildStep::StepBuild, "build");
+    configuration.startBuild(BuildConfiguration::RunAll);
+    ranSteps();
+    build->setRunState(BuildConfiguration::StateNeverRun, false);
+    configuration.setRunState(BuildConfiguration::StateOutdatedFlow, false);
+
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    if (answer < 0)
+        answers.answerButton(QMessageBox::Abort);
+    else
+        answers.answerCustomButton(answer);
+    answers.answerCustomButton(1); // the full target folder is used as is
+    const ITask::TaskResult result = configuration.startBuild(BuildConfiguration::RunOutdated, false);
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    QCOMPARE(answers.askedTitles().first(), QString("Configuration's Flow Is Outdated"));
+    QCOMPARE(ranSteps(), ran);
+    if (answer < 0) {
+        QCOMPARE(result, ITask::TaskFailed);
+        QVERIFY(configuration.lastErrorMessages().contains("Build cancelled by user."));
+    }
 }
 
 void tst_BuildRun::customCommandArguments_data()
