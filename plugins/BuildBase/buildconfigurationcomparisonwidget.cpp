@@ -76,10 +76,10 @@ void BuildConfigurationComparisonWidget::refreshComparisonResult()
         return;
     m_ui->txtDiff->clear();
     BuildConfigurationDiffInfo diff;
-    if (BuildConfigurationDiffInfo::compare(compared, baseline, &diff))
+    if (baseline->compare(compared, &diff))
         m_ui->txtDiff->setPlainText(tr("The build configurations you have selected are exactly the same."));
     else
-        m_ui->txtDiff->setHtml(diff.toStringDesignDiff());
+        m_ui->txtDiff->setHtml(diff.toStringCompare());
 }
 
 void BuildConfigurationComparisonWidget::on_cmbConfiguration1_currentIndexChanged(const QString&)

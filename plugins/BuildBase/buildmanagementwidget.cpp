@@ -645,9 +645,8 @@ void BuildManagementWidget::handleActionCreateTervalonTclBuildScript()
 {
     if (!design() || !d->current)
         return;
-    logPriority(Logging::Logger::Error,
-                tr("Cannot create Tcl execution scripts: launch scripts of build configurations are not part of "
-                   "this program yet."));
+    d->current->createLaunchScripts(QString(), nullptr, true, QString(), QString(), QString(), QString(), QString(),
+                                    BuildConfiguration::SystemAll);
 }
 
 void BuildManagementWidget::on_btnHelp_clicked()

@@ -1,90 +1,111 @@
 #include "buildmanagerlink.h"
 
+#include <builds/buildmanager.h>
+#include <interfaces/ibuildconfigurationparser.h>
+#include <interfaces/idesign.h>
+#include <interfaces/parsercategories.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
 #include <QCoreApplication>
+
+using namespace TervalonCore;
 
 namespace BuildBase {
 namespace BuildManagerLink {
 
 bool isAvailable()
 {
-    return false;
+    return BuildManager::instance() != nullptr;
 }
 
 QString unavailableReason()
 {
-    return QCoreApplication::translate("BuildBase",
-                                       "The build manager (custom configurations, templates and build steps "
-                                       "of the providers) is not part of this program yet.");
+    return QCoreApplication::translate("BuildBase", "The build manager is not available.");
 }
 
 QStringList customConfigurationNames()
 {
-    return QStringList();
+    return BuildManager::instance()->customBuildConfigurationNames();
 }
 
-TervalonCore::BuildConfiguration* customConfiguration(const QString&)
+BuildConfiguration* customConfiguration(const QString& name)
 {
-    return nullptr;
+    return BuildManager::instance()->containsCustomBuildConfiguration(name);
 }
 
-bool addCustomConfiguration(TervalonCore::BuildConfiguration*, QString* error)
+bool addCustomConfiguration(BuildConfiguration* configuration, QString* error)
 {
-    if (error)
-        *error = unavailableReason();
-    return false;
+    return BuildManager::instance()->addCustomBuildConfiguration(configuration, error, Core::CorvexaCategory());
 }
 
 CoreGui::TreeNode* customConfigurationObserver()
 {
-    return nullptr;
+    return BuildManager::instance()->customBuildConfigurationObserver();
 }
 
-bool saveCustomConfigurations(QString* error)
+bool saveCustomConfigurations(QString*)
 {
-    if (error)
-        *error = unavailableReason();
-    return false;
+    // The manager logs each file it cannot write.
+    BuildManager::instance()->finalize();
+    return true;
 }
 
-QStringList templateNames(TervalonCore::Interfaces::IDesign*)
+QStringList templateNames(Interfaces::IDesign* design)
 {
-    return QStringList();
+    return BuildManager::instance()->templateBuildConfigurationNames(design);
 }
 
-TervalonCore::BuildConfiguration* templateConfiguration(const QString&)
+BuildConfiguration* templateConfiguration(const QString& name)
 {
-    return nullptr;
+    return BuildManager::instance()->templateBuildConfiguration(name);
 }
 
-TervalonCore::BuildConfiguration* parseConfigurationFromFile(const QString&, const QString&,
-                                                             Core::Interfaces::ITask*)
+BuildConfiguration* parseConfigurationFromFile(const QString& path, const QString& description,
+                                               Core::Interfaces::ITask* task)
 {
-    return nullptr;
+    return BuildManager::instance()->parseConfigurationFromFile(
+        path, description, Interfaces::IBuildConfigurationParser::BuildConfigParserOptions(), task);
 }
 
-QList<QPair<QString, QString>> importFormats(TervalonCore::Interfaces::IDesign*)
+QList<QPair<QString, QString>> importFormats(Interfaces::IDesign* design)
 {
-    return QList<QPair<QString, QString>>();
+    QList<QPair<QString, QString>> formats;
+    const DesignIdParameters parameters = design ? design->designIdParameters() : DesignIdParameters();
+    const QList<QObject*> parsers = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+        QStringLiteral("com.Core.Interfaces.IBuildConfigurationParser/1.0"));
+    for (QObject* object : parsers) {
+        auto* parser = qobject_cast<Interfaces::IBuildConfigurationParser*>(object);
+        if (!parser)
+            continue;
+        const QMap<QString, QString> supported = parser->buildConfigParserSupportedFormats(
+            Core::CorvexaCategory(QString::fromLatin1(Constants::ACTIONS_INPUT_PARSERS)), parameters);
+        for (auto it = supported.cbegin(); it != supported.cend(); ++it)
+            formats.append(qMakePair(it.key(), it.value()));
+    }
+    return formats;
 }
 
-QStringList stepNames(int, const QString&)
+QStringList stepNames(int step_types, const QString& configuration_id)
 {
-    return QStringList();
+    return BuildManager::instance()->buildStepNames(Interfaces::BuildStep::StepTypeFlags(step_types),
+                                                    configuration_id);
 }
 
-Core::CorvexaCategory stepCategory(const QString&)
+Core::CorvexaCategory stepCategory(const QString& name)
 {
-    return Core::CorvexaCategory();
+    return BuildManager::instance()->buildStepCategory(name);
 }
 
-QIcon stepIcon(const QString&)
+QIcon stepIcon(const QString& name)
 {
-    return QIcon();
+    return BuildManager::instance()->buildStepIcon(name);
 }
 
-TervalonCore::Interfaces::BuildStep* createStep(const QString&)
+Interfaces::BuildStep* createStep(const QString& name)
 {
-    return nullptr;
+    return BuildManager::instance()->buildStep(name);
 }
 
 } // namespace BuildManagerLink

@@ -27,8 +27,7 @@ namespace BuildBase {
 
 // What build management asks of the build manager: the user's custom
 // configurations, the providers' templates and steps, and configuration
-// files. Until the build manager is part of the program every question is
-// answered with nothing and every request fails with unavailableReason().
+// files, in one place.
 namespace BuildManagerLink {
 
 BUILDBASE_EXPORT bool isAvailable();

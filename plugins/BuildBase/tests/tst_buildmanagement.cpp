@@ -11,6 +11,7 @@
 #include <BuildBase/designbuildtab.h>
 #include <BuildBase/toolwidget.h>
 
+#include <builds/buildmanager.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildsteppropertybrowser.h>
 #include <interfaces/parsercategories.h>
@@ -73,6 +74,7 @@ class tst_BuildManagement : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void runStripMenuAndStopButton();
     void comparisonStartsOnTheActiveConfigurationAndSwaps();
     void runWindowWithoutConfigurations();
@@ -99,6 +101,11 @@ private:
 void tst_BuildManagement::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+}
+
+void tst_BuildManagement::init()
+{
+    BuildManager::instance()->clearCustomBuildConfigurations();
 }
 
 void tst_BuildManagement::runStripMenuAndStopButton()
@@ -189,10 +196,12 @@ void tst_BuildManagement::runWindowWithoutConfigurations()
     QVERIFY(!window.findChild<QWidget*>("widgetRunControls")->isEnabled());
     auto* add = window.findChild<QPushButton*>("btnAddConfiguration");
     QVERIFY(add && add->menu());
-    // "Your Templates" always ends with the manage entry, so it is never off;
-    // without a build manager there is nothing to provide or import.
-    QCOMPARE(menuTexts(add->menu()), (QStringList{"Your Templates", "Provided Templates (off)", "Import (off)"}));
+    // "Your Templates" always ends with the manage entry, so it is never off.
+    QCOMPARE(menuTexts(add->menu()).mid(0, 2), (QStringList{"Your Templates", "Provided Templates"}));
     QCOMPARE(menuTexts(add->menu()->actions().first()->menu()), QStringList{"Manage Your Templates"});
+    const QStringList provided = BuildManager::instance()->templateBuildConfigurationNames(&design);
+    QVERIFY(!provided.isEmpty());
+    QCOMPARE(menuTexts(add->menu()->actions().at(1)->menu()), provided);
 
     BuildConfiguration* first = addConfiguration(&design, "First");
     design.setActiveBuildConfiguration(first);
@@ -249,12 +258,20 @@ void tst_BuildManagement::listModesAndTheirAddMenus()
     QVERIFY(!tab.findChild<QWidget*>("widgetRunControls")->isVisibleTo(&tab));
     QCOMPARE(tab.configurationList()->tableView()->model()->rowCount(), 2);
     QVERIFY(tab.findChild<QPushButton*>("btnCompare"));
-    QCOMPARE(menuTexts(tab.findChild<QPushButton*>("btnAddNew")->menu()),
-             (QStringList{"Your Templates", "Provided Templates (off)", "Import (off)"}));
+    QMenu* add = tab.findChild<QPushButton*>("btnAddNew")->menu();
+    QCOMPARE(menuTexts(add).mid(0, 2), (QStringList{"Your Templates", "Provided Templates"}));
+    // A provided template goes into the design.
+    add->actions().at(1)->menu()->actions().first()->trigger();
+    QCOMPARE(design.buildConfigurationCount(), 3);
 
+    // The templates page: the user's own are not offered as templates of
+    // themselves, and a provided one joins them.
     BuildManagementWidget templates(BuildManagementWidget::CustomConfigurationsMode);
-    QCOMPARE(menuTexts(templates.findChild<QPushButton*>("btnAddNew")->menu()),
-             (QStringList{"Your Templates (off)", "Provided Templates (off)", "Import (off)"}));
+    QMenu* custom = templates.findChild<QPushButton*>("btnAddNew")->menu();
+    QCOMPARE(menuTexts(custom).first(), QString("Your Templates (off)"));
+    custom->actions().at(1)->menu()->actions().first()->trigger();
+    QCOMPARE(BuildManager::instance()->customBuildConfigurationCount(), 1);
+    QCOMPARE(templates.configurationList()->tableView()->model()->rowCount(), 1);
 }
 
 void tst_BuildManagement::buildTargets_data()
@@ -377,13 +394,14 @@ void tst_BuildManagement::clone_data()
     QTest::addColumn<bool>("withDesign");
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("designCount");
+    QTest::addColumn<int>("customCount");
     QTest::addColumn<QStringList>("boxes");
-    const QString failed = "Failed To Add Custom Configuration";
-    QTest::newRow("to design") << true << 0 << 2 << QStringList{"Configuration Successfully Cloned"};
-    QTest::newRow("to templates") << true << 1 << 1 << QStringList{"Configuration Successfully Cloned", failed};
-    QTest::newRow("to both") << true << 2 << 2 << QStringList{"Configuration Successfully Cloned", failed};
-    QTest::newRow("cancel") << true << 3 << 1 << QStringList{"Configuration Successfully Cloned"};
-    QTest::newRow("no design: templates without asking") << false << -1 << 0 << QStringList{failed};
+    const QString cloned = "Configuration Successfully Cloned";
+    QTest::newRow("to design") << true << 0 << 2 << 0 << QStringList{cloned};
+    QTest::newRow("to templates") << true << 1 << 1 << 1 << QStringList{cloned};
+    QTest::newRow("to both, a copy each") << true << 2 << 2 << 1 << QStringList{cloned};
+    QTest::newRow("cancel") << true << 3 << 1 << 0 << QStringList{cloned};
+    QTest::newRow("no design: templates without asking") << false << -1 << 0 << 1 << QStringList();
 }
 
 void tst_BuildManagement::clone()
@@ -391,6 +409,7 @@ void tst_BuildManagement::clone()
     QFETCH(bool, withDesign);
     QFETCH(int, button);
     QFETCH(int, designCount);
+    QFETCH(int, customCount);
     QFETCH(QStringList, boxes);
     Design design(QStringLiteral("fifo"));
     BuildConfiguration loose("Alpha");
@@ -403,10 +422,15 @@ void tst_BuildManagement::clone()
     editor.clone();
     QCOMPARE(answers.askedTitles(), boxes);
     QCOMPARE(design.buildConfigurationCount(), designCount);
-    if (designCount == 2) {
-        BuildConfiguration* copy = design.containsBuildConfiguration("Copy of Alpha");
-        QVERIFY(copy);
-        QCOMPARE(copy->getPropertyValueString("buildTargetName"), QString("board"));
+    QCOMPARE(BuildManager::instance()->customBuildConfigurationCount(), customCount);
+    BuildConfiguration* inDesign = design.containsBuildConfiguration("Copy of Alpha");
+    BuildConfiguration* inTemplates = BuildManager::instance()->containsCustomBuildConfiguration("Copy of Alpha");
+    QCOMPARE(inDesign != nullptr, designCount == 2);
+    QCOMPARE(inTemplates != nullptr, customCount == 1);
+    QVERIFY(!inDesign || inDesign != inTemplates);
+    for (BuildConfiguration* copy : {inDesign, inTemplates}) {
+        if (copy)
+            QCOMPARE(copy->getPropertyValueString("buildTargetName"), QString("board"));
     }
 }
 
@@ -421,7 +445,9 @@ void tst_BuildManagement::stepRowsFollowTheList()
     QCOMPARE(editor.title(), QString("Build"));
     auto* add = editor.findChild<QToolButton*>("addButton");
     QCOMPARE(add->text(), QString("Add Build Step   "));
-    QVERIFY(!add->isEnabled()); // no provider offers steps
+    const QStringList offered = BuildManager::instance()->buildStepNames(TervalonCore::Interfaces::BuildStep::StepBuild,
+                                                                         configuration.configurationID());
+    QCOMPARE(add->isEnabled(), !offered.isEmpty());
     auto labelShowing = [&](const QString& text) {
         for (QLabel* label : editor.findChildren<QLabel*>()) {
             if (label->text() == text)
@@ -470,6 +496,23 @@ void tst_BuildManagement::stepRowsFollowTheList()
     QTest::mouseClick(editor.rowTools(0)->removeButton(), Qt::LeftButton);
     QCOMPARE(editor.rowCount(), 0);
     QVERIFY(labelShowing("No Build Steps"));
+
+    // The add menu offers the providers' steps for this list.
+    QList<QAction*> entries;
+    QList<QAction*> pending = add->menu()->actions();
+    while (!pending.isEmpty()) {
+        QAction* action = pending.takeFirst();
+        if (action->menu())
+            pending += action->menu()->actions();
+        else if (!action->isSeparator())
+            entries << action;
+    }
+    QCOMPARE(entries.size(), offered.size());
+    if (!entries.isEmpty()) {
+        entries.first()->trigger();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(editor.rowCount(), 1);
+    }
 
     editor.setReadOnly(true);
     QVERIFY(!add->isEnabled());
@@ -556,10 +599,12 @@ void tst_BuildManagement::templatesPage()
     page.configPageInitialize();
     QCOMPARE(page.layout()->count(), 1);
     QCOMPARE(page.layout()->itemAt(0)->widget(), static_cast<QWidget*>(page.managementWidget()));
-    // Without the build manager Apply cannot write the templates and says so.
-    const QStringList logged = TestSupport::loggedMessages([&]() { page.configPageApply(); });
-    QCOMPARE(logged.size(), 1);
-    QVERIFY(logged.first().contains("build manager"));
+    // Apply writes every template, changed or not.
+    QVERIFY(BuildManager::instance()->addCustomBuildConfiguration(new BuildConfiguration("Mine")));
+    const QString file = BuildManager::customConfigurationFilePath("Mine");
+    QVERIFY(QFile::remove(file));
+    page.configPageApply();
+    QVERIFY(QFile::exists(file));
 }
 
 void tst_BuildManagement::manageTemplatesOpensTheBuildsPage()
