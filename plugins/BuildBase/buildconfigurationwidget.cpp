@@ -5,6 +5,7 @@
 #include "ui_buildconfigurationwidget.h"
 
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepconfigwidget.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildsteppropertybrowser.h>
 #include <interfaces/idesign.h>
@@ -337,8 +338,12 @@ void BuildConfigurationWidget::setReadOnly(bool read_only)
     if (d->propertyBrowser)
         d->propertyBrowser->setReadOnly(read_only);
     if (d->configuration) {
-        if (QWidget* general = d->configuration->generalSettingsWidget())
-            general->setEnabled(!read_only);
+        if (QWidget* general = d->configuration->generalSettingsWidget()) {
+            if (auto* settings = qobject_cast<BuildStepConfigWidget*>(general))
+                settings->setReadOnly(read_only);
+            else
+                general->setEnabled(!read_only);
+        }
     }
     for (BuildStepListWidget* editor : std::as_const(d->stepListEditors))
         editor->setReadOnly(read_only);

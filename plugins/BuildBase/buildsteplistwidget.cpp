@@ -5,8 +5,8 @@
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildstep.h>
+#include <builds/buildstepconfigwidget.h>
 #include <builds/buildsteplist.h>
-#include <builds/buildsteppropertybrowser.h>
 #include <builds/buildsteppropertymanager.h>
 
 #include <corvexacore/questions.h>
@@ -33,7 +33,7 @@ namespace {
 struct Row
 {
     BuildStep* step = nullptr;
-    QWidget* widget = nullptr;
+    BuildStepConfigWidget* widget = nullptr;
     QPointer<Marrowkit::DetailsWidget> details;
     ToolWidget* tools = nullptr;
 
@@ -44,12 +44,6 @@ void logPriorityError(const QString& message)
 {
     if (Logging::Logger* logger = Logging::Logger::instance())
         logger->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
-
-// The settings shown in a step's row: its properties in a tree browser.
-QWidget* stepSettingsWidget(BuildStep* step)
-{
-    return new BuildStepPropertyBrowser(step->propertyManager(), BuildStepPropertyBrowser::TreeBrowser);
 }
 
 } // namespace
@@ -200,17 +194,25 @@ void BuildStepListWidget::addBuildStepWidget(int position, BuildStep* step)
 {
     auto* row = new Row;
     row->step = step;
-    row->widget = stepSettingsWidget(step);
+    row->widget = step->stepConfigWidget();
     row->details = new Marrowkit::DetailsWidget;
-    row->details->setWidget(row->widget);
+    if (row->widget)
+        row->details->setWidget(row->widget);
     row->tools = new ToolWidget(row->details);
     row->tools->setBuildStepEnabled(step->enabled());
     row->details->setToolWidget(row->tools);
     row->details->setContentsMargins(0, 0, 0, 1);
     row->details->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    row->details->setSummaryText(QStringLiteral("<b>") + step->stepName().toHtmlEscaped() + QStringLiteral("</b>"));
-    if (auto* browser = qobject_cast<BuildStepPropertyBrowser*>(row->widget))
-        browser->setReadOnly(d->readOnly);
+    if (row->widget) {
+        row->details->setSummaryText(row->widget->summaryText());
+        row->details->setAdditionalSummaryText(row->widget->additionalSummaryText());
+        row->widget->setReadOnly(d->readOnly);
+        connect(row->widget, &BuildStepConfigWidget::updateSummary, this, &BuildStepListWidget::updateSummary);
+        connect(row->widget, &BuildStepConfigWidget::updateAdditionalSummary, this,
+                &BuildStepListWidget::updateAdditionalSummary);
+    } else {
+        row->details->setSummaryText(step->stepName().toHtmlEscaped());
+    }
     row->tools->setReadOnly(d->readOnly);
     position = qBound(0, position, int(d->rows.size()));
     d->rows.insert(position, row);
@@ -222,10 +224,47 @@ void BuildStepListWidget::addBuildStepWidget(int position, BuildStep* step)
     connect(tools, &ToolWidget::upClicked, this, [this, tools]() { triggerStepMoveUp(positionOf(tools)); });
     connect(tools, &ToolWidget::downClicked, this, [this, tools]() { triggerStepMoveDown(positionOf(tools)); });
     connect(tools, &ToolWidget::removeClicked, this, [this, tools]() { triggerRemoveBuildStep(positionOf(tools)); });
+    connect(tools, &ToolWidget::settingsClicked, this, [this, tools]() { triggerMoreSettings(positionOf(tools)); });
+    connect(tools, &ToolWidget::subProcessClicked, this, [this, tools]() { triggerSubProcesses(positionOf(tools)); });
+    // Rows start folded to their summary line.
     row->details->setState(Marrowkit::DetailsWidget::Collapsed);
     if (d->noStepsLabel)
         d->noStepsLabel->hide();
     updateRowButtons();
+}
+
+void BuildStepListWidget::updateSummary()
+{
+    for (Row* row : std::as_const(d->rows)) {
+        if (row->widget && row->widget == sender()) {
+            row->details->setSummaryText(row->widget->summaryText());
+            return;
+        }
+    }
+}
+
+void BuildStepListWidget::updateAdditionalSummary()
+{
+    for (Row* row : std::as_const(d->rows)) {
+        if (row->widget && row->widget == sender()) {
+            row->details->setAdditionalSummaryText(row->widget->additionalSummaryText());
+            return;
+        }
+    }
+}
+
+void BuildStepListWidget::triggerMoreSettings(int position)
+{
+    BuildStep* step = d->stepList ? d->stepList->at(position) : nullptr;
+    if (QMenu* menu = step ? step->menuMoreSettings() : nullptr)
+        menu->popup(QCursor::pos());
+}
+
+void BuildStepListWidget::triggerSubProcesses(int position)
+{
+    BuildStep* step = d->stepList ? d->stepList->at(position) : nullptr;
+    if (QMenu* menu = step ? step->menuSubProcesses() : nullptr)
+        menu->popup(QCursor::pos());
 }
 
 int BuildStepListWidget::positionOf(const QObject* tools) const
@@ -249,9 +288,8 @@ void BuildStepListWidget::updateRowButtons()
         tools->setDownEnabled(i + 1 < n);
         tools->setUpVisible(n != 1);
         tools->setDownVisible(n != 1);
-        // Steps offer no menus of their own yet.
-        tools->setMoreSettingsVisible(false);
-        tools->setSubProcessesVisible(false);
+        tools->setMoreSettingsVisible(d->rows.at(i)->step->showMoreSettings());
+        tools->setSubProcessesVisible(d->rows.at(i)->step->showSubProcesses());
     }
 }
 
@@ -386,8 +424,8 @@ void BuildStepListWidget::setReadOnly(bool read_only)
         d->addButton->setEnabled(!read_only && d->addMenu && !d->addMenu->isEmpty());
     for (Row* row : std::as_const(d->rows)) {
         if (row->details) {
-            if (auto* browser = qobject_cast<BuildStepPropertyBrowser*>(row->details->widget()))
-                browser->setReadOnly(read_only);
+            if (auto* settings = qobject_cast<BuildStepConfigWidget*>(row->details->widget()))
+                settings->setReadOnly(read_only);
         }
         row->tools->setReadOnly(read_only);
     }

@@ -45,6 +45,10 @@ private slots:
     void triggerRemoveBuildStep(int position);
     void removeBuildStep(int position);
     void triggerDisable(int position);
+    void updateSummary();
+    void updateAdditionalSummary();
+    void triggerSubProcesses(int position);
+    void triggerMoreSettings(int position);
 
 private:
     void addBuildStepWidget(int position, TervalonCore::Interfaces::BuildStep* step);

@@ -12,6 +12,7 @@
 #include <BuildBase/toolwidget.h>
 
 #include <builds/buildmanager.h>
+#include <builds/buildstepconfigwidget.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildsteppropertybrowser.h>
 #include <interfaces/parsercategories.h>
@@ -473,7 +474,7 @@ void tst_BuildManagement::stepRowsFollowTheList()
     // Moving goes through the list and the rows follow its signal.
     QTest::mouseClick(editor.rowTools(1)->upButton(), Qt::LeftButton);
     QCOMPARE(list->at(0), second);
-    QCOMPARE(static_cast<Marrowkit::DetailsWidget*>(editor.rowWidget(0))->summaryText(), QString("<b>Two</b>"));
+    QVERIFY(static_cast<Marrowkit::DetailsWidget*>(editor.rowWidget(0))->summaryText().contains("Two"));
 
     // Disabling presses the step's disable button.
     QTest::mouseClick(editor.rowTools(0)->disableButton(), Qt::LeftButton);
@@ -516,6 +517,11 @@ void tst_BuildManagement::stepRowsFollowTheList()
 
     editor.setReadOnly(true);
     QVERIFY(!add->isEnabled());
+    if (editor.rowCount() > 0) {
+        auto* row = static_cast<Marrowkit::DetailsWidget*>(editor.rowWidget(0));
+        QVERIFY(qobject_cast<BuildStepConfigWidget*>(row->widget())->isReadOnly());
+        QVERIFY(!editor.rowTools(0)->removeButton()->isEnabled());
+    }
 }
 
 void tst_BuildManagement::buildCommandGivesOneWindowPerDesign()
