@@ -15,6 +15,7 @@
 #include <builds/buildstepconfigwidget.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildsteppropertybrowser.h>
+#include <interfaces/ibuildconfigurationparser.h>
 #include <interfaces/parsercategories.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
@@ -33,6 +34,8 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/singletaskwidget.h>
@@ -67,6 +70,27 @@ BuildConfiguration* addConfiguration(Design* design, const QString& name, const 
     return configuration;
 }
 
+// Reads "stand.xml" files into a configuration named "Imported", or fails.
+class StandInParser : public QObject, public TervalonCore::Interfaces::IBuildConfigurationParser
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IBuildConfigurationParser)
+
+public:
+    bool succeed = true;
+
+    QMap<QString, QString> buildConfigParserSupportedFormats(const Core::CorvexaCategory&,
+                                                             const DesignIdParameters&) const override
+    {
+        return {{QStringLiteral("stand.xml"), QStringLiteral("Stand-in Build File")}};
+    }
+    BuildConfiguration* parseBuildConfigFromFile(const QString&, const QString&, BuildConfigParserOptions,
+                                                 Core::Interfaces::ITask*) override
+    {
+        return succeed ? new BuildConfiguration(QStringLiteral("Imported")) : nullptr;
+    }
+};
+
 } // namespace
 
 class tst_BuildManagement : public QObject
@@ -94,6 +118,7 @@ private slots:
     void templatesPage();
     void manageTemplatesOpensTheBuildsPage();
     void runningReusesTheRunStrip();
+    void importReportsItsOutcome();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -665,6 +690,49 @@ void tst_BuildManagement::runningReusesTheRunStrip()
     QCOMPARE(beta->extensionControlWidget(), strip.data());
     QVERIFY(!window.isRunning());
     delete strip.data();
+}
+
+void tst_BuildManagement::importReportsItsOutcome()
+{
+    StandInParser parser;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(&parser));
+    Design design(QStringLiteral("fifo"));
+    BuildManagementWidget tab(BuildManagementWidget::DesignTabMode);
+    tab.setDesign(&design);
+    QMenu* import = tab.addMenu()->actions().at(2)->menu();
+    QAction* standIn = nullptr;
+    for (QAction* action : import->actions()) {
+        if (action->text() == "Stand-in Build File")
+            standIn = action;
+    }
+    QVERIFY(standIn);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(m_session.path() + "/flow.stand.xml");
+    standIn->trigger();
+    QCOMPARE(answers.records().value(0).question.filter, QString("Stand-in Build File (*.stand.xml)"));
+    QVERIFY(design.containsBuildConfiguration("Imported"));
+    QList<Core::Task*> tasks = tab.findChildren<Core::Task*>();
+    QCOMPARE(tasks.size(), 1);
+    QCOMPARE(tasks.last()->result(), Core::Interfaces::ITask::TaskSuccessful);
+
+    // A failed parse is a failed import, and adds nothing.
+    parser.succeed = false;
+    answers.answerText(m_session.path() + "/broken.stand.xml");
+    standIn->trigger();
+    tasks = tab.findChildren<Core::Task*>();
+    QCOMPARE(tasks.size(), 2);
+    QCOMPARE(tasks.last()->result(), Core::Interfaces::ITask::TaskFailed);
+    QCOMPARE(design.buildConfigurationCount(), 1);
+
+    // No file chosen: no task at all.
+    answers.answerCancel();
+    standIn->trigger();
+    QCOMPARE(tab.findChildren<Core::Task*>().size(), 2);
+    for (Core::Task* task : tab.findChildren<Core::Task*>())
+        pool->removeObject(task);
+    pool->removeObject(&parser);
 }
 
 QTEST_MAIN(tst_BuildManagement)
