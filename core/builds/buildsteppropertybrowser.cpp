@@ -331,6 +331,9 @@ void BuildStepPropertyBrowser::clear()
     for (QtProperty* entry : std::as_const(d->topLevelEntries))
         d->browser->removeProperty(entry);
     d->topLevelEntries.clear();
+    // The groups of the last fill are shown nowhere now; every fill makes
+    // its own, so they would only pile up.
+    d->groupManager->clear();
 }
 
 QString BuildStepPropertyBrowser::getToolTipText(BuildStepProperty* property) const

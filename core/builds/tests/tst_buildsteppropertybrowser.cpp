@@ -452,9 +452,7 @@ void tst_BuildStepPropertyBrowser::destroyedSetEmptiesTheBrowser()
     Browser browser(m_set.get());
     QVERIFY(!browser.propertyBrowser()->properties().isEmpty());
     m_set.reset();
-    QVERIFY(browser.propertyBrowser()->properties().size() <= 5);
-    for (QtProperty* group : browser.propertyBrowser()->properties())
-        QVERIFY(group->subProperties().isEmpty());
+    QVERIFY(browser.propertyBrowser()->properties().isEmpty());
 }
 
 QTEST_MAIN(tst_BuildStepPropertyBrowser)
