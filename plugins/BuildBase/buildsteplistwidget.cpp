@@ -37,7 +37,16 @@ struct Row
     QPointer<Marrowkit::DetailsWidget> details;
     ToolWidget* tools = nullptr;
 
-    ~Row() { delete details.data(); }
+    // The row's own remove button may be the one reporting the removal, so
+    // the panel goes once control is back in the event loop.
+    ~Row()
+    {
+        if (details) {
+            details->hide();
+            details->setParent(nullptr);
+            details->deleteLater();
+        }
+    }
 };
 
 void logPriorityError(const QString& message)
