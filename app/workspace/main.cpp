@@ -20,6 +20,7 @@
 #include <interfaces/ieditor.h>
 #include <manager/designmanager.h>
 #include <builds/buildmanager.h>
+#include <repositories/repositorymanager.h>
 #include <scripts/scriptmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
@@ -192,7 +193,8 @@ void finalizeManagers()
     VcsManager::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the core manager."));
     TervalonManager::instance()->finalize();
-    // The repository manager finalises here.
+    logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the repository manager."));
+    RepositoryManager::instance()->finalize();
 }
 
 void dockExtensionWidgets(QWidget* sessionLog)
@@ -316,8 +318,12 @@ int main(int argc, char* argv[])
     tcl_scripting_mode->initializeMode();
     TervalonCore::ScriptManager::instance()->initialize();
     TervalonCore::BuildManager::instance()->initialize();
-    // The repository manager's initialisation (with its scan at start-up when
-    // so configured) runs here.
+    // The repository manager, with its scan at start-up when so configured.
+    RepositoryManager* repositories = RepositoryManager::instance();
+    repositories->initialize();
+    repositories->refreshStructureSpecifiedRepositoryPaths();
+    if (repositories->scanOnStartup())
+        repositories->scan();
     activateModes(window->modeManager());
     splash.close();
 

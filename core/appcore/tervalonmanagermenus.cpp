@@ -12,6 +12,7 @@
 #include <interfaces/ieditor.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <repositories/configpagerepositorymanager.h>
 #include <structures/configpagedesigntargets.h>
 #include <versioncontrol/configpagevcsgeneral.h>
 
@@ -295,8 +296,8 @@ void TervalonManager::initDefaultConfigPagesIDE()
     pages.designTargetsPage = new ConfigPageDesignTargets;
     pages.vcsGeneralPage = new ConfigPageVcsGeneral;
     pages.defaultEditorsPage = new ConfigPageDefaultEditors;
-    // The repositories and linked scripts pages join with
-    // their subsystems.
+    pages.repositoriesPage = new ConfigPageRepositoryManager;
+    // The linked scripts page joins with its subsystem.
     DefaultConfigPages::registerAll(DesignManager::instance()->localSettingsPath(), pages);
 }
 

@@ -111,7 +111,7 @@ public slots:
     virtual void selectionDetachAll();
     void viewExpandAll();
     void viewCollapseAll();
-    void refresh();
+    virtual void refresh();
     void refreshActions();
     void toggleSearchBox();
 

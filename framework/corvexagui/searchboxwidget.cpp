@@ -76,6 +76,16 @@ void SearchBoxWidget::setButtonFlags(int buttons)
     updateLayout();
 }
 
+QMenu* SearchBoxWidget::searchOptionsMenu() const
+{
+    return m_ui->btnOptions->menu();
+}
+
+void SearchBoxWidget::refreshLayout()
+{
+    updateLayout();
+}
+
 bool SearchBoxWidget::caseSensitive() const
 {
     return m_caseAction->isChecked();
@@ -215,7 +225,9 @@ void SearchBoxWidget::updateLayout()
     m_caseAction->setVisible(m_options & CaseSensitive);
     m_wordsAction->setVisible(m_options & WholeWordsOnly);
     m_regexAction->setVisible(m_options & RegEx);
-    m_ui->btnOptions->setVisible(m_options != NoSearchOptions);
+    // Options that a view added to the menu keep the button.
+    const int own = 3;
+    m_ui->btnOptions->setVisible(m_options != NoSearchOptions || m_ui->btnOptions->menu()->actions().size() > own);
     m_ui->btnFindNext->setVisible(m_buttons & NextButtons);
     m_ui->btnFindPrevious->setVisible(m_buttons & PreviousButtons);
     m_ui->btnClose->setVisible(m_buttons & (HideButtonDown | HideButtonUp));

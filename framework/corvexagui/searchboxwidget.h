@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QAction;
+class QMenu;
 class QTimer;
 
 namespace Ui {
@@ -69,6 +70,10 @@ public:
     // Finding and replacing act on this editor when one is set.
     void setPlainTextEditor(QPlainTextEdit* editor);
     QPlainTextEdit* plainTextEditor() const { return m_editor; }
+    // The menu of the options button; views add search options of their own.
+    QMenu* searchOptionsMenu() const;
+    // Shows the options button again after options were added to its menu.
+    void refreshLayout();
 
 public slots:
     bool findNext();

@@ -1,0 +1,336 @@
+#include "repositorymanager.h"
+#include "repositorymanager_p.h"
+
+#include "repositoryitem.h"
+#include "repositorymode.h"
+
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexagui/treeitem.h>
+#include <corvexagui/treenode.h>
+
+#include <marrowkit/infobar.h>
+
+#include <QFileInfo>
+
+// The tree of the designs found: design-name nodes under the root, grouped
+// by the categories vendor and library, with one item per design file.
+
+namespace TervalonCore {
+
+namespace {
+
+const char kRepositoryIcon[] = ":/icons/repository_48x48.png";
+
+Core::CorvexaCategory categoryFor(const QString& vendor, const QString& library)
+{
+    return Core::CorvexaCategory(vendor.toLower() + QLatin1Char('.') + library.toLower(), QStringLiteral("."));
+}
+
+QString nodeKey(const QString& vendor, const QString& library, const QString& name)
+{
+    return vendor.toLower() + QChar(0x1f) + library.toLower() + QChar(0x1f) + name.toLower();
+}
+
+bool isComplete(const DesignIdParameters& parameters)
+{
+    return !parameters.vendor.isEmpty() && !parameters.library.isEmpty() && !parameters.name.isEmpty()
+        && !parameters.version.isEmpty();
+}
+
+} // namespace
+
+Core::Observer* RepositoryManager::designRepositoriesObserver() const
+{
+    return d->root;
+}
+
+CoreGui::TreeNode* RepositoryManager::rootNode() const
+{
+    return d->root;
+}
+
+QMap<QString, DesignIdParameters> RepositoryManager::scanCache() const
+{
+    return d->scan_cache;
+}
+
+bool RepositoryManager::isDisplayOutdated() const
+{
+    return d->display_outdated;
+}
+
+QList<QPointer<RepositoryItem>> RepositoryManager::repositoryItems() const
+{
+    QList<QPointer<RepositoryItem>> items;
+    for (QObject* object : d->root->treeChildren(QStringLiteral("TervalonCore::RepositoryItem")))
+        items.append(qobject_cast<RepositoryItem*>(object));
+    return items;
+}
+
+QList<QPointer<RepositoryItem>> RepositoryManager::allRepositoryItems() const
+{
+    return repositoryItems();
+}
+
+RepositoryItem* RepositoryManager::repositoryItemForFile(const QString& file) const
+{
+    for (QObject* object : d->root->treeChildren(QStringLiteral("TervalonCore::RepositoryItem"))) {
+        auto* item = qobject_cast<RepositoryItem*>(object);
+        if (item && Core::FileUtils::comparePaths(item->designIdParameters().designFilePath, file, Qt::CaseInsensitive))
+            return item;
+    }
+    return nullptr;
+}
+
+CoreGui::TreeNode* RepositoryManager::treeNodeForVLN(const QString& vendor, const QString& library,
+                                                     const QString& name) const
+{
+    CoreGui::TreeNode* node = d->name_nodes.value(nodeKey(vendor, library, name));
+    return node && d->root->contains(node) ? node : nullptr;
+}
+
+void RepositoryManager::clearTree()
+{
+    const QList<QObject*> subjects = d->root->subjectReferences();
+    d->name_nodes.clear();
+    for (QObject* subject : subjects)
+        delete subject;
+}
+
+CoreGui::TreeNode* RepositoryManager::addNameNode(const DesignIdParameters& parameters, const QString& node_name,
+                                                  const QIcon& icon)
+{
+    CoreGui::TreeNode* node = d->root->addNode(node_name, categoryFor(parameters.vendor, parameters.library));
+    if (!node)
+        return nullptr;
+    node->startProcessingCycle();
+    node->copyHints(d->root->displayHints());
+    node->setIcon(icon);
+    d->name_nodes.insert(nodeKey(parameters.vendor, parameters.library, parameters.name), node);
+    return node;
+}
+
+RepositoryItem* RepositoryManager::createItem(const DesignIdParameters& parameters)
+{
+    auto* item = new RepositoryItem(parameters);
+    item->setToolTip(parameters.designFilePath);
+    item->setIcon(d->icon_provider.icon(QFileInfo(parameters.designFilePath)));
+    return item;
+}
+
+void RepositoryManager::refreshRepositoryTree(const QString& select_file)
+{
+    d->root->startTreeProcessingCycle();
+    clearTree();
+    const QString to_select = select_file.isEmpty() ? d->active_item_file : select_file;
+    RepositoryItem* selected = nullptr;
+    QList<CoreGui::TreeNode*> new_nodes;
+    for (auto it = d->scan_cache.cbegin(); it != d->scan_cache.cend(); ++it) {
+        DesignIdParameters parameters = it.value();
+        parameters.designFilePath = it.key();
+        CoreGui::TreeNode* node = treeNodeForVLN(parameters.vendor, parameters.library, parameters.name);
+        if (!node) {
+            QIcon icon = DesignManager::instance()->designTypeIcon(parameters.designTypeName);
+            if (icon.isNull())
+                icon = QIcon(QLatin1String(kRepositoryIcon));
+            node = addNameNode(parameters, parameters.name.toLower(), icon);
+            if (!node)
+                continue;
+            new_nodes.append(node);
+        }
+        RepositoryItem* item = createItem(parameters);
+        connect(item, &RepositoryItem::revisionChanged, this, &RepositoryManager::handleItemRevisionChanged);
+        connect(item, &RepositoryItem::isLockedChanged, this, &RepositoryManager::handleItemIsLockedChanged);
+        connect(item, &RepositoryItem::healthChanged, this, &RepositoryManager::handleItemHealthChanged);
+        connect(item, &RepositoryItem::issuesSummaryChanged, this, &RepositoryManager::handleItemIssuesSummaryChanged);
+        if (!to_select.isEmpty() && Core::FileUtils::comparePaths(parameters.designFilePath, to_select, Qt::CaseInsensitive))
+            selected = item;
+        if (!node->attachSubject(item, Core::Observer::SpecificObserverOwnership))
+            delete item;
+    }
+    for (CoreGui::TreeNode* node : std::as_const(new_nodes))
+        node->endProcessingCycle(false);
+    d->root->endTreeProcessingCycle(false);
+    d->root->refreshViewsLayout();
+    d->mode->selectAfterRebuild(selected);
+    emit scanCompleted();
+}
+
+void RepositoryManager::populateCacheFromTree()
+{
+    d->scan_cache.clear();
+    for (const QPointer<RepositoryItem>& item : repositoryItems()) {
+        if (item)
+            d->scan_cache.insert(item->designIdParameters().designFilePath, item->designIdParameters());
+    }
+}
+
+void RepositoryManager::addRepositoryItemFromFile(QString file_name)
+{
+    if (isBusyScanning())
+        return;
+    if (RepositoryItem* existing = repositoryItemForFile(file_name)) {
+        emit newRepositoryItemAdded(existing);
+        return;
+    }
+    const QFileInfo info(file_name);
+    if (!info.exists())
+        return;
+    bool inside = false;
+    for (const QString& path : repositoryPaths(true)) {
+        if (Core::FileUtils::pathStartsWith(info.path(), path, Qt::CaseInsensitive)) {
+            inside = true;
+            break;
+        }
+    }
+    if (!inside)
+        return;
+    DesignIdParameters parameters;
+    for (Interfaces::IDesignParser* parser : std::as_const(d->design_parsers)) {
+        parameters = parser->extractDesignParametersFromFile(file_name, nullptr);
+        if (isComplete(parameters))
+            break;
+    }
+    if (!isComplete(parameters))
+        return;
+    d->root->startTreeProcessingCycle();
+    parameters.designFilePath = file_name;
+    CoreGui::TreeNode* node = treeNodeForVLN(parameters.vendor, parameters.library, parameters.name);
+    const bool new_node = !node;
+    if (!node)
+        node = addNameNode(parameters, parameters.name, QIcon(QLatin1String(kRepositoryIcon)));
+    RepositoryItem* item = node ? createItem(parameters) : nullptr;
+    if (item && !node->attachSubject(item, Core::Observer::SpecificObserverOwnership)) {
+        delete item;
+        item = nullptr;
+    }
+    if (new_node && node)
+        node->endProcessingCycle(false);
+    if (item)
+        emit newRepositoryItemAdded(item);
+    d->root->endTreeProcessingCycle(true);
+}
+
+// Only the removed file's item goes: the design's other versions stay, and
+// its name node goes with its last version.
+void RepositoryManager::removeItemFromFile(QString file_name)
+{
+    if (isBusyScanning())
+        return;
+    RepositoryItem* item = repositoryItemForFile(file_name);
+    if (!item)
+        return;
+    const QList<Core::Observer*> parents = Core::Observer::parentReferences(item);
+    auto* node = parents.size() == 1 ? qobject_cast<CoreGui::TreeNode*>(parents.first()) : nullptr;
+    delete item;
+    if (node && node->subjectCount() == 0 && d->root->contains(node)) {
+        for (auto it = d->name_nodes.begin(); it != d->name_nodes.end(); ++it) {
+            if (it.value() == node) {
+                d->name_nodes.erase(it);
+                break;
+            }
+        }
+        delete node;
+    }
+    d->scan_cache.remove(file_name);
+}
+
+void RepositoryManager::updateRepositoryItemVersion(QString file_name, QString new_version)
+{
+    if (isBusyScanning())
+        return;
+    RepositoryItem* item = repositoryItemForFile(file_name);
+    if (!item)
+        return;
+    DesignIdParameters parameters = item->designIdParameters();
+    parameters.version = new_version;
+    item->setDesignIdParameters(parameters);
+    item->setObjectName(QStringLiteral("v") + new_version);
+    d->root->refreshViewsData(true);
+}
+
+void RepositoryManager::updateItemAndRebuild(const QString& file_name,
+                                             const std::function<void(DesignIdParameters&)>& change)
+{
+    if (isBusyScanning())
+        return;
+    RepositoryItem* item = repositoryItemForFile(file_name);
+    if (!item)
+        return;
+    DesignIdParameters parameters = item->designIdParameters();
+    change(parameters);
+    item->setDesignIdParameters(parameters);
+    populateCacheFromTree();
+    refreshRepositoryTree(QString());
+}
+
+void RepositoryManager::updateRepositoryItemVendor(QString file_name, QString new_vendor)
+{
+    updateItemAndRebuild(file_name, [&](DesignIdParameters& parameters) { parameters.vendor = new_vendor; });
+}
+
+void RepositoryManager::updateRepositoryItemLibrary(QString file_name, QString new_library)
+{
+    updateItemAndRebuild(file_name, [&](DesignIdParameters& parameters) { parameters.library = new_library; });
+}
+
+void RepositoryManager::updateRepositoryItemFileName(QString old_file_name, QString new_file_name)
+{
+    updateItemAndRebuild(old_file_name, [&](DesignIdParameters& parameters) {
+        parameters.designFilePath = new_file_name;
+        parameters.name = QFileInfo(new_file_name).baseName();
+    });
+}
+
+void RepositoryManager::markDisplayAsOutdated()
+{
+    if (d->display_outdated)
+        return;
+    d->display_outdated = true;
+    d->outdated_entry_id = d->mode->generateInfoBarEntryId();
+    Marrowkit::InfoBarEntry entry(d->outdated_entry_id,
+                                  tr("The repository view is outdated with your current repository configuration."));
+    entry.setCustomButtonInfo(tr("Refresh"), this, SLOT(scan()));
+    entry.setCancelButtonInfo(this, SLOT(hideOutdatedRepoMessage()));
+    d->mode->infoBar()->addInfo(entry);
+    d->mode->setInfoBarVisible(true);
+}
+
+void RepositoryManager::markDisplayAsUpToDate()
+{
+    if (!d->display_outdated)
+        return;
+    if (!d->outdated_entry_id.isEmpty())
+        d->mode->infoBar()->removeInfo(d->outdated_entry_id);
+    d->mode->setInfoBarVisible(false);
+    d->display_outdated = false;
+}
+
+void RepositoryManager::hideOutdatedRepoMessage()
+{
+    d->mode->setInfoBarVisible(false);
+}
+
+void RepositoryManager::handleItemRevisionChanged()
+{
+    d->mode->handleItemRevisionChanged(qobject_cast<RepositoryItem*>(sender()));
+}
+
+void RepositoryManager::handleItemIsLockedChanged()
+{
+    d->mode->handleItemIsLockedChanged(qobject_cast<RepositoryItem*>(sender()));
+}
+
+void RepositoryManager::handleItemHealthChanged()
+{
+    d->mode->handleItemHealthChanged(qobject_cast<RepositoryItem*>(sender()));
+}
+
+void RepositoryManager::handleItemIssuesSummaryChanged()
+{
+    d->mode->handleItemIssuesSummaryChanged(qobject_cast<RepositoryItem*>(sender()));
+}
+
+} // namespace TervalonCore
