@@ -40,6 +40,7 @@ struct RepositoryManagerData
     QList<Interfaces::IDesignParser*> design_parsers;
     QString active_item_file;
     QFileIconProvider icon_provider;
+    QHash<QString, QIcon> file_icons;
     bool busy_scanning = false;
     bool scan_completed_once = false;
     bool display_outdated = true;

@@ -116,7 +116,12 @@ RepositoryItem* RepositoryManager::createItem(const DesignIdParameters& paramete
 {
     auto* item = new RepositoryItem(parameters);
     item->setToolTip(parameters.designFilePath);
-    item->setIcon(d->icon_provider.icon(QFileInfo(parameters.designFilePath)));
+    // The icon depends on the kind of file only: asked once per file ending.
+    const QFileInfo info(parameters.designFilePath);
+    auto icon = d->file_icons.constFind(info.completeSuffix());
+    if (icon == d->file_icons.constEnd())
+        icon = d->file_icons.insert(info.completeSuffix(), d->icon_provider.icon(info));
+    item->setIcon(*icon);
     return item;
 }
 

@@ -17,6 +17,9 @@
 
 #include <functional>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace TervalonCore {
 
 namespace {
@@ -28,6 +31,7 @@ class NameMatcher
 public:
     explicit NameMatcher(const QStringList& patterns)
     {
+        // "*" alone matches every name.
         for (const QString& pattern : patterns) {
             const QString rest = pattern.mid(1);
             if (pattern.startsWith(QLatin1Char('*')) && !rest.contains(QLatin1Char('*'))
@@ -122,36 +126,58 @@ QStringList RepositoryScanner::findDesignFiles(const QStringList& folders, const
                                                QSet<QString>* visited_folders)
 {
     const NameMatcher matcher(patterns);
-    const QRegularExpression ignored(QRegularExpression::wildcardToRegularExpression(ignore));
+    const NameMatcher ignored(ignore.split(QLatin1Char(' '), Qt::SkipEmptyParts));
     QStringList found;
     QSet<QString> own_visited;
     QSet<QString>& visited = visited_folders ? *visited_folders : own_visited;
     for (const QString& folder : folders) {
-        QStringList pending{folder};
+        QStringList pending{QDir::cleanPath(folder)};
         while (!pending.isEmpty()) {
             if (stop && stop->loadRelaxed())
                 return found;
             const QString dir = pending.takeLast();
+            const QByteArray encoded = QFile::encodeName(dir);
             // A folder reached twice (overlapping repository paths, a link
             // back up the tree) is searched the first time only.
-            const QString physical = QFileInfo(dir).canonicalFilePath();
-            if (physical.isEmpty() || visited.contains(physical))
+            struct stat folder_status;
+            if (::stat(encoded.constData(), &folder_status) != 0 || !S_ISDIR(folder_status.st_mode))
                 continue;
-            visited.insert(physical);
+            const QString identity = QString::number(quint64(folder_status.st_dev)) + QLatin1Char(':')
+                + QString::number(quint64(folder_status.st_ino));
+            if (visited.contains(identity))
+                continue;
+            visited.insert(identity);
+            DIR* handle = ::opendir(encoded.constData());
+            if (!handle)
+                continue;
             QStringList subfolders;
-            QDirIterator it(dir, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-            while (it.hasNext()) {
-                it.next();
-                const QFileInfo info = it.fileInfo();
-                const QString name = info.fileName();
-                if (!ignore.isEmpty() && ignored.match(name).hasMatch())
+            while (dirent* entry = ::readdir(handle)) {
+                // Hidden entries (".", "..", ".svn", ...) are not searched.
+                if (entry->d_name[0] == '.')
                     continue;
-                if (info.isDir())
-                    subfolders.append(info.filePath());
-                else if (matcher.matches(name))
-                    found.append(info.filePath());
+                const QString name = QFile::decodeName(entry->d_name);
+                if (ignored.matches(name))
+                    continue;
+                bool is_dir = entry->d_type == DT_DIR;
+                bool is_file = entry->d_type == DT_REG;
+                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                    // Links are followed; the folder identity ends loops.
+                    struct stat status;
+                    const QByteArray child = encoded + '/' + entry->d_name;
+                    if (::stat(child.constData(), &status) != 0)
+                        continue;
+                    is_dir = S_ISDIR(status.st_mode);
+                    is_file = S_ISREG(status.st_mode);
+                }
+                if (is_dir)
+                    subfolders.append(dir + QLatin1Char('/') + name);
+                else if (is_file && matcher.matches(name))
+                    found.append(dir + QLatin1Char('/') + name);
             }
-            // Depth first in directory order.
+            ::closedir(handle);
+            // Depth first in name order, for results that do not depend on
+            // the order the file system lists entries in.
+            subfolders.sort();
             for (auto sub = subfolders.crbegin(); sub != subfolders.crend(); ++sub)
                 pending.append(*sub);
         }
