@@ -132,15 +132,20 @@ void RepositoryManager::refreshRepositoryTree(const QString& select_file)
     const QString to_select = select_file.isEmpty() ? d->active_item_file : select_file;
     RepositoryItem* selected = nullptr;
     QList<CoreGui::TreeNode*> new_nodes;
+    QHash<QString, QIcon> type_icons;
+    const QIcon fallback{QString::fromLatin1(kRepositoryIcon)};
     for (auto it = d->scan_cache.cbegin(); it != d->scan_cache.cend(); ++it) {
         DesignIdParameters parameters = it.value();
         parameters.designFilePath = it.key();
         CoreGui::TreeNode* node = treeNodeForVLN(parameters.vendor, parameters.library, parameters.name);
         if (!node) {
-            QIcon icon = DesignManager::instance()->designTypeIcon(parameters.designTypeName);
-            if (icon.isNull())
-                icon = QIcon(QLatin1String(kRepositoryIcon));
-            node = addNameNode(parameters, parameters.name.toLower(), icon);
+            // One icon per design type, looked up once per rebuild.
+            auto icon = type_icons.constFind(parameters.designTypeName);
+            if (icon == type_icons.constEnd()) {
+                QIcon found = DesignManager::instance()->designTypeIcon(parameters.designTypeName);
+                icon = type_icons.insert(parameters.designTypeName, found.isNull() ? fallback : found);
+            }
+            node = addNameNode(parameters, parameters.name.toLower(), *icon);
             if (!node)
                 continue;
             new_nodes.append(node);
