@@ -16,7 +16,8 @@ class DesignArchiveOutputParserDialog;
 namespace Interfaces {
 
 // An archive type that a plug-in adds to the design archive dialog, offered
-// for the designs its linked-extension lists name.
+// for every design. Each dialog hands itself over through
+// setArchiveDialogWidget() and hands over null when it is destroyed.
 class IDesignArchiveExtension : public virtual Core::Interfaces::IObjectBase, public virtual ILinkedExtension
 {
 public:

@@ -3,6 +3,7 @@
 #include "commonparsersdata.h"
 
 #include <archiving/archiveddesigndescriptor.h>
+#include <archiving/designarchiveoutputparserdialog.h>
 #include <archiving/zipper.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 // Design archive creation: the design is localized into a folder of its own
@@ -129,13 +131,30 @@ bool CommonParsers::exportDesignArchive(
 {
     if (!file_path.isEmpty())
         return createDesignArchive(design, file_path, items, false, true, true, false);
-    // The archive dialog belongs to the archiving subsystem; until it is
-    // part of the workbench nobody can choose a destination here.
-    ITask::logMessageToTask(
-        tr("Design Archive Parser: No output path was given for the archive of design ")
-            + design->designName() + tr(" and the design archive dialog is not available."),
-        task, Logger::Error);
-    return false;
+    if (!TervalonCore::DesignArchiveOutputParserDialog::canRun()) {
+        ITask::logMessageToTask(
+            tr("Design Archive Parser: No output path was given for the archive of design ")
+                + design->designName() + tr(" and the design archive dialog cannot be shown here."),
+            task, Logger::Error);
+        return false;
+    }
+    TervalonCore::DesignArchiveOutputParserDialog dialog(design);
+    if (!dialog.run())
+        return false;
+    DesignArchiveRequest request;
+    request.destinationFilePath = dialog.destinationFilePath();
+    request.items = dialog.getCheckedItems();
+    request.archiveType = dialog.archiveType();
+    request.includeInstaller = dialog.chkAddInstaller();
+    request.versionSpecific = dialog.chkVersionSpecific();
+    request.openOutputPath = dialog.chkOpenOutputPath();
+    request.parameterName = dialog.archiveParameterName();
+    request.parameterVersion = dialog.archiveParameterVersion();
+    request.parameterCategory = dialog.archiveParameterCategoryText();
+    request.parameterSummary = dialog.archiveParameterSummary();
+    request.parameterDescription = dialog.archiveParameterDescription();
+    request.parameterTags = dialog.archiveParameterTags();
+    return exportDesignArchive(design, request, task);
 }
 
 bool CommonParsers::exportDesignArchive(
@@ -156,15 +175,9 @@ bool CommonParsers::exportDesignArchive(
             if (Core::Questions::ask(question).button != QMessageBox::Yes)
                 return false;
         }
-        if (!Core::GuardedRemoval::removeFile(destination, QFileInfo(destination).absolutePath(), nullptr)) {
-            ITask::logMessageToTask(
-                tr("Design Archive Parser: Failed to remove design archive at path ") + destination
-                    + tr(". The existing file cannot be replaced."),
-                task, Logger::Error);
-            return false;
-        }
     }
-    if (!createDesignArchive(design, destination, request.items, request.includeInstaller, false,
+    // Asked above: the new archive replaces the old one once it is complete.
+    if (!createDesignArchive(design, destination, request.items, request.includeInstaller, true,
             true, request.versionSpecific))
         return false;
     writeArchiveDescriptor(request, task);
@@ -223,6 +236,14 @@ bool CommonParsers::createDesignArchive(IDesign* design, const QString& output_f
                 + tr(" to output path. Archive type not supported: ") + output_file_path);
         return false;
     }
+    const QString unsupported = TervalonCore::DesignArchiveOutputParserDialog::unsupportedFormatReason(
+        TervalonCore::Zipper::validExtensionTypeMap().value(output.completeSuffix()));
+    if (!unsupported.isEmpty()) {
+        Logger::instance()->logMessage(QString(), Logger::Error,
+            tr("Cannot parse design ") + QLatin1Char('"') + design->designName() + QLatin1Char('"')
+                + tr(" to output path ") + output_file_path + QStringLiteral(": ") + unsupported);
+        return false;
+    }
     if (!replaceExistingArchive(output_file_path, overwrite_without_asking))
         return false;
 
@@ -250,8 +271,24 @@ bool CommonParsers::createDesignArchive(IDesign* design, const QString& output_f
     staging->setAutoRemove(false);
 
     design->setBusy(true, QString(), true);
-    const bool packed = localizeForArchive(design, folder, items, archiving)
-        && packArchive(design, folder, output_file_path, include_installer, archiving);
+    // The archive is packed under a name of its own and takes the final name
+    // only when complete: a failed run leaves a former archive in place and
+    // never leaves a partial one under the final name.
+    QString packing;
+    for (int attempt = 0; packing.isEmpty() || QFileInfo::exists(packing); ++attempt)
+        packing = output.absolutePath() + QStringLiteral("/.") + output.baseName()
+            + QStringLiteral("-packing%1.").arg(attempt) + output.completeSuffix();
+    bool packed = localizeForArchive(design, folder, items, archiving)
+        && packArchive(design, folder, packing, include_installer, archiving);
+    if (packed && std::rename(QFile::encodeName(packing).constData(),
+                      QFile::encodeName(output.absoluteFilePath()).constData())
+            != 0) {
+        reportOrLog(archiving, tr("Failed to move the new archive to: ") + output_file_path,
+            Logger::Error);
+        packed = false;
+    }
+    if (QFileInfo::exists(packing))
+        Core::GuardedRemoval::removeFile(packing, output.absolutePath(), nullptr);
     if (Core::GuardedRemoval::remove(folder, output.absolutePath(), nullptr))
         reportStep(archiving, tr("Successfully removed temporary archive location: ") + folder,
             Logger::Info);
@@ -281,9 +318,10 @@ bool CommonParsers::replaceExistingArchive(
         if (Core::Questions::ask(question).button != QMessageBox::Yes)
             return false;
     }
-    if (Core::GuardedRemoval::removeFile(output_file_path, QFileInfo(output_file_path).absolutePath(), nullptr))
+    const QFileInfo existing(output_file_path);
+    if (existing.isFile() && QFileInfo(existing.absolutePath()).isWritable())
         return true;
-    // Packing into a file that could not be removed would add to the old
+    // Packing into a file that could not be replaced would add to the old
     // archive rather than replace it.
     Logger::instance()->logPriorityMessage(QString(), Logger::Error,
         tr("Design Archive Parser: Failed to remove design archive at ") + output_file_path

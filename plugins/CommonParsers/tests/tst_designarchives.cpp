@@ -1,11 +1,13 @@
 #include <archiving/archiveddesigndescriptor.h>
 #include <archiving/archiveopenwizard.h>
+#include <archiving/designarchiveoutputparserdialog.h>
 #include <archiving/zipper.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <items/designfile.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
+#include <views/designitemflagswidget.h>
 #include <testsupport/fakedesign.h>
 
 #include "../designarchiverequest.h"
@@ -22,6 +24,7 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QComboBox>
 #include <QDomDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +248,9 @@ private Q_SLOTS:
     void wizardCancelledExtractsNothing();
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
+    void exportThroughDialog();
+    void dialogTemplateAndCancel();
+    void failingRunKeepsFormerArchive();
 
 private:
     bool createArchive(IDesign* design, const QString& path, TervalonCore::DesignItems items,
@@ -801,6 +807,121 @@ void tst_DesignArchives::escapingArchivesAreRefused()
     // Nothing extracted stays behind, neither the design nor the temporary folder.
     QCOMPARE(
         entriesOf(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))), QStringList());
+}
+
+namespace {
+
+// Drives the archive dialog in place of a user while it lives.
+class DialogScript
+{
+public:
+    explicit DialogScript(std::function<bool(TervalonCore::DesignArchiveOutputParserDialog*)> script)
+    {
+        TervalonCore::DesignArchiveOutputParserDialog::setScript(
+            [this, script](TervalonCore::DesignArchiveOutputParserDialog* dialog) {
+                ++shown;
+                return script(dialog);
+            });
+    }
+    ~DialogScript() { TervalonCore::DesignArchiveOutputParserDialog::setScript(nullptr); }
+    int shown = 0;
+};
+
+// Picks the type, the files and a destination, and accepts.
+bool chooseArchive(TervalonCore::DesignArchiveOutputParserDialog* dialog, const QString& type,
+    const QString& destination)
+{
+    dialog->findChild<QComboBox*>(QStringLiteral("cmbArchiveType"))->setCurrentText(type);
+    dialog->findChild<TervalonCore::DesignItemFlagsWidget*>()->checkItems(TervalonCore::ItemFiles);
+    dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile"))->setText(destination);
+    dialog->accept();
+    return dialog->result() == QDialog::Accepted;
+}
+
+} // namespace
+
+void tst_DesignArchives::exportThroughDialog()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString archive = m_folder->filePath(QStringLiteral("out/proj.zip"));
+    DialogScript script([&](TervalonCore::DesignArchiveOutputParserDialog* dialog) {
+        return chooseArchive(dialog, QStringLiteral("Archive"), archive);
+    });
+    QVERIFY(m_parser->parseDesignToFile(
+        design.get(), QString(), kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QCOMPARE(script.shown, 1);
+    QCOMPARE(design->localizedItems, int(TervalonCore::ItemFiles));
+    const QStringList entries = archiveEntries(archive);
+    QVERIFY2(entries.contains(QStringLiteral("filter.tvd.xml"))
+            && entries.contains(QStringLiteral("archive_info.txt")),
+        qPrintable(entries.join(QLatin1Char(' '))));
+    // No descriptor for a plain archive, nothing left beside it.
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))), QStringList({ "proj.zip" }));
+}
+
+void tst_DesignArchives::dialogTemplateAndCancel()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString archive = m_folder->filePath(QStringLiteral("examples/fir.zip"));
+    {
+        DialogScript script([&](TervalonCore::DesignArchiveOutputParserDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtArchiveTags"))->setText(QStringLiteral("dsp;fir"));
+            return chooseArchive(dialog, QStringLiteral("Design Template"), archive);
+        });
+        QVERIFY(m_parser->parseDesignToFile(
+            design.get(), QString(), kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    }
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("examples"))),
+        QStringList({ "fir.tva.xml", "fir.zip" }));
+    ArchivedDesignDescriptor descriptor;
+    QVERIFY(descriptor.loadFromFile(m_folder->filePath(QStringLiteral("examples/fir.tva.xml"))));
+    QCOMPARE(descriptor.archiveName(), QStringLiteral("filter"));
+    QCOMPARE(descriptor.version(), QStringLiteral("2.007"));
+    QCOMPARE(descriptor.tags(), QStringList({ "dsp", "fir" }));
+    QCOMPARE(descriptor.path(), QStringLiteral("fir.zip"));
+
+    // Cancelled, nothing is made and nothing asked.
+    TestSupport::ScriptedAnswers answers;
+    DialogScript cancel([](TervalonCore::DesignArchiveOutputParserDialog*) { return false; });
+    QVERIFY(!m_parser->parseDesignToFile(
+        design.get(), QString(), kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QCOMPARE(cancel.shown, 1);
+    QVERIFY(answers.records().isEmpty());
+    QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("out"))));
+}
+
+void tst_DesignArchives::failingRunKeepsFormerArchive()
+{
+    std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
+    const QString archive = m_folder->writeFile(QStringLiteral("out/proj.zip"), "former archive");
+    m_folder->writeFile(QStringLiteral("out/unrelated.txt"), "keep\n");
+    const QString bin = m_folder->filePath(QStringLiteral("bin"));
+    const QString standIn = m_folder->writeFile(QStringLiteral("bin/7za"),
+        "#!/bin/sh\nfor a; do case \"$a\" in *.zip) echo partial > \"$a\";; esac; done\nexit 2\n");
+    QFile::setPermissions(standIn, QFile::permissions(standIn) | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    DialogScript script([&](TervalonCore::DesignArchiveOutputParserDialog* dialog) {
+        return chooseArchive(dialog, QStringLiteral("Archive"), archive);
+    });
+    const bool made = m_parser->parseDesignToFile(
+        design.get(), QString(), kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr);
+    qputenv("PATH", path);
+    QVERIFY(!made);
+    QCOMPARE(answers.askedTitles(), QStringList({ "Design Archive Parser" }));
+    QCOMPARE(TestSupport::readFile(archive), QByteArray("former archive"));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))),
+        QStringList({ "proj.zip", "unrelated.txt" }));
+
+    // With the real program the new archive replaces the former one.
+    answers.answerButton(QMessageBox::Yes);
+    QVERIFY(m_parser->parseDesignToFile(
+        design.get(), QString(), kArchiveFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QVERIFY(archiveEntries(archive).contains(QStringLiteral("filter.tvd.xml")));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))),
+        QStringList({ "proj.zip", "unrelated.txt" }));
 }
 
 QTEST_MAIN(tst_DesignArchives)
