@@ -1,10 +1,45 @@
 #include "texteditoraddinplugin.h"
 
+#include "qscicodeeditorsettings.h"
+#include "texteditor.h"
+#include "texteditorprovider.h"
+
+#include <editors/editormanager.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/factoryitemid.h>
+#include <corvexacore/objectmanager.h>
+
 namespace Editing {
+
+TextEditorAddinPlugin::TextEditorAddinPlugin() : m_provider(std::make_unique<TextEditorProvider>())
+{
+    setObjectName(pluginName());
+}
+
+TextEditorAddinPlugin::~TextEditorAddinPlugin() = default;
+
+QString TextEditorAddinPlugin::pluginName() const
+{
+    return tr("Text Editor Addin");
+}
+
+QString TextEditorAddinPlugin::pluginDescription() const
+{
+    return tr("Adds capabilities to edit and manipulate text files.");
+}
 
 bool TextEditorAddinPlugin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    pool->registerObject(m_provider.get(), Core::CorvexaCategory(QString()));
+    m_settings = new QSciCodeEditorSettings(this);
+    TervalonCore::EditorManager::instance()->registerEditorSettingsStorage(QStringLiteral("Text Editor"), m_settings);
+    TervalonCore::DesignManager::instance()->registerFactoryInterface(
+        &TextEditor::factory, Core::FactoryItemID(TextEditor::staticInstanceFactoryInfo().factoryTag()));
     return true;
 }
 

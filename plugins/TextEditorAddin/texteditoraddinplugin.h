@@ -1,17 +1,38 @@
 #pragma once
 
+#include "texteditoraddin_global.h"
+
 #include <extensionsystem/iplugin.h>
+
+#include <memory>
 
 namespace Editing {
 
-// The plug-in object of "Text Editor Plugin".
-class TextEditorAddinPlugin : public ExtensionSystem::IPlugin
+class TextEditorProvider;
+class QSciCodeEditorSettings;
+
+// The plug-in object of "Text Editor Plugin": publishes the text editor
+// provider, its shared settings and the editor factory for project files.
+class TEXTEDITORADDIN_EXPORT TextEditorAddinPlugin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IPlugin_iid FILE "texteditoraddin.json")
 
 public:
+    TextEditorAddinPlugin();
+    ~TextEditorAddinPlugin() override;
+
     bool initialize(QString* errorString) override;
+    QString pluginName() const override;
+    QString pluginDescription() const override;
+    QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
+
+    TextEditorProvider* provider() const { return m_provider.get(); }
+    QSciCodeEditorSettings* settings() const { return m_settings; }
+
+private:
+    std::unique_ptr<TextEditorProvider> m_provider;
+    QSciCodeEditorSettings* m_settings = nullptr;
 };
 
 } // namespace Editing

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(TEXTEDITORADDIN_LIBRARY)
+#define TEXTEDITORADDIN_EXPORT Q_DECL_EXPORT
+#else
+#define TEXTEDITORADDIN_EXPORT Q_DECL_IMPORT
+#endif
