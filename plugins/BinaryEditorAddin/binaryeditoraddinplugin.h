@@ -1,17 +1,43 @@
 #pragma once
 
+#include "binaryeditoraddin_global.h"
+
 #include <extensionsystem/iplugin.h>
+
+#include <QPointer>
+
+#include <memory>
 
 namespace Editing {
 
-// The plug-in object of "Binary Editor Plugin".
-class BinaryEditorAddinPlugin : public ExtensionSystem::IPlugin
+class ConfigPageBinaryEditor;
+class BinaryEditorProvider;
+class BinaryEditorSettings;
+
+// The plug-in object of "Binary Editor Plugin": publishes the binary editor
+// provider, its shared settings and the editor factory for project files.
+class BINARYEDITORADDIN_EXPORT BinaryEditorAddinPlugin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IPlugin_iid FILE "binaryeditoraddin.json")
 
 public:
+    BinaryEditorAddinPlugin();
+    ~BinaryEditorAddinPlugin() override;
+
     bool initialize(QString* errorString) override;
+    QString pluginName() const override;
+    QString pluginDescription() const override;
+    QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
+
+    BinaryEditorProvider* provider() const { return m_provider.get(); }
+    ConfigPageBinaryEditor* page() const { return m_page; }
+    BinaryEditorSettings* settings() const { return m_settings; }
+
+private:
+    std::unique_ptr<BinaryEditorProvider> m_provider;
+    QPointer<ConfigPageBinaryEditor> m_page;
+    BinaryEditorSettings* m_settings = nullptr;
 };
 
 } // namespace Editing

@@ -1,5 +1,7 @@
 #include "texteditoraddinplugin.h"
 
+#include "configpagetexteditor.h"
+
 #include "qscicodeeditorsettings.h"
 #include "texteditor.h"
 #include "texteditorprovider.h"
@@ -12,6 +14,8 @@
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
 
+#include <QCoreApplication>
+
 namespace Editing {
 
 TextEditorAddinPlugin::TextEditorAddinPlugin() : m_provider(std::make_unique<TextEditorProvider>())
@@ -19,7 +23,13 @@ TextEditorAddinPlugin::TextEditorAddinPlugin() : m_provider(std::make_unique<Tex
     setObjectName(pluginName());
 }
 
-TextEditorAddinPlugin::~TextEditorAddinPlugin() = default;
+// The plug-in object may outlive the application object; its page is a
+// widget and goes with the application.
+TextEditorAddinPlugin::~TextEditorAddinPlugin()
+{
+    if (QCoreApplication::instance())
+        delete m_page;
+}
 
 QString TextEditorAddinPlugin::pluginName() const
 {
@@ -38,6 +48,9 @@ bool TextEditorAddinPlugin::initialize(QString* errorString)
     pool->registerObject(m_provider.get(), Core::CorvexaCategory(QString()));
     m_settings = new QSciCodeEditorSettings(this);
     TervalonCore::EditorManager::instance()->registerEditorSettingsStorage(QStringLiteral("Text Editor"), m_settings);
+    m_page = new ConfigPageTextEditor;
+    connect(qApp, &QCoreApplication::aboutToQuit, m_page, &QObject::deleteLater);
+    pool->registerObject(m_page, Core::CorvexaCategory(QString()));
     TervalonCore::DesignManager::instance()->registerFactoryInterface(
         &TextEditor::factory, Core::FactoryItemID(TextEditor::staticInstanceFactoryInfo().factoryTag()));
     return true;

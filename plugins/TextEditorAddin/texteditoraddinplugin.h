@@ -4,10 +4,13 @@
 
 #include <extensionsystem/iplugin.h>
 
+#include <QPointer>
+
 #include <memory>
 
 namespace Editing {
 
+class ConfigPageTextEditor;
 class TextEditorProvider;
 class QSciCodeEditorSettings;
 
@@ -28,10 +31,12 @@ public:
     QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
 
     TextEditorProvider* provider() const { return m_provider.get(); }
+    ConfigPageTextEditor* page() const { return m_page; }
     QSciCodeEditorSettings* settings() const { return m_settings; }
 
 private:
     std::unique_ptr<TextEditorProvider> m_provider;
+    QPointer<ConfigPageTextEditor> m_page;
     QSciCodeEditorSettings* m_settings = nullptr;
 };
 

@@ -177,8 +177,12 @@ bool TextEditorDocument::open(const QString& file_path, QString* error_msg)
     if (!m_editor || !m_editor->editor())
         return fail(tr("The document has no editor"));
     QFile file(file_path);
-    if (QFileInfo(file_path).isDir())
+    const QFileInfo info(file_path);
+    if (info.isDir())
         return fail(tr("It is a folder"));
+    // A pipe or device would block the reader or never end.
+    if (info.exists() && !info.isFile())
+        return fail(tr("It is not a regular file"));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     if (file.size() > MaximumFileSize)

@@ -7,6 +7,8 @@
 #include <Qsci/qscilexer.h>
 
 #include <QFile>
+
+#include <sys/stat.h>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -158,25 +160,32 @@ void tst_TextEditorDocument::saveToNewPathSwitchesLexerAndWatch()
 void tst_TextEditorDocument::failedSaveKeepsFileAndModifiedState()
 {
     TestSupport::TemporaryFolder folder;
-    const QString path = folder.writeFile(QStringLiteral("locked/keep.vhd"), "old content\n");
+    const QString path = folder.writeFile(QStringLiteral("keep.vhd"), "old content\n");
+    const QString unrelated = folder.writeFile(QStringLiteral("notes.txt"), "unrelated\n");
     TextEditor editor;
     QVERIFY(editor.open(path));
-    QVERIFY(QFile::setPermissions(folder.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     editor.editor()->setText(QStringLiteral("new content\n"));
     QVERIFY(editor.isModified());
+    // A folder that cannot be made (a file is in its place) fails for every user.
+    const QString target = folder.filePath(QStringLiteral("notes.txt/copy.vhd"));
     QString error;
+    QVERIFY(!editor.document()->save(&error, target, false));
+    QVERIFY(error.contains(target));
+    QVERIFY(editor.isModified());
+    QCOMPARE(editor.document()->fileName(), path);
+    QCOMPARE(read(path), QByteArray("old content\n"));
+    QCOMPARE(read(unrelated), QByteArray("unrelated\n"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"keep.vhd", "notes.txt"}));
+    QCOMPARE(editor.editorWatcher()->files(), QStringList{path});
+
+    // A read-only folder refuses the replacement of the file itself.
+    QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const bool saved = editor.document()->save(&error, QString(), false);
-    QFile::setPermissions(folder.filePath(QStringLiteral("locked")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (saved)
-        QSKIP("the folder stays writable for this user (running as root)");
-    QVERIFY(error.contains(path));
+        QSKIP("folders stay writable for this user (running as root)");
     QVERIFY(editor.isModified());
     QCOMPARE(read(path), QByteArray("old content\n"));
-    QCOMPARE(editor.document()->fileName(), path);
-    QCOMPARE(QDir(folder.filePath(QStringLiteral("locked"))).entryList(QDir::Files), QStringList{"keep.vhd"});
-    // The watcher still follows the file after the failed write.
-    QCOMPARE(editor.editorWatcher()->files(), QStringList{path});
 }
 
 void tst_TextEditorDocument::openRefusesMissingAndBinaryFiles()
@@ -190,6 +199,9 @@ void tst_TextEditorDocument::openRefusesMissingAndBinaryFiles()
     QVERIFY(!editor.open(write(QStringLiteral("blob.dat"), QByteArray("ab\0cd", 5)), &error));
     QVERIFY(error.contains(QStringLiteral("binary")));
     QVERIFY(!editor.open(m_files.path(), &error));
+    const QString fifo = m_files.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!editor.open(fifo, &error)); // would block for ever
     QCOMPARE(editor.editor()->text(), QStringLiteral("kept\n"));
     QCOMPARE(editor.displayName(), QStringLiteral("keep.txt"));
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(BINARYEDITORADDIN_LIBRARY)
+#define BINARYEDITORADDIN_EXPORT Q_DECL_EXPORT
+#else
+#define BINARYEDITORADDIN_EXPORT Q_DECL_IMPORT
+#endif

@@ -1,0 +1,98 @@
+#include "../binaryeditor.h"
+#include "../binaryeditorsettings.h"
+#include "../configpagebinaryeditor.h"
+#include "../qhexview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
+#include <editors/editormanager.h>
+#include <manager/designmanager.h>
+
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/testsupport.h>
+
+#include <QSettings>
+#include <QtTest>
+
+using namespace Editing;
+
+// The page's controls, found by their names in the form.
+struct Form
+{
+    explicit Form(QWidget* page)
+        : chkShowAddress(page->findChild<QCheckBox*>(QStringLiteral("chkShowAddress"))),
+          chkShowHexDump(page->findChild<QCheckBox*>(QStringLiteral("chkShowHexDump"))),
+          chkShowAsciiDump(page->findChild<QCheckBox*>(QStringLiteral("chkShowAsciiDump"))),
+          spinBoxWidthWord(page->findChild<QSpinBox*>(QStringLiteral("spinBoxWidthWord"))),
+          spinBoxWidthRow(page->findChild<QSpinBox*>(QStringLiteral("spinBoxWidthRow"))),
+          cmbEditorFontSize(page->findChild<QComboBox*>(QStringLiteral("cmbEditorFontSize")))
+    {
+    }
+    Form* operator->() { return this; }
+    QCheckBox *chkShowAddress, *chkShowHexDump, *chkShowAsciiDump;
+    QSpinBox *spinBoxWidthWord, *spinBoxWidthRow;
+    QComboBox* cmbEditorFontSize;
+};
+
+class tst_ConfigPageBinaryEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsStoredValuesAndApplies();
+    void widthsCannotBeZero();
+
+private:
+    TestSupport::TemporaryFolder m_session;
+    BinaryEditorSettings* m_settings = nullptr;
+};
+
+void tst_ConfigPageBinaryEditor::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    m_settings = new BinaryEditorSettings(qApp);
+    TervalonCore::EditorManager::instance()->registerEditorSettingsStorage(QStringLiteral("Binary Editor"), m_settings);
+}
+
+void tst_ConfigPageBinaryEditor::showsStoredValuesAndApplies()
+{
+    BinaryEditor open_editor;
+    open_editor.createNew(QStringLiteral("abcdefgh"));
+    ConfigPageBinaryEditor page;
+    page.configPageInitialize();
+    Form ui(&page);
+    QVERIFY(ui->chkShowAddress->isChecked());
+    QVERIFY(ui->chkShowHexDump->isChecked());
+    QVERIFY(ui->chkShowAsciiDump->isChecked());
+    QCOMPARE(ui->spinBoxWidthWord->value(), 4);
+    QCOMPARE(ui->spinBoxWidthRow->value(), 4);
+    QCOMPARE(ui->cmbEditorFontSize->currentText(), QStringLiteral("8"));
+    QCOMPARE(page.configPageTitle(), QStringLiteral("Binary Editor"));
+
+    ui->chkShowAddress->setChecked(false);
+    ui->chkShowAsciiDump->setChecked(false);
+    ui->spinBoxWidthWord->setValue(1);
+    ui->spinBoxWidthRow->setValue(3);
+    page.configPageApply();
+    QCOMPARE(open_editor.hexView()->rowText(0), QStringLiteral("61 62 63"));
+    QSettings file(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Editing/BinaryEditor"));
+    QCOMPARE(file.allKeys().size(), 7);
+    QCOMPARE(file.value(QStringLiteral("width_row")).toInt(), 3);
+}
+
+void tst_ConfigPageBinaryEditor::widthsCannotBeZero()
+{
+    ConfigPageBinaryEditor page;
+    page.configPageInitialize();
+    Form(&page).spinBoxWidthWord->setValue(0);
+    Form(&page).spinBoxWidthRow->setValue(1000);
+    QCOMPARE(Form(&page).spinBoxWidthWord->value(), 1);
+    QCOMPARE(Form(&page).spinBoxWidthRow->value(), QHexView::MaximumRowWidth);
+}
+
+QTEST_MAIN(tst_ConfigPageBinaryEditor)
+#include "tst_configpagebinaryeditor.moc"
