@@ -46,6 +46,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
 #include <functional>
 
 namespace Editing {
@@ -95,6 +96,56 @@ const QList<LexerRow>& lexerRows()
 MimeTypes::MimeDatabase* mimeDatabase()
 {
     return TervalonCore::DesignStructureManager::instance()->mimeDatabase();
+}
+
+// Whether the bytes are well-formed UTF-8, without building a string.
+bool isUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        // Fast path over ASCII, eight bytes at a time.
+        while (end - p >= 8) {
+            quint64 word;
+            memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
+        const unsigned char c = *p;
+        int follow = 0;
+        unsigned int code = 0;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            follow = 1;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            follow = 2;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            follow = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= follow)
+            return false;
+        for (int i = 1; i <= follow; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+        static const unsigned int minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (code < minimum[follow] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += follow + 1;
+    }
+    return true;
 }
 
 // A NUL byte in the head of a file without a UTF-16 mark means binary data,
@@ -188,7 +239,7 @@ bool TextEditorDocument::open(const QString& file_path, QString* error_msg)
     if (file.size() > MaximumFileSize)
         return fail(tr("The file is larger than %1 MB; open it in the binary editor").arg(MaximumFileSize >> 20));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         QApplication::restoreOverrideCursor();
         return fail(file.errorString());
@@ -199,13 +250,28 @@ bool TextEditorDocument::open(const QString& file_path, QString* error_msg)
         QApplication::restoreOverrideCursor();
         return fail(tr("It holds binary data; open it in the binary editor"));
     }
-    Encoding encoding = Utf8;
-    const QString text = decode(bytes, &encoding);
-    m_encoding = encoding;
-    m_editor->editor()->setText(text);
+    QsciScintilla* widget = m_editor->editor();
+    // The lexer goes in before the text: set afterwards it would style the
+    // whole document at once instead of what is shown.
     m_fileName = file_path;
-    emit fileNameChanged(m_fileName);
+    widget->clear();
     assignLexer();
+    // Loading is no edit: nothing goes to the undo history.
+    widget->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    if (!utf16 && !bytes.startsWith("\xEF\xBB\xBF") && isUtf8(bytes)) {
+        // The widget holds UTF-8 itself: hand the bytes over as they are.
+        m_encoding = Utf8;
+        widget->SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
+    } else {
+        Encoding encoding = Utf8;
+        const QString text = decode(bytes, &encoding);
+        m_encoding = encoding;
+        widget->setText(text);
+    }
+    widget->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    widget->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    bytes = QByteArray();
+    emit fileNameChanged(m_fileName);
     QApplication::restoreOverrideCursor();
     return true;
 }
