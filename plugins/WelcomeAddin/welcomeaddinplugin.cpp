@@ -1,11 +1,74 @@
 #include "welcomeaddinplugin.h"
 
-namespace Plugins {
+#include "welcomemode.h"
 
-bool WelcomeAddinPlugin::initialize(QString* errorString)
+#include <corvexacore/contextmanager.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
+namespace Plugins {
+namespace Welcome {
+
+WelcomeAddin::WelcomeAddin()
+{
+    setObjectName(pluginName());
+}
+
+WelcomeAddin::~WelcomeAddin() = default;
+
+bool WelcomeAddin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    // The mode lives in the object pool until the process ends.
+    m_mode = new WelcomeMode;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        m_mode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));
+    Core::CorvexaCoreApplication::contextManager()->registerContext(m_mode->contextString(), QString());
+    return true;
+}
+
+bool WelcomeAddin::initializeDependencies(QString* errorString)
 {
     Q_UNUSED(errorString)
     return true;
 }
 
+void WelcomeAddin::finalize() { }
+
+QString WelcomeAddin::pluginName() const
+{
+    return QStringLiteral("Welcome Addin");
+}
+
+QString WelcomeAddin::pluginVersion() const
+{
+    return QStringLiteral("2.2.0");
+}
+
+QString WelcomeAddin::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString WelcomeAddin::pluginPublisherWebsite() const
+{
+    return QStringLiteral("http://www.ostrel.org");
+}
+
+QString WelcomeAddin::pluginPublisherContact() const
+{
+    return QStringLiteral("support@ostrel.org");
+}
+
+QString WelcomeAddin::pluginDescription() const
+{
+    return tr("Add a welcome mode to the application.");
+}
+
+QString WelcomeAddin::pluginCopyright() const
+{
+    return tr("Copyright") + QStringLiteral(" 2009-2026 Ostrel");
+}
+
+} // namespace Welcome
 } // namespace Plugins

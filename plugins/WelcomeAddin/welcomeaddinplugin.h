@@ -3,15 +3,38 @@
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
+namespace Welcome {
 
-// The plug-in object of "Welcome Plugin".
-class WelcomeAddinPlugin : public ExtensionSystem::IPlugin
+class WelcomeMode;
+
+// The plug-in object of "Welcome Addin": its only service is the Welcome
+// mode, which it publishes in the object pool and never removes.
+class WelcomeAddin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IPlugin_iid FILE "welcomeaddin.json")
 
 public:
+    WelcomeAddin();
+    ~WelcomeAddin() override;
+
     bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    QString pluginCopyright() const override;
+
+    WelcomeMode* mode() const { return m_mode; }
+
+private:
+    WelcomeMode* m_mode = nullptr;
 };
 
+} // namespace Welcome
 } // namespace Plugins
