@@ -4,6 +4,7 @@
 #include "welcomewidget.h"
 
 #include <archiving/archiveddesigndescriptor.h>
+#include <archiving/tutorialdescriptor.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -150,6 +151,7 @@ private slots:
     void examplesAndTemplates();
     void tutorials();
     void emptyMaterialFolders();
+    void shippedMaterial();
     void uniformListSizeHint();
     void feedRows();
     void feedFailures_data();
@@ -407,6 +409,26 @@ void tst_WelcomePage::emptyMaterialFolders()
     QCOMPARE(page.findChild<QTextBrowser*>(QStringLiteral("txtExampleDescription"))->toPlainText(),
              QStringLiteral("Please select an example or template."));
     QVERIFY(page.richTextFormatted(QString()).endsWith(QStringLiteral("<span></span></p></body></html>")));
+}
+
+void tst_WelcomePage::shippedMaterial()
+{
+    // What ships beside the program loads, and every archive and tutorial it
+    // names is there.
+    WelcomeWidget::setDefaultConfigPath(QStringLiteral(TRV_BINARY_DIR "/bin/config"));
+    WelcomeWidget page;
+    WelcomeWidget::setDefaultConfigPath(TestSupport::fixturesPath(QStringLiteral("config")));
+    const QList<CoreGui::TreeItem*> examples = page.examplesNode()->findChildren<CoreGui::TreeItem*>();
+    const QList<CoreGui::TreeItem*> templates = page.templatesNode()->findChildren<CoreGui::TreeItem*>();
+    QVERIFY(!examples.isEmpty());
+    QVERIFY(!templates.isEmpty());
+    for (CoreGui::TreeItem* item : examples + templates)
+        QVERIFY(QFileInfo::exists(page.exampleDescriptor(item->getToolTip())->path()));
+    QVERIFY(page.tutorialsWidget()->count() > 0);
+    for (int i = 0; i < page.tutorialsWidget()->count(); ++i) {
+        const QString key = page.tutorialsWidget()->item(i)->toolTip();
+        QVERIFY(QFileInfo::exists(QFileInfo(key).path() + QLatin1Char('/') + page.tutorialDescriptor(key)->path()));
+    }
 }
 
 void tst_WelcomePage::uniformListSizeHint()
