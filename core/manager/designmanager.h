@@ -43,6 +43,7 @@ namespace TervalonCore {
 
 class BrowserMode;
 class Design;
+class DesignActionsManager;
 class DesignWidget;
 class OpenItemsPopupDialog;
 class DesignFile;
@@ -120,6 +121,8 @@ public:
     // The widget stored for exactly this design id ("Empty" is the
     // placeholder); null when there is none.
     DesignWidget* designWidgetForDesign(const QString& design_id) const;
+    // The commands of the Design menu, made with the actions.
+    DesignActionsManager* designActionsManager() const;
     // The popup that switches between open designs, made on first use.
     OpenItemsPopupDialog* designSwitchDialog();
     // The side widget that browses the active design's working folder.
@@ -316,6 +319,7 @@ private:
     InitFlags m_initFlags = InitFlags(InitWidgets | InitActions | InitRecentDesigns);
     DesignCloneConfiguration m_cloneConfiguration;
     QPointer<OpenDesignsObserver> m_openDesigns;
+    DesignActionsManager* m_designActions = nullptr;
     QPointer<Core::ActivityPolicyFilter> m_activityFilter;
     ProjectManagement::ObserverProjectItemWrapper* m_projectItem = nullptr;
     Interfaces::IDesign* m_currentVersionStepDesign = nullptr;

@@ -10,6 +10,7 @@
 #include <appcore/extensionwidgetholderwrapper.h>
 #include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
+#include <operations/designactionsmanager.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -101,6 +102,11 @@ void DesignManager::setUpBrowserModes()
     }
 }
 
+DesignActionsManager* DesignManager::designActionsManager() const
+{
+    return m_designActions;
+}
+
 void DesignManager::initialize(InitFlags flags)
 {
     if (m_initialized)
@@ -157,6 +163,11 @@ void DesignManager::initializeActions()
     previous_design->setShortcut(QKeySequence(QStringLiteral("Ctrl+~")));
     connect(previous_design, &QAction::triggered, this, &DesignManager::showGoToPreviousDesign);
     actions->registerAction(QStringLiteral("General.GoToPreviousDesign"), previous_design, context);
+
+    if (!m_designActions) {
+        m_designActions = new DesignActionsManager(this);
+        Core::CorvexaCoreApplication::objectManager()->registerObject(m_designActions);
+    }
 
     // Every action of every parser becomes a command, so that users can
     // give it a shortcut.

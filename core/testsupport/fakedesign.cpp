@@ -17,7 +17,9 @@ FakeDesign::~FakeDesign() = default;
 bool FakeDesign::saveDesign(QString* error_msg)
 {
     if (error_msg)
-        error_msg->clear();
+        *error_msg = saveFails ? saveError : QString();
+    if (saveFails)
+        return false;
     modified = false;
     return true;
 }

@@ -81,7 +81,20 @@ public:
     QStringList modifiedOnLoadDetails;
 
     bool saveDesign(QString* error_msg = nullptr) override;
-    bool closeDesign(bool = false, bool = false, bool = false, QString* = nullptr) override { return true; }
+    // Save answers false with saveError while saveFails is set; every close
+    // is recorded with its three flags and answers closeResult.
+    bool saveFails = false;
+    QString saveError;
+    bool closeResult = true;
+    QList<QList<bool>> closeCalls;
+    bool closeDesign(bool save_changes = false, bool silent_save = false, bool abort_if_not_saved = false,
+                     QString* error_msg = nullptr) override
+    {
+        closeCalls.append({save_changes, silent_save, abort_if_not_saved});
+        if (error_msg && !closeResult)
+            *error_msg = saveError;
+        return closeResult;
+    }
 
     QString designFilePath() const override { return designFile; }
     void setDesignFilePath(const QString& path) override { designFile = path; }

@@ -1,0 +1,351 @@
+// The Design menu: its entries in order, the enabling rules for busy and
+// read-only designs, Save and Save All, the one-dialog-per-design rule of the
+// docked dialogs and the questions asked while closing.
+#include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
+#include <operations/designactionsmanager.h>
+#include <testsupport/fakedesign.h>
+#include <testsupport/loggedmessages.h>
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/corvexamainwindow.h>
+#include <projectmanagement/projectmanager.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+using namespace TervalonCore;
+using TestSupport::FakeDesign;
+
+namespace {
+
+DesignActionsManager* manager()
+{
+    return DesignManager::instance()->designActionsManager();
+}
+
+QAction* act(const QString& id)
+{
+    return manager()->action(id);
+}
+
+// The Design menu's entries: command ids, "menu:<title>" and "-".
+QStringList entries()
+{
+    QStringList result;
+    for (QAction* action : manager()->designMenu()->menu()->actions()) {
+        if (action->isSeparator())
+            result << QStringLiteral("-");
+        else if (action->menu())
+            result << QStringLiteral("menu:") + action->menu()->title();
+        else
+            result << action->text();
+    }
+    return result;
+}
+
+} // namespace
+
+class tst_DesignMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void beforeAnyDesign();
+    void menuFollowsTheActiveDesign();
+    void enablingByState_data();
+    void enablingByState();
+    void saveRules();
+    void saveAllGoesOnAfterAFailure();
+    void oneDockedDialogPerDesign();
+    void closeAsksWhenChangesWouldBeLost();
+    void parserActions();
+    void missingSubsystemsSayWhatIsMissing();
+
+private:
+    FakeDesign* open(const QString& name);
+    QList<FakeDesign*> m_designs;
+    QString m_folder;
+};
+
+FakeDesign* tst_DesignMenu::open(const QString& name)
+{
+    auto* design = new FakeDesign;
+    design->setDesignName(name);
+    design->workingFolder_ = m_folder;
+    if (!DesignManager::instance()->addDesign(design, true)) {
+        delete design;
+        return nullptr;
+    }
+    m_designs << design;
+    return design;
+}
+
+void tst_DesignMenu::initTestCase()
+{
+    auto* session = new TestSupport::TemporaryFolder;
+    m_folder = session->path();
+    CoreGui::CorvexaApplication::setApplicationSessionPath(session->path());
+    auto* window = new CoreGui::CorvexaMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(window);
+    ProjectManagement::ProjectManager::instance()->initialize();
+    TervalonManager::instance()->initialize();
+    CoreGui::CorvexaApplication::actionManager()->createMenu(QStringLiteral("&View"));
+    CoreGui::CorvexaApplication::actionManager()->createMenuBar(QStringLiteral("MainWindowMenuBar"))
+        ->addMenu(CoreGui::CorvexaApplication::actionManager()->menu(QStringLiteral("&View")));
+    DesignManager::instance()->initialize(DesignManager::InitFlags(DesignManager::InitActions));
+    QVERIFY(manager());
+}
+
+void tst_DesignMenu::init()
+{
+    QVERIFY(m_designs.isEmpty());
+}
+
+void tst_DesignMenu::cleanup()
+{
+    for (FakeDesign* design : std::as_const(m_designs)) {
+        DesignManager::instance()->closeOpenDesign(design->designId());
+        delete design;
+    }
+    m_designs.clear();
+}
+
+void tst_DesignMenu::beforeAnyDesign()
+{
+    QMenu* menu = manager()->designMenu()->menu();
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(menu->actions().isEmpty());
+    QCOMPARE(manager()->vcsMenu()->menu()->title(), QStringLiteral("Design Not Version Controlled"));
+    QVERIFY(!manager()->vcsMenu()->menu()->isEnabled());
+    // The Design menu stands in front of the View menu.
+    QStringList bar;
+    for (QAction* action :
+         CoreGui::CorvexaApplication::actionManager()->menuBar("MainWindowMenuBar")->menuBar()->actions())
+        bar << action->text();
+    QVERIFY(bar.indexOf(QStringLiteral("&View")) == bar.indexOf(QStringLiteral("Design")) + 1
+            || bar.indexOf(QStringLiteral("&View")) == bar.indexOf(QStringLiteral("&Design")) + 1);
+}
+
+void tst_DesignMenu::menuFollowsTheActiveDesign()
+{
+    FakeDesign* counter = open("Counter");
+    QVERIFY(counter);
+    manager()->updateMenuFromActiveDesign(counter);
+    QMenu* menu = manager()->designMenu()->menu();
+    QVERIFY(menu->isEnabled());
+    QCOMPARE(menu->title(), QStringLiteral("&Design (Counter)"));
+    QCOMPARE(entries(),
+             (QStringList{"Compare", "Validate Design", "Localize Design", "Open Working Folder",
+                          "Make Copy Of Design", "Perform Path Replacement", "Show Previous Version Design", "-",
+                          "Close", "Save", "Save All Designs", "-", "menu:Design Not Version Controlled",
+                          "Create New Repository", "Add Design To Repository", "-", "Sync Design", "Clean Design",
+                          "Export Design", "-", "Properties"}));
+    QVERIFY(act("Design.OpenWorkingFolder")->isEnabled());
+
+    // A rename shows with the next bind only.
+    counter->setDesignName("Timer");
+    QCOMPARE(menu->title(), QStringLiteral("&Design (Counter)"));
+
+    // A design without an existing working folder cannot open it.
+    counter->workingFolder_ = m_folder + "/gone";
+    emit counter->readOnlyStateChanged(false);
+    QVERIFY(!act("Design.OpenWorkingFolder")->isEnabled());
+
+    // Once the design goes, its signals no longer reach the menu.
+    DesignManager::instance()->closeOpenDesign(counter->designId());
+    manager()->updateMenuFromActiveDesign(nullptr);
+    QVERIFY(!menu->isEnabled());
+    QCOMPARE(menu->title(), QStringLiteral("Design"));
+    counter->busy = true;
+    emit counter->readOnlyStateChanged(true);
+    QVERIFY(!manager()->boundDesign());
+}
+
+void tst_DesignMenu::enablingByState_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList always{"Design.Compare", "Design.Validate", "Design.Close"};
+    const QStringList writable{"Design.Export"};
+    const QStringList never{"Design.Save", "VersionControl.Design.Add", "VersionControl.Design.Init",
+                            "VersionControl.Design.Update", "VersionControl.Design.Status"};
+    QTest::newRow("idle") << false << false << always + writable << never;
+    QTest::newRow("read-only") << false << true << always << writable + never;
+    QTest::newRow("busy") << true << false << QStringList() << always + writable + never;
+}
+
+void tst_DesignMenu::enablingByState()
+{
+    QFETCH(bool, busy);
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    FakeDesign* design = open("Counter");
+    manager()->updateMenuFromActiveDesign(design);
+    design->busy = busy;
+    design->readOnly = readOnly;
+    emit design->readOnlyStateChanged(readOnly);
+    for (const QString& id : enabled)
+        QVERIFY2(act(id)->isEnabled(), qPrintable(id));
+    for (const QString& id : disabled)
+        QVERIFY2(!act(id)->isEnabled(), qPrintable(id));
+    QCOMPARE(manager()->action("Build")->isEnabled(), !busy && !readOnly);
+}
+
+void tst_DesignMenu::saveRules()
+{
+    FakeDesign* first = open("Counter");
+    manager()->updateMenuFromActiveDesign(first);
+    QVERIFY(!act("Design.Save")->isEnabled());
+    first->modified = true;
+    emit first->modificationStateChanged(true);
+    QVERIFY(act("Design.Save")->isEnabled());
+    QVERIFY(!act("Design.SaveAllDesigns")->isVisible());
+
+    open("Timer");
+    manager()->updateMenuFromActiveDesign(first);
+    QVERIFY(act("Design.SaveAllDesigns")->isVisible());
+    QVERIFY(act("Design.SaveAllDesigns")->isEnabled());
+
+    act("Design.Save")->trigger();
+    QVERIFY(!first->modified);
+    emit first->modificationStateChanged(false);
+    QVERIFY(!act("Design.Save")->isEnabled());
+
+    first->modified = true;
+    first->saveFails = true;
+    first->saveError = "Disk full";
+    emit first->modificationStateChanged(true);
+    const QStringList logged = TestSupport::loggedMessages([] { act("Design.Save")->trigger(); });
+    QVERIFY(logged.contains("Disk full"));
+}
+
+void tst_DesignMenu::saveAllGoesOnAfterAFailure()
+{
+    FakeDesign* a = open("A");
+    FakeDesign* b = open("B");
+    FakeDesign* c = open("C");
+    for (FakeDesign* design : {a, b, c})
+        design->modified = true;
+    b->saveFails = true;
+    b->saveError = "B is locked";
+    const QStringList logged = TestSupport::loggedMessages([] { manager()->handleActionSaveAllDesigns(); });
+    QVERIFY(!a->modified);
+    QVERIFY(b->modified);
+    QVERIFY(!c->modified);
+    QCOMPARE(logged.count("B is locked"), 1);
+    QVERIFY(logged.contains(
+        "All open designs did not save successfully. Please review the session log for more details."));
+}
+
+void tst_DesignMenu::oneDockedDialogPerDesign()
+{
+    FakeDesign* a = open("A");
+    FakeDesign* b = open("B");
+    manager()->updateMenuFromActiveDesign(a);
+    act("Design.Validate")->trigger();
+    QPointer<QWidget> first = manager()->dockedDialog("Design.Validate", a);
+    QVERIFY(first);
+    act("Design.Validate")->trigger();
+    QCOMPARE(manager()->dockedDialog("Design.Validate", a), first.data());
+
+    manager()->updateMenuFromActiveDesign(b);
+    act("Design.Validate")->trigger();
+    QPointer<QWidget> second = manager()->dockedDialog("Design.Validate", b);
+    QVERIFY(second);
+    QVERIFY(second != first);
+
+    // A destroyed design takes its dialog with it.
+    DesignManager::instance()->closeOpenDesign(b->designId());
+    m_designs.removeAll(b);
+    delete b;
+    QTRY_VERIFY(!second);
+    QVERIFY(first);
+    delete first.data();
+}
+
+void tst_DesignMenu::closeAsksWhenChangesWouldBeLost()
+{
+    FakeDesign* design = open("Counter");
+    manager()->updateMenuFromActiveDesign(design);
+
+    // A writable design offers to save itself.
+    act("Design.Close")->trigger();
+    QCOMPARE(design->closeCalls.last(), (QList<bool>{true, false, true}));
+
+    // A modified read-only design asks before its changes are dropped.
+    design->readOnly = true;
+    design->modified = true;
+    design->closeCalls.clear();
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::No);
+        manager()->handleActionCloseDesign();
+        QCOMPARE(answers.records().size(), 1);
+    }
+    QVERIFY(design->closeCalls.isEmpty());
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        manager()->handleActionCloseDesign();
+    }
+    QCOMPARE(design->closeCalls, (QList<QList<bool>>{{false, false, true}}));
+
+    // A failed save while closing asks whether to close without saving.
+    design->readOnly = false;
+    design->closeResult = false;
+    design->saveError = "Disk full";
+    design->closeCalls.clear();
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::No);
+        manager()->handleActionCloseDesign();
+        QCOMPARE(answers.records().size(), 1);
+        QVERIFY(answers.records().first().question.informativeText.startsWith("Disk full"));
+    }
+    QCOMPARE(design->closeCalls.size(), 1);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        manager()->handleActionCloseDesign();
+    }
+    QCOMPARE(design->closeCalls.last(), (QList<bool>{false, false, false}));
+}
+
+void tst_DesignMenu::parserActions()
+{
+    const QList<QAction*> four{act("Design.Clean"), act("Design.Export"), act("Design.Sync"),
+                               act("VersionControl.Design.Status")};
+    QCOMPARE(manager()->actions(Core::CorvexaCategory(), DesignIdParameters()), four);
+    QCOMPARE(manager()->actions(Core::CorvexaCategory(QStringLiteral("Info Parsers")), DesignIdParameters()), four);
+    QVERIFY(manager()->actions(Core::CorvexaCategory(QStringLiteral("Input Parsers")), DesignIdParameters()).isEmpty());
+}
+
+void tst_DesignMenu::missingSubsystemsSayWhatIsMissing()
+{
+    FakeDesign* design = open("Counter");
+    manager()->updateMenuFromActiveDesign(design);
+    for (const char* id : {"Design.MakeCopy", "Design.Merge", "Design.Localize"}) {
+        QVERIFY2(!act(id)->isEnabled(), id);
+        QVERIFY2(act(id)->toolTip().contains("Not available"), id);
+    }
+    const QStringList logged = TestSupport::loggedMessages([] { manager()->handleActionMerge(); });
+    QCOMPARE(logged.size(), 1);
+    QVERIFY(logged.first().contains("not available"));
+}
+
+QTEST_MAIN(tst_DesignMenu)
+#include "tst_designmenu.moc"
