@@ -181,6 +181,12 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
 {
     if (!design)
         return false;
+    // A read-only design is another's to change: its files stay as they are.
+    if (design->isReadOnly()) {
+        if (result)
+            *result += tr("Design \"%1\" is read-only and cannot be cleaned.\n").arg(design->designName());
+        return false;
+    }
     design->setBusy(true, tr("Cleaning"), true);
     const Items items = itemsToClean(design, parameters);
     if (items.isEmpty()) {

@@ -47,6 +47,7 @@ private slots:
     void oneItemIsAskedAboutInTheSingular();
     void excludePatternsAndGeneratedFolders();
     void selectedPathsAndReferencesOnly();
+    void readOnlyDesignIsNotCleaned();
 
 private:
     QString file(const QString& relative, bool generated = true, const QString& version = QString());
@@ -210,6 +211,23 @@ void tst_Cleaner::selectedPathsAndReferencesOnly()
     QVERIFY(cleaner.cleanDesign(m_design.get(), parameters, &result));
     QVERIFY(result.endsWith(QStringLiteral("No items found to clean up in path:  %1\n").arg(m_design->workingFolderPath())));
     QVERIFY(answers.records().isEmpty());
+}
+
+
+void tst_Cleaner::readOnlyDesignIsNotCleaned()
+{
+    const QString path = file(QStringLiteral("out/top.bit"));
+    m_files->writeFile(QStringLiteral("notes.txt"), "keep");
+    m_design->setForcedReadOnly(true);
+    QString result;
+    Cleaner cleaner;
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(!cleaner.cleanDesign(m_design.get(), generatedItems(), &result));
+    QVERIFY(result.contains(QStringLiteral("read-only")));
+    QVERIFY(answers.records().isEmpty());
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("notes.txt"))));
+    QCOMPARE(m_design->designFileCount(), 1);
 }
 
 QTEST_MAIN(tst_Cleaner)
