@@ -1,5 +1,6 @@
 #include <designs/design.h>
 #include <manager/designmanager.h>
+#include <operations/designactionsmanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -197,7 +198,13 @@ void tst_OpenDesigns::graphicalInitialization()
     QVERIFY(manager->managementWidget());
     manager->initialize(IDM::InitActions | IDM::InitWidgets);
     QVERIFY(manager->isInitialized());
-    QCOMPARE(manager->designParsers(), QList<IDesignParser*>{&m_parser});
+    // The Design menu's commands are made before the parsers are collected
+    // and offer their actions as a parser does.
+    QVERIFY(manager->designActionsManager());
+    const QList<IDesignParser*> parsers = manager->designParsers();
+    QCOMPARE(parsers.size(), 2);
+    QVERIFY(parsers.contains(&m_parser));
+    QVERIFY(parsers.contains(manager->designActionsManager()));
     CoreGui::Command* maximize =
         CoreGui::CorvexaApplication::actionManager()->command(QStringLiteral("General.AutoMaximizeDesignWidgets"));
     QVERIFY(maximize);
