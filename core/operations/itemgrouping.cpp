@@ -151,7 +151,7 @@ IExportable::ExportResultFlags ItemGrouping::importXml(QDomDocument* doc, QDomEl
     auto readFlag = [&child](const char* name, bool& field) {
         const QDomElement e = child(name);
         if (!e.isNull())
-            field = e.text() == QLatin1String("true");
+            field = e.text().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     };
     QDomElement e = child("name");
     if (!e.isNull())
@@ -161,10 +161,17 @@ IExportable::ExportResultFlags ItemGrouping::importXml(QDomDocument* doc, QDomEl
     readFlag("generatedOnly", m_generatedOnly);
     readFlag("includeListEnabled", m_includeListEnabled);
     readFlag("excludeListEnabled", m_excludeListEnabled);
-    if (!(e = child("includeList")).isNull())
-        m_includeList = e.text();
-    if (!(e = child("excludeList")).isNull())
-        m_excludeList = e.text();
+    // Each CDATA child replaces the list in turn; a list without one stays.
+    auto readList = [&child](const char* name, QString& field) {
+        const QDomElement list = child(name);
+        for (QDomNode node = list.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (node.isCDATASection())
+                field = node.toCDATASection().data();
+        }
+    };
+    readList("includeList", m_includeList);
+    readList("excludeList", m_excludeList);
+    markModified();
     return IExportable::Complete;
 }
 

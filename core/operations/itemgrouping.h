@@ -32,11 +32,15 @@ public:
     static Core::FactoryItem<QObject, ItemGrouping> factory;
     static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
 
-    // Takes the other grouping's selection rule and name; the owner stays.
+    // Takes the other grouping's selection rule; the name and the owner stay.
     ItemGrouping& operator=(const ItemGrouping& other);
     bool operator==(const ItemGrouping& other) const;
     bool operator!=(const ItemGrouping& other) const { return !(*this == other); }
 
+    bool versionCurrent() const { return m_versionCurrent; }
+    void setVersionCurrent(bool match) { setMatchesCurrentVersion(match); }
+    bool versionsPrevious() const { return m_versionPrevious; }
+    void setVersionsPrevious(bool match) { setMatchesPreviousVersions(match); }
     bool matchesCurrentVersion() const { return m_versionCurrent; }
     void setMatchesCurrentVersion(bool match);
     bool matchesPreviousVersions() const { return m_versionPrevious; }

@@ -28,7 +28,8 @@ ItemGrouping& ItemGrouping::operator=(const ItemGrouping& other)
 {
     if (this == &other)
         return *this;
-    setObjectName(other.objectName());
+    // The name stays: a grouping copied into clean parameters or edited in
+    // place keeps the name it is listed under.
     m_versionCurrent = other.m_versionCurrent;
     m_versionPrevious = other.m_versionPrevious;
     m_generatedOnly = other.m_generatedOnly;
