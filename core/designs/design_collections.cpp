@@ -8,6 +8,7 @@
 #include <items/designproperty.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/cachekeys.h>
 
 namespace TervalonCore {
 
@@ -55,9 +56,26 @@ DesignFile* Design::hasFileAtPath(const QString& path, Qt::CaseSensitivity cs) c
 {
     if (!d->filesObserver)
         return nullptr;
-    const QList<QObject*> files = d->filesObserver->treeChildren(QStringLiteral("TervalonCore::DesignFile"), -1, -1);
-    for (QObject* object : files) {
-        auto* file = qobject_cast<DesignFile*>(object);
+    DesignData::FilePathIndex& index = d->filePathIndex;
+    const quint64 subjects = Core::observerSubjectsGeneration();
+    const quint64 paths = Core::filePathsGeneration();
+    if (!index.built || index.subjectsGeneration != subjects || index.pathGeneration != paths
+        || index.observer != d->filesObserver) {
+        // Keys ignore letter case where the platform may, so that one key
+        // holds every candidate of either sensitivity.
+        index.files.clear();
+        const QList<QObject*> files = d->filesObserver->treeChildren(QStringLiteral("TervalonCore::DesignFile"), -1, -1);
+        for (QObject* object : files) {
+            if (auto* file = qobject_cast<DesignFile*>(object))
+                index.files[Core::comparablePath(file->actualFilePath(), Qt::CaseInsensitive)].append(file);
+        }
+        index.subjectsGeneration = subjects;
+        index.pathGeneration = paths;
+        index.observer = d->filesObserver;
+        index.built = true;
+    }
+    for (const QPointer<DesignFile>& file :
+         index.files.value(Core::comparablePath(path, Qt::CaseInsensitive))) {
         if (file && Core::FileUtils::comparePaths(file->actualFilePath(), path, cs))
             return file;
     }

@@ -12,12 +12,16 @@
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/xmltext.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
+
+#include <QHash>
+#include <QSet>
 
 namespace TervalonCore {
 
@@ -155,16 +159,72 @@ void Design::exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, 
     exportItemExtension(item, doc, extensions);
 }
 
+namespace {
+
+// The items a save still has to write, in tree order, each found by the key
+// of its reference in one lookup: a cached document's entries are matched
+// against this index once each instead of against the whole list.
+class PendingItems
+{
+public:
+    void append(AbstractDesignLinkedItem* item, const QString& reference)
+    {
+        m_items.append(item);
+        m_taken.append(false);
+        m_byKey[Core::comparablePath(reference, Qt::CaseSensitive)].append(int(m_items.size()) - 1);
+    }
+
+    // The first item still pending whose reference names path, taken out of
+    // the pending items; null when there is none.
+    AbstractDesignLinkedItem* take(const QString& path)
+    {
+        const auto it = m_byKey.find(Core::comparablePath(path, Qt::CaseSensitive));
+        if (it == m_byKey.end())
+            return nullptr;
+        QList<int>& candidates = it.value();
+        while (!candidates.isEmpty()) {
+            const int index = candidates.takeFirst();
+            if (!m_taken.at(index)) {
+                m_taken[index] = true;
+                return m_items.at(index);
+            }
+        }
+        return nullptr;
+    }
+
+    QList<AbstractDesignLinkedItem*> remaining() const
+    {
+        QList<AbstractDesignLinkedItem*> result;
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (!m_taken.at(i))
+                result.append(m_items.at(i));
+        }
+        return result;
+    }
+
+private:
+    QList<AbstractDesignLinkedItem*> m_items;
+    QList<bool> m_taken;
+    QHash<QString, QList<int>> m_byKey;
+};
+
+} // namespace
+
 void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
 {
     QDomElement file_sets = findOrAppend(doc, component, QStringLiteral("spirit:fileSets"));
-    QList<AbstractDesignLinkedItem*> pending;
+    PendingItems pending;
+    QHash<const AbstractDesignLinkedItem*, QString> references;
     for (CoreGui::TreeNode* observer : {filesObserver(), foldersObserver()}) {
         if (!observer)
             continue;
-        for (QObject* obj : observer->treeChildren())
-            if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj))
-                pending.append(item);
+        for (QObject* obj : observer->treeChildren()) {
+            if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj)) {
+                const QString reference = exportItemReference(item);
+                references.insert(item, reference);
+                pending.append(item, reference);
+            }
+        }
     }
 
     QDomElement own_set;
@@ -174,15 +234,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
         QList<QDomElement> unmatched;
         for (QDomElement entry : childElements(file_set, QStringLiteral("spirit:file"))) {
             const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
-            AbstractDesignLinkedItem* match = nullptr;
-            if (!name.isNull()) {
-                for (AbstractDesignLinkedItem* item : std::as_const(pending)) {
-                    if (Core::FileUtils::comparePaths(exportItemReference(item), name.text(), Qt::CaseSensitive)) {
-                        match = item;
-                        break;
-                    }
-                }
-            }
+            AbstractDesignLinkedItem* match = name.isNull() ? nullptr : pending.take(name.text());
             if (!match) {
                 // An entry the reading could not take was never removed by
                 // the user: it stays as it was read.
@@ -190,9 +242,8 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
                     unmatched.append(entry);
                 continue;
             }
-            pending.removeOne(match);
             const QString path = exportItemPath(match);
-            if (!Core::FileUtils::comparePaths(exportItemReference(match), path, Qt::CaseSensitive))
+            if (!Core::FileUtils::comparePaths(references.value(match), path, Qt::CaseSensitive))
                 putElement(entry, textElement(doc, QStringLiteral("spirit:name"), path));
             exportFileEntry(match, doc, entry);
         }
@@ -200,7 +251,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
             file_set.removeChild(entry);
     }
 
-    for (AbstractDesignLinkedItem* item : std::as_const(pending)) {
+    for (AbstractDesignLinkedItem* item : pending.remaining()) {
         if (own_set.isNull()) {
             own_set = doc->createElement(QStringLiteral("spirit:fileSet"));
             own_set.appendChild(textElement(doc, QStringLiteral("spirit:name"), QLatin1String(kOwnFileSet)));
@@ -217,23 +268,26 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
 {
     QDomElement parameters = findOrAppend(doc, component, QStringLiteral("spirit:parameters"));
     QList<DesignProperty*> pending = designProperties();
+    // Names are matched ignoring letter case, the first pending property of a
+    // name first.
+    QHash<QString, QList<DesignProperty*>> by_name;
+    for (DesignProperty* property : std::as_const(pending))
+        by_name[property->objectName().toCaseFolded()].append(property);
+    QSet<DesignProperty*> taken;
     QList<QDomElement> unmatched;
     for (QDomElement parameter : childElements(parameters, QStringLiteral("spirit:parameter"))) {
         const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
         DesignProperty* match = nullptr;
         if (!name.isNull()) {
-            for (DesignProperty* property : std::as_const(pending)) {
-                if (property->objectName().compare(name.text(), Qt::CaseInsensitive) == 0) {
-                    match = property;
-                    break;
-                }
-            }
+            const auto it = by_name.find(name.text().toCaseFolded());
+            if (it != by_name.end() && !it.value().isEmpty())
+                match = it.value().takeFirst();
         }
         if (!match) {
             unmatched.append(parameter);
             continue;
         }
-        pending.removeOne(match);
+        taken.insert(match);
         putElement(parameter, textElement(doc, QStringLiteral("spirit:value"), DesignConstructor::valueText(match->value())));
         QDomElement vendor = findOrAppend(doc, parameter, QStringLiteral("spirit:vendorExtensions"));
         QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
@@ -244,7 +298,7 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
         parameters.removeChild(parameter);
 
     for (DesignProperty* property : std::as_const(pending)) {
-        if (property->objectName() == QLatin1String("Design Component File Path"))
+        if (taken.contains(property) || property->objectName() == QLatin1String("Design Component File Path"))
             continue;
         QDomElement parameter = doc->createElement(QStringLiteral("spirit:parameter"));
         parameter.appendChild(textElement(doc, QStringLiteral("spirit:name"), property->objectName()));

@@ -96,6 +96,17 @@ struct DesignData
     // Set while a rename lets go of the working folder mutex so that the
     // working folder can move; keeps a second rename or name change out.
     bool renameInProgress = false;
+    // The design's files by path, in tree order under each key, rebuilt only
+    // when an observer's subjects or an item's path changed since.
+    struct FilePathIndex
+    {
+        QHash<QString, QList<QPointer<DesignFile>>> files;
+        quint64 subjectsGeneration = 0;
+        quint64 pathGeneration = 0;
+        const QObject* observer = nullptr;
+        bool built = false;
+    };
+    mutable FilePathIndex filePathIndex;
 };
 
 } // namespace TervalonCore

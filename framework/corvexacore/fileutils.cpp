@@ -1,5 +1,7 @@
 #include "fileutils.h"
 
+#include "cachekeys.h"
+
 #include "guardedremoval.h"
 #include "task.h"
 #include "wildcardmatcher.h"
@@ -51,6 +53,14 @@ bool FileUtils::comparePaths(const QString& path1, const QString& path2, Qt::Cas
     if (path1.isEmpty() || path2.isEmpty())
         return path1.isEmpty() && path2.isEmpty();
     return normalized(path1).compare(normalized(path2), effective(cs)) == 0;
+}
+
+QString comparablePath(const QString& path, Qt::CaseSensitivity cs)
+{
+    if (path.isEmpty())
+        return QString();
+    const QString cleaned = normalized(path);
+    return effective(cs) == Qt::CaseSensitive ? cleaned : cleaned.toCaseFolded();
 }
 
 bool FileUtils::pathStartsWith(const QString& path, const QString& start, Qt::CaseSensitivity cs)

@@ -1,6 +1,7 @@
 #include "observer.h"
 
 #include "abstractsubjectfilter.h"
+#include "cachekeys.h"
 #include "corvexacoreapplication.h"
 #include "corvexapropertychangeevent.h"
 #include "objectmanager.h"
@@ -17,6 +18,8 @@
 namespace Core {
 
 namespace {
+
+std::atomic<quint64> g_subjectsGeneration{0};
 
 const char kExportableId[] = "com.Corvexa.Core.IExportable/1.0";
 const char kObserverLimitProperty[] = "cvx.core.ObserverLimit";
@@ -116,6 +119,7 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
 
     m_subjects.append(obj);
     m_subjectSet.insert(obj);
+    ++g_subjectsGeneration;
     {
         QMutexLocker locker(&registry().mutex);
         registry().parents[obj].append(this);
@@ -171,11 +175,17 @@ void Observer::detachAll()
     endProcessingCycle(true);
 }
 
+quint64 observerSubjectsGeneration()
+{
+    return g_subjectsGeneration.load();
+}
+
 // Forgets obj: its place in the list and its registry entry.
 void Observer::removeSubjectRecord(QObject* obj)
 {
     m_subjects.removeOne(obj);
     m_subjectSet.remove(obj);
+    ++g_subjectsGeneration;
     {
         QMutexLocker locker(&registry().mutex);
         auto it = registry().parents.find(obj);

@@ -2,11 +2,27 @@
 
 #include "namingpolicyfilter.h"
 
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <atomic>
+
+namespace {
+std::atomic<quint64> g_pathGeneration{0};
+} // namespace
+
+namespace Core {
+
+quint64 filePathsGeneration()
+{
+    return g_pathGeneration.load();
+}
+
+} // namespace Core
 
 namespace CoreGui {
 
@@ -53,6 +69,7 @@ void TreeFileItem::applyPath(const QString& file_path, const QString& relative_t
         return;
     m_filePath = file_path;
     m_relativeToPath = relative_to_path;
+    ++g_pathGeneration;
     const QString old_name = objectName();
     const QString new_name = actualFilePath();
     setObjectName(new_name);

@@ -66,6 +66,20 @@ QStringList errorsOf(Core::Interfaces::ITaskContainer* tasks, const QString& nam
     return result;
 }
 
+// The file entries of every file set of a component, in document order.
+QList<QDomElement> fileEntries(const QDomElement& component)
+{
+    QList<QDomElement> entries;
+    const QDomElement sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
+    for (QDomElement set = sets.firstChildElement(QStringLiteral("spirit:fileSet")); !set.isNull();
+         set = set.nextSiblingElement(QStringLiteral("spirit:fileSet"))) {
+        for (QDomElement entry = set.firstChildElement(QStringLiteral("spirit:file")); !entry.isNull();
+             entry = entry.nextSiblingElement(QStringLiteral("spirit:file")))
+            entries.append(entry);
+    }
+    return entries;
+}
+
 } // namespace
 
 // The whole design file road: a real design written by the standard parser
@@ -81,6 +95,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void savedDesignReadsBackEqual();
     void foreignComponentKeepsItsElements();
+    void largeDesignKeepsForeignElementsAndEveryFile();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
     void buildConfigurationsKeepTheirValues_data();
@@ -307,6 +322,88 @@ void tst_DesignRoundTrip::foreignComponentKeepsItsElements()
 
     closeAndDelete(design);
     QVERIFY(!QFileInfo::exists(lockFileOf(path)));
+}
+
+// A design of ten thousand files whose file carries elements of another tool
+// in every file entry and beside the design's own sections: opened, changed
+// and saved, every foreign element and every file reference is kept.
+void tst_DesignRoundTrip::largeDesignKeepsForeignElementsAndEveryFile()
+{
+    const int count = 10000;
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("large"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+        paths << m_files->writeFile(QStringLiteral("wf/block_%1/file_%2.vhd").arg(i / 1000).arg(i), "x");
+    QCOMPARE(design->addDesignFiles(paths).count(), count);
+    const QString path = wf + QStringLiteral("/large.tvd.xml");
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    design.reset();
+
+    // Another tool's elements: one in every file entry, one in the
+    // component's vendor extensions and one at the end of the component.
+    QDomDocument doc;
+    QVERIFY(doc.setContent(TestSupport::readFile(path)));
+    QDomElement root = doc.documentElement();
+    root.setAttribute(QStringLiteral("xmlns:acme"), QStringLiteral("http://acme.example/tool"));
+    QHash<QString, QString> checksums;
+    const QList<QDomElement> entries = fileEntries(root);
+    QCOMPARE(entries.count(), count);
+    for (int i = 0; i < entries.count(); ++i) {
+        QDomElement entry = entries.at(i);
+        const QString name = entry.firstChildElement(QStringLiteral("spirit:name")).text();
+        QDomElement checksum = doc.createElement(QStringLiteral("acme:checksum"));
+        checksum.appendChild(doc.createTextNode(QString::number(i * 7)));
+        entry.insertAfter(checksum, entry.firstChildElement(QStringLiteral("spirit:name")));
+        checksums.insert(name, QString::number(i * 7));
+    }
+    QDomElement tool = doc.createElement(QStringLiteral("acme:tool"));
+    tool.setAttribute(QStringLiteral("version"), QStringLiteral("4.2"));
+    root.firstChildElement(QStringLiteral("spirit:vendorExtensions")).appendChild(tool);
+    QDomElement notes = doc.createElement(QStringLiteral("acme:notes"));
+    notes.appendChild(doc.createTextNode(QStringLiteral("kept <as> written")));
+    root.appendChild(notes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(doc.toByteArray(2));
+    file.close();
+
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    auto* opened = qobject_cast<Design*>(read->objectBase());
+    QCOMPARE(opened->designFiles().count(), count);
+    const QString gone = QDir::toNativeSeparators(paths.at(4321));
+    QVERIFY(opened->removeDesignFile(gone));
+    const QString added = m_files->writeFile(QStringLiteral("wf/added.vhd"), "x");
+    QVERIFY(opened->addDesignFile(added));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(opened, path));
+    closeAndDelete(read);
+
+    QDomDocument saved;
+    QVERIFY(saved.setContent(TestSupport::readFile(path)));
+    const QDomElement savedRoot = saved.documentElement();
+    QCOMPARE(savedRoot.firstChildElement(QStringLiteral("acme:notes")).text(), QStringLiteral("kept <as> written"));
+    QCOMPARE(savedRoot.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                 .firstChildElement(QStringLiteral("acme:tool"))
+                 .attribute(QStringLiteral("version")),
+             QStringLiteral("4.2"));
+    QHash<QString, QString> expected = checksums;
+    expected.remove(QDir(wf).relativeFilePath(paths.at(4321)));
+    QHash<QString, QString> found;
+    QStringList names;
+    for (const QDomElement& entry : fileEntries(savedRoot)) {
+        const QString name = entry.firstChildElement(QStringLiteral("spirit:name")).text();
+        names << name;
+        const QDomElement checksum = entry.firstChildElement(QStringLiteral("acme:checksum"));
+        if (!checksum.isNull())
+            found.insert(name, checksum.text());
+    }
+    QCOMPARE(found.count(), count - 1);
+    QVERIFY(found == expected);
+    QCOMPARE(names.count(), count);
+    QVERIFY(names.contains(QStringLiteral("added.vhd")));
+    QVERIFY(!names.contains(QDir(wf).relativeFilePath(paths.at(4321))));
 }
 
 void tst_DesignRoundTrip::brokenFilesAreRefused_data()
