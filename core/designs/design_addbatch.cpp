@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -40,6 +41,27 @@ QString notAddedPrefix(const QString& design_name, const QString& path)
     return QStringLiteral("The following file will not be added to design \"") + design_name + QStringLiteral("\": ")
            + path;
 }
+
+// Pending events run while a batch attaches its files, so the program stays
+// responsive, but at most once every few milliseconds: processing them after
+// every file cost as much as the attaching itself.
+class BatchEvents
+{
+public:
+    BatchEvents() { m_since.start(); }
+
+    void process()
+    {
+        if (m_since.elapsed() < kIntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        m_since.restart();
+    }
+
+private:
+    static constexpr qint64 kIntervalMs = 5;
+    QElapsedTimer m_since;
+};
 
 // What a node's attachments switch off while a batch fills it, restored after.
 class NodeBatchState
@@ -195,6 +217,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
         task->setDisplayName(designName() + QStringLiteral(": Adding Files"));
     }
+    BatchEvents events;
     for (const QString& name : std::as_const(target_names)) {
         CoreGui::TreeNode* node = nodes.value(name, d->filesObserver);
         if (!node) {
@@ -206,7 +229,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         }
         NodeBatchState node_state(node, validate);
         for (const QPointer<DesignFile>& file : std::as_const(files_by_node[name])) {
-            QCoreApplication::processEvents();
+            events.process();
             if (!file)
                 continue;
             const bool had_temp_activity = file->hasTempActivity();
@@ -226,7 +249,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             applyNewFileCategory(file.data(), node->observerID(), QString(), association, task, true);
             applyAssociationFlags(file.data(), association, generated_flags);
             emit designFileAdded(file.data(), silent);
-            QCoreApplication::processEvents();
+            events.process();
             added.append(file);
         }
     }

@@ -164,6 +164,14 @@ void tst_Paths::wildcardLists()
     QVERIFY(WildcardMatcher::matchesAny("top.tmp", "  *.bak   *.tmp "));
     QVERIFY(!WildcardMatcher::matchesAny("top.vhd", "*.bak *.tmp"));
     QVERIFY(!WildcardMatcher::matchesAny("top.vhd", ""));
+    // One list is tried as one expression: an alternative must not leak into
+    // its neighbours, and a pattern that cannot be compiled spoils none of them.
+    QVERIFY(!WildcardMatcher::matchesAny("a.tmpx", "*.bak *.tmp"));
+    QVERIFY(!WildcardMatcher::matchesAny("x.bak/y", "*.bak *.tmp", WildcardMatcher::NameOnly));
+    QVERIFY(WildcardMatcher::matchesAny("top.tmp", "[z-a] *.tmp"));
+    QVERIFY(!WildcardMatcher::matchesAny("z", "[z-a]"));
+    QVERIFY(WildcardMatcher::matchesAny("TOP.TMP", "*.bak *.tmp", WildcardMatcher::CrossSeparators, Qt::CaseInsensitive));
+    QVERIFY(!WildcardMatcher::matchesAny("TOP.TMP", "*.bak *.tmp"));
 }
 
 void tst_Paths::fileNameEdits_data()
