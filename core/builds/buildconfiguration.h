@@ -294,6 +294,7 @@ private:
     void runStepLists(BuildRun& run);
     void runOneStep(BuildRun& run, BuildStepList* list, Interfaces::BuildStep* step);
     void notify(const BuildRun& run, const QString& message, const QString& icon);
+    void dockLogWindow();
 
     struct Data;
     Data* d;

@@ -37,6 +37,7 @@ struct BuildConfiguration::Data
     QList<Marrowkit::InfoBarEntry> infoBarEntries;
     int infoBarEntryCounter = 0;
     QPointer<QWidget> extensionControlWidget;
+    bool logWidgetDocked = false;
 };
 
 } // namespace TervalonCore

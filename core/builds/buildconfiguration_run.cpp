@@ -7,7 +7,9 @@
 #include "buildstep.h"
 #include "buildsteplist.h"
 
+#include <appcore/extensionwidgetparameters.h>
 #include <appcore/notificationmanager.h>
+#include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
@@ -17,10 +19,12 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/taskmanagergui.h>
+#include <corvexagui/widgetloggerengine.h>
 #include <logging/abstractloggerengine.h>
 #include <logging/logger.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -106,6 +110,25 @@ QString BuildConfiguration::buildLogFilePath() const
     return target + QDir::separator() + fileNameOf(configurationName()) + QStringLiteral(".log");
 }
 
+void BuildConfiguration::dockLogWindow()
+{
+    if (d->logWidgetDocked || TervalonManager::instance()->commandLineExecutionActive())
+        return;
+    auto* engine = qobject_cast<CoreGui::WidgetLoggerEngine*>(loggerEngine());
+    Interfaces::IDesign* bound = design();
+    if (!engine || !engine->getWidget() || !bound)
+        return;
+    engine->setWindowTitle(tr("Task Log: %1").arg(configurationName()));
+    TervalonManager* manager = TervalonManager::instance();
+    ExtensionWidgetParameters parameters(bound->designId(QStringLiteral(".")), engine->getWidget(),
+                                         ExtensionWidgetParameters::Bottom, manager->designBasedExtensionModes());
+    parameters.headerWidget = d->extensionControlWidget;
+    // The widget belongs to the logger engine.
+    parameters.deleteWidget = false;
+    manager->addExtensionWidget(parameters);
+    d->logWidgetDocked = true;
+}
+
 void BuildConfiguration::notify(const BuildRun& run, const QString& message, const QString& icon)
 {
     if (!run.notifications)
@@ -132,6 +155,10 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     run.stepCount = stepCount();
     const RunState startState = runState();
 
+    // The task's log window (only where there is a graphical application).
+    if (!loggerEngine() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        if (CoreGui::TaskManagerGui* tasks = CoreGui::TaskManagerGui::instance())
+            tasks->assignLoggerEngineToTask(this, 0);
     logMessage(kLine);
     startTask(run.stepCount,
               QStringLiteral("Starting build on design \"%1\" using build configuration \"%2\".")
@@ -171,6 +198,8 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
             logWarning(QStringLiteral("Refresh Warning %1: %2").arg(i + 1).arg(d->lastRefreshWarnings.at(i)));
         logMessage(kLine);
     }
+
+    dockLogWindow();
 
     if (!aboutToRun()) {
         completeTask(TaskFailed);
