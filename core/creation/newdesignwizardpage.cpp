@@ -4,16 +4,23 @@
 
 #include <manager/designmanager.h>
 #include <manager/designnameeditor.h>
+#include <repositories/repositoryitem.h>
+#include <repositories/repositorymanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/searchboxwidget.h>
 #include <logging/logger.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
 #include <QSettings>
+#include <QWizard>
 
 namespace TervalonCore {
 
@@ -60,6 +67,10 @@ struct NewDesignWizardPageData
     bool pathFixed = false;
     bool tracksNameChanges = true;
     bool noDesignInformation = false;
+    // The repository browser while it is open, and the name tracking that
+    // was in force before it opened.
+    QPointer<CoreGui::ObserverWidget> repositoryWidget;
+    bool savedTracksNameChanges = true;
     // The folder the policy row was last filled for: a choice made for one
     // folder is never carried silently to the contents of another.
     QString policyPath;
@@ -83,12 +94,10 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
     setTitle(title);
     setMinimumHeight(400);
 
-    // Description, with the repository browser's button beside it; the
-    // repositories are not part of this workbench yet, so the button stays
-    // hidden whatever the fields ask.
+    // Description, with the repository browser's button beside it.
     ui.descriptionLabel->setText(description);
     ui.descriptionRow->setVisible(!description.isEmpty());
-    ui.browseRepositoryButton->setVisible(false);
+    ui.browseRepositoryButton->setVisible(fields.testFlag(FieldBrowseRepository));
     connect(ui.browseRepositoryButton, &QToolButton::clicked, this,
         &NewDesignWizardPage::handleRepository);
     ui.repositoryContainer->hide();
@@ -468,23 +477,103 @@ void NewDesignWizardPage::updateDesignName(const QString& input_file)
     }
 }
 
-// The repositories are not part of this workbench yet: there is no browser
-// to open, and a design picked from one is the only selection taken over.
+// Opens the browser of the design repositories beside the page, or closes
+// it when it is open. While it is open the name no longer moves the path.
 void NewDesignWizardPage::handleRepository()
 {
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning,
-        tr("Design repositories are not available in this workbench yet; there is no repository "
-           "to browse."));
+    if (d->repositoryWidget) {
+        hideRepository();
+        return;
+    }
+    d->savedTracksNameChanges = d->tracksNameChanges;
+    d->tracksNameChanges = false;
+
+    auto* browser = new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TreeView, this);
+    browser->setObjectName(QStringLiteral("repositoryBrowser"));
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->setAttribute(Qt::WA_QuitOnClose, false);
+    d->repositoryWidget = browser;
+    connect(browser, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
+        &NewDesignWizardPage::handleSelectedRepoItemChanged);
+    browser->setGlobalMetaType(QStringLiteral("Design Repository"));
+    browser->setObserverContext(RepositoryManager::instance()->designRepositoriesObserver());
+    // A browser to pick from: nothing is dropped on it or deleted through it.
+    browser->setReadOnly(true);
+    browser->setAcceptDrops(false);
+    browser->initialize(false);
+    browser->resize(295, browser->height());
+    browser->viewCollapseAll();
+    if (!browser->searchBoxWidget())
+        browser->toggleSearchBox();
+    if (CoreGui::SearchBoxWidget* search = browser->searchBoxWidget())
+        search->setCaseSensitive(false);
+
+    delete d->ui.repositoryContainer->layout();
+    auto* layout = new QHBoxLayout(d->ui.repositoryContainer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    d->ui.repositoryContainer->show();
+    browser->show();
+
+    d->ui.browseRepositoryButton->setArrowType(Qt::RightArrow);
+    d->ui.browseRepositoryButton->setText(tr("Hide Repository"));
+    if (wizard())
+        wizard()->adjustSize();
 }
 
 void NewDesignWizardPage::hideRepository()
 {
-    // No browser is ever open.
+    if (!d->repositoryWidget)
+        return;
+    Ui::NewDesignWizardPage& ui = d->ui;
+    ui.browseRepositoryButton->setArrowType(Qt::LeftArrow);
+    ui.browseRepositoryButton->setText(tr("Browse Repository"));
+    for (QWidget* editor : { static_cast<QWidget*>(ui.vendorEdit),
+             static_cast<QWidget*>(ui.libraryEdit), static_cast<QWidget*>(d->nameEdit),
+             static_cast<QWidget*>(ui.versionEdit) })
+        editor->setEnabled(true);
+    ui.workingFolderPathEdit->setReadOnly(d->pathFixed);
+    d->tracksNameChanges = d->savedTracksNameChanges;
+    for (QWidget* widget : { static_cast<QWidget*>(ui.browseWorkingFolderButton),
+             static_cast<QWidget*>(ui.createWorkingFolderCheck),
+             static_cast<QWidget*>(ui.workingFolderPathEdit),
+             static_cast<QWidget*>(ui.populateWorkingFolderCheck) })
+        widget->setEnabled(true);
+    ui.repositoryContainer->hide();
+    delete d->repositoryWidget.data();
+    updateWorkingFolderPath();
+    if (wizard())
+        wizard()->adjustSize();
 }
 
+// A design picked in the browser lends the new design its identity and its
+// working folder; the fields stay locked until the browser closes.
 void NewDesignWizardPage::handleSelectedRepoItemChanged(QList<QObject*> selected_objects)
 {
-    Q_UNUSED(selected_objects)
+    if (selected_objects.size() != 1)
+        return;
+    auto* item = qobject_cast<RepositoryItem*>(selected_objects.first());
+    if (!item)
+        return;
+    Ui::NewDesignWizardPage& ui = d->ui;
+    const DesignIdParameters parameters = item->designIdParameters();
+    ui.workingFolderPathEdit->setReadOnly(true);
+    ui.vendorEdit->setText(parameters.vendor);
+    ui.libraryEdit->setText(parameters.library);
+    d->nameEdit->setText(parameters.name);
+    ui.versionEdit->setText(parameters.version);
+    ui.workingFolderPathEdit->setText(parameters.workingFolderPath);
+    for (QWidget* widget : { static_cast<QWidget*>(ui.browseWorkingFolderButton),
+             static_cast<QWidget*>(ui.createWorkingFolderCheck),
+             static_cast<QWidget*>(ui.workingFolderPathEdit),
+             static_cast<QWidget*>(ui.populateWorkingFolderCheck) })
+        widget->setEnabled(false);
+    if (hasFolderPolicy())
+        ui.mergeConfigurationLabel->show();
+    for (QWidget* editor : { static_cast<QWidget*>(ui.vendorEdit),
+             static_cast<QWidget*>(ui.libraryEdit), static_cast<QWidget*>(ui.versionEdit),
+             static_cast<QWidget*>(d->nameEdit) })
+        editor->setEnabled(false);
 }
 
 void NewDesignWizardPage::showEvent(QShowEvent* event)

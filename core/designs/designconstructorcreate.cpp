@@ -2,6 +2,7 @@
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <repositories/repositorymanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/fileassociation.h>
@@ -246,6 +247,8 @@ bool DesignConstructor::validateAndAddConstructedDesign(Interfaces::IDesign* des
             if (!design->saveDesign(&save_error))
                 logTo(task, save_error, Logging::Logger::Error);
         }
+        if (parserOptions.testFlag(Interfaces::IDesignParser::AddRepositoryItem))
+            RepositoryManager::instance()->addRepositoryItemFromFile(design->designFilePath());
         return true;
     }
     if (!object) {

@@ -1,9 +1,11 @@
 #include <creation/newdesignwizardpage.h>
 #include <manager/designmanager.h>
+#include <repositories/repositoryitem.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/observerwidget.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -57,6 +59,7 @@ private Q_SLOTS:
     void pathOnlyPage();
     void fixedPathIsKeptAndOffersNoPolicy();
     void createCheckControlsFolderWidgets();
+    void repositoryBrowserLendsAnIdentity();
 
 private:
     struct Page
@@ -453,6 +456,89 @@ void tst_NewDesignWizardPage::createCheckControlsFolderWidgets()
     create->setChecked(true);
     for (QWidget* widget : followers)
         QVERIFY(widget->isEnabled());
+}
+
+// The browser of the design repositories opens beside the page; a design
+// picked in it fills and locks the identity and the working folder, and
+// closing the browser unlocks them and lets the name move the path again.
+void tst_NewDesignWizardPage::repositoryBrowserLendsAnIdentity()
+{
+    {
+        Page hidden;
+        DesignIdParameters parameters(QStringLiteral("Custom Design"), QLatin1String(kStructureId));
+        hidden.page = new NewDesignWizardPage(NewDesignWizardPage::FieldFlags(QFlag(
+                int(NewDesignWizardPage::FieldDesignVLNV) & ~int(NewDesignWizardPage::FieldBrowseRepository))),
+            "Design Information", "About the design", parameters, QString());
+        hidden.wizard.addPage(hidden.page);
+        hidden.wizard.show();
+        QVERIFY(!hidden.page->findChild<QToolButton*>("browseRepositoryButton")
+                     ->isVisibleTo(hidden.page));
+    }
+
+    Page page;
+    DesignIdParameters parameters(QStringLiteral("Custom Design"), QLatin1String(kStructureId));
+    parameters.name = QStringLiteral("fresh");
+    page.page = new NewDesignWizardPage(NewDesignWizardPage::FieldsAllExceptInputFile,
+        "Design Information", "About the design", parameters, QString());
+    page.wizard.addPage(page.page);
+    page.wizard.show();
+    QWizard& wizard = page.wizard;
+    auto* button = page.page->findChild<QToolButton*>("browseRepositoryButton");
+    QVERIFY(button->isVisibleTo(page.page));
+    QCOMPARE(button->text(), QStringLiteral("Browse Repository"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* browser = page.page->findChild<CoreGui::ObserverWidget*>("repositoryBrowser");
+    QVERIFY(browser);
+    QVERIFY(browser->isVisibleTo(page.page));
+    QCOMPARE(browser->globalMetaType(), QStringLiteral("Design Repository"));
+    QVERIFY(browser->observerContext());
+    QCOMPARE(button->text(), QStringLiteral("Hide Repository"));
+    QCOMPARE(button->arrowType(), Qt::RightArrow);
+
+    // Anything but one repository item changes nothing.
+    DesignIdParameters picked(QStringLiteral("Custom Design"), QLatin1String(kStructureId));
+    picked.vendor = QStringLiteral("acme");
+    picked.library = QStringLiteral("ip");
+    picked.name = QStringLiteral("uart");
+    picked.version = QStringLiteral("2.1");
+    picked.workingFolderPath = m_folder->filePath("elsewhere/uart");
+    TervalonCore::RepositoryItem item(picked);
+    TervalonCore::RepositoryItem other(picked);
+    QObject stranger;
+    for (const QList<QObject*>& ignored :
+        { QList<QObject*> {}, QList<QObject*> { &stranger }, QList<QObject*> { &item, &other } }) {
+        emit browser->selectedObjectsChanged(ignored);
+        QCOMPARE(wizard.field("FieldDesignName").toString(), QStringLiteral("fresh"));
+    }
+
+    emit browser->selectedObjectsChanged({ &item });
+    QCOMPARE(wizard.field("FieldDesignVendor").toString(), QStringLiteral("acme"));
+    QCOMPARE(wizard.field("FieldDesignLibrary").toString(), QStringLiteral("ip"));
+    QCOMPARE(wizard.field("FieldDesignName").toString(), QStringLiteral("uart"));
+    QCOMPARE(wizard.field("FieldDesignVersion").toString(), QStringLiteral("2.1"));
+    QCOMPARE(wizard.field("FieldWorkingFolderPath").toString(), picked.workingFolderPath);
+    for (const char* name : { "vendorEdit", "libraryEdit", "nameEdit", "versionEdit",
+             "workingFolderPathEdit", "createWorkingFolderCheck", "browseWorkingFolderButton" })
+        QVERIFY2(!page.page->findChild<QWidget*>(name)->isEnabled(), name);
+
+    // Closing the browser unlocks everything and the name drives the path again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!page.page->findChild<CoreGui::ObserverWidget*>("repositoryBrowser"));
+    QCOMPARE(button->text(), QStringLiteral("Browse Repository"));
+    for (const char* name : { "vendorEdit", "libraryEdit", "nameEdit", "versionEdit",
+             "workingFolderPathEdit", "createWorkingFolderCheck", "browseWorkingFolderButton" })
+        QVERIFY2(page.page->findChild<QWidget*>(name)->isEnabled(), name);
+    QVERIFY(!page.path()->isReadOnly());
+    QCOMPARE(wizard.field("FieldWorkingFolderPath").toString(), repository("uart"));
+    wizard.setField("FieldDesignName", QStringLiteral("spi"));
+    QCOMPARE(wizard.field("FieldWorkingFolderPath").toString(), repository("spi"));
+
+    // A next run closes an open browser.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(page.page->findChild<CoreGui::ObserverWidget*>("repositoryBrowser"));
+    page.page->updateDesignIdParameters(parameters);
+    QTRY_VERIFY(!page.page->findChild<CoreGui::ObserverWidget*>("repositoryBrowser"));
 }
 
 QTEST_MAIN(tst_NewDesignWizardPage)
