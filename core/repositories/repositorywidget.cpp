@@ -7,9 +7,14 @@
 #include <items/designfile.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/contextmanager.h>
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
 #include <corvexagui/configurationwidget.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/observertreemodel.h>
@@ -80,6 +85,16 @@ RepositoryWidget::RepositoryWidget(DisplayMode display_mode, QWidget* parent, Qt
     d->ci_menu = new QMenu(tr("Continious Integration"), this);
     d->open_path_action = new QAction(QStringLiteral("Open Item's Path"), this);
     connect(d->open_path_action, &QAction::triggered, this, &RepositoryWidget::selectionOpenPath);
+    // Offered as a command in the context of the repository views, so that
+    // shortcuts and menus can reach it.
+    if (CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager()) {
+        QList<int> contexts;
+        if (Core::ContextManager* manager = Core::CorvexaCoreApplication::contextManager())
+            contexts << manager->contextID(QStringLiteral("Design Repository"));
+        if (CoreGui::Command* command
+            = actions->registerAction(QStringLiteral("SelectedRepositoryItem.OpenPath"), d->open_path_action, contexts))
+            command->setCategory(Core::CorvexaCategory(QStringLiteral("Repository Items")));
+    }
     connect(this, &RepositoryWidget::expandedNodesChanged, this, &RepositoryWidget::handleViewExpandedNodesChanged);
 }
 

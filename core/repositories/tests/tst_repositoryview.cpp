@@ -11,8 +11,11 @@
 #include <versioncontrol/vcsmanager.h>
 #include <testsupport/loggedmessages.h>
 
+#include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/searchboxwidget.h>
 #include <testsupport/scriptedanswers.h>
@@ -236,6 +239,15 @@ void tst_RepositoryView::contextMenuFollowsSelection()
     QCOMPARE(entries.first()->menu()->title(), QStringLiteral("Continious Integration"));
     QVERIFY(!entries.first()->menu()->isEnabled());
     QCOMPARE(entries.last(), widget->openPathAction());
+    // The same action is a command of the repository views' context.
+    CoreGui::Command* command
+        = CoreGui::CorvexaApplication::actionManager()->command(QStringLiteral("SelectedRepositoryItem.OpenPath"));
+    QVERIFY(command);
+    QCOMPARE(command->category(), Core::CorvexaCategory(QStringLiteral("Repository Items")));
+    Core::ContextManager* contexts = Core::CorvexaCoreApplication::contextManager();
+    contexts->appendContext(contexts->contextID(widget->globalMetaType()));
+    QCOMPARE(command->activeAction(), widget->openPathAction());
+    contexts->removeContext(contexts->contextID(widget->globalMetaType()));
 
     item->addCiUrl(QStringLiteral("http://ci.example/job/alpha"));
     QMenu* ci = widget->contextMenu()->actions().first()->menu();
