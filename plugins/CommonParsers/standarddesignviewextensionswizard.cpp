@@ -4,6 +4,7 @@
 #include "ui_environmentsettingspage.h"
 
 #include <manager/designmanager.h>
+#include <repositories/configpagerepositorymanager.h>
 
 #include <corvexacore/questions.h>
 #include <extensionsystem/extensionsystemcore.h>
@@ -82,6 +83,15 @@ void StandardDesignViewExtensions::buildWizardPages() const
     if (QWidget* config = ExtensionSystem::ExtensionSystemCore::instance()->configWidget())
         layout->addWidget(config);
     d->pages.insert(2, plugins);
+
+    auto* repositories = new QWizardPage;
+    repositories->setTitle(QStringLiteral("Repositories"));
+    auto* repositories_layout = new QVBoxLayout(repositories);
+    repositories_layout->setContentsMargins(0, 0, 0, 0);
+    auto* repositories_page = new TervalonCore::ConfigPageRepositoryManager;
+    repositories_page->configPageInitialize();
+    repositories_layout->addWidget(repositories_page);
+    d->pages.insert(3, repositories);
 }
 
 void StandardDesignViewExtensions::handleDesignsFolderChanged(const QString& path)

@@ -3,6 +3,8 @@
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
+#include <repositories/configpagerepositorymanager.h>
+#include <repositories/repositorymanager.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 #include <testsupport/fakedesign.h>
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPluginLoader>
+#include <QTableWidget>
 #include <QSettings>
 #include <QToolButton>
 #include <QWizardPage>
@@ -466,11 +469,21 @@ void tst_DesignViewExtensions::environmentPage()
     QVERIFY(wizard);
     DesignManager* manager = DesignManager::instance();
     manager->setStandardPath(IDesignManager::StandardPathDesigns, m_folder.filePath("designs"));
+    const QString linked = m_folder.filePath("linked");
+    TervalonCore::RepositoryManager::instance()->addRepository(linked, true);
     const QMap<int, QWizardPage*> pages = wizard->wizardPages();
-    QCOMPARE(pages.keys(), (QList<int> { 1, 2 }));
+    QCOMPARE(pages.keys(), (QList<int> { 1, 2, 3 }));
     QCOMPARE(wizard->wizardPages(), pages);
     QCOMPARE(pages.value(1)->title(), QStringLiteral("Environment Settings"));
     QCOMPARE(pages.value(2)->title(), QStringLiteral("Configure Active Plugins"));
+    QCOMPARE(pages.value(3)->title(), QStringLiteral("Repositories"));
+    // The last page is the repository list, already filled from the manager.
+    QVERIFY(pages.value(3)->findChild<TervalonCore::ConfigPageRepositoryManager*>());
+    auto* table = pages.value(3)->findChild<QTableWidget*>("tableRepositories");
+    QVERIFY(table);
+    QVERIFY(!table->findItems(QDir::toNativeSeparators(linked), Qt::MatchContains).isEmpty()
+        || !table->findItems(linked, Qt::MatchContains).isEmpty());
+    TervalonCore::RepositoryManager::instance()->removeRepository(linked);
 
     QWizardPage* page = pages.value(1);
     page->show();
