@@ -13,6 +13,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <repositories/configpagerepositorymanager.h>
+#include <scripts/configpagelinkedscripts.h>
 #include <structures/configpagedesigntargets.h>
 #include <versioncontrol/configpagevcsgeneral.h>
 
@@ -297,7 +298,7 @@ void TervalonManager::initDefaultConfigPagesIDE()
     pages.vcsGeneralPage = new ConfigPageVcsGeneral;
     pages.defaultEditorsPage = new ConfigPageDefaultEditors;
     pages.repositoriesPage = new ConfigPageRepositoryManager;
-    // The linked scripts page joins with its subsystem.
+    pages.linkedScriptsPage = new ConfigPageLinkedScripts;
     DefaultConfigPages::registerAll(DesignManager::instance()->localSettingsPath(), pages);
 }
 

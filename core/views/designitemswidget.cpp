@@ -10,6 +10,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <scripts/scriptmanager.h>
 
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/observer.h>
@@ -139,6 +140,9 @@ DesignItemsWidget::DesignItemsWidget(DisplayMode display_mode, QWidget* parent, 
     connect(d->actionProperties, &QAction::triggered, this, &DesignItemsWidget::handle_actionProperties_Triggered);
 
     createFilterControls();
+    // Linked scripts change the scripted menus of the context menu.
+    connect(ScriptManager::instance(), &ScriptManager::linkedScriptsChanged, this,
+            &DesignItemsWidget::updateContextMenu);
     connect(this, &CoreGui::ObserverWidget::displayModeChanged, this, &DesignItemsWidget::handleDisplayModeChanged);
 }
 

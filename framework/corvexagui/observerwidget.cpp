@@ -140,6 +140,9 @@ void ObserverWidget::createActions()
         m_ui->toolBarActions->addAction(action);
         return action;
     };
+    m_actionNewItem = make(tr("New"), &ObserverWidget::handleNewItemTriggered);
+    m_actionNewItem->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    m_actionNewItem->setVisible(false);
     m_actionDelete = make(tr("Delete"), &ObserverWidget::selectionDelete);
     m_actionDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     m_actionDeleteAll = make(tr("Delete All"), &ObserverWidget::selectionDeleteAll);
@@ -262,6 +265,7 @@ void ObserverWidget::applyHints()
     m_actionFind->setVisible(actions & ActionFindItem);
     m_actionExpandAll->setVisible(m_displayMode == TreeView && m_expandCollapseVisible);
     m_actionCollapseAll->setVisible(m_displayMode == TreeView && m_expandCollapseVisible);
+    showNewItemAction();
 
     if (hints->dragDropHint() & Core::ObserverHints::AllowDrags)
         currentView()->setDragEnabled(true);
@@ -541,6 +545,34 @@ void ObserverWidget::refreshActions()
     m_actionDetach->setEnabled(has_selection);
     m_actionDeleteAll->setEnabled(has_subjects);
     m_actionDetachAll->setEnabled(has_subjects);
+    showNewItemAction();
+}
+
+void ObserverWidget::handleNewItemTriggered()
+{
+    const QList<QObject*> selected = selectedObjects();
+    emit addActionNewItem_triggered(selected.isEmpty() ? nullptr : selected.first(), selectionParent());
+}
+
+// Nothing to offer until someone makes the new items.
+void ObserverWidget::showNewItemAction()
+{
+    m_actionNewItem->setVisible(!m_readOnly && isSignalConnected(QMetaMethod::fromSignal(
+                                                   &ObserverWidget::addActionNewItem_triggered)));
+}
+
+void ObserverWidget::connectNotify(const QMetaMethod& signal)
+{
+    QMainWindow::connectNotify(signal);
+    if (m_actionNewItem && signal == QMetaMethod::fromSignal(&ObserverWidget::addActionNewItem_triggered))
+        showNewItemAction();
+}
+
+void ObserverWidget::disconnectNotify(const QMetaMethod& signal)
+{
+    QMainWindow::disconnectNotify(signal);
+    if (m_actionNewItem && signal == QMetaMethod::fromSignal(&ObserverWidget::addActionNewItem_triggered))
+        showNewItemAction();
 }
 
 void ObserverWidget::toggleSearchBox()

@@ -120,9 +120,14 @@ signals:
     void doubleClickRequest(QObject* obj);
     void displayModeChanged(CoreGui::ObserverWidget::DisplayMode mode);
     void observerContextChanged(Core::Observer* observer);
+    // The tool bar's "New" action, offered while something is connected
+    // here: the first selected object (or null) and the observer holding it.
+    void addActionNewItem_triggered(QObject* obj, Core::Observer* observer);
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     void createActions();
@@ -142,6 +147,8 @@ private:
     void handleReset();
     void followSelectionWithActivity(const QList<QObject*>& selected);
     bool confirm(const QString& title, const QString& text);
+    void handleNewItemTriggered();
+    void showNewItemAction();
 
     Ui::ObserverWidget* m_ui;
     DisplayMode m_displayMode;
@@ -161,6 +168,7 @@ private:
     bool m_restoring = false;
     QList<QPointer<QObject>> m_savedSelection;
     QList<QPointer<QObject>> m_savedExpanded;
+    QAction* m_actionNewItem = nullptr;
     QAction* m_actionDelete = nullptr;
     QAction* m_actionDeleteAll = nullptr;
     QAction* m_actionDetach = nullptr;

@@ -1,5 +1,6 @@
 #include "itemsviewfixture.h"
 
+#include <scripts/scriptmanager.h>
 #include <views/designfilestableproxymodel.h>
 #include <views/designitemstablemodel.h>
 #include <views/designitemstreeproxymodel.h>
@@ -203,6 +204,10 @@ void tst_DesignItemsWidget::readOnlyAndLock()
     file->setModificationState(false);
     QVERIFY(view()->contextMenu()->isEmpty());
     file->setModificationState(true);
+    QVERIFY(!view()->contextMenu()->isEmpty());
+    // So does a change of the linked scripts, whose menus it offers.
+    view()->contextMenu()->clear();
+    TervalonCore::ScriptManager::instance()->forceLinkedScriptsChangedUpdate();
     QVERIFY(!view()->contextMenu()->isEmpty());
     // Commands carry their ids and shortcuts in the command list.
     QCOMPARE(view()->commandAction(QStringLiteral("SelectedDesignItem.Rename"))->text(), QStringLiteral("Rename"));
