@@ -6,16 +6,35 @@
 #   trv_add_test(Name SOURCES ... [DEPENDS ...] [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...])
 #   trv_add_benchmark(Name SOURCES ... [DEPENDS ...])
 #
-# Every target reuses one precompiled header of Qt headers, so it is compiled
-# once per build. Libraries define <NAME>_LIBRARY while they are built so that
-# their export macro exports (a definition the header does not depend on).
+# With TRV_USE_PCH every target reuses one precompiled header of Qt headers,
+# so it is compiled once per build. Libraries define <NAME>_LIBRARY while they
+# are built so that their export macro exports (a definition the header does
+# not depend on).
 
-# The holder links only what every target links, so that no definition it was
-# compiled with is missing where the header is used.
-add_library(trv_pch_holder OBJECT ${CMAKE_CURRENT_LIST_DIR}/trv_pch.cpp)
-target_link_libraries(trv_pch_holder PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml)
-target_precompile_headers(trv_pch_holder PRIVATE ${CMAKE_CURRENT_LIST_DIR}/trv_pch.h)
-set_target_properties(trv_pch_holder PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# GCC takes a precompiled header only where the flags it was made with match
+# and every definition it was made with is defined alike; definitions it was
+# made without do not matter unless its headers test them. Every target
+# shares the global flags, and the Qt headers in it test no per-target
+# definition (the test library's header, which tests the test case's folders,
+# stays out of it). The holder therefore takes only Qt Core's definitions,
+# which every target has, and the other modules' headers without theirs.
+if(TRV_USE_PCH)
+  add_library(trv_pch_holder OBJECT ${CMAKE_CURRENT_LIST_DIR}/trv_pch.cpp)
+  target_link_libraries(trv_pch_holder PUBLIC Qt6::Core)
+  foreach(module Gui Widgets Xml)
+    target_include_directories(trv_pch_holder SYSTEM PRIVATE
+      $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_precompile_headers(trv_pch_holder PRIVATE ${CMAKE_CURRENT_LIST_DIR}/trv_pch.h)
+  set_target_properties(trv_pch_holder PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+endif()
+
+# Targets outside the helpers below call this to share the header.
+function(trv_use_pch target)
+  if(TRV_USE_PCH)
+    target_precompile_headers(${target} REUSE_FROM trv_pch_holder)
+  endif()
+endfunction()
 
 function(_trv_common target)
   # Ninja reruns moc and uic only when a file they saw before changes; a file
@@ -23,10 +42,18 @@ function(_trv_common target)
   # configure therefore drops the step's stamp: it runs again and regenerates
   # only what is out of date.
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-  if(TRV_USE_PCH)
-    target_precompile_headers(${target} REUSE_FROM trv_pch_holder)
-  endif()
+  trv_use_pch(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# A test's or benchmark's classes are mostly moc'ed into its own source, which
+# leaves the generated collection empty: loading the precompiled header would
+# cost more than compiling it.
+function(_trv_light_mocs target)
+  if(TRV_USE_PCH)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 function(trv_add_library name)
@@ -86,6 +113,7 @@ function(trv_add_test name)
     TRV_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   _trv_common(${name})
+  _trv_light_mocs(${name})
   add_test(NAME ${name} COMMAND ${name})
   set(home ${PROJECT_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home})
@@ -107,4 +135,5 @@ function(trv_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/benchmarks)
   _trv_common(${name})
+  _trv_light_mocs(${name})
 endfunction()

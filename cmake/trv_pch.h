@@ -1,22 +1,13 @@
-// Shared precompiled header: the Qt headers most files include.
+// Shared precompiled header: the Qt headers most files include. The whole of
+// QtCore is here because every test pulls it in through <QtTest>.
 #pragma once
 #ifdef __cplusplus
-#include <QByteArray>
-#include <QDateTime>
-#include <QDebug>
-#include <QDir>
+#include <QtCore>
+#include <QAction>
+#include <QApplication>
 #include <QDomDocument>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QList>
-#include <QMap>
-#include <QObject>
-#include <QPointer>
-#include <QSet>
-#include <QSettings>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
 #include <QWidget>
 #endif
