@@ -1,8 +1,12 @@
 #include "commandfixture.h"
 
 #include <items/designfile.h>
+#include <versioncontrol/vcsmanager.h>
+
+#include <SubversionAddin/subversionvcs.h>
 
 #include <QPointer>
+#include <QProcess>
 
 #include <memory>
 
@@ -36,6 +40,7 @@ private slots:
     void itemProperties();
     void protectedItemProperties();
     void typedValuesAndFlagsSurviveSaveAndReopen();
+    void versionControlOfItemsInAWorkingCopy();
 
 private:
     QString path(const QString& relative) const { return m_files->filePath(QStringLiteral("wf/") + relative); }
@@ -468,6 +473,76 @@ void tst_FilesCommand::typedValuesAndFlagsSurviveSaveAndReopen()
     QCOMPARE(Core::ObjectManager::getSharedProperty(file, QStringLiteral("Names")).value(),
              QVariant(QStringList{"a b", "c"}));
     QCOMPARE(file->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("Checked::Sources"));
+}
+
+namespace {
+
+bool runTool(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// In a Subversion working copy the active file and folder answer the system
+// and the revision of their folder; the design's own folder outside it stays
+// unversioned.
+void tst_FilesCommand::versionControlOfItemsInAWorkingCopy()
+{
+    const QString repo = m_files->filePath(QStringLiteral("repo"));
+    const QString wc = m_files->filePath(QStringLiteral("checkout"));
+    QVERIFY(runTool(m_files->path(), QStringLiteral("svnadmin"), {QStringLiteral("create"), repo}));
+    QVERIFY(runTool(m_files->path(), QStringLiteral("svn"),
+                    {QStringLiteral("checkout"), QStringLiteral("--non-interactive"), QStringLiteral("file://") + repo,
+                     wc}));
+    const QString source = m_files->writeFile(QStringLiteral("checkout/rtl/core.vhd"), "entity core is end;\n");
+    QVERIFY(runTool(wc, QStringLiteral("svn"), {QStringLiteral("add"), QStringLiteral("--"), QStringLiteral("rtl")}));
+    QVERIFY(runTool(wc, QStringLiteral("svn"),
+                    {QStringLiteral("commit"), QStringLiteral("--non-interactive"), QStringLiteral("-m"),
+                     QStringLiteral("first")}));
+    QVERIFY(runTool(wc, QStringLiteral("svn"), {QStringLiteral("update"), QStringLiteral("--non-interactive")}));
+
+    auto* subversion = new Plugins::SubversionVcs;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(subversion));
+    TervalonCore::VcsManager::instance()->initialize();
+    const auto forget = qScopeGuard([pool, subversion] {
+        pool->removeObject(subversion);
+        TervalonCore::VcsManager::instance()->initialize();
+        subversion->deleteLater();
+    });
+
+    const QString folder = QFileInfo(source).path();
+    const struct
+    {
+        QString line;
+        QString result;
+    } steps[] = {
+        {QStringLiteral("files add ") + word(source), QString()},
+        {QStringLiteral("files set_active ") + word(source), QString()},
+        {QStringLiteral("sfile get vcs"), QStringLiteral("Subversion")},
+        {QStringLiteral("sfile get revision"), QStringLiteral("1")},
+        {QStringLiteral("folders add ") + word(folder), QString()},
+        {QStringLiteral("folders set_active ") + word(folder), QString()},
+        {QStringLiteral("sfolder get vcs"), QStringLiteral("Subversion")},
+        {QStringLiteral("sfolder get revision"), QStringLiteral("1")},
+        {QStringLiteral("files set_active ") + word(path(QStringLiteral("a.vhd"))), QString()},
+        {QStringLiteral("sfile get vcs"), QStringLiteral("Unversioned")},
+        {QStringLiteral("sfile get revision"), QStringLiteral("Unversioned")},
+    };
+    for (const auto& step : steps) {
+        const Evaluation evaluation = eval(step.line);
+        QVERIFY2(evaluation.code == TCL_OK, qPrintable(step.line + QLatin1String(": ") + evaluation.result));
+        if (!step.result.isNull())
+            QCOMPARE(evaluation.result, step.result);
+    }
 }
 
 QTEST_MAIN(tst_FilesCommand)
