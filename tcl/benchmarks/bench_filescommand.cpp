@@ -95,14 +95,30 @@ int main(int argc, char* argv[])
     shell.setArguments({QStringLiteral("-session_path"), session, QStringLiteral("-s"), script.fileName()});
     shell.setProcessChannelMode(QProcess::SeparateChannels);
     shell.start();
-    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
-        std::fprintf(stderr, "trvtclsh failed:\n%s\n%s\n", shell.readAllStandardOutput().constData(),
-                     shell.readAllStandardError().constData());
-        return 1;
+    // Each figure is printed as soon as the shell reports it.
+    QByteArray output;
+    const auto printFigures = [&output](bool all) {
+        int end;
+        while ((end = int(output.indexOf('\n'))) >= 0 || (all && !output.isEmpty())) {
+            const QByteArray line = end >= 0 ? output.left(end) : output;
+            output.remove(0, end >= 0 ? end + 1 : output.size());
+            if (line.contains("files:")) {
+                std::printf("%s\n", line.constData());
+                std::fflush(stdout);
+            }
+        }
+    };
+    while (!shell.waitForFinished(200)) {
+        if (shell.state() == QProcess::NotRunning)
+            break;
+        output += shell.readAllStandardOutput();
+        printFigures(false);
     }
-    for (const QByteArray& line : shell.readAllStandardOutput().split('\n')) {
-        if (line.contains("files:"))
-            std::printf("%s\n", line.constData());
+    output += shell.readAllStandardOutput();
+    printFigures(true);
+    if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0) {
+        std::fprintf(stderr, "trvtclsh failed:\n%s\n", shell.readAllStandardError().constData());
+        return 1;
     }
     return 0;
 }

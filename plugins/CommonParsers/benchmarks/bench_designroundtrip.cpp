@@ -1,7 +1,16 @@
-// Prints how long writing a design of 10,000 files and 500 properties to a
-// design file through the standard parser takes, and reading it back into a
-// new design, with the process's peak memory during each; beside them the
-// time xmllint takes to merely parse the same file.
+// Prints how long the standard parser takes to write and read design files
+// of 1,000, 10,000 and 100,000 files with 500 properties, each figure a
+// median beside the median time xmllint takes to merely parse the same file
+// in the same run:
+// - writing a new design (no cached document),
+// - opening the file into a new design, with the peak memory it took over
+//   the file's size,
+// - saving the opened design again after a change (the cached road, which
+//   writes into the text the design was read from).
+// The written file lists its entries in path order, as files of other tools
+// do, so that they do not follow the order of the design's tree nodes.
+// Arguments: the file counts to measure (default 1000 10000 100000) and
+// "-r N" for the number of runs of each figure (default 5).
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -15,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -25,22 +35,25 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
+#include <malloc.h>
+#include <functional>
+
 using namespace TervalonCore;
 
 namespace {
 
-const int kFiles = 10000;
 const int kProperties = 500;
 
-// Peak resident memory of the process in kB (VmHWM), 0 where unknown.
-qint64 peakMemoryKb()
+// A field of the process's status in kB (VmHWM, VmRSS), 0 where unknown.
+qint64 statusKb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
 }
@@ -85,10 +98,161 @@ QVariant propertyValue(int i)
     }
 }
 
-void report(QTextStream& out, const char* what, qint64 ms, qint64 peak_kb)
+struct Figure
 {
-    out << what << ": " << ms << " ms, peak memory " << peak_kb / 1024 << " MB\n";
+    qint64 us = 0;
+    qint64 memoryKb = 0;
+};
+
+// The median of runs of work in microseconds, and the largest growth of
+// resident memory over what the process held before a run.
+Figure measure(int runs, const std::function<bool()>& work)
+{
+    QList<qint64> times;
+    Figure figure;
+    for (int i = 0; i < runs; ++i) {
+        // Memory freed by earlier runs goes back to the system first, so that
+        // a run's growth is not hidden in what the allocator kept.
+        malloc_trim(0);
+        resetPeakMemory();
+        const qint64 before = statusKb("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        if (!work())
+            return Figure{-1, 0};
+        times.append(timer.nsecsElapsed() / 1000);
+        figure.memoryKb = std::max(figure.memoryKb, statusKb("VmHWM:") - before);
+    }
+    std::sort(times.begin(), times.end());
+    figure.us = times.at(times.size() / 2);
+    return figure;
+}
+
+qint64 xmllintUs(const QString& xmllint, const QString& path, int runs)
+{
+    if (xmllint.isEmpty())
+        return -1;
+    return measure(runs, [&] {
+               QProcess process;
+               process.start(xmllint, QStringList{QStringLiteral("--noout"), path});
+               return process.waitForFinished(-1) && process.exitCode() == 0;
+           })
+        .us;
+}
+
+// One line: the median, the time per file, the ratio to xmllint on the same
+// file and the memory the run took over the file's size.
+void report(QTextStream& out, const char* what, int files, const Figure& figure, qint64 xmllint_us,
+            qint64 file_size)
+{
+    out << QStringLiteral("  %1 %2 ms  %3 us/file  %4x xmllint  memory %5 MB = %6x file\n")
+               .arg(QLatin1String(what), -12)
+               .arg(figure.us / 1000.0, 9, 'f', 1)
+               .arg(double(figure.us) / files, 7, 'f', 1)
+               .arg(xmllint_us > 0 ? double(figure.us) / xmllint_us : 0.0, 5, 'f', 2)
+               .arg(figure.memoryKb / 1024.0, 7, 'f', 1)
+               .arg(file_size > 0 ? figure.memoryKb * 1024.0 / file_size : 0.0, 5, 'f', 1);
     out.flush();
+}
+
+bool interleaveEntries(const QString& path)
+{
+    QFile file(path);
+    QDomDocument doc;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+        return false;
+    file.close();
+    QDomElement sets = doc.documentElement().firstChildElement(QStringLiteral("spirit:fileSets"));
+    for (QDomElement set = sets.firstChildElement(QStringLiteral("spirit:fileSet")); !set.isNull();
+         set = set.nextSiblingElement(QStringLiteral("spirit:fileSet"))) {
+        QList<QDomElement> entries;
+        for (QDomElement entry = set.firstChildElement(QStringLiteral("spirit:file")); !entry.isNull();
+             entry = entry.nextSiblingElement(QStringLiteral("spirit:file")))
+            entries.append(entry);
+        std::sort(entries.begin(), entries.end(), [](const QDomElement& a, const QDomElement& b) {
+            return a.firstChildElement(QStringLiteral("spirit:name")).text()
+                   < b.firstChildElement(QStringLiteral("spirit:name")).text();
+        });
+        for (QDomElement& entry : entries)
+            set.appendChild(entry);
+    }
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(doc.toByteArray(2)) > 0;
+}
+
+bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const QString& xmllint)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bench.tvd.xml"));
+    const QStringList paths = writeFiles(folder.path(), files);
+    Figure write;
+    {
+        Design design(QStringLiteral("bench"), QStringLiteral("bench.roundtrip"));
+        design.setWorkingFolderPath(folder.path(), true, Interfaces::IDesign::UseFolderAsIs, false);
+        const int added = int(design.addDesignFiles(paths).count());
+        for (int i = 0; i < kProperties; ++i)
+            design.addDesignProperty(QStringLiteral("Bench Property %1").arg(i), propertyValue(i));
+        if (added != files) {
+            err << "added " << added << " of " << files << " files\n";
+            return false;
+        }
+        // A new design every run: the first write keeps the text it wrote.
+        write = measure(runs, [&] {
+            design.setImportedFileContentsCache(QString());
+            return DesignManager::instance()->parseDesignToFile(&design, path);
+        });
+    }
+    if (write.us < 0) {
+        err << "writing failed\n";
+        return false;
+    }
+    // Files of other tools and older versions list their files in their own
+    // order, not node by node as the design's tree holds them: the entries
+    // are put in path order, which mixes the nodes.
+    if (!interleaveEntries(path)) {
+        err << "rewriting the file entries failed\n";
+        return false;
+    }
+    const qint64 size = QFileInfo(path).size();
+    const qint64 lint_new = xmllintUs(xmllint, path, runs);
+    out << files << " files and " << kProperties << " properties, " << size / 1024 << " kB; xmllint --noout "
+        << lint_new / 1000.0 << " ms\n";
+    report(out, "write new", files, write, lint_new, size);
+
+    const Figure open = measure(runs, [&] {
+        Interfaces::IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+        if (!read || read->designFiles().count() != files)
+            return false;
+        Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+        delete read->objectBase();
+        return true;
+    });
+    if (open.us < 0) {
+        err << "reading failed\n";
+        return false;
+    }
+    report(out, "open", files, open, lint_new, size);
+
+    Interfaces::IDesign* opened = DesignManager::instance()->parseDesignFromFile(path);
+    if (!opened) {
+        err << "reading failed\n";
+        return false;
+    }
+    int change = 0;
+    const Figure save = measure(runs, [&] {
+        opened->setDesignPropertyValue(QStringLiteral("Bench Property 0"), QStringLiteral("changed %1").arg(++change));
+        return DesignManager::instance()->parseDesignToFile(opened, path);
+    });
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    delete opened->objectBase();
+    if (save.us < 0) {
+        err << "saving the opened design failed\n";
+        return false;
+    }
+    const qint64 saved_size = QFileInfo(path).size();
+    report(out, "save opened", files, save, xmllintUs(xmllint, path, runs), saved_size);
+    return true;
 }
 
 } // namespace
@@ -98,6 +262,18 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QList<int> sizes;
+    int runs = 5;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("-r") && i + 1 < arguments.size())
+            runs = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i).toInt() > 0)
+            sizes.append(arguments.at(i).toInt());
+    }
+    if (sizes.isEmpty())
+        sizes = {1000, 10000, 100000};
+
     QTemporaryDir session;
     CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
     QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
@@ -117,54 +293,17 @@ int main(int argc, char** argv)
     structure->setIdentifier(QStringLiteral("bench.roundtrip"));
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
     structure->addDesignNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("HDL"));
+    structure->addFileAssociation(QStringLiteral("text/x-vhdl"), QStringLiteral("HDL::Sources"), QStringLiteral("HDL"));
     DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("bench.roundtrip"));
 
-    QTemporaryDir files;
-    const QString path = files.filePath(QStringLiteral("bench.tvd.xml"));
-    {
-        Design design(QStringLiteral("bench"), QStringLiteral("bench.roundtrip"));
-        design.setWorkingFolderPath(files.path(), true, Interfaces::IDesign::UseFolderAsIs, false);
-        const int added = int(design.addDesignFiles(writeFiles(files.path(), kFiles)).count());
-        for (int i = 0; i < kProperties; ++i)
-            design.addDesignProperty(QStringLiteral("Bench Property %1").arg(i), propertyValue(i));
-        out << "design of " << added << " files and " << kProperties << " properties\n";
-
-        resetPeakMemory();
-        QElapsedTimer timer;
-        timer.start();
-        if (!DesignManager::instance()->parseDesignToFile(&design, path)) {
-            err << "writing failed\n";
-            return 1;
-        }
-        report(out, "write", timer.elapsed(), peakMemoryKb());
-    }
-    out << "file size " << QFileInfo(path).size() / 1024 << " kB\n";
-
-    resetPeakMemory();
-    QElapsedTimer timer;
-    timer.start();
-    Interfaces::IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
-    const qint64 read_ms = timer.elapsed();
-    if (!read) {
-        err << "reading failed\n";
-        return 1;
-    }
-    report(out, "read", read_ms, peakMemoryKb());
-    out << "read back " << read->designFiles().count() << " files\n";
-    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
-    delete read->objectBase();
-
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
-    if (xmllint.isEmpty()) {
-        out << "xmllint not found\n";
-    } else {
-        QProcess process;
-        timer.restart();
-        process.start(xmllint, QStringList{QStringLiteral("--noout"), path});
-        process.waitForFinished(-1);
-        out << "xmllint --noout: " << timer.elapsed() << " ms (exit code " << process.exitCode() << ")\n";
-    }
-    out.flush();
+    if (xmllint.isEmpty())
+        out << "xmllint not found: no baseline\n";
+    out << "medians of " << runs << " runs\n";
+    bool ok = true;
+    for (int files : std::as_const(sizes))
+        ok = measureSize(out, err, files, runs, xmllint) && ok;
     Core::CorvexaCoreApplication::objectManager()->removeObject(plugin);
-    return 0;
+    return ok ? 0 : 1;
 }
