@@ -8,7 +8,7 @@
 
 #include <tclscriptingbase.h>
 
-#include <appcore/browsermode.h>
+#include <browser/browsermode.h>
 #include <appcore/designmanagementmode.h>
 #include <appcore/designmanagerlink.h>
 #include <appcore/extensionwidgetparameters.h>

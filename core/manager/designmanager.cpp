@@ -106,7 +106,6 @@ DesignManager::DesignManager()
                                              QStringLiteral("::")));
     setUpGraphicalParts();
     readCachedSettings();
-    setUpBrowserModes();
     ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
     connect(projects, &ProjectManagement::ProjectManager::projectLoadingStarted, this,
             &DesignManager::handleProjectLoadingStarted);

@@ -6,7 +6,6 @@
 
 #include "opendesignsobserver.h"
 
-#include <appcore/browsermode.h>
 #include <appcore/extensionwidgetholderwrapper.h>
 #include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
@@ -82,24 +81,6 @@ void DesignManager::setUpGraphicalParts()
     m_sideWidgetsDock->setWidget(m_sideWidgetViewer);
     if (QWidget* main_window = CoreGui::CorvexaApplication::mainWindow())
         main_window->installEventFilter(this);
-}
-
-void DesignManager::setUpBrowserModes()
-{
-    if (!graphicalApplication())
-        return;
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("Browser Modes"));
-    const QVariantMap modes = settings.value(QStringLiteral("custom_modes")).toMap();
-    const QStringList active = settings.value(QStringLiteral("active_modes")).toStringList();
-    for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
-        if (!active.contains(it.key()))
-            continue;
-        auto* mode = new BrowserMode(it.key(), QUrl(it.value().toString()));
-        mode->setModeIcon(QIcon(QStringLiteral(":/icons/browser_mode_48x48.png")));
-        Core::CorvexaCoreApplication::objectManager()->registerObject(mode);
-        m_browserModes.append(mode);
-    }
 }
 
 DesignActionsManager* DesignManager::designActionsManager() const

@@ -1,4 +1,4 @@
-#include <appcore/browser.h>
+#include <browser/browser.h>
 
 #include <corvexagui/searchboxwidget.h>
 #include <logging/logger.h>

@@ -1,4 +1,4 @@
-#include <appcore/browsermode.h>
+#include <browser/browsermode.h>
 #include <appcore/browsermodesettings.h>
 #include <appcore/configpagebrowsermodes.h>
 

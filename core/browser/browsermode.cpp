@@ -1,7 +1,7 @@
 #include "browsermode.h"
 
 #include "browser.h"
-#include "browsermodesettings.h"
+#include <appcore/browsermodesettings.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>

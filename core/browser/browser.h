@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tervaloncore_global.h"
+#include "tervalonbrowser_global.h"
 
 #include <QUrl>
 #include <QWidget>
@@ -10,7 +10,7 @@ namespace TervalonCore {
 // The workbench's web page viewer: a navigation bar (Back, Forward, Reload,
 // find, the address line and an optional widget of the caller's), a find box
 // and the web view. Plug-ins and Java stay off for every page it shows.
-class TERVALONCORE_EXPORT Browser : public QWidget
+class TERVALONBROWSER_EXPORT Browser : public QWidget
 {
     Q_OBJECT
 

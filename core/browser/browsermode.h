@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tervaloncore_global.h"
+#include "tervalonbrowser_global.h"
 
 #include <corvexagui/imode.h>
 
@@ -15,7 +15,7 @@ class Browser;
 // A main-window mode whose whole page is one browser on a fixed address.
 // Users define them on the browser modes settings page; plug-ins create their
 // own.
-class TERVALONCORE_EXPORT BrowserMode : public QWidget, public CoreGui::Interfaces::IMode
+class TERVALONBROWSER_EXPORT BrowserMode : public QWidget, public CoreGui::Interfaces::IMode
 {
     Q_OBJECT
     Q_INTERFACES(CoreGui::Interfaces::IMode)
