@@ -9,6 +9,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 
@@ -31,9 +32,16 @@ QString native(const QString& path) { return Core::FileUtils::toNativeSeparators
 bool writeScript(const QString& resource, const QString& path, const MacroExpander& expander, ITask* task)
 {
     const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (QFile::exists(path))
-        QFile::remove(path);
     QString error;
+    // A script left by an earlier run is replaced; only that file, never a folder standing in its place.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        if (!Core::GuardedRemoval::removeFile(path, QFileInfo(path).absolutePath(), &error)) {
+            ITask::logMessageToTask(QStringLiteral("Failed to replace the launch script at ") + native(path)
+                                        + QStringLiteral(": ") + error,
+                                    task, Logging::Logger::Error);
+            return false;
+        }
+    }
     if (!Core::FileUtils::makeLocalCopyOfResource(resource, path, &error, permissions)) {
         ITask::logMessageToTask(error, task, Logging::Logger::Error);
         return false;

@@ -16,6 +16,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
@@ -220,10 +221,15 @@ void BuildManager::finalize()
             continue;
         }
         // A renamed configuration leaves its old file only once the new one is written.
+        // A file outside the custom configurations folder is never touched.
+        QString removeError;
         if (!previous.isEmpty() && QFileInfo(previous).absoluteFilePath() != QFileInfo(target).absoluteFilePath()
-            && QFileInfo(previous).absolutePath().startsWith(QFileInfo(customConfigurationsPath()).absoluteFilePath())
-            && QFile::exists(previous) && !QFile::remove(previous))
-            logToSystem(QStringLiteral("Failed to remove old build configuraiton file at: ") + previous, Logger::Error);
+            && QFile::exists(previous)
+            && Core::GuardedRemoval::refusalReason(previous, customConfigurationsPath()).isEmpty()
+            && !Core::GuardedRemoval::removeFile(previous, customConfigurationsPath(), &removeError))
+            logToSystem(QStringLiteral("Failed to remove old build configuraiton file at: ") + previous
+                            + QStringLiteral(". Error: ") + removeError,
+                        Logger::Error);
         Core::ObjectManager::setSharedProperty(configuration, kCustomFile, target);
         configuration->setNotModified();
     }

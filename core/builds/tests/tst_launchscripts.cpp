@@ -68,6 +68,20 @@ void tst_LaunchScripts::scriptsForEverySystem()
     const QByteArray tcl = TestSupport::readFile(folder.filePath("launch_my_build.tcl"));
     QVERIFY(tcl.contains("\r\n   cd\r\n"));
     QVERIFY(tcl.contains("if ([catch {build run true} ]) {\r\n"));
+
+    // Writing them again replaces the old scripts and leaves the design's other files alone.
+    folder.writeFile("launch_my_build.sh", "old\n");
+    folder.writeFile("notes.txt", "keep\n");
+    QVERIFY(configuration.createLaunchScripts());
+    QVERIFY(TestSupport::readFile(folder.filePath("launch_my_build.sh")) != QByteArray("old\n"));
+    QCOMPARE(TestSupport::readFile(folder.filePath("notes.txt")), QByteArray("keep\n"));
+
+    // A folder standing where a script goes is never deleted: the scripts fail instead.
+    QVERIFY(QFile::remove(folder.filePath("launch_my_build.tcl")));
+    QVERIFY(QDir().mkpath(folder.filePath("launch_my_build.tcl/inside")));
+    folder.writeFile("launch_my_build.tcl/inside/data.txt", "data\n");
+    QVERIFY(!configuration.createLaunchScripts());
+    QCOMPARE(TestSupport::readFile(folder.filePath("launch_my_build.tcl/inside/data.txt")), QByteArray("data\n"));
 }
 
 void tst_LaunchScripts::valuesArriveUnchanged_data()
