@@ -4,6 +4,7 @@
 #include <versioncontrol/vcsmanager.h>
 
 #include <SubversionAddin/subversionvcs.h>
+#include <testsupport/toolrunner.h>
 
 #include <QPointer>
 #include <QProcess>
@@ -475,21 +476,7 @@ void tst_FilesCommand::typedValuesAndFlagsSurviveSaveAndReopen()
     QCOMPARE(file->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("Checked::Sources"));
 }
 
-namespace {
-
-bool runTool(const QString& folder, const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
+using TestSupport::runTool;
 
 // In a Subversion working copy the active file and folder answer the system
 // and the revision of their folder; the design's own folder outside it stays

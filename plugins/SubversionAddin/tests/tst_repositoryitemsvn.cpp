@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <testsupport/toolrunner.h>
+
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
 
@@ -22,21 +24,12 @@ namespace {
 
 bool run(const QString& folder, const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return false;
-    }
-    return true;
+    return TestSupport::runTool(folder, program, arguments);
 }
 
 bool write(const QString& path, const QByteArray& content)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    return TestSupport::writeFileAt(path, content);
 }
 
 DesignIdParameters designAt(const QString& file, const QString& name)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <testsupport/toolrunner.h>
+
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
 
@@ -16,30 +18,21 @@ namespace {
 
 QString runText(const QString& folder, const QStringList& arguments, bool* ok = nullptr)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QStringList all = arguments;
-    all.insert(1, QStringLiteral("--non-interactive"));
-    process.start(QStringLiteral("svn"), all);
-    const bool finished = process.waitForFinished(30000) && process.exitCode() == 0;
-    if (!finished)
-        qWarning() << arguments << process.readAllStandardError();
+    QString output;
+    const bool done = TestSupport::runSvn(folder, arguments, &output);
     if (ok)
-        *ok = finished;
-    return QString::fromUtf8(process.readAllStandardOutput());
+        *ok = done;
+    return output;
 }
 
 bool svn(const QString& folder, const QStringList& arguments)
 {
-    bool ok = false;
-    runText(folder, arguments, &ok);
-    return ok;
+    return TestSupport::runSvn(folder, arguments);
 }
 
 bool write(const QString& path, const QByteArray& content)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    return TestSupport::writeFileAt(path, content);
 }
 
 // The status letters of svn's plain listing, by path.

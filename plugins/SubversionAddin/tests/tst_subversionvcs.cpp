@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <testsupport/toolrunner.h>
+
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
 
@@ -32,27 +34,17 @@ namespace {
 
 bool run(const QString& folder, const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        qWarning() << program << arguments << process.readAllStandardError();
-        return false;
-    }
-    return true;
+    return TestSupport::runTool(folder, program, arguments);
 }
 
 bool svn(const QString& folder, const QStringList& arguments)
 {
-    QStringList all = arguments;
-    all.insert(1, QStringLiteral("--non-interactive"));
-    return run(folder, QStringLiteral("svn"), all);
+    return TestSupport::runSvn(folder, arguments);
 }
 
 bool write(const QString& path, const QByteArray& content)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    return TestSupport::writeFileAt(path, content);
 }
 
 QMap<QString, VcsNode> byPath(const VcsWorkingCopy& copy)

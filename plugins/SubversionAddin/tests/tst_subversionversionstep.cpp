@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <testsupport/toolrunner.h>
+
 #include <memory>
 
 using namespace TervalonCore;
@@ -40,23 +42,12 @@ namespace {
 
 bool svn(const QString& folder, const QStringList& arguments)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    QStringList all = arguments;
-    all.insert(1, QStringLiteral("--non-interactive"));
-    process.start(QStringLiteral("svn"), all);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-        qWarning() << arguments << process.readAllStandardError();
-        return false;
-    }
-    return true;
+    return TestSupport::runSvn(folder, arguments);
 }
 
 bool write(const QString& path, const QByteArray& content)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    return TestSupport::writeFileAt(path, content);
 }
 
 template<typename T>
