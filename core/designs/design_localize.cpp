@@ -332,13 +332,14 @@ bool DesignLocalizeRun::holdsDesignItems(const QString& path) const
     return false;
 }
 
-// A target in the way may be removed when this run made it, or when it holds
-// nothing of the design.
+// A target in the way may be removed only when it holds nothing of the
+// design and nothing this run put in the destination.
 bool DesignLocalizeRun::mayNotRemove(const QString& target) const
 {
     for (const QString& made : m_madeHere) {
-        if (FileUtils::pathStartsWith(target, made, Qt::CaseInsensitive))
-            return false;
+        if (FileUtils::pathStartsWith(target, made, Qt::CaseInsensitive)
+            || FileUtils::pathStartsWith(made, target, Qt::CaseInsensitive))
+            return true;
     }
     return holdsDesignItems(target);
 }
@@ -465,36 +466,46 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         step(tr("Skipped folder which is already in the correct place: ") + target);
         return;
     }
+    bool overwrite = false;
     if (QFileInfo::exists(target) && !samePath(target, m_design->workingFolderPath())) {
         IDesign::LocalizeConflictHandling handling = choices.conflictHandling;
         if (handling == IDesign::ConflictPromptUser) {
             const int choice = askConflict(false, target);
             handling = choice == 0 ? IDesign::ConflictOverwrite : IDesign::ConflictSkip;
         }
-        if (handling == IDesign::ConflictOverwrite) {
-            // The folder in the way must not hold anything of the design.
-            if (mayNotRemove(target) || !Core::GuardedRemoval::remove(target, m_destination, nullptr)) {
-                count(false, Failed, path);
-                step(tr("Failed to remove folder in destination folder at path while getting ready "
-                        "to overwrite "
-                        "it: ")
-                        + target,
-                    Logger::Error);
-                return;
-            }
-            log(tr("Successfully removed folder in destination folder at path: ") + target);
-        } else {
+        if (handling != IDesign::ConflictOverwrite) {
             count(false, Skipped, path);
             step(tr("Skipping folder which already exists: ") + path);
             return;
         }
+        // The folder in the way must hold nothing of the design and nothing
+        // this run put there.
+        if (mayNotRemove(target)) {
+            count(false, Failed, path);
+            step(tr("Failed to remove folder in destination folder at path while getting ready "
+                    "to overwrite it: ")
+                    + target,
+                Logger::Error);
+            return;
+        }
+        overwrite = true;
     }
     const QString original = folder->actualFilePath();
+    // Items of the design inside a moved folder follow it into the copy.
+    const QList<QPointer<AbstractDesignLinkedItem>> inside
+        = choices.action == IDesign::LocalizeMove ? itemsInside(folder) : QList<QPointer<AbstractDesignLinkedItem>>();
+    // What stands in the way is replaced only once the new copy is complete.
+    const QString made_at = overwrite ? stagingPath(target) : target;
     Logging::AbstractLoggerEngine* engine = m_task ? m_task->loggerEngine() : nullptr;
     bool copied = false;
     bool moved_fully = false;
+    if (choices.action == IDesign::LocalizeCopy)
+        copied = folder->copy(made_at, false, engine);
+    else
+        moved_fully = folder->move(made_at, false, &copied, engine, false);
+    if (overwrite && !finishOverwrite(folder, made_at, target, copied, choices.action, false))
+        return;
     if (choices.action == IDesign::LocalizeCopy) {
-        copied = folder->copy(target, false, engine);
         count(false, copied ? Successful : Failed, path);
         if (copied)
             step(tr("Successfully copied folder ") + quoted(path) + tr(" to destination path: ")
@@ -503,26 +514,22 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
             step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
                     + target,
                 Logger::Error);
+    } else if (!copied) {
+        count(false, Failed, path);
+        step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
+                + target,
+            Logger::Error);
+    } else if (!moved_fully) {
+        count(false, PartiallySuccessful, path);
+        step(tr("Successfully copied folder ") + quoted(path) + tr(" during localization to path ")
+                + quoted(target)
+                + tr(", but the original folder could not be removed. Thus the move operation was "
+                     "unsuccessfull."),
+            Logger::Error);
     } else {
-        moved_fully = folder->move(target, false, &copied, engine, false);
-        if (!copied) {
-            count(false, Failed, path);
-            step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
-                    + target,
-                Logger::Error);
-        } else if (!moved_fully) {
-            count(false, PartiallySuccessful, path);
-            step(tr("Successfully copied folder ") + quoted(path)
-                    + tr(" during localization to path ") + quoted(target)
-                    + tr(", but the original folder could not be removed. Thus the move operation "
-                         "was "
-                         "unsuccessfull."),
-                Logger::Error);
-        } else {
-            count(false, Successful, path);
-            step(tr("Successfully moved folder ") + quoted(path)
-                + tr(" during localization to path ") + quoted(target));
-        }
+        count(false, Successful, path);
+        step(tr("Successfully moved folder ") + quoted(path) + tr(" during localization to path ")
+            + quoted(target));
     }
     if (copied)
         m_madeHere.append(target);
@@ -533,6 +540,8 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         repoint(folder, target, false);
     else
         checkOldPath(folder, original, false);
+    if (copied)
+        followIntoCopy(inside, original, target);
 }
 
 void DesignLocalizeRun::localizeFile(DesignFile* file)
@@ -597,50 +606,54 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
             recordFile(file, target, false);
         return;
     }
+    bool overwrite = false;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         IDesign::LocalizeConflictHandling handling = choices.conflictHandling;
         if (handling == IDesign::ConflictPromptUser)
             handling = askConflict(true, target) == 0 ? IDesign::ConflictOverwrite
                                                       : IDesign::ConflictSkip;
-        if (handling == IDesign::ConflictOverwrite) {
-            // A file the design itself refers to is never deleted to make room.
-            if (mayNotRemove(target) || !Core::GuardedRemoval::removeFile(target, m_destination, nullptr)) {
-                count(true, Failed, path);
-                step(tr("Failed to overwrite file in destination folder at path: ") + path);
-                return;
-            }
-            log(tr("Successfully overwritten file in destination folder at path: ") + target);
-        } else {
+        if (handling != IDesign::ConflictOverwrite) {
             count(true, Skipped, path);
             step(
                 tr("Skipped file which already exists in the destination folder at path: ") + path);
             return;
         }
+        // A file the design itself refers to, or one this run put there, is
+        // never replaced to make room.
+        if (mayNotRemove(target)) {
+            count(true, Failed, path);
+            step(tr("Failed to overwrite file in destination folder at path: ") + path);
+            return;
+        }
+        overwrite = true;
     }
     const QString original = file->actualFilePath();
+    const QString made_at = overwrite ? stagingPath(target) : target;
     bool copied = false;
+    bool moved_fully = false;
+    if (choices.action == IDesign::LocalizeCopy)
+        copied = file->copy(made_at, false, nullptr);
+    else
+        moved_fully = file->move(made_at, false, &copied, false, m_task);
+    if (overwrite && !finishOverwrite(file, made_at, target, copied, choices.action, true))
+        return;
     if (choices.action == IDesign::LocalizeCopy) {
-        copied = file->copy(target, false, nullptr);
         count(true, copied ? Successful : Failed, path);
         step(QString());
+    } else if (!copied) {
+        count(true, Failed, path);
+        step(tr("Failed to copy file ") + quoted(path) + tr(" during localization to path: ")
+                + target,
+            Logger::Error);
+    } else if (!moved_fully) {
+        count(true, PartiallySuccessful, path);
+        step(tr("Failed to remove original file ") + quoted(path)
+                + tr(" during localization to path ") + quoted(target)
+                + tr(". The copy will not be removed, but the existing file will remain where it is."),
+            Logger::Error);
     } else {
-        const bool moved_fully = file->move(target, false, &copied, false, m_task);
-        if (!copied) {
-            count(true, Failed, path);
-            step(tr("Failed to copy file ") + quoted(path) + tr(" during localization to path: ")
-                    + target,
-                Logger::Error);
-        } else if (!moved_fully) {
-            count(true, PartiallySuccessful, path);
-            step(tr("Failed to remove original file ") + quoted(path)
-                    + tr(" during localization to path ") + quoted(target)
-                    + tr(". The copy will not be removed, but the existing file will remain where "
-                         "it is."),
-                Logger::Error);
-        } else {
-            count(true, Successful, path);
-            step(QString());
-        }
+        count(true, Successful, path);
+        step(QString());
     }
     if (copied)
         m_madeHere.append(target);
@@ -651,6 +664,88 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
         repoint(file, target, true);
     else
         checkOldPath(file, original, true);
+}
+
+// A free name beside the target where a replacement is made before it takes
+// the target's place.
+QString DesignLocalizeRun::stagingPath(const QString& target)
+{
+    const QString base = target + QStringLiteral(".localizing");
+    QString candidate = base;
+    for (int i = 1; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++i)
+        candidate = base + QString::number(i);
+    return candidate;
+}
+
+// Puts the complete copy made at staged in the place of what stood at the
+// target. A copy that was not made, or a target that cannot be removed,
+// leaves the target as it was: the item then counts failed and false ends it.
+bool DesignLocalizeRun::finishOverwrite(AbstractDesignLinkedItem* item, const QString& staged,
+    const QString& target, bool copied, IDesign::LocalizeActions action, bool is_file)
+{
+    const QString path = item->actualFilePath();
+    const QString failure = is_file
+        ? tr("Failed to overwrite file in destination folder at path: ") + path
+        : tr("Failed to remove folder in destination folder at path while getting ready to "
+             "overwrite it: ")
+            + target;
+    if (!copied) {
+        Core::GuardedRemoval::remove(staged, m_destination, nullptr);
+        return true;
+    }
+    const bool removed = is_file ? Core::GuardedRemoval::removeFile(target, m_destination, nullptr)
+                                 : Core::GuardedRemoval::remove(target, m_destination, nullptr);
+    if (removed && QDir().rename(staged, target)) {
+        log(is_file ? tr("Successfully overwritten file in destination folder at path: ") + target
+                    : tr("Successfully removed folder in destination folder at path: ") + target);
+        return true;
+    }
+    if (action == IDesign::LocalizeMove && !QFileInfo::exists(path)) {
+        // The source is gone: the item keeps its content at the staged copy.
+        repoint(item, staged, is_file);
+        m_madeHere.append(staged);
+    } else {
+        Core::GuardedRemoval::remove(staged, m_destination, nullptr);
+    }
+    count(is_file, Failed, path);
+    step(failure, is_file ? Logger::Info : Logger::Error);
+    return false;
+}
+
+// The design's files and folders that lie inside a folder.
+QList<QPointer<AbstractDesignLinkedItem>> DesignLocalizeRun::itemsInside(DesignFolder* folder) const
+{
+    QList<QPointer<AbstractDesignLinkedItem>> items;
+    const QString path = folder->actualFilePath();
+    const auto inside = [&path](const QString& item) {
+        return !samePath(item, path) && FileUtils::pathStartsWith(item, path, Qt::CaseInsensitive);
+    };
+    for (DesignFolder* other : m_design->designFolders()) {
+        if (other != folder && inside(other->actualFilePath()))
+            items.append(other);
+    }
+    for (DesignFile* file : m_design->designFiles(QString(), false, true)) {
+        if (inside(file->actualFilePath()))
+            items.append(file);
+    }
+    return items;
+}
+
+// Re-points items that lay inside a moved folder at their place in its copy,
+// once they are gone from the old place and present in the new one.
+void DesignLocalizeRun::followIntoCopy(const QList<QPointer<AbstractDesignLinkedItem>>& items,
+    const QString& original, const QString& target)
+{
+    for (const QPointer<AbstractDesignLinkedItem>& item : items) {
+        if (!item)
+            continue;
+        const QString old_path = item->actualFilePath();
+        const QString new_path
+            = nativeClean(target + QLatin1Char('/') + QDir(original).relativeFilePath(old_path));
+        if (QFileInfo::exists(old_path) || !QFileInfo::exists(new_path))
+            continue;
+        repoint(item, new_path, qobject_cast<DesignFile*>(item.data()) != nullptr);
+    }
 }
 
 // 0 overwrite, 1 skip. The answer that changes nothing is Skip.

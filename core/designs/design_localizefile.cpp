@@ -5,10 +5,8 @@
 
 #include "design_localizerun.h"
 
-#include <builds/buildconfiguration.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <items/designproperty.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 
@@ -59,7 +57,18 @@ void DesignLocalizeRun::prepareLocalizedDesign()
     DesignManager* manager = DesignManager::instance();
     m_savedRespectProjectSettings = manager->respectProjectSaveSettings();
     manager->toggleRespectProjectSaveSettings(false);
-    if (!cloneInto(m_localized)) {
+    // The clone takes the details and the kinds asked for; files and folders
+    // come from the localization itself. It sets up no folder on disk: the
+    // localized design's only folder is the destination.
+    DesignCloneConfiguration configuration;
+    configuration.replaceFlags = DesignItems(ItemDetails);
+    if (m_fileOptions.testFlag(IDesign::IncludeVersionHistory))
+        configuration.replaceFlags |= ItemDetails | ItemVersionHistory | ItemPreviousVersionDesign;
+    if (m_fileOptions.testFlag(IDesign::IncludeProperties))
+        configuration.replaceFlags |= ItemProperties;
+    if (m_fileOptions.testFlag(IDesign::IncludeBuildConfigurations))
+        configuration.replaceFlags |= ItemBuildConfigurations;
+    if (!m_localized->clone(m_design, configuration, false)) {
         log(tr("Failed to clone design in order to create new design file during localization to "
                "path: ")
                 + m_destination + tr(". A design file will not be created."),
@@ -85,45 +94,6 @@ void DesignLocalizeRun::abandonLocalizedDesign()
     dropLocalizedDesign();
     m_fileOptions = IDesign::LocalizeDesignFileOptions();
     DesignManager::instance()->toggleRespectProjectSaveSettings(m_savedRespectProjectSettings);
-}
-
-// The part of a clone the localized design needs: the details always, the
-// properties and build configurations when asked for. Files and folders come
-// from the localization itself; the working folder is the destination.
-bool DesignLocalizeRun::cloneInto(IDesign* target) const
-{
-    target->setDesignAuthor(m_design->designAuthor());
-    target->setDesignDescription(m_design->designDescription());
-    target->setDateCreated(m_design->dateCreated());
-    target->setDateModified(m_design->dateModified());
-    target->setVersion(m_design->versionMajor(), m_design->versionMinor());
-    bool complete = true;
-    if (m_fileOptions.testFlag(IDesign::IncludeProperties)) {
-        for (DesignProperty* property : m_design->designProperties()) {
-            const QString name = property->objectName();
-            if (name == QLatin1String(kDesignFilePath))
-                continue;
-            if (target->containsDesignProperty(name)) {
-                target->setDesignPropertyValue(name, property->value());
-                continue;
-            }
-            QString error;
-            if (!target->addCopyOfDesignProperty(property, &error, false)) {
-                log(error, Logger::Error);
-                complete = false;
-            }
-        }
-    }
-    if (m_fileOptions.testFlag(IDesign::IncludeBuildConfigurations)) {
-        for (BuildConfiguration* configuration : m_design->buildConfigurations()) {
-            QString error;
-            if (!target->addCopyOfBuildConfiguration(configuration, &error)) {
-                log(error, Logger::Error);
-                complete = false;
-            }
-        }
-    }
-    return complete;
 }
 
 DesignLocalizeRun::Outcome DesignLocalizeRun::addNonExistingFolder(

@@ -71,6 +71,12 @@ private:
     QString folderTarget(DesignFolder* folder, const ItemChoices& choices, QString* error) const;
     QString fileTargetFolder(DesignFile* file, const ItemChoices& choices, QString* error) const;
     int askConflict(bool is_file, const QString& target) const;
+    static QString stagingPath(const QString& target);
+    bool finishOverwrite(AbstractDesignLinkedItem* item, const QString& staged,
+        const QString& target, bool copied, IDesign::LocalizeActions action, bool is_file);
+    QList<QPointer<AbstractDesignLinkedItem>> itemsInside(DesignFolder* folder) const;
+    void followIntoCopy(const QList<QPointer<AbstractDesignLinkedItem>>& items,
+        const QString& original, const QString& target);
     void repoint(AbstractDesignLinkedItem* item, const QString& target, bool is_file);
     void checkOldPath(AbstractDesignLinkedItem* item, const QString& original, bool is_file);
     void count(bool is_file, Outcome outcome, const QString& path);
@@ -81,7 +87,6 @@ private:
     // The localized design file (design_localizefile.cpp)
     void prepareLocalizedDesign();
     void abandonLocalizedDesign();
-    bool cloneInto(IDesign* target) const;
     Outcome addNonExistingFolder(DesignFolder* folder, const QString& target);
     void addLocalizedFolder(DesignFolder* folder, const QString& target, bool moved);
     void addNonExistingFile(DesignFile* file, const QString& target);

@@ -281,9 +281,10 @@ void Design::cloneDetails(Interfaces::IDesign* source, bool physical_folder, Cor
     DesignManager* manager = DesignManager::instance();
     const bool respect = manager->respectProjectSaveSettings();
     manager->toggleRespectProjectSaveSettings(false);
+    // A clone takes the source's folder as its path but never saves there:
+    // saving would put a second design file beside the source's own.
     if (!source->workingFolderPath().isEmpty())
-        setWorkingFolderPath(source->workingFolderPath(), physical_folder, UseFolderAsIs, true, physical_folder,
-                             nullptr);
+        setWorkingFolderPath(source->workingFolderPath(), physical_folder, UseFolderAsIs, true, false, nullptr);
     manager->toggleRespectProjectSaveSettings(respect);
     setDesignAuthor(source->designAuthor());
     setDesignDescription(source->designDescription());

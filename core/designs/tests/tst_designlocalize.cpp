@@ -63,6 +63,9 @@ private slots:
     void selectionAndExclusions();
     void overwriteNeverRemovesDesignItems();
     void sameTargetTwice();
+    void overwriteWaitsForCompleteCopy_data();
+    void overwriteWaitsForCompleteCopy();
+    void movedFolderTakesItsFiles();
 
 private:
     QString path(const QString& relative) const { return native(m_files->filePath(relative)); }
@@ -447,8 +450,8 @@ void tst_DesignLocalize::overwriteNeverRemovesDesignItems()
 
 void tst_DesignLocalize::sameTargetTwice()
 {
-    // Two outside files with one target: the later copy replaces the earlier
-    // one, which this run made.
+    // Two outside files with one target: the first fills it, and the second
+    // never replaces what this run put there.
     m_files->writeFile(QStringLiteral("ext2/out.vhd"), "second");
     QString error;
     QVERIFY2(m_design->addDesignFile(path(QStringLiteral("ext2/out.vhd")), QString(), &error),
@@ -456,10 +459,12 @@ void tst_DesignLocalize::sameTargetTwice()
     QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort, {},
         IDesign::UseNewPaths, IDesign::PlaceInRoot, IDesign::LocalizeCopy,
         IDesign::ConflictOverwrite));
-    QCOMPARE(counter(QStringLiteral("Failed Files")), 0);
-    QCOMPARE(counter(QStringLiteral("Successful Files")), 3);
+    QCOMPARE(counter(QStringLiteral("Failed Files")), 1);
+    QCOMPARE(counter(QStringLiteral("Successful Files")), 2);
     const QByteArray winner = readFile(path(QStringLiteral("dest/out.vhd")));
-    QVERIFY(winner == "second" || winner == "outside");
+    QCOMPARE(winner, QByteArray("outside"));
+    QCOMPARE(m_outside->actualFilePath(), path(QStringLiteral("dest/out.vhd")));
+    QVERIFY(filePaths().contains(path(QStringLiteral("ext2/out.vhd"))));
     QCOMPARE(readFile(path(QStringLiteral("ext2/out.vhd"))), QByteArray("second"));
 
     // Gathered into the working folder, a file of the design that lies at
@@ -474,7 +479,71 @@ void tst_DesignLocalize::sameTargetTwice()
         IDesign::UseOldPaths, IDesign::PlaceInRoot, IDesign::LocalizeCopy,
         IDesign::ConflictOverwrite));
     QCOMPARE(readFile(path(QStringLiteral("wf/mine.vhd"))), QByteArray("mine"));
-    QCOMPARE(counter(QStringLiteral("Failed Files")), 1);
+    QCOMPARE(counter(QStringLiteral("Failed Files")), 2);
+}
+
+// What stands at a folder's target is replaced only by a complete copy: with
+// an archiver that fails, the old target and the source stay as they were.
+void tst_DesignLocalize::overwriteWaitsForCompleteCopy_data()
+{
+    QTest::addColumn<QString>("archiver");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("copy, archiver fails") << "fail" << "Copy";
+    QTest::newRow("move, archiver fails") << "fail" << "Move";
+    QTest::newRow("copy, real archiver") << "real" << "Copy";
+    QTest::newRow("move, real archiver") << "real" << "Move";
+}
+
+void tst_DesignLocalize::overwriteWaitsForCompleteCopy()
+{
+    QFETCH(QString, archiver);
+    QFETCH(QString, mode);
+    const bool works = archiver == QLatin1String("real");
+    QVERIFY(!TestSupport::installStandInProgram(QStringLiteral("7za"),
+        works ? QByteArray("#!/bin/sh\nexec /usr/bin/7za \"$@\"\n")
+              : QByteArray("#!/bin/sh\necho broken >&2\nexit 2\n"))
+                 .isEmpty());
+    m_files->writeFile(QStringLiteral("dest/docs/old.txt"), "old");
+    m_files->writeFile(QStringLiteral("dest/keep.txt"), "keep");
+    Core::ObjectManager::setSharedProperty(m_folder, QStringLiteral("Localize Mode"), mode);
+    QVERIFY(m_design->localizeDesign(path(QStringLiteral("dest")), IDesign::ExistingFolderUseAsIs,
+        QString(), {}, ItemFolders, IDesign::LocalizeCopy, IDesign::ConflictOverwrite,
+        IDesign::UseOldPaths, IDesign::PlaceInRoot));
+
+    QCOMPARE(readFile(path(QStringLiteral("dest/keep.txt"))), QByteArray("keep"));
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("dest/docs/old.txt"))), !works);
+    QCOMPARE(readFile(path(QStringLiteral("dest/docs/readme.txt"))),
+        works ? QByteArray("docs") : QByteArray());
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("ext/docs/readme.txt"))),
+        !works || mode == QLatin1String("Copy"));
+    QCOMPARE(counter(QStringLiteral("Failed Folders")), works ? 0 : 1);
+    QCOMPARE(QDir(path(QStringLiteral("dest"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList({ "docs", "keep.txt" }));
+    // The item refers to where its content is.
+    QVERIFY(QFileInfo::exists(m_folder->actualFilePath() + QStringLiteral("/readme.txt")));
+}
+
+// The design's files inside a moved folder follow it into the copy instead
+// of pointing at the removed source.
+void tst_DesignLocalize::movedFolderTakesItsFiles()
+{
+    QVERIFY(!TestSupport::installStandInProgram(
+        QStringLiteral("7za"), QByteArray("#!/bin/sh\nexec /usr/bin/7za \"$@\"\n"))
+                 .isEmpty());
+    m_files->writeFile(QStringLiteral("ext/docs/sub/note.txt"), "note");
+    QString error;
+    DesignFile* note = m_design->addDesignFile(
+        path(QStringLiteral("ext/docs/sub/note.txt")), QString(), &error);
+    QVERIFY2(note, qPrintable(error));
+    Core::ObjectManager::setSharedProperty(m_folder, QStringLiteral("Localize Mode"), QStringLiteral("Move"));
+    Core::ObjectManager::setSharedProperty(note, QStringLiteral("Localize Me"), false);
+    QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort, {},
+        IDesign::UseOldPaths, IDesign::PlaceInRoot));
+
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("ext/docs"))));
+    QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("dest/docs")));
+    QCOMPARE(note->actualFilePath(), path(QStringLiteral("dest/docs/sub/note.txt")));
+    QCOMPARE(readFile(note->actualFilePath()), QByteArray("note"));
 }
 
 QTEST_MAIN(tst_DesignLocalize)

@@ -203,6 +203,11 @@ void tst_LocalizedArchive::localizedDesignFileReadsBack()
     QVERIFY(design);
     const QString destination
         = QDir::toNativeSeparators(m_folder->filePath(QStringLiteral("gathered")));
+    QString error;
+    QVERIFY2(design->saveDesign(&error), qPrintable(error));
+    const QString own_file = m_folder->filePath(QStringLiteral("work/filter.tvd.xml"));
+    const QByteArray own = TestSupport::readFile(own_file);
+    QVERIFY(!own.isEmpty());
     // Only the design file request: details and items, no properties.
     QVERIFY(design->localizeDesign(destination, IDesign::ExistingFolderAbort, QString(),
         IDesign::CreateDesignFile, TervalonCore::ItemFiles | TervalonCore::ItemFolders,
@@ -220,6 +225,11 @@ void tst_LocalizedArchive::localizedDesignFileReadsBack()
     QVERIFY(!read->getDesignPropertyValue(QStringLiteral("Clock Rate")).isValid());
     QCOMPARE(read->designFolderCount(), 1);
     QVERIFY(read->designFolders().first()->actualFilePath().startsWith(destination));
+    // The clone behind the new design file never saved into the design's folder.
+    QCOMPARE(TestSupport::readFile(own_file), own);
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("work")))
+                 .entryList(QStringList(QStringLiteral("*.tvd.xml")), QDir::Files),
+        QStringList(QStringLiteral("filter.tvd.xml")));
 }
 
 void tst_LocalizedArchive::designFileOptions_data()
