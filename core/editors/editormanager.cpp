@@ -126,6 +126,15 @@ EditorManager::EditorManager(QObject* parent) : QObject(parent), d(new EditorMan
     setObjectName(QStringLiteral("Editor Manager"));
     MimeTypeViewer::setDefaultEditorNameProvider(
         [this](const QString& mime_type_name) { return defaultEditorNameForMimeTypeName(mime_type_name); });
+    // The default editor of the file's type, registered in the Editing mode
+    // without switching to it; a file no provider can edit opens outside.
+    MimeTypeViewer::setFileEditorOpener([this](const QString& path, QString* error_msg) {
+        QString error;
+        createEditorForPath(path, &error, QString(), true, false);
+        if (error_msg)
+            *error_msg = error;
+        return error.isEmpty();
+    });
     d->editors = new OpenEditorsObserver;
     // Editors are listed by name; two files of one name may be open.
     if (CoreGui::NamingPolicyFilter* naming = d->editors->enableNamingControl(0, 0))

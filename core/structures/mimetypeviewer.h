@@ -2,46 +2,62 @@
 
 #include "tervaloncore_global.h"
 
+#include <mimetypes/mimetype.h>
+
+#include <QModelIndex>
 #include <QWidget>
 
 #include <functional>
 
-class QLineEdit;
-class QPushButton;
-class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
+
+namespace Ui {
+class MimeTypeViewer;
+}
+
+namespace CoreGui {
+class SearchBoxWidget;
+}
 
 namespace TervalonCore {
 
-// A sortable, searchable table of every mime type of the shared mime
-// database: name, description and suffixes, optionally the editor that opens
-// each type by default.
+class MimeTypeModel;
+struct MimeTypeViewerData;
+
+// Every mime type of the shared mime database as a sortable table searched
+// on one column at a time; optionally with the details of the clicked type,
+// a button that opens the workbench's own mime-types file for editing, and
+// the editor that opens each type by default. Rows can be dragged onto a
+// structure's nodes.
 class TERVALONCORE_EXPORT MimeTypeViewer : public QWidget
 {
     Q_OBJECT
 
 public:
-    MimeTypeViewer(bool show_add_custom_type, bool show_default_editor, bool show_details, QWidget* parent = nullptr);
+    MimeTypeViewer(bool show_add_custom_type, bool show_default_editor, bool show_details,
+                   QWidget* parent = nullptr);
+    ~MimeTypeViewer() override;
 
-    // Who names the default editor of a mime type (the editor manager).
+    // Editor hosting registers who names a type's default editor and who
+    // opens a file in an editor; the structures know nothing of editors.
     static void setDefaultEditorNameProvider(const std::function<QString(const QString&)>& provider);
+    static void setFileEditorOpener(const std::function<bool(const QString&, QString*)>& opener);
+    static QString defaultEditorName(const QString& mime_type_name);
 
-    QTableView* tableView() const { return m_table; }
-    QLineEdit* searchField() const { return m_search; }
-    QPushButton* addCustomTypeButton() const { return m_add; }
-    void refresh();
+    void setMimeType(const MimeTypes::MimeType& mime_type);
 
-signals:
-    void mimeTypeClicked(const QString& name);
+    QTableView* tableView() const;
+    CoreGui::SearchBoxWidget* searchBox() const;
+    MimeTypeModel* model() const;
+
+private slots:
+    void handleSearchOptionsChanged();
+    void handleSelectedObjectsChanged(const QModelIndex& index);
+    void on_btnAddType_clicked();
 
 private:
-    bool m_showDefaultEditor;
-    QLineEdit* m_search;
-    QPushButton* m_add;
-    QTableView* m_table;
-    QStandardItemModel* m_model;
-    QSortFilterProxyModel* m_proxy;
+    Ui::MimeTypeViewer* ui;
+    MimeTypeViewerData* d;
 };
 
 } // namespace TervalonCore
