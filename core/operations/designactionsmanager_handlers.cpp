@@ -5,6 +5,7 @@
 #include <creation/exportdesigndialog.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <operations/syncerwidget.h>
 #include <versioning/designcomparisonwidget.h>
 #include <views/designpropertieswidget.h>
 #include <views/designvalidationwidget.h>
@@ -174,8 +175,14 @@ void DesignActionsManager::handleActionValidateDesign()
 
 void DesignActionsManager::actionDesignSync()
 {
-    if (hasLiveDesign())
-        reportUnavailable(tr("Syncing a design"));
+    if (!hasLiveDesign())
+        return;
+    Interfaces::IDesign* design = m_activeDesign;
+    showDocked(m_syncerWidgets, [design] {
+        auto* dialog = new SyncerWidget;
+        dialog->setDesign(design, DesignSyncParameters());
+        return dialog;
+    });
 }
 
 void DesignActionsManager::handleActionCleanDesign()

@@ -8,8 +8,8 @@
 namespace TervalonCore {
 
 // A request to sync a design with a folder on disk: which folder, how deep,
-// whether to ask, and, once worked out, the references whose files are gone
-// and the files the design does not know yet.
+// whether to ask, and, once evaluated, the references whose files are gone
+// and the files the design does not reference yet.
 struct TERVALONCORE_EXPORT DesignSyncParameters
 {
     DesignSyncParameters() = default;
@@ -17,9 +17,9 @@ struct TERVALONCORE_EXPORT DesignSyncParameters
         : syncPath(other.syncPath)
         , deepSync(other.deepSync)
         , silent(other.silent)
-        , nonExistingReferences(other.nonExistingReferences)
-        , untrackedFiles(other.untrackedFiles)
-        , itemsDetermined(other.itemsDetermined)
+        , referencesToRemove(other.referencesToRemove)
+        , filesToAdd(other.filesToAdd)
+        , itemsEvaluated(other.itemsEvaluated)
         , caseSensitivity(other.caseSensitivity)
     {
     }
@@ -27,14 +27,16 @@ struct TERVALONCORE_EXPORT DesignSyncParameters
 
     // Empty: the design's working folder.
     QString syncPath;
-    // The folder and all folders below it; false: the folder itself only.
+    // Untracked files in the folder and all folders below it; false: the
+    // folder itself only. Missing references are looked for at every depth.
     bool deepSync = true;
     // No confirmation and no message boxes.
     bool silent = false;
-    QStringList nonExistingReferences;
-    QStringList untrackedFiles;
-    // The two lists above have been worked out; false lets the sync do it.
-    bool itemsDetermined = false;
+    // Sorted, native separators.
+    QStringList referencesToRemove;
+    QStringList filesToAdd;
+    // The two lists above hold an evaluation; false lets the sync make one.
+    bool itemsEvaluated = false;
     Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive;
 };
 

@@ -58,6 +58,8 @@ public:
     void updateModelsForPerformance(int mode);
     QString currentNodeWorkingFolder() const;
     bool currentNodeWorkingFolderExists() const;
+    // Opens the sync dialog on the current node's working folder.
+    void syncWorkingFolder(bool deep);
 
     // The view's command for a command id ("SelectedDesignItem.Rename"), or null.
     QAction* commandAction(const QString& id) const;

@@ -34,7 +34,6 @@ namespace TervalonCore {
 namespace {
 
 // What the view cannot offer until the subsystems behind it exist.
-const char s_noSync[] = "Syncing with the working folder is not available in this build.";
 const char s_noAddItems[] = "Adding files from the working folder is not available in this build.";
 
 bool hasRelativeToFolder(const CoreGui::TreeFileItem* item)
@@ -127,13 +126,11 @@ void DesignItemsWidget::updateContextMenu()
         d->contextMenu->addSeparator();
         d->contextMenu->addActions(
             {d->actionAddWorkingFolderMissingManual, d->actionSyncWorkingFolder, d->actionSyncWorkingFolderDeep});
-        // The sync panel and the add-items window are not part of this
-        // build: the entries show what is missing instead of doing nothing.
-        for (QAction* action : {d->actionSyncWorkingFolder, d->actionSyncWorkingFolderDeep}) {
-            action->setEnabled(false);
-            action->setStatusTip(tr(s_noSync));
-            action->setToolTip(tr(s_noSync));
-        }
+        const bool folder_exists = currentNodeWorkingFolderExists();
+        d->actionSyncWorkingFolder->setEnabled(folder_exists);
+        d->actionSyncWorkingFolderDeep->setEnabled(folder_exists);
+        // The add-items window is not part of this build: the entry shows
+        // what is missing instead of doing nothing.
         d->actionAddWorkingFolderMissingManual->setEnabled(false);
         d->actionAddWorkingFolderMissingManual->setStatusTip(tr(s_noAddItems));
         d->actionAddWorkingFolderMissingManual->setToolTip(tr(s_noAddItems));

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace TervalonCore {
 
+class SyncerWidget;
+
 // The state of an items view.
 struct DesignItemsWidgetData
 {
@@ -71,7 +73,8 @@ struct DesignItemsWidgetData
     bool readOnly = false;
     bool readOnlyLocked = false;
     QString designWidgetName;
-    QPointer<QWidget> syncerWidget;
+    // The sync dialog this view opened, while it is open.
+    QPointer<SyncerWidget> syncerWidget;
 };
 
 } // namespace TervalonCore

@@ -3,7 +3,10 @@
 #include "designitemswidget.h"
 #include "designitemswidget_p.h"
 
+#include <appcore/extensionwidgetparameters.h>
+#include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
+#include <operations/syncerwidget.h>
 #include <items/designnode.h>
 #include <structures/designstructure.h>
 
@@ -80,21 +83,50 @@ void DesignItemsWidget::handleActionOpenWorkingFolder()
             QStringLiteral("Failed to open node's newly created working folder directoy: %1").arg(path));
 }
 
-// The sync panel is not part of this build: the commands stay disabled in the
-// menu, and a trigger from elsewhere answers with what is missing.
-void DesignItemsWidget::handleActionSyncWorkingFolder()
+void DesignItemsWidget::syncWorkingFolder(bool deep)
 {
     if (!d->currentNode || !isBound() || !d->design->designStructure())
         return;
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("Cannot sync node \"%1\": syncing with the working folder is not available in this build.")
-            .arg(d->currentNode->objectName()));
+    const QString path = currentNodeWorkingFolder();
+    if (!currentNodeWorkingFolderExists()) {
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = QStringLiteral("Sync Target Directory Does Not Exist");
+        question.text = QStringLiteral("A working folder directoy for node \"%1\" does not exist yet.<br><br>You can "
+                                       "only sync to existing directories.")
+                            .arg(d->currentNode->objectName());
+        question.buttons = QMessageBox::Ok;
+        Core::Questions::ask(question);
+        return;
+    }
+    if (d->syncerWidget) {
+        d->syncerWidget->setDoDeepSync(deep);
+        TervalonManager::instance()->showExtensionWidget(d->syncerWidget->windowTitle());
+        return;
+    }
+    DesignSyncParameters params;
+    params.syncPath = path;
+    params.deepSync = deep;
+    d->syncerWidget = new SyncerWidget;
+    d->syncerWidget->setAttribute(Qt::WA_DeleteOnClose, true);
+    d->syncerWidget->setAttribute(Qt::WA_QuitOnClose, false);
+    d->syncerWidget->setDesign(d->design, params);
+    // The dialog goes with its design.
+    connect(d->design->objectBase(), &QObject::destroyed, d->syncerWidget.data(), &QObject::deleteLater);
+    ExtensionWidgetParameters parameters(d->design->designId(QStringLiteral(".")), d->syncerWidget.data(),
+                                         ExtensionWidgetParameters::Right,
+                                         TervalonManager::instance()->designBasedExtensionModes());
+    TervalonManager::instance()->addExtensionWidget(parameters);
+}
+
+void DesignItemsWidget::handleActionSyncWorkingFolder()
+{
+    syncWorkingFolder(false);
 }
 
 void DesignItemsWidget::handleActionSyncWorkingFolderDeep()
 {
-    handleActionSyncWorkingFolder();
+    syncWorkingFolder(true);
 }
 
 void DesignItemsWidget::handleActionAddWorkingFolderMissingManual()

@@ -67,6 +67,7 @@ private slots:
     void enablingByState();
     void saveRules();
     void saveAllGoesOnAfterAFailure();
+    void oneDockedDialogPerDesign_data();
     void oneDockedDialogPerDesign();
     void closeAsksWhenChangesWouldBeLost();
     void parserActions();
@@ -179,7 +180,7 @@ void tst_DesignMenu::enablingByState_data()
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QStringList>("disabled");
     const QStringList always{"Design.Compare", "Design.Validate", "Design.Close"};
-    const QStringList writable{"Design.Export"};
+    const QStringList writable{"Design.Export", "Design.Sync"};
     const QStringList never{"Design.Save", "VersionControl.Design.Add", "VersionControl.Design.Init",
                             "VersionControl.Design.Update", "VersionControl.Design.Status"};
     QTest::newRow("idle") << false << false << always + writable << never;
@@ -251,20 +252,28 @@ void tst_DesignMenu::saveAllGoesOnAfterAFailure()
         "All open designs did not save successfully. Please review the session log for more details."));
 }
 
+void tst_DesignMenu::oneDockedDialogPerDesign_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("validate") << QStringLiteral("Design.Validate");
+    QTest::newRow("sync") << QStringLiteral("Design.Sync");
+}
+
 void tst_DesignMenu::oneDockedDialogPerDesign()
 {
+    QFETCH(QString, command);
     FakeDesign* a = open("A");
     FakeDesign* b = open("B");
     manager()->updateMenuFromActiveDesign(a);
-    act("Design.Validate")->trigger();
-    QPointer<QWidget> first = manager()->dockedDialog("Design.Validate", a);
+    act(command)->trigger();
+    QPointer<QWidget> first = manager()->dockedDialog(command, a);
     QVERIFY(first);
-    act("Design.Validate")->trigger();
-    QCOMPARE(manager()->dockedDialog("Design.Validate", a), first.data());
+    act(command)->trigger();
+    QCOMPARE(manager()->dockedDialog(command, a), first.data());
 
     manager()->updateMenuFromActiveDesign(b);
-    act("Design.Validate")->trigger();
-    QPointer<QWidget> second = manager()->dockedDialog("Design.Validate", b);
+    act(command)->trigger();
+    QPointer<QWidget> second = manager()->dockedDialog(command, b);
     QVERIFY(second);
     QVERIFY(second != first);
 

@@ -7,18 +7,23 @@
 #include <views/designiteminfowidget.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
+#include <views/fileselectionwidget.h>
+#include <operations/syncerwidget.h>
 
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/observertreemodel.h>
 #include <corvexagui/searchboxwidget.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/toolrunner.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QToolBar>
 #include <QTreeView>
+#include <QLineEdit>
+#include <QRadioButton>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -320,6 +325,12 @@ void tst_DesignItemsWidget::nodeWorkingFolder()
     const QString expected = m_design->path(QStringLiteral("wf/other"));
     QCOMPARE(view()->currentNodeWorkingFolder(), expected);
     QVERIFY(!view()->currentNodeWorkingFolderExists());
+    {
+        // Only existing folders are synced.
+        TestSupport::ScriptedAnswers answers;
+        view()->handleActionSyncWorkingFolder();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Sync Target Directory Does Not Exist")});
+    }
     UrlCatcher urls;
     Logged logged;
     {
@@ -338,9 +349,27 @@ void tst_DesignItemsWidget::nodeWorkingFolder()
     QVERIFY(QFileInfo(expected).isDir());
     QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(expected)});
     QVERIFY(logged.contains(QStringLiteral("Successfully opened node's newly created working folder directory: ")));
-    // Without the sync panel the commands answer with what is missing.
+
+    // Sync opens one dialog on the node's folder; the deep command brings
+    // the same dialog back with deep sync chosen.
+    TestSupport::writeFileAt(expected + QStringLiteral("/new.notes"), "x");
     view()->handleActionSyncWorkingFolder();
-    QVERIFY(logged.contains(QStringLiteral("not available in this build")));
+    QList<SyncerWidget*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<SyncerWidget*>(widget))
+            dialogs << dialog;
+    }
+    QCOMPARE(dialogs.size(), 1);
+    QPointer<SyncerWidget> dialog = dialogs.first();
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("txtSyncToDirectory"))->text(), expected);
+    QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("radioSyncShallow"))->isChecked());
+    QCOMPARE(dialog->findChild<FileSelectionWidget*>()->getPaths(false),
+             QStringList{m_design->path(QStringLiteral("wf/other/new.notes"))});
+    view()->handleActionSyncWorkingFolderDeep();
+    QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("radioSyncDeep"))->isChecked());
+    // The dialog goes with its design.
+    m_design->design.reset();
+    QTRY_VERIFY(!dialog);
 }
 
 void tst_DesignItemsWidget::openingGoesToTheDesktop()
