@@ -83,13 +83,9 @@ bool Design::isReadOnly() const
 {
     if (d->forcedReadOnly)
         return true;
-    // Version-control based locking applies only to designs that version
-    // control manages and that do not override the lock.
-    if (!d->locker || !d->locker->isDesignVcsManaged() || d->locker->lockOverride())
-        return false;
-    bool ok = false;
-    const bool has_lock = d->locker->vcsHasDesignLock(&ok);
-    return ok && !has_lock;
+    // With design locking through version control, a managed design may only
+    // change while the current user holds its lock.
+    return d->locker && d->locker->isDesignLockedAgainstChanges();
 }
 
 void Design::handleVcsLockStateChanged(bool has_lock)

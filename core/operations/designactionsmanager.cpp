@@ -8,6 +8,7 @@
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
 #include <corvexacore/observer.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
@@ -151,7 +152,10 @@ DesignActionsManager::DesignActionsManager(QObject* parent)
     }
 }
 
-DesignActionsManager::~DesignActionsManager() = default;
+DesignActionsManager::~DesignActionsManager()
+{
+    delete m_vcsTask.data();
+}
 
 QAction* DesignActionsManager::makeAction(const QString& id, const QString& text, const char* icon,
                                           void (DesignActionsManager::*slot)(), const QList<int>& context,
@@ -223,6 +227,7 @@ void DesignActionsManager::updateMenuFromActiveDesign(Interfaces::IDesign* desig
             m_designMenu->menu()->setTitle(tr("Design"));
         }
         refreshSaveAction();
+        queryVcs();
         return;
     }
     m_activeDesign = design;
@@ -261,11 +266,7 @@ void DesignActionsManager::refreshActions()
                            "Design.Sync"})
         enable(id, !busy && !read_only);
     m_buildAction->setEnabled(!busy && !read_only);
-    enable("VersionControl.Design.Add", m_managingVcs && !busy && !read_only);
-    enable("VersionControl.Design.Update", m_managingVcs && !busy && !read_only);
-    // A design without a repository can only be given one while it may change.
-    enable("VersionControl.Design.Init", !m_repositoryCreators.isEmpty() && !busy && !read_only);
-    enable("VersionControl.Design.Status", m_managingVcs != nullptr);
+    refreshVcsActions();
     refreshSaveAction();
 
     CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();

@@ -16,6 +16,13 @@
 class QAction;
 class QLineEdit;
 
+namespace Core {
+class Task;
+namespace Interfaces {
+class ITask;
+}
+} // namespace Core
+
 namespace TervalonCore {
 
 namespace Interfaces {
@@ -82,6 +89,7 @@ public slots:
 private slots:
     void refreshActions();
     void refreshSaveAction();
+    void handleVcsManagesPathsRequestCompleted(const QStringList& paths, const QString& requestor_name);
 
 private:
     struct DockedDialogs
@@ -114,12 +122,18 @@ private:
     DockedDialogs m_validationWidgets;
     DockedDialogs m_syncerWidgets;
     void runVcsTextOperation(bool diff);
-    void showText(const QString& title, const QString& text);
+    void refreshVcsActions();
+    QString vcsRequestorName() const;
+    Core::Interfaces::ITask* vcsTask(Interfaces::IVersionControlSystem* system, bool docked);
+    void forceShowVcsTaskLog();
+    void vcsDesignAdded(Interfaces::IVersionControlSystem* system);
 
     Interfaces::IVersionControlSystem* m_managingVcs = nullptr;
     bool m_workingFolderManaged = false;
     bool m_parentFolderManaged = false;
     QList<Interfaces::IVersionControlSystem*> m_repositoryCreators;
+    int m_vcsQueryGeneration = 0;
+    QPointer<Core::Task> m_vcsTask;
     QPointer<QLineEdit> m_replacementPathEdit1;
     QPointer<QLineEdit> m_replacementPathEdit2;
 };

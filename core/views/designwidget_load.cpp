@@ -7,6 +7,11 @@
 #include "ui_designwidget.h"
 
 #include <interfaces/idesign.h>
+#include <interfaces/iversioncontrolsystem.h>
+#include <operations/locker.h>
+#include <versioncontrol/vcsmanager.h>
+
+#include <corvexacore/questions.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/sharedproperty.h>
@@ -24,22 +29,79 @@ void DesignWidget::refreshVcsControlState()
 {
     if (!hasDesign())
         return;
-    // Design locking goes through the design's version-control locker, which
-    // is not part of the workbench yet: the controls stay hidden.
-    ui->widgetVcsLockDetails->hide();
+    Locker* locker = d->design->designLocker();
+    if (!locker || !VcsManager::instance()->doVcsBasedDesignLocking() || !locker->isDesignVcsManaged()
+        || !locker->isDesignVcsLockingSupported()) {
+        ui->widgetVcsLockDetails->hide();
+        return;
+    }
+    bool ok = false;
+    QString owner;
+    const bool ours = locker->vcsHasDesignLock(&ok, nullptr, &owner);
+    ui->btnVcsLockButton->setToolTip(locker->vcsDesignLockDetailedMessage());
+    if (ok) {
+        ui->btnVcsLockButton->setIcon(QIcon(ours ? QStringLiteral(":/corvexa/coregui/icons/read_only_16x16.png")
+                                                 : QStringLiteral(":/corvexa/coregui/icons/locked_16x16.png")));
+        ui->btnVcsLockButton->setText(locker->vcsDesignLockActionMessage());
+    } else {
+        ui->btnVcsLockButton->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/locked_16x16.png")));
+    }
+    ui->btnVcsLockButton->setEnabled(true);
+    ui->widgetVcsLockDetails->show();
 }
 
 void DesignWidget::on_btnVcsLockButton_clicked()
 {
     if (!hasDesign())
         return;
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("Design locking needs the version-control locker, which this workbench does not include yet."));
+    Locker* locker = d->design->designLocker();
+    if (!locker)
+        return;
+    bool ok = false;
+    QString owner;
+    const bool ours = locker->vcsHasDesignLock(&ok, nullptr, &owner);
+    if (!ok)
+        return;
+    const QString vcs_name = locker->currentVcs() ? locker->currentVcs()->name() : tr("Unknown Vcs");
+    const QString design_name = d->design->designName();
+    QString error;
+    QString title;
+    QString text;
+    if (ours) {
+        if (!locker->vcsReleaseDesignLock(&error)) {
+            title = tr("Release Lock Failed");
+            text = tr("Failed to release %1 lock on design %2");
+        }
+    } else if (!owner.isEmpty()) {
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = tr("Break Lock?");
+        question.text = tr("You are about to break someone else's lock.");
+        question.informativeText = tr("Are you sure you want to do this?");
+        question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
+        question.defaultButton = QMessageBox::Cancel;
+        if (Core::Questions::ask(question).button != QMessageBox::Yes)
+            return;
+        if (!locker->vcsGetDesignLock(&error, true)) {
+            title = tr("Break & Get Lock Failed");
+            text = tr("Failed to break and get %1 lock on design %2");
+        }
+    } else if (!locker->vcsGetDesignLock(&error, false)) {
+        title = tr("Get Lock Failed");
+        text = tr("Failed to get %1 lock on design %2");
+    }
+    if (title.isEmpty())
+        return;
+    Core::Questions::critical(nullptr, title, text.arg(vcs_name, design_name),
+                              error.isEmpty() ? QString() : tr("Error: ") + error);
 }
 
 void DesignWidget::on_btnVcsRefreshButton_clicked()
 {
+    if (!hasDesign())
+        return;
+    if (Locker* locker = d->design->designLocker())
+        locker->refreshVcsInformation();
     refreshVcsControlState();
 }
 
