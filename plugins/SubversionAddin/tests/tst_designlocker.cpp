@@ -52,6 +52,7 @@ private slots:
     void getAndReleaseOwnLock();
     void foreignLockIsStolenWithForce();
     void failedQueryKeepsTheDesignReadOnly();
+    void refusedReleaseShowsTheBox();
 
 private:
     Locker* locker() const { return m_design->designLocker(); }
@@ -267,6 +268,26 @@ void tst_DesignLocker::failedQueryKeepsTheDesignReadOnly()
     QVERIFY(locker()->vcsHasDesignLock(&ok));
     QVERIFY(ok);
     QVERIFY(!m_design->isReadOnly());
+}
+
+void tst_DesignLocker::refusedReleaseShowsTheBox()
+{
+    QVERIFY(locker()->vcsGetDesignLock(nullptr, false));
+    DesignWidget view(false, nullptr);
+    view.initialize();
+    view.setDesign(m_design.get());
+    auto* button = view.findChild<QPushButton*>(QStringLiteral("btnVcsLockButton"));
+    QCOMPARE(button->text(), QStringLiteral("Release Lock"));
+    QVERIFY(TestSupport::writeFileAt(m_failFlag, "x"));
+    TestSupport::ScriptedAnswers answers;
+    button->click();
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Release Lock Failed")});
+    const Core::Question box = answers.records().first().question;
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, QStringLiteral("Failed to release Subversion lock on design Top"));
+    // svn said nothing: no error line.
+    QVERIFY(box.informativeText.isEmpty());
+    QVERIFY(QFile::remove(m_failFlag));
 }
 
 QTEST_MAIN(tst_DesignLocker)

@@ -237,6 +237,23 @@ void tst_DesignVcs::parentWorkingCopyOffersAddWithItsRoot()
     QCOMPARE(act("VersionControl.Design.Add")->text(), QStringLiteral("Add Design To Repository:   ") + m_url);
     QVERIFY(!act("VersionControl.Design.Init")->isVisible());
     QVERIFY(!act("VersionControl.Design.Log")->isEnabled());
+
+    // Without its design file the design cannot be added: the box says so.
+    {
+        TestSupport::ScriptedAnswers answers;
+        act("VersionControl.Design.Add")->trigger();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Add Operation Failed")});
+    }
+    QVERIFY(!manager()->dockedDialog(QStringLiteral("VersionControl.Design.Status"), design));
+
+    // Added, the design's folder is a working copy: its status dialog opens
+    // and the menu offers the working copy's commands.
+    QVERIFY(TestSupport::writeFileAt(m_wc + QStringLiteral("/unversioned/Loose.tvd.xml"), "<design/>\n"));
+    act("VersionControl.Design.Add")->trigger();
+    QVERIFY(manager()->dockedDialog(QStringLiteral("VersionControl.Design.Status"), design));
+    QVERIFY(!act("VersionControl.Design.Add")->isVisible());
+    QTRY_VERIFY(act("VersionControl.Design.Log")->isEnabled());
+    QCOMPARE(vcsMenu()->title(), QStringLiteral("Subversion"));
 }
 
 void tst_DesignVcs::repositoryMakersOfOneNameAreOneChoice()
@@ -253,6 +270,10 @@ void tst_DesignVcs::repositoryMakersOfOneNameAreOneChoice()
     QCOMPARE(answers.records().size(), 1);
     QCOMPARE(answers.records().first().question.title, QStringLiteral("Init Repositiory"));
     QCOMPARE(answers.records().first().question.items, QStringList{QStringLiteral("Maker")});
+    // The chosen system fails: the box says so.
+    answers.answerText(QStringLiteral("Maker"));
+    act("VersionControl.Design.Init")->trigger();
+    QCOMPARE(answers.askedTitles(), (QStringList{"Init Repositiory", "Init Repositiory", "Init Operation Failed"}));
 
     // A read-only design is given no repository.
     design->readOnly = true;
