@@ -11,6 +11,7 @@
 #include <logging/logger.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace TervalonCore {
@@ -22,6 +23,7 @@ namespace {
 
 const char kDesignFilePathProperty[] = "Design Component File Path";
 const char kOwnLock[] = "You";
+const qint64 kNoVcsAnswerLifetime = 3000; // ms
 
 } // namespace
 
@@ -40,6 +42,9 @@ struct LockerData
     Interfaces::IDesign* design;
     QPointer<QObject> designObject;
     mutable IVersionControlSystem* vcs = nullptr;
+    // When a look-up last found no system: asking spawns a process, and the
+    // read-only state is asked for many times in a row.
+    mutable QElapsedTimer noVcsSince;
     bool lockOverride = false;
     LockState lockState = NotQueried;
     bool locked = false;
@@ -88,12 +93,17 @@ bool Locker::hasDesign() const
     return d->design && d->designObject;
 }
 
-// A design outside version control is asked about again next time: it may
-// have been added to a repository since.
+// A design outside version control is asked about again a little later or
+// after a refresh: it may have been added to a repository since.
 IVersionControlSystem* Locker::lookUpVcs() const
 {
-    if (!d->vcs)
-        d->vcs = VcsManager::instance()->versionControlSystemForPath(d->design->workingFolderPath());
+    if (d->vcs || (d->noVcsSince.isValid() && d->noVcsSince.elapsed() < kNoVcsAnswerLifetime))
+        return d->vcs;
+    d->vcs = VcsManager::instance()->versionControlSystemForPath(d->design->workingFolderPath());
+    if (d->vcs)
+        d->noVcsSince.invalidate();
+    else
+        d->noVcsSince.start();
     return d->vcs;
 }
 
@@ -310,6 +320,7 @@ void Locker::refreshVcsInformation()
     d->lockOwner.clear();
     d->lockDate.clear();
     d->vcs = nullptr;
+    d->noVcsSince.invalidate();
     if (!hasDesign())
         return;
     QObject* object = d->designObject;
@@ -319,7 +330,7 @@ void Locker::refreshVcsInformation()
             SLOT(handleDesignPropertyValueChanged(QString)), Qt::UniqueConnection);
     if (!d->design->workingFolderPathExists())
         return;
-    d->vcs = VcsManager::instance()->versionControlSystemForPath(d->design->workingFolderPath());
+    lookUpVcs();
     bool ok = false;
     const bool ours = vcsHasDesignLock(&ok);
     emit vcsLockStateChanged(ok && ours);
