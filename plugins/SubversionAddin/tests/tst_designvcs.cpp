@@ -220,7 +220,19 @@ void tst_DesignVcs::workingCopyAnswersOnTheWorkerThread()
     QVERIFY(log->document()->editorData().contains("first"));
     EditorManager::instance()->editingModeCloseAllEditors();
 
+    // So does the diff of a changed file.
+    QVERIFY(TestSupport::writeFileAt(m_wc + QStringLiteral("/top/top.vhd"), "entity changed is end;\n"));
+    // Log rebinds the menu: its commands come back with the answer.
+    QTRY_VERIFY(act("VersionControl.Design.Diff")->isEnabled());
+    act("VersionControl.Design.Diff")->trigger();
+    Interfaces::IEditor* diff = EditorManager::instance()->editingModeActiveEditor();
+    QVERIFY(diff);
+    QCOMPARE(diff->displayName(), QStringLiteral("diff:") + design->designId());
+    QVERIFY(diff->document()->editorData().contains("+entity changed is end;"));
+    EditorManager::instance()->editingModeCloseAllEditors();
+
     // Update runs in the version-control task, docked or not.
+    QTRY_VERIFY(act("VersionControl.Design.Update")->isEnabled());
     act("VersionControl.Design.Update")->trigger();
     QVERIFY(!design->busy);
 }
