@@ -5,6 +5,7 @@
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
@@ -69,7 +70,54 @@ private:
     bool m_kept;
 };
 
+// The folder a removal of path is confined to: the working folder or the
+// cleanup path, whichever holds it as a whole; empty when neither does.
+QString removalRoot(const QString& path, const QString& working_folder, const QString& cleanup_path)
+{
+    for (const QString& root : {working_folder, cleanup_path}) {
+        if (!root.isEmpty() && Core::GuardedRemoval::refusalReason(path, root).isEmpty())
+            return root;
+    }
+    return QString();
+}
+
+// An item the user chose to delete outside those folders takes nothing but
+// itself along: a folder stays inside itself, a file inside its own folder.
+QString ownRoot(const AbstractDesignLinkedItem* item)
+{
+    const QString path = item->actualFilePath();
+    if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
+        return path;
+    return Core::GuardedRemoval::physicalPath(path, false).section(QLatin1Char('/'), 0, -2);
+}
+
+bool confirmOutside(const Interfaces::IDesign* design, const QString& path)
+{
+    return Core::Questions::question(
+               nullptr, Cleaner::tr("Delete Item Outside Working Folder"),
+               Cleaner::tr("\"%1\" lies outside the working folder of design \"%2\".").arg(path, design->designName()),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+               Cleaner::tr("Do you want to delete it from your hard drive as well? With No it stays in the design "
+                           "and on disk."))
+           == QMessageBox::Yes;
+}
+
+DesignFolder* folderAtPath(const Interfaces::IDesign* design, const QString& path, Qt::CaseSensitivity cs)
+{
+    for (DesignFolder* folder : design->designFolders()) {
+        if (Core::FileUtils::comparePaths(folder->actualFilePath(), path, cs))
+            return folder;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+DesignCleanParameters::DesignCleanParameters()
+{
+    // A request that names no grouping cleans generated items, never sources.
+    itemGrouping.setGeneratedItemsOnly(true);
+}
 
 DesignCleanParameters::DesignCleanParameters(const DesignCleanParameters& other)
     : cleanMode(other.cleanMode)
@@ -135,14 +183,17 @@ Items Cleaner::itemsToClean(Interfaces::IDesign* design, const DesignCleanParame
     switch (parameters.cleanMode) {
     case DesignCleanParameters::ModeItemGrouping:
         return getCleanItemsInDesign(design, parameters);
-    case DesignCleanParameters::ModeSelectedPaths:
+    case DesignCleanParameters::ModeSelectedPaths: {
+        const Qt::CaseSensitivity case_sensitivity = Core::FileUtils::platformCaseSensitivity();
         for (const QString& path : parameters.itemPaths) {
-            if (DesignFile* file = design->hasFileAtPath(path, Qt::CaseInsensitive))
+            // Where the file system tells top.v from Top.v, so does the clean.
+            if (DesignFile* file = design->hasFileAtPath(path, case_sensitivity))
                 items.append(file);
-            else if (DesignFolder* folder = design->hasFolderAtPath(path))
+            else if (DesignFolder* folder = folderAtPath(design, path, case_sensitivity))
                 items.append(folder);
         }
         break;
+    }
     }
     return items;
 }
@@ -226,17 +277,20 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
                 continue;
             const QString path = item->actualFilePath();
             if (parameters.deletePhysicalItems && item->exists()) {
-                // A clean deletes inside the working folder only; what a design
-                // marks as generated elsewhere stays, with its reference.
-                if (working_folder.isEmpty()
-                    || !Core::GuardedRemoval::refusalReason(path, working_folder).isEmpty()) {
+                // A clean deletes inside the working folder or its cleanup path;
+                // anything else is deleted only when the user says so, and a
+                // silent clean keeps it with its reference.
+                QString root = removalRoot(path, working_folder, parameters.cleanupPath);
+                if (root.isEmpty() && !parameters.silent && confirmOutside(design, path))
+                    root = ownRoot(item);
+                if (root.isEmpty()) {
                     outside.append(path);
                     ITask::logMessageToTask(QStringLiteral("Kept item outside the working folder: ") + path,
                                             task, Logging::Logger::Warning);
                     continue;
                 }
                 QString error;
-                if (!item->removeFromComputer(parameters.silent, working_folder, &error)) {
+                if (!item->removeFromComputer(parameters.silent, root, &error)) {
                     if (!error.isEmpty())
                         ITask::logMessageToTask(error, task, Logging::Logger::Error);
                     undeleted.append(path);

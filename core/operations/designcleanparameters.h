@@ -18,11 +18,12 @@ struct TERVALONCORE_EXPORT DesignCleanParameters
 {
     enum CleanMode { ModeItemGrouping = 0, ModeSelectedPaths = 1 };
 
-    DesignCleanParameters() = default;
+    DesignCleanParameters();
     DesignCleanParameters(const DesignCleanParameters& other);
     DesignCleanParameters& operator=(const DesignCleanParameters& other);
 
     CleanMode cleanMode = ModeItemGrouping;
+    // Generated items only, unless the caller says otherwise.
     ItemGrouping itemGrouping;
     bool silent = false;
     bool deletePhysicalItems = true;

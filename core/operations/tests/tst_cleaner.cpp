@@ -48,6 +48,10 @@ private slots:
     void excludePatternsAndGeneratedFolders();
     void selectedPathsAndReferencesOnly();
     void readOnlyDesignIsNotCleaned();
+    void defaultRequestCleansGeneratedItemsOnly();
+    void selectedPathsMatchLetterCase();
+    void outsideTheFoldersOnlyWhenTheUserSays_data();
+    void outsideTheFoldersOnlyWhenTheUserSays();
 
 private:
     QString file(const QString& relative, bool generated = true, const QString& version = QString());
@@ -228,6 +232,110 @@ void tst_Cleaner::readOnlyDesignIsNotCleaned()
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("notes.txt"))));
     QCOMPARE(m_design->designFileCount(), 1);
+}
+
+void tst_Cleaner::defaultRequestCleansGeneratedItemsOnly()
+{
+    const QString generated = file(QStringLiteral("out/top.bit"));
+    const QString source = file(QStringLiteral("src/top.vhd"), false);
+    DesignCleanParameters parameters;
+    parameters.silent = true;
+    QVERIFY(parameters.itemGrouping.generatedItemsOnly());
+    Cleaner cleaner;
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters));
+    QVERIFY(!QFileInfo::exists(generated));
+    QVERIFY(QFileInfo::exists(source));
+    QVERIFY(m_design->hasFileAtPath(source));
+}
+
+void tst_Cleaner::selectedPathsMatchLetterCase()
+{
+    const QString upper = file(QStringLiteral("Top.v"), false);
+    DesignFolder* gen = folder(QStringLiteral("Gen"));
+    QVERIFY(gen);
+    const QString lower = m_files->writeFile(QStringLiteral("top.v"), "not in the design");
+    QDir().mkpath(m_files->filePath(QStringLiteral("gen")));
+
+    DesignCleanParameters parameters;
+    parameters.cleanMode = DesignCleanParameters::ModeSelectedPaths;
+    parameters.itemPaths = QStringList{lower, m_files->filePath(QStringLiteral("gen"))};
+    parameters.silent = true;
+    QString result;
+    Cleaner cleaner;
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters, &result));
+    QVERIFY2(result.startsWith(QStringLiteral("No items found")), qPrintable(result));
+    for (const QString& kept : {upper, lower, gen->actualFilePath()})
+        QVERIFY2(QFileInfo::exists(kept), qPrintable(kept));
+    QCOMPARE(m_design->designFileCount(), 1);
+    QCOMPARE(m_design->designFolders().size(), 1);
+
+    // The exact path still cleans.
+    parameters.itemPaths = QStringList{upper};
+    QVERIFY(cleaner.cleanDesign(m_design.get(), parameters));
+    QVERIFY(!QFileInfo::exists(upper));
+    QVERIFY(QFileInfo::exists(lower));
+}
+
+void tst_Cleaner::outsideTheFoldersOnlyWhenTheUserSays_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("cleanupPath");
+    QTest::addColumn<int>("outsideAnswer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("silent keeps") << true << false << int(QMessageBox::NoButton) << false << false;
+    QTest::newRow("silent under the cleanup path")
+        << true << true << int(QMessageBox::NoButton) << false << true;
+    QTest::newRow("asked, No keeps") << false << false << int(QMessageBox::No) << true << false;
+    QTest::newRow("asked, Yes deletes") << false << false << int(QMessageBox::Yes) << true << true;
+}
+
+void tst_Cleaner::outsideTheFoldersOnlyWhenTheUserSays()
+{
+    QFETCH(bool, silent);
+    QFETCH(bool, cleanupPath);
+    QFETCH(int, outsideAnswer);
+    QFETCH(bool, asked);
+    QFETCH(bool, deleted);
+    TestSupport::TemporaryFolder elsewhere;
+    const QString outside = elsewhere.writeFile(QStringLiteral("build/top.bit"), "x");
+    const QString neighbour = elsewhere.writeFile(QStringLiteral("build/notes.txt"), "mine");
+    // A folder whose name only starts like the cleanup path is not under it.
+    const QString lookalike = elsewhere.writeFile(QStringLiteral("build2/top.bit"), "x");
+    for (const QString& path : {outside, lookalike}) {
+        DesignFile* item = m_design->addDesignFile(path);
+        QVERIFY(item);
+        item->setIsGenerated(true);
+    }
+    const QString inside = file(QStringLiteral("out/top.bit"));
+
+    DesignCleanParameters parameters = generatedItems();
+    parameters.silent = silent;
+    TestSupport::ScriptedAnswers answers;
+    if (!silent) {
+        answers.answerButton(QMessageBox::Yes); // the confirmation
+        answers.answerButton(QMessageBox::StandardButton(outsideAnswer));
+        answers.answerButton(QMessageBox::No); // the look-alike
+    }
+    QString result;
+    Cleaner cleaner;
+    if (cleanupPath) {
+        // The build step's own folder: only items under it count.
+        parameters.cleanupPath = elsewhere.filePath(QStringLiteral("build"));
+        cleaner.cleanDesign(m_design.get(), parameters, &result);
+        QVERIFY(QFileInfo::exists(inside));
+        QVERIFY(QFileInfo::exists(lookalike));
+        QVERIFY(m_design->hasFileAtPath(lookalike));
+    } else {
+        cleaner.cleanDesign(m_design.get(), parameters, &result);
+        QVERIFY(!QFileInfo::exists(inside));
+        QVERIFY(QFileInfo::exists(lookalike));
+    }
+    QCOMPARE(answers.askedTitles().count(QStringLiteral("Delete Item Outside Working Folder")), asked ? 2 : 0);
+    QCOMPARE(!QFileInfo::exists(outside), deleted);
+    QCOMPARE(!m_design->hasFileAtPath(outside), deleted);
+    QCOMPARE(result.contains(outside), !deleted);
+    QVERIFY(QFileInfo::exists(neighbour));
 }
 
 QTEST_MAIN(tst_Cleaner)
