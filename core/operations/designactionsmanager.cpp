@@ -118,8 +118,6 @@ DesignActionsManager::DesignActionsManager(QObject* parent)
     setUnavailable(action(QStringLiteral("Design.MakeCopy")), tr("design duplication"));
     setUnavailable(action(QStringLiteral("Design.Merge")), tr("design merging"));
     setUnavailable(action(QStringLiteral("Design.Localize")), tr("design localization"));
-    setUnavailable(action(QStringLiteral("Design.Clean")), tr("the clean dialog"));
-    setUnavailable(action(QStringLiteral("Design.ReplacePaths")), tr("the path replacement dialog"));
 
     if (actions) {
         CoreGui::ActionContainer* bar = actions->createMenuBar(QStringLiteral("MainWindowMenuBar"));

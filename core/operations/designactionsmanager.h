@@ -90,6 +90,8 @@ private slots:
     void refreshActions();
     void refreshSaveAction();
     void handleVcsManagesPathsRequestCompleted(const QStringList& paths, const QString& requestor_name);
+    void handleBrowseReplacementPath1();
+    void handleBrowseReplacementPath2();
 
 private:
     struct DockedDialogs

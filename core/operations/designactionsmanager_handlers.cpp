@@ -5,6 +5,7 @@
 #include <creation/exportdesigndialog.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <operations/cleanerwidget.h>
 #include <operations/syncerwidget.h>
 #include <versioning/designcomparisonwidget.h>
 #include <views/designpropertieswidget.h>
@@ -187,14 +188,14 @@ void DesignActionsManager::actionDesignSync()
 
 void DesignActionsManager::handleActionCleanDesign()
 {
-    if (hasLiveDesign())
-        reportUnavailable(tr("The clean dialog"));
-}
-
-void DesignActionsManager::handleActionPathReplacement()
-{
-    if (hasLiveDesign())
-        reportUnavailable(tr("Path replacement"));
+    if (!hasLiveDesign())
+        return;
+    Interfaces::IDesign* design = m_activeDesign;
+    showDocked(m_cleanerWidgets, [design] {
+        auto* dialog = new CleanerWidget(CleanerWidget::ModeCleanDesign);
+        dialog->setDesign(design);
+        return dialog;
+    });
 }
 
 void DesignActionsManager::handleActionSaveDesign()

@@ -162,7 +162,14 @@ public:
     void markWorkingFolderForDeletion(bool marked = true) override { markedForDeletion = marked; }
     bool markedForDeletion = false;
 
-    void updatePathStarts(QString, QString, Core::Interfaces::ITask* = nullptr) override {}
+    // Every path start update as {search, replacement}, with the task it logged to.
+    void updatePathStarts(QString search, QString replace, Core::Interfaces::ITask* task = nullptr) override
+    {
+        pathStartUpdates.append({search, replace});
+        pathStartTasks.append(task);
+    }
+    QList<QStringList> pathStartUpdates;
+    QList<Core::Interfaces::ITask*> pathStartTasks;
     QList<TervalonCore::VersionControlledPath> versionControlledPaths() const override
     {
         return QList<TervalonCore::VersionControlledPath>();

@@ -17,9 +17,20 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <corvexacore/itask.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+#include <QWizard>
 #include <QMenuBar>
 #include <QtTest>
+
+#include <functional>
 
 using namespace TervalonCore;
 using TestSupport::FakeDesign;
@@ -69,12 +80,14 @@ private slots:
     void saveAllGoesOnAfterAFailure();
     void oneDockedDialogPerDesign_data();
     void oneDockedDialogPerDesign();
+    void pathReplacementIsStoredAndShared();
     void closeAsksWhenChangesWouldBeLost();
     void parserActions();
     void missingSubsystemsSayWhatIsMissing();
 
 private:
     FakeDesign* open(const QString& name);
+    void runPathReplacement(const std::function<void(QWizard*)>& drive);
     QList<FakeDesign*> m_designs;
     QString m_folder;
 };
@@ -180,7 +193,7 @@ void tst_DesignMenu::enablingByState_data()
     QTest::addColumn<QStringList>("enabled");
     QTest::addColumn<QStringList>("disabled");
     const QStringList always{"Design.Compare", "Design.Validate", "Design.Close"};
-    const QStringList writable{"Design.Export", "Design.Sync"};
+    const QStringList writable{"Design.Export", "Design.Sync", "Design.Clean", "Design.ReplacePaths"};
     const QStringList never{"Design.Save", "VersionControl.Design.Add", "VersionControl.Design.Init",
                             "VersionControl.Design.Update", "VersionControl.Design.Status"};
     QTest::newRow("idle") << false << false << always + writable << never;
@@ -255,19 +268,24 @@ void tst_DesignMenu::saveAllGoesOnAfterAFailure()
 void tst_DesignMenu::oneDockedDialogPerDesign_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("validate") << QStringLiteral("Design.Validate");
-    QTest::newRow("sync") << QStringLiteral("Design.Sync");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("validate") << "Design.Validate" << QString();
+    QTest::newRow("sync") << "Design.Sync" << QString();
+    QTest::newRow("clean") << "Design.Clean" << "Clean Design";
 }
 
 void tst_DesignMenu::oneDockedDialogPerDesign()
 {
     QFETCH(QString, command);
+    QFETCH(QString, title);
     FakeDesign* a = open("A");
     FakeDesign* b = open("B");
     manager()->updateMenuFromActiveDesign(a);
     act(command)->trigger();
     QPointer<QWidget> first = manager()->dockedDialog(command, a);
     QVERIFY(first);
+    if (!title.isEmpty())
+        QCOMPARE(first->windowTitle(), title);
     act(command)->trigger();
     QCOMPARE(manager()->dockedDialog(command, a), first.data());
 
@@ -277,13 +295,81 @@ void tst_DesignMenu::oneDockedDialogPerDesign()
     QVERIFY(second);
     QVERIFY(second != first);
 
-    // A destroyed design takes its dialog with it.
+    // A destroyed design takes its dialog with it, bound to the menu or not.
     DesignManager::instance()->closeOpenDesign(b->designId());
     m_designs.removeAll(b);
     delete b;
     QTRY_VERIFY(!second);
     QVERIFY(first);
-    delete first.data();
+    DesignManager::instance()->closeOpenDesign(a->designId());
+    m_designs.removeAll(a);
+    delete a;
+    QTRY_VERIFY(!first);
+}
+
+// Runs the path replacement wizard of the bound design, letting drive fill
+// it in while it shows.
+void tst_DesignMenu::runPathReplacement(const std::function<void(QWizard*)>& drive)
+{
+    bool driven = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget());
+        if (!wizard || driven)
+            return;
+        driven = true;
+        drive(wizard);
+    });
+    poll.start(10);
+    act("Design.ReplacePaths")->trigger();
+    QVERIFY(driven);
+}
+
+void tst_DesignMenu::pathReplacementIsStoredAndShared()
+{
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat).remove("Designs/Environment");
+    FakeDesign* a = open("A");
+    FakeDesign* b = open("B");
+    a->workingFolder_ = m_folder + "/a";
+    manager()->updateMenuFromActiveDesign(a);
+    auto field = [](QWizard* wizard, const char* name) { return wizard->findChild<QLineEdit*>(name); };
+
+    // Cancelled: the fields started at the working folder, nothing is kept.
+    QStringList started;
+    runPathReplacement([&](QWizard* wizard) {
+        QCOMPARE(wizard->windowTitle(), QStringLiteral("Path Replacement: A"));
+        started << field(wizard, "replacementPathEdit1")->text() << field(wizard, "replacementPathEdit2")->text();
+        wizard->reject();
+    });
+    QCOMPARE(started, (QStringList{m_folder + "/a", m_folder + "/a"}));
+    QVERIFY(a->pathStartUpdates.isEmpty());
+
+    // Accepted, with the replacement browsed to and a cancelled browse.
+    const QString moved = m_folder + "/moved";
+    runPathReplacement([&](QWizard* wizard) {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCancel().answerText(moved);
+        field(wizard, "replacementPathEdit1")->setText(m_folder + "/old ");
+        wizard->findChild<QToolButton*>("btnBrowseSearchPath")->click();
+        wizard->findChild<QToolButton*>("btnBrowseReplacementPath")->click();
+        QCOMPARE(answers.askedTitles(),
+                 (QStringList{"Select Path To Replace", "Select Path To Replace With"}));
+        wizard->button(QWizard::FinishButton)->click();
+    });
+    // The texts go as they stand, blanks and all.
+    QCOMPARE(a->pathStartUpdates, (QList<QStringList>{{m_folder + "/old ", moved}}));
+    QVERIFY(a->pathStartTasks.first());
+    QCOMPARE(a->pathStartTasks.first()->taskName(), QStringLiteral("Path Replacement"));
+
+    // Another design starts from the last accepted paths.
+    manager()->updateMenuFromActiveDesign(b);
+    started.clear();
+    runPathReplacement([&](QWizard* wizard) {
+        started << field(wizard, "replacementPathEdit1")->text() << field(wizard, "replacementPathEdit2")->text();
+        wizard->button(QWizard::FinishButton)->click();
+    });
+    QCOMPARE(started, (QStringList{m_folder + "/old ", moved}));
+    QCOMPARE(b->pathStartUpdates, (QList<QStringList>{{m_folder + "/old ", moved}}));
 }
 
 void tst_DesignMenu::closeAsksWhenChangesWouldBeLost()
