@@ -234,8 +234,12 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
         return false;
     // A read-only design is another's to change: its files stay as they are.
     if (design->isReadOnly()) {
+        const QString reason = tr("Design \"%1\" is read-only and cannot be cleaned.").arg(design->designName());
         if (result)
-            *result += tr("Design \"%1\" is read-only and cannot be cleaned.\n").arg(design->designName());
+            *result += reason + QLatin1Char('\n');
+        // A dialog passes no result text: the user hears it from a box.
+        if (!parameters.silent)
+            Core::Questions::warning(nullptr, tr("Design Is Read-Only"), reason);
         return false;
     }
     design->setBusy(true, tr("Cleaning"), true);

@@ -59,6 +59,7 @@ private slots:
     void cleanSelected_data();
     void cleanSelected();
     void nothingCheckedIsNothingToRemove();
+    void readOnlyDesignSaysWhy();
     void designGoneLeavesTheDialogInert();
 
 private:
@@ -228,6 +229,16 @@ void tst_CleanerWidget::nothingCheckedIsNothingToRemove()
     control<QPushButton>(m_dialog.get(), "btnClean")->click();
     QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Nothing To Remove")});
     QVERIFY(QFileInfo::exists(m_bit) && m_design->hasFileAtPath(m_bit));
+}
+
+void tst_CleanerWidget::readOnlyDesignSaysWhy()
+{
+    m_design->setForcedReadOnly(true);
+    TestSupport::ScriptedAnswers answers;
+    control<QPushButton>(m_dialog.get(), "btnClean")->click();
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Is Read-Only")});
+    QVERIFY(QFileInfo::exists(m_bit) && m_design->hasFileAtPath(m_bit));
+    QCOMPARE(listed(), (QStringList{m_bit, m_rpt}));
 }
 
 void tst_CleanerWidget::designGoneLeavesTheDialogInert()
