@@ -38,7 +38,8 @@ namespace {
 
 const char* const Filler = "\xC3\xAF\xC2\xBF\xC2\xBD";
 constexpr int WordCount = 11;
-constexpr int ChunkSize = 1024;
+// The programming file is streamed through one buffer of this size.
+constexpr int ChunkSize = 256 * 1024;
 
 QString tooLarge()
 {
@@ -160,7 +161,9 @@ QByteArray headerPage(const FcfHeader& h, QString* error)
     bool readable = noSeparatorLine(h.description.trimmed());
     for (const FcfFunction& f : h.functions) {
         single << f.name << f.author << f.ciNumber;
-        readable = readable && noSeparatorLine(f.description.trimmed());
+        // A name holding "----" would end the function list for the reader.
+        readable = readable && noSeparatorLine(f.description.trimmed())
+                   && !f.name.contains(QLatin1String("----"));
     }
     for (const QString& value : std::as_const(single))
         readable = readable && singleLine(value);
@@ -300,7 +303,7 @@ bool parseHeader(const QByteArray& page, FcfHeader* out, QString* error)
 }
 
 bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QString* error,
-                QStringList* written)
+                QStringList* written, FcfHeader* result)
 {
     const QString fcf = fcfPath(binPath);
     const QString txt = companionPath(binPath);
@@ -314,7 +317,7 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
     }
 
     QFile bin(binPath);
-    if (!bin.open(QIODevice::ReadOnly)) {
+    if (!bin.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         setError(error, QStringLiteral("can't open ") + binPath);
         return false;
     }
@@ -352,7 +355,8 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
     if (fcfFile.write(page) != page.size())
         return writeError(fcf);
 
-    char chunk[ChunkSize];
+    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    char* chunk = buffer.data();
     qint64 copied = 0;
     while (true) {
         const qint64 n = bin.read(chunk, ChunkSize);
@@ -360,11 +364,11 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
             setError(error, QStringLiteral("Could not read ") + binPath);
             return false;
         }
-        if (n > 0 && fcfFile.write(chunk, n) != n)
+        if (n == 0)
+            break;
+        if (fcfFile.write(chunk, n) != n)
             return writeError(fcf);
         copied += n;
-        if (n < ChunkSize)
-            break;
     }
     if (copied != binSize) {
         setError(error, QStringLiteral("The programming file changed while it was copied: ")
@@ -377,6 +381,8 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
         return writeError(txt);
     if (written)
         *written = QStringList{fcf, txt};
+    if (result)
+        *result = header;
     return true;
 }
 

@@ -86,9 +86,10 @@ bool parseHeader(const QByteArray& page, FcfHeader* header, QString* error);
 // binPath. The programming file is measured now and streamed; both outputs go
 // through temporary files and replace their targets only when complete. An
 // existing FCF file is replaced only when overwrite is set. Sizes, file name,
-// date and time of header are filled in here.
+// date and time of header are filled in here; result receives the header
+// as written.
 bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QString* error,
-                QStringList* written = nullptr);
+                QStringList* written = nullptr, FcfHeader* result = nullptr);
 
 // Reads the header of an FCF file or a text companion. Never writes.
 bool readFile(const QString& path, FcfHeader* header, QString* error);

@@ -232,6 +232,9 @@ private slots:
         broken.functions.first().description = QStringLiteral("a\n--- b");
         QVERIFY(!Fcf::writeFiles(inFolder, broken, true, &error));
         broken = sample();
+        broken.functions.first().name = QStringLiteral("a----b");
+        QVERIFY(!Fcf::writeFiles(inFolder, broken, true, &error));
+        broken = sample();
         broken.description = QString(2200, QLatin1Char('x'));
         QVERIFY(!Fcf::writeFiles(inFolder, broken, true, &error));
         QCOMPARE(error, QStringLiteral("The file Size is too large please change some fields"));

@@ -1,0 +1,132 @@
+#include "ostreladdin_core.h"
+
+#include "braskfcfgenerator.h"
+#include "ostrel_archiveconfigextension.h"
+#include "ostrel_filetypeextensions.h"
+#include "ostrel_propertyprovider.h"
+
+#include <corvexacore/contextmanager.h>
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/actioncontainer.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
+#include <corvexagui/corvexaapplication.h>
+
+#include <QAction>
+
+static void initOstrelResources()
+{
+    Q_INIT_RESOURCE(ostreladdin);
+}
+
+namespace OstrelAddin {
+
+// The service objects and the Tools window live for the rest of the process:
+// the object pool and the menu hold them.
+struct OstrelAddin_Core::Data
+{
+    Ostrel_ArchiveConfigExtension* archiveExtension = nullptr;
+    Ostrel_FileTypeExtensions* fileTypeExtensions = nullptr;
+    BraskFcfGenerator* fcfGenerator = nullptr;
+    Ostrel_PropertyProvider* propertyProvider = nullptr;
+};
+
+OstrelAddin_Core::OstrelAddin_Core()
+    : d(new Data)
+{
+    setObjectName(QStringLiteral("Ostrel Harl Plugin"));
+}
+
+OstrelAddin_Core::~OstrelAddin_Core()
+{
+    delete d;
+}
+
+QString OstrelAddin_Core::pluginName() const
+{
+    return QStringLiteral("Ostrel Harl Plugin");
+}
+
+QString OstrelAddin_Core::pluginVersion() const
+{
+    return QStringLiteral("2.2.0");
+}
+
+QString OstrelAddin_Core::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString OstrelAddin_Core::pluginPublisherWebsite() const
+{
+    return QStringLiteral("https://www.ostrel.example");
+}
+
+QString OstrelAddin_Core::pluginPublisherContact() const
+{
+    return QStringLiteral("support@ostrel.example");
+}
+
+QString OstrelAddin_Core::pluginDescription() const
+{
+    return tr("Provides custom design archiving functionality in order to prepare configuration packages "
+              "for the Orlo Config Management system.");
+}
+
+QString OstrelAddin_Core::pluginCopyright() const
+{
+    return tr("Copyright") + QStringLiteral(" 2010-2026 Ostrel");
+}
+
+bool OstrelAddin_Core::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    initOstrelResources();
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    d->archiveExtension = new Ostrel_ArchiveConfigExtension;
+    pool->registerObject(d->archiveExtension, Core::CorvexaCategory(QString()));
+    d->fileTypeExtensions = new Ostrel_FileTypeExtensions;
+    pool->registerObject(d->fileTypeExtensions, Core::CorvexaCategory(QString()));
+    d->propertyProvider = new Ostrel_PropertyProvider;
+    pool->registerObject(d->propertyProvider, Core::CorvexaCategory(QString()));
+
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    if (!actions)
+        return true;
+    const QList<int> standard{
+        Core::CorvexaCoreApplication::contextManager()->contextID(QStringLiteral("cvx.def.Context.Standard"))};
+    // The main window's Tools menu.
+    CoreGui::ActionContainer* tools = actions->createMenu(QStringLiteral("&Tools"));
+    CoreGui::Command* command = actions->registerActionPlaceHolder(
+        QStringLiteral("Tools.FcfGenerator"), tr("Brask FCF Generator"), QKeySequence(), standard, QIcon());
+    connect(command->action(), &QAction::triggered, this, &OstrelAddin_Core::showFcfGenerator);
+    tools->addAction(command);
+    tools->addSeparator();
+    return true;
+}
+
+bool OstrelAddin_Core::initializeDependencies(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    return true;
+}
+
+void OstrelAddin_Core::finalize()
+{
+}
+
+// One window serves every trigger; closing it only hides it.
+void OstrelAddin_Core::showFcfGenerator()
+{
+    if (!d->fcfGenerator) {
+        d->fcfGenerator = new BraskFcfGenerator;
+        d->fcfGenerator->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    d->fcfGenerator->show();
+    d->fcfGenerator->raise();
+    d->fcfGenerator->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace OstrelAddin
