@@ -89,9 +89,16 @@ TervalonCore::DesignItems Ostrel_ArchiveConfigExtension::archiveDesignItems() co
                                      | TervalonCore::ItemFolders);
 }
 
+// The destination is never taken from the dialog. The dialog calls this when
+// the type is chosen and when its file format changes: a name computed for
+// another format is computed again.
 void Ostrel_ArchiveConfigExtension::handleDestinationPathChanged(const QString& new_destination_path)
 {
     Q_UNUSED(new_destination_path)
+    if (!archiveDialog || archiveDialog->archiveType() != archiveType() || destinationPath.isEmpty())
+        return;
+    if (!destinationPath.endsWith(QLatin1Char('.') + archiveDialog->currentExtension()))
+        updatePackageName();
 }
 
 void Ostrel_ArchiveConfigExtension::setArchiveDialogWidget(TervalonCore::DesignArchiveOutputParserDialog* dialog)
