@@ -1,0 +1,41 @@
+#pragma once
+
+#include <extensionsystem/iplugin.h>
+
+namespace Plugins {
+
+class DocumentationConfigPage;
+class DocumentationTabProvider;
+
+// The plug-in object of "Documentation Addin": publishes the provider of the
+// "Documentation" design tab and the "Documentation" settings page.
+class DocumentationAddin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "documentationaddin.json")
+
+public:
+    DocumentationAddin();
+
+    bool initialize(QString* errorString) override;
+    QString pluginName() const override { return QStringLiteral("Documentation Addin"); }
+    QString pluginVersion() const override { return QStringLiteral("2.2.0"); }
+    QString pluginDescription() const override
+    {
+        return tr("Provides design documentation generation functionality using Doxygen.");
+    }
+    QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
+    QString pluginPublisherWebsite() const override { return QStringLiteral("https://www.ostrel.example"); }
+    QString pluginPublisherContact() const override { return QStringLiteral("support@ostrel.example"); }
+    QString pluginCopyright() const override { return tr("Copyright") + QStringLiteral(" 2009-2026 Ostrel"); }
+
+    DocumentationTabProvider* tabProvider() const { return m_tabProvider; }
+    DocumentationConfigPage* configPage() const { return m_configPage; }
+
+private:
+    // Published in the object pool for the rest of the process; never deleted here.
+    DocumentationTabProvider* m_tabProvider = nullptr;
+    DocumentationConfigPage* m_configPage = nullptr;
+};
+
+} // namespace Plugins
