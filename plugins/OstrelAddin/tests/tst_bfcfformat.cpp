@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace OstrelAddin;
 
 namespace {
@@ -247,6 +249,27 @@ private slots:
         QCOMPARE(readAll(inFolder), data);
         QCOMPARE(QDir(dir.filePath(QStringLiteral("out.bin"))).entryList(QDir::Files),
                  QStringList({"top.bin", "top.fcf", "top.txt"}));
+    }
+
+    // Sizes are 32-bit fields: a programming file whose FCF file would not
+    // fit is refused before anything is written.
+    void tooLargeForTheHeaderIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("huge.bin"));
+        QFile sparse(bin);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64(std::numeric_limits<qint32>::max()) - 2112 + 1));
+        sparse.close();
+        QString error;
+        QVERIFY(!Fcf::writeFiles(bin, sample(), false, &error));
+        QVERIFY(error.contains(QLatin1String("too large")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"huge.bin"});
+
+        QVERIFY(sparse.resize(qint64(std::numeric_limits<qint32>::max()) - 2112));
+        FcfHeader h;
+        Fcf::setSizes(h, sparse.size());
+        QCOMPARE(h.fcfSize, std::numeric_limits<qint32>::max());
     }
 
     void brokenFilesAreRefused()
