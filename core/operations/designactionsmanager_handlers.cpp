@@ -3,6 +3,7 @@
 #include <appcore/extensionwidgetparameters.h>
 #include <appcore/tervalonmanager.h>
 #include <creation/exportdesigndialog.h>
+#include <designcopies/designlocalizationwidget.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <operations/cleanerwidget.h>
@@ -66,8 +67,11 @@ void DesignActionsManager::handleActionMerge()
 
 void DesignActionsManager::handleActionLocalizeDesign()
 {
-    if (hasLiveDesign())
-        reportUnavailable(tr("Localizing a design"));
+    if (!hasLiveDesign())
+        return;
+    auto* dialog = new DesignLocalizationWidget(m_activeDesign, QString());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    dialog->show();
 }
 
 void DesignActionsManager::handleActionCompare()

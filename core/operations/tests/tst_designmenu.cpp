@@ -2,6 +2,7 @@
 // read-only designs, Save and Save All, the one-dialog-per-design rule of the
 // docked dialogs and the questions asked while closing.
 #include <appcore/tervalonmanager.h>
+#include <designcopies/designlocalizationwidget.h>
 #include <manager/designmanager.h>
 #include <operations/designactionsmanager.h>
 #include <testsupport/fakedesign.h>
@@ -84,6 +85,7 @@ private slots:
     void closeAsksWhenChangesWouldBeLost();
     void parserActions();
     void missingSubsystemsSayWhatIsMissing();
+    void localizeOpensItsDialog();
 
 private:
     FakeDesign* open(const QString& name);
@@ -433,13 +435,32 @@ void tst_DesignMenu::missingSubsystemsSayWhatIsMissing()
 {
     FakeDesign* design = open("Counter");
     manager()->updateMenuFromActiveDesign(design);
-    for (const char* id : {"Design.MakeCopy", "Design.Merge", "Design.Localize"}) {
+    for (const char* id : {"Design.MakeCopy", "Design.Merge"}) {
         QVERIFY2(!act(id)->isEnabled(), id);
         QVERIFY2(act(id)->toolTip().contains("Not available"), id);
     }
     const QStringList logged = TestSupport::loggedMessages([] { manager()->handleActionMerge(); });
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged.first().contains("not available"));
+}
+
+void tst_DesignMenu::localizeOpensItsDialog()
+{
+    FakeDesign* design = open("Counter");
+    manager()->updateMenuFromActiveDesign(design);
+    QVERIFY(act("Design.Localize")->isEnabled());
+    act("Design.Localize")->trigger();
+    QPointer<DesignLocalizationWidget> dialog;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<DesignLocalizationWidget*>(widget))
+            dialog = found;
+    }
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
 }
 
 QTEST_MAIN(tst_DesignMenu)
