@@ -110,6 +110,8 @@ private slots:
     void sizesAreMeasuredWhenWriting();
     void refusedWritesLoseNothing();
     void setTxtFileReplacesWindow();
+    void storedNumbersOutsideTheLists_data();
+    void storedNumbersOutsideTheLists();
     void brokenCompanionsAreRefused();
     void loadCancelledAndClear();
 
@@ -549,6 +551,51 @@ void tst_BraskFcfGenerator::setTxtFileReplacesWindow()
     QCOMPARE(w<QTextEdit>(&window, "DescriptionMemo")->toPlainText(), QStringLiteral("from file"));
     // Only the file's own suffix changes back to ".bin".
     QCOMPARE(w<QLineEdit>(&window, "txtInputFile")->text(), bin);
+}
+
+void tst_BraskFcfGenerator::storedNumbersOutsideTheLists_data()
+{
+    QTest::addColumn<int>("config");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("device");
+    QTest::addColumn<QString>("shownConfig");
+    QTest::addColumn<QString>("shownModule");
+    QTest::addColumn<QString>("shownDevice");
+    QTest::newRow("config 0") << 0 << 2 << 8 << "" << "PXM" << "Processing_FPGA_3";
+    QTest::newRow("config 10") << 10 << 1 << 2 << "10" << "FXM" << "Processing_FPGA_1";
+    QTest::newRow("config 11") << 11 << 3 << 1 << "" << "FXM2" << "Processing_FPGA";
+    QTest::newRow("unknown module") << 3 << 9 << 1 << "3" << "FXM" << "Clock_Master_Device";
+    QTest::newRow("unknown device") << 3 << 1 << 8 << "3" << "FXM" << "Clock_Master_Device";
+}
+
+// A companion written elsewhere may hold numbers the lists do not show:
+// nothing is selected for such a configuration, and an unknown module or
+// device leaves the selection as it was.
+void tst_BraskFcfGenerator::storedNumbersOutsideTheLists()
+{
+    QFETCH(int, config);
+    QFETCH(int, module);
+    QFETCH(int, device);
+    QFETCH(QString, shownConfig);
+    QFETCH(QString, shownModule);
+    QFETCH(QString, shownDevice);
+    OstrelAddin::FcfHeader header;
+    header.fileName = QStringLiteral("top.fcf");
+    header.configNumber = config;
+    header.moduleCode = module;
+    header.deviceCode = device;
+    QString error;
+    const QByteArray page = OstrelAddin::Fcf::headerPage(header, &error);
+    QVERIFY2(!page.isEmpty(), qPrintable(error));
+    TestSupport::TemporaryFolder folder;
+    const QString txt = folder.writeFile(QStringLiteral("top.txt"), page);
+    BraskFcfGenerator window;
+    window.setModule(QStringLiteral("FXM"));
+    window.setDevice(QStringLiteral("Clock_Master_Device"));
+    QVERIFY(window.readConfigFile(txt));
+    QCOMPARE(w<QComboBox>(&window, "ConfigComboBox")->currentText(), shownConfig);
+    QCOMPARE(window.getModule(), shownModule);
+    QCOMPARE(window.getDevice(), shownDevice);
 }
 
 void tst_BraskFcfGenerator::brokenCompanionsAreRefused()
