@@ -54,6 +54,17 @@ QString OstrelAddin_Core::pluginVersion() const
     return QStringLiteral("2.2.0");
 }
 
+Core::CorvexaCategory OstrelAddin_Core::pluginCategory() const
+{
+    return Core::CorvexaCategory(QStringList{pluginPublisher()});
+}
+
+Core::VersionInformation OstrelAddin_Core::pluginVersionInformation() const
+{
+    const Core::VersionNumber version(2, 2, 0);
+    return Core::VersionInformation(version, {version});
+}
+
 QString OstrelAddin_Core::pluginPublisher() const
 {
     return QStringLiteral("Ostrel");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace OstrelAddin {
@@ -27,6 +29,9 @@ public:
     QString pluginPublisherContact() const override;
     QString pluginDescription() const override;
     QString pluginCopyright() const override;
+    // The maker's category and the one version this plug-in supports.
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
 private slots:
     void showFcfGenerator();

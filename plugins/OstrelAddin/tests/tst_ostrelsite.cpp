@@ -14,6 +14,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/versioninformation.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
@@ -398,6 +399,16 @@ void tst_OstrelSite::pluginPublishesServicesAndTool()
     QCOMPARE(plugin->objectName(), QStringLiteral("Ostrel Harl Plugin"));
     QCOMPARE(plugin->pluginVersion(), QStringLiteral("2.2.0"));
     QVERIFY(plugin->pluginDependencies().isEmpty());
+    Core::VersionInformation version;
+    QVERIFY(QMetaObject::invokeMethod(plugin, "pluginVersionInformation", Qt::DirectConnection,
+                                      Q_RETURN_ARG(Core::VersionInformation, version)));
+    QCOMPARE(version.versionString(), QStringLiteral("2.2.0"));
+    QCOMPARE(version.supportedVersions().size(), 1);
+    QCOMPARE(version.supportedVersions().first().toString(), QStringLiteral("2.2.0"));
+    Core::CorvexaCategory category;
+    QVERIFY(QMetaObject::invokeMethod(plugin, "pluginCategory", Qt::DirectConnection,
+                                      Q_RETURN_ARG(Core::CorvexaCategory, category)));
+    QCOMPARE(category.levels(), QStringList{"Ostrel"});
     QString error;
     QVERIFY(plugin->initialize(&error));
     QVERIFY(plugin->initializeDependencies(&error));
