@@ -272,6 +272,34 @@ private slots:
         QCOMPARE(h.fcfSize, std::numeric_limits<qint32>::max());
     }
 
+    // A programming file that fails to read, or whose bytes do not match its
+    // measured size, fails the write: no output appears.
+    void copyErrorsFailTheWrite_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        // Where the system refuses to open the file at all, that is the failure.
+        QTest::newRow("read error") << "/proc/self/mem" << "Could not read|can't open";
+        QTest::newRow("size changed") << "/proc/self/status" << "changed while it was copied";
+    }
+
+    void copyErrorsFailTheWrite()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        if (!QFileInfo::exists(target))
+            QSKIP("No /proc file system");
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("top.bin"));
+        QVERIFY(QFile::link(target, bin));
+        QString error;
+        QStringList written;
+        QVERIFY(!Fcf::writeFiles(bin, sample(), false, &error, &written));
+        QVERIFY2(error.contains(QRegularExpression(message)), qPrintable(error));
+        QVERIFY(written.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), QStringList{"top.bin"});
+    }
+
     void brokenFilesAreRefused()
     {
         QTemporaryDir dir;
