@@ -249,6 +249,9 @@ public slots:
     void showWidgetConfigurationWidget();
     // The shared "Compare Designs" dialog, with no fixed design.
     void showWidgetDesignsCompare();
+    // The shared structure comparison window, with no fixed structure;
+    // closing it only hides it.
+    void showWidgetDesignStructuresCompare();
     // "Create / Import Design", made on the first call and kept.
     void showWidgetNewDesign();
     // The configuration wizard: a welcome page, the plug-ins' pages and a
@@ -338,6 +341,7 @@ private:
     QPointer<OpenItemsPopupDialog> m_designSwitchDialog;
     QPointer<QWidget> m_projectsBrowser;
     QPointer<QWidget> m_designsCompareWidget;
+    QPointer<QWidget> m_structuresCompareWidget;
     QPointer<QWidget> m_aboutWidget;
     QPointer<QWidget> m_configurationWidget;
     QPointer<QWidget> m_newDesignDialog;

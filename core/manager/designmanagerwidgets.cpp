@@ -9,6 +9,7 @@
 #include "opendesignsobserver.h"
 
 #include <versioning/designcomparisonwidget.h>
+#include <structureeditor/designstructurecomparisonwidget.h>
 #include <creation/adddesigndialog.h>
 #include <creation/configurationwizard.h>
 #include <designs/design.h>
@@ -379,6 +380,13 @@ void DesignManager::showWidgetDesignsCompare()
     if (!m_designsCompareWidget)
         m_designsCompareWidget = new DesignComparisonWidget;
     showAndRaise(m_designsCompareWidget);
+}
+
+void DesignManager::showWidgetDesignStructuresCompare()
+{
+    if (!m_structuresCompareWidget)
+        m_structuresCompareWidget = new DesignStructureComparisonWidget;
+    showAndRaise(m_structuresCompareWidget);
 }
 
 void DesignManager::showWidgetAboutCorvexa()

@@ -1,6 +1,7 @@
 #include <structureeditor/designstructurecomparisonwidget.h>
 
 #include <items/designnode.h>
+#include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -8,6 +9,7 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -28,6 +30,7 @@ private slots:
     void compareAndSwap();
     void structureGoneSinceTheListsWereFilled();
     void fixedSidesSurviveAShow();
+    void designManagerKeepsOneWindow();
 
 private:
     DesignStructure* registerStructure(const QString& name, const QString& node);
@@ -165,6 +168,31 @@ void tst_DesignStructureComparison::fixedSidesSurviveAShow()
     QVERIFY(second(widget)->count() >= 2);
     compare(widget);
     QVERIFY(report(widget).contains(QStringLiteral("Database name changed from \"Beta\" to \"Alpha\".")));
+}
+
+void tst_DesignStructureComparison::designManagerKeepsOneWindow()
+{
+    auto windows = [] {
+        QList<DesignStructureComparisonWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<DesignStructureComparisonWidget*>(widget))
+                found.append(window);
+        }
+        return found;
+    };
+    const int before = int(windows().size());
+    TervalonCore::DesignManager::instance()->showWidgetDesignStructuresCompare();
+    QCOMPARE(windows().size(), before + 1);
+    DesignStructureComparisonWidget* window = windows().last();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->close());
+
+    QVERIFY(registerStructure(QStringLiteral("Delta"), QStringLiteral("Late")));
+    TervalonCore::DesignManager::instance()->showWidgetDesignStructuresCompare();
+    QCOMPARE(windows().size(), before + 1);
+    QCOMPARE(windows().last(), window);
+    QVERIFY(window->isVisible());
+    QVERIFY(first(*window)->findText(QStringLiteral("Delta")) >= 0);
 }
 
 QTEST_MAIN(tst_DesignStructureComparison)
