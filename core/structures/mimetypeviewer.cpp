@@ -67,6 +67,23 @@ QString MimeTypeViewer::defaultEditorName(const QString& mime_type_name)
     return provider ? provider(mime_type_name) : QString();
 }
 
+bool MimeTypeViewer::openFileInEditor(const QString& file_path, QString* error)
+{
+    const auto& opener = fileEditorOpener();
+    if (!opener) {
+        if (error)
+            *error = tr("No editor is available to open \"%1\".").arg(QDir::toNativeSeparators(file_path));
+        return false;
+    }
+    QString message;
+    if (opener(file_path, &message))
+        return true;
+    if (error)
+        *error = message.isEmpty() ? tr("\"%1\" could not be opened.").arg(QDir::toNativeSeparators(file_path))
+                                   : message;
+    return false;
+}
+
 MimeTypeViewer::MimeTypeViewer(bool show_add_custom_type, bool show_default_editor, bool show_details,
                                QWidget* parent)
     : QWidget(parent), ui(new Ui::MimeTypeViewer), d(new MimeTypeViewerData)
@@ -219,19 +236,11 @@ void MimeTypeViewer::on_btnAddType_clicked()
     if (Core::Questions::ask(question).button != QMessageBox::Yes)
         return;
 
-    const QString path = CustomMimeTypes::defaultLocation();
-    const auto& opener = fileEditorOpener();
-    if (!opener) {
-        Core::Questions::warning(nullptr, tr("Add New MimeType Definition"),
-                                 tr("No editor is available to open the mime types extension file:")
-                                     + QStringLiteral("\n") + QDir::toNativeSeparators(path));
-        return;
-    }
     QString error;
-    if (!opener(path, &error))
+    if (!openFileInEditor(CustomMimeTypes::defaultLocation(), &error))
         Core::Questions::warning(nullptr, tr("Add New MimeType Definition"),
                                  tr("The mime types extension file could not be opened:") + QStringLiteral("\n")
-                                     + (error.isEmpty() ? QDir::toNativeSeparators(path) : error));
+                                     + error);
 }
 
 } // namespace TervalonCore

@@ -43,6 +43,9 @@ public:
     static void setDefaultEditorNameProvider(const std::function<QString(const QString&)>& provider);
     static void setFileEditorOpener(const std::function<bool(const QString&, QString*)>& opener);
     static QString defaultEditorName(const QString& mime_type_name);
+    // Opens the file through the registered opener; false, with the reason,
+    // when there is none or it fails.
+    static bool openFileInEditor(const QString& file_path, QString* error = nullptr);
 
     void setMimeType(const MimeTypes::MimeType& mime_type);
 

@@ -4,6 +4,7 @@
 #include "editorfixture.h"
 
 #include <editors/editorview.h>
+#include <structures/mimetypeviewer.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexagui/actioncontainer.h>
@@ -32,6 +33,7 @@ private slots:
     void createForContents();
     void settingsStorageKeepsTheFirst();
     void externalOpenerGetsThePath();
+    void mimeTypeViewerOpensInTheDefaultEditor();
     void customCommands_data();
     void customCommands();
     void customCommandSplitting_data();
@@ -256,6 +258,22 @@ void tst_EditorManager::externalOpenerGetsThePath()
     QString error;
     QVERIFY(!manager->openPathExternally(m_files->filePath("gone.txt"), &error));
     QCOMPARE(error, "Cannot create editor for non-existing path: " + m_files->filePath("gone.txt"));
+}
+
+void tst_EditorManager::mimeTypeViewerOpensInTheDefaultEditor()
+{
+    // The mime-types file opens in its type's default editor inside the Editing mode.
+    EditorManager* manager = EditorManager::instance();
+    const QString path = write("custom types.fbase");
+    QString error;
+    QVERIFY2(MimeTypeViewer::openFileInEditor(path, &error), qPrintable(error));
+    Interfaces::IEditor* editor = manager->editingModeEditorForPath(path);
+    QVERIFY(editor);
+    QCOMPARE(editor->editorName(), QStringLiteral("Fancy Editor"));
+    QVERIFY(manager->editingModeContainsEditor(editor));
+
+    QVERIFY(!MimeTypeViewer::openFileInEditor(m_files->filePath("gone.xml"), &error));
+    QCOMPARE(error, "Cannot create editor for non-existing path: " + m_files->filePath("gone.xml"));
 }
 
 void tst_EditorManager::customCommands_data()
