@@ -191,11 +191,11 @@ void DesignDocumentationTab::setDesign(IDesign* design, bool)
     if (working_folder.isEmpty()) {
         showNoDocumentationPage();
     } else {
-        d->btnShowLog->setEnabled(true);
-        d->btnShowDoxyfile->setEnabled(true);
         // A design that cannot be documented (no structure) keeps no folder
-        // of an earlier design that validate() would report on.
+        // of an earlier design that validate() or the run files would use.
         d->docsPath = DocumentationTemplates::documentationFolder(design);
+        d->btnShowLog->setEnabled(!d->docsPath.isEmpty());
+        d->btnShowDoxyfile->setEnabled(!d->docsPath.isEmpty());
         if (d->docsPath.isEmpty()) {
             showNoDocumentationPage();
         } else {
@@ -308,6 +308,8 @@ void DesignDocumentationTab::on_btnShowDoxyfile_clicked()
 
 void DesignDocumentationTab::openRunFile(const QString& file_name)
 {
+    if (d->docsPath.isEmpty())
+        return; // the buttons are disabled without a documentation folder
     const QString path = d->docsPath + QLatin1Char('/') + file_name;
     QString error;
     TervalonCore::EditorManager::instance()->createEditorForPath(path, &error, QString(), true, true);

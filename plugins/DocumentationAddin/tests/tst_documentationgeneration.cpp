@@ -39,6 +39,7 @@ private slots:
     void folderRecomputedAtEachRun();
     void designWithoutWorkingFolderRefuses();
     void designGoneDuringRun();
+    void tabGoneDuringRun();
 
 private:
     struct RunOutcome
@@ -388,6 +389,8 @@ void tst_DocumentationGeneration::folderRecomputedAtEachRun()
     tab.setDesign(alpha.get(), false);
     tab.setDesign(beta.get(), false);
     QVERIFY(tab.docsPath().isEmpty());
+    QVERIFY(!DocsTest::button(&tab, "btnShowLog")->isEnabled());
+    QVERIFY(!DocsTest::button(&tab, "btnShowDoxyfile")->isEnabled());
     DocsTest::Environment::registerStructure(QStringLiteral("docs.later"));
     QVERIFY(beta->setDesignStructureID(QStringLiteral("docs.later")));
     QVERIFY(beta->designStructure());
@@ -453,6 +456,32 @@ void tst_DocumentationGeneration::designGoneDuringRun()
     QVERIFY(completed.wait(10000));
     QVERIFY(!tab.design());
     QCOMPARE(DocsTest::info(&tab)->text(), QStringLiteral("No active design available."));
+}
+
+void tst_DocumentationGeneration::tabGoneDuringRun()
+{
+    TestSupport::TemporaryFolder bin;
+    QFile script(bin.filePath("doxygen"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 30\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + m_path);
+
+    // The design widget deletes its tabs when it shows another design; a run
+    // of the deleted tab is stopped and leaves the design free.
+    auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
+    auto tab = std::make_unique<DesignDocumentationTab>();
+    tab->setDesign(design.get(), false);
+    QPointer<Core::CorvexaProcess> process = tab->process();
+    DocsTest::button(tab.get(), "btnRegenerate")->click();
+    QVERIFY(design->isBusy());
+    QVERIFY(design->activeTask());
+    tab.reset();
+    QVERIFY(!design->isBusy());
+    QVERIFY(!design->activeTask());
+    QVERIFY(process);
+    QVERIFY(process->waitForDone(10000));
 }
 
 QTEST_MAIN(tst_DocumentationGeneration)

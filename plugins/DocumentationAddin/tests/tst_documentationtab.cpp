@@ -12,7 +12,10 @@
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/configurationwidget.h>
 
+#include <views/designwidget.h>
+
 #include <QDesktopServices>
+#include <QTabWidget>
 
 using namespace TervalonCore;
 using Plugins::DesignDocumentationTab;
@@ -62,6 +65,7 @@ private slots:
     void designFreeingAndDestruction();
     void showLogAndDoxyfile();
     void settingsOpensDocumentationPage();
+    void shownByTheDesignWidget();
 
 private:
     TestSupport::FakeDesign* fakeDesign(const QString& working_folder);
@@ -387,6 +391,47 @@ void tst_DocumentationTab::settingsOpensDocumentationPage()
     QVERIFY(shown->editor());
     QCOMPARE(shown->shownTemplate(), Plugins::DocumentationTemplates::doxyfileTemplatePath());
     dialog->hide();
+}
+
+void tst_DocumentationTab::shownByTheDesignWidget()
+{
+    Plugins::DocumentationTabProvider provider;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    pool->registerObject(&provider);
+    DesignWidget main_widget;
+    main_widget.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    main_widget.initialize();
+    DesignWidget other_widget;
+    other_widget.setDesignWidgetName(QStringLiteral("CompareDesignWidget"));
+    other_widget.initialize();
+    pool->removeObject(&provider);
+
+    auto design = DocsTest::newDesign(QStringLiteral("Alpha"), m_files->filePath("wf"));
+    main_widget.setDesign(design.get());
+    other_widget.setDesign(design.get());
+    auto* tabs = main_widget.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    QVERIFY2(texts.contains(QStringLiteral("Documentation")), qPrintable(texts.join(',')));
+    QVERIFY(!other_widget.findChild<DesignDocumentationTab*>());
+    auto* tab = main_widget.findChild<DesignDocumentationTab*>();
+    QVERIFY(tab);
+    QCOMPARE(tab->design(), static_cast<Interfaces::IDesign*>(design.get()));
+    QVERIFY(DocsTest::button(tab, "btnRegenerate")->isEnabled());
+
+    // The design widget passes the design's busy state on.
+    design->setBusy(true, QString(), false);
+    QVERIFY(!DocsTest::button(tab, "btnRegenerate")->isEnabled());
+    design->setBusy(false, QString(), false);
+    QVERIFY(DocsTest::button(tab, "btnRegenerate")->isEnabled());
+
+    // Showing another design makes a new tab; the old one goes.
+    QPointer<DesignDocumentationTab> old_tab = tab;
+    auto other = DocsTest::newDesign(QStringLiteral("Beta"), m_files->filePath("beta"));
+    main_widget.setDesign(other.get());
+    QVERIFY(!old_tab);
+    QVERIFY(main_widget.findChild<DesignDocumentationTab*>());
 }
 
 QTEST_MAIN(tst_DocumentationTab)
