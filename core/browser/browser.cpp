@@ -39,6 +39,9 @@ void switchOffPlugins(QWebEngineView* view)
     view->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
 }
 
+// Plug-ins find the viewer by this name (see the class comment).
+const int registeredType = qRegisterMetaType<Browser*>("TervalonCore::Browser*");
+
 } // namespace
 
 Browser::Browser(const QUrl& url, QWidget* extraWidget, QWidget* parent)

@@ -10,15 +10,21 @@ namespace TervalonCore {
 // The workbench's web page viewer: a navigation bar (Back, Forward, Reload,
 // find, the address line and an optional widget of the caller's), a find box
 // and the web view. Plug-ins and Java stay off for every page it shows.
+//
+// Plug-ins that show pages do not link this library (that would load the web
+// engine into every program that loads them, the Tcl shell too): they create
+// the viewer by its registered type name, "TervalonCore::Browser*", through
+// its invokable constructor and call loadUrl by name. The type is registered
+// when the library is loaded, so only programs that link it can create one.
 class TERVALONBROWSER_EXPORT Browser : public QWidget
 {
     Q_OBJECT
 
 public:
-    Browser(const QUrl& url, QWidget* extraWidget = nullptr, QWidget* parent = nullptr);
+    Q_INVOKABLE Browser(const QUrl& url, QWidget* extraWidget = nullptr, QWidget* parent = nullptr);
     ~Browser() override;
 
-    void loadUrl(const QUrl& url);
+    Q_INVOKABLE void loadUrl(const QUrl& url);
 
 signals:
     // The user entered an address and pressed Return; the load has started.

@@ -3,7 +3,6 @@
 #include "designdocumentationtab_p.h"
 #include "documentationtemplates.h"
 
-#include <browser/browser.h>
 #include <builds/tervalonprocess.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
@@ -24,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -38,13 +38,29 @@ const char kWarningIcon[] = ":/corvexa/coregui/icons/warning_16x16.png";
 const char kErrorIcon[] = ":/corvexa/coregui/icons/error_16x16.png";
 const char kSuccessIcon[] = ":/corvexa/coregui/icons/success_16x16.png";
 
+// The workbench's web viewer when the program has it (it is found by name, so
+// that this plug-in never loads the web engine itself); a plain HTML viewer
+// in programs without it.
+QWidget* createPageViewer()
+{
+    const QMetaType type = QMetaType::fromName("TervalonCore::Browser*");
+    const QMetaObject* meta = type.isValid() ? type.metaObject() : nullptr;
+    if (meta) {
+        QObject* object = meta->newInstance(Q_ARG(QUrl, QUrl()), Q_ARG(QWidget*, nullptr), Q_ARG(QWidget*, nullptr));
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return widget;
+        delete object;
+    }
+    return new QTextBrowser;
+}
+
 } // namespace
 
 DesignDocumentationTab::DesignDocumentationTab(QWidget* parent)
     : QMainWindow(parent)
     , d(new Data)
 {
-    d->browser = new TervalonCore::Browser(QUrl());
+    d->browser = createPageViewer();
     d->browser->setObjectName(QStringLiteral("browser"));
     setObjectName(QStringLiteral("Design Documentation Tab"));
 
@@ -226,7 +242,11 @@ void DesignDocumentationTab::refreshForDesignState(bool busy, bool read_only)
 
 void DesignDocumentationTab::showPage(const QString& file_path)
 {
-    d->browser->loadUrl(QUrl::fromLocalFile(file_path));
+    const QUrl url = QUrl::fromLocalFile(file_path);
+    if (auto* plain = qobject_cast<QTextBrowser*>(d->browser))
+        plain->setSource(url);
+    else
+        QMetaObject::invokeMethod(d->browser, "loadUrl", Qt::DirectConnection, Q_ARG(QUrl, url));
 }
 
 void DesignDocumentationTab::showNoDocumentationPage()

@@ -12,9 +12,8 @@ class CorvexaProcess;
 }
 
 namespace TervalonCore {
-class Browser;
 class DesignDiff;
-} // namespace TervalonCore
+}
 
 namespace Plugins {
 

@@ -16,8 +16,6 @@
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
 
-#include <browser/browser.h>
-
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>

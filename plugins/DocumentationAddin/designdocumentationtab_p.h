@@ -14,7 +14,6 @@ class CorvexaProcess;
 }
 
 namespace TervalonCore {
-class Browser;
 namespace Interfaces {
 class IDesign;
 }
@@ -25,7 +24,8 @@ namespace Plugins {
 // The tab's record, shared by its widget and generation halves.
 struct DesignDocumentationTab::Data
 {
-    TervalonCore::Browser* browser = nullptr;
+    // The web viewer, or a plain HTML viewer in programs without one.
+    QWidget* browser = nullptr;
     // The bound design: the interface and a guard that clears itself when the
     // design object is destroyed; design() answers null from then on.
     QPointer<QObject> designObject;

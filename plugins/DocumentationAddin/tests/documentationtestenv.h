@@ -59,6 +59,8 @@ public:
         QVERIFY2(TervalonCore::DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
                      TestSupport::fixturesPath(QStringLiteral("doc_types.xml")), &error),
                  qPrintable(error));
+        // The workbench's viewer, found by name as in the workbench.
+        QCOMPARE(QMetaType::fromName("TervalonCore::Browser*").metaObject(), &TervalonCore::Browser::staticMetaObject);
         registerStructure(structureId());
 
         const QString shipped = QStringLiteral(TRV_BINARY_DIR "/bin/config/");

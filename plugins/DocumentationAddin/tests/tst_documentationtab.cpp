@@ -15,6 +15,7 @@
 #include <views/designwidget.h>
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QTabWidget>
 
 using namespace TervalonCore;
@@ -51,6 +52,7 @@ private slots:
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
     void pluginPublishesProviderAndPage();
+    void moduleLoadsNoWebEngine();
     void providerContract_data();
     void providerContract();
     void tabPlacement();
@@ -117,6 +119,19 @@ void tst_DocumentationTab::pluginPublishesProviderAndPage()
     QCOMPARE(plugin.configPage()->configPageTitle(), QStringLiteral("Documentation"));
     QCOMPARE(plugin.configPage()->configPageCategory().toString(), QStringLiteral("Designs"));
     QCOMPARE(plugin.configPage()->configPageIcon().pixmap(48, 48).size(), QSize(48, 48));
+}
+
+void tst_DocumentationTab::moduleLoadsNoWebEngine()
+{
+    // Every program loads the plug-in, the Tcl shell too, which must not
+    // start the web engine.
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libDocumentationAddin.so")});
+    QVERIFY(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    QVERIFY2(libraries.contains(QStringLiteral("libTervalonCore")), qPrintable(libraries));
+    QVERIFY2(!libraries.contains(QStringLiteral("WebEngine")), qPrintable(libraries));
+    QVERIFY2(!libraries.contains(QStringLiteral("libTervalonBrowser")), qPrintable(libraries));
 }
 
 void tst_DocumentationTab::providerContract_data()
