@@ -44,5 +44,29 @@ QString IDesign::localizeConflictHandlingToString(LocalizeConflictHandling handl
     return QString();
 }
 
+QString IDesign::addItemActionToString(AddItemAction action)
+{
+    switch (action) {
+    case CopyThenAdd:
+        return QStringLiteral("Copy Then Add");
+    case MoveThenAdd:
+        return QStringLiteral("Move Then Add");
+    case LinkToCurrentLocation:
+        return QStringLiteral("Link To Current Location");
+    }
+    return QString();
+}
+
+QString IDesign::appendVersionNumberOptionsToString(AppendVersionNumberOptions option)
+{
+    switch (option) {
+    case DontAppendVersionNumber:
+        return QStringLiteral("Don't Append Version Number");
+    case AppendVersionNumber:
+        return QStringLiteral("Append Version Number");
+    }
+    return QString();
+}
+
 } // namespace Interfaces
 } // namespace TervalonCore

@@ -143,6 +143,8 @@ public:
     // Null strings for unknown values.
     static QString localizeTargetPathsToString(LocalizeTargetPaths target);
     static QString localizeConflictHandlingToString(LocalizeConflictHandling handling);
+    static QString addItemActionToString(AddItemAction action);
+    static QString appendVersionNumberOptionsToString(AppendVersionNumberOptions option);
 
     // Localization
     virtual bool localizeDesign(QString destination, ExistingFolderHandling existing_folder_handling,
