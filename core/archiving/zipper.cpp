@@ -923,7 +923,8 @@ bool Zipper::removeMovedSource(const QString& source_path, const QStringList& mo
     return removedAll;
 }
 
-bool Zipper::move(CopyKind kind, const QString& source_path, const QString& destination_path)
+bool Zipper::move(CopyKind kind, const QString& source_path, const QString& destination_path,
+                  const std::function<bool()>& before_removal)
 {
     if (!copy(kind, source_path, destination_path, true))
         return false;
@@ -936,6 +937,8 @@ bool Zipper::move(CopyKind kind, const QString& source_path, const QString& dest
         logMessage(LogError, d->lastErrorMsg);
         return false;
     }
+    if (before_removal && !before_removal())
+        return false;
     if (removeMovedSource(source_path, moved, everything))
         return true;
     const QString operation = kind == CopyKind::Contents ? QStringLiteral("folder contents move")
@@ -964,6 +967,12 @@ bool Zipper::moveFolder(const QString& source_path, const QString& destination_p
 bool Zipper::moveFolderContents(const QString& source_path, const QString& destination_path)
 {
     return move(CopyKind::Contents, source_path, destination_path);
+}
+
+bool Zipper::moveFolderContents(const QString& source_path, const QString& destination_path,
+                                const std::function<bool()>& before_removal)
+{
+    return move(CopyKind::Contents, source_path, destination_path, before_removal);
 }
 
 } // namespace TervalonCore

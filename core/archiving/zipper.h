@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Core {
@@ -83,6 +84,11 @@ public slots:
     bool copyFolderContents(const QString& source_path, const QString& destination_path);
     bool moveFolder(const QString& source_path, const QString& destination_path);
     bool moveFolderContents(const QString& source_path, const QString& destination_path);
+    // The same move, in which the source goes only when before_removal,
+    // called once the copy is complete and verified, returns true; otherwise
+    // the source stays and the move answers false.
+    bool moveFolderContents(const QString& source_path, const QString& destination_path,
+                            const std::function<bool()>& before_removal);
 
 private slots:
     void processStarted();
@@ -114,7 +120,8 @@ private:
                                    const QString& tmp_file);
     bool copy(CopyKind kind, const QString& source_path, const QString& destination_path,
               bool forMove);
-    bool move(CopyKind kind, const QString& source_path, const QString& destination_path);
+    bool move(CopyKind kind, const QString& source_path, const QString& destination_path,
+              const std::function<bool()>& before_removal = {});
     bool checkCopyPaths(CopyKind kind, const QString& source_path,
                         const QString& destination_path, bool forMove);
     bool verifyCopy(const QString& source_path, const QString& copy_path, QStringList* moved,

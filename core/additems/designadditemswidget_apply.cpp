@@ -1,0 +1,230 @@
+// The file search, browsing and appending, applying and the button box of
+// the add-items window.
+
+#include "designadditemswidget.h"
+
+#include "designadditemswidget_p.h"
+#include "ui_designadditemswidget.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
+#include <corvexagui/singletaskwidget.h>
+#include <logging/logger.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+
+namespace TervalonCore {
+
+using Interfaces::IDesign;
+
+void DesignAddItemsWidget::setFileUtilsSearchParameters()
+{
+    QString ignore;
+    DesignStructure* structure = d->liveDesign() ? d->design->designStructure() : nullptr;
+    if (ui->chkRespectIgnoreList->isChecked() && structure)
+        ignore = structure->ignoreList(false, true);
+    const QString filter = ui->chkSpecifyFilesToAdd->isChecked() ? ui->txtFilesFilter->text() : QString();
+    d->fileUtils.setFindFilesUnderDirParams(ui->txtSearchPath->text(), filter, ignore,
+                                            QDir::Files | QDir::Hidden | QDir::System | QDir::AllDirs
+                                                | QDir::NoDotAndDotDot,
+                                            QDir::NoSort);
+    if (d->taskWidget)
+        d->taskWidget->progressBar()->reset();
+}
+
+void DesignAddItemsWidget::handleSearchPathChanged()
+{
+    if (d->initialized)
+        validate();
+}
+
+void DesignAddItemsWidget::handleFilesFilterChanged()
+{
+    if (d->initialized)
+        setFileUtilsSearchParameters();
+}
+
+void DesignAddItemsWidget::handleSpecifyFilesToggled()
+{
+    if (d->initialized)
+        setFileUtilsSearchParameters();
+}
+
+void DesignAddItemsWidget::handleRespectIgnoreListToggled()
+{
+    if (!d->initialized)
+        return;
+    if (widgetMode() == AddFilesUnderPath)
+        setFileUtilsSearchParameters();
+    else
+        validate();
+}
+
+void DesignAddItemsWidget::handleFileListProcessBusy()
+{
+    d->filesNode.deleteAll(QStringLiteral("QObject"), true);
+    d->foldersNode.deleteAll(QStringLiteral("QObject"), true);
+    ui->comboMode->setEnabled(false);
+    ui->txtSearchPath->setEnabled(false);
+    ui->txtSearchPath->blockSignals(true);
+    ui->buttonBox->setEnabled(false);
+    ui->btnBrowseDestination->setEnabled(false);
+    ui->chkSpecifyFilesToAdd->setEnabled(false);
+    ui->txtFilesFilter->setEnabled(false);
+}
+
+void DesignAddItemsWidget::handleFileListAvailable()
+{
+    const QFileInfoList found = d->fileUtils.lastFilesUnderDir();
+    d->filesNode.startProcessingCycle();
+    d->searchTask->setDisplayName(QStringLiteral("Finalizing file list display (%1 files found)").arg(found.size()));
+    QCoreApplication::processEvents();
+    if (IDesign* design = d->liveDesign()) {
+        for (const QFileInfo& entry : found) {
+            const QString path = entry.absoluteFilePath();
+            if (!design->hasFileAtPath(path, Qt::CaseInsensitive))
+                d->filesNode.attachSubject(new DesignFile(path, QString(), nullptr),
+                                           Core::Observer::SpecificObserverOwnership);
+        }
+    }
+    d->filesNode.endProcessingCycle(true);
+    if (QTableView* table = d->filesView.tableView())
+        table->resizeColumnsToContents();
+    ui->comboMode->setEnabled(true);
+    ui->txtSearchPath->blockSignals(false);
+    ui->txtSearchPath->setEnabled(true);
+    ui->buttonBox->setEnabled(true);
+    ui->btnBrowseDestination->setEnabled(true);
+    d->searchTask->setDisplayName(QStringLiteral("Successfully searched for files in the given search path."));
+    refreshInfoMessages();
+    ui->lblInfoMessage->show();
+    ui->chkSpecifyFilesToAdd->setEnabled(true);
+    ui->txtFilesFilter->setEnabled(ui->chkSpecifyFilesToAdd->isChecked());
+}
+
+QString DesignAddItemsWidget::browseStart(const QString& fallback) const
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    if (!settings.contains(browseSettingKey()))
+        return fallback;
+    const QString stored = settings.value(browseSettingKey()).toString();
+    return stored.isEmpty() ? CoreGui::CorvexaApplication::applicationSessionPath() : stored;
+}
+
+void DesignAddItemsWidget::storeBrowsePath(const QString& folder) const
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(browseSettingKey(), folder);
+}
+
+void DesignAddItemsWidget::handleBrowseDestination()
+{
+    const QString folder = Core::Questions::getExistingDirectory(
+        this, tr("Select a directory to search for items"),
+        browseStart(CoreGui::CorvexaApplication::applicationSessionPath()));
+    if (folder.isEmpty())
+        return;
+    ui->txtSearchPath->setText(folder);
+    validate();
+    storeBrowsePath(folder);
+}
+
+void DesignAddItemsWidget::handleAppendFiles()
+{
+    const QStringList files = Core::Questions::getOpenFileNames(this, QStringLiteral("Select one or more files to add"),
+                                                                browseStart(QCoreApplication::applicationDirPath()),
+                                                                QStringLiteral("All files (*.*)"));
+    for (const QString& file : files)
+        d->appendedUrls.append(QUrl::fromLocalFile(file));
+    if (!files.isEmpty())
+        storeBrowsePath(QFileInfo(files.first()).path());
+    validate();
+}
+
+void DesignAddItemsWidget::handleAppendFolders()
+{
+    const QString folder = Core::Questions::getExistingDirectory(
+        this, tr("Select a directory to add"), browseStart(CoreGui::CorvexaApplication::applicationSessionPath()));
+    if (!folder.isEmpty()) {
+        d->appendedUrls.append(QUrl::fromLocalFile(folder));
+        storeBrowsePath(folder);
+    }
+    validate();
+}
+
+void DesignAddItemsWidget::applyCurrent()
+{
+    IDesign* design = d->liveDesign();
+    const QString refusal = refusalOfDesign();
+    if (!refusal.isEmpty()) {
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, refusal);
+        ui->lblInfoMessage->setText(QStringLiteral("<font color='red'>") + refusal.toHtmlEscaped()
+                                    + QStringLiteral("</font>"));
+        ui->lblInfoMessage->show();
+        return;
+    }
+    design->startProcessingCycle();
+    for (bool files : {true, false}) {
+        Core::ActivityPolicyFilter* filter = d->activity(files);
+        if (!filter)
+            continue;
+        const QList<QObject*> active = filter->activeSubjects();
+        for (QObject* item : active) {
+            const QString path = item->objectName();
+            if (addItem(item) && widgetMode() == AddFilesAndFolders) {
+                const QUrl url = QUrl::fromLocalFile(path);
+                for (int i = 0; i < d->appendedUrls.size(); ++i) {
+                    if (QUrl::fromLocalFile(d->appendedUrls.at(i).toLocalFile()) == url
+                        || QFileInfo(d->appendedUrls.at(i).toLocalFile()).absoluteFilePath() == path) {
+                        d->appendedUrls.removeAt(i);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    for (const QPointer<DesignFile>& record : std::as_const(d->temporaryFiles))
+        delete record.data();
+    d->temporaryFiles.clear();
+    design->endProcessingCycle(true);
+    validate();
+}
+
+void DesignAddItemsWidget::handleButtonBoxClicked(QAbstractButton* button)
+{
+    switch (ui->buttonBox->standardButton(button)) {
+    case QDialogButtonBox::Apply:
+        applyCurrent();
+        break;
+    case QDialogButtonBox::Ok:
+        applyCurrent();
+        close();
+        break;
+    case QDialogButtonBox::Close:
+        close();
+        break;
+    case QDialogButtonBox::Help:
+        if (CoreGui::HelpManager* help = CoreGui::CorvexaApplication::helpManager())
+            help->requestUrlDisplay(
+                QUrl(QStringLiteral("qthelp://tervalonworkspace/Tervalon Workspace/page_designs_managing_items.html")),
+                true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "designadditemstablemodel.h"
+
+#include <items/designfile.h>
+#include <views/designiteminfowidget.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexagui/treenode.h>
+
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+class QAction;
+
+namespace Core {
+class ActivityPolicyFilter;
+namespace Interfaces {
+class ITask;
+}
+} // namespace Core
+
+namespace CoreGui {
+class SingleTaskWidget;
+}
+
+namespace Marrowkit {
+class DetailsWidget;
+}
+
+namespace TervalonCore {
+
+namespace Interfaces {
+class IDesign;
+}
+
+// What the add-items window holds: its two candidate lists with their views,
+// models and information panels, the design and its guard, the appended
+// items, the file search and the refusal counters of the last validation.
+struct DesignAddItemsWidgetData
+{
+    // The models outlive the views that show them.
+    DesignAddItemsTableModel filesModel;
+    DesignAddItemsTableModel foldersModel;
+    CoreGui::TreeNode filesNode{QStringLiteral("Files To Process")};
+    CoreGui::ObserverWidget filesView{CoreGui::ObserverWidget::TableView};
+    DesignItemInfoWidget filesInfoWidget;
+    Core::ActivityPolicyFilter* filesActivityFilter = nullptr;
+    CoreGui::TreeNode foldersNode{QStringLiteral("Folders To Add")};
+    CoreGui::ObserverWidget foldersView{CoreGui::ObserverWidget::TableView};
+    DesignItemInfoWidget foldersInfoWidget;
+    Core::ActivityPolicyFilter* foldersActivityFilter = nullptr;
+    Interfaces::IDesign* design = nullptr;
+    QPointer<QObject> designGuard;
+    QList<QUrl> appendedUrls;
+    QList<QAction*> fileActions;
+    QList<QAction*> folderActions;
+    QList<QPointer<DesignFile>> temporaryFiles;
+    int ignoredFileCount = 0;
+    int existingFileCount = 0;
+    int ignoredFolderCount = 0;
+    int existingFolderCount = 0;
+    bool initialized = false;
+    CoreGui::SingleTaskWidget* taskWidget = nullptr;
+    Core::FileUtils fileUtils{true};
+    Core::Interfaces::ITask* searchTask = nullptr;
+    Marrowkit::DetailsWidget* filterOptionsWidget = nullptr;
+    QWidget* logWidget = nullptr;
+    QString logEngineName;
+    int logTabIndex = 2;
+    bool updatingEnabled = false;
+    // Validation's decisions in candidate order: a log line (no path), or a
+    // candidate to list (its path, the text being the path shown).
+    struct PendingLine
+    {
+        int type;
+        QString text;
+        QString path;
+        bool file;
+    };
+    QList<PendingLine> pendingLines;
+
+    CoreGui::TreeNode& node(bool files) { return files ? filesNode : foldersNode; }
+    CoreGui::ObserverWidget& view(bool files) { return files ? filesView : foldersView; }
+    DesignAddItemsTableModel& model(bool files) { return files ? filesModel : foldersModel; }
+    Core::ActivityPolicyFilter* activity(bool files) { return files ? filesActivityFilter : foldersActivityFilter; }
+    // The design while it still exists.
+    Interfaces::IDesign* liveDesign() const { return designGuard ? design : nullptr; }
+};
+
+} // namespace TervalonCore

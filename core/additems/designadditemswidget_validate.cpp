@@ -1,0 +1,279 @@
+// Validation: which candidates the add-items window offers, and why the
+// others are refused, line by line in the filter log.
+
+#include "designadditemswidget.h"
+
+#include "designadditemswidget_p.h"
+#include "ui_designadditemswidget.h"
+
+#include <interfaces/idesign.h>
+#include <items/designfolder.h>
+#include <structures/designstructure.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/fileutils.h>
+#include <corvexagui/singletaskwidget.h>
+#include <logging/abstractloggerengine.h>
+#include <logging/logger.h>
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace TervalonCore {
+
+namespace {
+
+QString quotedPath(const QString& path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+} // namespace
+
+void DesignAddItemsWidget::logLine(int type, const QString& text) const
+{
+    Logging::Logger::instance()->logMessage(d->logEngineName, Logging::Logger::MessageType(type), text);
+}
+
+// Candidates are judged first and listed afterwards: every attachment to a
+// list makes the design's next path lookup rebuild its index, so listing
+// while judging would cost a rebuild per candidate.
+void DesignAddItemsWidget::recordLine(int type, const QString& text)
+{
+    d->pendingLines.append({type, text, QString(), false});
+}
+
+void DesignAddItemsWidget::flushPendingLines()
+{
+    QString error;
+    for (const DesignAddItemsWidgetData::PendingLine& line : std::as_const(d->pendingLines)) {
+        if (line.path.isEmpty())
+            logLine(line.type, line.text);
+        else
+            listCandidate(line.file, line.path, line.text, &error);
+    }
+    d->pendingLines.clear();
+}
+
+void DesignAddItemsWidget::validate()
+{
+    if (!d->initialized)
+        initialize();
+    if (!d->updatingEnabled || !d->liveDesign())
+        return;
+    for (bool files : {true, false}) {
+        d->node(files).startProcessingCycle();
+        d->node(files).detachAll();
+    }
+    d->ignoredFileCount = d->existingFileCount = d->ignoredFolderCount = d->existingFolderCount = 0;
+    if (!checkSearchPath())
+        return;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui->widgetProgressInfo->hide();
+    for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Apply})
+        ui->buttonBox->button(button)->setEnabled(true);
+    ui->widgetProgressInfo->setEnabled(true);
+    ui->txtSearchPath->setStyleSheet(QStringLiteral("QLineEdit{color: black}"));
+    ui->lblInfoMessage->show();
+    d->filesView.setEnabled(true);
+    d->foldersView.setEnabled(true);
+
+    if (Logging::AbstractLoggerEngine* engine = Logging::Logger::instance()->loggerEngineReference(d->logEngineName))
+        engine->clearLog();
+    else
+        qDebug() << "Could not find logger engine to clear it in DesignAddItemsWidget, engine name:" << d->logEngineName;
+
+    switch (widgetMode()) {
+    case AddFilesAndFolders:
+        logLine(Logging::Logger::Info, QStringLiteral("Starting validation in AddFilesAndFolders mode."));
+        if (!ui->chkRespectIgnoreList->isChecked())
+            logLine(Logging::Logger::Info, QStringLiteral("> Not respecting design's ignore list."));
+        for (const QUrl& url : std::as_const(d->appendedUrls)) {
+            const QString path = url.toLocalFile();
+            if (!path.isEmpty() && QFileInfo::exists(path))
+                judgeCandidate(path, path);
+        }
+        flushPendingLines();
+        logLine(Logging::Logger::Info, QStringLiteral("Completed validation in AddFilesAndFolders mode."));
+        break;
+    case AddFilesAndFoldersInPath: {
+        logLine(Logging::Logger::Info, QStringLiteral("Starting validation in AddFilesAndFoldersInPath mode."));
+        const QString search = ui->txtSearchPath->text();
+        if (!search.isEmpty() && QDir(search).exists()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const QFileInfoList entries =
+                QDir(search).entryInfoList(QDir::Files | QDir::AllDirs | QDir::Hidden | QDir::System
+                                               | QDir::NoDotAndDotDot,
+                                           QDir::NoSort);
+            for (const QFileInfo& entry : entries)
+                judgeCandidate(entry.absoluteFilePath(), entry.absoluteFilePath());
+            flushPendingLines();
+            QApplication::restoreOverrideCursor();
+        }
+        logLine(Logging::Logger::Info, QStringLiteral("Completed validation in AddFilesAndFoldersInPath mode."));
+        break;
+    }
+    case AddFilesUnderPath:
+        setFileUtilsSearchParameters();
+        ui->widgetProgressInfo->show();
+        ui->lblInfoMessage->hide();
+        break;
+    }
+
+    finishLists();
+    refreshInfoMessages();
+    const bool only_folders = d->filesNode.subjectCount() == 0 && d->foldersNode.subjectCount() > 0;
+    ui->tabWidgetItemLists->setCurrentIndex(only_folders ? 1 : 0);
+    const bool working_exists = d->design->workingFolder() && d->design->workingFolder()->exists();
+    for (bool files : {true, false}) {
+        if (QTableView* table = d->view(files).tableView())
+            table->setColumnHidden(d->model(files).logicalIndexAction(), !working_exists);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void DesignAddItemsWidget::finishLists()
+{
+    for (bool files : {true, false}) {
+        if (Core::ActivityPolicyFilter* filter = d->activity(files))
+            filter->setNoneActive();
+        d->node(files).endProcessingCycle(true);
+        resizeList(files);
+    }
+}
+
+// False, with the widget in its refusing state, while the search path shown
+// to the user cannot be searched.
+bool DesignAddItemsWidget::checkSearchPath()
+{
+    if (!ui->widgetSearchPathHolder->isVisible())
+        return true;
+    const QString search = ui->txtSearchPath->text();
+    if (search.isEmpty() || !QDir(search).exists()) {
+        refuseSearchPath(tr("<font color='red'>You need to specify an existing search path.</font>"), true);
+        return false;
+    }
+    if (!Core::CorvexaFileInfo::isValidFilePath(search)) {
+        refuseSearchPath(tr("<font color='red'>Your path contains invalid characters: : * ? \" < > |.</font>"), false);
+        return false;
+    }
+    return true;
+}
+
+void DesignAddItemsWidget::refuseSearchPath(const QString& message, bool disable_progress)
+{
+    if (d->taskWidget)
+        d->taskWidget->progressBar()->reset();
+    for (bool files : {true, false}) {
+        d->node(files).endProcessingCycle(true);
+        d->view(files).setEnabled(false);
+    }
+    // After the lists' cycles, whose end refreshes the summary.
+    ui->txtSearchPath->setStyleSheet(QStringLiteral("QLineEdit{color: red}"));
+    ui->lblInfoMessage->setText(message);
+    ui->lblInfoMessage->show();
+    for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Apply})
+        ui->buttonBox->button(button)->setEnabled(false);
+    if (disable_progress)
+        ui->widgetProgressInfo->setEnabled(false);
+}
+
+void DesignAddItemsWidget::judgeCandidate(const QString& path, const QString& shown_path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        judgeFolder(info, shown_path);
+    else
+        judgeFile(info, shown_path);
+}
+
+void DesignAddItemsWidget::judgeFile(const QFileInfo& info, const QString& shown_path)
+{
+    const QString name = info.fileName();
+    const QString path = info.absoluteFilePath();
+    DesignStructure* structure = d->design->designStructure();
+    const bool respect = ui->chkRespectIgnoreList->isChecked();
+    const QString existing_line = QStringLiteral(">> Ignoring file ") + quotedPath(shown_path)
+                                  + QStringLiteral(". The file already exists in your design.");
+    if (structure && respect) {
+        if (structure->isFileOrFolderIgnored(name, QString(), true, true)) {
+            recordLine(Logging::Logger::Warning, QStringLiteral(">> Ignoring file ") + quotedPath(shown_path)
+                                                  + QStringLiteral(". The file is part of your ignore list."));
+            ++d->ignoredFileCount;
+            return;
+        }
+        if (!structure->allowDuplicatedFiles() && d->design->hasFileAtPath(path, Qt::CaseInsensitive)) {
+            recordLine(Logging::Logger::Warning, existing_line);
+            ++d->existingFileCount;
+            return;
+        }
+    } else if (d->design->hasFileAtPath(path, Qt::CaseInsensitive)) {
+        recordLine(Logging::Logger::Warning, existing_line);
+        ++d->existingFileCount;
+        return;
+    }
+    d->pendingLines.append({Logging::Logger::Info, shown_path, path, true});
+}
+
+void DesignAddItemsWidget::judgeFolder(const QFileInfo& info, const QString& shown_path)
+{
+    const QString name = info.fileName();
+    const QString path = info.absoluteFilePath();
+    const QString prefix = QStringLiteral(">> Ignoring folder ") + quotedPath(shown_path);
+    if (d->design->hasFolderAtPath(path)) {
+        recordLine(Logging::Logger::Warning, prefix + QStringLiteral(". It is already part of your design."));
+        ++d->existingFolderCount;
+        return;
+    }
+    DesignStructure* structure = d->design->designStructure();
+    if (!structure) {
+        d->pendingLines.append({Logging::Logger::Info, shown_path, path, false});
+        return;
+    }
+    bool refused = false;
+    const QString working = d->design->workingFolderPath();
+    for (const QString& sub_folder : structure->workingFolderSubFolders(true)) {
+        // The structure's sub-paths are relative to the working folder, with
+        // or without a leading separator.
+        const bool joined = sub_folder.startsWith(QLatin1Char('/')) || sub_folder.startsWith(QLatin1Char('\\'));
+        const QString candidate = joined ? working + sub_folder : working + QLatin1Char('/') + sub_folder;
+        if (Core::FileUtils::comparePaths(candidate, path, Qt::CaseInsensitive)) {
+            recordLine(Logging::Logger::Warning,
+                    prefix + QStringLiteral(". It is a sub folder of a folder that is already part of your design."));
+            refused = true;
+            break;
+        }
+    }
+    if (ui->chkRespectIgnoreList->isChecked() && structure->isFileOrFolderIgnored(name, QString(), true, true)) {
+        recordLine(Logging::Logger::Warning, prefix + QStringLiteral(". The folder is part of your ignore list."));
+        ++d->ignoredFolderCount;
+        refused = true;
+    }
+    if (!refused)
+        d->pendingLines.append({Logging::Logger::Info, shown_path, path, false});
+}
+
+void DesignAddItemsWidget::listCandidate(bool file, const QString& path, const QString& shown_path, QString* error)
+{
+    QObject* item = file ? static_cast<QObject*>(new DesignFile(path, QString(), nullptr))
+                         : static_cast<QObject*>(new DesignFolder(path, QString(), nullptr));
+    const QString what = file ? QStringLiteral("file ") : QStringLiteral("folder ");
+    if (d->node(file).attachSubject(item, Core::Observer::SpecificObserverOwnership, error, false)) {
+        logLine(Logging::Logger::Info, QStringLiteral(">> Added ") + what + quotedPath(shown_path)
+                                           + QStringLiteral(" to the list."));
+        return;
+    }
+    delete item;
+    logLine(Logging::Logger::Error, QStringLiteral(">> Could not add ") + what + quotedPath(shown_path)
+                                        + QStringLiteral(" to the list: ") + *error);
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,541 @@
+#include "additemsfixture.h"
+
+#include <additems/additemsdestination.h>
+#include <additems/designadditemswidget.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/observer.h>
+#include <corvexacore/task.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace TervalonCore;
+using namespace AddItemsTests;
+using Mode = DesignAddItemsWidget::WidgetMode;
+
+// Adding candidates by link, copy and move, applying, the search, appending
+// and browsing, and the places that open the window.
+class tst_DesignAddItemsAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void files_data();
+    void files();
+    void overwriteKeepsBothUntilCopied();
+    void overwriteFollowsPlatformCase();
+    void destinationOutsideRefused();
+    void alreadyInPlace();
+    void folders_data();
+    void folders();
+    void folderMoveKeepsSourceWhenRefused();
+    void folderInsideItselfRefused();
+    void readOnlyDesignReceivesNothing();
+    void applyAppended();
+    void applyInPath();
+    void searchListsOnlyNewFiles();
+    void appendAndBrowse();
+    void creators();
+    void failingArchiverKeepsSources(); // puts a failing 7za on PATH: stays last
+
+private:
+    DesignAddItemsWidget* open(Mode mode, const QString& search = QString());
+    QObject* candidate(const QString& path, bool folder = false);
+    QPushButton* button(QDialogButtonBox::StandardButton which) const
+    {
+        return m_widget->findChild<QWidget*>("widgetButtons")->findChild<QDialogButtonBox*>("buttonBox")->button(which);
+    }
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
+    std::unique_ptr<TestDesign> m_design;
+    QPointer<DesignAddItemsWidget> m_widget;
+    QList<QObject*> m_candidates;
+};
+
+void tst_DesignAddItemsAdd::initTestCase()
+{
+    setUpEnvironment(m_session.path());
+}
+
+void tst_DesignAddItemsAdd::init()
+{
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = std::make_unique<TestDesign>(*m_folder);
+    // Unrelated files beside everything the tests add.
+    m_design->write(QStringLiteral("src/unrelated.txt"), "keep");
+    m_design->write(QStringLiteral("wf/hdl/unrelated.txt"), "keep");
+}
+
+void tst_DesignAddItemsAdd::cleanup()
+{
+    for (const QString& path : {QStringLiteral("src/unrelated.txt"), QStringLiteral("wf/hdl/unrelated.txt")})
+        QCOMPARE(contentOf(m_design->path(path)), QByteArray("keep"));
+    qDeleteAll(m_candidates);
+    m_candidates.clear();
+    delete m_widget.data();
+    m_design.reset();
+    m_folder.reset();
+}
+
+DesignAddItemsWidget* tst_DesignAddItemsAdd::open(Mode mode, const QString& search)
+{
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), Mode::AddFilesAndFolders);
+    if (!search.isEmpty())
+        m_widget->setSearchPath(search);
+    m_widget->setWidgetMode(mode);
+    m_widget->show();
+    m_widget->enableUpdating();
+    return m_widget;
+}
+
+QObject* tst_DesignAddItemsAdd::candidate(const QString& path, bool folder)
+{
+    QObject* item = folder ? static_cast<QObject*>(new DesignFolder(path)) : static_cast<QObject*>(new DesignFile(path));
+    m_candidates.append(item);
+    return item;
+}
+
+void tst_DesignAddItemsAdd::files_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("conflict");      // empty: no property
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("inDesign");      // below the temporary folder; empty: nothing added
+    QTest::addColumn<QByteArray>("targetContent");
+    QTest::addColumn<bool>("sourceStays");
+
+    QTest::newRow("link") << "Link To Current Location" << "" << true << false << true << "src/top.vhd" << QByteArray()
+                          << true;
+    QTest::newRow("copy with version") << "Copy Then Add" << "" << true << false << true << "wf/hdl/top_v1_002.vhd"
+                                       << QByteArray("new") << true;
+    QTest::newRow("move") << "Move Then Add" << "" << false << false << true << "wf/hdl/top.vhd" << QByteArray("new")
+                          << false;
+    QTest::newRow("unknown action links") << "copy then add" << "" << false << false << true << "src/top.vhd"
+                                          << QByteArray() << true;
+    QTest::newRow("taken, no choice: skip") << "Copy Then Add" << "" << false << true << true << ""
+                                            << QByteArray("old") << true;
+    QTest::newRow("taken, skip") << "Move Then Add" << "Skip" << false << true << true << "" << QByteArray("old")
+                                 << true;
+    QTest::newRow("taken, overwrite") << "Copy Then Add" << "Overwrite" << false << true << true << "wf/hdl/top.vhd"
+                                      << QByteArray("new") << true;
+    QTest::newRow("taken, move over") << "Move Then Add" << "Overwrite" << false << true << true << "wf/hdl/top.vhd"
+                                      << QByteArray("new") << false;
+}
+
+void tst_DesignAddItemsAdd::files()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, conflict);
+    QFETCH(bool, append);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, result);
+    QFETCH(QString, inDesign);
+    QFETCH(QByteArray, targetContent);
+    QFETCH(bool, sourceStays);
+    const QString source = m_design->write(QStringLiteral("src/top.vhd"), "new");
+    DesignFile* old_item = nullptr;
+    if (targetExists)
+        old_item = m_design->addFile(QStringLiteral("wf/hdl/top.vhd"), "old");
+    QPointer<DesignFile> old_guard(old_item);
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(source);
+    // No stored destination: adding computes it.
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, action);
+    if (append)
+        AddItems::setPropertyText(item, AddItems::AppendVersionNumberProperty, QStringLiteral("Append Version Number"));
+    if (!conflict.isEmpty())
+        AddItems::setPropertyText(item, AddItems::ConflictHandlingProperty, conflict);
+
+    Logged logged;
+    QCOMPARE(m_widget->addItem(item), result);
+    for (const char* name : {AddItems::AddItemPathProperty, AddItems::AppendVersionNumberProperty,
+                             AddItems::ConflictHandlingProperty, AddItems::DestinationPathProperty})
+        QVERIFY(!AddItems::hasProperty(item, name));
+    QCOMPARE(QFileInfo::exists(source), sourceStays);
+    if (sourceStays)
+        QCOMPARE(contentOf(source), QByteArray("new"));
+    // The user's original never changes its name.
+    QVERIFY(!QFileInfo::exists(m_design->path("src/top_v1_002.vhd")));
+    if (!inDesign.isEmpty())
+        QVERIFY2(m_design->design->hasFileAtPath(m_design->path(inDesign)), qPrintable(logged.messages.join('\n')));
+    if (!targetContent.isEmpty()) {
+        const QString target = inDesign.startsWith("wf/") ? m_design->path(inDesign) : m_design->wf("hdl/top.vhd");
+        QCOMPARE(contentOf(target), targetContent);
+    }
+    if (targetExists)
+        QCOMPARE(bool(old_guard), conflict != QLatin1String("Overwrite"));
+    if (targetExists && conflict != QLatin1String("Overwrite"))
+        QVERIFY(logged.contains("The target file already exists and you decided not to add it."));
+    QVERIFY(!QFileInfo::exists(m_design->wf("hdl/.top.vhd")));
+    QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
+}
+
+void tst_DesignAddItemsAdd::overwriteKeepsBothUntilCopied()
+{
+    const QString source = m_design->write(QStringLiteral("src/top.vhd"), "new");
+    QPointer<DesignFile> old_item = m_design->addFile(QStringLiteral("wf/hdl/top.vhd"), "old");
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(source);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Copy Then Add"));
+    AddItems::setPropertyText(item, AddItems::ConflictHandlingProperty, QStringLiteral("Overwrite"));
+    // The source goes away before it is copied.
+    QVERIFY(QFile::remove(source));
+    Logged logged;
+    QVERIFY(!m_widget->addItem(item));
+    QVERIFY(logged.contains("Failed to copy file from"));
+    QCOMPARE(contentOf(m_design->wf("hdl/top.vhd")), QByteArray("old"));
+    QVERIFY(old_item);
+    QVERIFY(m_design->design->hasFileAtPath(m_design->wf("hdl/top.vhd")));
+}
+
+void tst_DesignAddItemsAdd::overwriteFollowsPlatformCase()
+{
+    QPointer<DesignFile> upper = m_design->addFile(QStringLiteral("wf/hdl/Top.vhd"), "upper");
+    const QString source = m_design->write(QStringLiteral("src/top.vhd"), "new");
+    m_design->write(QStringLiteral("wf/hdl/top.vhd"), "old");
+    open(Mode::AddFilesAndFoldersInPath, m_design->path("src"));
+    // Beside Top.vhd in the design, top.vhd is another file and is listed.
+    QVERIFY(m_widget->filesList()->subjectReference(source));
+    QObject* item = candidate(source);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Copy Then Add"));
+    AddItems::setPropertyText(item, AddItems::ConflictHandlingProperty, QStringLiteral("Overwrite"));
+    QVERIFY(m_widget->addItem(item));
+    QVERIFY(upper);
+    QCOMPARE(contentOf(m_design->wf("hdl/Top.vhd")), QByteArray("upper"));
+    QCOMPARE(contentOf(m_design->wf("hdl/top.vhd")), QByteArray("new"));
+    QVERIFY(m_design->design->hasFileAtPath(m_design->wf("hdl/top.vhd"), Qt::CaseSensitive));
+}
+
+void tst_DesignAddItemsAdd::destinationOutsideRefused()
+{
+    const QString source = m_design->write(QStringLiteral("src/a.esc"));
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(source);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
+    // A stored destination outside the working folder is never used.
+    AddItems::setPropertyText(item, AddItems::DestinationPathProperty, m_design->path("escape/a.esc"));
+    Logged logged;
+    QVERIFY(!m_widget->addItem(item));
+    QVERIFY(logged.contains("Cannot place file"));
+    QVERIFY(QFileInfo::exists(source));
+    QVERIFY(!QFileInfo::exists(m_design->path("escape")));
+    QCOMPARE(m_design->design->designFileCount(), 0);
+}
+
+void tst_DesignAddItemsAdd::alreadyInPlace()
+{
+    const QString placed = m_design->write(QStringLiteral("wf/hdl/top.vhd"), "mine");
+    const QString folder = QFileInfo(m_design->write(QStringLiteral("wf/folders/lib/f.vhd"), "lib")).path();
+    open(Mode::AddFilesAndFolders);
+    for (const QString& action : {QStringLiteral("Copy Then Add"), QStringLiteral("Move Then Add")}) {
+        QObject* file = candidate(placed);
+        AddItems::setPropertyText(file, AddItems::AddItemPathProperty, action);
+        AddItems::setPropertyText(file, AddItems::ConflictHandlingProperty, QStringLiteral("Overwrite"));
+        m_widget->addItem(file);
+        QCOMPARE(contentOf(placed), QByteArray("mine"));
+        QVERIFY(m_design->design->hasFileAtPath(placed));
+    }
+    QObject* lib = candidate(folder, true);
+    const AddItems::Destination destination = AddItems::destinationFor(m_design->design.get(), lib, false);
+    QVERIFY(destination.isValid());
+    if (Core::FileUtils::comparePaths(destination.absolute, folder)) {
+        AddItems::setPropertyText(lib, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
+        QVERIFY(m_widget->addItem(lib));
+        QCOMPARE(contentOf(folder + "/f.vhd"), QByteArray("lib"));
+        QVERIFY(m_design->design->hasFolderAtPath(folder));
+    }
+}
+
+void tst_DesignAddItemsAdd::folders_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("heldBefore"); // the design already holds a folder at the destination
+    QTest::addColumn<bool>("sourceStays");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("link") << "Link To Current Location" << false << true << false;
+    QTest::newRow("copy") << "Copy Then Add" << false << true << true;
+    QTest::newRow("move") << "Move Then Add" << false << false << true;
+    QTest::newRow("copy onto held folder") << "Copy Then Add" << true << true << true;
+    QTest::newRow("move onto held folder") << "Move Then Add" << true << false << true;
+}
+
+void tst_DesignAddItemsAdd::folders()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, heldBefore);
+    QFETCH(bool, sourceStays);
+    QFETCH(bool, copied);
+    const QString source = QFileInfo(m_design->write(QStringLiteral("src/lib/pkg.vhd"), "pkg")).path();
+    m_design->write(QStringLiteral("src/lib/sub/deep.vhd"), "deep");
+    m_design->write(QStringLiteral("src/lib/x.tvd.xml.lck"), "lock");
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(source, true);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, action);
+    const QString destination = AddItems::destinationFor(m_design->design.get(), item, false).absolute;
+    QVERIFY(!destination.isEmpty());
+    QPointer<DesignFolder> held;
+    if (heldBefore) {
+        QDir().mkpath(destination);
+        held = m_design->design->addDesignFolder(destination);
+        QVERIFY(held);
+    }
+    Logged logged;
+    QVERIFY2(m_widget->addItem(item), qPrintable(logged.messages.join('\n')));
+    QCOMPARE(QFileInfo::exists(source + "/pkg.vhd"), sourceStays);
+    QCOMPARE(QFileInfo::exists(destination + "/sub/deep.vhd"), copied);
+    if (copied) {
+        QCOMPARE(contentOf(destination + "/pkg.vhd"), QByteArray("pkg"));
+        QVERIFY(!QFileInfo::exists(destination + "/x.tvd.xml.lck"));
+        QVERIFY(m_design->design->hasFolderAtPath(destination));
+        QVERIFY(!held);
+    } else {
+        QVERIFY(m_design->design->hasFolderAtPath(source));
+    }
+    QCOMPARE(m_design->design->designFolderCount(), 1);
+    QVERIFY(!logged.contains("Failed to remove original folder"));
+}
+
+void tst_DesignAddItemsAdd::folderMoveKeepsSourceWhenRefused()
+{
+    const QString source = QFileInfo(m_design->write(QStringLiteral("src/lib/pkg.vhd"), "pkg")).path();
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(source, true);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
+    const QString destination = AddItems::destinationFor(m_design->design.get(), item, false).absolute;
+    // A folder inside the destination makes the design refuse the moved one.
+    QDir().mkpath(destination + "/inner");
+    QVERIFY(m_design->design->addDesignFolder(destination + "/inner"));
+    Logged logged;
+    QVERIFY(!m_widget->addItem(item));
+    QVERIFY(logged.contains("Failed to add design folder to active design: "));
+    QCOMPARE(contentOf(source + "/pkg.vhd"), QByteArray("pkg"));
+    QVERIFY(!m_design->design->hasFolderAtPath(destination));
+}
+
+void tst_DesignAddItemsAdd::folderInsideItselfRefused()
+{
+    // The whole temporary folder holds the working folder: its place there lies inside it.
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(m_design->root, true);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
+    Logged logged;
+    QVERIFY(!m_widget->addItem(item));
+    QVERIFY(logged.contains("which lies inside it"));
+    QVERIFY(QFileInfo::exists(m_design->path("src/unrelated.txt")));
+    QCOMPARE(m_design->design->designFolderCount(), 0);
+}
+
+void tst_DesignAddItemsAdd::readOnlyDesignReceivesNothing()
+{
+    const QString source = m_design->write(QStringLiteral("src/top.vhd"), "new");
+    open(Mode::AddFilesAndFolders);
+    m_design->design->setBusy(true, QStringLiteral("building"), false);
+    QObject* item = candidate(source);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
+    Logged logged;
+    QVERIFY(!m_widget->addItem(item));
+    QVERIFY(logged.contains("is busy (building)"));
+    QVERIFY(QFileInfo::exists(source));
+    QVERIFY(!QFileInfo::exists(m_design->wf("hdl/top.vhd")));
+
+    delete m_widget.data();
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), QStringList{source});
+    m_widget->show();
+    m_widget->enableUpdating();
+    m_widget->setAllFilesActive();
+    button(QDialogButtonBox::Apply)->click();
+    QVERIFY(m_widget->findChild<QLabel*>("lblInfoMessage")->text().contains("is busy"));
+    QCOMPARE(m_design->design->designFileCount(), 0);
+    m_design->design->setBusy(false, QString(), false);
+}
+
+void tst_DesignAddItemsAdd::applyAppended()
+{
+    const QString a = m_design->write(QStringLiteral("src/top.vhd"), "top");
+    const QString b = m_design->write(QStringLiteral("src/b.notes"), "notes");
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), QStringList{a, b});
+    m_widget->show();
+    m_widget->enableUpdating();
+    QCOMPARE(m_widget->filesList()->subjectCount(), 2);
+    // Copy everything with the version number, without any row being drawn.
+    m_widget->findChild<QAction*>("files: Copy Then Add")->trigger();
+    m_widget->findChild<QAction*>("files: Append Version")->trigger();
+    m_widget->filesActivityFilter()->setActiveSubject(m_widget->filesList()->subjectReference(a));
+    button(QDialogButtonBox::Apply)->click();
+    QCOMPARE(contentOf(m_design->wf("hdl/top_v1_002.vhd")), QByteArray("top"));
+    QVERIFY(m_design->design->hasFileAtPath(m_design->wf("hdl/top_v1_002.vhd")));
+    QCOMPARE(contentOf(a), QByteArray("top"));
+    QCOMPARE(m_widget->appendedUrls(), QList<QUrl>{QUrl::fromLocalFile(b)});
+    // The lists are rebuilt: the added file is gone from them, the other stays.
+    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
+    QVERIFY(!QFileInfo::exists(m_design->wf("docs")));
+
+    // OK with nothing active adds nothing and closes the window.
+    button(QDialogButtonBox::Ok)->click();
+    QTRY_VERIFY(!m_widget);
+    QCOMPARE(m_design->design->designFileCount(), 1);
+}
+
+void tst_DesignAddItemsAdd::applyInPath()
+{
+    m_design->write(QStringLiteral("src/top.vhd"), "top");
+    open(Mode::AddFilesAndFoldersInPath, m_design->path("src"));
+    QCOMPARE(m_widget->filesList()->subjectCount(), 2);
+    m_widget->setAllFilesActive();
+    button(QDialogButtonBox::Apply)->click();
+    QVERIFY(m_design->design->hasFileAtPath(m_design->path("src/top.vhd")));
+    QVERIFY(m_design->design->hasFileAtPath(m_design->path("src/unrelated.txt")));
+    // Offered again, and refused as already in the design.
+    QCOMPARE(m_widget->filesList()->subjectCount(), 0);
+    QCOMPARE(m_widget->existingFileCount(), 2);
+}
+
+void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()
+{
+    m_design->write(QStringLiteral("src/deep/er/new.vhd"));
+    m_design->write(QStringLiteral("src/skip.bak"));
+    m_design->addFile(QStringLiteral("src/deep/old.vhd"));
+    open(Mode::AddFilesUnderPath, m_design->path("src"));
+    QVERIFY(m_widget->filesList()->subjectCount() == 0);
+    QSignalSpy done(m_widget->fileUtils()->searchTask(), &Core::Task::taskCompleted);
+    m_widget->findChild<QPushButton*>("btnStartSearch")->click();
+    QTRY_COMPARE(done.size(), 1);
+    QStringList names;
+    for (QObject* item : m_widget->filesList()->subjectReferences())
+        names << QFileInfo(item->objectName()).fileName();
+    names.sort();
+    QCOMPARE(names, (QStringList{"new.vhd", "unrelated.txt"}));
+    QCOMPARE(m_widget->existingFileCount(), 0);
+    QVERIFY(m_widget->findChild<QLabel*>("lblInfoMessage")->text().contains("0 file(s) already exist"));
+    QVERIFY(button(QDialogButtonBox::Apply)->isEnabled());
+    m_widget->setAllFilesActive();
+    button(QDialogButtonBox::Apply)->click();
+    QVERIFY(m_design->design->hasFileAtPath(m_design->path("src/deep/er/new.vhd")));
+}
+
+void tst_DesignAddItemsAdd::appendAndBrowse()
+{
+    const QString file = m_design->write(QStringLiteral("picked/top.vhd"));
+    const QString folder = QFileInfo(m_design->write(QStringLiteral("lib/f.vhd"))).path();
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .remove(DesignAddItemsWidget::browseSettingKey());
+    open(Mode::AddFilesAndFolders);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCancel().answerFiles({file});
+        QMetaObject::invokeMethod(m_widget, "handleAppendFiles");
+        QVERIFY(m_widget->appendedUrls().isEmpty());
+        QMetaObject::invokeMethod(m_widget, "handleAppendFiles");
+        QCOMPARE(answers.records().first().question.directory, QCoreApplication::applicationDirPath());
+        QCOMPARE(answers.records().first().question.title, QStringLiteral("Select one or more files to add"));
+    }
+    QCOMPARE(m_widget->appendedUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
+    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(DesignAddItemsWidget::browseSettingKey()).toString(), m_design->path("picked"));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(folder);
+        QMetaObject::invokeMethod(m_widget, "handleAppendFolders");
+        QCOMPARE(answers.records().first().question.directory, m_design->path("picked"));
+    }
+    QCOMPARE(m_widget->foldersList()->subjectCount(), 1);
+    m_widget->setWidgetMode(Mode::AddFilesAndFoldersInPath);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(m_design->path("src"));
+        QMetaObject::invokeMethod(m_widget, "handleBrowseDestination");
+    }
+    QCOMPARE(m_widget->findChild<QLineEdit*>("txtSearchPath")->text(), m_design->path("src"));
+    QCOMPARE(QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+                 .value(DesignAddItemsWidget::browseSettingKey())
+                 .toString(),
+             m_design->path("src"));
+    QCOMPARE(m_widget->filesList()->subjectCount(), 1); // unrelated.txt
+}
+
+void tst_DesignAddItemsAdd::creators()
+{
+    auto windows = []() {
+        QList<DesignAddItemsWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<DesignAddItemsWidget*>(widget))
+                found.append(window);
+        }
+        return found;
+    };
+    m_design->write(QStringLiteral("wf/hdl/missing.vhd"));
+    // The generated-files step's choice.
+    QPointer<DesignAddItemsWidget> chosen =
+        DesignAddItemsWidget::openForFolder(m_design->design.get(), m_design->wf(QStringLiteral("hdl")));
+    QCOMPARE(chosen->widgetMode(), Mode::AddFilesAndFoldersInPath);
+    QCOMPARE(chosen->filesActivityFilter()->activeSubjects().size(), 2);
+    QVERIFY(chosen->testAttribute(Qt::WA_DeleteOnClose));
+    chosen->close();
+    QTRY_VERIFY(!chosen);
+
+    // The design widget's "Advanced Addition".
+    DesignWidget view;
+    view.initialize();
+    view.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    view.setDesign(m_design->design.get());
+    view.show();
+    QAction* add = nullptr;
+    for (QAction* action : view.itemsView()->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Add Items"))
+            add = action;
+    }
+    QVERIFY(add);
+    QTimer::singleShot(0, this, []() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->hide();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("Advanced Addition") && action->isEnabled())
+                action->trigger();
+        }
+    });
+    add->trigger();
+    QTRY_COMPARE(windows().size(), 1);
+    QPointer<DesignAddItemsWidget> advanced = windows().first();
+    QCOMPARE(advanced->widgetMode(), Mode::AddFilesAndFolders);
+    QCOMPARE(advanced->design(), m_design->design.get());
+    delete advanced.data();
+}
+
+void tst_DesignAddItemsAdd::failingArchiverKeepsSources()
+{
+    TestSupport::installStandInProgram(QStringLiteral("7za"), "#!/bin/sh\necho 'ERROR: disk full'\nexit 2\n");
+    const QString source = QFileInfo(m_design->write(QStringLiteral("src/lib/pkg.vhd"), "pkg")).path();
+    open(Mode::AddFilesAndFolders);
+    for (const QString& action : {QStringLiteral("Copy Then Add"), QStringLiteral("Move Then Add")}) {
+        QObject* item = candidate(source, true);
+        AddItems::setPropertyText(item, AddItems::AddItemPathProperty, action);
+        QVERIFY(!m_widget->addItem(item));
+        QCOMPARE(contentOf(source + "/pkg.vhd"), QByteArray("pkg"));
+    }
+    QCOMPARE(m_design->design->designFolderCount(), 0);
+}
+
+QTEST_MAIN(tst_DesignAddItemsAdd)
+#include "tst_designadditemsadd.moc"
