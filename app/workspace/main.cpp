@@ -8,7 +8,9 @@
 
 #include <tclscriptingbase.h>
 
+#include <additems/designadditemswidget.h>
 #include <browser/browsermode.h>
+#include <builds/buildstepprocessgeneratedfiles.h>
 #include <appcore/designmanagementmode.h>
 #include <appcore/designmanagerlink.h>
 #include <appcore/extensionwidgetparameters.h>
@@ -318,6 +320,10 @@ int main(int argc, char* argv[])
     tcl_scripting_mode->initializeMode();
     TervalonCore::ScriptManager::instance()->initialize();
     TervalonCore::BuildManager::instance()->initialize();
+    // "Let Me Choose When Done" of the generated-files step opens the add-items window.
+    BuildStepProcessGeneratedFiles::setChooseItemsHandler([](Interfaces::IDesign* design, const QString& folder) {
+        DesignAddItemsWidget::openForFolder(design, folder);
+    });
     // The repository manager, with its scan at start-up when so configured.
     RepositoryManager* repositories = RepositoryManager::instance();
     repositories->initialize();

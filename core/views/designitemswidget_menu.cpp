@@ -34,7 +34,7 @@ namespace TervalonCore {
 namespace {
 
 // What the view cannot offer until the subsystems behind it exist.
-const char s_noAddItems[] = "Adding files from the working folder is not available in this build.";
+const char s_noAddItems[] = "The working folder of this node does not exist yet.";
 
 bool hasRelativeToFolder(const CoreGui::TreeFileItem* item)
 {
@@ -129,11 +129,9 @@ void DesignItemsWidget::updateContextMenu()
         const bool folder_exists = currentNodeWorkingFolderExists();
         d->actionSyncWorkingFolder->setEnabled(folder_exists);
         d->actionSyncWorkingFolderDeep->setEnabled(folder_exists);
-        // The add-items window is not part of this build: the entry shows
-        // what is missing instead of doing nothing.
-        d->actionAddWorkingFolderMissingManual->setEnabled(false);
-        d->actionAddWorkingFolderMissingManual->setStatusTip(tr(s_noAddItems));
-        d->actionAddWorkingFolderMissingManual->setToolTip(tr(s_noAddItems));
+        d->actionAddWorkingFolderMissingManual->setEnabled(folder_exists);
+        d->actionAddWorkingFolderMissingManual->setStatusTip(folder_exists ? QString() : tr(s_noAddItems));
+        d->actionAddWorkingFolderMissingManual->setToolTip(folder_exists ? QString() : tr(s_noAddItems));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "designitemswidget.h"
 #include "designitemswidget_p.h"
 
+#include <additems/designadditemswidget.h>
 #include <appcore/extensionwidgetparameters.h>
 #include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
@@ -129,15 +130,25 @@ void DesignItemsWidget::handleActionSyncWorkingFolderDeep()
     syncWorkingFolder(true);
 }
 
+// The add-items window on the node's working folder, every file in it
+// chosen; only while that folder exists.
 void DesignItemsWidget::handleActionAddWorkingFolderMissingManual()
 {
     if (!d->currentNode || !isBound() || !d->design->designStructure())
         return;
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("Cannot add missing files under node \"%1\": adding files from the working folder is not available in "
-           "this build.")
-            .arg(d->currentNode->objectName()));
+    if (!currentNodeWorkingFolderExists()) {
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Error,
+            tr("Cannot add missing files under node \"%1\": its working folder does not exist yet: %2")
+                .arg(d->currentNode->objectName(), currentNodeWorkingFolder()));
+        return;
+    }
+    auto* window = new DesignAddItemsWidget(d->design, DesignAddItemsWidget::AddFilesAndFolders);
+    window->setSearchPath(currentNodeWorkingFolder());
+    window->setWidgetMode(DesignAddItemsWidget::AddFilesAndFoldersInPath);
+    window->show();
+    window->enableUpdating();
+    window->setAllFilesActive();
 }
 
 } // namespace TervalonCore

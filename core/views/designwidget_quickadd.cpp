@@ -7,6 +7,7 @@
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
 
+#include <additems/designadditemswidget.h>
 #include <appcore/tervalonmanager.h>
 #include <editors/editormanager.h>
 #include <editors/editorview.h>
@@ -59,10 +60,6 @@ void DesignWidget::constructAddMenu()
     d->addMenu->addSeparator();
     d->actionAddAdvanced =
         d->addMenu->addAction(tr("Advanced Addition"), this, &DesignWidget::handleQuickAddAdvanced);
-    // The add-items window is not part of the workbench yet.
-    d->actionAddAdvanced->setEnabled(false);
-    d->actionAddAdvanced->setToolTip(tr("Advanced addition needs the add-items window, which this workbench does "
-                                        "not include yet."));
 }
 
 void DesignWidget::enableCopyAndMove(bool enabled)
@@ -148,13 +145,18 @@ void DesignWidget::handleQuickAddFoldersFromCurrent()
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, error);
 }
 
+// The add-items window, with the dropped or chosen items appended; a single
+// folder is also the place it searches.
 void DesignWidget::handleQuickAddAdvanced()
 {
     if (!hasDesign())
         return;
-    Logging::Logger::instance()->logPriorityMessage(
-        QString(), Logging::Logger::Error,
-        tr("Advanced addition needs the add-items window, which this workbench does not include yet."));
+    const QList<QUrl> urls = d->pendingUrls;
+    auto* window = new DesignAddItemsWidget(d->design, urls);
+    if (urls.size() == 1 && QFileInfo(urls.first().toLocalFile()).isDir())
+        window->setSearchPath(urls.first().toLocalFile());
+    window->show();
+    window->enableUpdating();
 }
 
 bool DesignWidget::eventFilter(QObject* object, QEvent* event)

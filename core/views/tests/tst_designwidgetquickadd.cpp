@@ -222,7 +222,7 @@ void tst_DesignWidgetQuickAdd::addRequestAsksForFiles()
     answerNextMenu(QStringLiteral("Quick Add (Link To Current Location)"));
     add->trigger();
     QVERIFY(m_menuShown);
-    QVERIFY(m_menuEntries.contains(QStringLiteral("Advanced Addition (disabled)")));
+    QVERIFY(m_menuEntries.contains(QStringLiteral("Advanced Addition")));
     QVERIFY(m_design->design->hasFileAtPath(path));
     QCOMPARE(answers.records().first().question.title, QStringLiteral("Select one or more files to add"));
 }
