@@ -1,0 +1,118 @@
+// Prints how long the add-items window takes to validate the 10,000 files of
+// one folder and to add them all by reference to a design that already
+// holds 10,000 other files, beside the time of one `find DIR -exec stat {} +`
+// over the same files in the same run. Each phase should stay within about
+// 20 times that pass, and neither should grow with the design's size.
+#include <additems/designadditemswidget.h>
+#include <designs/design.h>
+#include <items/designnode.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/observer.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/corvexaapplication.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace TervalonCore;
+
+namespace {
+
+const int kFiles = 10000;
+
+void writeFiles(const QString& folder, const QString& prefix)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(folder + QStringLiteral("/%1_%2.txt").arg(prefix).arg(i));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("bench\n");
+    }
+}
+
+qint64 statMilliseconds(const QString& folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess find;
+    find.start(QStringLiteral("find"), {folder, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-exec"),
+                                        QStringLiteral("stat"), QStringLiteral("{}"), QStringLiteral("+")});
+    find.waitForFinished(-1);
+    find.readAllStandardOutput();
+    return timer.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir session;
+    QTemporaryDir work;
+    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    auto* structure = new DesignStructure(QStringLiteral("Add Bench"));
+    structure->setIdentifier(QStringLiteral("add.bench"));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
+    DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("add.bench"));
+
+    const QString held = work.filePath(QStringLiteral("held"));
+    const QString incoming = work.filePath(QStringLiteral("incoming"));
+    writeFiles(held, QStringLiteral("held"));
+    writeFiles(incoming, QStringLiteral("new"));
+    Design design(QStringLiteral("bench"), QStringLiteral("add.bench"));
+    design.setWorkingFolderPath(work.filePath(QStringLiteral("wf")), true, Interfaces::IDesign::UseFolderAsIs, false);
+    QStringList paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths << held + QStringLiteral("/held_%1.txt").arg(i);
+    design.addDesignFiles(paths, nullptr, false, true, false);
+    const int before = design.designFileCount();
+
+    const qint64 stat_ms = statMilliseconds(incoming);
+
+    QElapsedTimer timer;
+    timer.start();
+    auto* widget = new DesignAddItemsWidget(&design, DesignAddItemsWidget::AddFilesAndFolders);
+    widget->setSearchPath(incoming);
+    widget->setWidgetMode(DesignAddItemsWidget::AddFilesAndFoldersInPath);
+    widget->show();
+    widget->enableUpdating();
+    const qint64 validate_ms = timer.elapsed();
+    const int listed = widget->filesList()->subjectCount();
+
+    widget->setAllFilesActive();
+    timer.restart();
+    widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))
+        ->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+        ->button(QDialogButtonBox::Apply)
+        ->click();
+    const qint64 apply_ms = timer.elapsed();
+    const int after = design.designFileCount();
+    delete widget;
+
+    auto ratio = [stat_ms](qint64 ms) { return double(ms) / double(qMax<qint64>(1, stat_ms)); };
+    out << "design held " << before << " files; " << listed << " candidates listed; design now holds " << after
+        << " files\n";
+    out << "find -exec stat over the folder: " << stat_ms << " ms\n";
+    out << "validate (list the folder):      " << validate_ms << " ms  (" << ratio(validate_ms) << "x)\n";
+    out << "apply by link:                   " << apply_ms << " ms  (" << ratio(apply_ms) << "x)\n";
+    out.flush();
+    return after == before + kFiles ? 0 : 1;
+}
