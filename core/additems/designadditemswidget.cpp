@@ -18,6 +18,8 @@
 #include <corvexagui/loggergui.h>
 #include <corvexagui/singletaskwidget.h>
 #include <corvexagui/taskmanagergui.h>
+#include <logging/abstractloggerengine.h>
+#include <logging/logger.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 
@@ -92,6 +94,12 @@ DesignAddItemsWidget::DesignAddItemsWidget(IDesign* design, QList<QUrl> urls, QW
 
 DesignAddItemsWidget::~DesignAddItemsWidget()
 {
+    // The filter log's engine leaves the logger with the window.
+    if (!d->logEngineName.isEmpty()) {
+        Logging::Logger* logger = Logging::Logger::instance();
+        if (Logging::AbstractLoggerEngine* engine = logger->loggerEngineReference(d->logEngineName))
+            logger->detachLoggerEngine(engine, true);
+    }
     delete ui;
     delete d;
 }

@@ -93,12 +93,17 @@ void DesignAddItemsWidget::handleFileListAvailable()
     d->searchTask->setDisplayName(QStringLiteral("Finalizing file list display (%1 files found)").arg(found.size()));
     QCoreApplication::processEvents();
     if (IDesign* design = d->liveDesign()) {
+        // Looked up first, attached after: each attachment makes the
+        // design's next lookup rebuild its path index.
+        QStringList fresh;
         for (const QFileInfo& entry : found) {
             const QString path = entry.absoluteFilePath();
             if (!design->hasFileAtPath(path, Qt::CaseInsensitive))
-                d->filesNode.attachSubject(new DesignFile(path, QString(), nullptr),
-                                           Core::Observer::SpecificObserverOwnership);
+                fresh.append(path);
         }
+        for (const QString& path : std::as_const(fresh))
+            d->filesNode.attachSubject(new DesignFile(path, QString(), nullptr),
+                                       Core::Observer::SpecificObserverOwnership);
     }
     d->filesNode.endProcessingCycle(true);
     if (QTableView* table = d->filesView.tableView())
