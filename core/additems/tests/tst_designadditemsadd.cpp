@@ -12,6 +12,7 @@
 #include <testsupport/scriptedanswers.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -52,6 +53,8 @@ private slots:
     void searchListsOnlyNewFiles();
     void appendAndBrowse();
     void creators();
+    void promptUser_data();
+    void promptUser();
     void failingArchiverKeepsSources(); // puts a failing 7za on PATH: stays last
 
 private:
@@ -431,6 +434,15 @@ void tst_DesignAddItemsAdd::searchListsOnlyNewFiles()
     m_widget->setAllFilesActive();
     button(QDialogButtonBox::Apply)->click();
     QVERIFY(m_design->design->hasFileAtPath(m_design->path("src/deep/er/new.vhd")));
+
+    // Without the ignore list the next search also finds the ignored file;
+    // the lists change only when it runs.
+    m_widget->findChild<QCheckBox*>("chkRespectIgnoreList")->setChecked(false);
+    QCOMPARE(m_widget->filesList()->subjectCount(), 0);
+    m_widget->findChild<QPushButton*>("btnStartSearch")->click();
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
+    QCOMPARE(QFileInfo(m_widget->filesList()->subjectAt(0)->objectName()).fileName(), QStringLiteral("skip.bak"));
 }
 
 void tst_DesignAddItemsAdd::appendAndBrowse()
@@ -521,6 +533,45 @@ void tst_DesignAddItemsAdd::creators()
     QCOMPARE(advanced->widgetMode(), Mode::AddFilesAndFolders);
     QCOMPARE(advanced->design(), m_design->design.get());
     delete advanced.data();
+
+    // The items view's "Add Missing Files Under Node's Path" on a node whose folder exists.
+    m_design->addFile(QStringLiteral("wf/hdl/held.vhd"));
+    QVERIFY(m_design->design->designFilesNode(QStringLiteral("HDL")));
+    view.designItemsWidget()->selectObject(m_design->design->designFilesNode(QStringLiteral("HDL")));
+    view.designItemsWidget()->handleActionAddWorkingFolderMissingManual();
+    QCOMPARE(windows().size(), 1);
+    QPointer<DesignAddItemsWidget> missing = windows().first();
+    QCOMPARE(missing->widgetMode(), Mode::AddFilesAndFoldersInPath);
+    QCOMPARE(missing->findChild<QLineEdit*>("txtSearchPath")->text(), m_design->wf(QStringLiteral("hdl")));
+    QCOMPARE(missing->filesActivityFilter()->activeSubjects().size(), 2); // missing.vhd, unrelated.txt
+    QCOMPARE(missing->existingFileCount(), 1);
+    delete missing.data();
+}
+
+void tst_DesignAddItemsAdd::promptUser_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("replace") << int(QMessageBox::Yes) << QByteArray("new");
+    QTest::newRow("keep") << int(QMessageBox::No) << QByteArray("old");
+}
+
+void tst_DesignAddItemsAdd::promptUser()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, content);
+    const QString source = m_design->write(QStringLiteral("src/top.vhd"), "new");
+    m_design->write(QStringLiteral("wf/hdl/top.vhd"), "old");
+    open(Mode::AddFilesAndFolders);
+    QObject* item = candidate(source);
+    AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Copy Then Add"));
+    AddItems::setPropertyText(item, AddItems::ConflictHandlingProperty, QStringLiteral("Prompt User"));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::StandardButton(answer));
+    QVERIFY(m_widget->addItem(item));
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Destination File Exists")});
+    QCOMPARE(contentOf(m_design->wf("hdl/top.vhd")), content);
+    QCOMPARE(bool(m_design->design->hasFileAtPath(m_design->wf("hdl/top.vhd"))), answer == QMessageBox::Yes);
 }
 
 void tst_DesignAddItemsAdd::failingArchiverKeepsSources()
