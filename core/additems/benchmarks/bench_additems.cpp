@@ -1,6 +1,7 @@
 // Prints how long the add-items window takes to validate the 10,000 files of
 // one folder and to add them all by reference to a design that already
-// holds 10,000 other files, beside the time of one `find DIR -exec stat {} +`
+// holds 10,000 other files (and, for comparison, to an empty one), beside the
+// time of one `find DIR -exec stat {} +`
 // over the same files in the same run. Each phase should stay within about
 // 20 times that pass, and neither should grow with the design's size.
 #include <additems/designadditemswidget.h>
@@ -74,45 +75,53 @@ int main(int argc, char** argv)
     DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("add.bench"));
 
     const QString held = work.filePath(QStringLiteral("held"));
-    const QString incoming = work.filePath(QStringLiteral("incoming"));
     writeFiles(held, QStringLiteral("held"));
-    writeFiles(incoming, QStringLiteral("new"));
-    Design design(QStringLiteral("bench"), QStringLiteral("add.bench"));
-    design.setWorkingFolderPath(work.filePath(QStringLiteral("wf")), true, Interfaces::IDesign::UseFolderAsIs, false);
-    QStringList paths;
-    for (int i = 0; i < kFiles; ++i)
-        paths << held + QStringLiteral("/held_%1.txt").arg(i);
-    design.addDesignFiles(paths, nullptr, false, true, false);
-    const int before = design.designFileCount();
-
-    const qint64 stat_ms = statMilliseconds(incoming);
-
-    QElapsedTimer timer;
-    timer.start();
-    auto* widget = new DesignAddItemsWidget(&design, DesignAddItemsWidget::AddFilesAndFolders);
-    widget->setSearchPath(incoming);
-    widget->setWidgetMode(DesignAddItemsWidget::AddFilesAndFoldersInPath);
-    widget->show();
-    widget->enableUpdating();
-    const qint64 validate_ms = timer.elapsed();
-    const int listed = widget->filesList()->subjectCount();
-
-    widget->setAllFilesActive();
-    timer.restart();
-    widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))
-        ->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
-        ->button(QDialogButtonBox::Apply)
-        ->click();
-    const qint64 apply_ms = timer.elapsed();
-    const int after = design.designFileCount();
-    delete widget;
-
+    const qint64 stat_ms = statMilliseconds(held);
     auto ratio = [stat_ms](qint64 ms) { return double(ms) / double(qMax<qint64>(1, stat_ms)); };
-    out << "design held " << before << " files; " << listed << " candidates listed; design now holds " << after
-        << " files\n";
-    out << "find -exec stat over the folder: " << stat_ms << " ms\n";
-    out << "validate (list the folder):      " << validate_ms << " ms  (" << ratio(validate_ms) << "x)\n";
-    out << "apply by link:                   " << apply_ms << " ms  (" << ratio(apply_ms) << "x)\n";
-    out.flush();
-    return after == before + kFiles ? 0 : 1;
+    out << "find -exec stat over one folder of " << kFiles << " files: " << stat_ms << " ms\n";
+
+    // The same run into an empty design and into one that holds 10,000 files:
+    // the figures should not grow with the design.
+    bool complete = true;
+    for (int round = 0; round < 2; ++round) {
+        const QString incoming = work.filePath(QStringLiteral("incoming_%1").arg(round));
+        writeFiles(incoming, QStringLiteral("new"));
+        Design design(QStringLiteral("bench%1").arg(round), QStringLiteral("add.bench"));
+        design.setWorkingFolderPath(work.filePath(QStringLiteral("wf_%1").arg(round)), true,
+                                    Interfaces::IDesign::UseFolderAsIs, false);
+        if (round == 1) {
+            QStringList paths;
+            for (int i = 0; i < kFiles; ++i)
+                paths << held + QStringLiteral("/held_%1.txt").arg(i);
+            design.addDesignFiles(paths, nullptr, false, true, false);
+        }
+        const int before = design.designFileCount();
+
+        QElapsedTimer timer;
+        timer.start();
+        auto* widget = new DesignAddItemsWidget(&design, DesignAddItemsWidget::AddFilesAndFolders);
+        widget->setSearchPath(incoming);
+        widget->setWidgetMode(DesignAddItemsWidget::AddFilesAndFoldersInPath);
+        widget->show();
+        widget->enableUpdating();
+        const qint64 validate_ms = timer.elapsed();
+        const int listed = widget->filesList()->subjectCount();
+
+        widget->setAllFilesActive();
+        timer.restart();
+        widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))
+            ->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::Apply)
+            ->click();
+        const qint64 apply_ms = timer.elapsed();
+        const int after = design.designFileCount();
+        delete widget;
+        complete = complete && after == before + kFiles;
+
+        out << "design holding " << before << " files: " << listed << " listed, " << after << " after apply\n";
+        out << "  validate (list the folder): " << validate_ms << " ms  (" << ratio(validate_ms) << "x stat)\n";
+        out << "  apply by link:              " << apply_ms << " ms  (" << ratio(apply_ms) << "x stat)\n";
+        out.flush();
+    }
+    return complete ? 0 : 1;
 }
