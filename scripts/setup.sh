@@ -21,7 +21,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
-  libqscintilla2-qt6-dev tcl8.6-dev
+  libqscintilla2-qt6-dev tcl8.6-dev libqt6svg6
   p7zip-full subversion doxygen
   libxml2-utils
   xauth xvfb

@@ -515,7 +515,7 @@ void WelcomeWidget::replyFinished(QNetworkReply* reply)
 
 void WelcomeWidget::parseRssFeedXml()
 {
-    const QIcon rssIcon(QPixmap(QStringLiteral(":/rss_22x22")));
+    const QIcon rssIcon(QPixmap(QStringLiteral(":/rss_22x22.png")));
     while (!m_xml.atEnd()) {
         const QXmlStreamReader::TokenType token = m_xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
