@@ -257,6 +257,9 @@ public slots:
     // The configuration wizard: a welcome page, the plug-ins' pages and a
     // closing page; made on the first call and kept, run modally.
     void showWidgetConfigurationWizard();
+    // The design structure editor, once the structures are loaded and the
+    // open designs (and project) are closed; one window per run, modal.
+    void showWidgetDesignStructureManager();
 
 signals:
     // The recent designs' ids and paths, most recent first.
@@ -346,6 +349,7 @@ private:
     QPointer<QWidget> m_configurationWidget;
     QPointer<QWidget> m_newDesignDialog;
     QPointer<QDialog> m_configurationWizard;
+    QPointer<QDialog> m_designStructureManagementWidget;
     QList<BrowserMode*> m_browserModes;
     QList<QAction*> m_actions;
 

@@ -10,12 +10,15 @@
 
 #include <versioning/designcomparisonwidget.h>
 #include <structureeditor/designstructurecomparisonwidget.h>
+#include <structureeditor/designstructuremanagementwidget.h>
+#include <structures/designstructuremanager.h>
 #include <creation/adddesigndialog.h>
 #include <creation/configurationwizard.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <views/designwidget.h>
 
+#include <corvexacore/questions.h>
 #include <corvexagui/configurationwidget.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/corvexamainwindow.h>
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QScreen>
 #include <QLayout>
 #include <QWizardPage>
 #include <QVBoxLayout>
@@ -436,6 +440,46 @@ void DesignManager::showWidgetConfigurationWizard()
     m_configurationWizard->raise();
     m_configurationWizard->setFocus(Qt::OtherFocusReason);
     m_configurationWizard->exec();
+}
+
+void DesignManager::showWidgetDesignStructureManager()
+{
+    if (!DesignStructureManager::instance()->isInitialized()) {
+        Core::Questions::information(nullptr, tr("Design Structures Still Initializing"),
+                                     tr("The design structures for this session are still being initialized, please "
+                                        "wait until this process has completed and try again."));
+        return;
+    }
+    if (!openDesigns().isEmpty()) {
+        const bool project = ProjectManagement::ProjectManager::instance()->currentProject() != nullptr;
+        const auto answer = Core::Questions::question(
+            nullptr, project ? tr("Close Open Project?") : tr("Close Open Designs?"),
+            tr("To open the design structure manager, all open designs need to be closed."),
+            QMessageBox::Close | QMessageBox::Cancel, QMessageBox::Cancel,
+            project ? tr("Do you want to continue to close your current project?")
+                    : tr("Do you want to continue to close all open designs?"));
+        if (answer != QMessageBox::Close)
+            return;
+    }
+    // Also closes an open project (after asking about modified designs).
+    if (!closeOpenDesigns(CheckModified))
+        return;
+    QCoreApplication::processEvents();
+    if (!m_designStructureManagementWidget) {
+        auto* window = new DesignStructureManagementWidget(nullptr);
+        window->initialize();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        if (QScreen* screen = window->screen()) {
+            QRect frame = window->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+        m_designStructureManagementWidget = window;
+    }
+    m_designStructureManagementWidget->setWindowState(m_designStructureManagementWidget->windowState()
+                                                      | Qt::WindowMaximized);
+    m_designStructureManagementWidget->exec();
 }
 
 } // namespace TervalonCore

@@ -235,6 +235,35 @@ bool DesignStructureManager::removeDesignStructureWithName(const QString& name, 
     return removeStructure(designStructureWithName(name), delete_file);
 }
 
+bool DesignStructureManager::renameDesignStructureWithID(const QString& identifier, const QString& new_name,
+                                                         bool rename_file)
+{
+    return renameStructure(designStructureWithID(identifier), new_name, rename_file);
+}
+
+bool DesignStructureManager::renameDesignStructureWithName(const QString& name, const QString& new_name,
+                                                           bool rename_file)
+{
+    return renameStructure(designStructureWithName(name), new_name, rename_file);
+}
+
+bool DesignStructureManager::renameStructure(DesignStructure* structure, const QString& new_name, bool rename_file)
+{
+    if (!structure)
+        return false;
+    if (new_name == structure->structureName())
+        return true;
+    for (DesignStructure* other : designStructures()) {
+        if (other != structure && (other->structureName() == new_name || other->structureIdentifier() == new_name)) {
+            StructureLog::error(tr("Cannot rename design structure \"%1\" to \"%2\": another design structure "
+                                   "already uses that name.")
+                                    .arg(structure->structureName(), new_name));
+            return false;
+        }
+    }
+    return structure->setStructureName(new_name, rename_file);
+}
+
 bool DesignStructureManager::removeStructure(DesignStructure* structure, bool delete_file)
 {
     if (!structure)

@@ -68,6 +68,11 @@ public:
     // Takes a structure out of the registry and deletes it; optionally its file too.
     bool removeDesignStructureWithID(const QString& identifier, bool delete_file = false);
     bool removeDesignStructureWithName(const QString& name, bool delete_file = false);
+    // Renames a registered structure (and with rename_file its file). A name
+    // that another registered structure carries as its name or identity is
+    // refused, so names stay unique and a file is never renamed over another.
+    bool renameDesignStructureWithID(const QString& identifier, const QString& new_name, bool rename_file = true);
+    bool renameDesignStructureWithName(const QString& name, const QString& new_name, bool rename_file = true);
 
     // Loads the structure folder's file of that name and registers it; null on failure.
     DesignStructure* registerDesignStructureByName(const QString& name);
@@ -131,6 +136,7 @@ private:
     bool isNameTaken(const QString& name, const DesignStructure* structure) const;
     bool attachStructure(DesignStructure* structure, int ownership, QString* error);
     bool removeStructure(DesignStructure* structure, bool delete_file);
+    bool renameStructure(DesignStructure* structure, const QString& new_name, bool rename_file);
 
     CoreGui::TreeNode* m_structures;
     std::unique_ptr<CustomMimeTypes> m_customMimeTypes;
