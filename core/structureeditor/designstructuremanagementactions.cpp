@@ -5,6 +5,7 @@
 #include "ui_designstructuremanagementwidget.h"
 
 #include "designstructuremanagementwidgetdata.h"
+#include "newdesignstructurewidget.h"
 
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace TervalonCore {
 
 namespace {
@@ -31,28 +34,74 @@ QString structuresFolder()
         QDir::cleanPath(CoreGui::CorvexaApplication::applicationSessionPath() + QStringLiteral("/session/design_structures")));
 }
 
-QString missingDialogText()
-{
-    return DesignStructureManagementWidget::tr("The new design structure dialog is not available in this workbench yet.");
-}
-
 } // namespace
+
+// The flow shared by new, cloned and extending structures: the dialog names
+// and writes the structure, the registry takes it. A structure the registry
+// refuses leaves neither an object nor the file the dialog wrote for it.
+void DesignStructureManagementWidget::addStructureThroughDialog(DesignStructure* structure, int mode,
+                                                                const QString& title, const QString& failure,
+                                                                bool critical_icon)
+{
+    std::unique_ptr<DesignStructure> prepared(structure);
+    auto dialog_mode = NewDesignStructureWidget::WidgetMode(mode);
+    NewDesignStructureWidget dialog(structure, dialog_mode, nullptr);
+    dialog.setWindowTitle(title);
+    if (dialog_mode == NewDesignStructureWidget::ModeCloneStructure && d->current)
+        dialog.setDesignTypes(d->current->linkedDesignTypes());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (DesignStructureManager::instance()->registerDesignStructure(structure, dialog.structureName())) {
+        prepared.release();
+        updateDesignStructures(structure->structureIdentifier());
+        return;
+    }
+    const QString written = structure->absoluteFilePath();
+    bool owned_by_other = false;
+    for (DesignStructure* other : DesignStructureManager::instance()->designStructures())
+        owned_by_other = owned_by_other || (other != structure && other->absoluteFilePath() == written);
+    if (!written.isEmpty() && !owned_by_other && QFileInfo::exists(written)) {
+        QString error;
+        if (!Core::GuardedRemoval::removeFile(written, structuresFolder(), &error))
+            StructureLog::error(tr("Failed to remove the file of a refused design structure: ") + error);
+    }
+    Core::Question box;
+    box.icon = critical_icon ? QMessageBox::Critical : QMessageBox::NoIcon;
+    box.title = tr("Failed To Add Structure");
+    box.text = failure;
+    box.parent = this;
+    Core::Questions::ask(box);
+}
 
 void DesignStructureManagementWidget::handleActionNew()
 {
-    Core::Questions::critical(this, tr("Failed To Add Structure"), missingDialogText());
+    addStructureThroughDialog(new DesignStructure(QString()), NewDesignStructureWidget::ModeNewStructure,
+                              tr("New Design Structure"),
+                              tr("Your new design structure could not be added. Note that design structures must "
+                                 "have unique names."),
+                              true);
 }
 
 void DesignStructureManagementWidget::handleActionCloneCurrent()
 {
-    if (d->current)
-        Core::Questions::critical(this, tr("Failed To Add Structure"), missingDialogText());
+    if (!d->current)
+        return;
+    addStructureThroughDialog(new DesignStructure(*d->current), NewDesignStructureWidget::ModeCloneStructure,
+                              tr("Clone Design Structure"),
+                              tr("Your cloned design structure could not be added. Note that design structures must "
+                                 "have unique names."),
+                              false);
 }
 
 void DesignStructureManagementWidget::handleActionExtend()
 {
-    if (d->current)
-        Core::Questions::critical(this, tr("Failed To Add Structure"), missingDialogText());
+    if (!d->current)
+        return;
+    addStructureThroughDialog(new DesignStructure(QString(), d->current->structureIdentifier()),
+                              NewDesignStructureWidget::ModeExtendStructure, tr("New Extension Structure"),
+                              tr("Your new design structure could not be added. Note that design structures must "
+                                 "have unique names."),
+                              true);
 }
 
 void DesignStructureManagementWidget::handleActionAddFromFile()

@@ -22,13 +22,13 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 
 namespace TervalonCore {
 
 DesignStructureManagementWidgetData::DesignStructureManagementWidgetData()
-    : filesPage(true, false, true)
+    : comparisonPage(nullptr, nullptr, nullptr)
+    , filesPage(true, false, true)
     , treeView(CoreGui::ObserverWidget::TreeView)
     , root(QStringLiteral("Structure Management"))
 {
@@ -114,10 +114,7 @@ void DesignStructureManagementWidget::initialize()
     placeInto(m_ui->widgetSettingsPageHolder, &d->pathsPage);
     d->pathsPage.configPageInitialize();
     d->pathsPage.show();
-    // The comparison page joins here once it is part of this workbench.
-    auto* comparison = new QLabel(tr("Comparing design structures is not available in this workbench yet."));
-    comparison->setAlignment(Qt::AlignCenter);
-    placeInto(m_ui->widgetComparisonPageHolder, comparison);
+    placeInto(m_ui->widgetComparisonPageHolder, &d->comparisonPage);
     placeInto(m_ui->widgetTreeHolder, &d->treeView);
     placeInto(m_ui->widgetMimeTypesViewerHolder, &d->filesPage);
 
@@ -186,9 +183,6 @@ void DesignStructureManagementWidget::constructActions()
         action->setEnabled(false);
     for (QAction* action : {d->actionUnlock, d->actionLock, d->actionExport})
         action->setVisible(false);
-    // The new-structure dialog is not part of this workbench yet.
-    d->actionNew->setEnabled(false);
-    d->actionNew->setToolTip(tr("The new design structure dialog is not available in this workbench yet."));
 }
 
 void DesignStructureManagementWidget::selectEntry(QObject* entry)
@@ -359,11 +353,8 @@ void DesignStructureManagementWidget::setCurrentStructure(const QString& new_sel
     d->actionLock->setVisible(!structure->isLocked());
     d->actionSaveCurrent->setEnabled(structure->isModified());
     const bool base = structure->extensibility() == DesignStructure::Extendible;
-    // Cloning and extending need the new-structure dialog, which this
-    // workbench does not have yet.
-    d->actionClone->setEnabled(false);
-    d->actionExtend->setEnabled(false);
-    Q_UNUSED(base)
+    d->actionClone->setEnabled(base);
+    d->actionExtend->setEnabled(base);
     d->actionSaveCurrent->setVisible(true);
     d->actionSaveAll->setVisible(true);
     d->actionSaveAll->setEnabled(!getChangedStructures().isEmpty());

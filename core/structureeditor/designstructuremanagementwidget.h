@@ -71,6 +71,8 @@ private:
     // Makes the changed structures what their files hold again.
     void discardChanges();
     bool saveLockState(DesignStructure* structure, QString* error);
+    void addStructureThroughDialog(DesignStructure* structure, int mode, const QString& title,
+                                   const QString& failure, bool critical_icon);
 
     Ui::DesignStructureManagementWidget* m_ui;
     DesignStructureManagementWidgetData* d;

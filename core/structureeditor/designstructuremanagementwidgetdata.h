@@ -1,5 +1,7 @@
 #pragma once
 
+#include "designstructurecomparisonwidget.h"
+
 #include <structures/configpagedesignstructuresettings.h>
 #include <structures/mimetypeviewer.h>
 
@@ -25,6 +27,7 @@ struct DesignStructureManagementWidgetData
     QPointer<DesignStructure> current;
     DesignStructureWidget* structurePage = nullptr;
     ConfigPageDesignStructureSettings pathsPage;
+    DesignStructureComparisonWidget comparisonPage;
     MimeTypeViewer filesPage;
     CoreGui::ObserverWidget treeView;
     CoreGui::TreeNode root;

@@ -35,6 +35,8 @@ DesignStructureWidgetData::DesignStructureWidgetData()
     , targetsList(CoreGui::ObserverWidget::TreeView)
     , structureTree(CoreGui::ObserverWidget::TreeView)
     , groupingsList(CoreGui::ObserverWidget::TreeView)
+    , associationDetails(nullptr, nullptr)
+    , groupingDetails(nullptr, nullptr)
     , structureProperties(0, true, Qt::TopToolBarArea)
     , nodePropertiesBrowser(0, true, Qt::TopToolBarArea)
     , overviewView(0xfffd, 14)
@@ -133,6 +135,10 @@ void DesignStructureWidget::placeEmbeddedWidgets()
     d->nodePropertiesBrowser.setNewPropertyType(2);
     placeInto(m_ui->widgetDesignNodePropertiesHolder, &d->nodePropertiesBrowser);
     placeInto(m_ui->widgetWorkingFolderOverviewHolder, &d->overviewView);
+    d->associationDetails.toggleButtonBox(false);
+    placeInto(m_ui->widgetAssociationSelectionDetailsHolder, &d->associationDetails);
+    d->groupingDetails.toggleButtonBox(false);
+    placeInto(m_ui->widgetItemGroupingDetails, &d->groupingDetails);
     placeInto(m_ui->widgetVersionControlIgnoreListHolder, &d->ignoreListView);
     d->structureProperties.setNewPropertyType(2);
     d->structureProperties.setEnabled(false);
@@ -156,6 +162,10 @@ void DesignStructureWidget::placeEmbeddedWidgets()
             &DesignStructureWidget::handle_addItemGroupingRequest);
     connect(&d->groupingsList, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
             &DesignStructureWidget::handle_SelectedItemGroupingChanged);
+    connect(&d->associationDetails, &FileAssociationDetailWidget::detailsChanged, this,
+            &DesignStructureWidget::handle_SelectedAssociationDetailsChanged);
+    connect(&d->groupingDetails, &ItemGroupingDetailWidget::detailsChanged, this,
+            &DesignStructureWidget::handle_SelectedItemGroupingDetailsChanged);
     connect(m_ui->txtIgnoreList, &QPlainTextEdit::textChanged, this, &DesignStructureWidget::handle_IgnoreListChanged);
 }
 
@@ -215,12 +225,12 @@ DesignStructure* DesignStructureWidget::designStructure() const
 
 QWidget* DesignStructureWidget::associationDetailsWidget() const
 {
-    return d->associationDetails;
+    return &d->associationDetails;
 }
 
 QWidget* DesignStructureWidget::itemGroupingDetailsWidget() const
 {
-    return d->groupingDetails;
+    return &d->groupingDetails;
 }
 
 void DesignStructureWidget::connectRefresh()
@@ -294,7 +304,10 @@ void DesignStructureWidget::updateStructureInformation(bool changed)
         setEnabled(false);
         return;
     }
-    setEnabled(false);
+    {
+        const QSignalBlocker blocker(&d->associationDetails);
+        setEnabled(false);
+    }
     disconnectRefresh();
     fillFields();
     m_ui->tabWidget->setEnabled(true);
@@ -309,6 +322,7 @@ void DesignStructureWidget::updateStructureInformation(bool changed)
     connectRefresh();
     connect(d->structure.data(), &DesignStructure::lockedStateChanged, this,
             &DesignStructureWidget::handleLockedStateChanged, Qt::UniqueConnection);
+    const QSignalBlocker blocker(&d->associationDetails);
     setEnabled(true);
 }
 
@@ -426,14 +440,12 @@ void DesignStructureWidget::setReadOnly(bool ro)
     m_ui->txtDefaultDesignRepositoryPath->setReadOnly(ro);
     d->structureTree.setReadOnly(ro);
     m_ui->widgetSelectedNodeDetails->setEnabled(!ro);
-    if (d->associationDetails)
-        d->associationDetails->setEnabled(!ro);
+    d->associationDetails.setReadOnly(ro);
     d->targetsList.setReadOnly(ro);
     m_ui->widgetSelectedDesignTargetDetails->setEnabled(!ro);
     m_ui->widgetHolderFileFolderDefaults->setEnabled(!ro);
     d->groupingsList.setReadOnly(ro);
-    if (d->groupingDetails)
-        d->groupingDetails->setEnabled(!ro);
+    d->groupingDetails.setReadOnly(ro);
     m_ui->txtIgnoreList->setReadOnly(ro);
     d->removeAction->setEnabled(!ro);
     d->readOnly = ro;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fileassociationdetailwidget.h"
+
+#include <operations/itemgroupingdetailwidget.h>
 #include <structures/mimetypeviewer.h>
 
 #include <corvexagui/codeeditorwidget.h>
@@ -46,9 +49,8 @@ struct DesignStructureWidgetData
     CoreGui::ObserverWidget structureTree;
     QAction* removeAction = nullptr;
     CoreGui::ObserverWidget groupingsList;
-    // Filled by the detail editors once they are available in this build.
-    QPointer<QWidget> associationDetails;
-    QPointer<QWidget> groupingDetails;
+    FileAssociationDetailWidget associationDetails;
+    ItemGroupingDetailWidget groupingDetails;
     CoreGui::ObjectDynamicPropertyBrowser structureProperties;
     QPointer<DesignStructure> structure;
     QPointer<FileAssociation> selectedAssociation;

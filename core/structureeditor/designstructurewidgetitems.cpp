@@ -12,6 +12,7 @@
 #include <structures/designtarget.h>
 #include <structures/fileassociation.h>
 
+#include <corvexacore/corvexacategory.h>
 #include <corvexacore/questions.h>
 
 namespace TervalonCore {
@@ -20,15 +21,29 @@ namespace TervalonCore {
 
 void DesignStructureWidget::showSelectedAssociation()
 {
-    m_ui->widgetAssociationSelectionDetailsHolder->setEnabled(!d->readOnly && d->associationDetails);
+    {
+        const QSignalBlocker blocker(&d->associationDetails);
+        d->associationDetails.updateFromAssociation(d->selectedAssociation);
+    }
+    m_ui->widgetAssociationSelectionDetailsHolder->setEnabled(!d->readOnly);
 }
 
 void DesignStructureWidget::handle_SelectedAssociationDetailsChanged(bool rebuild_structure)
 {
-    if (!d->selectedAssociation || !d->associationDetails)
+    FileAssociation* association = d->selectedAssociation;
+    if (!association)
         return;
-    if (rebuild_structure)
-        updateStructureInformation(true);
+    const FileAssociationDetailWidget& details = d->associationDetails;
+    association->setVersionSpecific(details.versionSpecific());
+    association->setPartOfDocs(details.partOfDocs());
+    association->setGeneratedFile(details.generatedFile());
+    association->setDiffFileContents(details.diffFileContents());
+    association->setDesignNode(details.designNode());
+    association->setSupportedTopLevelFile(details.supportedTopLevelFile());
+    if (!rebuild_structure)
+        return;
+    association->setCategory(Core::CorvexaCategory(details.category().split(QStringLiteral("::"))), -1);
+    updateStructureInformation(true);
 }
 
 void DesignStructureWidget::updateDesignNodeList()
@@ -36,6 +51,9 @@ void DesignStructureWidget::updateDesignNodeList()
     if (!d->structure)
         return;
     const QStringList names = d->structure->designNodeNamesSelectionList();
+    d->associationDetails.setAvailableNodes(names);
+    d->associationDetails.setAvailableCategories(d->structure->fileAssociationCategoriesSelectionList());
+    d->associationDetails.update();
     if (!names.contains(m_ui->txtDesignTargetReferenceNode->text()))
         m_ui->txtDesignTargetReferenceNode->clear();
 }
@@ -162,13 +180,19 @@ void DesignStructureWidget::handle_SelectedItemGroupingChanged(const QList<QObje
 {
     auto* grouping = objects.isEmpty() ? nullptr : qobject_cast<ItemGrouping*>(objects.first());
     d->selectedGrouping = grouping;
-    m_ui->widgetItemGroupingDetails->setEnabled(grouping && !d->readOnly && d->groupingDetails);
+    if (!grouping) {
+        m_ui->widgetItemGroupingDetails->setEnabled(false);
+        d->groupingDetails.clear();
+        return;
+    }
+    m_ui->widgetItemGroupingDetails->setEnabled(!d->readOnly);
+    d->groupingDetails.updateFromItemGrouping(grouping);
 }
 
 void DesignStructureWidget::handle_SelectedItemGroupingDetailsChanged()
 {
-    if (!d->selectedGrouping || !d->groupingDetails)
-        return;
+    if (d->selectedGrouping)
+        *d->selectedGrouping = d->groupingDetails.itemGroupingFromCurrentGuiControls();
 }
 
 void DesignStructureWidget::handle_addItemGroupingRequest()

@@ -4,7 +4,9 @@
 #include "designstructurewidget.h"
 #include "ui_designstructurewidget.h"
 
+#include "activitypolicyoptionsdialog.h"
 #include "designstructurewidgetdata.h"
+#include "namingpolicyoptionsdialog.h"
 
 #include <items/designnode.h>
 #include <structures/designstructure.h>
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace TervalonCore {
@@ -168,20 +171,46 @@ void DesignStructureWidget::on_btnAssignDesignNodeIcon_clicked()
     m_ui->lblNodeIconPreview->setPixmap(nodeIconPixmap(d->selectedNode->customIcon()));
 }
 
-// The policy dialogs are not part of this build yet: say so rather than
-// doing nothing.
-void DesignStructureWidget::on_btnManageActivityPolicies_clicked()
-{
-    if (d->selectedNode)
-        Core::Questions::critical(nullptr, tr("Activity Policies"),
-                                  tr("The activity policy dialog is not available in this workbench yet."));
-}
-
 void DesignStructureWidget::on_btnManageNamingPolicies_clicked()
 {
-    if (d->selectedNode)
-        Core::Questions::critical(nullptr, tr("Naming Policies"),
-                                  tr("The naming policy dialog is not available in this workbench yet."));
+    if (!d->selectedNode)
+        return;
+    NamingPolicyOptionsDialog dialog(nullptr, nullptr);
+    DesignNode* node = d->selectedNode;
+    dialog.setNamingUniquenessPolicyString(node->namingUniquenessPolicyString());
+    dialog.setNamingUniquenessResolutionPolicyString(node->namingUniquenessResolutionPolicyString());
+    dialog.setNamingInvalidResolutionPolicyString(node->namingValidityResolutionPolicyString());
+    dialog.setNamingRegExp(node->namingRegExp());
+    dialog.setNamingRegExpCaseSensitive(node->namingRegExpCaseSensitive());
+    if (m_ui->chkAllowDuplicatedFiles->isChecked())
+        dialog.disableUniquenessControls();
+    else
+        dialog.enableUniquenessControls();
+    if (dialog.exec() != QDialog::Accepted || !d->selectedNode)
+        return;
+    node = d->selectedNode;
+    node->setNamingUniquenessPolicyString(dialog.namingUniquenessPolicyString());
+    node->setNamingUniquenessResolutionPolicyString(dialog.namingUniquenessResolutionPolicyString());
+    node->setNamingInvalidResolutionPolicyString(dialog.namingValidityResolutionPolicyString());
+    // The dialog lets no invalid expression past OK; one must never be stored.
+    if (QRegularExpression(dialog.namingRegExp()).isValid())
+        node->setNamingRegExp(dialog.namingRegExp());
+    node->setNamingRegExpCaseSensitive(dialog.namingRegExpCaseSensitive());
+}
+
+void DesignStructureWidget::on_btnManageActivityPolicies_clicked()
+{
+    if (!d->selectedNode)
+        return;
+    ActivityPolicyOptionsDialog dialog(nullptr, nullptr);
+    dialog.setActivityPolicyString(d->selectedNode->activityPolicyString());
+    dialog.setMinimumActivityPolicyString(d->selectedNode->minimumActivityPolicyString());
+    dialog.setNewSubjectActivityPolicyString(d->selectedNode->newSubjectActivityPolicyString());
+    if (dialog.exec() != QDialog::Accepted || !d->selectedNode)
+        return;
+    d->selectedNode->setActivityPolicyString(dialog.activityPolicyString());
+    d->selectedNode->setMinimumActivityPolicyString(dialog.minimumActivityPolicyString());
+    d->selectedNode->setNewSubjectActivityPolicyString(dialog.newSubjectActivityPolicyString());
 }
 
 void DesignStructureWidget::handle_addNodeRequest()

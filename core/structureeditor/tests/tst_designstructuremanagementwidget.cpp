@@ -16,7 +16,9 @@
 #include <testsupport/testsupport.h>
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -27,6 +29,28 @@
 using namespace TervalonCore;
 
 namespace {
+
+// Names the structure in the next new-structure dialog and presses OK; a
+// dialog that stays open (it refused the name) is then cancelled.
+void nameNextNewStructure(const QString& name, QStringList* refusals = nullptr)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, refusals] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->findChild<QLineEdit*>("txtStructureName"))
+            return;
+        timer->deleteLater();
+        TestSupport::ScriptedAnswers answers;
+        dialog->findChild<QLineEdit*>("txtStructureName")->setText(name);
+        dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        if (refusals)
+            *refusals = answers.askedTitles();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start();
+}
 
 // Closes the next modal dialog once it runs, telling which one it was.
 void rejectNextModalDialog(QPointer<QWidget>* seen)
@@ -61,6 +85,8 @@ private slots:
     void init();
     void cleanup();
     void listsStructuresAndOpensOnTheFirst();
+    void newCloneAndExtend();
+    void refusedNewStructureLeavesNoFile();
     void renameRefusals_data();
     void renameRefusals();
     void renameMovesTheFile();
@@ -82,6 +108,7 @@ private:
     void writeStructure(DesignStructure* structure, const QString& name, const QString& id);
     std::unique_ptr<DesignStructureManagementWidget> makeWindow();
     QAction* action(DesignStructureManagementWidget* window, const QString& text);
+    void selectBase(DesignStructureManagementWidget* window);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_outside;
@@ -147,6 +174,16 @@ QAction* tst_DesignStructureManagementWidget::action(DesignStructureManagementWi
     return nullptr;
 }
 
+void tst_DesignStructureManagementWidget::selectBase(DesignStructureManagementWidget* window)
+{
+    auto* tree = window->findChild<CoreGui::ObserverWidget*>();
+    for (QObject* entry : tree->observerContext()->treeChildren()) {
+        if (entry->objectName() == QLatin1String("Base"))
+            tree->selectObjects({entry});
+    }
+    QCOMPARE(window->currentStructure(), registry()->designStructureWithID("base.id"));
+}
+
 void tst_DesignStructureManagementWidget::listsStructuresAndOpensOnTheFirst()
 {
     auto window = makeWindow();
@@ -168,8 +205,8 @@ void tst_DesignStructureManagementWidget::listsStructuresAndOpensOnTheFirst()
     QVERIFY(action(window.get(), "Lock")->isVisible());
     QVERIFY(!action(window.get(), "Unlock")->isVisible());
     QVERIFY(!action(window.get(), "Save Changes")->isEnabled());
-    // Entries whose window is not part of this workbench say so.
-    QVERIFY(!action(window.get(), "Add New Empty Structure")->isEnabled());
+    QVERIFY(action(window.get(), "Add New Empty Structure")->isEnabled());
+    QVERIFY(action(window.get(), "Clone")->isEnabled());
 
     // An edit marks the structure and enables saving.
     window->currentStructure()->setDescription(QStringLiteral("changed"));
@@ -179,6 +216,46 @@ void tst_DesignStructureManagementWidget::listsStructuresAndOpensOnTheFirst()
     // A registry change rebuilds the list and keeps the window usable.
     QVERIFY(registry()->removeDesignStructureWithID(QStringLiteral("other.id"), false));
     QVERIFY(!tree->observerContext()->treeChildren().contains(nullptr));
+}
+
+void tst_DesignStructureManagementWidget::newCloneAndExtend()
+{
+    auto window = makeWindow();
+    nameNextNewStructure(QStringLiteral("Fresh"));
+    action(window.get(), "Add New Empty Structure")->trigger();
+    QVERIFY(registry()->designStructureWithID("Fresh"));
+    QCOMPARE(window->currentStructure(), registry()->designStructureWithID("Fresh"));
+
+    selectBase(window.get());
+    nameNextNewStructure(QStringLiteral("Copy"));
+    action(window.get(), "Clone")->trigger();
+    DesignStructure* copy = registry()->designStructureWithID("Copy");
+    QVERIFY(copy);
+    QCOMPARE(copy->designNodeNames(false), QStringList({"HDL"}));
+
+    selectBase(window.get());
+    nameNextNewStructure(QStringLiteral("Added"));
+    action(window.get(), "Add Extension")->trigger();
+    QCOMPARE(registry()->designStructureWithID("Added")->extensionOfID(), QStringLiteral("base.id"));
+    // The list selects the extended structure.
+    QCOMPARE(window->currentStructure(), registry()->designStructureWithID("base.id"));
+    QCOMPARE(files(), QStringList({"Added.tds.xml", "Base.tds.xml", "BaseExt.tds.xml", "Copy.tds.xml", "Fresh.tds.xml",
+                                   "Other.tds.xml", kUnrelated}));
+}
+
+void tst_DesignStructureManagementWidget::refusedNewStructureLeavesNoFile()
+{
+    auto window = makeWindow();
+    const QByteArray other = TestSupport::readFile(file("Other"));
+    for (const QString& name : {QStringLiteral("Other"), QStringLiteral("base.id"), QStringLiteral("../Other")}) {
+        QStringList refusals;
+        nameNextNewStructure(name, &refusals);
+        action(window.get(), "Add New Empty Structure")->trigger();
+        QCOMPARE(refusals, QStringList({"The design structure could not be saved"}));
+        QCOMPARE(registry()->designStructureNames(), QStringList({"Base", "BaseExt", "Other"}));
+        QCOMPARE(files(), QStringList({"Base.tds.xml", "BaseExt.tds.xml", "Other.tds.xml", kUnrelated}));
+    }
+    QCOMPARE(TestSupport::readFile(file("Other")), other);
 }
 
 void tst_DesignStructureManagementWidget::renameRefusals_data()

@@ -3,6 +3,7 @@
 // rebuilding the page, mime types dropped onto the tree, node deletion with
 // its clean-up, node and target edits, and the ignore lists.
 #include <items/designnode.h>
+#include <operations/itemgrouping.h>
 #include <structureeditor/designstructurewidget.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -30,6 +31,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -50,6 +52,8 @@ private slots:
     void deletingANodeClearsItsSubtreesUses();
     void nodeEdits();
     void targetEdits();
+    void associationAndGroupingDetailsWriteBack();
+    void namingPoliciesKeepUnlistedStrings();
     void ignoreListKeepsExtensionPatternsOut();
     void versionControlListAndOverview();
 
@@ -381,6 +385,62 @@ void tst_DesignStructureWidget::targetEdits()
     // Renaming the node away leaves the reference field empty.
     s->renameDesignNode(QStringLiteral("HDL"), QStringLiteral("RTL"));
     QCOMPARE(child<QLineEdit>(&page, "txtDesignTargetReferenceNode")->text(), QString());
+}
+
+void tst_DesignStructureWidget::associationAndGroupingDetailsWriteBack()
+{
+    DesignStructure* s = savedStructure(QStringLiteral("Details"));
+    s->addDesignNode(QStringLiteral("HDL"));
+    FileAssociation* association = s->addFileAssociation(QStringLiteral("text/x-csrc"), QString(), "HDL");
+    association->setGeneratedFile(false);
+    s->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners
+                                       | Core::Interfaces::IModificationNotifier::NotifySubjects);
+    DesignStructureWidget page(s);
+    tree(&page)->selectObjects({association});
+    QVERIFY(child<QWidget>(&page, "widgetAssociationSelectionDetailsHolder")->isEnabled());
+    QVERIFY(!s->isModified());
+    page.associationDetailsWidget()->findChild<QCheckBox*>("chkGeneratedFile")->click();
+    QVERIFY(association->generatedFile());
+    QVERIFY(s->isModified());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(QStringLiteral("Outputs"));
+    auto* groupings = child<QWidget>(&page, "widgetItemGroupingsListHolder")->findChild<CoreGui::ObserverWidget*>();
+    emit groupings->addActionNewItem_triggered(nullptr, nullptr);
+    ItemGrouping* grouping = s->containsItemGrouping(QStringLiteral("Outputs"), false);
+    QVERIFY(grouping);
+    groupings->selectObjects({grouping});
+    QVERIFY(child<QWidget>(&page, "widgetItemGroupingDetails")->isEnabled());
+    const bool generated = grouping->generatedItemsOnly();
+    page.itemGroupingDetailsWidget()->findChild<QCheckBox*>("chkGeneratedItemsOnly")->click();
+    QCOMPARE(grouping->generatedItemsOnly(), !generated);
+    QCOMPARE(grouping->objectName(), QStringLiteral("Outputs"));
+}
+
+// A policy string that the dialog lists no entry for comes back unchanged
+// when the user accepts without touching it.
+void tst_DesignStructureWidget::namingPoliciesKeepUnlistedStrings()
+{
+    DesignStructure* s = savedStructure(QStringLiteral("Policies"));
+    DesignNode* node = s->addDesignNode(QStringLiteral("HDL"));
+    node->setEnforceNamingPolicies(true);
+    node->setNamingUniquenessPolicyString(QStringLiteral("Some Future Policy"));
+    node->setNamingRegExp(QStringLiteral("^[a-z]+$"));
+    DesignStructureWidget page(s);
+    tree(&page)->selectObjects({node});
+    QVERIFY(child<QPushButton>(&page, "btnManageNamingPolicies")->isEnabled());
+    auto* timer = new QTimer(this);
+    timer->setInterval(10);
+    connect(timer, &QTimer::timeout, timer, [timer] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->accept();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    QTest::mouseClick(child<QPushButton>(&page, "btnManageNamingPolicies"), Qt::LeftButton);
+    QCOMPARE(node->namingUniquenessPolicyString(), QStringLiteral("Some Future Policy"));
+    QCOMPARE(node->namingRegExp(), QStringLiteral("^[a-z]+$"));
 }
 
 void tst_DesignStructureWidget::ignoreListKeepsExtensionPatternsOut()
