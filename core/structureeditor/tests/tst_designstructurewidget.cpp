@@ -16,6 +16,8 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -26,6 +28,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
@@ -50,6 +53,7 @@ private slots:
     void dropOnReadOnlyPageAddsNothing();
     void deletingANodeClearsItsSubtreesUses_data();
     void deletingANodeClearsItsSubtreesUses();
+    void extensionTreeShowsTheBaseGreyAndLocked();
     void nodeEdits();
     void targetEdits();
     void associationAndGroupingDetailsWriteBack();
@@ -301,6 +305,60 @@ void tst_DesignStructureWidget::deletingANodeClearsItsSubtreesUses()
     QVERIFY(quiet.records().isEmpty());
     QCOMPARE(s->designNodeNames(false), QStringList({"Keep"}));
     QVERIFY(plain);
+}
+
+// An extension's page shows the base's nodes (grey, not editable) with its
+// own node hung under its parent; an association naming a missing node is
+// left out rather than moved to the unassigned node.
+void tst_DesignStructureWidget::extensionTreeShowsTheBaseGreyAndLocked()
+{
+    DesignStructure* base = savedStructure(QStringLiteral("Based"));
+    DesignNode* hdl = base->addDesignNode(QStringLiteral("HDL"));
+    base->addFileAssociation(QStringLiteral("text/x-vhdl"), QString(), QStringLiteral("Missing"));
+    base->setUnassignedFileAssociationsNode(QStringLiteral("HDL"));
+    DesignStructureManager::instance()->designStructureObserver()->attachSubject(base);
+    auto* extension = new DesignStructure(QStringLiteral("Extending"), QStringLiteral("based.id"));
+    extension->setIdentifier(QStringLiteral("extending.id"));
+    extension->saveToFile(m_session.filePath(QStringLiteral("structures/Extending.tds.xml")), nullptr, false);
+    m_made << extension;
+    DesignStructureManager::instance()->designStructureObserver()->attachSubject(extension);
+    DesignNode* own = extension->addDesignNode(QStringLiteral("Cores"), hdl);
+    own->setNodeExtensionParent(QStringLiteral("HDL"));
+    extension->addFileAssociation(QStringLiteral("text/x-tcl"), QString(), QStringLiteral("Nowhere"));
+
+    DesignStructureWidget page(base);
+    // The base's association with a missing node hangs under the unassigned node.
+    QVERIFY(hdl->contains(base->hasAssociationForMimeType("text/x-vhdl")));
+    QCOMPARE(page.findChild<QWidget*>("detailsHolderNodes")->findChild<Marrowkit::DetailsWidget*>()
+                 ->additionalSummaryText(),
+             QStringLiteral("2 design nodes and file associations"));
+    auto* extensibility = child<QListWidget>(&page, "listExtensibility");
+    QCOMPARE(extensibility->count(), 1);
+    QCOMPARE(extensibility->item(0)->text(), QStringLiteral("extending.id"));
+
+    page.setDesignStructure(extension);
+    QCOMPARE(child<QLabel>(&page, "labelExtensibility")->text(), QStringLiteral("Extending:"));
+    Core::Observer* shown = tree(&page)->observerContext();
+    QVERIFY(shown);
+    QList<DesignNode*> nodes;
+    for (QObject* object : shown->treeChildren()) {
+        if (auto* node = qobject_cast<DesignNode*>(object))
+            nodes << node;
+    }
+    QCOMPARE(nodes.size(), 2);
+    DesignNode* inherited = nodes.first() == own ? nodes.last() : nodes.first();
+    QCOMPARE(inherited->objectName(), QStringLiteral("HDL"));
+    QCOMPARE(inherited->getForegroundRole().color(), QColor(Qt::gray));
+    // Nothing hangs where the extension's association names no node.
+    QVERIFY(shown->treeChildren(QStringLiteral("TervalonCore::FileAssociation")).isEmpty());
+    tree(&page)->selectObjects({inherited});
+    QVERIFY(!child<QWidget>(&page, "widgetSelectedNodeDetails")->isEnabled());
+    QVERIFY(!removeAction(&page)->isEnabled());
+    tree(&page)->selectObjects({own});
+    QVERIFY(child<QWidget>(&page, "widgetSelectedNodeDetails")->isEnabled());
+    // Switching back to the base leaves no copied tree behind in the base.
+    page.setDesignStructure(base);
+    QCOMPARE(base->designNodeNames(false), QStringList({"HDL"}));
 }
 
 void tst_DesignStructureWidget::nodeEdits()
