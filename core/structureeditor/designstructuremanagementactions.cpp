@@ -222,6 +222,9 @@ void DesignStructureManagementWidget::handleActionRemove()
                                         + remove_id);
     }
     updateDesignStructures(id);
+    // The page and the menu entries must not go on showing a structure that is gone.
+    if (!d->current)
+        setCurrentStructure(QString());
 }
 
 // Saves a structure whose lock state just changed; a structure without a

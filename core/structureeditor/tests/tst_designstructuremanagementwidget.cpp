@@ -382,6 +382,8 @@ void tst_DesignStructureManagementWidget::removeTakesExtensionsAndFiles()
     QCOMPARE(registry()->designStructureNames(), QStringList({"Other"}));
     QVERIFY(!window->currentStructure());
     QVERIFY(!window->structurePage()->designStructure());
+    QVERIFY(!action(window.get(), "Remove")->isEnabled());
+    QVERIFY(!action(window.get(), "Rename")->isEnabled());
 }
 
 void tst_DesignStructureManagementWidget::lockSavesFirst()
