@@ -49,6 +49,7 @@ private slots:
     void cleanup();
     void unsavedStructureIsReadOnly();
     void editsMarkWithoutRebuilding();
+    void versionAndUnassignedNodeChoices();
     void droppedMimeTypesBecomeAssociations();
     void dropOnReadOnlyPageAddsNothing();
     void deletingANodeClearsItsSubtreesUses_data();
@@ -188,6 +189,39 @@ void tst_DesignStructureWidget::editsMarkWithoutRebuilding()
     s->setPublisherName(QStringLiteral("Ana"));
     QCOMPARE(child<QLineEdit>(&page, "txtPublisherName")->text(), QStringLiteral("Ana"));
     QVERIFY(overview->toPlainText().isEmpty());
+}
+
+void tst_DesignStructureWidget::versionAndUnassignedNodeChoices()
+{
+    DesignStructure* s = savedStructure(QStringLiteral("Choices"));
+    DesignStructureWidget page(s);
+    const int version = s->versionNumber();
+    for (const char* refused : {"0", "-3", "two"}) {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QString::fromLatin1(refused));
+        child<QPushButton>(&page, "btnChangeVersion")->click();
+        QCOMPARE(answers.askedTitles(), QStringList({"Change Database Version", "Change Database Version"}));
+        QCOMPARE(s->versionNumber(), version);
+    }
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("7"));
+        child<QPushButton>(&page, "btnChangeVersion")->click();
+        QCOMPARE(s->versionNumber(), 7);
+        QCOMPARE(child<QSpinBox>(&page, "spinBoxVersion")->value(), 7);
+    }
+    {
+        TestSupport::ScriptedAnswers answers;
+        child<QPushButton>(&page, "btnUnassignedAssociationsNode")->click();
+        QCOMPARE(answers.askedTitles(), QStringList({"No Design Nodes Defined"}));
+        QVERIFY(s->unassignedFileAssociationsNode().isEmpty());
+    }
+    s->addDesignNode(QStringLiteral("Other"));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(QStringLiteral("Other"));
+    child<QPushButton>(&page, "btnUnassignedAssociationsNode")->click();
+    QCOMPARE(s->unassignedFileAssociationsNode(), QStringLiteral("Other"));
+    QCOMPARE(child<QLineEdit>(&page, "txtUnassignedAssociationsNode")->text(), QStringLiteral("Other"));
 }
 
 void tst_DesignStructureWidget::droppedMimeTypesBecomeAssociations()
