@@ -252,6 +252,8 @@ public slots:
     // The shared structure comparison window, with no fixed structure;
     // closing it only hides it.
     void showWidgetDesignStructuresCompare();
+    // The shared "Design Merge Configuration" dialog, without designs.
+    void showWidgetDesignsMerge();
     // "Create / Import Design", made on the first call and kept.
     void showWidgetNewDesign();
     // The configuration wizard: a welcome page, the plug-ins' pages and a
@@ -345,6 +347,7 @@ private:
     QPointer<QWidget> m_projectsBrowser;
     QPointer<QWidget> m_designsCompareWidget;
     QPointer<QWidget> m_structuresCompareWidget;
+    QPointer<QWidget> m_designsMergeWidget;
     QPointer<QWidget> m_aboutWidget;
     QPointer<QWidget> m_configurationWidget;
     QPointer<QWidget> m_newDesignDialog;

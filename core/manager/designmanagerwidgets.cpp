@@ -12,6 +12,7 @@
 #include <structureeditor/designstructurecomparisonwidget.h>
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructuremanager.h>
+#include <designcopies/designmergewidget.h>
 #include <creation/adddesigndialog.h>
 #include <creation/configurationwizard.h>
 #include <designs/design.h>
@@ -391,6 +392,16 @@ void DesignManager::showWidgetDesignStructuresCompare()
     if (!m_structuresCompareWidget)
         m_structuresCompareWidget = new DesignStructureComparisonWidget;
     showAndRaise(m_structuresCompareWidget);
+}
+
+void DesignManager::showWidgetDesignsMerge()
+{
+    if (!m_designsMergeWidget) {
+        auto* dialog = new DesignMergeWidget;
+        dialog->setInitialized();
+        m_designsMergeWidget = dialog;
+    }
+    showAndRaise(m_designsMergeWidget);
 }
 
 void DesignManager::showWidgetAboutCorvexa()

@@ -116,7 +116,6 @@ DesignActionsManager::DesignActionsManager(QObject* parent)
 
     // What this workbench does not build yet says so instead of doing nothing.
     setUnavailable(action(QStringLiteral("Design.MakeCopy")), tr("design duplication"));
-    setUnavailable(action(QStringLiteral("Design.Merge")), tr("design merging"));
 
     if (actions) {
         CoreGui::ActionContainer* bar = actions->createMenuBar(QStringLiteral("MainWindowMenuBar"));

@@ -4,6 +4,7 @@
 #include <appcore/tervalonmanager.h>
 #include <creation/exportdesigndialog.h>
 #include <designcopies/designlocalizationwidget.h>
+#include <designcopies/designmergewidget.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <operations/cleanerwidget.h>
@@ -59,10 +60,48 @@ void DesignActionsManager::handleActionDuplicate()
         reportUnavailable(tr("Making a copy of a design"));
 }
 
+// Merges another open design, chosen first, into the current design: the
+// dialog shows the merge, and its OK makes the current design the result.
 void DesignActionsManager::handleActionMerge()
 {
-    if (hasLiveDesign())
-        reportUnavailable(tr("Merging designs"));
+    if (!hasLiveDesign())
+        return;
+    QStringList ids;
+    QList<Interfaces::IDesign*> others;
+    for (Interfaces::IDesign* open : DesignManager::instance()->openDesigns()) {
+        if (open != m_activeDesign) {
+            ids.append(open->designId(QStringLiteral(".")));
+            others.append(open);
+        }
+    }
+    if (others.isEmpty()) {
+        Core::Questions::information(nullptr, tr("Nothing To Merge"),
+                                     tr("Open the design that you want to merge into %1 first.")
+                                         .arg(m_activeDesign->designName()));
+        return;
+    }
+    bool chosen = false;
+    const QString id = Core::Questions::getItem(nullptr, tr("Merge Design"),
+                                                tr("Design to merge into %1:").arg(m_activeDesign->designName()), ids,
+                                                0, false, &chosen);
+    if (!chosen || !ids.contains(id))
+        return;
+    Interfaces::IDesign* target = m_activeDesign;
+    QPointer<QObject> target_object = target->objectBase();
+    auto* dialog = new DesignMergeWidget;
+    dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    dialog->setDesigns(target, others.at(ids.indexOf(id)));
+    dialog->setInitialized();
+    connect(dialog, &QDialog::accepted, this, [dialog, target, target_object]() {
+        Interfaces::IDesign* merged = dialog->mergedDesign();
+        dialog->clearMergedDesignReferences();
+        if (!merged)
+            return;
+        if (target_object)
+            target->clone(merged, DesignCloneConfiguration(), false);
+        delete merged->objectBase();
+    });
+    dialog->show();
 }
 
 void DesignActionsManager::handleActionLocalizeDesign()

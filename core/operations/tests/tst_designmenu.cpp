@@ -3,6 +3,8 @@
 // docked dialogs and the questions asked while closing.
 #include <appcore/tervalonmanager.h>
 #include <designcopies/designlocalizationwidget.h>
+#include <designcopies/designmergewidget.h>
+#include <QLineEdit>
 #include <manager/designmanager.h>
 #include <operations/designactionsmanager.h>
 #include <testsupport/fakedesign.h>
@@ -86,6 +88,7 @@ private slots:
     void parserActions();
     void missingSubsystemsSayWhatIsMissing();
     void localizeOpensItsDialog();
+    void mergeAsksForTheOtherDesign();
 
 private:
     FakeDesign* open(const QString& name);
@@ -435,11 +438,11 @@ void tst_DesignMenu::missingSubsystemsSayWhatIsMissing()
 {
     FakeDesign* design = open("Counter");
     manager()->updateMenuFromActiveDesign(design);
-    for (const char* id : {"Design.MakeCopy", "Design.Merge"}) {
+    for (const char* id : {"Design.MakeCopy"}) {
         QVERIFY2(!act(id)->isEnabled(), id);
         QVERIFY2(act(id)->toolTip().contains("Not available"), id);
     }
-    const QStringList logged = TestSupport::loggedMessages([] { manager()->handleActionMerge(); });
+    const QStringList logged = TestSupport::loggedMessages([] { manager()->handleActionDuplicate(); });
     QCOMPARE(logged.size(), 1);
     QVERIFY(logged.first().contains("not available"));
 }
@@ -458,6 +461,36 @@ void tst_DesignMenu::localizeOpensItsDialog()
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog);
+}
+
+void tst_DesignMenu::mergeAsksForTheOtherDesign()
+{
+    FakeDesign* counter = open("Counter");
+    manager()->updateMenuFromActiveDesign(counter);
+    QVERIFY(act("Design.Merge")->isEnabled());
+    {
+        TestSupport::ScriptedAnswers answers;
+        act("Design.Merge")->trigger();
+        QCOMPARE(answers.askedTitles(), QStringList("Nothing To Merge"));
+    }
+    FakeDesign* timer = open("Timer");
+    manager()->updateMenuFromActiveDesign(counter);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(timer->designId(QStringLiteral(".")));
+    act("Design.Merge")->trigger();
+    QCOMPARE(answers.askedTitles(), QStringList("Merge Design"));
+    QPointer<DesignMergeWidget> dialog;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<DesignMergeWidget*>(widget))
+            dialog = found;
+    }
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("txtDesignDetails2"))->text(), timer->designName());
+    dialog->reject();
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog);
