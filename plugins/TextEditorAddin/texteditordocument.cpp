@@ -258,6 +258,12 @@ bool TextEditorDocument::open(const QString& file_path, QString* error_msg)
     assignLexer();
     // Loading is no edit: nothing goes to the undo history.
     widget->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // The widget reports every insertion with the inserted text turned into a
+    // QString (for accessibility): for a whole file that is twice its size
+    // again, on top of the file and the widget's own copy. The load goes in
+    // unreported, and its listeners hear of it once afterwards.
+    const unsigned long reported = widget->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    widget->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     if (!utf16 && !bytes.startsWith("\xEF\xBB\xBF") && isUtf8(bytes)) {
         // The widget holds UTF-8 itself: hand the bytes over as they are.
         m_encoding = Utf8;
@@ -266,11 +272,16 @@ bool TextEditorDocument::open(const QString& file_path, QString* error_msg)
         Encoding encoding = Utf8;
         const QString text = decode(bytes, &encoding);
         m_encoding = encoding;
+        bytes = QByteArray();
         widget->setText(text);
     }
+    bytes = QByteArray();
+    widget->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, reported);
+    emit widget->textChanged();
+    if (widget->lines() > 1)
+        emit widget->linesChanged();
     widget->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     widget->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-    bytes = QByteArray();
     emit fileNameChanged(m_fileName);
     QApplication::restoreOverrideCursor();
     return true;

@@ -28,6 +28,8 @@ private slots:
     void saveToNewPathSwitchesLexerAndWatch();
     void failedSaveKeepsFileAndModifiedState();
     void openRefusesMissingAndBinaryFiles();
+    void openTellsListenersOnce_data();
+    void openTellsListenersOnce();
     void readOnlyStateOfNewDocument();
 
 private:
@@ -186,6 +188,35 @@ void tst_TextEditorDocument::failedSaveKeepsFileAndModifiedState()
         QSKIP("folders stay writable for this user (running as root)");
     QVERIFY(editor.isModified());
     QCOMPARE(read(path), QByteArray("old content\n"));
+}
+
+// The text goes in without a report per insertion; the widget's listeners
+// still hear of the new text and lines once, and the load is no undo step.
+void tst_TextEditorDocument::openTellsListenersOnce_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("lineReports");
+    QTest::newRow("utf-8 lines") << QByteArray("entity e is\nend e;\n") << 1;
+    QTest::newRow("latin-1 lines") << QByteArray("caf\xE9\r\nline\r\n") << 1;
+    QTest::newRow("one line") << QByteArray("entity e is end e;") << 0;
+}
+
+void tst_TextEditorDocument::openTellsListenersOnce()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, lineReports);
+    TextEditor editor;
+    QSignalSpy text(editor.editor(), &QsciScintilla::textChanged);
+    QSignalSpy lines(editor.editor(), &QsciScintilla::linesChanged);
+    QVERIFY(editor.open(write(QStringLiteral("once.vhd"), bytes)));
+    QCOMPARE(text.count(), 1);
+    QCOMPARE(lines.count(), lineReports);
+    QVERIFY(!editor.editor()->isUndoAvailable());
+    QVERIFY(!editor.isModified());
+    // Edits after the load are reported again.
+    editor.editor()->insertAt(QStringLiteral("X\n"), 0, 0);
+    QCOMPARE(text.count(), 2);
+    QCOMPARE(lines.count(), lineReports + 1);
 }
 
 void tst_TextEditorDocument::openRefusesMissingAndBinaryFiles()
