@@ -63,6 +63,37 @@ QString unusedNameBeside(const QString& path)
     }
 }
 
+// Copies a file to a new file, which must not exist yet, keeping its
+// permissions. Unlike QFile::copy it does not flush each copy to the disk
+// through a temporary file, which makes copying thousands of files slow; a
+// copy that fails halfway is removed, as only this call created it.
+bool copyToNewFile(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool copied = true;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(buffer.data(), buffer.size());
+        if (read < 0 || (read > 0 && out.write(buffer.constData(), read) != read)) {
+            copied = false;
+            break;
+        }
+        if (read == 0)
+            break;
+    }
+    copied = copied && out.flush();
+    out.setPermissions(in.permissions());
+    out.close();
+    if (!copied)
+        Core::GuardedRemoval::removeFile(target, QFileInfo(target).absolutePath(), nullptr);
+    return copied;
+}
+
 } // namespace
 
 void DesignFile::repoint(const QString& destination, const QString& source)
@@ -83,7 +114,7 @@ bool DesignFile::copy(const QString& destination, bool repoint_item, ITask* task
         return false;
     }
     QDir().mkpath(QFileInfo(target).path());
-    if (!QFile::copy(source, target)) {
+    if (!copyToNewFile(source, target)) {
         logToTask(task, Logging::Logger::Error,
                   pathsText(QStringLiteral("File copy failed. Source path: %1, Destination path: %3."), source,
                             target));
@@ -178,7 +209,7 @@ bool DesignFile::move(const QString& destination, bool repoint_item, bool* copie
         }
     }
     QDir().mkpath(QFileInfo(target).path());
-    if (!QFile::copy(source, target)) {
+    if (!copyToNewFile(source, target)) {
         if (copied)
             *copied = false;
         logToLogger(Logging::Logger::Error,

@@ -115,7 +115,6 @@ DesignActionsManager::DesignActionsManager(QObject* parent)
                &DesignActionsManager::handleActionVcsInitDesign, context, vcs);
 
     // What this workbench does not build yet says so instead of doing nothing.
-    setUnavailable(action(QStringLiteral("Design.MakeCopy")), tr("design duplication"));
 
     if (actions) {
         CoreGui::ActionContainer* bar = actions->createMenuBar(QStringLiteral("MainWindowMenuBar"));

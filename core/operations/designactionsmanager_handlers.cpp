@@ -3,6 +3,7 @@
 #include <appcore/extensionwidgetparameters.h>
 #include <appcore/tervalonmanager.h>
 #include <creation/exportdesigndialog.h>
+#include <designcopies/designduplicationwidget.h>
 #include <designcopies/designlocalizationwidget.h>
 #include <designcopies/designmergewidget.h>
 #include <interfaces/idesign.h>
@@ -38,10 +39,6 @@ void logError(const QString& text, bool priority)
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
 }
 
-void reportUnavailable(const QString& what)
-{
-    logError(DesignActionsManager::tr("%1 is not available: it is not part of this workbench yet.").arg(what), true);
-}
 
 } // namespace
 
@@ -56,8 +53,11 @@ void DesignActionsManager::actionDesignProperties()
 
 void DesignActionsManager::handleActionDuplicate()
 {
-    if (hasLiveDesign())
-        reportUnavailable(tr("Making a copy of a design"));
+    if (!hasLiveDesign())
+        return;
+    auto* dialog = new DesignDuplicationWidget(m_activeDesign, nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    dialog->exec();
 }
 
 // Merges another open design, chosen first, into the current design: the

@@ -2,7 +2,9 @@
 // read-only designs, Save and Save All, the one-dialog-per-design rule of the
 // docked dialogs and the questions asked while closing.
 #include <appcore/tervalonmanager.h>
+#include <designcopies/designduplicationwidget.h>
 #include <designcopies/designlocalizationwidget.h>
+#include <QTimer>
 #include <designcopies/designmergewidget.h>
 #include <QLineEdit>
 #include <manager/designmanager.h>
@@ -86,7 +88,7 @@ private slots:
     void pathReplacementIsStoredAndShared();
     void closeAsksWhenChangesWouldBeLost();
     void parserActions();
-    void missingSubsystemsSayWhatIsMissing();
+    void makeCopyRunsItsDialog();
     void localizeOpensItsDialog();
     void mergeAsksForTheOtherDesign();
 
@@ -434,17 +436,25 @@ void tst_DesignMenu::parserActions()
     QVERIFY(manager()->actions(Core::CorvexaCategory(QStringLiteral("Input Parsers")), DesignIdParameters()).isEmpty());
 }
 
-void tst_DesignMenu::missingSubsystemsSayWhatIsMissing()
+void tst_DesignMenu::makeCopyRunsItsDialog()
 {
     FakeDesign* design = open("Counter");
     manager()->updateMenuFromActiveDesign(design);
-    for (const char* id : {"Design.MakeCopy"}) {
-        QVERIFY2(!act(id)->isEnabled(), id);
-        QVERIFY2(act(id)->toolTip().contains("Not available"), id);
-    }
-    const QStringList logged = TestSupport::loggedMessages([] { manager()->handleActionDuplicate(); });
-    QCOMPARE(logged.size(), 1);
-    QVERIFY(logged.first().contains("not available"));
+    QVERIFY(act("Design.MakeCopy")->isEnabled());
+    QPointer<DesignDuplicationWidget> shown;
+    QTimer closing;
+    connect(&closing, &QTimer::timeout, this, [&shown, &closing]() {
+        if (auto* dialog = qobject_cast<DesignDuplicationWidget*>(QApplication::activeModalWidget())) {
+            shown = dialog;
+            closing.stop();
+            dialog->reject();
+        }
+    });
+    closing.start(20);
+    act("Design.MakeCopy")->trigger();
+    QVERIFY(!closing.isActive());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!shown);
 }
 
 void tst_DesignMenu::localizeOpensItsDialog()
