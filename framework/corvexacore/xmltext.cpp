@@ -6,6 +6,9 @@
 #include <QIODevice>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <string>
+
 namespace Core {
 
 namespace {
@@ -23,9 +26,15 @@ void setWhere(int* line, int* column, qint64 l, qint64 c)
         *column = int(c);
 }
 
+QString depthMessage()
+{
+    return tr("The document nests elements deeper than %1 levels; it is not read.").arg(XmlText::MaximumDepth);
+}
+
 // A streaming pass that only counts nesting: it stops at the first element
 // past the limit. Documents that are malformed in other ways are left to
-// QDomDocument, whose messages callers already show.
+// QDomDocument, whose messages callers already show. Only for text that the
+// byte scan below cannot read (UTF-16 and UTF-32 documents).
 bool checkDepth(QXmlStreamReader* reader, QString* error, int* line, int* column)
 {
     int depth = 0;
@@ -35,8 +44,7 @@ bool checkDepth(QXmlStreamReader* reader, QString* error, int* line, int* column
             if (++depth > XmlText::MaximumDepth) {
                 setWhere(line, column, reader->lineNumber(), reader->columnNumber());
                 if (error)
-                    *error = tr("The document nests elements deeper than %1 levels; it is not read.")
-                                 .arg(XmlText::MaximumDepth);
+                    *error = depthMessage();
                 return false;
             }
         } else if (token == QXmlStreamReader::EndElement) {
@@ -44,6 +52,167 @@ bool checkDepth(QXmlStreamReader* reader, QString* error, int* line, int* column
         }
     }
     return true;
+}
+
+// The nesting of a document found by looking at its markup alone, many times
+// faster than a tokenizing pass. For a well-formed document it counts exactly
+// what the parser will build: comments, CDATA sections, processing
+// instructions, the document type with its internal subset, quoted attribute
+// values and empty elements are skipped as such. On malformed text it may
+// count anything, but it ends after one pass; the parser then gives the
+// error. Char is char for ASCII-compatible encodings or char16_t.
+template<typename Char>
+class MarkupScan
+{
+public:
+    MarkupScan(const Char* text, qsizetype size)
+        : m_text(text)
+        , m_size(size)
+    {}
+
+    // The offset just past the start tag that nests deeper than the limit,
+    // or -1 when the document stays within it.
+    qsizetype findTooDeep() const
+    {
+        int depth = 0;
+        qsizetype at = 0;
+        while ((at = find(Char('<'), at)) < m_size) {
+            if (startsWith(at, "<!--")) {
+                at = findText("-->", at + 4) + 3;
+            } else if (startsWith(at, "<![CDATA[")) {
+                at = findText("]]>", at + 9) + 3;
+            } else if (startsWith(at, "<?")) {
+                at = findText("?>", at + 2) + 2;
+            } else if (startsWith(at, "<!")) {
+                at = skipDocumentType(at + 2);
+            } else if (startsWith(at, "</")) {
+                if (depth > 0)
+                    --depth;
+                at = find(Char('>'), at + 2) + 1;
+            } else {
+                const qsizetype end = endOfTag(at + 1);
+                if (end >= m_size)
+                    return -1;
+                if (m_text[end - 1] != Char('/') && ++depth > XmlText::MaximumDepth)
+                    return end + 1;
+                at = end + 1;
+            }
+        }
+        return -1;
+    }
+
+    // Line (from 1) and column of an offset.
+    void where(qsizetype offset, qint64* line, qint64* column) const
+    {
+        *line = 1;
+        qsizetype line_start = 0;
+        for (qsizetype i = 0; i < offset && i < m_size; ++i) {
+            if (m_text[i] == Char('\n')) {
+                ++*line;
+                line_start = i + 1;
+            }
+        }
+        *column = offset - line_start;
+    }
+
+private:
+    // The first position of c at or after from, or the size.
+    qsizetype find(Char c, qsizetype from) const
+    {
+        if (from >= m_size)
+            return m_size;
+        const Char* found = std::char_traits<Char>::find(m_text + from, size_t(m_size - from), c);
+        return found ? found - m_text : m_size;
+    }
+
+    bool startsWith(qsizetype at, const char* literal) const
+    {
+        for (qsizetype i = 0; literal[i]; ++i) {
+            if (at + i >= m_size || m_text[at + i] != Char(literal[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The position of an ASCII literal at or after from, or the size.
+    qsizetype findText(const char* literal, qsizetype from) const
+    {
+        while ((from = find(Char(literal[0]), from)) < m_size) {
+            if (startsWith(from, literal))
+                return from;
+            ++from;
+        }
+        return m_size;
+    }
+
+    // The '>' that ends a tag whose name starts at from, quoted values skipped.
+    qsizetype endOfTag(qsizetype from) const
+    {
+        for (qsizetype i = from; i < m_size; ++i) {
+            const Char c = m_text[i];
+            if (c == Char('>'))
+                return i;
+            if (c == Char('"') || c == Char('\''))
+                i = find(c, i + 1);
+        }
+        return m_size;
+    }
+
+    // Past the '>' that ends a document type (or another markup declaration)
+    // whose keyword starts at from; its internal subset may hold quoted
+    // values, comments and processing instructions with any characters.
+    qsizetype skipDocumentType(qsizetype from) const
+    {
+        int brackets = 0;
+        for (qsizetype i = from; i < m_size; ++i) {
+            const Char c = m_text[i];
+            if (c == Char('"') || c == Char('\'')) {
+                i = find(c, i + 1);
+            } else if (c == Char('[')) {
+                ++brackets;
+            } else if (c == Char(']')) {
+                --brackets;
+            } else if (c == Char('>') && brackets <= 0) {
+                return i + 1;
+            } else if (startsWith(i, "<!--")) {
+                i = findText("-->", i + 4) + 2;
+            } else if (startsWith(i, "<?")) {
+                i = findText("?>", i + 2) + 1;
+            }
+        }
+        return m_size;
+    }
+
+    const Char* m_text;
+    qsizetype m_size;
+};
+
+template<typename Char>
+bool scanDepth(const Char* text, qsizetype size, QString* error, int* line, int* column)
+{
+    const MarkupScan<Char> scan(text, size);
+    const qsizetype too_deep = scan.findTooDeep();
+    if (too_deep < 0)
+        return true;
+    qint64 l = 0;
+    qint64 c = 0;
+    scan.where(too_deep, &l, &c);
+    setWhere(line, column, l, c);
+    if (error)
+        *error = depthMessage();
+    return false;
+}
+
+// Bytes in UTF-16 or UTF-32 (a byte order mark or a zero byte among the
+// first four) are not ASCII-compatible: their markup cannot be scanned bytewise.
+bool isAsciiCompatible(const QByteArray& bytes)
+{
+    const qsizetype head = std::min<qsizetype>(bytes.size(), 4);
+    for (qsizetype i = 0; i < head; ++i) {
+        if (bytes.at(i) == '\0')
+            return false;
+    }
+    return !(bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"));
 }
 
 QString sizeMessage(qint64 size)
@@ -76,10 +245,15 @@ bool XmlText::parse(QDomDocument* doc, const QByteArray& bytes, QString* error, 
             *error = sizeMessage(bytes.size());
         return false;
     }
-    QXmlStreamReader reader(bytes);
-    reader.setNamespaceProcessing(false);
-    if (!checkDepth(&reader, error, line, column))
-        return false;
+    if (isAsciiCompatible(bytes)) {
+        if (!scanDepth(bytes.constData(), bytes.size(), error, line, column))
+            return false;
+    } else {
+        QXmlStreamReader reader(bytes);
+        reader.setNamespaceProcessing(false);
+        if (!checkDepth(&reader, error, line, column))
+            return false;
+    }
     return doc->setContent(bytes, namespaceProcessing, error, line, column);
 }
 
@@ -92,9 +266,7 @@ bool XmlText::parse(QDomDocument* doc, const QString& text, QString* error, int*
             *error = sizeMessage(qint64(text.size()) * 2);
         return false;
     }
-    QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
-    if (!checkDepth(&reader, error, line, column))
+    if (!scanDepth(reinterpret_cast<const char16_t*>(text.constData()), text.size(), error, line, column))
         return false;
     return doc->setContent(text, namespaceProcessing, error, line, column);
 }
@@ -110,6 +282,40 @@ bool XmlText::parse(QDomDocument* doc, QIODevice* device, QString* error, int* l
     return parse(doc, bytes, error, line, column, namespaceProcessing);
 }
 
+bool XmlText::declaresUtf8(const QByteArray& bytes)
+{
+    if (!isAsciiCompatible(bytes))
+        return false;
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray head = bytes.mid(start, 6);
+    if (!head.startsWith("<?xml") || head.size() < 6 || !QChar::isSpace(uchar(head.at(5))))
+        return true;
+    const qsizetype end = bytes.indexOf("?>", start);
+    if (end < 0)
+        return true;
+    const QByteArray declaration = bytes.mid(start, end - start);
+    const qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return true;
+    qsizetype i = at + 8;
+    const auto skipBlanks = [&] {
+        while (i < declaration.size()
+               && (declaration.at(i) == ' ' || declaration.at(i) == '\t' || declaration.at(i) == '\r'
+                   || declaration.at(i) == '\n'))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= declaration.size() || declaration.at(i) != '=')
+        return true;
+    ++i;
+    skipBlanks();
+    if (i >= declaration.size() || (declaration.at(i) != '"' && declaration.at(i) != '\''))
+        return true;
+    const qsizetype close = declaration.indexOf(declaration.at(i), i + 1);
+    const QByteArray name = declaration.mid(i + 1, close < 0 ? -1 : close - i - 1);
+    return name.compare("UTF-8", Qt::CaseInsensitive) == 0;
+}
+
 bool XmlText::readAll(QIODevice* device, QByteArray* bytes, QString* error)
 {
     if (!device->isSequential() && device->size() - device->pos() > MaximumSize) {
@@ -117,7 +323,18 @@ bool XmlText::readAll(QIODevice* device, QByteArray* bytes, QString* error)
             *error = sizeMessage(device->size());
         return false;
     }
-    *bytes = device->read(MaximumSize + 1);
+    if (device->isSequential()) {
+        // In pieces, so that a short stream never reserves the whole bound.
+        bytes->clear();
+        while (bytes->size() <= MaximumSize) {
+            const QByteArray piece = device->read(1 << 20);
+            if (piece.isEmpty())
+                break;
+            bytes->append(piece);
+        }
+    } else {
+        *bytes = device->read(MaximumSize + 1);
+    }
     if (bytes->size() > MaximumSize) {
         bytes->clear();
         if (error)

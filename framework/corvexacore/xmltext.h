@@ -14,13 +14,15 @@ namespace Core {
 // configurations, projects, settings) are read from and written to text.
 // Reading refuses a document larger than MaximumSize or nested deeper than
 // MaximumDepth before any tree is built, so a hostile or broken file costs a
-// short scan instead of minutes of recursion. Writing refuses text that
+// short scan instead of minutes of recursion or gigabytes of tree. The size
+// bound leaves room for designs of a few hundred thousand files (100,000
+// files with their properties are about 160 MB). Writing refuses text that
 // XML 1.0 cannot carry, so every file written reads back.
 class CORVEXA_EXPORT XmlText
 {
 public:
     static constexpr int MaximumDepth = 256;
-    static constexpr qint64 MaximumSize = qint64(64) * 1024 * 1024;
+    static constexpr qint64 MaximumSize = qint64(512) * 1024 * 1024;
 
     // QDomDocument::setContent with the size and depth bounds; on failure the
     // error, line and column say why and where (line and column are 0 for a
@@ -33,6 +35,11 @@ public:
     // it is larger than MaximumSize.
     static bool parse(QDomDocument* doc, QIODevice* device, QString* error = nullptr, int* line = nullptr,
                       int* column = nullptr, bool namespaceProcessing = false);
+    // True when the bytes read as UTF-8 the way a parser reads them: they are
+    // not UTF-16 or UTF-32, and their XML declaration, if any, names UTF-8 or
+    // no encoding.
+    static bool declaresUtf8(const QByteArray& bytes);
+
     // The whole content of a device or a file, refused without reading it
     // when it is larger than MaximumSize.
     static bool readAll(QIODevice* device, QByteArray* bytes, QString* error = nullptr);

@@ -49,6 +49,20 @@ void tst_XmlText::nestingBeyondTheLimitIsRefused_data()
     QTest::newRow("100000 deep, never closed") << QByteArray("<a>").repeated(100000) << false;
     QTest::newRow("deep inside a wide document")
         << QByteArray("<r>" + QByteArray("<b/>").repeated(5000) + nested(300) + "</r>") << false;
+    // Markup that only looks like nesting is not counted, and what hides
+    // real nesting does not hide it.
+    const QByteArray many_opens = QByteArray("<a>").repeated(300);
+    QTest::newRow("tags in a comment") << nested(10, "<!--" + many_opens + "-->") << true;
+    QTest::newRow("tags in CDATA") << nested(10, "<![CDATA[" + many_opens + "]]>") << true;
+    QTest::newRow("tags in a processing instruction") << nested(10, "<?pi " + many_opens + "?>") << true;
+    QTest::newRow("tag ends in attribute values") << nested(10, QByteArray("<b v=\">\" w='>'/>").repeated(300)) << true;
+    QTest::newRow("empty elements in a row") << nested(10, QByteArray("<b x=\"1\"/>").repeated(1000)) << true;
+    QTest::newRow("document type with an internal subset")
+        << QByteArray("<!DOCTYPE a [<!ENTITY e \"<a>]>\"> <!-- ]> --> <?p ]>?>]>" + nested(10)) << true;
+    QTest::newRow("too deep after a document type")
+        << QByteArray("<!DOCTYPE a [<!ENTITY e \"x\">]>" + nested(XmlText::MaximumDepth + 1)) << false;
+    QTest::newRow("too deep with end tags in comments and CDATA")
+        << QByteArray("<a><!--</a>--><![CDATA[</a>]]>").repeated(XmlText::MaximumDepth + 1) << false;
 }
 
 void tst_XmlText::nestingBeyondTheLimitIsRefused()
