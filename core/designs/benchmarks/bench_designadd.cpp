@@ -1,6 +1,9 @@
 // Prints how long adding 1,000, 5,000 and 10,000 files in one batch to a
-// design bound to a structure takes, and the process's peak memory after each
-// run. The time per file should stay about the same as the batch grows.
+// design bound to a structure takes, beside the time the stat program takes
+// to look at the same files in the same run (medians of runs alternating
+// between the two), and the process's peak memory after each size. The time
+// per file should stay about the same as the batch grows.
+// Argument: the number of runs of each figure (default 5).
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designnode.h>
@@ -15,9 +18,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 using namespace TervalonCore;
 
@@ -78,6 +85,25 @@ QStringList writeFiles(const QString& folder, int count)
     return paths;
 }
 
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+// The stat program run once over all the files, its output thrown away.
+qint64 statUs(const QString& stat, const QStringList& paths)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(stat, paths);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1000;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,18 +126,36 @@ int main(int argc, char** argv)
     }
     registerStructure();
 
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const QString stat = QStandardPaths::findExecutable(QStringLiteral("stat"));
     QTextStream out(stdout);
+    out << "medians of " << runs << " runs" << (stat.isEmpty() ? ", stat not found: no baseline" : "") << "\n";
     for (int count : {1000, 5000, 10000}) {
         QTemporaryDir files;
         const QStringList paths = writeFiles(files.path(), count);
-        Design design(QStringLiteral("bench"), QStringLiteral("bench.structure"));
-        QElapsedTimer timer;
-        timer.start();
-        const int added = int(design.addDesignFiles(paths).count());
-        const qint64 ms = timer.elapsed();
-        out << count << " files: " << added << " added in " << ms << " ms ("
-            << QString::number(double(ms) * 1000.0 / count, 'f', 1) << " us per file), peak memory "
-            << peakMemoryKb() / 1024 << " MB\n";
+        QList<qint64> add_us;
+        QList<qint64> stat_us;
+        for (int run = 0; run < runs; ++run) {
+            Design design(QStringLiteral("bench"), QStringLiteral("bench.structure"));
+            QElapsedTimer timer;
+            timer.start();
+            const int added = int(design.addDesignFiles(paths).count());
+            add_us.append(timer.nsecsElapsed() / 1000);
+            if (added != count) {
+                QTextStream(stderr) << "added " << added << " of " << count << " files\n";
+                return 1;
+            }
+            if (!stat.isEmpty())
+                stat_us.append(statUs(stat, paths));
+        }
+        const qint64 add = median(add_us);
+        const qint64 baseline = median(stat_us);
+        out << count << " files: added in " << QString::number(add / 1000.0, 'f', 1) << " ms ("
+            << QString::number(double(add) / count, 'f', 1) << " us per file";
+        if (baseline > 0)
+            out << ", " << QString::number(double(add) / baseline, 'f', 2) << "x stat "
+                << QString::number(baseline / 1000.0, 'f', 1) << " ms";
+        out << "), peak memory " << peakMemoryKb() / 1024 << " MB\n";
         out.flush();
     }
     return 0;
