@@ -265,14 +265,14 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
     // must not become it, or the next plain save would go to the copy and
     // clear other copies of the design beside it as stale.
     const QString own_file = design->designFilePath();
-    const QString own_contents = design->importedFileContentsCache();
+    const QByteArray own_contents = design->importedFileContents();
     initExec();
     const bool written = DesignManager::instance()->parseDesignToFile(
         design, file_name, QString(), TervalonCore::DesignItems(0xff),
         TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr);
     if (design->designFilePath() != own_file) {
         design->setDesignFilePath(own_file);
-        design->setImportedFileContentsCache(own_contents);
+        design->setImportedFileContents(own_contents);
         Core::ObjectManager::setSharedProperty(design->objectBase(),
                                                QStringLiteral("cvx.role.Tooltip"), own_file);
     }

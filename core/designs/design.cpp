@@ -457,12 +457,22 @@ void Design::addModifiedOnLoadDetailsItem(const QString& item)
 
 void Design::setImportedFileContentsCache(const QString& contents)
 {
-    d->importedFileContentsCache = contents;
+    d->importedFileContents = contents.toUtf8();
 }
 
 QString Design::importedFileContentsCache() const
 {
-    return d->importedFileContentsCache;
+    return QString::fromUtf8(d->importedFileContents);
+}
+
+void Design::setImportedFileContents(const QByteArray& utf8)
+{
+    d->importedFileContents = utf8;
+}
+
+QByteArray Design::importedFileContents() const
+{
+    return d->importedFileContents;
 }
 
 } // namespace TervalonCore

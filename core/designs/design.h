@@ -90,6 +90,8 @@ public:
     void addModifiedOnLoadDetailsItem(const QString& item) override;
     void setImportedFileContentsCache(const QString& contents) override;
     QString importedFileContentsCache() const override;
+    void setImportedFileContents(const QByteArray& utf8) override;
+    QByteArray importedFileContents() const override;
 
     // Saving and closing
     bool saveDesign(QString* error_msg = nullptr) override;

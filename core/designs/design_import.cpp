@@ -40,6 +40,24 @@ namespace {
 const char kChangedOnLoad[] = "Changed On Load";
 const char kChangedOnLoadDetails[] = "Changed On Load Details";
 
+// The operating system a file entry's path was written on: the value of its
+// last "ExportOs" parameter, read without importing the entry's other
+// parameters (the item reads those itself).
+QString exportOsOf(const QDomElement& extensions)
+{
+    QString result;
+    const QDomElement list = extensions.firstChildElement(QStringLiteral("spirit:parameters"));
+    for (QDomElement parameter = list.firstChildElement(QStringLiteral("spirit:parameter")); !parameter.isNull();
+         parameter = parameter.nextSiblingElement(QStringLiteral("spirit:parameter"))) {
+        if (parameter.firstChildElement(QStringLiteral("spirit:name")).text() != QLatin1String("ExportOs"))
+            continue;
+        const QDomElement value = parameter.firstChildElement(QStringLiteral("spirit:value"));
+        if (!value.isNull())
+            result = value.text();
+    }
+    return result;
+}
+
 QList<QDomElement> childElements(const QDomElement& parent, const QString& name)
 {
     QList<QDomElement> result;
@@ -474,12 +492,7 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QLi
             stored_paths.append(path);
             QDomElement extensions = entry.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
                                          .firstChildElement(QStringLiteral("tervalon:extensions"));
-            QString export_os;
-            if (!extensions.isNull())
-                for (const Core::SharedProperty& p :
-                     DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, nullptr))
-                    if (p.propertyName() == QLatin1String("ExportOs"))
-                        export_os = p.value().toString();
+            const QString export_os = extensions.isNull() ? QString() : exportOsOf(extensions);
             const QString base =
                 AbstractDesignLinkedItem::isRelativeCrossPlatformPath(path, export_os) ? exportTargetPath() : QString();
             const QFileInfo info(Core::CorvexaFileInfo(path, base).actualFilePath());

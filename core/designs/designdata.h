@@ -68,7 +68,9 @@ struct DesignData
     QHash<QString, QPointer<CoreGui::TreeNode>> designFileNodes;
     Core::Interfaces::ITask* activeTask = nullptr;
     QPointer<QObject> activeTaskObject;
-    QString importedFileContentsCache;
+    // The text of the design file as UTF-8 (a file's own bytes when it was
+    // written in UTF-8): half the size of a decoded copy.
+    QByteArray importedFileContents;
     QString exportTargetPath;
     Interfaces::IDesignParser::DesignParserOption exportParserOptions;
     bool workingFolderSet = false;

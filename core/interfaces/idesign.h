@@ -171,6 +171,13 @@ public:
     virtual void addModifiedOnLoadDetailsItem(const QString& item) = 0;
     virtual void setImportedFileContentsCache(const QString& contents) = 0;
     virtual QString importedFileContentsCache() const = 0;
+    // The same cache as UTF-8 bytes, the form a design keeps it in: the text
+    // of a design file read or written needs no decoded copy.
+    virtual void setImportedFileContents(const QByteArray& utf8)
+    {
+        setImportedFileContentsCache(QString::fromUtf8(utf8));
+    }
+    virtual QByteArray importedFileContents() const { return importedFileContentsCache().toUtf8(); }
 
     // Saving and closing
     virtual bool saveDesign(QString* error_msg = nullptr) = 0;

@@ -296,7 +296,7 @@ void Design::cloneDetails(Interfaces::IDesign* source, bool physical_folder, Cor
     setBackupDueCounter(source->backupDueCounter());
     setDesignStructureID(source->designStructureID());
     setVersion(source->versionMajor(), source->versionMinor());
-    setImportedFileContentsCache(source->importedFileContentsCache());
+    setImportedFileContents(source->importedFileContents());
     if (!Core::ObjectManager::removeDynamicProperties(this, 3))
         progress.log(QStringLiteral("Failed to remove dynamic properties from cloned design."),
                      Logging::Logger::Warning);

@@ -147,9 +147,9 @@ private:
     TervalonCore::Interfaces::IDesign* readDesignFile(const QString& input_file, TervalonCore::DesignItems items,
                                                       DesignParserOption options, Core::Interfaces::ITask* task);
     TervalonCore::Interfaces::IDesign* alreadyOpenDesign(const QString& input_file) const;
-    bool loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc, QString* content);
+    bool loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc, QByteArray* content);
     QString chooseForeignDesignType(DesignParserOption options) const;
-    void writeForeignBackup(const QString& input_file, const QString& content, Core::Task* opening) const;
+    void writeForeignBackup(const QString& input_file, const QByteArray& content, Core::Task* opening) const;
     TervalonCore::Interfaces::IDesign* createDesign(const QString& input_file, const QString& type,
                                                     Core::Task* opening);
     bool importDocument(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, const QString& folder,
@@ -168,6 +168,7 @@ private:
                          Core::Interfaces::ITask* task);
     QDomElement prepareEnvelope(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, bool* reused,
                                 Core::Task* saving) const;
+    void keepDocument(QObject* design, const QDomDocument& doc, const QByteArray& text);
 
     // Design archives: reading.
     struct ArchiveIdentity

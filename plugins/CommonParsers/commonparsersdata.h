@@ -7,6 +7,8 @@
 #include <designs/designconstructor.h>
 #include <views/designtabdefaultprovider.h>
 
+#include <QDomDocument>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -48,6 +50,16 @@ struct CommonParsersData
 
     // The archiver of archive creation and import.
     TervalonCore::Zipper zipper;
+
+    // The document each design's last save wrote, with the bytes it became:
+    // the design's next save starts from it instead of parsing those bytes
+    // again, as long as the design still holds them. Dropped with the design.
+    struct KeptDocument
+    {
+        QDomDocument document;
+        QByteArray text;
+    };
+    QHash<const QObject*, KeptDocument> keptDocuments;
 
     // Published in the object pool by initialize(); they go with the plug-in.
     StandardDesignViewExtensions viewExtensions;

@@ -120,7 +120,7 @@ IDesign* CommonParsers::alreadyOpenDesign(const QString& input_file) const
 }
 
 bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc,
-                                 QString* content)
+                                 QByteArray* content)
 {
     QFile file(input_file);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -141,11 +141,15 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
                                 .arg(error));
         return false;
     }
-    *content = decodedText(bytes, *doc);
+    // A UTF-8 file is kept as its bytes; another encoding as its text in UTF-8.
+    if (Core::XmlText::declaresUtf8(bytes) && !bytes.startsWith("\xEF\xBB\xBF"))
+        *content = bytes;
+    else
+        *content = decodedText(bytes, *doc).toUtf8();
     return true;
 }
 
-void CommonParsers::writeForeignBackup(const QString& input_file, const QString& content,
+void CommonParsers::writeForeignBackup(const QString& input_file, const QByteArray& content,
                                        Core::Task* opening) const
 {
     const QString backup = input_file + QStringLiteral(".tervalon_backup");
@@ -155,7 +159,7 @@ void CommonParsers::writeForeignBackup(const QString& input_file, const QString&
             tr("Failed to open file to write backup of native IP XACT input file. Target backup file: ") + backup);
         return;
     }
-    if (!writer.write(content.toUtf8()) || !writer.commit()) {
+    if (!writer.write(content) || !writer.commit()) {
         opening->logWarning(tr("Failed to write backup of native IP XACT input file. Target backup file: ")
                             + backup);
         return;
@@ -351,7 +355,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     };
 
     QDomDocument doc(QStringLiteral("component"));
-    QString content;
+    QByteArray content;
     if (!loadDocument(input_file, opening, &doc, &content))
         return fail(ITask::TaskResultDependantOnLog, false);
 
@@ -386,7 +390,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     lockDesignFile(design, input_file, options, opening);
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"),
                                            QDir::toNativeSeparators(input_file));
-    design->setImportedFileContentsCache(content);
+    design->setImportedFileContents(content);
     addRequestedItems(design, input_file, folder, options, opening);
     design->setWorkingFolderPath(design->workingFolderPath(), true, IDesign::UseFolderAsIs, true, false, opening);
     settleModificationState(design, opening);

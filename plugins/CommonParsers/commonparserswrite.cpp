@@ -1,4 +1,5 @@
 #include "commonparsers.h"
+#include "commonparsersdata.h"
 
 #include "overridecursor.h"
 
@@ -52,29 +53,51 @@ QString prologue()
         + QStringLiteral(" on ") + QDateTime::currentDateTime().toString(Qt::TextDate) + QStringLiteral("-->\n");
 }
 
-// The text in front of the root element of a cached document (declaration,
-// comments, document type), as it was: the DOM does not keep all of it. Empty
-// when the text cannot be split there.
-QString cachedPrologue(const QString& text)
+qsizetype indexIn(const QString& text, const char* literal, qsizetype from)
 {
-    int at = 0;
+    return text.indexOf(QLatin1String(literal), from);
+}
+
+qsizetype indexIn(const QByteArray& text, const char* literal, qsizetype from)
+{
+    return text.indexOf(literal, from);
+}
+
+bool hasAt(const QString& text, qsizetype at, const char* literal)
+{
+    return QStringView(text).mid(at).startsWith(QLatin1String(literal));
+}
+
+bool hasAt(const QByteArray& text, qsizetype at, const char* literal)
+{
+    return at <= text.size() && QByteArrayView(text.constData() + at, text.size() - at).startsWith(literal);
+}
+
+// The length of the text in front of the root element of a document
+// (declaration, comments, document type), as it was: the DOM does not keep
+// all of it. 0 when the text cannot be split there. Text is the decoded text
+// or its UTF-8 bytes, whose markup characters are the same.
+template<typename Text>
+qsizetype prologueLength(const Text& text)
+{
+    qsizetype at = 0;
     while (true) {
-        at = text.indexOf(QLatin1Char('<'), at);
+        at = indexIn(text, "<", at);
         if (at < 0)
-            return QString();
-        if (text.mid(at, 4) == QLatin1String("<!--")) {
-            at = text.indexOf(QStringLiteral("-->"), at);
-        } else if (text.mid(at, 2) == QLatin1String("<?")) {
-            at = text.indexOf(QStringLiteral("?>"), at);
-        } else if (text.mid(at, 9) == QLatin1String("<!DOCTYPE")) {
-            const int subset = text.indexOf(QLatin1Char('['), at);
-            const int end = text.indexOf(QLatin1Char('>'), at);
-            at = subset >= 0 && subset < end ? text.indexOf(QStringLiteral("]>"), subset) : end;
+            return 0;
+        if (hasAt(text, at, "<!--")) {
+            at = indexIn(text, "-->", at);
+        } else if (hasAt(text, at, "<?")) {
+            at = indexIn(text, "?>", at);
+        } else if (hasAt(text, at, "<!DOCTYPE")) {
+            const qsizetype subset = indexIn(text, "[", at);
+            const qsizetype end = indexIn(text, ">", at);
+            at = subset >= 0 && subset < end ? indexIn(text, "]>", subset) : end;
         } else {
-            return text.left(at);
+            return at;
         }
         if (at < 0)
-            return QString();
+            return 0;
     }
 }
 
@@ -99,16 +122,22 @@ bool lockedByAnotherProcess(const QString& target, QString* summary)
     return true;
 }
 
-// A fresh document gets the declaration and the "Created by" comment; a
-// reused one keeps the text in front of its root element.
-QString documentText(const QString& serialized, const QString& cache)
+// The file's UTF-8 bytes. A fresh document gets the declaration and the
+// "Created by" comment; a reused one keeps the text in front of its root
+// element as the cached bytes have it.
+QByteArray documentBytes(const QString& serialized, const QByteArray& cache)
 {
-    if (cache.isEmpty())
-        return prologue() + serialized;
-    const QString cached = cachedPrologue(cache);
-    if (cached.isEmpty())
-        return serialized;
-    return declaredUtf8(cached) + serialized.mid(cachedPrologue(serialized).size());
+    QString head;
+    qsizetype skipped = 0;
+    if (cache.isEmpty()) {
+        head = prologue();
+    } else if (const qsizetype cached = prologueLength(cache); cached > 0) {
+        head = declaredUtf8(QString::fromUtf8(cache.constData(), cached));
+        skipped = prologueLength(serialized);
+    }
+    QByteArray bytes = head.toUtf8();
+    bytes += QStringView(serialized).mid(skipped).toUtf8();
+    return bytes;
 }
 
 const char kUnreadContentBackup[] = "cvx.unreadContentBackup";
@@ -158,6 +187,13 @@ bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* 
 
 } // namespace
 
+void CommonParsers::keepDocument(QObject* design, const QDomDocument& doc, const QByteArray& text)
+{
+    if (!d->keptDocuments.contains(design))
+        connect(design, &QObject::destroyed, this, [this, design] { d->keptDocuments.remove(design); });
+    d->keptDocuments.insert(design, CommonParsersData::KeptDocument{doc, text});
+}
+
 bool CommonParsers::parseDesignToFile(IDesign* design, const QString& file_path, const QString& format,
                                       TervalonCore::DesignItems items, DesignParserOption options,
                                       Core::Interfaces::ITask* task)
@@ -185,12 +221,28 @@ QDomElement CommonParsers::prepareEnvelope(IDesign* design, QDomDocument* doc, b
                                            Core::Task* saving) const
 {
     *reused = false;
-    const QString cache = design->importedFileContentsCache();
-    if (!cache.isEmpty()) {
+    const QByteArray cache = design->importedFileContents();
+    // Taken out while the export changes it: a failed export leaves nothing
+    // half-changed behind for the next save.
+    CommonParsersData::KeptDocument kept;
+    const auto entry = d->keptDocuments.find(design->objectBase());
+    if (entry != d->keptDocuments.end())
+        std::swap(kept, entry.value());
+    // The same bytes, not merely equal ones: nobody replaced the cache since.
+    if (!cache.isEmpty() && kept.text.constData() == cache.constData() && kept.text.size() == cache.size()
+        && !kept.document.documentElement().isNull()) {
+        *doc = kept.document;
+        *reused = true;
+    } else if (!cache.isEmpty()) {
         QString error;
         int line = 0;
         int column = 0;
-        if (Core::XmlText::parse(doc, cache, &error, &line, &column) && !doc->documentElement().isNull()) {
+        // The cache is UTF-8 whatever the declaration in it names; only a
+        // cache that declares UTF-8 can be parsed as bytes.
+        const bool parsed = Core::XmlText::declaresUtf8(cache)
+            ? Core::XmlText::parse(doc, cache, &error, &line, &column)
+            : Core::XmlText::parse(doc, QString::fromUtf8(cache), &error, &line, &column);
+        if (parsed && !doc->documentElement().isNull()) {
             *reused = true;
         } else {
             saving->logError(tr("The cached design component file could not be parsed by QDomDocument. Error on "
@@ -255,20 +307,23 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         saving->logError(tr("Failed to parse design to output file: %1").arg(target));
         return finish(false);
     }
-    QString serialized;
-    QString xml_error;
-    if (!Core::XmlText::serialize(doc, 2, &serialized, &xml_error)) {
-        writer.cancel();
-        saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, xml_error));
-        return finish(false);
+    QByteArray text;
+    {
+        QString serialized;
+        QString xml_error;
+        if (!Core::XmlText::serialize(doc, 2, &serialized, &xml_error)) {
+            writer.cancel();
+            saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, xml_error));
+            return finish(false);
+        }
+        text = documentBytes(serialized, reused ? design->importedFileContents() : QByteArray());
     }
-    const QString text = documentText(serialized, reused ? design->importedFileContentsCache() : QString());
     if (!keepBackupOfUnreadFile(design, target, saving)) {
         writer.cancel();
         return finish(false);
     }
     QString write_error;
-    if (!writer.write(text.toUtf8()) || !writer.commit(&write_error)) {
+    if (!writer.write(text) || !writer.commit(&write_error)) {
         saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, write_error));
         return finish(false);
     }
@@ -278,7 +333,8 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     design->setDesignPropertyValue(QStringLiteral("Design Component File Path"), native, true, false,
                                    Core::CorvexaCategory(QStringLiteral("Design Details")));
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"), native);
-    design->setImportedFileContentsCache(text);
+    design->setImportedFileContents(text);
+    keepDocument(design->objectBase(), doc, text);
     return finish(true);
 }
 

@@ -5,8 +5,10 @@
 // - writing a new design (no cached document),
 // - opening the file into a new design, with the peak memory it took over
 //   the file's size,
-// - saving the opened design again after a change (the cached road, which
-//   writes into the text the design was read from).
+// - saving the opened design after a change (the cached road, which writes
+//   into the text the design was read from): its first save, which parses
+//   that text, and the saves after it, which start from the document the
+//   previous save wrote.
 // The written file lists its entries in path order, as files of other tools
 // do, so that they do not follow the order of the design's tree nodes.
 // Arguments: the file counts to measure (default 1000 10000 100000) and
@@ -240,18 +242,22 @@ bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const 
         return false;
     }
     int change = 0;
-    const Figure save = measure(runs, [&] {
+    const auto save_changed = [&] {
         opened->setDesignPropertyValue(QStringLiteral("Bench Property 0"), QStringLiteral("changed %1").arg(++change));
         return DesignManager::instance()->parseDesignToFile(opened, path);
-    });
+    };
+    const Figure first_save = measure(1, save_changed);
+    const Figure save = measure(runs, save_changed);
     Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
     delete opened->objectBase();
-    if (save.us < 0) {
+    if (first_save.us < 0 || save.us < 0) {
         err << "saving the opened design failed\n";
         return false;
     }
     const qint64 saved_size = QFileInfo(path).size();
-    report(out, "save opened", files, save, xmllintUs(xmllint, path, runs), saved_size);
+    const qint64 lint_saved = xmllintUs(xmllint, path, runs);
+    report(out, "first save", files, first_save, lint_saved, saved_size);
+    report(out, "save again", files, save, lint_saved, saved_size);
     return true;
 }
 

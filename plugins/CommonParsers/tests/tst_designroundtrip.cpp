@@ -96,6 +96,7 @@ private Q_SLOTS:
     void savedDesignReadsBackEqual();
     void foreignComponentKeepsItsElements();
     void largeDesignKeepsForeignElementsAndEveryFile();
+    void savesFollowTheCachedText();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
     void buildConfigurationsKeepTheirValues_data();
@@ -404,6 +405,30 @@ void tst_DesignRoundTrip::largeDesignKeepsForeignElementsAndEveryFile()
     QCOMPARE(names.count(), count);
     QVERIFY(names.contains(QStringLiteral("added.vhd")));
     QVERIFY(!names.contains(QDir(wf).relativeFilePath(paths.at(4321))));
+}
+
+// A save writes into the text the design holds at that moment: unchanged
+// saves give the same bytes, and text put in its place since the last save is
+// what the next save builds on.
+void tst_DesignRoundTrip::savesFollowTheCachedText()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("kept"));
+    QVERIFY(design);
+    const QString path = m_files->filePath(QStringLiteral("kept.tvd.xml"));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    const QByteArray first = TestSupport::readFile(path);
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    QCOMPARE(TestSupport::readFile(path), first);
+
+    design->setImportedFileContentsCache(QString::fromUtf8(first).replace(
+        QStringLiteral("</spirit:component>"), QStringLiteral("<acme:timing slack=\"0.2\"/></spirit:component>")));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    const QByteArray second = TestSupport::readFile(path);
+    QVERIFY2(second.contains("<acme:timing slack=\"0.2\"/>"), second.constData());
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    QCOMPARE(TestSupport::readFile(path), second);
+    QCOMPARE(design->importedFileContents(), second);
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
 }
 
 void tst_DesignRoundTrip::brokenFilesAreRefused_data()
