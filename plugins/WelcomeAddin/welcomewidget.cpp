@@ -134,9 +134,14 @@ WelcomeWidget::WelcomeWidget(QWidget* parent)
     connect(ProjectManagement::ProjectManager::instance(), &ProjectManagement::ProjectManager::recentProjectsChanged,
             this, &WelcomeWidget::refreshRecentProjects);
 
-    m_networkManager = TervalonCore::TervalonManager::instance()->networkAccessManager();
-    connect(m_networkManager, &QNetworkAccessManager::finished, this, &WelcomeWidget::replyFinished);
-    fetchRssFeed();
+    // The command-line shell loads this page but never shows it: it asks
+    // nothing of the network, where a lookup still running when a script
+    // quits would crash the process as it ends.
+    if (!TervalonCore::TervalonManager::instance()->commandLineExecutionActive()) {
+        m_networkManager = TervalonCore::TervalonManager::instance()->networkAccessManager();
+        connect(m_networkManager, &QNetworkAccessManager::finished, this, &WelcomeWidget::replyFinished);
+        fetchRssFeed();
+    }
 
     m_examplesRootNode = new CoreGui::TreeNode(tr("Examples and Templates"));
     m_examplesRootNode->setParent(this);

@@ -158,6 +158,7 @@ private slots:
     void feedFailures();
     void feedRedirectAndOtherReplies();
     void twoQuickRefreshes();
+    void commandLineAsksNothingOfTheNetwork();
     void hostileFeed();
 
 private:
@@ -546,6 +547,24 @@ void tst_WelcomePage::twoQuickRefreshes()
     QTest::qWait(100);
     QCOMPARE(news->rowCount(), 2);
     QCOMPARE(news->item(1, 0)->text(), QStringLiteral("Two"));
+}
+
+// The command-line shell loads the page without ever showing it; a feed
+// lookup still running when a script quits would crash the shell as it ends.
+void tst_WelcomePage::commandLineAsksNothingOfTheNetwork()
+{
+    m_server.answers["/?feed=rss2"] = FeedServer::response(200, rss("<item><title>One</title></item>"));
+    TervalonCore::TervalonManager::instance()->setCommandLineExecutionActive(true);
+    {
+        WelcomeWidget hidden;
+        hidden.fetchRssFeed();
+        TervalonCore::TervalonManager::instance()->setCommandLineExecutionActive(false);
+        // A page of the workbench asks after it, through the same manager.
+        WelcomeWidget shown;
+        QTRY_COMPARE(table(shown)->rowCount(), 1);
+        QCOMPARE(table(hidden)->rowCount(), 0);
+    }
+    QCOMPARE(m_server.requests.size(), 1);
 }
 
 void tst_WelcomePage::hostileFeed()
