@@ -117,6 +117,9 @@ void tst_DesignDiff::cleanup()
 std::unique_ptr<Design> tst_DesignDiff::newDesign(const QString& name, const QString& folder)
 {
     auto design = std::make_unique<Design>(name, QStringLiteral("diff"));
+    // Two designs made a moment apart may fall in different seconds: both
+    // are made at the same time, so only what a case changes differs.
+    design->setDateCreated(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
     design->setWorkingFolderPath(m_files->filePath(folder), true, IDesign::UseFolderAsIs, false);
     return design;
 }
