@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTime>
 
+#include <cstring>
 #include <functional>
 
 #include <dirent.h>
@@ -25,7 +26,8 @@ namespace TervalonCore {
 namespace {
 
 // A name pattern as a cheap test: "*suffix" is a suffix comparison, anything
-// else a wildcard expression.
+// else a wildcard expression. Suffixes are compared on the file system's
+// bytes, so that most names are never decoded.
 class NameMatcher
 {
 public:
@@ -36,17 +38,21 @@ public:
             const QString rest = pattern.mid(1);
             if (pattern.startsWith(QLatin1Char('*')) && !rest.contains(QLatin1Char('*'))
                 && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('[')))
-                m_suffixes.append(rest);
+                m_suffixes.append(QFile::encodeName(rest));
             else
                 m_expressions.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
         }
     }
-    bool matches(const QString& name) const
+    bool matches(const char* encoded, size_t length) const
     {
-        for (const QString& suffix : m_suffixes) {
-            if (name.endsWith(suffix, Qt::CaseSensitive))
+        for (const QByteArray& suffix : m_suffixes) {
+            if (length >= size_t(suffix.size())
+                && std::memcmp(encoded + length - size_t(suffix.size()), suffix.constData(), size_t(suffix.size())) == 0)
                 return true;
         }
+        if (m_expressions.isEmpty())
+            return false;
+        const QString name = QFile::decodeName(QByteArray::fromRawData(encoded, qsizetype(length)));
         for (const QRegularExpression& expression : m_expressions) {
             if (expression.match(name).hasMatch())
                 return true;
@@ -55,7 +61,7 @@ public:
     }
 
 private:
-    QStringList m_suffixes;
+    QList<QByteArray> m_suffixes;
     QList<QRegularExpression> m_expressions;
 };
 
@@ -155,8 +161,8 @@ QStringList RepositoryScanner::findDesignFiles(const QStringList& folders, const
                 // Hidden entries (".", "..", ".svn", ...) are not searched.
                 if (entry->d_name[0] == '.')
                     continue;
-                const QString name = QFile::decodeName(entry->d_name);
-                if (ignored.matches(name))
+                const size_t length = std::strlen(entry->d_name);
+                if (ignored.matches(entry->d_name, length))
                     continue;
                 bool is_dir = entry->d_type == DT_DIR;
                 bool is_file = entry->d_type == DT_REG;
@@ -170,9 +176,9 @@ QStringList RepositoryScanner::findDesignFiles(const QStringList& folders, const
                     is_file = S_ISREG(status.st_mode);
                 }
                 if (is_dir)
-                    subfolders.append(dir + QLatin1Char('/') + name);
-                else if (is_file && matcher.matches(name))
-                    found.append(dir + QLatin1Char('/') + name);
+                    subfolders.append(dir + QLatin1Char('/') + QFile::decodeName(entry->d_name));
+                else if (is_file && matcher.matches(entry->d_name, length))
+                    found.append(dir + QLatin1Char('/') + QFile::decodeName(entry->d_name));
             }
             ::closedir(handle);
             // Depth first in name order, for results that do not depend on

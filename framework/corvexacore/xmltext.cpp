@@ -318,12 +318,20 @@ bool XmlText::declaresUtf8(const QByteArray& bytes)
 
 bool XmlText::readAll(QIODevice* device, QByteArray* bytes, QString* error)
 {
-    if (!device->isSequential() && device->size() - device->pos() > MaximumSize) {
-        if (error)
-            *error = sizeMessage(device->size());
-        return false;
-    }
-    if (device->isSequential()) {
+    if (!device->isSequential()) {
+        const qint64 remaining = qMax<qint64>(device->size() - device->pos(), 0);
+        if (remaining > MaximumSize) {
+            if (error)
+                *error = sizeMessage(device->size());
+            return false;
+        }
+        // Asked for the limit, the device would first allocate that much for
+        // every document. One byte more than it holds reads it whole, and
+        // shows when it grew meanwhile.
+        *bytes = device->read(remaining + 1);
+        if (bytes->size() > remaining)
+            bytes->append(device->read(MaximumSize + 1 - bytes->size()));
+    } else {
         // In pieces, so that a short stream never reserves the whole bound.
         bytes->clear();
         while (bytes->size() <= MaximumSize) {
@@ -332,8 +340,6 @@ bool XmlText::readAll(QIODevice* device, QByteArray* bytes, QString* error)
                 break;
             bytes->append(piece);
         }
-    } else {
-        *bytes = device->read(MaximumSize + 1);
     }
     if (bytes->size() > MaximumSize) {
         bytes->clear();

@@ -1,8 +1,10 @@
 // Scans a generated repository of many designs and prints how long the scan
 // takes, from scan() until the tree is rebuilt, beside the time that "find"
-// takes to list the design files plus reading each of them once.
+// takes to list the design files plus reading each of them once. Both are
+// run several times, alternately, and their medians compared: a busy machine
+// varies a single run by more than the difference measured.
 //
-//   bench_repositoryscan [designs] [files per design]   (default 1000 100)
+//   bench_repositoryscan [designs] [files per design] [runs]   (default 1000 100 5)
 
 #include <repositories/repositorymanager.h>
 #include <repositories/repositoryscanner.h>
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace TervalonCore;
@@ -80,6 +83,12 @@ qint64 baseline(const QString& root)
     return timer.elapsed();
 }
 
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
 qint64 scanOnce(RepositoryManager* manager)
 {
     QElapsedTimer timer;
@@ -100,6 +109,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const int designs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
     const int files_per_design = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
+    const int runs = argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 5;
     QTemporaryDir session;
     QTemporaryDir repository;
     CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
@@ -129,10 +139,16 @@ int main(int argc, char* argv[])
     // Warm both up once, so that both read from the file-system cache.
     baseline(root);
     scanOnce(manager);
-    const qint64 base = baseline(root);
-    const qint64 scan = scanOnce(manager);
-    std::printf("find + cat of each design file: %lld ms\n", base);
-    std::printf("repository scan until the tree is rebuilt: %lld ms (%d items)\n", scan,
+    QList<qint64> bases;
+    QList<qint64> scans;
+    for (int run = 0; run < runs; ++run) {
+        bases.append(baseline(root));
+        scans.append(scanOnce(manager));
+    }
+    const qint64 base = median(bases);
+    const qint64 scan = median(scans);
+    std::printf("find + cat of each design file: %lld ms (median of %d)\n", base, runs);
+    std::printf("repository scan until the tree is rebuilt: %lld ms (median of %d, %d items)\n", scan, runs,
                 int(manager->repositoryItems().size()));
     QElapsedTimer search;
     search.start();

@@ -35,6 +35,7 @@ private slots:
     void listIgnoresLetterCase();
     void structurePathsKeepTheUsersActivity();
     void settingsKeepUnusualPaths();
+    void searchMatchesNamesAndSkipsIgnoredFolders();
     void scanFindsEachDesignOnce();
     void secondScanIsRefused();
     void treeFollowsChanges();
@@ -221,6 +222,29 @@ void tst_RepositoryManager::scanFindsEachDesignOnce()
     // The scan only reads: the folders hold what they held.
     QVERIFY(QFile::exists(root + "/broken/broken.tvd.xml"));
     QVERIFY(QFileInfo(root + "/alpha/loop").isSymLink());
+}
+
+// Suffix patterns compare the names' bytes, other patterns are wildcards;
+// non-ASCII names come back decoded, ignored and hidden folders are skipped.
+void tst_RepositoryManager::searchMatchesNamesAndSkipsIgnoredFolders()
+{
+    QTemporaryDir root;
+    const QStringList files{QStringLiteral("a/x.tvd.xml"), QString::fromUtf8("a/\xc3\xbc/y.tvd.xml"),
+                            QString::fromUtf8("a/\xc3\xbcn\xc3\xaf.tvd.xml"), QStringLiteral("a/b.svn/z.tvd.xml"),
+                            QStringLiteral("a/.hidden/w.tvd.xml"), QStringLiteral("a/other.tvd.xmlx"),
+                            QStringLiteral("a/q1.vhd"), QStringLiteral("a/q12.vhd")};
+    for (const QString& file : files)
+        QVERIFY(RepositoryFixture::writeFile(root.filePath(file), "x"));
+    const QStringList found = RepositoryScanner::findDesignFiles(
+        {root.path()}, {QStringLiteral("*.tvd.xml"), QStringLiteral("q?.vhd")}, QStringLiteral("*.svn"));
+    const QStringList expected{root.filePath(QStringLiteral("a/q1.vhd")), root.filePath(QStringLiteral("a/x.tvd.xml")),
+                               root.filePath(QString::fromUtf8("a/\xc3\xbcn\xc3\xaf.tvd.xml")),
+                               root.filePath(QString::fromUtf8("a/\xc3\xbc/y.tvd.xml"))};
+    QStringList sorted_found = found;
+    QStringList sorted_expected = expected;
+    sorted_found.sort();
+    sorted_expected.sort();
+    QCOMPARE(sorted_found, sorted_expected);
 }
 
 void tst_RepositoryManager::secondScanIsRefused()
