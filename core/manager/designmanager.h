@@ -65,6 +65,8 @@ public:
 
     static DesignManager* instance();
     ~DesignManager() override;
+    // The changelog shipped beside the program.
+    static QString changelogFilePath();
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
@@ -262,6 +264,9 @@ public slots:
     // The design structure editor, once the structures are loaded and the
     // open designs (and project) are closed; one window per run, modal.
     void showWidgetDesignStructureManager();
+    // The program's changelog ("config/Changelog.txt" beside the program),
+    // read-only, made on the first call and kept.
+    void showWidgetChangelog();
 
 signals:
     // The recent designs' ids and paths, most recent first.
@@ -353,6 +358,7 @@ private:
     QPointer<QWidget> m_newDesignDialog;
     QPointer<QDialog> m_configurationWizard;
     QPointer<QDialog> m_designStructureManagementWidget;
+    QPointer<QWidget> m_changelogWidget;
     QList<BrowserMode*> m_browserModes;
     QList<QAction*> m_actions;
 

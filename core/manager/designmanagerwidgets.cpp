@@ -20,6 +20,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/questions.h>
+#include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/configurationwidget.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/corvexamainwindow.h>
@@ -491,6 +492,39 @@ void DesignManager::showWidgetDesignStructureManager()
     m_designStructureManagementWidget->setWindowState(m_designStructureManagementWidget->windowState()
                                                       | Qt::WindowMaximized);
     m_designStructureManagementWidget->exec();
+}
+
+QString DesignManager::changelogFilePath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/config/Changelog.txt");
+}
+
+void DesignManager::showWidgetChangelog()
+{
+    if (!m_changelogWidget) {
+        // Every action but editing; the find bar, a fixed-width font and the
+        // current line highlighted.
+        auto* editor = new CoreGui::CodeEditorWidget(0xFFFD, 0xE);
+        const QString path = changelogFilePath();
+        QString error;
+        if (!editor->loadFile(path, &error)) {
+            // An empty window would look like an empty changelog.
+            editor->setPlainText(tr("The changelog of %1 could not be shown.\n\n%2")
+                                     .arg(QCoreApplication::applicationName(), error));
+            qWarning().noquote() << "Changelog:" << error;
+        }
+        editor->setReadOnly(true);
+        editor->setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" Changelog"));
+        editor->resize(1000, 600);
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), editor->size());
+            frame.moveCenter(screen->availableGeometry().center());
+            editor->move(frame.topLeft());
+        }
+        editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_changelogWidget = editor;
+    }
+    showAndRaise(m_changelogWidget);
 }
 
 } // namespace TervalonCore
