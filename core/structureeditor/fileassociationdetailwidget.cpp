@@ -7,6 +7,7 @@
 #include <corvexacore/questions.h>
 
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QStringListModel>
 
@@ -44,7 +45,19 @@ QString chooseFrom(const QString& title, const QString& label, const QStringList
     return ok && entries.contains(chosen) ? chosen : QString();
 }
 
+// Lets the item information panel open this dialog without knowing the
+// structure editor.
+void registerFileAssociationDetails()
+{
+    Interfaces::IFileAssociationDetails::setFactory(
+        [](FileAssociation* association) -> Interfaces::IFileAssociationDetails* {
+            return new FileAssociationDetailWidget(association);
+        });
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(registerFileAssociationDetails)
 
 FileAssociationDetailWidget::FileAssociationDetailWidget(FileAssociation* association, QDialog* parent)
     : QDialog(parent), ui(new Ui::FileAssociationDetailWidget), d(new FileAssociationDetailWidgetData)

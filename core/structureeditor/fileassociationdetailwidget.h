@@ -2,6 +2,8 @@
 
 #include "tervaloncore_global.h"
 
+#include <interfaces/ifileassociationdetails.h>
+
 #include <QDialog>
 #include <QStringList>
 
@@ -16,8 +18,9 @@ struct FileAssociationDetailWidgetData;
 
 // Shows one file association: what its mime type says (read-only) and what
 // the structure says of it (node, category, flags). It never writes into the
-// association: it reports changes and the caller stores the values.
-class TERVALONCORE_EXPORT FileAssociationDetailWidget : public QDialog
+// association: it reports changes and the caller stores the values. Views
+// below the structure editor create it through IFileAssociationDetails.
+class TERVALONCORE_EXPORT FileAssociationDetailWidget : public QDialog, public Interfaces::IFileAssociationDetails
 {
     Q_OBJECT
 
@@ -25,26 +28,28 @@ public:
     explicit FileAssociationDetailWidget(FileAssociation* association = nullptr, QDialog* parent = nullptr);
     ~FileAssociationDetailWidget() override;
 
+    QDialog* dialog() override { return this; }
+
     // Enables OK exactly when there is a mime type name.
     void validate();
-    void setReadOnly(bool read_only);
+    void setReadOnly(bool read_only) override;
     bool readOnly() const;
     void toggleButtonBox(bool visible);
-    void setAvailableCategories(const QStringList& categories);
-    void setAvailableNodes(const QStringList& nodes);
+    void setAvailableCategories(const QStringList& categories) override;
+    void setAvailableNodes(const QStringList& nodes) override;
 
-    QString designNode() const;
-    QString description() const;
-    QString extension() const;
-    QString category() const;
+    QString designNode() const override;
+    QString description() const override;
+    QString extension() const override;
+    QString category() const override;
     void setDesignNode(const QString& text);
     void setDescription(const QString& text);
-    void setExtension(const QString& text);
+    void setExtension(const QString& text) override;
     void setCategory(const QString& text);
 
-    bool versionSpecific() const;
-    bool partOfDocs() const;
-    bool diffFileContents() const;
+    bool versionSpecific() const override;
+    bool partOfDocs() const override;
+    bool diffFileContents() const override;
     bool generatedFile() const;
     bool supportedTopLevelFile() const;
     void setVersionSpecific(bool value);

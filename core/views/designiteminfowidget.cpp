@@ -3,9 +3,13 @@
 #include "ui_designiteminfowidget.h"
 
 #include <interfaces/idesign.h>
+#include <interfaces/ifileassociationdetails.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+#include <structures/fileassociation.h>
 
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/corvexafileinfo.h>
@@ -16,11 +20,13 @@
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/objectdynamicpropertybrowser.h>
 #include <logging/logger.h>
+#include <mimetypes/mimedatabase.h>
 
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -28,6 +34,8 @@
 #include <QPointer>
 #include <QStringListModel>
 #include <QUrl>
+
+#include <memory>
 
 namespace TervalonCore {
 
@@ -50,6 +58,8 @@ namespace {
 
 const char s_invalidPath[] = "Your path contains invalid characters:\n\n: * ? \" < > |";
 const char s_noAssociations[] = "File associations cannot be viewed or assigned in this build.";
+
+using Interfaces::IFileAssociationDetails;
 
 void setTimeProperty(QObject* obj, const QString& name, const QDateTime& time)
 {
@@ -87,10 +97,7 @@ DesignItemInfoWidget::DesignItemInfoWidget(QWidget* parent)
     d->ui.btnCategory->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/up_16x16.png")));
     d->ui.btnToggleRelativeToPathDisplay->setIcon(QIcon(QStringLiteral(":/icons/file_paths_full_16x16.png")));
     d->ui.lblFolderSeperator->setText(QDir::separator());
-    // The association dialog is not part of this build: the button shows
-    // what it would do but cannot be pressed.
-    d->ui.btnAssociationAction->setEnabled(false);
-    d->ui.btnAssociationAction->setToolTip(tr(s_noAssociations));
+    updateAssociationButtonState();
     connect(d->ui.btnFilePath, &QToolButton::clicked, this, &DesignItemInfoWidget::handle_btnFilePath_Clicked);
     connect(d->ui.txtFilePath, &QLineEdit::editingFinished, this, &DesignItemInfoWidget::handle_FilePathChanged);
     connect(d->ui.btnRelativeToPath, &QToolButton::clicked, this, &DesignItemInfoWidget::handle_btnRelativeToPath_Clicked);
@@ -171,6 +178,7 @@ void DesignItemInfoWidget::setTreeItem(CoreGui::TreeItemBase* item, bool monitor
         if (d->associationButtonVisible && file->design() && !file->completeSuffix().isEmpty()) {
             ui.btnAssociationAction->setText(file->fileAssociation(false) ? tr("View Association")
                                                                           : tr("Assign Association"));
+            updateAssociationButtonState();
             ui.btnAssociationAction->show();
         }
         ui.lblIcon->setPixmap(itemIcon(d->iconProvider, file).pixmap(16, 16));
@@ -511,11 +519,91 @@ void DesignItemInfoWidget::handle_btnCategory_Clicked()
     emit itemInfoChanged();
 }
 
+void DesignItemInfoWidget::updateAssociationButtonState()
+{
+    // The dialog belongs to the structure editor, which registers it at start;
+    // without it the button shows what it would do but cannot be pressed.
+    const bool available = IFileAssociationDetails::isAvailable();
+    d->ui.btnAssociationAction->setEnabled(available);
+    d->ui.btnAssociationAction->setToolTip(available ? QString() : tr(s_noAssociations));
+}
+
 void DesignItemInfoWidget::handle_btnAssociationAction_Clicked()
 {
-    if (!qobject_cast<DesignFile*>(d->treeItem.data()))
+    auto* file = qobject_cast<DesignFile*>(d->treeItem.data());
+    if (!file || !file->design())
         return;
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, tr(s_noAssociations));
+    if (!IFileAssociationDetails::isAvailable()) {
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, tr(s_noAssociations));
+        return;
+    }
+    if (d->ui.btnAssociationAction->text() == tr("View Association"))
+        viewAssociation(file);
+    else
+        assignAssociation(file);
+}
+
+void DesignItemInfoWidget::viewAssociation(DesignFile* file)
+{
+    DesignStructure* structure = file->design()->designStructure();
+    if (!structure) {
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Error, tr("This design does not have a valid design structure..."));
+        return;
+    }
+    FileAssociation* association = structure->mapFileToAssociation(file);
+    if (!association) {
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Error, tr("File association not found in design's design structure..."));
+        return;
+    }
+    std::unique_ptr<IFileAssociationDetails> details(IFileAssociationDetails::create(association));
+    if (!details)
+        return;
+    details->dialog()->setWindowTitle(tr("File Association Details: ") + file->fileName());
+    details->setReadOnly(true);
+    details->dialog()->exec();
+}
+
+void DesignItemInfoWidget::assignAssociation(DesignFile* file)
+{
+    Interfaces::IDesign* design = file->design();
+    DesignStructure* structure = design->designStructure();
+    if (!structure) {
+        const QString text = tr("Design \"%1\" does not have an design structure assigned to it, thus you cannot "
+                                "add an association to it.")
+                                 .arg(design->designName());
+        Core::Questions::information(nullptr, tr("Design Structure Not Found"), text);
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, text);
+        return;
+    }
+    std::unique_ptr<IFileAssociationDetails> details(IFileAssociationDetails::create(nullptr));
+    if (!details)
+        return;
+    // Only the structure's own nodes: an association belongs to the structure
+    // it is added to, not to the ones it extends.
+    structure->setUseExtensionsInMappingEnabled(false);
+    details->setAvailableNodes(structure->designNodeNames(false));
+    details->setAvailableCategories(structure->fileAssociationCategories());
+    structure->setUseExtensionsInMappingEnabled(true);
+    // The association must name the type the structure looks the file up
+    // by, or it would never map the file it was made for; the suffix is only
+    // a last resort.
+    const MimeTypes::MimeType type =
+        DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(file->actualFilePath());
+    details->setExtension(type.isValid() ? type.name() : file->completeSuffix());
+    const QPointer<QObject> design_alive(design->objectBase());
+    if (details->dialog()->exec() != QDialog::Accepted || !design_alive)
+        return;
+    FileAssociation* association =
+        structure->addFileAssociation(details->extension(), details->category(), details->designNode());
+    if (!association)
+        return;
+    association->setDesignNode(details->designNode());
+    association->setVersionSpecific(details->versionSpecific());
+    association->setPartOfDocs(details->partOfDocs());
+    association->setDiffFileContents(details->diffFileContents());
+    design->refreshFiles(QString(), true);
 }
 
 void DesignItemInfoWidget::updateCategoryCustomIndication()

@@ -11,6 +11,7 @@ class TreeItemBase;
 
 namespace TervalonCore {
 
+class DesignFile;
 struct DesignItemInfoWidgetData;
 
 // Describes one design file, folder or property: icon, name, existence,
@@ -69,6 +70,9 @@ private:
     void showPaths(const QString& kind_label);
     bool applyPathEdit(bool path_field);
     void openFolder(const QString& path);
+    void updateAssociationButtonState();
+    void viewAssociation(DesignFile* file);
+    void assignAssociation(DesignFile* file);
 
     DesignItemInfoWidgetData* d;
 };

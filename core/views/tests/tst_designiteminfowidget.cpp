@@ -1,11 +1,15 @@
 #include "itemsviewfixture.h"
 
+#include <interfaces/ifileassociationdetails.h>
 #include <items/designproperty.h>
+#include <structureeditor/fileassociationdetailwidget.h>
 #include <views/designiteminfowidget.h>
 
 #include <corvexagui/objectdynamicpropertybrowser.h>
 #include <testsupport/scriptedanswers.h>
 
+#include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +17,56 @@
 
 using namespace TervalonCore;
 using namespace ViewTests;
+
+namespace {
+
+// Runs `drive` on the next modal dialog; `driven` tells whether one came.
+class ModalDriver : public QObject
+{
+public:
+    explicit ModalDriver(std::function<void(QDialog*)> drive)
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this, drive] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || driven)
+                return;
+            driven = true;
+            drive(dialog);
+            // A failed check inside drive returns early: never leave the
+            // test waiting on the dialog.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_poll.start(10);
+    }
+    bool driven = false;
+
+private:
+    QTimer m_poll;
+};
+
+template<typename T>
+T* in(QDialog* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QLatin1String(name));
+}
+
+// A structure of its own, so that assigned associations stay out of the
+// others.
+DesignStructure* smallStructure(const QString& id)
+{
+    if (DesignStructure* s = DesignStructureManager::instance()->designStructureWithID(id))
+        return s;
+    auto* s = new DesignStructure(id);
+    s->setIdentifier(id);
+    s->addDesignNode(QStringLiteral("HDL"))->setWorkingFolderSpecification(QStringLiteral("hdl"));
+    s->addDesignNode(QStringLiteral("Docs"))->setWorkingFolderSpecification(QStringLiteral("docs"));
+    s->addFileAssociation(QStringLiteral("text/x-views-vhdl"), QStringLiteral("Sources"), QStringLiteral("HDL"));
+    DesignStructureManager::instance()->registerDesignStructure(s, id);
+    return s;
+}
+
+} // namespace
 
 class tst_DesignItemInfoWidget : public QObject
 {
@@ -27,6 +81,9 @@ private slots:
     void pathEdits();
     void categoryRoundTrip();
     void followsSelection();
+    void viewAssociationIsReadOnly();
+    void assignAssociation();
+    void assignWithoutStructureOrDialog();
 
 private:
     template<typename T>
@@ -83,7 +140,7 @@ void tst_DesignItemInfoWidget::showsFile()
     auto* association = child<QPushButton>("btnAssociationAction");
     QCOMPARE(association->text(), QStringLiteral("View Association"));
     QVERIFY(!association->isHidden());
-    QVERIFY(!association->isEnabled()); // the association dialog is not built yet
+    QVERIFY(association->isEnabled());
     QVERIFY(m_panel->propertyBrowser()->propertyNames().contains(QStringLiteral("Modified")));
     QVERIFY(m_panel->propertyBrowser()->propertyNames().contains(QStringLiteral("Created")));
     // Actual path display: one field with the whole path.
@@ -221,6 +278,132 @@ void tst_DesignItemInfoWidget::followsSelection()
     m_panel->setObject(a);
     child<QToolButton>("btnFilePath")->click();
     QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(a->actualPath())});
+}
+
+void tst_DesignItemInfoWidget::viewAssociationIsReadOnly()
+{
+    DesignFile* file = m_design->add(QStringLiteral("wf/src/a.vhd"));
+    FileAssociation* association = m_design->design->designStructure()->mapFileToAssociation(file);
+    QVERIFY(association);
+    const QString node = association->designNode();
+    m_panel->setObject(file);
+    auto* button = child<QPushButton>("btnAssociationAction");
+    QCOMPARE(button->text(), QStringLiteral("View Association"));
+    QString title;
+    ModalDriver driver([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        QCOMPARE(in<QLineEdit>(dialog, "txtMimeTypeName")->text(), QStringLiteral("text/x-views-vhdl"));
+        QCOMPARE(in<QLineEdit>(dialog, "txtDesignNode")->text(), node);
+        QVERIFY(!in<QWidget>(dialog, "widgetControlsHolder")->isEnabled());
+        dialog->accept();
+    });
+    button->click();
+    QVERIFY(driver.driven);
+    QCOMPARE(title, QStringLiteral("File Association Details: a.vhd"));
+    QCOMPARE(association->designNode(), node);
+    QCOMPARE(m_design->design->designStructure()->mapFileToAssociation(file), association);
+}
+
+void tst_DesignItemInfoWidget::assignAssociation()
+{
+    DesignStructure* structure = smallStructure(QStringLiteral("views.assign"));
+    TestDesign design(*m_folder, QStringLiteral("views.assign"));
+    QCOMPARE(design.design->designStructure(), structure);
+    DesignFile* file = design.add(QStringLiteral("wf/src/x.ncm"));
+    const QString type = QStringLiteral("application/x-views-nocomment");
+    m_panel->setObject(file);
+    auto* button = child<QPushButton>("btnAssociationAction");
+    QCOMPARE(button->text(), QStringLiteral("Assign Association"));
+
+    // Cancelled: nothing is added, and mapping through extensions is on again.
+    structure->setUseExtensionsInMappingEnabled(false);
+    ModalDriver cancelled([&](QDialog* dialog) {
+        // The type the structure looks the file up by, not its bare suffix.
+        QCOMPARE(in<QLineEdit>(dialog, "txtMimeTypeName")->text(), type);
+        QVERIFY(in<QWidget>(dialog, "widgetControlsHolder")->isEnabled());
+        dialog->reject();
+    });
+    button->click();
+    QVERIFY(cancelled.driven);
+    QVERIFY(!structure->hasAssociationForMimeType(type));
+    QVERIFY(structure->useExtensionsInMappingEnabled());
+
+    // Accepted: the association takes the node, category and flags chosen.
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(QStringLiteral("Docs"));
+    ModalDriver accepted([&](QDialog* dialog) {
+        in<QPushButton>(dialog, "btnDesignNodes")->click();
+        in<QLineEdit>(dialog, "txtCategory")->setText(QStringLiteral("Notes::Loose"));
+        in<QCheckBox>(dialog, "chkPartOfDocs")->setChecked(true);
+        in<QCheckBox>(dialog, "chkVersionSpecific")->setChecked(true);
+        dialog->accept();
+    });
+    button->click();
+    QVERIFY(accepted.driven);
+    QCOMPARE(answers.records().first().question.items, structure->designNodeNames(false));
+    FileAssociation* added = structure->hasAssociationForMimeType(type);
+    QVERIFY(added);
+    QCOMPARE(added->designNode(), QStringLiteral("Docs"));
+    QCOMPARE(added->getCategoryString(QStringLiteral("::")), QStringLiteral("Notes::Loose"));
+    QVERIFY(added->partOfDocs());
+    QVERIFY(added->versionSpecific());
+    QVERIFY(!added->diffFileContents());
+    // The design's files were mapped again: the file now has the association.
+    QCOMPARE(file->fileAssociation(false), added);
+    m_panel->setObject(file);
+    QCOMPARE(button->text(), QStringLiteral("View Association"));
+
+    // A type the structure already associates by the time OK is pressed:
+    // the structure refuses and the existing association keeps its node.
+    DesignFile* other = design.add(QStringLiteral("wf/src/y.notes"));
+    const QString notes = QStringLiteral("text/x-views-notes");
+    m_panel->setObject(other);
+    QCOMPARE(button->text(), QStringLiteral("Assign Association"));
+    FileAssociation* existing = nullptr;
+    ModalDriver refused([&](QDialog* dialog) {
+        existing = structure->addFileAssociation(notes, QStringLiteral("Sources"), QStringLiteral("HDL"));
+        in<QLineEdit>(dialog, "txtDesignNode")->setText(QStringLiteral("Docs"));
+        dialog->accept();
+    });
+    button->click();
+    QVERIFY(refused.driven);
+    QVERIFY(existing);
+    QCOMPARE(structure->hasAssociationForMimeType(notes), existing);
+    QCOMPARE(existing->designNode(), QStringLiteral("HDL"));
+}
+
+void tst_DesignItemInfoWidget::assignWithoutStructureOrDialog()
+{
+    // The design's structure goes after its file was added.
+    smallStructure(QStringLiteral("views.gone"));
+    TestDesign orphan(*m_folder, QStringLiteral("views.gone"));
+    DesignFile* file = orphan.add(QStringLiteral("wf/src/x.ncm"));
+    QVERIFY(file);
+    QVERIFY(DesignStructureManager::instance()->removeDesignStructureWithID(QStringLiteral("views.gone")));
+    QVERIFY(!orphan.design->designStructure());
+    m_panel->setObject(file);
+    auto* button = child<QPushButton>("btnAssociationAction");
+    QCOMPARE(button->text(), QStringLiteral("Assign Association"));
+    TestSupport::ScriptedAnswers answers;
+    Logged logged;
+    button->click();
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Structure Not Found")});
+    QVERIFY(answers.records().first().question.text.contains(QStringLiteral("\"viewed\"")));
+    QVERIFY(logged.contains(QStringLiteral("does not have an design structure assigned to it")));
+
+    // Without a registered dialog the button stays, but cannot be pressed.
+    Interfaces::IFileAssociationDetails::setFactory({});
+    DesignItemInfoWidget panel;
+    panel.setObject(m_design->add(QStringLiteral("wf/src/b.vhd")));
+    auto* disabled = panel.findChild<QPushButton*>(QStringLiteral("btnAssociationAction"));
+    QVERIFY(!disabled->isHidden());
+    QVERIFY(!disabled->isEnabled());
+    QVERIFY(!disabled->toolTip().isEmpty());
+    Interfaces::IFileAssociationDetails::setFactory(
+        [](FileAssociation* association) { return new FileAssociationDetailWidget(association); });
+    panel.setObject(m_design->add(QStringLiteral("wf/src/c.vhd")));
+    QVERIFY(disabled->isEnabled());
+    QVERIFY(disabled->toolTip().isEmpty());
 }
 
 QTEST_MAIN(tst_DesignItemInfoWidget)
