@@ -131,6 +131,8 @@ void DesignStructureWidget::placeEmbeddedWidgets()
     d->structureTree.actionToolBar()->addAction(d->removeAction);
 
     placeInto(m_ui->widgetItemGroupingsListHolder, &d->groupingsList);
+    // The display browser shows only what the tree node class itself declares.
+    d->nodeDisplayBrowser.setClassFilter({QStringLiteral("TreeNode")}, true);
     placeInto(m_ui->widgetDesignNodeDisplayPropertiesHolder, &d->nodeDisplayBrowser);
     d->nodePropertiesBrowser.setNewPropertyType(2);
     placeInto(m_ui->widgetDesignNodePropertiesHolder, &d->nodePropertiesBrowser);

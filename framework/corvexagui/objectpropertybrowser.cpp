@@ -59,6 +59,33 @@ QObject* ObjectPropertyBrowser::object() const
     return m_object;
 }
 
+void ObjectPropertyBrowser::setClassFilter(const QStringList& class_names, bool inverted)
+{
+    m_classFilter = class_names;
+    m_classFilterInverted = inverted;
+    fill();
+}
+
+void ObjectPropertyBrowser::setClassFilterInverted(bool inverted)
+{
+    if (m_classFilterInverted == inverted)
+        return;
+    m_classFilterInverted = inverted;
+    fill();
+}
+
+bool ObjectPropertyBrowser::isClassShown(const QMetaObject* meta_object) const
+{
+    if (!meta_object)
+        return false;
+    if (m_classFilter.isEmpty())
+        return true;
+    const QString full = QString::fromLatin1(meta_object->className());
+    const QString bare = full.section(QStringLiteral("::"), -1);
+    const bool listed = m_classFilter.contains(full) || m_classFilter.contains(bare);
+    return listed == m_classFilterInverted;
+}
+
 QtProperty* ObjectPropertyBrowser::entry(const QString& property_name) const
 {
     return m_entries.value(property_name);
@@ -97,6 +124,8 @@ void ObjectPropertyBrowser::fill()
         classes.prepend(m);
     const QMetaMethod update = metaObject()->method(metaObject()->indexOfSlot("updateValues()"));
     for (const QMetaObject* m : std::as_const(classes)) {
+        if (!isClassShown(m))
+            continue;
         QtProperty* group = nullptr;
         for (int i = m->propertyOffset(); i < m->propertyCount(); ++i) {
             const QMetaProperty property = meta->property(i);

@@ -14,6 +14,8 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/objectpropertybrowser.h>
+#include <corvexagui/observertreemodel.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
 #include <marrowkit/detailswidget.h>
@@ -405,6 +407,15 @@ void tst_DesignStructureWidget::nodeEdits()
     QVERIFY(child<QWidget>(&page, "widgetSelectedNodeDetails")->isEnabled());
     auto* name = child<QLineEdit>(&page, "txtDesignNodeName");
     QCOMPARE(name->text(), QStringLiteral("HDL"));
+    // The display browser shows the node's tree-node properties only: its
+    // name is edited through the checked field below, never around it.
+    auto* display = child<QWidget>(&page, "widgetDesignNodeDisplayPropertiesHolder")
+                        ->findChild<CoreGui::ObjectPropertyBrowser*>();
+    QVERIFY(display);
+    QCOMPARE(display->object(), hdl);
+    QVERIFY(display->classFilterInverted());
+    QCOMPARE(display->classFilter(), QStringList({"TreeNode"}));
+    QVERIFY(!display->entry(QStringLiteral("objectName")));
 
     // Empty and taken names are refused and the field shows the name again.
     for (const QString& refused : {QString(), QStringLiteral("Docs")}) {

@@ -43,12 +43,27 @@ private:
     int m_level = 1;
 };
 
+namespace Kit {
+
+class SubGadget : public Gadget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool extra MEMBER m_extra)
+
+public:
+    bool m_extra = true;
+};
+
+} // namespace Kit
+
 class tst_ObjectPropertyBrowser : public QObject
 {
     Q_OBJECT
 
 private slots:
     void editsTheObject();
+    void classFilter_data();
+    void classFilter();
 };
 
 void tst_ObjectPropertyBrowser::editsTheObject()
@@ -85,6 +100,66 @@ void tst_ObjectPropertyBrowser::editsTheObject()
 
     browser.setObject(nullptr);
     QVERIFY(tree->properties().isEmpty());
+}
+
+void tst_ObjectPropertyBrowser::classFilter_data()
+{
+    QTest::addColumn<QStringList>("filter");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("hidden");
+
+    QTest::newRow("no filter") << QStringList() << false << QStringList{"QObject", "Gadget", "Kit::SubGadget"}
+                               << QStringList();
+    QTest::newRow("no filter, inverted") << QStringList() << true
+                                         << QStringList{"QObject", "Gadget", "Kit::SubGadget"} << QStringList();
+    QTest::newRow("filter") << QStringList{"Gadget"} << false << QStringList{"QObject", "Kit::SubGadget"}
+                            << QStringList{"level", "label"};
+    QTest::newRow("inverted") << QStringList{"Gadget"} << true << QStringList{"Gadget"}
+                              << QStringList{"objectName", "extra"};
+    QTest::newRow("bare name of a namespaced class") << QStringList{"SubGadget"} << false
+                                                     << QStringList{"QObject", "Gadget"} << QStringList{"extra"};
+    QTest::newRow("full names, inverted") << QStringList{"Kit::SubGadget", "QObject"} << true
+                                          << QStringList{"QObject", "Kit::SubGadget"} << QStringList{"level"};
+    QTest::newRow("class outside the hierarchy, inverted") << QStringList{"QWidget"} << true << QStringList()
+                                                           << QStringList{"objectName", "level", "extra"};
+}
+
+void tst_ObjectPropertyBrowser::classFilter()
+{
+    QFETCH(QStringList, filter);
+    QFETCH(bool, inverted);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, hidden);
+
+    Kit::SubGadget gadget;
+    CoreGui::ObjectPropertyBrowser browser;
+    browser.setObject(&gadget);
+    // A filter set while an object is shown applies at once.
+    browser.setClassFilter(filter, inverted);
+    QCOMPARE(browser.classFilter(), filter);
+    QCOMPARE(browser.classFilterInverted(), inverted);
+    QStringList shown;
+    for (QtProperty* group : browser.browser()->properties())
+        shown << group->propertyName();
+    QCOMPARE(shown, groups);
+    for (const QString& name : std::as_const(hidden))
+        QVERIFY2(!browser.entry(name), qPrintable(name));
+    // Shown groups keep their editable entries.
+    if (groups.contains("Gadget")) {
+        QVERIFY(browser.entry("level"));
+        QVERIFY(browser.entry("level")->isEnabled());
+    }
+
+    // Flipping the flag shows the complement of the listed classes.
+    if (!filter.isEmpty()) {
+        browser.setClassFilterInverted(!inverted);
+        QStringList flipped;
+        for (QtProperty* group : browser.browser()->properties())
+            flipped << group->propertyName();
+        for (const QString& group : std::as_const(flipped))
+            QVERIFY2(!groups.contains(group), qPrintable(group));
+    }
 }
 
 QTEST_MAIN(tst_ObjectPropertyBrowser)
