@@ -123,6 +123,9 @@ void DesignStructureWidget::placeEmbeddedWidgets()
                      DesignTarget::TargetFolderLocalizationLookup})
         m_ui->cmbTargetType->addItem(DesignTarget::targetTypeToString(DesignTarget::TargetType(type)));
 
+    // Associations hang under their nodes grouped by the category they have
+    // among the structure's file associations.
+    d->structureTree.setCategorizedHierarchyDefault(true);
     placeInto(m_ui->widgetDesignNodesHolder, &d->structureTree);
     d->removeAction = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")),
                                   tr("Remove Selected Items"), this);

@@ -90,10 +90,29 @@ void ObserverTreeModel::rebuildTree()
     emit treeModelBuildEnded();
 }
 
+void ObserverTreeModel::setCategorizedHierarchyDefault(bool categorized)
+{
+    if (m_categorizedDefault == categorized)
+        return;
+    m_categorizedDefault = categorized;
+    rebuildTree();
+}
+
+bool ObserverTreeModel::showsCategories(const Core::Observer* observer) const
+{
+    switch (observer->displayHints()->hierarchicalDisplayHint()) {
+    case Core::ObserverHints::CategorizedHierarchy:
+        return true;
+    case Core::ObserverHints::NoHierarchicalDisplayHint:
+        return m_categorizedDefault;
+    default:
+        return false;
+    }
+}
+
 void ObserverTreeModel::buildChildren(Node* node, Core::Observer* observer, QList<Core::Observer*>& path)
 {
-    const bool categorized
-        = observer->displayHints()->hierarchicalDisplayHint() == Core::ObserverHints::CategorizedHierarchy;
+    const bool categorized = showsCategories(observer);
     QList<QObject*> uncategorized;
     for (QObject* obj : observer->subjectReferences()) {
         const QString category = categorized ? subjectCategory(obj, observer) : QString();

@@ -43,6 +43,12 @@ public:
     // The first item that shows obj (under parent_observer when given).
     QModelIndex indexForObject(const QObject* obj, const Core::Observer* parent_observer = nullptr) const;
 
+    // Observers without a hierarchical display hint of their own show their
+    // subjects flat, or, with this set, grouped by category like observers
+    // that ask for it. An observer that asks for a flat display stays flat.
+    void setCategorizedHierarchyDefault(bool categorized);
+    bool categorizedHierarchyDefault() const { return m_categorizedDefault; }
+
     // Builds the tree again from the observers.
     void rebuildTree();
 
@@ -77,7 +83,10 @@ private:
     void refreshData(Node* node);
     Node* findNode(Node* node, const QObject* obj, const Core::Observer* parent_observer) const;
 
+    bool showsCategories(const Core::Observer* observer) const;
+
     Node* m_root = nullptr;
+    bool m_categorizedDefault = false;
     QList<QPointer<Core::Observer>> m_extraRoots;
     QList<QMetaObject::Connection> m_connections;
 };

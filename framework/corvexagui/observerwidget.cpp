@@ -199,6 +199,13 @@ void ObserverWidget::setDisplayMode(DisplayMode mode)
     emit displayModeChanged(mode);
 }
 
+void ObserverWidget::setCategorizedHierarchyDefault(bool categorized)
+{
+    m_categorizedDefault = categorized;
+    if (m_treeModel && m_treeModel != m_customTreeModel)
+        m_treeModel->setCategorizedHierarchyDefault(categorized);
+}
+
 void ObserverWidget::initialize(bool hints_only)
 {
     if (!m_observer)
@@ -214,7 +221,12 @@ void ObserverWidget::initialize(bool hints_only)
         releaseModels();
         QAbstractItemModel* source = nullptr;
         if (m_displayMode == TreeView) {
-            m_treeModel = m_customTreeModel ? m_customTreeModel.data() : new ObserverTreeModel(this);
+            if (m_customTreeModel) {
+                m_treeModel = m_customTreeModel;
+            } else {
+                m_treeModel = new ObserverTreeModel(this);
+                m_treeModel->setCategorizedHierarchyDefault(m_categorizedDefault);
+            }
             m_treeModel->setObserverContext(m_observer);
             m_proxy = m_customTreeProxy ? m_customTreeProxy.data() : new ObserverTreeModelProxyFilter(this);
             source = m_treeModel;

@@ -69,6 +69,12 @@ public:
     void setCustomTreeProxyModel(QSortFilterProxyModel* proxy);
     void setCustomTableProxyModel(QSortFilterProxyModel* proxy);
 
+    // Passed to the widget's own tree model (ObserverTreeModel::
+    // setCategorizedHierarchyDefault): observers without a hierarchical
+    // display hint group their subjects by category.
+    void setCategorizedHierarchyDefault(bool categorized);
+    bool categorizedHierarchyDefault() const { return m_categorizedDefault; }
+
     // A read-only widget offers no deleting, removing, editing or drops.
     virtual void setReadOnly(bool read_only);
     bool readOnly() const;
@@ -155,6 +161,7 @@ private:
     QPointer<Core::Observer> m_observer;
     QString m_globalMetaType;
     ObserverTreeModel* m_treeModel = nullptr;
+    bool m_categorizedDefault = false;
     ObserverTableModel* m_tableModel = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
     QPointer<ObserverTreeModel> m_customTreeModel;

@@ -54,6 +54,7 @@ private slots:
     void versionAndUnassignedNodeChoices();
     void droppedMimeTypesBecomeAssociations();
     void dropOnReadOnlyPageAddsNothing();
+    void associationsGroupedByCategory();
     void deletingANodeClearsItsSubtreesUses_data();
     void deletingANodeClearsItsSubtreesUses();
     void extensionTreeShowsTheBaseGreyAndLocked();
@@ -257,6 +258,42 @@ void tst_DesignStructureWidget::droppedMimeTypesBecomeAssociations()
     QVERIFY(empty->fileAssociations(false).isEmpty());
     // The previous structure's tree items were taken down with the switch.
     QVERIFY(!s->designNodeWithName("HDL")->contains(s->hasAssociationForMimeType("text/x-csrc")));
+}
+
+void tst_DesignStructureWidget::associationsGroupedByCategory()
+{
+    DesignStructure* s = savedStructure(QStringLiteral("Categories"));
+    s->addDesignNode(QStringLiteral("HDL"));
+    const int categories = s->fileAssociationObserver()->observerID();
+    const QList<QPair<QString, QString>> made{{"text/x-vhdl", "HDL::Sources"},
+                                              {"text/plain", "Docs"},
+                                              {"application/xml", ""},
+                                              {"text/x-verilog", "HDL::Sources"}};
+    for (const auto& [mime, category] : made) {
+        FileAssociation* association = s->addFileAssociation(mime, QString(), QStringLiteral("HDL"));
+        QVERIFY(association);
+        if (!category.isEmpty())
+            association->setCategory(Core::CorvexaCategory(category), categories);
+    }
+    DesignStructureWidget page(s);
+    CoreGui::ObserverTreeModel* model = tree(&page)->treeModel();
+    QVERIFY(model);
+    const QModelIndex hdl = model->indexForObject(s->designNodeWithName("HDL"));
+    QVERIFY(hdl.isValid());
+    auto names = [model](const QModelIndex& parent) {
+        QStringList found;
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            found << model->index(row, 0, parent).data().toString();
+        return found;
+    };
+    QCOMPARE(names(hdl), QStringList({"HDL", "Docs", "application/xml"}));
+    const QModelIndex sources = model->index(0, 0, model->index(0, 0, hdl));
+    QCOMPARE(model->categoryForIndex(sources), QStringLiteral("HDL::Sources"));
+    QCOMPARE(names(sources), QStringList({"text/x-vhdl", "text/x-verilog"}));
+    QCOMPARE(names(model->index(1, 0, hdl)), QStringList({"text/plain"}));
+    // The node holds them without owning them: taking the tree down keeps them.
+    page.setDesignStructure(nullptr);
+    QCOMPARE(s->fileAssociations(false).size(), 4);
 }
 
 void tst_DesignStructureWidget::dropOnReadOnlyPageAddsNothing()

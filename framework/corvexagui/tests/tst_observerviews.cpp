@@ -38,6 +38,7 @@ class tst_ObserverViews : public QObject
 private Q_SLOTS:
     void treeModelFollowsObserver();
     void treeModelShowsCategoriesAndNestedNodes();
+    void treeModelCategorizesUnhintedNodesOnRequest();
     void tableModelActivityAndNames();
     void widgetSelectionFollowsActivity();
     void widgetDeletesWithConfirmation();
@@ -99,6 +100,52 @@ void tst_ObserverViews::treeModelShowsCategoriesAndNestedNodes()
     // A change deep in the tree reaches the model too.
     QVERIFY(sub->addItem(QStringLiteral("leaf2")));
     QCOMPARE(childNames(&model, model.index(2, 0, model.index(0, 0))), QStringList({"leaf", "leaf2"}));
+}
+
+void tst_ObserverViews::treeModelCategorizesUnhintedNodesOnRequest()
+{
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* hdl = root.addNode(QStringLiteral("HDL"));
+    TreeNode* flat = root.addNode(QStringLiteral("Flat"));
+    QVERIFY(hdl && flat);
+    flat->disableCategorizedDisplay();
+    QVERIFY(hdl->addItem(QStringLiteral("a.vhd"), Core::CorvexaCategory(QStringLiteral("HDL::Sources"))));
+    QVERIFY(hdl->addItem(QStringLiteral("notes.txt"), Core::CorvexaCategory(QStringLiteral("Docs"))));
+    QVERIFY(hdl->addItem(QStringLiteral("plain.txt")));
+    QVERIFY(hdl->addItem(QStringLiteral("b.vhd"), Core::CorvexaCategory(QStringLiteral("HDL::Sources"))));
+    QVERIFY(flat->addItem(QStringLiteral("x.txt"), Core::CorvexaCategory(QStringLiteral("X"))));
+
+    ObserverTreeModel model;
+    model.setObserverContext(&root);
+    // By default a node without a hint of its own shows its subjects flat.
+    QCOMPARE(childNames(&model, model.index(0, 0, model.index(0, 0))),
+             QStringList({"a.vhd", "notes.txt", "plain.txt", "b.vhd"}));
+
+    model.setCategorizedHierarchyDefault(true);
+    const QModelIndex top = model.index(0, 0);
+    QCOMPARE(childNames(&model, top), QStringList({"HDL", "Flat"}));
+    const QModelIndex hdl_index = model.index(0, 0, top);
+    QCOMPARE(model.objectForIndex(hdl_index), hdl);
+    // Category rows in the order of first use, then the subject without one.
+    QCOMPARE(childNames(&model, hdl_index), QStringList({"HDL", "Docs", "plain.txt"}));
+    QVERIFY(model.isCategoryIndex(model.index(0, 0, hdl_index)));
+    QVERIFY(!model.isCategoryIndex(model.index(2, 0, hdl_index)));
+    const QModelIndex sources = model.index(0, 0, model.index(0, 0, hdl_index));
+    QCOMPARE(model.categoryForIndex(sources), QStringLiteral("HDL::Sources"));
+    QCOMPARE(childNames(&model, sources), QStringList({"a.vhd", "b.vhd"}));
+    QCOMPARE(model.parentObserverForIndex(model.index(0, 0, sources)), hdl);
+    QCOMPARE(childNames(&model, model.index(1, 0, hdl_index)), QStringList({"notes.txt"}));
+    // A node that asks for a flat display keeps it.
+    QCOMPARE(childNames(&model, model.index(1, 0, top)), QStringList({"x.txt"}));
+
+    // The widget hands the request to the tree model it builds.
+    ObserverWidget widget(ObserverWidget::TreeView);
+    widget.setCategorizedHierarchyDefault(true);
+    widget.setObserverContext(&root);
+    widget.initialize();
+    QVERIFY(widget.treeModel()->categorizedHierarchyDefault());
+    QCOMPARE(childNames(widget.treeModel(), widget.treeModel()->index(0, 0, widget.treeModel()->index(0, 0))),
+             QStringList({"HDL", "Docs", "plain.txt"}));
 }
 
 void tst_ObserverViews::tableModelActivityAndNames()
