@@ -214,6 +214,10 @@ public:
                                    bool whole_subtree = true) const override;
     CoreGui::TreeNode* designFilesNode(const QString& node_name) const override;
     void refreshFiles(const QString& node_name = QString(), bool whole_subtree = true) override;
+    // Saves now when an automatic save after added or removed items is still
+    // waiting; false when that save failed.
+    bool flushPendingAutoSave(QString* error_msg = nullptr);
+    bool hasPendingAutoSave() const;
     int designFileCount(const QString& node_name = QString(), bool whole_subtree = true) const override;
     int nodeCount() const override;
     QList<QPointer<CoreGui::TreeNode>> designFileNodes() const override;
@@ -430,6 +434,11 @@ private:
     void applyNewFileCategory(DesignFile* file, int context, const QString& category, FileAssociation* association,
                               Core::Interfaces::ITask* task, bool batch) const;
     void autoSaveOnCountChange();
+    // The path index follows the design's own additions without a rebuild.
+    bool filePathIndexCurrent() const;
+    quint64 filesTreeGeneration() const;
+    void recordFileInPathIndex(DesignFile* file, quint64 generation_before);
+    void scheduleAutoSave();
     void applyNewFolderCategory(DesignFolder* folder, const QString& category);
     void applyTempFileActivity(DesignFile* file, bool active);
     void applyAssociationFlags(DesignFile* file, FileAssociation* association, bool generated_flags);

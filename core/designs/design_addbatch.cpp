@@ -235,6 +235,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             const bool had_temp_activity = file->hasTempActivity();
             const bool temp_activity = file->tempActivity();
             QString error;
+            const quint64 tree_generation = filesTreeGeneration();
             if (!node->attachSubject(file.data(), Core::Observer::SpecificObserverOwnership, &error, false)) {
                 ITask::logMessageToTask(QStringLiteral("The following file was not added to design \"")
                                             + designName() + QStringLiteral("\": ") + file->actualFilePath()
@@ -242,6 +243,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
                                         task, Logging::Logger::Warning);
                 continue;
             }
+            recordFileInPathIndex(file.data(), tree_generation);
             file->setDesign(this);
             FileAssociation* association = file->fileAssociation(false);
             if (had_temp_activity)

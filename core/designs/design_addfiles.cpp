@@ -168,10 +168,12 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
     NamingChecksGuard naming(node, validate);
     const bool had_temp_activity = file->hasTempActivity();
     const bool temp_activity = file->tempActivity();
+    const quint64 tree_generation = filesTreeGeneration();
     if (!node->attachSubject(file, Core::Observer::SpecificObserverOwnership, error_msg, false)) {
         delete file;
         return nullptr;
     }
+    recordFileInPathIndex(file, tree_generation);
     file->setDesign(this);
     FileAssociation* association = file->hasCustomNode()
                                        ? structure->mapFilePathToAssociation(file->actualFilePath())

@@ -52,15 +52,41 @@ int Design::designFileCount(const QString& node_name, bool whole_subtree) const
     return int(designFiles(node_name, false, whole_subtree).size());
 }
 
+bool Design::filePathIndexCurrent() const
+{
+    const DesignData::FilePathIndex& index = d->filePathIndex;
+    return d->filesObserver && index.built && index.observer == d->filesObserver
+           && index.treeGeneration == Core::observerTreeGeneration(d->filesObserver);
+}
+
+quint64 Design::filesTreeGeneration() const
+{
+    return d->filesObserver ? Core::observerTreeGeneration(d->filesObserver) : 0;
+}
+
+void Design::recordFileInPathIndex(DesignFile* file, quint64 generation_before)
+{
+    DesignData::FilePathIndex& index = d->filePathIndex;
+    // Only while nothing but this one attachment changed the tree since the
+    // index was last good; anything else leaves the index to be rebuilt.
+    if (!file || !d->filesObserver || !index.built || index.observer != d->filesObserver
+        || index.treeGeneration != generation_before || Core::observerTreeGeneration(d->filesObserver) != generation_before + 1)
+        return;
+    QList<QPointer<DesignFile>>& entries =
+        index.files[Core::comparablePath(file->actualFilePath(), Qt::CaseInsensitive)];
+    // A key that holds files already keeps tree order only through a rebuild.
+    if (!entries.isEmpty())
+        return;
+    entries.append(file);
+    index.treeGeneration = generation_before + 1;
+}
+
 DesignFile* Design::hasFileAtPath(const QString& path, Qt::CaseSensitivity cs) const
 {
     if (!d->filesObserver)
         return nullptr;
     DesignData::FilePathIndex& index = d->filePathIndex;
-    const quint64 subjects = Core::observerSubjectsGeneration();
-    const quint64 paths = Core::filePathsGeneration();
-    if (!index.built || index.subjectsGeneration != subjects || index.pathGeneration != paths
-        || index.observer != d->filesObserver) {
+    if (!filePathIndexCurrent()) {
         // Keys ignore letter case where the platform may, so that one key
         // holds every candidate of either sensitivity.
         index.files.clear();
@@ -69,13 +95,14 @@ DesignFile* Design::hasFileAtPath(const QString& path, Qt::CaseSensitivity cs) c
             if (auto* file = qobject_cast<DesignFile*>(object))
                 index.files[Core::comparablePath(file->actualFilePath(), Qt::CaseInsensitive)].append(file);
         }
-        index.subjectsGeneration = subjects;
-        index.pathGeneration = paths;
+        index.treeGeneration = Core::observerTreeGeneration(d->filesObserver);
         index.observer = d->filesObserver;
         index.built = true;
     }
-    for (const QPointer<DesignFile>& file :
-         index.files.value(Core::comparablePath(path, Qt::CaseInsensitive))) {
+    const auto found = index.files.constFind(Core::comparablePath(path, Qt::CaseInsensitive));
+    if (found == index.files.cend())
+        return nullptr;
+    for (const QPointer<DesignFile>& file : *found) {
         if (file && Core::FileUtils::comparePaths(file->actualFilePath(), path, cs))
             return file;
     }

@@ -18,6 +18,7 @@
 
 #include <QCursor>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRegularExpressionValidator>
 #include <QSettings>
@@ -324,9 +325,46 @@ void Design::autoSaveOnCountChange()
     if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()
         || !settings.value(QStringLiteral("auto_save_add_remove_files_folders"), true).toBool())
         return;
+    scheduleAutoSave();
+}
+
+void Design::scheduleAutoSave()
+{
+    d->autoSavePending = true;
+    if (!d->autoSaveTimer) {
+        d->autoSaveTimer = new QTimer(this);
+        d->autoSaveTimer->setSingleShot(true);
+        connect(d->autoSaveTimer, &QTimer::timeout, this, [this] { flushPendingAutoSave(); });
+    }
+    // Waiting four times the last save keeps saving to a fifth of a long run
+    // of additions however large the design grows; two seconds at most.
+    if (!d->autoSaveTimer->isActive())
+        d->autoSaveTimer->start(int(qBound(qint64(0), 4 * d->lastAutoSaveMs, qint64(2000))));
+}
+
+bool Design::hasPendingAutoSave() const
+{
+    return d->autoSavePending;
+}
+
+bool Design::flushPendingAutoSave(QString* error_msg)
+{
+    if (!d->autoSavePending)
+        return true;
+    d->autoSavePending = false;
+    if (d->autoSaveTimer)
+        d->autoSaveTimer->stop();
+    QElapsedTimer clock;
+    clock.start();
     QString error;
-    if (!saveDesign(&error))
+    const bool saved = saveDesign(&error);
+    d->lastAutoSaveMs = clock.elapsed();
+    if (!saved) {
         logDesignMessage(Logging::Logger::Error, error);
+        if (error_msg)
+            *error_msg = error;
+    }
+    return saved;
 }
 
 } // namespace TervalonCore

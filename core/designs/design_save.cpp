@@ -34,6 +34,10 @@ const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
 
 bool Design::saveDesign(QString* error_msg)
 {
+    // This save takes the place of a waiting automatic one.
+    d->autoSavePending = false;
+    if (d->autoSaveTimer)
+        d->autoSaveTimer->stop();
     const QString name = designName();
     const auto refuse = [error_msg](const QString& message) {
         if (error_msg)
@@ -155,6 +159,10 @@ bool Design::designFileBelongsToDesign(const QString& file_path) const
 
 bool Design::closeDesign(bool save_changes, bool silent_save, bool abort_if_not_saved, QString* error_msg)
 {
+    // Additions an automatic save was waiting for are saved as they would
+    // have been had the event loop turned before the close.
+    if (!d->markedForDeletion)
+        flushPendingAutoSave();
     ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
     projects->setActiveProjectBusy(true);
     if (isModified() && save_changes && !saveBeforeClosing(silent_save, abort_if_not_saved, error_msg)) {

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QRegularExpressionValidator>
 
 namespace TervalonCore {
@@ -99,16 +100,24 @@ struct DesignData
     // working folder can move; keeps a second rename or name change out.
     bool renameInProgress = false;
     // The design's files by path, in tree order under each key, rebuilt only
-    // when an observer's subjects or an item's path changed since.
+    // when the files tree changed since in a way the design did not record
+    // in it as it went (an addition of its own is recorded).
     struct FilePathIndex
     {
         QHash<QString, QList<QPointer<DesignFile>>> files;
-        quint64 subjectsGeneration = 0;
-        quint64 pathGeneration = 0;
-        const QObject* observer = nullptr;
+        // The files tree's generation the index is good for.
+        quint64 treeGeneration = 0;
+        QPointer<const QObject> observer;
         bool built = false;
     };
     mutable FilePathIndex filePathIndex;
+    // The automatic save after items were added or removed runs on a later
+    // turn of the event loop, so that a run of single additions (a script
+    // adding one file per command) saves a few times rather than per file.
+    // The wait grows with the time the last save took.
+    QTimer* autoSaveTimer = nullptr;
+    bool autoSavePending = false;
+    qint64 lastAutoSaveMs = 0;
 };
 
 } // namespace TervalonCore

@@ -157,6 +157,8 @@ bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
         QStringList busy;
         QList<Interfaces::IDesign*> modified;
         for (Interfaces::IDesign* design : designs) {
+            if (auto* full = qobject_cast<Design*>(design->objectBase()); full && !design->isBusy())
+                full->flushPendingAutoSave();
             if (design->isBusy())
                 busy.append(designIdOf(design));
             else if (design->isModified() && !design->isReadOnly())

@@ -49,6 +49,21 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// The generation of each observer's tree, kept aside from the observers so
+// that caches of one tree can be keyed on it; an observer without an entry
+// is at generation 0.
+struct TreeGenerations
+{
+    QMutex mutex;
+    QHash<const QObject*, quint64> counts;
+};
+
+TreeGenerations& treeGenerations()
+{
+    static TreeGenerations generations;
+    return generations;
+}
+
 } // namespace
 
 Observer::Observer(const QString& name, QObject* parent)
@@ -61,6 +76,11 @@ Observer::Observer(const QString& name, QObject* parent)
 Observer::~Observer()
 {
     m_destroying = true;
+    {
+        TreeGenerations& generations = treeGenerations();
+        QMutexLocker locker(&generations.mutex);
+        generations.counts.remove(this);
+    }
     const QList<QObject*> subjects = m_subjects;
     for (QObject* obj : subjects) {
         disconnect(obj, nullptr, this, nullptr);
@@ -120,6 +140,7 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
     m_subjects.append(obj);
     m_subjectSet.insert(obj);
     ++g_subjectsGeneration;
+    noteObserverTreeChange(this);
     {
         QMutexLocker locker(&registry().mutex);
         registry().parents[obj].append(this);
@@ -175,6 +196,23 @@ void Observer::detachAll()
     endProcessingCycle(true);
 }
 
+void noteObserverTreeChange(QObject* obj)
+{
+    TreeGenerations& generations = treeGenerations();
+    QMutexLocker locker(&generations.mutex);
+    for (QObject* at = obj; at; at = at->parent()) {
+        if (qobject_cast<Observer*>(at))
+            ++generations.counts[at];
+    }
+}
+
+quint64 observerTreeGeneration(const QObject* observer)
+{
+    TreeGenerations& generations = treeGenerations();
+    QMutexLocker locker(&generations.mutex);
+    return generations.counts.value(observer, 0);
+}
+
 quint64 observerSubjectsGeneration()
 {
     return g_subjectsGeneration.load();
@@ -186,6 +224,7 @@ void Observer::removeSubjectRecord(QObject* obj)
     m_subjects.removeOne(obj);
     m_subjectSet.remove(obj);
     ++g_subjectsGeneration;
+    noteObserverTreeChange(this);
     {
         QMutexLocker locker(&registry().mutex);
         auto it = registry().parents.find(obj);

@@ -70,6 +70,7 @@ void TreeFileItem::applyPath(const QString& file_path, const QString& relative_t
     m_filePath = file_path;
     m_relativeToPath = relative_to_path;
     ++g_pathGeneration;
+    Core::noteObserverTreeChange(parent());
     const QString old_name = objectName();
     const QString new_name = actualFilePath();
     setObjectName(new_name);

@@ -41,6 +41,7 @@ private slots:
     void itemProperties();
     void protectedItemProperties();
     void typedValuesAndFlagsSurviveSaveAndReopen();
+    void additionsSaveTogetherLater();
     void versionControlOfItemsInAWorkingCopy();
 
 private:
@@ -474,6 +475,35 @@ void tst_FilesCommand::typedValuesAndFlagsSurviveSaveAndReopen()
     QCOMPARE(Core::ObjectManager::getSharedProperty(file, QStringLiteral("Names")).value(),
              QVariant(QStringList{"a b", "c"}));
     QCOMPARE(file->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("Checked::Sources"));
+}
+
+// With automatic saves on, a run of "files add" commands saves the design
+// once the event loop turns, not per file; a close before that still saves
+// what was added.
+void tst_FilesCommand::additionsSaveTogetherLater()
+{
+    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), true);
+    settings.sync();
+    QVERIFY(m_design->saveDesign());
+    const QString file_path = m_design->designFilePath();
+    const auto saved = [&file_path] {
+        QFile file(file_path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (const char* name : {"d.vhd", "e.vhd"}) {
+        const Evaluation evaluation = eval(QStringLiteral("files add ") + word(write(QLatin1String(name))));
+        QVERIFY2(evaluation.code == TCL_OK, qPrintable(evaluation.result));
+    }
+    QVERIFY(!saved().contains(QLatin1String("d.vhd")));
+    QTRY_VERIFY(saved().contains(QLatin1String("d.vhd")) && saved().contains(QLatin1String("e.vhd")));
+    QVERIFY(!m_design->isModified());
+
+    QVERIFY(eval(QStringLiteral("files add ") + word(write(QStringLiteral("f.vhd")))).code == TCL_OK);
+    QVERIFY(!saved().contains(QLatin1String("f.vhd")));
+    closeEveryDesign();
+    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    QVERIFY(saved().contains(QLatin1String("f.vhd")));
 }
 
 using TestSupport::runTool;

@@ -1,4 +1,5 @@
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/cachekeys.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexapropertychangeevent.h>
 #include <corvexacore/ifactoryprovider.h>
@@ -101,6 +102,7 @@ private slots:
     void ownership();
     void deletionAndDetachment();
     void treeWalk();
+    void treeGenerationFollowsItsOwnTree();
     void subjectTypes();
     void namingOnAttach_data();
     void namingOnAttach();
@@ -232,6 +234,41 @@ void tst_Observer::treeWalk()
     QCOMPARE(names(root->treeChildren()), (QStringList { "A", "A1", "B" }));
     root->deleteAll();
     QCOMPARE(root->subjectCount(), 0);
+}
+
+// A cache of one tree's items keys on the tree's generation: it changes with
+// every subject joining or leaving anywhere below, and with a file item's new
+// path, but not with changes in another tree.
+void tst_Observer::treeGenerationFollowsItsOwnTree()
+{
+    std::unique_ptr<TreeNode> root(buildTree());
+    std::unique_ptr<TreeNode> other(buildTree());
+    auto* a = qobject_cast<TreeNode*>(root->subjectReference(QStringLiteral("A")));
+    auto* a1 = qobject_cast<TreeNode*>(a->subjectReference(QStringLiteral("A1")));
+    QVERIFY(a && a1);
+    quint64 seen = observerTreeGeneration(root.get());
+    const quint64 other_seen = observerTreeGeneration(other.get());
+    const auto changed = [&root, &seen] {
+        const bool moved = observerTreeGeneration(root.get()) != seen;
+        seen = observerTreeGeneration(root.get());
+        return moved;
+    };
+
+    TreeFileItem* file = a1->addTreeFileItem(QStringLiteral("/tmp/deep/a.vhd"));
+    QVERIFY(file);
+    QVERIFY(changed());
+    file->setFileForce(QStringLiteral("/tmp/deep/b.vhd"));
+    QVERIFY(changed());
+    file->setFileForce(QStringLiteral("/tmp/deep/b.vhd"));
+    QVERIFY(!changed());
+    delete file;
+    QVERIFY(changed());
+    QVERIFY(a->detachSubject(a1));
+    QVERIFY(changed());
+    a1->addItem(QStringLiteral("outside"));
+    QVERIFY(!changed());
+    delete a1;
+    QCOMPARE(observerTreeGeneration(other.get()), other_seen);
 }
 
 void tst_Observer::subjectTypes()
