@@ -1,5 +1,5 @@
 // Editing the design node selected in the structure tree: name, display
-// name, readme text, working-folder specification, icon and policies, and
+// name, readme text, working-folder path pattern, icon and policies, and
 // adding new nodes.
 #include "designstructurewidget.h"
 #include "ui_designstructurewidget.h"

@@ -4,6 +4,8 @@
 // between the two), and the process's peak memory after each size. The time
 // per file should stay about the same as the batch grows.
 // Argument: the number of runs of each figure (default 5).
+#include <testsupport/processmemory.h>
+
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designnode.h>
@@ -36,19 +38,6 @@ const char kMimeTypes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mime-type type="text/x-bench-verilog"><comment>Verilog</comment><glob pattern="*.v"/></mime-type>
 </mime-info>
 )";
-
-// Peak resident memory of the process in kB (VmHWM), 0 where unknown.
-qint64 peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 DesignStructure* registerStructure()
 {
@@ -155,7 +144,7 @@ int main(int argc, char** argv)
         if (baseline > 0)
             out << ", " << QString::number(double(add) / baseline, 'f', 2) << "x stat "
                 << QString::number(baseline / 1000.0, 'f', 1) << " ms";
-        out << "), peak memory " << peakMemoryKb() / 1024 << " MB\n";
+        out << "), peak memory " << TestSupport::peakMemoryKb() / 1024 << " MB\n";
         out.flush();
     }
     return 0;

@@ -11,6 +11,8 @@
 #include "../../TextEditorAddin/qscicodeeditor.h"
 #include "../../TextEditorAddin/texteditor.h"
 
+#include <testsupport/processmemory.h>
+
 #include <corvexagui/corvexaapplication.h>
 
 #include <QApplication>
@@ -24,26 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-qint64 peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Resets the peak to the current resident size where the kernel allows it.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 double runTool(const QString& program, const QString& file)
 {
@@ -97,8 +79,8 @@ int main(int argc, char** argv)
     }
 
     {
-        resetPeak();
-        const qint64 before = peakMemoryKb();
+        TestSupport::resetPeakMemory();
+        const qint64 before = TestSupport::peakMemoryKb();
         QElapsedTimer timer;
         timer.start();
         Editing::BinaryEditor editor;
@@ -117,11 +99,11 @@ int main(int argc, char** argv)
         view->scrollToOffset(view->size() - 1);
         view->viewport()->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
-        report("binary: open, 200 pages, end", ms, peakMemoryKb() - before, runTool(QStringLiteral("xxd"), binary), "xxd");
+        report("binary: open, 200 pages, end", ms, TestSupport::peakMemoryKb() - before, runTool(QStringLiteral("xxd"), binary), "xxd");
     }
     {
-        resetPeak();
-        const qint64 before = peakMemoryKb();
+        TestSupport::resetPeakMemory();
+        const qint64 before = TestSupport::peakMemoryKb();
         QElapsedTimer timer;
         timer.start();
         Editing::TextEditor editor;
@@ -137,7 +119,7 @@ int main(int argc, char** argv)
         editor.editor()->ensureLineVisible(editor.editor()->lines() - 1);
         editor.editor()->repaint();
         const double ms = timer.nsecsElapsed() / 1e6;
-        const qint64 growth = peakMemoryKb() - before;
+        const qint64 growth = TestSupport::peakMemoryKb() - before;
         report("text: open, go to last line", ms, growth, runTool(QStringLiteral("cat"), text), "cat");
         std::printf("%-34s %9.1f ms\n", "text: of which open", open_ms);
         std::printf("%-34s %9.2f x file size\n", "text: peak growth", growth / 1024.0 / double(text_mb));

@@ -13,6 +13,8 @@
 // do, so that they do not follow the order of the design's tree nodes.
 // Arguments: the file counts to measure (default 1000 10000 100000) and
 // "-r N" for the number of runs of each figure (default 5).
+#include <testsupport/processmemory.h>
+
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -46,27 +48,6 @@ using namespace TervalonCore;
 namespace {
 
 const int kProperties = 500;
-
-// A field of the process's status in kB (VmHWM, VmRSS), 0 where unknown.
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Starts a new peak from the current resident memory, where the kernel allows it.
-void resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 QStringList writeFiles(const QString& folder, int count)
 {
@@ -116,14 +97,14 @@ Figure measure(int runs, const std::function<bool()>& work)
         // Memory freed by earlier runs goes back to the system first, so that
         // a run's growth is not hidden in what the allocator kept.
         malloc_trim(0);
-        resetPeakMemory();
-        const qint64 before = statusKb("VmRSS:");
+        TestSupport::resetPeakMemory();
+        const qint64 before = TestSupport::processStatusKb("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         if (!work())
             return Figure{-1, 0};
         times.append(timer.nsecsElapsed() / 1000);
-        figure.memoryKb = std::max(figure.memoryKb, statusKb("VmHWM:") - before);
+        figure.memoryKb = std::max(figure.memoryKb, TestSupport::processStatusKb("VmHWM:") - before);
     }
     std::sort(times.begin(), times.end());
     figure.us = times.at(times.size() / 2);

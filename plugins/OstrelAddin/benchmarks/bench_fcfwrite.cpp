@@ -7,6 +7,8 @@
 
 #include "../braskfcfgenerator.h"
 
+#include <testsupport/processmemory.h>
+
 #include <corvexagui/corvexaapplication.h>
 
 #include <QApplication>
@@ -19,26 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-qint64 peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
-// Resets the peak to the current resident size where the kernel allows it.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 double runCp(const QString& from, const QString& to)
 {
@@ -81,13 +63,13 @@ int main(int argc, char** argv)
     window.setAuthor(QStringLiteral("Bench"));
     window.setCINumber(QStringLiteral("CI-1"));
     window.setDescription(QStringLiteral("Benchmark build"));
-    resetPeak();
-    const qint64 before = peakMemoryKb();
+    TestSupport::resetPeakMemory();
+    const qint64 before = TestSupport::peakMemoryKb();
     QElapsedTimer timer;
     timer.start();
     const bool written = window.updateConfigData();
     const double ms = timer.nsecsElapsed() / 1e6;
-    const qint64 growth = peakMemoryKb() - before;
+    const qint64 growth = TestSupport::peakMemoryKb() - before;
 
     const double cp_after = runCp(bin, folder.filePath(QStringLiteral("copy2.bin")));
     const double cp_ms = cp_before > 0 && cp_after > 0 ? qMin(cp_before, cp_after) : qMax(cp_before, cp_after);
