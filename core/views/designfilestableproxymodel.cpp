@@ -1,7 +1,6 @@
 #include "designfilestableproxymodel.h"
 
 #include "designitemsfiltering.h"
-#include "designitemsmodelsupport.h"
 
 #include <interfaces/idesign.h>
 #include <interfaces/idesignviewextensions.h>
@@ -16,75 +15,9 @@ namespace TervalonCore {
 DesignFilesTableProxyModel::DesignFilesTableProxyModel(QObject* parent)
     : CoreGui::ObserverTableModelProxyFilter(parent)
 {
-    viewExtensions = DesignItemsModelSupport::collectViewExtensions();
 }
 
 DesignFilesTableProxyModel::~DesignFilesTableProxyModel() = default;
-
-void DesignFilesTableProxyModel::setDesign(Interfaces::IDesign* design)
-{
-    const bool refilter = m_design && m_design != design;
-    m_design = design;
-    if (design)
-        m_designObject = design->objectBase();
-    if (refilter)
-        invalidateFilter();
-}
-
-void DesignFilesTableProxyModel::setDesignWidgetName(const QString& name)
-{
-    m_designWidgetName = name;
-}
-
-void DesignFilesTableProxyModel::setEnabledItemFilterExtensions(const QStringList& filters)
-{
-    if (m_itemFilters == filters)
-        return;
-    m_itemFilters = filters;
-    invalidateFilter();
-}
-
-void DesignFilesTableProxyModel::setEnabledFileNodeFilterExtensions(const QStringList& filters)
-{
-    if (m_nodeFilters == filters)
-        return;
-    m_nodeFilters = filters;
-    invalidateFilter();
-}
-
-void DesignFilesTableProxyModel::setIsFilterEnabled(bool enabled)
-{
-    if (m_filterEnabled == enabled)
-        return;
-    m_filterEnabled = enabled;
-    invalidateFilter();
-}
-
-void DesignFilesTableProxyModel::setAndBasedFiltering(bool and_based)
-{
-    if (m_andBased == and_based)
-        return;
-    m_andBased = and_based;
-    invalidateFilter();
-}
-
-void DesignFilesTableProxyModel::setIsFilterInversed(bool inversed)
-{
-    if (m_inversed == inversed)
-        return;
-    m_inversed = inversed;
-    invalidateFilter();
-}
-
-void DesignFilesTableProxyModel::setPerformanceMode(int mode)
-{
-    if (m_performance == mode)
-        return;
-    m_performance = mode;
-    // Less detail never needs rows that are hidden now; full detail may.
-    if (mode == 0)
-        invalidateFilter();
-}
 
 bool DesignFilesTableProxyModel::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const
 {
@@ -94,16 +27,8 @@ bool DesignFilesTableProxyModel::filterAcceptsRow(int source_row, const QModelIn
     const QModelIndex index =
         model->index(source_row, model->columnPosition(CoreGui::AbstractObserverItemModel::ColumnName), source_parent);
     QObject* obj = model->objectForIndex(index);
-    DesignItemsFiltering::Settings settings;
-    settings.design = m_design;
-    settings.designAlive = !m_designObject.isNull();
-    settings.itemFilters = m_itemFilters;
-    settings.inversed = m_inversed;
-    settings.andBased = m_andBased;
-    settings.filterEnabled = m_filterEnabled;
-    settings.performance = m_performance;
-    settings.designWidgetName = m_designWidgetName;
-    if (m_performance < 2
+    const DesignItemsFiltering::Settings settings = filterSettings();
+    if (settings.performance < 2
         && !CoreGui::ObserverTableModelProxyFilter::filterAcceptsRow(source_row, source_parent)) {
         if (settings.marks() && qobject_cast<AbstractDesignLinkedItem*>(obj))
             DesignItemsFiltering::markVisible(obj, false);

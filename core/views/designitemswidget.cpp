@@ -228,10 +228,8 @@ void DesignItemsWidget::setDesign(Interfaces::IDesign* design)
         table->designObject = d->designObject;
         table->setColumnChildCountBaseClass(QStringLiteral("TervalonCore::AbstractDesignLinkedItem"));
     }
-    if (auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(proxyModel()))
+    if (DesignItemsProxyState* proxy = DesignItemsProxyState::of(proxyModel()))
         proxy->setDesign(design);
-    else if (auto* table_proxy = qobject_cast<DesignFilesTableProxyModel*>(proxyModel()))
-        table_proxy->setDesign(design);
     handleDisplayDetailChanged();
     handleDisplayColoringChanged();
     handleFilesDisplayModeChanged(displayMode());
@@ -364,9 +362,7 @@ void DesignItemsWidget::setDesignWidgetName(const QString& name)
         model->designWidgetName = name;
     if (auto* model = qobject_cast<DesignItemsTableModel*>(tableModel()))
         model->designWidgetName = name;
-    if (auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(proxyModel()))
-        proxy->setDesignWidgetName(name);
-    else if (auto* proxy = qobject_cast<DesignFilesTableProxyModel*>(proxyModel()))
+    if (DesignItemsProxyState* proxy = DesignItemsProxyState::of(proxyModel()))
         proxy->setDesignWidgetName(name);
     const bool main = name == QLatin1String("MainDesignWidget");
     if (d->filterToolBar)

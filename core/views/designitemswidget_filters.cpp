@@ -196,10 +196,8 @@ void DesignItemsWidget::handleFiltersChanged()
         return;
     const int detail = currentItemDisplayDetail();
     if (d->designWidgetName != QLatin1String(s_main) || detail == 1 || detail == 2) {
-        if (auto* proxy = qobject_cast<DesignItemsTreeProxyModel*>(proxyModel()))
+        if (DesignItemsProxyState* proxy = DesignItemsProxyState::of(proxyModel()))
             proxy->setIsFilterEnabled(false);
-        else if (auto* table = qobject_cast<DesignFilesTableProxyModel*>(proxyModel()))
-            table->setIsFilterEnabled(false);
         d->actionEnableFiltering->setEnabled(false);
         updateFilesInfoMessage(-1);
         return;
@@ -221,7 +219,7 @@ void DesignItemsWidget::handleFiltersChanged()
         if (!action->isChecked() && !action->text().isEmpty())
             node_filters.append(action->text());
     }
-    auto apply = [&](auto* proxy) {
+    auto apply = [&](DesignItemsProxyState* proxy) {
         proxy->setEnabledItemFilterExtensions(item_filters);
         proxy->setEnabledFileNodeFilterExtensions(node_filters);
         proxy->setIsFilterInversed(d->actionInverseFilters->isChecked());
