@@ -14,8 +14,6 @@ namespace TervalonCore {
 DesignItemsTableModel::DesignItemsTableModel(QObject* parent)
     : CoreGui::ObserverTableModel(parent)
 {
-    viewExtensions = DesignItemsModelSupport::collectViewExtensions();
-    refreshPathDisplaySettings();
     // The table holds every row as soon as it is built.
     connect(this, &QAbstractItemModel::modelReset, this, [this]() { emit moreDataFetched(rowCount()); });
 }
@@ -81,14 +79,7 @@ QVariant DesignItemsTableModel::data(const QModelIndex& index, int role) const
             return QVariant();
         return CoreGui::ObserverTableModel::data(index, role);
     }
-    DesignItemsModelSupport::ModelState state;
-    state.viewExtensions = viewExtensions;
-    state.designWidgetName = designWidgetName;
-    state.filePathDisplay = filePathDisplay;
-    state.iconProvider = const_cast<QFileIconProvider*>(&iconProvider);
-    state.performanceMode = performanceMode_;
-    state.coloring = displayColoringOption_;
-    state.tree = false;
+    const DesignItemsModelSupport::ModelState state = modelState(false);
     QVariant result;
     if (item)
         result = DesignItemsModelSupport::linkedItemData(state, item, role);
@@ -118,26 +109,5 @@ void DesignItemsTableModel::refreshPathDisplaySettings()
         observer->refreshViewsData(false);
 }
 
-void DesignItemsTableModel::setPerformanceMode(int mode)
-{
-    if (performanceMode_ != mode)
-        performanceMode_ = mode;
-}
-
-int DesignItemsTableModel::performanceMode() const
-{
-    return performanceMode_;
-}
-
-void DesignItemsTableModel::setDisplayColoringOption(DesignItemsWidget::ItemColoringOptions option)
-{
-    if (displayColoringOption_ != option)
-        displayColoringOption_ = option;
-}
-
-DesignItemsWidget::ItemColoringOptions DesignItemsTableModel::displayColoringOption() const
-{
-    return displayColoringOption_;
-}
 
 } // namespace TervalonCore

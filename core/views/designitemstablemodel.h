@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designitemsmodelfields.h"
 #include "designitemswidget.h"
 #include "tervaloncore_global.h"
 
@@ -22,7 +23,7 @@ class IDesignViewExtensions;
 // text, icon, tip and existence colour of every design file and folder and
 // the role data that view extensions add. In the best-performance mode (2)
 // everything that costs per row is left out.
-class TERVALONCORE_EXPORT DesignItemsTableModel : public CoreGui::ObserverTableModel
+class TERVALONCORE_EXPORT DesignItemsTableModel : public CoreGui::ObserverTableModel, public DesignItemsModelFields
 {
     Q_OBJECT
 
@@ -36,20 +37,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void refreshPathDisplaySettings();
-    void setPerformanceMode(int mode);
-    int performanceMode() const;
-    void setDisplayColoringOption(DesignItemsWidget::ItemColoringOptions option);
-    DesignItemsWidget::ItemColoringOptions displayColoringOption() const;
 
-    QList<Interfaces::IDesignViewExtensions*> viewExtensions;
-    bool loadExtensions = true;
-    QString designWidgetName;
-    QString filePathDisplay;
-    QFileIconProvider iconProvider;
-    Interfaces::IDesign* design = nullptr;
-    QPointer<QObject> designObject;
-    int performanceMode_ = 0;
-    DesignItemsWidget::ItemColoringOptions displayColoringOption_ = DesignItemsWidget::CheckExistsCaseSensitive;
 
 signals:
     // More rows became available (the table fetches all rows at once).

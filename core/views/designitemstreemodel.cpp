@@ -34,8 +34,6 @@ void logPriorityError(const QString& text)
 DesignItemsTreeModel::DesignItemsTreeModel(QObject* parent)
     : CoreGui::ObserverTreeModel(parent)
 {
-    viewExtensions = DesignItemsModelSupport::collectViewExtensions();
-    refreshPathDisplaySettings();
 }
 
 DesignItemsTreeModel::~DesignItemsTreeModel() = default;
@@ -110,14 +108,7 @@ QVariant DesignItemsTreeModel::data(const QModelIndex& index, int role) const
             return QVariant();
         return CoreGui::ObserverTreeModel::data(index, role);
     }
-    DesignItemsModelSupport::ModelState state;
-    state.viewExtensions = viewExtensions;
-    state.designWidgetName = designWidgetName;
-    state.filePathDisplay = filePathDisplay;
-    state.iconProvider = const_cast<QFileIconProvider*>(&iconProvider);
-    state.performanceMode = performanceMode_;
-    state.coloring = displayColoringOption_;
-    state.tree = true;
+    const DesignItemsModelSupport::ModelState state = modelState(true);
     QVariant result;
     if (item) {
         result = DesignItemsModelSupport::linkedItemData(state, item, role);
@@ -147,27 +138,6 @@ void DesignItemsTreeModel::refreshPathDisplaySettings()
         observer->refreshViewsData(false);
 }
 
-void DesignItemsTreeModel::setPerformanceMode(int mode)
-{
-    if (performanceMode_ != mode)
-        performanceMode_ = mode;
-}
-
-int DesignItemsTreeModel::performanceMode() const
-{
-    return performanceMode_;
-}
-
-void DesignItemsTreeModel::setDisplayColoringOption(DesignItemsWidget::ItemColoringOptions option)
-{
-    if (displayColoringOption_ != option)
-        displayColoringOption_ = option;
-}
-
-DesignItemsWidget::ItemColoringOptions DesignItemsTreeModel::displayColoringOption() const
-{
-    return displayColoringOption_;
-}
 
 QString DesignItemsTreeModel::getFileDescription(DesignFile* file)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designitemsmodelfields.h"
 #include "designitemswidget.h"
 #include "tervaloncore_global.h"
 
@@ -22,7 +23,7 @@ class IDesignViewExtensions;
 // text, icon, tip and existence colour of every design file and folder and
 // the role data that view extensions add. In the best-performance mode (2)
 // everything that costs per row is left out.
-class TERVALONCORE_EXPORT DesignItemsTreeModel : public CoreGui::ObserverTreeModel
+class TERVALONCORE_EXPORT DesignItemsTreeModel : public CoreGui::ObserverTreeModel, public DesignItemsModelFields
 {
     Q_OBJECT
 
@@ -41,22 +42,9 @@ public:
                       const QModelIndex& parent) override;
 
     void refreshPathDisplaySettings();
-    void setPerformanceMode(int mode);
-    int performanceMode() const;
-    void setDisplayColoringOption(DesignItemsWidget::ItemColoringOptions option);
-    DesignItemsWidget::ItemColoringOptions displayColoringOption() const;
 
     static QString getFileDescription(DesignFile* file);
 
-    QList<Interfaces::IDesignViewExtensions*> viewExtensions;
-    bool loadExtensions = true;
-    QString designWidgetName;
-    QString filePathDisplay;
-    QFileIconProvider iconProvider;
-    Interfaces::IDesign* design = nullptr;
-    QPointer<QObject> designObject;
-    int performanceMode_ = 0;
-    DesignItemsWidget::ItemColoringOptions displayColoringOption_ = DesignItemsWidget::CheckExistsCaseSensitive;
 
 private:
     QObject* objectAt(const QModelIndex& index) const;
