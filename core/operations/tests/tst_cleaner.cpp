@@ -7,6 +7,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -67,19 +68,14 @@ void tst_Cleaner::initTestCase()
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     // Scripted answers stand in for the user in the graphical style.
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    auto* structure = new DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
 }
 
 void tst_Cleaner::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = std::make_unique<Design>(QStringLiteral("Top"), QLatin1String(kStructureId));
-    QVERIFY(m_design->setDesignStructureID(QLatin1String(kStructureId)));
-    QVERIFY(m_design->setWorkingFolderPath(m_files->path(), true, IDesign::UseFolderAsIs, false));
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kStructureId), m_files->path());
+    QVERIFY(m_design);
 }
 
 void tst_Cleaner::cleanup()

@@ -14,6 +14,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -77,24 +78,20 @@ void tst_CleanerWidget::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    auto* structure = new DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
+    DesignStructure* structure = TestSupport::newStructure(QLatin1String(kStructureId));
     auto* reports = new ItemGrouping;
     reports->setObjectName(QStringLiteral("Reports"));
     reports->setIncludeListEnabled(true);
     reports->setIncludeList(QStringLiteral("*.rpt"));
     QVERIFY(structure->addItemGrouping(reports));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(structure));
 }
 
 void tst_CleanerWidget::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = std::make_unique<Design>(QStringLiteral("Top"), QLatin1String(kStructureId));
-    QVERIFY(m_design->setDesignStructureID(QLatin1String(kStructureId)));
-    QVERIFY(m_design->setWorkingFolderPath(m_files->path(), true, IDesign::UseFolderAsIs, false));
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kStructureId), m_files->path());
+    QVERIFY(m_design);
     m_bit = file(QStringLiteral("out/top.bit"), true);
     m_rpt = file(QStringLiteral("out/top.rpt"), true);
     m_source = file(QStringLiteral("src/top.v"), false);

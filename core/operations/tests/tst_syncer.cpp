@@ -8,6 +8,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -73,19 +74,14 @@ void tst_Syncer::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    auto* structure = new DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
 }
 
 void tst_Syncer::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = std::make_unique<Design>(QStringLiteral("Top"), QLatin1String(kStructureId));
-    QVERIFY(m_design->setDesignStructureID(QLatin1String(kStructureId)));
-    QVERIFY(m_design->setWorkingFolderPath(m_files->path(), true, IDesign::UseFolderAsIs, false));
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kStructureId), m_files->path());
+    QVERIFY(m_design);
 }
 
 void tst_Syncer::cleanup()

@@ -7,6 +7,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -63,22 +64,16 @@ void tst_SyncerWidget::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    auto* structure = new DesignStructure(QStringLiteral("syncdialog.test"));
-    structure->setIdentifier(QStringLiteral("syncdialog.test"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("syncdialog.test")));
+    QVERIFY(TestSupport::registerStructure(QStringLiteral("syncdialog.test")));
 }
 
 // A kept reference, one to a missing file, new files at two depths.
 void tst_SyncerWidget::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = std::make_unique<Design>(QStringLiteral("Top"), QStringLiteral("syncdialog.test"));
-    QVERIFY(m_design->setDesignStructureID(QStringLiteral("syncdialog.test")));
-    QVERIFY(m_design->setWorkingFolderPath(m_files->path(), true, IDesign::UseFolderAsIs, false));
-    QVERIFY(m_design->addDesignFile(m_files->writeFile("keep.v", "x")));
-    QVERIFY(m_design->addDesignFile(m_files->writeFile("gone.v", "x")));
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QStringLiteral("syncdialog.test"), m_files->path(),
+                                       {{"keep.v", "x"}, {"gone.v", "x"}});
+    QVERIFY(m_design);
     QVERIFY(QFile::remove(m_files->filePath("gone.v")));
     m_files->writeFile("new.v", "x");
     m_files->writeFile("sub/deep.v", "x");

@@ -1,0 +1,78 @@
+#include "designfixture.h"
+
+#include <items/designnode.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+using TervalonCore::Design;
+using TervalonCore::DesignStructure;
+using TervalonCore::DesignStructureManager;
+
+namespace TestSupport {
+
+DesignStructure* newStructure(const QString& id, const QList<StructureNode>& nodes,
+                              const QList<StructureAssociation>& associations)
+{
+    auto* structure = new DesignStructure(id);
+    structure->setIdentifier(id);
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    for (const StructureNode& node : nodes) {
+        TervalonCore::DesignNode* added = structure->addDesignNode(node.name);
+        if (!node.workingFolder.isEmpty())
+            added->setWorkingFolderSpecification(node.workingFolder);
+    }
+    for (const StructureAssociation& association : associations)
+        structure->addFileAssociation(association.mimeType, association.category, association.node);
+    return structure;
+}
+
+DesignStructure* registerStructure(DesignStructure* structure)
+{
+    const QString id = structure->structureIdentifier();
+    if (DesignStructureManager::instance()->registerDesignStructure(structure, id))
+        return structure;
+    qWarning() << "the structure manager refused the structure" << id;
+    delete structure;
+    return nullptr;
+}
+
+DesignStructure* registerStructure(const QString& id, const QList<StructureNode>& nodes,
+                                   const QList<StructureAssociation>& associations)
+{
+    return registerStructure(newStructure(id, nodes, associations));
+}
+
+bool setUpDesign(Design* design, const QString& structure_id, const QString& folder,
+                 const QList<DesignFileContent>& files)
+{
+    if (design->designStructureID() != structure_id) {
+        qWarning() << "the design is not bound to the structure" << structure_id;
+        return false;
+    }
+    if (!design->setWorkingFolderPath(folder, true, Design::UseFolderAsIs, false)) {
+        qWarning() << "the design refused the working folder" << folder;
+        return false;
+    }
+    for (const DesignFileContent& file : files) {
+        const QString path = QDir(folder).filePath(file.path);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file.content) != file.content.size()) {
+            qWarning() << "could not write" << path;
+            return false;
+        }
+        out.close();
+        if (!design->addDesignFile(path)) {
+            qWarning() << "the design refused the file" << path;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace TestSupport
