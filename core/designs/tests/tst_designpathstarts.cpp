@@ -13,6 +13,7 @@
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QSettings>
@@ -99,18 +100,14 @@ void tst_DesignPathStarts::initTestCase()
     QVERIFY(DesignManager::instance());
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    auto* structure = new DesignStructure(QStringLiteral("pathstarts"));
-    structure->setIdentifier(QStringLiteral("pathstarts"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("pathstarts")));
+    QVERIFY(TestSupport::registerStructure(QStringLiteral("pathstarts")));
 }
 
 void tst_DesignPathStarts::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = std::make_unique<Design>(QStringLiteral("paths"), QStringLiteral("pathstarts"));
-    QVERIFY(m_design->setWorkingFolderPath(path(QStringLiteral("wf")), true, IDesign::UseFolderAsIs, false));
+    m_design = TestSupport::openDesign(QStringLiteral("paths"), QStringLiteral("pathstarts"), path(QStringLiteral("wf")));
+    QVERIFY(m_design);
 }
 
 void tst_DesignPathStarts::cleanup()

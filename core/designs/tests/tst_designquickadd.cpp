@@ -11,6 +11,7 @@
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -110,20 +111,12 @@ void tst_DesignQuickAdd::initTestCase()
 void tst_DesignQuickAdd::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_structure = new DesignStructure(QStringLiteral("quickadd"));
-    m_structure->setIdentifier(QStringLiteral("quickadd"));
-    m_structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    m_structure->addDesignNode(QStringLiteral("HDL"))
-        ->setWorkingFolderSpecification(QStringLiteral("%{NODE_NAME}/%{FILE_CATEGORY}"));
-    m_structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("misc"));
-    m_structure->addDesignNode(QStringLiteral("Bad"))->setWorkingFolderSpecification(QStringLiteral("../../outside"));
-    m_structure->addFileAssociation(QStringLiteral("text/x-items-vhdl"), QStringLiteral("Sources::VHDL"),
-                                    QStringLiteral("HDL"));
-    m_structure->addFileAssociation(QStringLiteral("application/x-items-bit"), QStringLiteral("Bits"),
-                                    QStringLiteral("Bad"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(m_structure, QStringLiteral("quickadd")));
-    m_design = std::make_unique<Design>(QStringLiteral("quick"), QStringLiteral("quickadd"));
-    QVERIFY(m_design->setWorkingFolderPath(path(QStringLiteral("wf")), true, IDesign::UseFolderAsIs, false));
+    m_structure = TestSupport::registerStructure(
+        QStringLiteral("quickadd"), {{"HDL", "%{NODE_NAME}/%{FILE_CATEGORY}"}, {"Other", "misc"}, {"Bad", "../../outside"}},
+        {{"text/x-items-vhdl", "Sources::VHDL", "HDL"}, {"application/x-items-bit", "Bits", "Bad"}});
+    QVERIFY(m_structure);
+    m_design = TestSupport::openDesign(QStringLiteral("quick"), QStringLiteral("quickadd"), path(QStringLiteral("wf")));
+    QVERIFY(m_design);
 }
 
 void tst_DesignQuickAdd::cleanup()
