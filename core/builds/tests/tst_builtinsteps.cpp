@@ -12,6 +12,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QDesktopServices>
@@ -74,20 +75,15 @@ void tst_BuiltInSteps::initTestCase()
     for (const char* name : {"BuildStepCleanDesign", "BuildStepOpenFile", "BuildStepProcessGeneratedFiles"})
         QVERIFY(QFile::copy(shipped + name + ".csv", properties + "/" + name + ".csv"));
     DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
-    auto* structure = new DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
     QDesktopServices::setUrlHandler("file", this, "openUrl");
 }
 
 void tst_BuiltInSteps::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = std::make_unique<Design>(QStringLiteral("Top"), QLatin1String(kStructureId));
-    QVERIFY(m_design->setDesignStructureID(QLatin1String(kStructureId)));
-    QVERIFY(m_design->setWorkingFolderPath(m_files->filePath("work"), true, IDesign::UseFolderAsIs, false));
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kStructureId), m_files->filePath("work"));
+    QVERIFY(m_design);
     m_configuration = std::make_unique<BuildConfiguration>(QStringLiteral("Flow"));
     m_configuration->setDesign(m_design.get());
     m_opened.clear();

@@ -11,6 +11,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/loggedmessages.h>
@@ -118,11 +119,8 @@ void tst_DesignsInProject::initTestCase()
     QVERIFY2(m_plugin, qPrintable(loader.errorString()));
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
 
-    m_structure = new DesignStructure(QLatin1String(kStructureId));
-    m_structure->setIdentifier(QLatin1String(kStructureId));
-    m_structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    m_structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(m_structure, QLatin1String(kStructureId)));
+    m_structure = TestSupport::registerStructure(QLatin1String(kStructureId));
+    QVERIFY(m_structure);
 }
 
 void tst_DesignsInProject::init()

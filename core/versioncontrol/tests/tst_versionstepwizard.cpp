@@ -11,6 +11,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -69,11 +70,7 @@ void tst_VersionStepWizard::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     QVERIFY(DesignManager::instance());
-    auto* structure = new DesignStructure(QStringLiteral("ver"));
-    structure->setIdentifier(QStringLiteral("ver"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("ver")));
+    QVERIFY(TestSupport::registerStructure(QStringLiteral("ver")));
     QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
     m_parsers = loader.instance();
     QVERIFY2(m_parsers, qPrintable(loader.errorString()));

@@ -8,6 +8,7 @@
 
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -60,14 +61,8 @@ void tst_DesignComparison::initTestCase()
     QVERIFY2(DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
                  TestSupport::fixturesPath(QStringLiteral("version_types.xml")), &error),
              qPrintable(error));
-    auto* structure = new DesignStructure(QStringLiteral("cmp"));
-    structure->setIdentifier(QStringLiteral("cmp"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("HDL"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    structure->addFileAssociation(QStringLiteral("text/x-versions-vhdl"), QStringLiteral("Sources"),
-                                  QStringLiteral("HDL"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("cmp")));
+    QVERIFY(TestSupport::registerStructure(QStringLiteral("cmp"), {{"HDL"}, {"Other"}},
+                                           {{"text/x-versions-vhdl", "Sources", "HDL"}}));
     m_tool = TestSupport::installStandInProgram(
         QStringLiteral("record-diff"),
         "#!/bin/sh\nout=\"$RECORD_DIFF\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"

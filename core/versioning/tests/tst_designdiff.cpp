@@ -13,6 +13,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/teststep.h>
 #include <testsupport/testsupport.h>
@@ -89,14 +90,10 @@ void tst_DesignDiff::initTestCase()
     QVERIFY2(DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
                  TestSupport::fixturesPath(QStringLiteral("version_types.xml")), &error),
              qPrintable(error));
-    auto* structure = new DesignStructure(QStringLiteral("diff"));
-    structure->setIdentifier(QStringLiteral("diff"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("HDL"))->setEnforceActivityPolicies(true);
-    structure->addDesignNode(QStringLiteral("Other"));
-    structure->addFileAssociation(QStringLiteral("text/x-versions-vhdl"), QStringLiteral("Sources::VHDL"),
-                                  QStringLiteral("HDL"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("diff")));
+    DesignStructure* structure = TestSupport::newStructure(QStringLiteral("diff"), {{"HDL"}, {"Other"}},
+                                                           {{"text/x-versions-vhdl", "Sources::VHDL", "HDL"}});
+    structure->designNodeWithName(QStringLiteral("HDL"))->setEnforceActivityPolicies(true);
+    QVERIFY(TestSupport::registerStructure(structure));
     TestStep::definitionFile = m_session.writeFile(QStringLiteral("TestStep.csv"), testDefinitions());
 }
 

@@ -17,6 +17,7 @@
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -131,17 +132,11 @@ void tst_StepVersion::initTestCase()
                  TestSupport::fixturesPath(QStringLiteral("version_types.xml")), &error),
              qPrintable(error));
     for (const QString& id : {QStringLiteral("ver"), QStringLiteral("ver2")}) {
-        auto* structure = new DesignStructure(id);
-        structure->setIdentifier(id);
-        structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-        for (const QString& node : {QStringLiteral("HDL"), QStringLiteral("Bits"), QStringLiteral("Other")})
-            structure->addDesignNode(node);
-        structure->addFileAssociation(QStringLiteral("text/x-versions-vhdl"), QStringLiteral("Sources"),
-                                      QStringLiteral("HDL"));
-        structure->addFileAssociation(QStringLiteral("application/x-versions-bit"), QStringLiteral("Bits"),
-                                      QStringLiteral("Bits"));
+        DesignStructure* structure = TestSupport::newStructure(
+            id, {{"HDL"}, {"Bits"}, {"Other"}},
+            {{"text/x-versions-vhdl", "Sources", "HDL"}, {"application/x-versions-bit", "Bits", "Bits"}});
         structure->setVersionNumber(4, false);
-        QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, id));
+        QVERIFY(TestSupport::registerStructure(structure));
     }
     QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
     m_parsers = loader.instance();
