@@ -13,6 +13,7 @@
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -107,15 +108,10 @@ void tst_DesignDuplication::initTestCase()
 void tst_DesignDuplication::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    auto* structure = new DesignStructure(QStringLiteral("dup"));
-    structure->setIdentifier(QStringLiteral("dup"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("HDL"))->setWorkingFolderSpecification(QStringLiteral("hdl"));
-    structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("misc"));
-    structure->addFileAssociation(QStringLiteral("text/x-items-vhdl"), QStringLiteral("Sources::VHDL"),
-                                  QStringLiteral("HDL"));
+    DesignStructure* structure = TestSupport::newStructure(QStringLiteral("dup"), {{"HDL", "hdl"}, {"Other", "misc"}},
+                                                           {{"text/x-items-vhdl", "Sources::VHDL", "HDL"}});
     structure->setDefaultDesignRepository(path(QStringLiteral("repo")));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("dup")));
+    QVERIFY(TestSupport::registerStructure(structure));
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.remove(QStringLiteral("Designs/DuplicationWidget"));
 

@@ -14,6 +14,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -157,17 +158,12 @@ void tst_DesignLocalization::initTestCase()
 void tst_DesignLocalization::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_structure = new DesignStructure(QStringLiteral("localize"));
-    m_structure->setIdentifier(QStringLiteral("localize"));
-    m_structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    m_structure->addDesignNode(QStringLiteral("HDL"))
-        ->setWorkingFolderSpecification(QStringLiteral("%{NODE_NAME}/%{FILE_CATEGORY}"));
-    m_structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("misc"));
-    m_structure->addFileAssociation(QStringLiteral("text/x-items-vhdl"), QStringLiteral("Sources::VHDL"),
-                                    QStringLiteral("HDL"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(m_structure, QStringLiteral("localize")));
-    m_design = std::make_unique<RecordingDesign>(QStringLiteral("gather"), QStringLiteral("localize"));
-    QVERIFY(m_design->setWorkingFolderPath(path(QStringLiteral("wf")), true, IDesign::UseFolderAsIs, false));
+    m_structure = TestSupport::registerStructure(QStringLiteral("localize"),
+                                                 {{"HDL", "%{NODE_NAME}/%{FILE_CATEGORY}"}, {"Other", "misc"}},
+                                                 {{"text/x-items-vhdl", "Sources::VHDL", "HDL"}});
+    QVERIFY(m_structure);
+    m_design = TestSupport::openDesign<RecordingDesign>(QStringLiteral("gather"), QStringLiteral("localize"), path(QStringLiteral("wf")));
+    QVERIFY(m_design);
 
     m_files->writeFile(QStringLiteral("wf/hdl/sources/vhdl/in.vhd"), "inside");
     m_files->writeFile(QStringLiteral("ext/out.vhd"), "outside");

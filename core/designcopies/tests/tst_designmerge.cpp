@@ -11,6 +11,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/widgetloggerengine.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -125,14 +126,8 @@ void tst_DesignMerge::initTestCase()
                  TestSupport::fixturesPath(QStringLiteral("item_types.xml")), &error),
              qPrintable(error));
     for (const char* id : {"merge", "other"}) {
-        auto* structure = new DesignStructure(QLatin1String(id));
-        structure->setIdentifier(QLatin1String(id));
-        structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-        structure->addDesignNode(QStringLiteral("HDL"))->setWorkingFolderSpecification(QStringLiteral("hdl"));
-        structure->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("misc"));
-        structure->addFileAssociation(QStringLiteral("text/x-items-vhdl"), QStringLiteral("Sources::VHDL"),
-                                      QStringLiteral("HDL"));
-        QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(id)));
+        QVERIFY(TestSupport::registerStructure(QLatin1String(id), {{"HDL", "hdl"}, {"Other", "misc"}},
+                                               {{"text/x-items-vhdl", "Sources::VHDL", "HDL"}}));
     }
 }
 

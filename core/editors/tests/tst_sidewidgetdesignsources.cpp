@@ -12,6 +12,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
+#include <testsupport/designfixture.h>
 
 using namespace EditorTests;
 
@@ -34,17 +35,12 @@ private slots:
 private:
     static void registerStructure(const QString& id, bool marked)
     {
-        auto structure = new DesignStructure(id);
-        structure->setIdentifier(id);
-        structure->setUnassignedFileAssociationsNode("Other");
-        DesignNode* hdl = structure->addDesignNode("HDL");
-        hdl->setWorkingFolderSpecification("hdl");
-        structure->addDesignNode("Docs")->setWorkingFolderSpecification("docs");
-        structure->addDesignNode("Other")->setWorkingFolderSpecification("other");
-        structure->addFileAssociation("text/x-sources-vhdl", "Sources::VHDL", "HDL");
-        structure->addFileAssociation("text/x-sources-notes", "Notes", "Docs");
+        DesignStructure* structure =
+            TestSupport::newStructure(id, {{"HDL", "hdl"}, {"Docs", "docs"}, {"Other", "other"}},
+                                      {{"text/x-sources-vhdl", "Sources::VHDL", "HDL"}, {"text/x-sources-notes", "Notes", "Docs"}});
         if (marked)
-            Core::ObjectManager::setSharedProperty(hdl, "Contains Editable Design Sources", true);
+            Core::ObjectManager::setSharedProperty(structure->designNodeWithName("HDL"),
+                                                   "Contains Editable Design Sources", true);
         DesignStructureManager::instance()->registerDesignStructure(structure, id);
     }
     DesignFile* add(const QString& relative)
