@@ -13,6 +13,7 @@
 #include <corvexacore/instancefactoryinfo.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QPluginLoader>
@@ -105,12 +106,7 @@ void tst_DesignCommand::initTestCase()
     QObject* plugin = loader.instance();
     QVERIFY2(plugin, qPrintable(loader.errorString()));
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(plugin));
-    auto* structure = new TervalonCore::DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(TervalonCore::DesignStructureManager::instance()->registerDesignStructure(
-        structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
     for (const CommandEntry& command : applicationCommands())
         commandsManager::getInstance()->registerFunction(command.name, command.procedure,
                                                          command.description);

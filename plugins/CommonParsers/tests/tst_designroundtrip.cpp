@@ -15,6 +15,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <testsupport/buildfixture.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/teststep.h>
 #include <testsupport/testsupport.h>
 
@@ -130,11 +131,7 @@ void tst_DesignRoundTrip::initTestCase()
     QVERIFY(m_parser && m_tasks);
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
 
-    auto* structure = new DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
     TestStep::definitionFile = m_session.writeFile(QStringLiteral("TestStep.csv"), testDefinitions());
     TestStep::registerFactory();
 }

@@ -22,6 +22,7 @@
 #include <extensionsystem/iplugin.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -91,11 +92,7 @@ void registerStructures()
         return;
     manager->mimeDatabase()->addMimeTypesFile(TestSupport::fixturesPath(QStringLiteral("ostrel_types.xml")));
     for (const QString& id : {QStringLiteral("ostrel.fw"), QStringLiteral("ostrel.plain")}) {
-        auto* s = new DesignStructure(id);
-        s->setIdentifier(id);
-        s->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-        s->addDesignNode(QStringLiteral("Bitstreams"))->setWorkingFolderSpecification(QStringLiteral("bit"));
-        s->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
+        DesignStructure* s = TestSupport::newStructure(id, {{"Bitstreams", "bit"}, {"Other", "other"}});
         if (id == QLatin1String("ostrel.fw"))
             s->addFileAssociation(QStringLiteral("application/x-ostrel-bitstream"), QStringLiteral("Output::Bit"),
                                   QStringLiteral("Bitstreams"));

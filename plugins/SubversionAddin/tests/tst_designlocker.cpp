@@ -14,6 +14,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 #include <testsupport/toolrunner.h>
@@ -71,11 +72,7 @@ void tst_DesignLocker::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    auto* structure = new DesignStructure(QLatin1String(kStructureId));
-    structure->setIdentifier(QLatin1String(kStructureId));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
 
     // svn fails while the flag file exists, so that a lock query can fail.
     m_failFlag = m_dir.filePath(QStringLiteral("svn-fails"));

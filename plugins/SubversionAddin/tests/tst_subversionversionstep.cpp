@@ -17,6 +17,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
@@ -128,11 +129,7 @@ void tst_SubversionVersionStep::initTestCase()
     settings.setValue(QStringLiteral("Designs/General/auto_save_version_step"), true);
     settings.setValue(QStringLiteral("Designs/General/enable_auto_backups"), false);
 
-    auto* structure = new DesignStructure(QStringLiteral("ver"));
-    structure->setIdentifier(QStringLiteral("ver"));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("ver")));
+    QVERIFY(TestSupport::registerStructure(QStringLiteral("ver")));
     QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
     m_parsers = loader.instance();
     QVERIFY2(m_parsers, qPrintable(loader.errorString()));
