@@ -4,6 +4,9 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QIODevice>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTextStream>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -234,6 +237,139 @@ QString codePoint(QChar c)
     return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+qsizetype forbiddenCharacterIn(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                ++i;
+                continue;
+            }
+            return i;
+        }
+        if (QChar::isLowSurrogate(c) || isForbidden(c))
+            return i;
+    }
+    return -1;
+}
+
+QString unwritableMessage(qint64 line, QChar c)
+{
+    return tr("Not written: line %1 would hold the character U+%2, which an XML file cannot hold.")
+        .arg(line)
+        .arg(codePoint(c));
+}
+
+// The receiving end of a text stream that encodes in UTF-16 of the host's
+// byte order: it gets the text exactly as the DOM wrote it, checks it for
+// characters XML cannot carry and hands it on in pieces. The DOM takes the
+// stream's encoding from the document's XML declaration, so a declared
+// encoding is blanked while it writes and put back here in its text.
+class TextPieces : public QIODevice
+{
+public:
+    TextPieces(const XmlText::TextSink& write, const QString& writtenHead, const QString& realHead)
+        : m_write(write)
+        , m_writtenHead(writtenHead)
+        , m_realHead(realHead)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+    // After the stream was flushed: false with the error when the text could
+    // not be written.
+    bool finish(QString* error)
+    {
+        if (!m_failed && m_high) {
+            fail(unwritableMessage(m_lines, QChar(m_high)));
+        } else if (!m_failed && !m_writtenHead.isEmpty()) {
+            m_writtenHead.clear();
+            pass(m_head);
+        }
+        if (m_failed && error)
+            *error = m_error;
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed)
+            return size;
+        if (m_bytes.isEmpty() && size % 2 == 0) {
+            take(QStringView(reinterpret_cast<const char16_t*>(data), size / 2));
+            return size;
+        }
+        // A code unit split between two writes.
+        m_bytes.append(data, size);
+        const qsizetype even = m_bytes.size() - m_bytes.size() % 2;
+        const QString units(reinterpret_cast<const QChar*>(m_bytes.constData()), even / 2);
+        m_bytes.remove(0, even);
+        take(units);
+        return size;
+    }
+
+private:
+    void take(QStringView text)
+    {
+        // A pair split between two writes is checked and handed on whole.
+        QString joined;
+        if (m_high) {
+            joined = QChar(m_high) + text.toString();
+            text = joined;
+            m_high = 0;
+        }
+        if (!text.isEmpty() && text.back().isHighSurrogate()) {
+            m_high = text.back().unicode();
+            text.chop(1);
+        }
+        const qsizetype at = forbiddenCharacterIn(text);
+        if (at >= 0) {
+            fail(unwritableMessage(m_lines + text.left(at).count(u'\n'), text.at(at)));
+            return;
+        }
+        m_lines += text.count(u'\n');
+        if (m_writtenHead.isEmpty()) {
+            pass(text);
+            return;
+        }
+        m_head += text;
+        if (m_head.size() >= m_writtenHead.size()) {
+            if (m_head.startsWith(m_writtenHead))
+                m_head.replace(0, m_writtenHead.size(), m_realHead);
+            m_writtenHead.clear();
+            pass(m_head);
+            m_head.clear();
+        }
+    }
+
+    void pass(QStringView piece)
+    {
+        if (!m_failed && !piece.isEmpty() && !m_write(piece))
+            fail(QString());
+    }
+
+    void fail(const QString& error)
+    {
+        m_failed = true;
+        m_error = error;
+    }
+
+    const XmlText::TextSink& m_write;
+    QString m_writtenHead;
+    QString m_realHead;
+    QString m_head;
+    QByteArray m_bytes;
+    char16_t m_high = 0;
+    qint64 m_lines = 1;
+    bool m_failed = false;
+    QString m_error;
+};
+
 } // namespace
 
 bool XmlText::parse(QDomDocument* doc, const QByteArray& bytes, QString* error, int* line, int* column,
@@ -363,20 +499,7 @@ bool XmlText::readFile(const QString& path, QByteArray* bytes, QString* error)
 
 qsizetype XmlText::findForbiddenCharacter(const QString& text)
 {
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-                ++i;
-                continue;
-            }
-            return i;
-        }
-        if (QChar::isLowSurrogate(c) || isForbidden(c))
-            return i;
-    }
-    return -1;
+    return forbiddenCharacterIn(text);
 }
 
 QString XmlText::forbiddenCharacterMessage(const QString& text)
@@ -391,17 +514,44 @@ QString XmlText::forbiddenCharacterMessage(const QString& text)
 
 bool XmlText::serialize(const QDomDocument& doc, int indent, QString* text, QString* error)
 {
-    const QString written = doc.toString(indent);
-    const qsizetype at = findForbiddenCharacter(written);
-    if (at >= 0) {
-        if (error)
-            *error = tr("Not written: line %1 would hold the character U+%2, which an XML file cannot hold.")
-                         .arg(written.left(at).count(QLatin1Char('\n')) + 1)
-                         .arg(codePoint(written.at(at)));
-        return false;
+    QString written;
+    const bool done = serialize(
+        doc, indent,
+        [&written](QStringView piece) {
+            written += piece;
+            return true;
+        },
+        error);
+    if (done)
+        *text = written;
+    return done;
+}
+
+bool XmlText::serialize(const QDomDocument& doc, int indent, const TextSink& write, QString* error)
+{
+    QDomProcessingInstruction declaration = doc.firstChild().toProcessingInstruction();
+    const QString declared = declaration.isNull() || declaration.target() != QLatin1String("xml")
+        ? QString()
+        : declaration.data();
+    static const QRegularExpression encoding(QStringLiteral("(encoding\\s*=\\s*)(\"[^\"]*\"|'[^']*')"));
+    QString blanked = declared;
+    blanked.replace(encoding, QStringLiteral("\\1''"));
+    const bool substitute = blanked != declared;
+    if (substitute)
+        declaration.setData(blanked);
+    TextPieces pieces(write, substitute ? QStringLiteral("<?xml ") + blanked : QString(),
+                      QStringLiteral("<?xml ") + declared);
+    {
+        QTextStream stream(&pieces);
+        stream.setEncoding(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QStringConverter::Utf16LE
+                                                                         : QStringConverter::Utf16BE);
+        stream.setGenerateByteOrderMark(false);
+        doc.save(stream, indent);
+        stream.flush();
     }
-    *text = written;
-    return true;
+    if (substitute)
+        declaration.setData(declared);
+    return pieces.finish(error);
 }
 
 } // namespace Core

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 class QDomDocument;
 class QIODevice;
@@ -55,6 +58,13 @@ public:
     // doc.toString(indent); false with an error naming the character and the
     // line it would stand on when the document holds text XML cannot carry.
     static bool serialize(const QDomDocument& doc, int indent, QString* text, QString* error = nullptr);
+    // The same text handed to write piece by piece as it is produced, so that
+    // a large document is never held whole; a piece never ends inside a
+    // surrogate pair. False with the error above at the first character XML
+    // cannot carry, or with an empty error when write returned false: the
+    // pieces handed over until then are no document.
+    using TextSink = std::function<bool(QStringView)>;
+    static bool serialize(const QDomDocument& doc, int indent, const TextSink& write, QString* error = nullptr);
 };
 
 } // namespace Core

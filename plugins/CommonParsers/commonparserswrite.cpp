@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 // Writing a design file: the IP-XACT envelope around the design's own export.
 // A design that was read from or written to a file before writes into that
@@ -76,15 +77,19 @@ bool hasAt(const QByteArray& text, qsizetype at, const char* literal)
 // The length of the text in front of the root element of a document
 // (declaration, comments, document type), as it was: the DOM does not keep
 // all of it. 0 when the text cannot be split there. Text is the decoded text
-// or its UTF-8 bytes, whose markup characters are the same.
+// or its UTF-8 bytes, whose markup characters are the same. Of a text that
+// is still growing (partial), -1 while it does not show the root's start.
 template<typename Text>
-qsizetype prologueLength(const Text& text)
+qsizetype prologueLength(const Text& text, bool partial = false)
 {
+    // The longest markup told apart below, "<!DOCTYPE".
+    const qsizetype longest = 9;
+    const qsizetype undecided = partial ? -1 : 0;
     qsizetype at = 0;
     while (true) {
         at = indexIn(text, "<", at);
-        if (at < 0)
-            return 0;
+        if (at < 0 || (partial && at + longest > text.size()))
+            return undecided;
         if (hasAt(text, at, "<!--")) {
             at = indexIn(text, "-->", at);
         } else if (hasAt(text, at, "<?")) {
@@ -92,12 +97,14 @@ qsizetype prologueLength(const Text& text)
         } else if (hasAt(text, at, "<!DOCTYPE")) {
             const qsizetype subset = indexIn(text, "[", at);
             const qsizetype end = indexIn(text, ">", at);
+            if (partial && end < 0)
+                return undecided;
             at = subset >= 0 && subset < end ? indexIn(text, "]>", subset) : end;
         } else {
             return at;
         }
         if (at < 0)
-            return 0;
+            return undecided;
     }
 }
 
@@ -122,23 +129,75 @@ bool lockedByAnotherProcess(const QString& target, QString* summary)
     return true;
 }
 
-// The file's UTF-8 bytes. A fresh document gets the declaration and the
-// "Created by" comment; a reused one keeps the text in front of its root
+// The file's UTF-8 bytes, written to the file as the document is serialised
+// and kept whole for the design. A fresh document gets the declaration and
+// the "Created by" comment; a reused one keeps the text in front of its root
 // element as the cached bytes have it.
-QByteArray documentBytes(const QString& serialized, const QByteArray& cache)
+class DesignFileText
 {
-    QString head;
-    qsizetype skipped = 0;
-    if (cache.isEmpty()) {
-        head = prologue();
-    } else if (const qsizetype cached = prologueLength(cache); cached > 0) {
-        head = declaredUtf8(QString::fromUtf8(cache.constData(), cached));
-        skipped = prologueLength(serialized);
+public:
+    DesignFileText(Core::SafeFileWriter* writer, const QByteArray& cache)
+        : m_writer(writer)
+    {
+        m_bytes.reserve(cache.size() + cache.size() / 16 + 4096);
+        if (cache.isEmpty()) {
+            append(prologue());
+        } else if (const qsizetype cached = prologueLength(cache); cached > 0) {
+            append(declaredUtf8(QString::fromUtf8(cache.constData(), cached)));
+            m_skipping = true;
+        }
     }
-    QByteArray bytes = head.toUtf8();
-    bytes += QStringView(serialized).mid(skipped).toUtf8();
-    return bytes;
-}
+
+    bool write(QStringView piece)
+    {
+        if (!m_skipping)
+            return append(piece);
+        m_head += piece;
+        const qsizetype skipped = prologueLength(m_head, true);
+        if (skipped < 0)
+            return true;
+        return finishHead(skipped);
+    }
+
+    // The whole text once the document is written; empty when a write failed.
+    QByteArray finish()
+    {
+        if (m_skipping && !finishHead(prologueLength(m_head)))
+            return QByteArray();
+        if (m_failed)
+            return QByteArray();
+        if (m_bytes.capacity() > m_bytes.size() + m_bytes.size() / 8)
+            m_bytes.squeeze();
+        return m_bytes;
+    }
+
+private:
+    bool finishHead(qsizetype skipped)
+    {
+        m_skipping = false;
+        const bool written = append(QStringView(m_head).mid(skipped));
+        m_head = QString();
+        return written;
+    }
+
+    bool append(QStringView text)
+    {
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + m_encoder.requiredSpace(text.size()));
+        char* end = m_encoder.appendToBuffer(m_bytes.data() + start, text);
+        m_bytes.truncate(end - m_bytes.constData());
+        if (!m_writer->write(QByteArray::fromRawData(m_bytes.constData() + start, m_bytes.size() - start)))
+            m_failed = true;
+        return !m_failed;
+    }
+
+    Core::SafeFileWriter* m_writer;
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_bytes;
+    QString m_head;
+    bool m_skipping = false;
+    bool m_failed = false;
+};
 
 const char kUnreadContentBackup[] = "cvx.unreadContentBackup";
 
@@ -309,21 +368,24 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     }
     QByteArray text;
     {
-        QString serialized;
+        DesignFileText file_text(&writer, reused ? design->importedFileContents() : QByteArray());
         QString xml_error;
-        if (!Core::XmlText::serialize(doc, 2, &serialized, &xml_error)) {
+        const bool serialized = Core::XmlText::serialize(
+            doc, 2, [&file_text](QStringView piece) { return file_text.write(piece); }, &xml_error);
+        text = file_text.finish();
+        if (!serialized || text.isEmpty()) {
+            const QString reason = xml_error.isEmpty() ? writer.device()->errorString() : xml_error;
             writer.cancel();
-            saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, xml_error));
+            saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, reason));
             return finish(false);
         }
-        text = documentBytes(serialized, reused ? design->importedFileContents() : QByteArray());
     }
     if (!keepBackupOfUnreadFile(design, target, saving)) {
         writer.cancel();
         return finish(false);
     }
     QString write_error;
-    if (!writer.write(text) || !writer.commit(&write_error)) {
+    if (!writer.commit(&write_error)) {
         saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, write_error));
         return finish(false);
     }

@@ -20,6 +20,9 @@ private slots:
     void forbiddenCharacters_data();
     void forbiddenCharacters();
     void unwritableTextIsNeverSerialized();
+    void piecesMakeTheWholeText_data();
+    void piecesMakeTheWholeText();
+    void aRefusingSinkStopsTheWriting();
 };
 
 namespace {
@@ -187,6 +190,83 @@ void tst_XmlText::unwritableTextIsNeverSerialized()
         QVERIFY2(error.contains(QLatin1String("line 2")) || error.contains(QLatin1String("line 3")),
                  qPrintable(error));
     }
+}
+
+void tst_XmlText::piecesMakeTheWholeText_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("bigText");
+    QTest::addColumn<int>("unwritableLine");
+
+    const QByteArray declared = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!--c-->\n<!DOCTYPE component>\n"
+                                "<r a=\"1\"><b>t\xe9</b><c/><d>x<e/>y</d></r>\n<!--after-->\n";
+    // Long enough to reach the device in several writes, with a surrogate
+    // pair on every possible piece boundary.
+    QString pairs;
+    for (int i = 0; i < 40000; ++i)
+        pairs += (i % 7 == 0) ? QString::fromUcs4(U"\U0001F600") : QStringLiteral("a");
+    QTest::newRow("plain") << QByteArray("<r><a>1</a><b/></r>") << QString() << 0;
+    // The stream takes no encoding from the declaration: the text stays as
+    // the DOM has it, declaration included.
+    QTest::newRow("declared latin-1") << declared << QString::fromUcs4(U"\u20AC \U0001F600") << 0;
+    QTest::newRow("declared without encoding") << QByteArray("<?xml version='1.0'?><r/>") << QString() << 0;
+    QTest::newRow("long, pairs across pieces") << declared << pairs << 0;
+    QTest::newRow("lone surrogate at the end") << QByteArray("<r>\n<a/>\n</r>") << (pairs + QChar(0xD800)) << 3;
+    QTest::newRow("control character late") << QByteArray("<r>\n<a/>\n</r>") << (pairs + QChar(0x1)) << 3;
+}
+
+void tst_XmlText::piecesMakeTheWholeText()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, bigText);
+    QFETCH(int, unwritableLine);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(source));
+    if (!bigText.isEmpty()) {
+        QDomElement big = doc.createElement(QStringLiteral("big"));
+        big.appendChild(doc.createTextNode(bigText));
+        doc.documentElement().appendChild(big);
+    }
+    const QString declaration = doc.firstChild().nodeValue();
+
+    QString streamed;
+    QString error;
+    int count = 0;
+    const bool written = XmlText::serialize(
+        doc, 2,
+        [&](QStringView piece) {
+            streamed += piece;
+            ++count;
+            return !piece.isEmpty() && !piece.back().isHighSurrogate();
+        },
+        &error);
+    QCOMPARE(doc.firstChild().nodeValue(), declaration);
+    if (unwritableLine > 0) {
+        QVERIFY(!written);
+        QVERIFY2(error.contains(QStringLiteral("line %1 ").arg(unwritableLine)), qPrintable(error));
+        return;
+    }
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(streamed, doc.toString(2));
+    if (bigText.size() > 100000)
+        QVERIFY(count > 1);
+}
+
+void tst_XmlText::aRefusingSinkStopsTheWriting()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray("<r><a>1</a></r>")));
+    QString error = QStringLiteral("stale");
+    int calls = 0;
+    QVERIFY(!XmlText::serialize(
+        doc, 2,
+        [&calls](QStringView) {
+            ++calls;
+            return false;
+        },
+        &error));
+    QCOMPARE(calls, 1);
+    QVERIFY(error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_XmlText)
