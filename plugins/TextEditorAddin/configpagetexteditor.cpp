@@ -5,11 +5,6 @@
 
 #include <editors/editormanager.h>
 
-#include <corvexacore/corvexacategory.h>
-
-#include <QFontDatabase>
-#include <QHBoxLayout>
-
 namespace Editing {
 
 namespace {
@@ -19,37 +14,14 @@ void selectText(QComboBox* box, const QString& text)
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void holdDetails(QWidget* holder, Marrowkit::DetailsWidget* details, QWidget* contents, const QString& summary)
-{
-    delete holder->layout();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(details);
-    details->setWidget(contents);
-    details->setSummaryText(summary);
-    details->setSummaryFontBold(true);
-    details->setState(Marrowkit::DetailsWidget::Expanded);
-}
-
-QFont fontFrom(const QFontComboBox* family, const QComboBox* size)
-{
-    QFont font = family->currentFont();
-    const int points = size->currentText().toInt();
-    if (points > 0)
-        font.setPointSize(points);
-    return font;
-}
-
 } // namespace
 
 ConfigPageTextEditor::ConfigPageTextEditor(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_ui(new Ui::ConfigPageTextEditor)
+    : EditorConfigPage(parent, flags), m_ui(new Ui::ConfigPageTextEditor)
 {
     m_ui->setupUi(this);
-    for (int size : QFontDatabase::standardSizes()) {
-        m_ui->cmbEditorFontSize->addItem(QString::number(size));
-        m_ui->cmbMarginsFontSize->addItem(QString::number(size));
-    }
+    addFontSizes(m_ui->cmbEditorFontSize);
+    addFontSizes(m_ui->cmbMarginsFontSize);
 }
 
 ConfigPageTextEditor::~ConfigPageTextEditor()
@@ -57,19 +29,9 @@ ConfigPageTextEditor::~ConfigPageTextEditor()
     delete m_ui;
 }
 
-QIcon ConfigPageTextEditor::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/corvexa/coregui/icons/config_code_editor_48x48.png"));
-}
-
 QString ConfigPageTextEditor::configPageTitle() const
 {
     return tr("Text Editor");
-}
-
-Core::CorvexaCategory ConfigPageTextEditor::configPageCategory() const
-{
-    return Core::CorvexaCategory(tr("Editing"));
 }
 
 void ConfigPageTextEditor::configPageInitialize()
@@ -98,9 +60,9 @@ void ConfigPageTextEditor::mapStorageToDisplay()
     m_ui->chkEolVisibility->setChecked(s->eolVisibility());
     selectText(m_ui->cmbWhitespaceVisibility, QSciCodeEditorSettings::whitespaceVisibilityToString(s->whitespaceVisibility()));
     m_ui->cmbEditorFont->setCurrentFont(s->editorFont());
-    selectText(m_ui->cmbEditorFontSize, QString::number(s->editorFont().pointSize()));
+    selectFontSize(m_ui->cmbEditorFontSize, s->editorFont());
     m_ui->cmbMarginsFont->setCurrentFont(s->marginsFont());
-    selectText(m_ui->cmbMarginsFontSize, QString::number(s->marginsFont().pointSize()));
+    selectFontSize(m_ui->cmbMarginsFontSize, s->marginsFont());
     m_ui->chkCaretLineVisible->setChecked(s->caretLineVisible());
     selectText(m_ui->cmbWrapMode, QSciCodeEditorSettings::wrapModeToString(s->wrapMode()));
     selectText(m_ui->cmbWrapVisualFlag, QSciCodeEditorSettings::wrapVisualFlagToString(s->wrapVisualFlag()));
@@ -116,8 +78,8 @@ void ConfigPageTextEditor::mapDisplayToStorage()
     QSciCodeEditorSettings* s = m_settings;
     s->setEolVisibility(m_ui->chkEolVisibility->isChecked());
     s->setWhitespaceVisibility(QSciCodeEditorSettings::stringToWhitespaceVisibility(m_ui->cmbWhitespaceVisibility->currentText()));
-    s->setEditorFont(fontFrom(m_ui->cmbEditorFont, m_ui->cmbEditorFontSize));
-    s->setMarginsFont(fontFrom(m_ui->cmbMarginsFont, m_ui->cmbMarginsFontSize));
+    s->setEditorFont(chosenFont(m_ui->cmbEditorFont, m_ui->cmbEditorFontSize));
+    s->setMarginsFont(chosenFont(m_ui->cmbMarginsFont, m_ui->cmbMarginsFontSize));
     s->setCaretLineVisible(m_ui->chkCaretLineVisible->isChecked());
     s->setWrapMode(QSciCodeEditorSettings::stringToWrapMode(m_ui->cmbWrapMode->currentText()));
     s->setWrapVisualFlag(QSciCodeEditorSettings::stringToWrapVisualFlag(m_ui->cmbWrapVisualFlag->currentText()));
@@ -128,11 +90,8 @@ void ConfigPageTextEditor::mapDisplayToStorage()
     s->setIndentationWidth(m_ui->spinBoxIndentationWidth->value());
 }
 
-void ConfigPageTextEditor::configPageApply()
+void ConfigPageTextEditor::writeSettings()
 {
-    if (!m_settings)
-        return;
-    mapDisplayToStorage();
     m_settings->writeSettings();
 }
 

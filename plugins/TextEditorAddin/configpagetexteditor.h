@@ -2,12 +2,11 @@
 
 #include "texteditoraddin_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/editorconfigpage.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 
 #include <QPointer>
-#include <QWidget>
 
 namespace Ui {
 class ConfigPageTextEditor;
@@ -19,31 +18,26 @@ class QSciCodeEditorSettings;
 
 // The settings page "Text Editor": the shared code editor settings; Apply
 // writes them and every open code editor follows.
-class TEXTEDITORADDIN_EXPORT ConfigPageTextEditor : public QWidget, public CoreGui::Interfaces::IConfigPage
+class TEXTEDITORADDIN_EXPORT ConfigPageTextEditor : public CoreGui::EditorConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageTextEditor(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~ConfigPageTextEditor() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
     QString configPageTitle() const override;
-    Core::CorvexaCategory configPageCategory() const override;
-    void configPageApply() override;
-    bool supportsApply() const override { return true; }
     void configPageInitialize() override;
 
     Ui::ConfigPageTextEditor* form() const { return m_ui; }
 
+protected:
+    bool hasSettings() const override { return !m_settings.isNull(); }
+    void mapDisplayToStorage() override;
+    void writeSettings() override;
+
 private:
     void mapStorageToDisplay();
-    void mapDisplayToStorage();
 
     Ui::ConfigPageTextEditor* m_ui;
     Marrowkit::DetailsWidget m_displayDetails;

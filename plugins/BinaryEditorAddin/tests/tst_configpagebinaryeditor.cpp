@@ -10,6 +10,7 @@
 #include <editors/editormanager.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/corvexacategory.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/testsupport.h>
 
@@ -71,6 +72,10 @@ void tst_ConfigPageBinaryEditor::showsStoredValuesAndApplies()
     QCOMPARE(ui->spinBoxWidthRow->value(), 4);
     QCOMPARE(ui->cmbEditorFontSize->currentText(), QStringLiteral("8"));
     QCOMPARE(page.configPageTitle(), QStringLiteral("Binary Editor"));
+    // The settings window finds the page through its interface, under "Editing".
+    auto* as_page = qobject_cast<CoreGui::Interfaces::IConfigPage*>(static_cast<QObject*>(&page));
+    QVERIFY(as_page && as_page->configPageWidget() == &page);
+    QCOMPARE(as_page->configPageCategory().toString(), QStringLiteral("Editing"));
 
     ui->chkShowAddress->setChecked(false);
     ui->chkShowAsciiDump->setChecked(false);

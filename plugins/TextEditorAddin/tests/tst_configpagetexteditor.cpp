@@ -4,6 +4,8 @@
 #include "../qscicodeeditor.h"
 #include "../texteditor.h"
 
+#include <corvexacore/corvexacategory.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
@@ -86,6 +88,10 @@ void tst_ConfigPageTextEditor::showsDefaults()
     QCOMPARE(ui->cmbWrapVisualFlag->currentText(), QStringLiteral("Invisible"));
     QCOMPARE(ui->cmbWrapIndentationMode->currentText(), QStringLiteral("Fixed"));
     QCOMPARE(page.configPageTitle(), QStringLiteral("Text Editor"));
+    // The settings window finds the page through its interface, under "Editing".
+    auto* as_page = qobject_cast<CoreGui::Interfaces::IConfigPage*>(static_cast<QObject*>(&page));
+    QVERIFY(as_page && as_page->configPageWidget() == &page);
+    QCOMPARE(as_page->configPageCategory().toString(), QStringLiteral("Editing"));
 }
 
 void tst_ConfigPageTextEditor::applyReachesOpenEditors()
