@@ -72,6 +72,15 @@ TervalonManager::TervalonManager(QObject* parent)
     , d(new Private)
 {
     Core::CorvexaCoreApplication::objectManager()->registerObject(this, Core::CorvexaCategory(QString()));
+}
+
+// The panes are widgets: built when a window first needs them, once, and
+// never in the command-line shell.
+void TervalonManager::ensureExtensionWidgetHolders() const
+{
+    if (d->holdersCreated)
+        return;
+    d->holdersCreated = true;
     d->rightHolder = new ExtensionWidgetHolder(ExtensionWidgetParameters::Right);
     d->bottomHolder = new ExtensionWidgetHolder(ExtensionWidgetParameters::Bottom);
 }
@@ -94,6 +103,7 @@ void TervalonManager::initialize()
         updateRunData();
     Zipper::removeTemporaryArchives();
     if (!commandLineExecutionActive()) {
+        ensureExtensionWidgetHolders();
         if (!d->mainWindow)
             getMainWindow();
         if (d->mainWindow && d->mainWindow->modeManager())
@@ -139,9 +149,12 @@ void TervalonManager::finalize()
         else
             settings.setValue(QStringLiteral("occupied_ports"), ports);
     }
-    settings.beginGroup(QStringLiteral("ExtensionWidgetStates"));
-    settings.setValue(QStringLiteral("bottom_collapsed"), d->bottomHolder && d->bottomHolder->isCollapsed());
-    settings.endGroup();
+    // A run without the panes (the shell) leaves the workbench's state alone.
+    if (d->holdersCreated) {
+        settings.beginGroup(QStringLiteral("ExtensionWidgetStates"));
+        settings.setValue(QStringLiteral("bottom_collapsed"), d->bottomHolder && d->bottomHolder->isCollapsed());
+        settings.endGroup();
+    }
     settings.endGroup();
 }
 

@@ -128,6 +128,7 @@ private:
 
     void updateRunData();
     void restoreMissingStructures();
+    void ensureExtensionWidgetHolders() const;
     void dockPane(ExtensionWidgetHolder* pane, const QMap<int, ExtensionWidgetHolderWrapper*>& wrappers,
                   int new_mode_id, int old_mode_id);
     QString activeModeName() const;

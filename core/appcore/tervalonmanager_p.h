@@ -37,6 +37,7 @@ struct TervalonManager::Private
     QPointer<CoreGui::CorvexaMainWindow> mainWindow;
     QPointer<ExtensionWidgetHolder> rightHolder;
     QPointer<ExtensionWidgetHolder> bottomHolder;
+    bool holdersCreated = false;
     QMap<int, ExtensionWidgetHolderWrapper*> rightWrappers;
     QMap<int, ExtensionWidgetHolderWrapper*> bottomWrappers;
     QNetworkAccessManager* accessManager = nullptr;

@@ -16,6 +16,7 @@ void TervalonManager::addExtensionWidget(ExtensionWidgetParameters parameters)
 {
     if (commandLineExecutionActive() || !parameters.widget)
         return;
+    ensureExtensionWidgetHolders();
     ExtensionWidgetHolder* pane = nullptr;
     if (parameters.location == ExtensionWidgetParameters::Right)
         pane = d->rightHolder;
@@ -100,17 +101,20 @@ void TervalonManager::restoreExtensionWidgetState()
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     const bool collapsed =
         settings.value(QStringLiteral("General/ExtensionWidgetStates/bottom_collapsed"), false).toBool();
+    ensureExtensionWidgetHolders();
     if (d->bottomHolder)
         d->bottomHolder->setIsCollapsed(collapsed);
 }
 
 ExtensionWidgetHolder* TervalonManager::rightExtensionWidgetHolder() const
 {
+    ensureExtensionWidgetHolders();
     return d->rightHolder;
 }
 
 ExtensionWidgetHolder* TervalonManager::bottomExtensionWidgetHolder() const
 {
+    ensureExtensionWidgetHolders();
     return d->bottomHolder;
 }
 

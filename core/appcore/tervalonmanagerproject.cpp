@@ -125,6 +125,7 @@ void TervalonManager::handleActiveModeChanged(int new_mode_id, int old_mode_id)
 
     Core::ContextManager* contexts = Core::CorvexaCoreApplication::contextManager();
     const QList<int> saved = contexts->activeContexts();
+    ensureExtensionWidgetHolders();
     dockPane(d->rightHolder, d->rightWrappers, new_mode_id, old_mode_id);
     dockPane(d->bottomHolder, d->bottomWrappers, new_mode_id, old_mode_id);
     contexts->setNewContext(contexts->contextID(QStringLiteral("cvx.def.Context.Standard")), true);

@@ -14,14 +14,23 @@ namespace CoreGui {
 
 EditorConfigPage::EditorConfigPage(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
+DeferredConfigPage::Description EditorConfigPage::describe(const QString& title)
+{
+    DeferredConfigPage::Description page;
+    page.title = title;
+    page.category = Core::CorvexaCategory(tr("Editing"));
+    page.iconPath = QStringLiteral(":/corvexa/coregui/icons/config_code_editor_48x48.png");
+    return page;
+}
+
 QIcon EditorConfigPage::configPageIcon() const
 {
-    return QIcon(QStringLiteral(":/corvexa/coregui/icons/config_code_editor_48x48.png"));
+    return QIcon(describe(QString()).iconPath);
 }
 
 Core::CorvexaCategory EditorConfigPage::configPageCategory() const
 {
-    return Core::CorvexaCategory(tr("Editing"));
+    return describe(QString()).category;
 }
 
 void EditorConfigPage::configPageApply()

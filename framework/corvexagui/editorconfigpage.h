@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvexa_global.h"
+#include "deferredconfigpage.h"
 #include "iconfigpage.h"
 
 #include <QWidget>
@@ -32,6 +33,10 @@ public:
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
+
+    // What the settings window lists of an editor's page titled so before
+    // the page is built.
+    static DeferredConfigPage::Description describe(const QString& title);
 
     QIcon configPageIcon() const override;
     QWidget* configPageWidget() override { return this; }

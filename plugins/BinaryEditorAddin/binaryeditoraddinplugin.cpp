@@ -48,7 +48,7 @@ bool BinaryEditorAddinPlugin::initialize(QString* errorString)
     pool->registerObject(m_provider.get(), Core::CorvexaCategory(QString()));
     m_settings = new BinaryEditorSettings(this);
     TervalonCore::EditorManager::instance()->registerEditorSettingsStorage(QStringLiteral("Binary Editor"), m_settings);
-    m_page = new ConfigPageBinaryEditor;
+    m_page = new CoreGui::DeferredConfigPage(ConfigPageBinaryEditor::description(), [] { return new ConfigPageBinaryEditor; });
     connect(qApp, &QCoreApplication::aboutToQuit, m_page, &QObject::deleteLater);
     pool->registerObject(m_page, Core::CorvexaCategory(QString()));
     TervalonCore::DesignManager::instance()->registerFactoryInterface(

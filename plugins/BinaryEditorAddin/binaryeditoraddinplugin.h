@@ -2,6 +2,7 @@
 
 #include "binaryeditoraddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/iplugin.h>
 
 #include <QPointer>
@@ -31,12 +32,13 @@ public:
     QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
 
     BinaryEditorProvider* provider() const { return m_provider.get(); }
-    ConfigPageBinaryEditor* page() const { return m_page; }
+    // The settings page, built when the settings window first shows it.
+    CoreGui::DeferredConfigPage* page() const { return m_page; }
     BinaryEditorSettings* settings() const { return m_settings; }
 
 private:
     std::unique_ptr<BinaryEditorProvider> m_provider;
-    QPointer<ConfigPageBinaryEditor> m_page;
+    QPointer<CoreGui::DeferredConfigPage> m_page;
     BinaryEditorSettings* m_settings = nullptr;
 };
 

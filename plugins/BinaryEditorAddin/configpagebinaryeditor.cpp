@@ -23,9 +23,14 @@ ConfigPageBinaryEditor::~ConfigPageBinaryEditor()
     delete m_ui;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPageBinaryEditor::description()
+{
+    return describe(tr("Binary Editor"));
+}
+
 QString ConfigPageBinaryEditor::configPageTitle() const
 {
-    return tr("Binary Editor");
+    return description().title;
 }
 
 void ConfigPageBinaryEditor::configPageInitialize()

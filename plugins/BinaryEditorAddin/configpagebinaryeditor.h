@@ -26,6 +26,9 @@ public:
     explicit ConfigPageBinaryEditor(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~ConfigPageBinaryEditor() override;
 
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
+
     QString configPageTitle() const override;
     void configPageInitialize() override;
 

@@ -23,7 +23,8 @@ bool BuildBasePlugin::initialize(QString* errorString)
 bool BuildBasePlugin::initializeDependencies(QString* errorString)
 {
     Q_UNUSED(errorString)
-    m_page = new ConfigPageCustomBuildConfigurations;
+    m_page = new CoreGui::DeferredConfigPage(ConfigPageCustomBuildConfigurations::description(),
+                                             [] { return new ConfigPageCustomBuildConfigurations; });
     Core::CorvexaCoreApplication::objectManager()->registerObject(m_page);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buildbase_global.h"
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/iplugin.h>
 
 namespace BuildBase {
@@ -24,7 +25,7 @@ public:
     QString pluginDescription() const override;
 
 private:
-    ConfigPageCustomBuildConfigurations* m_page = nullptr;
+    CoreGui::DeferredConfigPage* m_page = nullptr;
     BuildSystemExtensions* m_extensions = nullptr;
     BuildSystemDefaultDesignTabProvider* m_tabProvider = nullptr;
 };

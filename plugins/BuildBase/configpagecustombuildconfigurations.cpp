@@ -23,6 +23,14 @@ ConfigPageCustomBuildConfigurations::~ConfigPageCustomBuildConfigurations()
     delete m_widget;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPageCustomBuildConfigurations::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Your Configuration Templates");
+    page.category = Core::CorvexaCategory(tr("Builds"));
+    return page;
+}
+
 QIcon ConfigPageCustomBuildConfigurations::configPageIcon() const
 {
     return QIcon();
@@ -30,12 +38,12 @@ QIcon ConfigPageCustomBuildConfigurations::configPageIcon() const
 
 Core::CorvexaCategory ConfigPageCustomBuildConfigurations::configPageCategory() const
 {
-    return Core::CorvexaCategory(tr("Builds"));
+    return description().category;
 }
 
 QString ConfigPageCustomBuildConfigurations::configPageTitle() const
 {
-    return tr("Your Configuration Templates");
+    return description().title;
 }
 
 void ConfigPageCustomBuildConfigurations::configPageApply()

@@ -20,7 +20,8 @@ bool DocumentationAddin::initialize(QString* errorString)
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     m_tabProvider = new DocumentationTabProvider;
     pool->registerObject(m_tabProvider, Core::CorvexaCategory(QString()));
-    m_configPage = new DocumentationConfigPage;
+    m_configPage = new CoreGui::DeferredConfigPage(DocumentationConfigPage::description(),
+                                                   [] { return new DocumentationConfigPage; });
     pool->registerObject(m_configPage, Core::CorvexaCategory(QStringLiteral("GUI::Configuration Pages (IConfigPage)"),
                                                              QStringLiteral("::")));
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
@@ -30,12 +31,12 @@ public:
     QString pluginCopyright() const override { return tr("Copyright") + QStringLiteral(" 2009-2026 Ostrel"); }
 
     DocumentationTabProvider* tabProvider() const { return m_tabProvider; }
-    DocumentationConfigPage* configPage() const { return m_configPage; }
+    CoreGui::DeferredConfigPage* configPage() const { return m_configPage; }
 
 private:
     // Published in the object pool for the rest of the process; never deleted here.
     DocumentationTabProvider* m_tabProvider = nullptr;
-    DocumentationConfigPage* m_configPage = nullptr;
+    CoreGui::DeferredConfigPage* m_configPage = nullptr;
 };
 
 } // namespace Plugins

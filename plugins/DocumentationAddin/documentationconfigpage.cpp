@@ -35,19 +35,28 @@ DocumentationConfigPage::~DocumentationConfigPage()
     delete ui;
 }
 
+CoreGui::DeferredConfigPage::Description DocumentationConfigPage::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Documentation");
+    page.category = Core::CorvexaCategory(QStringList{QStringLiteral("Designs")});
+    page.iconPath = QStringLiteral(":/icons/cube_48x48.png");
+    return page;
+}
+
 QIcon DocumentationConfigPage::configPageIcon() const
 {
-    return QIcon(QStringLiteral(":/icons/cube_48x48.png"));
+    return description().iconPath.isEmpty() ? QIcon() : QIcon(description().iconPath);
 }
 
 Core::CorvexaCategory DocumentationConfigPage::configPageCategory() const
 {
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Designs")});
+    return description().category;
 }
 
 QString DocumentationConfigPage::configPageTitle() const
 {
-    return tr("Documentation");
+    return description().title;
 }
 
 CoreGui::CodeEditorWidget* DocumentationConfigPage::editor() const

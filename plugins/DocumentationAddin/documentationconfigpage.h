@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
 
 #include <QWidget>
@@ -28,6 +29,9 @@ public:
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
+
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
 
     QIcon configPageIcon() const override;
     QWidget* configPageWidget() override { return this; }

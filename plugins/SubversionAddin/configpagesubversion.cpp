@@ -44,14 +44,22 @@ ConfigPageSubversion::~ConfigPageSubversion()
     delete m_ui;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPageSubversion::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Subversion Integration");
+    page.category = Core::CorvexaCategory(QStringList{QStringLiteral("Version Control")});
+    return page;
+}
+
 Core::CorvexaCategory ConfigPageSubversion::configPageCategory() const
 {
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Version Control")});
+    return description().category;
 }
 
 QString ConfigPageSubversion::configPageTitle() const
 {
-    return tr("Subversion Integration");
+    return description().title;
 }
 
 void ConfigPageSubversion::configPageInitialize()

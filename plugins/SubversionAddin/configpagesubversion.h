@@ -2,6 +2,7 @@
 
 #include "subversionaddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
 
 #include <QWidget>
@@ -26,6 +27,9 @@ public:
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
+
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
 
     QIcon configPageIcon() const override { return QIcon(); }
     QWidget* configPageWidget() override { return this; }

@@ -19,7 +19,8 @@ bool SubversionAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
-    m_page = new ConfigPageSubversion;
+    m_page = new CoreGui::DeferredConfigPage(ConfigPageSubversion::description(),
+                                             [] { return new ConfigPageSubversion; });
     pool->registerObject(m_page, Core::CorvexaCategory(QString()));
     m_vcs = new SubversionVcs;
     pool->registerObject(m_vcs, Core::CorvexaCategory(QString()));

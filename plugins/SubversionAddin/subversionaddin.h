@@ -2,6 +2,7 @@
 
 #include "subversionaddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
@@ -25,13 +26,13 @@ public:
     QString pluginVersion() const override { return QStringLiteral("2.2.0"); }
     QString pluginDescription() const override { return tr("Provides integration with Subversion."); }
 
-    ConfigPageSubversion* settingsPage() const { return m_page; }
+    CoreGui::DeferredConfigPage* settingsPage() const { return m_page; }
     SubversionVcs* backEnd() const { return m_vcs; }
     Subversion_Parsers* parsers() const { return m_parsers; }
 
 private:
     // Owned by the process once published; never deleted here.
-    ConfigPageSubversion* m_page = nullptr;
+    CoreGui::DeferredConfigPage* m_page = nullptr;
     SubversionVcs* m_vcs = nullptr;
     Subversion_Parsers* m_parsers = nullptr;
 };

@@ -29,9 +29,14 @@ ConfigPageTextEditor::~ConfigPageTextEditor()
     delete m_ui;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPageTextEditor::description()
+{
+    return describe(tr("Text Editor"));
+}
+
 QString ConfigPageTextEditor::configPageTitle() const
 {
-    return tr("Text Editor");
+    return description().title;
 }
 
 void ConfigPageTextEditor::configPageInitialize()

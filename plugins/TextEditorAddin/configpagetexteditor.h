@@ -26,6 +26,9 @@ public:
     explicit ConfigPageTextEditor(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     ~ConfigPageTextEditor() override;
 
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
+
     QString configPageTitle() const override;
     void configPageInitialize() override;
 

@@ -48,7 +48,7 @@ bool TextEditorAddinPlugin::initialize(QString* errorString)
     pool->registerObject(m_provider.get(), Core::CorvexaCategory(QString()));
     m_settings = new QSciCodeEditorSettings(this);
     TervalonCore::EditorManager::instance()->registerEditorSettingsStorage(QStringLiteral("Text Editor"), m_settings);
-    m_page = new ConfigPageTextEditor;
+    m_page = new CoreGui::DeferredConfigPage(ConfigPageTextEditor::description(), [] { return new ConfigPageTextEditor; });
     connect(qApp, &QCoreApplication::aboutToQuit, m_page, &QObject::deleteLater);
     pool->registerObject(m_page, Core::CorvexaCategory(QString()));
     TervalonCore::DesignManager::instance()->registerFactoryInterface(

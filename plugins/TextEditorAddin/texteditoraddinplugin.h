@@ -2,6 +2,7 @@
 
 #include "texteditoraddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/iplugin.h>
 
 #include <QPointer>
@@ -31,12 +32,13 @@ public:
     QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
 
     TextEditorProvider* provider() const { return m_provider.get(); }
-    ConfigPageTextEditor* page() const { return m_page; }
+    // The settings page, built when the settings window first shows it.
+    CoreGui::DeferredConfigPage* page() const { return m_page; }
     QSciCodeEditorSettings* settings() const { return m_settings; }
 
 private:
     std::unique_ptr<TextEditorProvider> m_provider;
-    QPointer<ConfigPageTextEditor> m_page;
+    QPointer<CoreGui::DeferredConfigPage> m_page;
     QSciCodeEditorSettings* m_settings = nullptr;
 };
 

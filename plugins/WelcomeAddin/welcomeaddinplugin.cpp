@@ -2,6 +2,7 @@
 
 #include "welcomemode.h"
 
+#include <appcore/tervalonmanager.h>
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
@@ -19,6 +20,10 @@ WelcomeAddin::~WelcomeAddin() = default;
 bool WelcomeAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
+    // Without a window there is no one to welcome: the command-line shell
+    // builds no page and reads no example folders.
+    if (TervalonCore::TervalonManager::instance()->commandLineExecutionActive())
+        return true;
     // The mode lives in the object pool until the process ends.
     m_mode = new WelcomeMode;
     Core::CorvexaCoreApplication::objectManager()->registerObject(

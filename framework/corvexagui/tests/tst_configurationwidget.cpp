@@ -1,6 +1,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/configurationwidget.h>
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
 
 #include <QDialogButtonBox>
@@ -90,6 +91,7 @@ private slots:
     void applyReachesInitializedPagesOnly();
     void groupsFromThePool();
     void flatDisplayAndActivePage();
+    void deferredPageBuiltWhenFirstShown();
 };
 
 static QPushButton* button(ConfigurationWidget& widget, QDialogButtonBox::StandardButton which)
@@ -204,5 +206,61 @@ void tst_ConfigurationWidget::flatDisplayAndActivePage()
     QCOMPARE(designs.initialized, 0);
 }
 
+// A page whose widgets are costly stands listed under its title and is built
+// only when the window first shows it; until then it takes no part.
+void tst_ConfigurationWidget::deferredPageBuiltWhenFirstShown()
+{
+    int builds = 0;
+    TestPage* built = nullptr;
+    DeferredConfigPage::Description binary;
+    binary.title = "Binary Editor";
+    binary.category = Core::CorvexaCategory("Editing");
+    binary.supportsRestoreDefaults = true;
+    DeferredConfigPage lazy(binary, [&] {
+        ++builds;
+        built = new TestPage("Binary Editor", "Editing", true);
+        return built;
+    });
+    DeferredConfigPage::Description scripts;
+    scripts.title = "Linked Scripts";
+    scripts.category = Core::CorvexaCategory("Scripting");
+    DeferredConfigPage unseen(scripts, [&] {
+        ++builds;
+        return new TestPage("Linked Scripts", "Scripting");
+    });
+    TestPage text("Text Editor", "Editing");
+    ConfigurationWidget widget;
+    widget.setCategorizedTabDisplay(true);
+    widget.initialize({&lazy, &text, &unseen});
+    QCOMPARE(widget.groupNames(), QStringList({"Editing", "Scripting"}));
+    QVERIFY(widget.hasPage("Binary Editor"));
+    QCOMPARE(builds, 0);
+    unseen.configPageApply();
+    QCOMPARE(builds, 0);
+
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QCOMPARE(widget.activePageTitle(), QString("Binary Editor"));
+    QCOMPARE(builds, 1);
+    QVERIFY(built);
+    QCOMPARE(lazy.page(), built);
+    QCOMPARE(built->initialized, 1);
+    QVERIFY(built->isVisible());
+    QCOMPARE(built->parentWidget(), lazy.configPageWidget());
+    QVERIFY(button(widget, QDialogButtonBox::RestoreDefaults)->isEnabled());
+    button(widget, QDialogButtonBox::RestoreDefaults)->click();
+    QCOMPARE(built->restored, 1);
+    button(widget, QDialogButtonBox::Apply)->click();
+    QCOMPARE(built->applied, 1);
+
+    widget.hide();
+    widget.show();
+    QCOMPARE(builds, 1);
+    QCOMPARE(built->initialized, 1);
+    QVERIFY(widget.setActivePage("Linked Scripts"));
+    QCOMPARE(builds, 2);
+}
+
 QTEST_MAIN(tst_ConfigurationWidget)
+
 #include "tst_configurationwidget.moc"

@@ -1,4 +1,5 @@
 #include "../binaryeditor.h"
+#include "../binaryeditoraddinplugin.h"
 #include "../binaryeditorsettings.h"
 #include "../configpagebinaryeditor.h"
 #include "../qhexview.h"
@@ -11,7 +12,11 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/configurationwidget.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/deferredconfigpage.h>
 #include <testsupport/testsupport.h>
 
 #include <QSettings>
@@ -45,6 +50,7 @@ private slots:
     void initTestCase();
     void showsStoredValuesAndApplies();
     void widthsCannotBeZero();
+    void pluginPageBuiltWhenTheSettingsWindowShowsIt();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -97,6 +103,44 @@ void tst_ConfigPageBinaryEditor::widthsCannotBeZero()
     Form(&page).spinBoxWidthRow->setValue(1000);
     QCOMPARE(Form(&page).spinBoxWidthWord->value(), 1);
     QCOMPARE(Form(&page).spinBoxWidthRow->value(), QHexView::MaximumRowWidth);
+}
+
+// Loading the plug-in builds none of the page's widgets (their fonts cost
+// every program that loads it); the settings window lists the page as before
+// and builds it when it shows it.
+void tst_ConfigPageBinaryEditor::pluginPageBuiltWhenTheSettingsWindowShowsIt()
+{
+    BinaryEditorAddinPlugin plugin;
+    QVERIFY(plugin.initialize(nullptr));
+    CoreGui::DeferredConfigPage* listed = plugin.page();
+    QVERIFY(listed);
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+                QStringLiteral("com.Corvexa.CoreGui.IConfigPage/1.0")).contains(listed));
+    QVERIFY(!listed->page());
+    QCOMPARE(listed->configPageTitle(), QStringLiteral("Binary Editor"));
+    QCOMPARE(listed->configPageCategory().toString(), QStringLiteral("Editing"));
+    QVERIFY(!listed->configPageIcon().isNull());
+
+    CoreGui::ConfigurationWidget window;
+    window.setCategorizedTabDisplay(true);
+    window.initialize();
+    QVERIFY(window.groupNames().contains(QStringLiteral("Editing")));
+    QVERIFY(window.hasPage(QStringLiteral("Binary Editor")));
+    QVERIFY(!listed->page());
+
+    window.show();
+    QVERIFY(window.setActivePage(QStringLiteral("Binary Editor")));
+    auto* built = dynamic_cast<ConfigPageBinaryEditor*>(listed->page());
+    QVERIFY(built);
+    QVERIFY(built->isVisible());
+    Form ui(built);
+    QCOMPARE(ui->spinBoxWidthRow->value(), 3);
+    ui->spinBoxWidthRow->setValue(2);
+    window.applyAll();
+    QSettings file(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Editing/BinaryEditor/width_row")).toInt(), 2);
+    window.hide();
+    Core::CorvexaCoreApplication::objectManager()->removeObject(listed);
 }
 
 QTEST_MAIN(tst_ConfigPageBinaryEditor)

@@ -11,6 +11,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/configurationwidget.h>
+#include <corvexagui/deferredconfigpage.h>
 
 #include <views/designwidget.h>
 
@@ -401,7 +402,11 @@ void tst_DocumentationTab::settingsOpensDocumentationPage()
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->activePageTitle(), QStringLiteral("Documentation"));
-    auto* shown = dynamic_cast<Plugins::DocumentationConfigPage*>(dialog->activePage());
+    // The plug-in's own page, when listed, is built as the window shows it.
+    CoreGui::Interfaces::IConfigPage* active = dialog->activePage();
+    if (auto* deferred = dynamic_cast<CoreGui::DeferredConfigPage*>(active))
+        active = deferred->page();
+    auto* shown = dynamic_cast<Plugins::DocumentationConfigPage*>(active);
     QVERIFY(shown);
     QVERIFY(shown->editor());
     QCOMPARE(shown->shownTemplate(), Plugins::DocumentationTemplates::doxyfileTemplatePath());

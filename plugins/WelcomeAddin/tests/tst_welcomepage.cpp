@@ -159,6 +159,7 @@ private slots:
     void feedRedirectAndOtherReplies();
     void twoQuickRefreshes();
     void commandLineAsksNothingOfTheNetwork();
+    void commandLineBuildsNoMode();
     void hostileFeed();
 
 private:
@@ -565,6 +566,24 @@ void tst_WelcomePage::commandLineAsksNothingOfTheNetwork()
         QCOMPARE(table(hidden)->rowCount(), 0);
     }
     QCOMPARE(m_server.requests.size(), 1);
+}
+
+// The shell shows no window: the plug-in loads, but no page is built, no
+// material folder read and nothing asked of the network.
+void tst_WelcomePage::commandLineBuildsNoMode()
+{
+    const int objects = Core::CorvexaCoreApplication::objectManager()->registeredObjects().size();
+    TervalonCore::TervalonManager::instance()->setCommandLineExecutionActive(true);
+    WelcomeAddin plugin;
+    QString error;
+    const bool loaded = plugin.initialize(&error);
+    TervalonCore::TervalonManager::instance()->setCommandLineExecutionActive(false);
+    QVERIFY(loaded);
+    QVERIFY(error.isEmpty());
+    QVERIFY(!plugin.mode());
+    QCOMPARE(Core::CorvexaCoreApplication::objectManager()->registeredObjects().size(), objects);
+    QTest::qWait(50);
+    QVERIFY(m_server.requests.isEmpty());
 }
 
 void tst_WelcomePage::hostileFeed()
