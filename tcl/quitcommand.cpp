@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <manager/designmanager.h>
+#include <versioncontrol/vcsmanager.h>
 
 #include <QCoreApplication>
 
@@ -10,7 +11,9 @@ namespace TclScripting {
 
 static void exitProcess(int exitCode, bool codeGiven)
 {
-    // Ends at once: the program's shut-down after its event loop does not run.
+    // Ends at once: the program's shut-down after its event loop does not run,
+    // but no worker thread may still run while the process's statics go.
+    TervalonCore::VcsManager::instance()->stopWorkerThread();
     if (codeGiven)
         QCoreApplication::exit(exitCode);
     else

@@ -388,6 +388,8 @@ int main(int argc, char* argv[])
     // still happens.
     TclScripting::setQuitHandler([](int code) {
         processPostedEvents();
+        // No thread of ours may still run while the process's statics go.
+        TervalonCore::VcsManager::instance()->stopWorkerThread();
         std::exit(code);
     });
     tcl_script_manager->execCommad(
@@ -425,6 +427,8 @@ int main(int argc, char* argv[])
         TervalonCore::NotificationManager::instance()->finalize();
     logger->finalize(QString());
     ProjectManagement::ProjectManager::instance()->finalize();
+    // The back-ends come home before their plug-ins go.
+    TervalonCore::VcsManager::instance()->stopWorkerThread();
     ExtensionSystem::ExtensionSystemCore::instance()->finalize();
     TervalonCore::ScriptManager::instance()->finalize();
     TervalonCore::BuildManager::instance()->finalize();

@@ -233,6 +233,8 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     logInformation(QCoreApplication::translate("main", "Shutting down: saving the shortcut mapping."));
     CoreGui::CorvexaApplication::actionManager()->saveShortcutMapping(sessionFile(QStringLiteral("shortcut_mapping.smf")),
                                                                       CoreGui::ActionManager::ShortcutMappingXml);
+    // The version-control back-ends come home from their worker before their plug-ins go.
+    VcsManager::instance()->stopWorkerThread();
     logInformation(QCoreApplication::translate("main", "Shutting down: finalizing the plug-ins."));
     ExtensionSystem::ExtensionSystemCore::instance()->finalize();
     logInformation(QCoreApplication::translate("main", "Shutting down: done."));

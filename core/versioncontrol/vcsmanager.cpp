@@ -7,6 +7,7 @@
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSettings>
 #include <QThread>
@@ -33,10 +34,28 @@ VcsManager* VcsManager::instance()
 
 VcsManager::~VcsManager()
 {
-    if (m_workerThread) {
-        m_workerThread->quit();
-        m_workerThread->deleteLater();
+    stopWorkerThread();
+}
+
+void VcsManager::stopWorkerThread()
+{
+    if (!m_workerThread)
+        return;
+    QThread* worker = m_workerThread;
+    m_workerThread = nullptr;
+    if (worker->isRunning()) {
+        QThread* home = QCoreApplication::instance() ? QCoreApplication::instance()->thread() : QThread::currentThread();
+        for (const QPointer<QObject>& moved : std::as_const(m_movedToWorker)) {
+            QObject* base = moved.data();
+            if (base && base->thread() == worker)
+                QMetaObject::invokeMethod(base, [base, home] { base->moveToThread(home); },
+                                          Qt::BlockingQueuedConnection);
+        }
+        worker->quit();
+        worker->wait();
     }
+    m_movedToWorker.clear();
+    delete worker;
 }
 
 QString VcsManager::settingsPath() const
@@ -59,8 +78,12 @@ void VcsManager::initialize()
             continue;
         m_systems.append(system);
         // A back-end with a parent stays with its parent; moving it would fail.
-        if (QObject* base = system->objectBase(); base && !base->parent())
+        QObject* base = system->objectBase();
+        if (base && !base->parent() && base->thread() != m_workerThread) {
             base->moveToThread(m_workerThread);
+            if (base->thread() == m_workerThread)
+                m_movedToWorker.append(base);
+        }
     }
     Logging::Logger::instance()->logMessage(
         QString(), Logging::Logger::Info,

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QThread;
@@ -41,6 +42,11 @@ public:
 
     // The thread the back-ends live on; null before initialize().
     QThread* workerThread() const { return m_workerThread; }
+    // Lets the request in progress finish, moves the back-ends back to the
+    // application's thread and ends the worker, so that the process can
+    // leave without a thread running into its static destruction. A later
+    // initialize() starts a new worker.
+    void stopWorkerThread();
 
 public slots:
     // Writes the settings; the worker thread keeps running.
@@ -58,6 +64,9 @@ private:
     bool m_doVcsBasedDesignLocking = true;
     bool m_enableRepositoryVcsInfo = true;
     QThread* m_workerThread = nullptr;
+    // What initialize() moved onto the worker; guarded, since a plug-in may
+    // delete its back-end first.
+    QList<QPointer<QObject>> m_movedToWorker;
 };
 
 } // namespace TervalonCore

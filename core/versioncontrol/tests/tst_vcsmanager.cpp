@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <memory>
 
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace TervalonCore;
@@ -70,6 +72,7 @@ class tst_VcsManager : public QObject
 private slots:
     void initTestCase();
     void lookUpsAndWorkerThread();
+    void workerStopsInOrder();
     void settingsAcrossInitializeAndFinalize();
     void settersSignalOnlyOnChange();
     void records();
@@ -133,6 +136,39 @@ void tst_VcsManager::lookUpsAndWorkerThread()
     QMetaObject::invokeMethod(&m_other, [this] { m_other.moveToThread(QCoreApplication::instance()->thread()); },
                               Qt::BlockingQueuedConnection);
     pool->removeObject(&m_other);
+    pool->removeObject(&m_svn);
+}
+
+// Ending the process must not leave the worker running into static
+// destruction: stopping it waits for the request in progress, brings the
+// back-ends home, and a later start-up gets a new worker.
+void tst_VcsManager::workerStopsInOrder()
+{
+    auto* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(&m_svn));
+    VcsManager* manager = VcsManager::instance();
+    manager->initialize();
+    QPointer<QThread> worker = manager->workerThread();
+    QVERIFY(worker && worker->isRunning());
+    QCOMPARE(m_svn.thread(), worker.data());
+    bool finished = false;
+    QMetaObject::invokeMethod(&m_svn, [&finished] {
+        QThread::msleep(50);
+        finished = true;
+    });
+
+    manager->stopWorkerThread();
+    QVERIFY(finished);
+    QVERIFY(!manager->workerThread());
+    QVERIFY(!worker);
+    QCOMPARE(m_svn.thread(), QThread::currentThread());
+    manager->stopWorkerThread();
+
+    manager->initialize();
+    QVERIFY(manager->workerThread() && manager->workerThread()->isRunning());
+    QCOMPARE(m_svn.thread(), manager->workerThread());
+    manager->stopWorkerThread();
+    QCOMPARE(m_svn.thread(), QThread::currentThread());
     pool->removeObject(&m_svn);
 }
 
