@@ -13,6 +13,7 @@
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <logging/logger.h>
 
@@ -147,14 +148,20 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             existing.insert(batchPathKey(file->actualFilePath()));
     }
     QSet<QString> accepted_paths;
+    if (duplicate_checks)
+        accepted_paths.reserve(files.size());
     QStringList target_names;
     QHash<QString, QList<QPointer<DesignFile>>> files_by_node;
     const bool flat = hasFlatDesignFileStructure();
+    // Nothing runs between the checks of the list, so the structure's ignore
+    // list is compiled once for all of them.
+    const Core::WildcardPatternList ignored(validate ? structure->ignoreList(true, true) : QString(),
+                                            Core::WildcardMatcher::CrossSeparators, Qt::CaseSensitive);
     for (const QPointer<DesignFile>& file : std::as_const(files)) {
         if (!file)
             continue;
         const QString actual = file->actualFilePath();
-        if (validate && structure->isFileOrFolderIgnored(actual, QString(), true, true)) {
+        if (validate && ignored.matches(actual)) {
             ITask::logMessageToTask(notAddedPrefix(designName(), actual)
                                         + QStringLiteral(". The file is part of your ignore list."),
                                     task, Logging::Logger::Info);
@@ -233,7 +240,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             if (!file)
                 continue;
             const bool had_temp_activity = file->hasTempActivity();
-            const bool temp_activity = file->tempActivity();
+            const bool temp_activity = had_temp_activity && file->tempActivity();
             QString error;
             const quint64 tree_generation = filesTreeGeneration();
             if (!node->attachSubject(file.data(), Core::Observer::SpecificObserverOwnership, &error, false)) {
@@ -259,6 +266,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
     if (task)
         task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);
     QSet<DesignFile*> attached;
+    attached.reserve(added.size());
     for (const QPointer<DesignFile>& file : std::as_const(added))
         attached.insert(file.data());
     for (const QPointer<DesignFile>& file : std::as_const(files)) {

@@ -96,25 +96,26 @@ QString Design::targetNodeName(DesignFile* file, DesignStructure* structure) con
 void Design::applyNewFileCategory(DesignFile* file, int context, const QString& category,
                                   FileAssociation* association, Core::Interfaces::ITask* task, bool batch) const
 {
+    // The file's relative path is only worked out for a warning: batches
+    // come here once per file.
     const auto warn = [&](const QString& message) {
+        const QString text = message + file->absoluteToRelativeFilePath();
         if (batch)
-            Core::Interfaces::ITask::logMessageToTask(message, task, Logging::Logger::Warning);
+            Core::Interfaces::ITask::logMessageToTask(text, task, Logging::Logger::Warning);
         else
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, text);
     };
-    const QString relative = file->absoluteToRelativeFilePath();
     const QString separator = QStringLiteral("::");
     if (!category.isEmpty()) {
         if (!file->setCategory(Core::CorvexaCategory(category, separator), context))
-            warn(QStringLiteral("Failed to set custom category \"") + category + QStringLiteral("\" on new file: ")
-                 + relative);
+            warn(QStringLiteral("Failed to set custom category \"") + category + QStringLiteral("\" on new file: "));
         return;
     }
     if (file->hasCustomCategory()) {
         const Core::CorvexaCategory current = file->getCategory(-1);
         if (current.levelCount() > 0 && !file->setCategory(current, context))
             warn(QStringLiteral("Failed to set category \"") + file->getCategoryString(separator, -1)
-                 + QStringLiteral("\" on new file: ") + relative);
+                 + QStringLiteral("\" on new file: "));
         return;
     }
     if (!association)
@@ -122,8 +123,7 @@ void Design::applyNewFileCategory(DesignFile* file, int context, const QString& 
     const QString association_category = association->getCategoryString(separator, -1);
     if (!association_category.isEmpty()
         && !file->setCategory(Core::CorvexaCategory(association_category, separator), context))
-        warn(QStringLiteral("Failed to set category \"") + association_category + QStringLiteral("\" on new file: ")
-             + relative);
+        warn(QStringLiteral("Failed to set category \"") + association_category + QStringLiteral("\" on new file: "));
 }
 
 DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool validate, const QString& category,

@@ -225,6 +225,10 @@ bool AbstractDesignLinkedItem::isGenerated() const
 void AbstractDesignLinkedItem::setIsGenerated(bool generated)
 {
     SharedProperty property = ObjectManager::getSharedProperty(this, QLatin1String(kGenerated));
+    // Batches set the flag on every file they add, mostly to what it is.
+    if (property.value().userType() == QMetaType::Bool && property.value().toBool() == generated
+        && !property.isRemovable())
+        return;
     property.setPropertyName(QLatin1String(kGenerated));
     property.setValue(generated);
     property.setIsRemovable(false);

@@ -180,13 +180,17 @@ bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& proper
         setError(error, tr("Cannot set a property without a name."));
         return false;
     }
+    // The property is read once for its kind and its old value: items set
+    // their properties by the thousand.
     const QByteArray name = property.propertyName().toUtf8();
-    if (propertyType(obj, name) == MultiContextProperties) {
+    const QVariant current = obj->property(name.constData());
+    if (current.userType() == qMetaTypeId<MultiContextProperty>()) {
         setError(error, tr("Property \"%1\" already exists as a multi-context property.")
                             .arg(property.propertyName()));
         return false;
     }
-    const QVariant old_value = getSharedProperty(obj, property.propertyName()).value();
+    const QVariant old_value =
+        current.userType() == qMetaTypeId<SharedProperty>() ? current.value<SharedProperty>().value() : QVariant();
     if (!Observer::isSubjectPropertyChangeAllowed(obj, property.propertyName(), property.value(), error))
         return false;
     if (property.value().isValid())
@@ -225,12 +229,15 @@ bool ObjectManager::setMultiContextProperty(QObject* obj, const MultiContextProp
         return false;
     }
     const QByteArray name = property.propertyName().toUtf8();
-    if (propertyType(obj, name) == SharedProperties) {
+    const QVariant current = obj->property(name.constData());
+    if (current.userType() == qMetaTypeId<SharedProperty>()) {
         setError(error, tr("Property \"%1\" already exists as a shared property.")
                             .arg(property.propertyName()));
         return false;
     }
-    const MultiContextProperty old = getMultiContextProperty(obj, property.propertyName());
+    const MultiContextProperty old = current.userType() == qMetaTypeId<MultiContextProperty>()
+                                         ? current.value<MultiContextProperty>()
+                                         : MultiContextProperty();
     const QVariant new_value = QVariant::fromValue(property);
     if (!Observer::isSubjectPropertyChangeAllowed(obj, property.propertyName(), new_value, error))
         return false;

@@ -502,17 +502,18 @@ bool Observer::setMultiContextPropertyValue(QObject* obj, const QString& name, c
 
 void Observer::connectModificationSignal(QObject* obj, bool connect_it)
 {
+    // Every subject attached or detached comes here: the connection is made
+    // by index, which spares the signature texts that a connection by
+    // QMetaMethod builds to compare the arguments (known to match).
     static const QByteArray signature = QMetaObject::normalizedSignature("modificationStateChanged(bool)");
+    static const int slot_index = staticMetaObject.indexOfMethod("handleSubjectModified(bool)");
     const int signal_index = obj->metaObject()->indexOfSignal(signature.constData());
-    if (signal_index < 0 || !obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"))
+    if (signal_index < 0 || slot_index < 0 || !obj->qt_metacast("com.Corvexa.Core.IModificationNotifier/1.0"))
         return;
-    const QMetaMethod signal = obj->metaObject()->method(signal_index);
-    const QMetaMethod slot = staticMetaObject.method(
-        staticMetaObject.indexOfMethod("handleSubjectModified(bool)"));
     if (connect_it)
-        connect(obj, signal, this, slot);
+        QMetaObject::connect(obj, signal_index, this, slot_index);
     else
-        disconnect(obj, signal, this, slot);
+        QMetaObject::disconnect(obj, signal_index, this, slot_index);
 }
 
 void Observer::handleSubjectModified(bool modified)

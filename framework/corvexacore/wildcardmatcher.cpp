@@ -77,56 +77,45 @@ QRegularExpression WildcardMatcher::toRegularExpression(const QString& pattern, 
     return QRegularExpression(QRegularExpression::anchoredPattern(rx), options);
 }
 
-namespace {
-
-// A list of patterns compiled into one expression that matches where any of
-// them does; the patterns one by one where that expression cannot be
-// compiled (a pattern whose own expression is invalid never matches).
-struct CompiledPatterns
-{
-    QRegularExpression combined;
-    bool useCombined = false;
-    QList<QRegularExpression> each;
-};
-
-CompiledPatterns compilePatterns(const QString& patterns, WildcardMatcher::SeparatorMode mode,
-                                 Qt::CaseSensitivity cs)
-{
-    CompiledPatterns compiled;
-    QStringList alternatives;
-    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QRegularExpression one = WildcardMatcher::toRegularExpression(pattern, mode, cs);
-        compiled.each.append(one);
-        if (one.isValid())
-            alternatives.append(one.pattern());
-    }
-    if (!compiled.each.isEmpty() && !alternatives.isEmpty()) {
-        compiled.combined = QRegularExpression(alternatives.join(QLatin1Char('|')), compiled.each.first().patternOptions());
-        compiled.useCombined = compiled.combined.isValid();
-        if (compiled.useCombined)
-            compiled.combined.optimize();
-    }
-    return compiled;
-}
-
-} // namespace
-
 bool WildcardMatcher::matchesAny(const QString& text, const QString& patterns, SeparatorMode mode,
                                  Qt::CaseSensitivity cs)
 {
     // Callers test many names against the same list of patterns (a
     // structure's ignore list): each list is compiled once per thread, into
     // one expression, not once per name.
-    thread_local QHash<QString, CompiledPatterns> compiled;
+    thread_local QHash<QString, WildcardPatternList> compiled;
     if (compiled.size() > 64)
         compiled.clear();
     const QString key = QString::number(int(mode)) + QString::number(int(cs)) + QLatin1Char(' ') + patterns;
     auto it = compiled.find(key);
     if (it == compiled.end())
-        it = compiled.insert(key, compilePatterns(patterns, mode, cs));
-    if (it->useCombined)
-        return it->combined.match(text).hasMatch();
-    for (const QRegularExpression& one : std::as_const(it->each)) {
+        it = compiled.insert(key, WildcardPatternList(patterns, mode, cs));
+    return it->matches(text);
+}
+
+WildcardPatternList::WildcardPatternList(const QString& patterns, WildcardMatcher::SeparatorMode mode,
+                                         Qt::CaseSensitivity cs)
+{
+    QStringList alternatives;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QRegularExpression one = WildcardMatcher::toRegularExpression(pattern, mode, cs);
+        m_each.append(one);
+        if (one.isValid())
+            alternatives.append(one.pattern());
+    }
+    if (!m_each.isEmpty() && !alternatives.isEmpty()) {
+        m_combined = QRegularExpression(alternatives.join(QLatin1Char('|')), m_each.first().patternOptions());
+        m_useCombined = m_combined.isValid();
+        if (m_useCombined)
+            m_combined.optimize();
+    }
+}
+
+bool WildcardPatternList::matches(const QString& text) const
+{
+    if (m_useCombined)
+        return m_combined.match(text).hasMatch();
+    for (const QRegularExpression& one : m_each) {
         if (one.isValid() && one.match(text).hasMatch())
             return true;
     }

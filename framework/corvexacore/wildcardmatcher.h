@@ -2,6 +2,7 @@
 
 #include "corvexa_global.h"
 
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 
@@ -29,7 +30,8 @@ public:
     static QRegularExpression toRegularExpression(const QString& pattern,
                                                   SeparatorMode mode = CrossSeparators,
                                                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    // True when text matches one of the blank-separated patterns.
+    // True when text matches one of the blank-separated patterns (compiled
+    // once per list and thread; WildcardPatternList keeps one compiled list).
     static bool matchesAny(const QString& text, const QString& blankSeparatedPatterns,
                            SeparatorMode mode = CrossSeparators,
                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
@@ -37,6 +39,27 @@ public:
 private:
     QString m_pattern;
     QRegularExpression m_regex;
+};
+
+// Blank-separated wildcard patterns compiled once, for callers that test
+// many texts against one list: matches where any of the patterns does (a
+// pattern whose expression is invalid never matches).
+class CORVEXA_EXPORT WildcardPatternList
+{
+public:
+    WildcardPatternList() = default;
+    explicit WildcardPatternList(const QString& blankSeparatedPatterns,
+                                 WildcardMatcher::SeparatorMode mode = WildcardMatcher::CrossSeparators,
+                                 Qt::CaseSensitivity cs = Qt::CaseSensitive);
+
+    bool matches(const QString& text) const;
+
+private:
+    // One expression for all patterns, or the patterns one by one where
+    // that expression cannot be compiled.
+    QRegularExpression m_combined;
+    bool m_useCombined = false;
+    QList<QRegularExpression> m_each;
 };
 
 } // namespace Core

@@ -1,9 +1,17 @@
-// Prints how long adding 1,000, 5,000 and 10,000 files in one batch to a
-// design bound to a structure takes, beside the time the stat program takes
-// to look at the same files in the same run (medians of runs alternating
-// between the two), and the process's peak memory after each size. The time
-// per file should stay about the same as the batch grows.
-// Argument: the number of runs of each figure (default 5).
+// Prints how long adding files in one batch to a design bound to a structure
+// takes, beside the time the stat program takes to look at the same files in
+// the same run, and the process's peak memory after each size. The time per
+// file should stay about the same as the batch grows.
+//
+// Each size runs one untimed batch and stat first, then alternates timed runs
+// of the two; it prints the median of each and the median of the per-run
+// ratios, which follows the load of the machine less than either figure does,
+// for the elapsed time and for the processor time (user and system) of the
+// batch's process and of the stat child, which a busy machine hardly moves.
+// The page cache is warm (the files were just written and looked at) unless
+// "--cold" is given: then, when the process may, the kernel's cached folder
+// entries and inodes are dropped before every timed batch and every stat.
+// Arguments: [--cold] [runs (default 11)] [sizes... (default 1000 5000 10000)]
 #include <testsupport/processmemory.h>
 
 #include <designs/design.h>
@@ -27,6 +35,10 @@
 #include <QTextStream>
 
 #include <algorithm>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 using namespace TervalonCore;
 
@@ -80,17 +92,66 @@ qint64 median(QList<qint64> values)
     return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
 
+// Drops the kernel's cached folder entries and inodes (not file contents), so
+// that the next look at the files goes to the disk. False where not allowed.
+bool dropInodeCaches()
+{
+    ::sync();
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return drop.open(QIODevice::WriteOnly) && drop.write("2") == 1;
+}
+
+qint64 processCpuUs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+qint64 childrenCpuUs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+           + usage.ru_stime.tv_usec;
+}
+
+// An elapsed time and a processor time, in microseconds.
+struct Times
+{
+    qint64 wall = -1;
+    qint64 cpu = -1;
+};
+
 // The stat program run once over all the files, its output thrown away.
-qint64 statUs(const QString& stat, const QStringList& paths)
+Times statTimes(const QString& stat, const QStringList& paths)
 {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    const qint64 cpu = childrenCpuUs();
     QElapsedTimer timer;
     timer.start();
     process.start(stat, paths);
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1000;
+        return {};
+    return {timer.nsecsElapsed() / 1000, childrenCpuUs() - cpu};
+}
+
+// A median with the median and range of the ratios to its baseline.
+QString figure(const QList<qint64>& values, const QList<qint64>& baselines)
+{
+    QString text = QString::number(median(values) / 1000.0, 'f', 1) + QStringLiteral(" ms");
+    if (baselines.isEmpty())
+        return text;
+    QList<qint64> ratios; // thousandths
+    for (int i = 0; i < values.size() && i < baselines.size(); ++i)
+        ratios.append(values.at(i) * 1000 / std::max<qint64>(1, baselines.at(i)));
+    const auto [low, high] = std::minmax_element(ratios.cbegin(), ratios.cend());
+    return text + QStringLiteral(" = %1x stat %2 ms (ratios %3-%4)")
+                      .arg(median(ratios) / 1000.0, 0, 'f', 2)
+                      .arg(median(baselines) / 1000.0, 0, 'f', 1)
+                      .arg(*low / 1000.0, 0, 'f', 2)
+                      .arg(*high / 1000.0, 0, 'f', 2);
 }
 
 } // namespace
@@ -115,35 +176,60 @@ int main(int argc, char** argv)
     }
     registerStructure();
 
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    QStringList args = app.arguments().mid(1);
+    const bool cold = args.removeAll(QStringLiteral("--cold")) > 0;
+    const int runs = args.isEmpty() ? 11 : std::max(1, args.takeFirst().toInt());
+    QList<int> sizes;
+    for (const QString& arg : std::as_const(args)) {
+        if (arg.toInt() > 0)
+            sizes.append(arg.toInt());
+    }
+    if (sizes.isEmpty())
+        sizes = {1000, 5000, 10000};
+    if (cold && !dropInodeCaches()) {
+        QTextStream(stderr) << "--cold: the kernel's caches cannot be dropped by this process\n";
+        return 1;
+    }
     const QString stat = QStandardPaths::findExecutable(QStringLiteral("stat"));
     QTextStream out(stdout);
-    out << "medians of " << runs << " runs" << (stat.isEmpty() ? ", stat not found: no baseline" : "") << "\n";
-    for (int count : {1000, 5000, 10000}) {
+    out << "medians of " << runs << " runs after one untimed run, "
+        << (cold ? "cold inode cache" : "warm page cache")
+        << (stat.isEmpty() ? ", stat not found: no baseline" : "") << "\n";
+    for (int count : std::as_const(sizes)) {
         QTemporaryDir files;
         const QStringList paths = writeFiles(files.path(), count);
-        QList<qint64> add_us;
-        QList<qint64> stat_us;
-        for (int run = 0; run < runs; ++run) {
-            Design design(QStringLiteral("bench"), QStringLiteral("bench.structure"));
-            QElapsedTimer timer;
-            timer.start();
-            const int added = int(design.addDesignFiles(paths).count());
-            add_us.append(timer.nsecsElapsed() / 1000);
-            if (added != count) {
-                QTextStream(stderr) << "added " << added << " of " << count << " files\n";
-                return 1;
+        QList<qint64> add_wall, add_cpu, stat_wall, stat_cpu;
+        for (int run = -1; run < runs; ++run) {
+            Times add;
+            {
+                Design design(QStringLiteral("bench"), QStringLiteral("bench.structure"));
+                if (cold)
+                    dropInodeCaches();
+                const qint64 cpu = processCpuUs();
+                QElapsedTimer timer;
+                timer.start();
+                const int added = int(design.addDesignFiles(paths).count());
+                add = {timer.nsecsElapsed() / 1000, processCpuUs() - cpu};
+                if (added != count) {
+                    QTextStream(stderr) << "added " << added << " of " << count << " files\n";
+                    return 1;
+                }
             }
-            if (!stat.isEmpty())
-                stat_us.append(statUs(stat, paths));
+            if (cold)
+                dropInodeCaches();
+            const Times baseline = stat.isEmpty() ? Times() : statTimes(stat, paths);
+            if (run < 0)
+                continue;
+            add_wall.append(add.wall);
+            add_cpu.append(add.cpu);
+            if (baseline.wall > 0) {
+                stat_wall.append(baseline.wall);
+                stat_cpu.append(baseline.cpu);
+            }
         }
-        const qint64 add = median(add_us);
-        const qint64 baseline = median(stat_us);
-        out << count << " files: added in " << QString::number(add / 1000.0, 'f', 1) << " ms ("
-            << QString::number(double(add) / count, 'f', 1) << " us per file";
-        if (baseline > 0)
-            out << ", " << QString::number(double(add) / baseline, 'f', 2) << "x stat "
-                << QString::number(baseline / 1000.0, 'f', 1) << " ms";
+        out << count << " files: elapsed " << figure(add_wall, stat_wall) << ", processor "
+            << figure(add_cpu, stat_cpu) << " ("
+            << QString::number(double(median(add_wall)) / count, 'f', 1) << " us per file elapsed";
         out << "), peak memory " << TestSupport::peakMemoryKb() / 1024 << " MB\n";
         out.flush();
     }
