@@ -22,7 +22,9 @@ DesignStructure* newStructure(const QString& id, const QList<StructureNode>& nod
     structure->setIdentifier(id);
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
     for (const StructureNode& node : nodes) {
-        TervalonCore::DesignNode* added = structure->addDesignNode(node.name);
+        TervalonCore::DesignNode* parent =
+            node.parent.isEmpty() ? nullptr : structure->designNodeWithName(node.parent);
+        TervalonCore::DesignNode* added = structure->addDesignNode(node.name, parent);
         if (!node.workingFolder.isEmpty())
             added->setWorkingFolderSpecification(node.workingFolder);
     }

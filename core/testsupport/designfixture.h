@@ -15,12 +15,14 @@ class DesignStructure;
 
 namespace TestSupport {
 
-// A top-level node of a scratch structure and, when set, the working folder
-// specification its files are placed by.
+// A node of a scratch structure, when set the working folder specification its
+// files are placed by, and the node it hangs under (one listed before it; at the
+// top level when empty).
 struct StructureNode
 {
     QString name;
     QString workingFolder = QString();
+    QString parent = QString();
 };
 
 // A file association of a scratch structure: files of the type go to the node

@@ -15,6 +15,7 @@
 #include <corvexacore/instancefactoryinfo.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QPluginLoader>
@@ -93,22 +94,11 @@ inline void initialize(const QString& session_path)
     QVERIFY2(plugin, qPrintable(loader.errorString()));
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(plugin));
 
-    auto* structure = new TervalonCore::DesignStructure(QLatin1String(structureId()));
-    structure->setIdentifier(QLatin1String(structureId()));
-    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
-    TervalonCore::DesignNode* hdl = structure->addDesignNode(QStringLiteral("HDL"));
-    structure->addDesignNode(QStringLiteral("Packages"), hdl);
-    structure->addDesignNode(QStringLiteral("Documents"));
-    structure->addDesignNode(QStringLiteral("Empty"));
-    structure->addDesignNode(QStringLiteral("Other"));
-    structure->addFileAssociation(QStringLiteral("text/x-vhdl"), QStringLiteral("HDL::Sources"),
-                                  QStringLiteral("HDL"));
-    structure->addFileAssociation(QStringLiteral("text/x-csrc"), QStringLiteral("HDL::Packages"),
-                                  QStringLiteral("Packages"));
-    structure->addFileAssociation(QStringLiteral("text/plain"), QStringLiteral("Documents"),
-                                  QStringLiteral("Documents"));
-    QVERIFY(TervalonCore::DesignStructureManager::instance()->registerDesignStructure(
-        structure, QLatin1String(structureId())));
+    QVERIFY(TestSupport::registerStructure(
+        QLatin1String(structureId()), {{"HDL"}, {"Packages", QString(), "HDL"}, {"Documents"}, {"Empty"}, {"Other"}},
+        {{"text/x-vhdl", "HDL::Sources", "HDL"},
+         {"text/x-csrc", "HDL::Packages", "Packages"},
+         {"text/plain", "Documents", "Documents"}}));
     for (const TclScripting::CommandEntry& command : TclScripting::applicationCommands())
         TclScripting::commandsManager::getInstance()->registerFunction(command.name, command.procedure,
                                                                        command.description);
