@@ -17,6 +17,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -35,19 +36,14 @@ inline void registerStructure(const QString& id, bool duplicates)
 {
     if (DesignStructureManager::instance()->designStructureWithID(id))
         return;
-    auto* s = new DesignStructure(id);
-    s->setIdentifier(id);
-    s->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    DesignStructure* s = TestSupport::newStructure(
+        id,
+        {{"HDL", "hdl"}, {"Docs", "docs"}, {"Escape", "../escape"}, {"Other", "other"}, {"Generated", "ignored_gen"}},
+        {{"text/x-additems-vhdl", "VHDL", "HDL"},
+         {"text/x-additems-notes", "Notes", "Docs"},
+         {"text/x-additems-escape", "Escape", "Escape"}});
     s->setIgnoreList(QStringLiteral("*.bak ignored_*"));
     s->setAllowDuplicatedFiles(duplicates);
-    s->addDesignNode(QStringLiteral("HDL"))->setWorkingFolderSpecification(QStringLiteral("hdl"));
-    s->addDesignNode(QStringLiteral("Docs"))->setWorkingFolderSpecification(QStringLiteral("docs"));
-    s->addDesignNode(QStringLiteral("Escape"))->setWorkingFolderSpecification(QStringLiteral("../escape"));
-    s->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
-    s->addDesignNode(QStringLiteral("Generated"))->setWorkingFolderSpecification(QStringLiteral("ignored_gen"));
-    s->addFileAssociation(QStringLiteral("text/x-additems-vhdl"), QStringLiteral("VHDL"), QStringLiteral("HDL"));
-    s->addFileAssociation(QStringLiteral("text/x-additems-notes"), QStringLiteral("Notes"), QStringLiteral("Docs"));
-    s->addFileAssociation(QStringLiteral("text/x-additems-escape"), QStringLiteral("Escape"), QStringLiteral("Escape"));
     DesignStructureManager::instance()->registerDesignStructure(s, id);
 }
 

@@ -21,6 +21,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
@@ -141,17 +142,11 @@ inline void setUpEnvironment(const QString& session)
     viewExtension();
     if (DesignStructureManager::instance()->designStructureWithID(QStringLiteral("views.main")))
         return;
-    auto* s = new DesignStructure(QStringLiteral("views.main"));
-    s->setIdentifier(QStringLiteral("views.main"));
-    s->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    DesignStructure* s = TestSupport::newStructure(
+        QStringLiteral("views.main"), {{"HDL", "hdl/%{FILE_CATEGORY}"}, {"Docs", "docs"}, {"Other", "other"}},
+        {{"text/x-views-vhdl", "Sources::VHDL", "HDL"}, {"text/x-views-notes", "Notes", "Docs"}});
     s->setSupportsTopLevelSourceFile(true);
-    s->addDesignNode(QStringLiteral("HDL"))->setWorkingFolderSpecification(QStringLiteral("hdl/%{FILE_CATEGORY}"));
-    s->addDesignNode(QStringLiteral("Docs"))->setWorkingFolderSpecification(QStringLiteral("docs"));
-    s->addDesignNode(QStringLiteral("Other"))->setWorkingFolderSpecification(QStringLiteral("other"));
-    FileAssociation* vhdl =
-        s->addFileAssociation(QStringLiteral("text/x-views-vhdl"), QStringLiteral("Sources::VHDL"), QStringLiteral("HDL"));
-    vhdl->setSupportedTopLevelFile(true);
-    s->addFileAssociation(QStringLiteral("text/x-views-notes"), QStringLiteral("Notes"), QStringLiteral("Docs"));
+    s->hasAssociationForMimeType(QStringLiteral("text/x-views-vhdl"))->setSupportedTopLevelFile(true);
     DesignStructureManager::instance()->registerDesignStructure(s, QStringLiteral("views.main"));
 }
 

@@ -18,6 +18,7 @@
 #include <corvexacore/corvexaprocess.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -74,19 +75,13 @@ public:
     // "Outputs" and are not. Design folders go below "design".
     static void registerStructure(const QString& id)
     {
-        auto* s = new TervalonCore::DesignStructure(id);
-        s->setIdentifier(id);
-        s->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+        TervalonCore::DesignStructure* s = TestSupport::newStructure(
+            id, {{"Sources"}, {"Outputs"}, {"Other"}},
+            {{"text/x-docs-vhdl", "VHDL", "Sources"}, {"application/x-docs-bit", "Bits", "Outputs"}});
         s->setDesignFolderWorkingFolderPath(QStringLiteral("design"));
-        s->addDesignNode(QStringLiteral("Sources"));
-        s->addDesignNode(QStringLiteral("Outputs"));
-        s->addDesignNode(QStringLiteral("Other"));
-        s->addFileAssociation(QStringLiteral("text/x-docs-vhdl"), QStringLiteral("VHDL"), QStringLiteral("Sources"))
-            ->setPartOfDocs(true);
-        s->addFileAssociation(QStringLiteral("application/x-docs-bit"), QStringLiteral("Bits"),
-                              QStringLiteral("Outputs"))
-            ->setPartOfDocs(false);
-        QVERIFY(TervalonCore::DesignStructureManager::instance()->registerDesignStructure(s, id));
+        s->hasAssociationForMimeType(QStringLiteral("text/x-docs-vhdl"))->setPartOfDocs(true);
+        s->hasAssociationForMimeType(QStringLiteral("application/x-docs-bit"))->setPartOfDocs(false);
+        QVERIFY(TestSupport::registerStructure(s));
     }
 
     QString configFolder() const { return m_session.filePath(QStringLiteral("config")); }
