@@ -306,9 +306,11 @@ int commandLoop()
 
 int main(int argc, char* argv[])
 {
-    // The shell never shows a window, with or without a display.
+    // The shell never shows a window, with or without a display: the minimal
+    // platform draws nothing and reads no font configuration, which would be
+    // a good part of the shell's start (its console is a text widget).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "minimal");
     launch_folder = QDir::currentPath();
     CoreGui::CorvexaApplication app(argc, argv);
     // Tcl's events are served by the Qt event loop from the first interpreter on.

@@ -5,6 +5,8 @@
 #include "ostrel_filetypeextensions.h"
 #include "ostrel_propertyprovider.h"
 
+#include <manager/designmanager.h>
+
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -96,8 +98,12 @@ bool OstrelAddin_Core::initialize(QString* errorString)
     Q_UNUSED(errorString)
     initOstrelResources();
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
-    d->archiveExtension = new Ostrel_ArchiveConfigExtension;
-    pool->registerObject(d->archiveExtension, Core::CorvexaCategory(QString()));
+    // The archive type is a page of the archive dialog, which a command-line
+    // run never shows: the shell builds no form for it.
+    if (TervalonCore::DesignManager::instance()->executionStyle() != TervalonCore::DesignManager::CommandLineExecution) {
+        d->archiveExtension = new Ostrel_ArchiveConfigExtension;
+        pool->registerObject(d->archiveExtension, Core::CorvexaCategory(QString()));
+    }
     d->fileTypeExtensions = new Ostrel_FileTypeExtensions;
     pool->registerObject(d->fileTypeExtensions, Core::CorvexaCategory(QString()));
     d->propertyProvider = new Ostrel_PropertyProvider;

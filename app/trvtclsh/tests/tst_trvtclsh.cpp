@@ -54,6 +54,7 @@ private slots:
     void scriptGivenWithS();
     void missingRelativeScript();
     void verboseLeavesOutTheBanner();
+    void ownPlatformRunsAFirstDesign();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -172,6 +173,47 @@ void tst_Trvtclsh::verboseLeavesOutTheBanner()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(!run.output.contains(QLatin1String("Welcome to the")));
     QVERIFY(run.output.contains(QLatin1String("\nInitialization completed in ")));
+}
+
+// Left to itself the shell picks its own windowless platform (tests run it
+// on the offscreen one): a first design is created, filled, saved and opened
+// again there as well, without a word on standard error beyond the
+// environment's own.
+void tst_Trvtclsh::ownPlatformRunsAFirstDesign()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    process.setProgram(shellPath());
+    process.setArguments({QStringLiteral("-session_path"), m_session.path()});
+    process.start();
+    QVERIFY(process.waitForStarted(10000));
+    process.write("designs new Alpha\n"
+                  "design set description {My first FPGA design}\n"
+                  "set src [file join [design get wfp] src]\n"
+                  "file mkdir $src\n"
+                  "close [open [file join $src top.vhd] a]\n"
+                  "files add [file join $src top.vhd]\n"
+                  "design save\n"
+                  "set file [file join [design get wfp] Alpha.tvd.xml]\n"
+                  "design close\n"
+                  "designs add $file\n"
+                  "design get description\n"
+                  "files list\n"
+                  "design close\n"
+                  "q\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(output.contains(QLatin1String("Successfully saved design to file")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("tervalon>My first FPGA design\n")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("/src/top.vhd\n")), qPrintable(output));
+    const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : errors)
+        QVERIFY2(line.startsWith(QLatin1String("QStandardPaths: ")), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(tst_Trvtclsh)
