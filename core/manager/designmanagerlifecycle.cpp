@@ -65,7 +65,8 @@ QWidget* DesignManager::managementWidget() const
 
 void DesignManager::setUpGraphicalParts()
 {
-    if (!graphicalApplication())
+    // The command-line shell shows no management window.
+    if (!graphicalApplication() || commandLineExecutionActive())
         return;
     m_sideWidgetsWindow = new QMainWindow;
     m_sideWidgetsDock = new QDockWidget(tr("Design Side Widgets"));
