@@ -18,6 +18,7 @@
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -102,38 +103,5 @@ inline QByteArray contentOf(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Collects what reaches the framework logger while it lives.
-class Logged
-{
-public:
-    Logged()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString& engine, Logging::Logger::MessageType type,
-                                               const QString& message, bool) {
-                                            messages.append(message);
-                                            engines.append(engine);
-                                            types.append(type);
-                                        });
-    }
-    ~Logged() { QObject::disconnect(m_connection); }
-    bool contains(const QString& part) const { return !messages.filter(part).isEmpty(); }
-    QStringList forEngine(const QString& engine) const
-    {
-        QStringList lines;
-        for (int i = 0; i < messages.size(); ++i) {
-            if (engines.at(i) == engine)
-                lines.append(messages.at(i));
-        }
-        return lines;
-    }
-    QStringList messages;
-    QStringList engines;
-    QList<Logging::Logger::MessageType> types;
-
-private:
-    QMetaObject::Connection m_connection;
-};
 
 } // namespace AddItemsTests

@@ -168,7 +168,7 @@ void tst_DesignAddItemsAdd::files()
     if (!conflict.isEmpty())
         AddItems::setPropertyText(item, AddItems::ConflictHandlingProperty, conflict);
 
-    Logged logged;
+    TestSupport::LogRecorder logged;
     QCOMPARE(m_widget->addItem(item), result);
     for (const char* name : {AddItems::AddItemPathProperty, AddItems::AppendVersionNumberProperty,
                              AddItems::ConflictHandlingProperty, AddItems::DestinationPathProperty})
@@ -179,7 +179,7 @@ void tst_DesignAddItemsAdd::files()
     // The user's original never changes its name.
     QVERIFY(!QFileInfo::exists(m_design->path("src/top_v1_002.vhd")));
     if (!inDesign.isEmpty())
-        QVERIFY2(m_design->design->hasFileAtPath(m_design->path(inDesign)), qPrintable(logged.messages.join('\n')));
+        QVERIFY2(m_design->design->hasFileAtPath(m_design->path(inDesign)), qPrintable(logged.messages().join('\n')));
     if (!targetContent.isEmpty()) {
         const QString target = inDesign.startsWith("wf/") ? m_design->path(inDesign) : m_design->wf("hdl/top.vhd");
         QCOMPARE(contentOf(target), targetContent);
@@ -202,7 +202,7 @@ void tst_DesignAddItemsAdd::overwriteKeepsBothUntilCopied()
     AddItems::setPropertyText(item, AddItems::ConflictHandlingProperty, QStringLiteral("Overwrite"));
     // The source goes away before it is copied.
     QVERIFY(QFile::remove(source));
-    Logged logged;
+    TestSupport::LogRecorder logged;
     QVERIFY(!m_widget->addItem(item));
     QVERIFY(logged.contains("Failed to copy file from"));
     QCOMPARE(contentOf(m_design->wf("hdl/top.vhd")), QByteArray("old"));
@@ -236,7 +236,7 @@ void tst_DesignAddItemsAdd::destinationOutsideRefused()
     AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
     // A stored destination outside the working folder is never used.
     AddItems::setPropertyText(item, AddItems::DestinationPathProperty, m_design->path("escape/a.esc"));
-    Logged logged;
+    TestSupport::LogRecorder logged;
     QVERIFY(!m_widget->addItem(item));
     QVERIFY(logged.contains("Cannot place file"));
     QVERIFY(QFileInfo::exists(source));
@@ -302,8 +302,8 @@ void tst_DesignAddItemsAdd::folders()
         held = m_design->design->addDesignFolder(destination);
         QVERIFY(held);
     }
-    Logged logged;
-    QVERIFY2(m_widget->addItem(item), qPrintable(logged.messages.join('\n')));
+    TestSupport::LogRecorder logged;
+    QVERIFY2(m_widget->addItem(item), qPrintable(logged.messages().join('\n')));
     QCOMPARE(QFileInfo::exists(source + "/pkg.vhd"), sourceStays);
     QCOMPARE(QFileInfo::exists(destination + "/sub/deep.vhd"), copied);
     if (copied) {
@@ -328,7 +328,7 @@ void tst_DesignAddItemsAdd::folderMoveKeepsSourceWhenRefused()
     // A folder inside the destination makes the design refuse the moved one.
     QDir().mkpath(destination + "/inner");
     QVERIFY(m_design->design->addDesignFolder(destination + "/inner"));
-    Logged logged;
+    TestSupport::LogRecorder logged;
     QVERIFY(!m_widget->addItem(item));
     QVERIFY(logged.contains("Failed to add design folder to active design: "));
     QCOMPARE(contentOf(source + "/pkg.vhd"), QByteArray("pkg"));
@@ -341,7 +341,7 @@ void tst_DesignAddItemsAdd::folderInsideItselfRefused()
     open(Mode::AddFilesAndFolders);
     QObject* item = candidate(m_design->root, true);
     AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
-    Logged logged;
+    TestSupport::LogRecorder logged;
     QVERIFY(!m_widget->addItem(item));
     QVERIFY(logged.contains("which lies inside it"));
     QVERIFY(QFileInfo::exists(m_design->path("src/unrelated.txt")));
@@ -355,7 +355,7 @@ void tst_DesignAddItemsAdd::readOnlyDesignReceivesNothing()
     m_design->design->setBusy(true, QStringLiteral("building"), false);
     QObject* item = candidate(source);
     AddItems::setPropertyText(item, AddItems::AddItemPathProperty, QStringLiteral("Move Then Add"));
-    Logged logged;
+    TestSupport::LogRecorder logged;
     QVERIFY(!m_widget->addItem(item));
     QVERIFY(logged.contains("is busy (building)"));
     QVERIFY(QFileInfo::exists(source));

@@ -139,7 +139,7 @@ void tst_DesignAddItemsWidget::validation()
     QVERIFY(m_design->design->addDesignFolder(m_design->path("src/linked")));
 
     open(m_design->path("src"), Mode::AddFilesAndFoldersInPath);
-    Logged logged;
+    TestSupport::LogRecorder logged;
     child<QCheckBox>("chkRespectIgnoreList")->setChecked(respect);
     if (respect) {
         child<QCheckBox>("chkRespectIgnoreList")->setChecked(false);
@@ -187,7 +187,7 @@ void tst_DesignAddItemsWidget::workingFolderSubFolder()
     open(m_design->wf(), Mode::AddFilesAndFoldersInPath);
     QCOMPARE(listed(false), QStringList{"mine"});
     QCOMPARE(m_widget->ignoredFolderCount(), 1);
-    Logged logged;
+    TestSupport::LogRecorder logged;
     m_widget->validate();
     const QStringList lines = logged.forEngine(m_widget->logEngineName());
     const QString gen = ">> Ignoring folder \"" + m_design->wf("ignored_gen") + "\". ";
@@ -236,7 +236,7 @@ void tst_DesignAddItemsWidget::appendedItemsAndTabs()
 {
     const QString file = m_design->write(QStringLiteral("src/a.vhd"));
     const QString folder = QFileInfo(m_design->write(QStringLiteral("lib/f.vhd"))).path();
-    Logged logged;
+    TestSupport::LogRecorder logged;
     m_widget = new DesignAddItemsWidget(m_design->design.get(),
                                         QList<QUrl>{QUrl(QStringLiteral("http://example.com/x.vhd")),
                                                     QUrl::fromLocalFile(m_design->path("gone.vhd")),

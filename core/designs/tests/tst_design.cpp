@@ -10,6 +10,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QSettings>
@@ -22,27 +23,6 @@ using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
-
-// Collects what reaches the framework logger while it lives.
-class LoggedMessages
-{
-public:
-    LoggedMessages()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType type,
-                                               const QString& message, bool) {
-                                            m_messages.append(QString::number(type) + QStringLiteral(": ") + message);
-                                        });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    QStringList messages() const { return m_messages; }
-    int count(const QString& part) const { return int(m_messages.filter(part).size()); }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 std::unique_ptr<Design> designFromFactory()
 {
@@ -320,14 +300,14 @@ void tst_Design::bindingToUnknownStructureKeepsId()
     Design unbound(QStringLiteral("Beta"), QStringLiteral("test.missing"));
     QVERIFY(unbound.designStructureID().isEmpty());
     {
-        LoggedMessages log;
+        TestSupport::LogRecorder log;
         QVERIFY(!unbound.designStructure());
         QVERIFY(unbound.designStructureName().isEmpty());
         QCOMPARE(log.count(QStringLiteral("Cannot access design structure for design \"Beta\"")), 2);
     }
 
     Design design(QStringLiteral("Alpha"), QStringLiteral("test.base"));
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     QVERIFY(!design.setDesignStructureID(QStringLiteral("test.missing")));
     QCOMPARE(design.designStructureID(), QStringLiteral("test.base"));
     QCOMPARE(log.count(QStringLiteral("Failed to set design structure on design \"Alpha\" to design structure with "
@@ -350,7 +330,7 @@ void tst_Design::structureAndExtensionChangesReachDesign()
     disabled->setExtensionEnabled(false);
     Design design(QStringLiteral("Alpha"), QStringLiteral("test.base"));
 
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     enabled->setVersionNumber(enabled->versionNumber() + 1);
     disabled->setVersionNumber(disabled->versionNumber() + 1);
     disabled->setExtensionEnabled(true);
@@ -377,7 +357,7 @@ void tst_Design::structureChangeCausedByTheDesignDoesNotRecurse()
             return; // stops the test from overflowing the stack when the loop is back
         extension->setVersionNumber(extension->versionNumber() + 1);
     });
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     extension->setVersionNumber(extension->versionNumber() + 1);
     QVERIFY(reactions <= 2);
     QCOMPARE(log.count(QStringLiteral("Design structure extension \"test.ext.a\" changed")), 1);
@@ -509,7 +489,7 @@ void tst_Design::destructionRemovesOnlyAMarkedWorkingFolder()
         design.setWorkingFolderPath(QDir::homePath(), false, IDesign::UseFolderAsIs, false);
         QVERIFY(design.workingFolderRemovalRefusal().contains(QStringLiteral("home folder")));
     }
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     {
         Design design(QStringLiteral("Gone"));
         design.setWorkingFolderPath(m_session.filePath(QStringLiteral("gone")), false, IDesign::UseFolderAsIs, false);

@@ -15,6 +15,7 @@
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QSettings>
@@ -28,24 +29,6 @@ using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
-
-// Collects what reaches the framework logger while it lives.
-class LoggedMessages
-{
-public:
-    LoggedMessages()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType, const QString& message,
-                                               bool) { m_messages.append(message); });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    int count(const QString& part) const { return int(m_messages.filter(part).size()); }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 QStringList namesOf(const QList<DesignFile*>& files)
 {
@@ -625,7 +608,7 @@ void tst_DesignItems::batchWithoutStructureOrFlat()
     for (const QPointer<DesignFile>& f : added)
         QCOMPARE(f->parent(), flat->filesObserver());
     QCOMPARE(flat->nodeCount(), 0);
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     flat->rebuildDesignFileTree();
     QCOMPARE(log.count(QStringLiteral("Aborting design file tree update on design items. This design uses a flat "
                                       "file structure.")),

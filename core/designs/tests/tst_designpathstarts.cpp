@@ -14,6 +14,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QSettings>
@@ -25,24 +26,6 @@ using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
-
-// Collects what reaches the framework logger while it lives.
-class LoggedMessages
-{
-public:
-    LoggedMessages()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType, const QString& message,
-                                               bool) { m_messages.append(message); });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    int count(const QString& part) const { return int(m_messages.filter(part).size()); }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 // Manages everything below its root; a folder named "unversioned" is outside
 // version control as Subversion reports it.
@@ -156,7 +139,7 @@ void tst_DesignPathStarts::filePaths()
     QFETCH(QString, replace);
     QFETCH(QString, expected);
     QVERIFY(m_design->addDesignFile(m_files->writeFile(file, "x")));
-    LoggedMessages logged;
+    TestSupport::LogRecorder logged;
     m_design->updatePathStarts(m_files->filePath(search), m_files->filePath(replace), nullptr);
     QCOMPARE(m_design->designFiles().first()->actualFilePath(), path(expected));
     const bool changed = file != expected;
@@ -198,7 +181,7 @@ void tst_DesignPathStarts::equalPathsChangeNothing()
     const QString file = m_files->writeFile(QStringLiteral("old/a.vhd"), "x");
     QVERIFY(m_design->addDesignFile(file));
     Core::Task task(QStringLiteral("Paths"), true);
-    LoggedMessages logged;
+    TestSupport::LogRecorder logged;
     m_design->updatePathStarts(path(QStringLiteral("old")) + QDir::separator(), path(QStringLiteral("old")),
                                withTask ? &task : nullptr);
     QCOMPARE(m_design->designFiles().first()->actualFilePath(), file);

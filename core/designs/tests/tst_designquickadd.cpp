@@ -12,6 +12,7 @@
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -26,24 +27,6 @@ using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
-
-// Collects what reaches the framework logger while it lives.
-class LoggedMessages
-{
-public:
-    LoggedMessages()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType, const QString& message,
-                                               bool) { m_messages.append(message); });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    int count(const QString& part) const { return int(m_messages.filter(part).size()); }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 QByteArray readFile(const QString& path)
 {
@@ -177,7 +160,7 @@ void tst_DesignQuickAdd::filesGoWhereTheStructureSays()
 void tst_DesignQuickAdd::nodeFolderOutsideWorkingFolderIsRefused()
 {
     const QString source = m_files->writeFile(QStringLiteral("in/top.bit"), "bits");
-    LoggedMessages logged;
+    TestSupport::LogRecorder logged;
     m_design->quickAddCopy(QStringList{source});
     QVERIFY(m_design->designFiles().isEmpty());
     QVERIFY(!QFileInfo::exists(QDir(m_files->path()).absoluteFilePath(QStringLiteral("../outside/top.bit"))));
@@ -263,7 +246,7 @@ void tst_DesignQuickAdd::cancelLeavesNoOrphans()
 
 void tst_DesignQuickAdd::fromCurrentAddsAndSelects()
 {
-    LoggedMessages logged;
+    TestSupport::LogRecorder logged;
     m_design->quickAddFromCurrent(QStringList());
     QCOMPARE(logged.count(QStringLiteral("Empty url list received, nothing to add.")), 1);
     QVERIFY(m_design->selectedFiles().isEmpty());
@@ -292,7 +275,7 @@ void tst_DesignQuickAdd::removingAndClearingFiles()
     m_design->quickAddFromCurrent(QStringList{a, b});
     QCOMPARE(m_design->designFileCount(), 2);
 
-    LoggedMessages logged;
+    TestSupport::LogRecorder logged;
     QVERIFY(!m_design->removeDesignFile(path(QStringLiteral("ext/none.vhd"))));
     QCOMPARE(logged.count(QStringLiteral("it is not part of the design")), 1);
     QVERIFY(m_design->removeDesignFile(a));

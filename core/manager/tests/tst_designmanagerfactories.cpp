@@ -7,6 +7,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
@@ -21,26 +22,6 @@ using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
-
-// Messages logged while it lives, as "type: text".
-class LoggedMessages
-{
-public:
-    LoggedMessages()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType type,
-                                               const QString& message, bool) {
-                                            m_messages.append(QString::number(type) + QStringLiteral(": ") + message);
-                                        });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    QStringList messages() const { return m_messages; }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 class FakeDesign : public TestSupport::FakeDesign
 {
@@ -177,12 +158,12 @@ void tst_DesignManagerFactories::builtInTagsAndTypes()
 void tst_DesignManagerFactories::designTypeRegistration()
 {
     DesignManager* manager = DesignManager::instance();
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     const Core::InstanceFactoryInfo firmware(QStringLiteral("Design Factory"), QStringLiteral("Firmware Design"));
     QVERIFY(manager->registerDesignType(firmware));
     QVERIFY(!manager->registerDesignType(firmware));
     QVERIFY(!manager->registerDesignType(Core::InstanceFactoryInfo()));
-    QCOMPARE(log.messages(),
+    QCOMPARE(log.typedMessages(),
              (QStringList{QStringLiteral("2: Successfully registered new design type: Firmware Design"),
                           QStringLiteral("8: Failed to register design type, it already exists: Firmware Design")}));
     QVERIFY(manager->designTypeNames().contains(QStringLiteral("Firmware Design")));
@@ -265,14 +246,14 @@ void tst_DesignManagerFactories::dispatchChoosesFormatBySuffix()
 void tst_DesignManagerFactories::readingLogsTheOutcome()
 {
     DesignManager* manager = DesignManager::instance();
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     QCOMPARE(manager->parseDesignFromFile(QStringLiteral("/d/a.tvd.xml")), &m_designParser->design);
     m_designParser->readSucceeds = false;
     QVERIFY(!manager->parseDesignFromFile(QStringLiteral("/d/b.tvd.xml")));
     m_designParser->readSucceeds = true;
     QVERIFY(!manager->parseDesignFromFile(QString()));
     QVERIFY(!manager->parseDesignFromFile(QStringLiteral("/d/c.vhd")));
-    QCOMPARE(log.messages(),
+    QCOMPARE(log.typedMessages(),
              (QStringList{QStringLiteral("2: Successfully parsed design from input file: /d/a.tvd.xml"),
                           QStringLiteral("8: Failed to parse design from input file: /d/b.tvd.xml")}));
 }
@@ -280,13 +261,13 @@ void tst_DesignManagerFactories::readingLogsTheOutcome()
 void tst_DesignManagerFactories::writingWithoutParserFails()
 {
     DesignManager* manager = DesignManager::instance();
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     FakeDesign design;
     QVERIFY(manager->parseDesignToFile(&design, QStringLiteral("/d/out.tvd.xml")));
     QCOMPARE(m_designParser->lastCall, QStringLiteral("designs write /d/out.tvd.xml Design File ff 0"));
     QVERIFY(!manager->parseDesignToFile(&design, QStringLiteral("/d/out.vhd")));
     QVERIFY(!manager->parseDesignToFile(nullptr, QStringLiteral("/d/out.tvd.xml")));
-    QCOMPARE(log.messages(),
+    QCOMPARE(log.typedMessages(),
              QStringList{QStringLiteral("8: Design \"fifo\" could not be parsed to file \"/d/out.vhd\".")});
 }
 

@@ -15,6 +15,7 @@
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -69,26 +70,6 @@ FakeDesign* makeDesign(const QString& name, bool modified = false, bool busy = f
     design->busy = busy;
     return design;
 }
-
-// Messages logged while it lives, as "type: text".
-class LoggedMessages
-{
-public:
-    LoggedMessages()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType type,
-                                               const QString& message, bool) {
-                                            m_messages.append(QString::number(type) + QStringLiteral(": ") + message);
-                                        });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    QStringList messages() const { return m_messages; }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 // A parser that hands out the design its test prepared, or none.
 class StandInParser : public QObject, public IDesignParser
@@ -249,12 +230,12 @@ void tst_OpenDesigns::addListAndRefuseDuplicates()
     }
     {
         TestSupport::ScriptedAnswers answers;
-        LoggedMessages log;
+        TestSupport::LogRecorder log;
         QVERIFY(!manager->addDesign(&second_fifo, true));
         QVERIFY(answers.askedTitles().isEmpty());
-        QVERIFY(log.messages().contains(QStringLiteral("8: A design with the exact same ID (ostrel.dsp.fifo.1.000) of "
-                                                       "the design you are trying to add is currently open. Please "
-                                                       "close it first and try again.")));
+        QVERIFY(log.typedMessages().contains(
+            QStringLiteral("8: A design with the exact same ID (ostrel.dsp.fifo.1.000) of the design you are trying "
+                           "to add is currently open. Please close it first and try again.")));
     }
     QCOMPARE(manager->openDesigns().size(), 2);
     QCOMPARE(count.count(), 2);
@@ -346,12 +327,12 @@ void tst_OpenDesigns::closeOneDesign()
     QPointer<QObject> guard(fifo);
     open(fifo);
     QVERIFY(!manager->closeOpenDesign(QStringLiteral("ostrel.dsp.none.1.000")));
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     QVERIFY(manager->closeOpenDesign(QStringLiteral("ostrel.dsp.fifo.1.000"), true));
     QVERIFY(fifo->markedForDeletion);
     QVERIFY(manager->openDesigns().isEmpty());
     // Not closed silently: the unsaved changes are named in the log.
-    QVERIFY(log.messages().contains(QStringLiteral("4: Closing design \"fifo\" with unsaved changes.")));
+    QVERIFY(log.typedMessages().contains(QStringLiteral("4: Closing design \"fifo\" with unsaved changes.")));
     processDeletions();
     QVERIFY(!guard);
 }
@@ -522,12 +503,13 @@ void tst_OpenDesigns::addFromFile()
         parsed = makeDesign(QStringLiteral("fifo"));
         return parsed.data();
     };
-    LoggedMessages log;
+    TestSupport::LogRecorder log;
     QVERIFY(!manager->addDesignFromFile(QStringLiteral("/d/copy.tvd.xml"), QString(), TervalonCore::AllDesignItems,
                                         IDesignParser::SilentParsing));
     QVERIFY(!parsed);
-    QVERIFY(log.messages().filter(QStringLiteral("Failed to add newly created design which was parsed from design "
-                                                 "from input file: /d/copy.tvd.xml"))
+    QVERIFY(log.typedMessages()
+                .filter(QStringLiteral("Failed to add newly created design which was parsed from design "
+                                       "from input file: /d/copy.tvd.xml"))
                 .size()
             == 1);
     QCOMPARE(manager->openDesigns(), QList<IDesign*>{added});

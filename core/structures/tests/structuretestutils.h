@@ -116,30 +116,3 @@ inline QString fileXml(const QString& path)
 }
 
 } // namespace StructureTests
-
-#include <logging/logger.h>
-
-namespace StructureTests {
-
-// Messages of one type that the framework logger receives while it lives.
-class LoggedMessages
-{
-public:
-    explicit LoggedMessages(Logging::Logger::MessageType type)
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this, type](const QString&, Logging::Logger::MessageType logged,
-                                                     const QString& message, bool) {
-                                            if (logged == type)
-                                                m_messages.append(message);
-                                        });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    QStringList messages() const { return m_messages; }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
-
-} // namespace StructureTests

@@ -3,6 +3,7 @@
 #include <manager/designmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -15,27 +16,6 @@ using TervalonCore::DesignStructure;
 using TervalonCore::DesignStructureManager;
 
 namespace {
-
-// Messages of a type logged while it lives.
-class LoggedMessages
-{
-public:
-    explicit LoggedMessages(Logging::Logger::MessageType type)
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this, type](const QString&, Logging::Logger::MessageType logged,
-                                                     const QString& message, bool) {
-                                            if (logged == type)
-                                                m_messages.append(message);
-                                        });
-    }
-    ~LoggedMessages() { QObject::disconnect(m_connection); }
-    QStringList messages() const { return m_messages; }
-
-private:
-    QMetaObject::Connection m_connection;
-    QStringList m_messages;
-};
 
 } // namespace
 
@@ -108,8 +88,8 @@ void tst_StructureDefaults::links()
 {
     DesignStructureManager* registry = DesignStructureManager::instance();
     QVERIFY(addStructure(QStringLiteral("lnk"), QStringLiteral("Linked")));
-    LoggedMessages debug(Logging::Logger::Debug);
-    LoggedMessages warnings(Logging::Logger::Warning);
+    TestSupport::LogRecorder debug(Logging::Logger::Debug);
+    TestSupport::LogRecorder warnings(Logging::Logger::Warning);
 
     QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("lnk")));
     QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("lnk")));
@@ -135,7 +115,7 @@ void tst_StructureDefaults::settingDefaults()
     DesignStructureManager* registry = DesignStructureManager::instance();
     QVERIFY(addStructure(QStringLiteral("def"), QStringLiteral("Defaults")));
     QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("def")));
-    LoggedMessages errors(Logging::Logger::Error);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
 
     // Case-blind type check, exact link check.
     QVERIFY(!registry->setDefaultStructureIdForDesignType(QStringLiteral("custom design"), QStringLiteral("def")));
@@ -165,7 +145,7 @@ void tst_StructureDefaults::removingStructuresMovesDefaults()
     QVERIFY(registry->registerDesignStructureDesignTypeLink(type, QStringLiteral("rb")));
     QVERIFY(registry->setDefaultStructureIdForDesignType(type, QStringLiteral("ra")));
 
-    LoggedMessages info(Logging::Logger::Info);
+    TestSupport::LogRecorder info(Logging::Logger::Info);
     QVERIFY(registry->removeDesignStructureWithID(QStringLiteral("ra")));
     QCOMPARE(registry->designStructureIDsForDesign(type), QStringList{QStringLiteral("rb")});
     QCOMPARE(registry->defaultStructureIdForDesignType(type), QStringLiteral("rb"));
@@ -204,7 +184,7 @@ void tst_StructureDefaults::repositoryPathOverrides()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(registry->activeDesignRepositoryPathForStructure(QStringLiteral("ovr"), false), QStringLiteral("%{DESIGNS_PATH}/Mine"));
 
-    LoggedMessages errors(Logging::Logger::Error);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
     registry->setActiveDesignRepositoryPathForStructure(QStringLiteral("ovr"), QStringLiteral("/bad|path"));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(errors.messages().size(), 1);
@@ -244,7 +224,7 @@ void tst_StructureDefaults::initializeLoadsTheSessionFolderOnce()
     QVERIFY(QFile::copy(folder + QStringLiteral("/team/Saved.tds.xml"), folder + QStringLiteral("/other/Saved.tds.xml")));
 
     QSignalSpy completed(registry, &DesignStructureManager::initializationCompleted);
-    LoggedMessages errors(Logging::Logger::Error);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
     QVERIFY(!registry->isInitialized());
     registry->initialize();
     QVERIFY(registry->isInitialized());

@@ -6,6 +6,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <manager/designmanager.h>
 #include <mimetypes/mimedatabase.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -299,7 +300,7 @@ void tst_StructureLayout::populateFolderPolicies()
     const QString busy = root.filePath("busy");
     root.writeFile("busy/keep.txt", "x");
     {
-        LoggedMessages errors(Logging::Logger::Error);
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
         QCOMPARE(m_structure->populateFolder(busy, 0), 2);
         QVERIFY(errors.messages().isEmpty());
     }
@@ -314,7 +315,7 @@ void tst_StructureLayout::populateFolderPolicies()
 
     const QString file = root.writeFile("plain-file", "x");
     {
-        LoggedMessages errors(Logging::Logger::Error);
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
         QCOMPARE(m_structure->populateFolder(file, 2), 2);
         QCOMPARE(errors.messages(), QStringList({"Failed to populate folder \"" + file
                                                  + "\" with sub folder structure specified by design structure Layout"}));
@@ -329,7 +330,7 @@ void tst_StructureLayout::populateReportsMissingParentsAndEscapes()
     TestSupport::TemporaryFolder root;
     const QString folder = root.filePath("wf");
     {
-        LoggedMessages errors(Logging::Logger::Error);
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
         QCOMPARE(m_structure->populateFolder(folder, 0), 1);
         QCOMPARE(errors.messages().count(), 1);
         QVERIFY(errors.messages().first().startsWith(

@@ -5,6 +5,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexagui/corvexaapplication.h>
 #include <interfaces/idesignviewextensions.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -165,7 +166,7 @@ void tst_StructureRename::referencesFollowTheNewName()
     DesignStructure* s = makeStructure();
     DesignNode* sim = s->designNodeWithName("Sim");
     QSignalSpy updates(s, &DesignStructure::designNodeUpdateRequired);
-    LoggedMessages info(Logging::Logger::Info);
+    TestSupport::LogRecorder info(Logging::Logger::Info);
     QVERIFY(s->renameDesignNode("HDL", "Sources"));
 
     QCOMPARE(s->designNodeNames(false), QStringList({"Other", "Sim", "Sources"}));
@@ -236,7 +237,7 @@ void tst_StructureRename::structureRename()
 
     folder.writeFile("Taken.tds.xml", "other");
     {
-        LoggedMessages errors(Logging::Logger::Error);
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
         QVERIFY(!s.setStructureName("Taken", true));
         QCOMPARE(errors.messages().count(), 1);
         QVERIFY(errors.messages().first().startsWith("Failed to rename design structure file name"));
@@ -245,7 +246,7 @@ void tst_StructureRename::structureRename()
     QCOMPARE(s.absoluteFilePath(), folder.filePath("Alpha.tds.xml"));
     QCOMPARE(TestSupport::readFile(folder.filePath("Taken.tds.xml")), QByteArray("other"));
 
-    LoggedMessages info(Logging::Logger::Info);
+    TestSupport::LogRecorder info(Logging::Logger::Info);
     QVERIFY(s.setStructureName("Beta", true));
     QCOMPARE(s.structureName(), QStringLiteral("Beta"));
     QCOMPARE(s.objectName(), QStringLiteral("Beta"));

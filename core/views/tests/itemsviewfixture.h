@@ -22,6 +22,7 @@
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
@@ -102,24 +103,6 @@ public:
 
 public slots:
     void open(const QUrl& url) { urls.append(url); }
-};
-
-// Collects what reaches the framework logger while it lives.
-class Logged
-{
-public:
-    Logged()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType, const QString& message,
-                                               bool) { messages.append(message); });
-    }
-    ~Logged() { QObject::disconnect(m_connection); }
-    bool contains(const QString& part) const { return !messages.filter(part).isEmpty(); }
-    QStringList messages;
-
-private:
-    QMetaObject::Connection m_connection;
 };
 
 inline FakeViewExtension* viewExtension()

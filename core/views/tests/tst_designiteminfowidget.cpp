@@ -385,7 +385,7 @@ void tst_DesignItemInfoWidget::assignWithoutStructureOrDialog()
     auto* button = child<QPushButton>("btnAssociationAction");
     QCOMPARE(button->text(), QStringLiteral("Assign Association"));
     TestSupport::ScriptedAnswers answers;
-    Logged logged;
+    TestSupport::LogRecorder logged;
     button->click();
     QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Structure Not Found")});
     QVERIFY(answers.records().first().question.text.contains(QStringLiteral("\"viewed\"")));

@@ -97,7 +97,7 @@ void tst_DesignItemsOperations::makeCopy()
 {
     DesignFile* top = m_design->add(QStringLiteral("wf/src/top.vhd"), "top");
     select(top);
-    Logged logged;
+    TestSupport::LogRecorder logged;
     view()->commandAction(QStringLiteral("SelectedDesignItem.MakeCopy"))->trigger();
     QCOMPARE(read(QStringLiteral("wf/src/top_1.vhd")), QStringLiteral("top"));
     QVERIFY(inDesign(QStringLiteral("wf/src/top_1.vhd")));
@@ -118,7 +118,7 @@ void tst_DesignItemsOperations::makeCopyRollsBackOnlyWhatItMade()
     DesignFile* top = m_design->add(QStringLiteral("wf/src/top.vhd"), "top");
     DesignStructureManager::instance()->designStructureWithID(QStringLiteral("views.main"))->setIgnoreList(QStringLiteral("*_1.vhd"));
     select(top);
-    Logged logged;
+    TestSupport::LogRecorder logged;
     view()->handle_actionMakeCopy_Triggered();
     QVERIFY(logged.contains(QStringLiteral("Failed to add copied file to design. Error: ")));
     QVERIFY(!QFileInfo::exists(m_design->path(QStringLiteral("wf/src/top_1.vhd"))));
@@ -323,7 +323,7 @@ void tst_DesignItemsOperations::deleteSparesTheDesignsHome()
     QVERIFY2(holder, qPrintable(error));
     QPointer<DesignFile> design_file = m_design->design->addDesignFile(m_design->path(QStringLiteral("wf/viewed.tvd.xml")),
                                                                        QString(), &error, false);
-    Logged logged;
+    TestSupport::LogRecorder logged;
     for (QObject* item : {static_cast<QObject*>(holder.data()), static_cast<QObject*>(design_file.data())}) {
         if (!item)
             continue;
@@ -438,7 +438,7 @@ void tst_DesignItemsOperations::dropsHandedOn()
     notes->setCategoryString(QStringLiteral("Notes::.."), QStringLiteral("::"));
     QCOMPARE(notes->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("Notes::.."));
     CoreGui::CorvexaApplication::clipboardManager()->setMimeData(new CoreGui::ObserverMimeData({notes}));
-    Logged logged;
+    TestSupport::LogRecorder logged;
     answers.answerButton(QMessageBox::Yes);
     const QModelIndex hdl = model->indexForObject(m_design->design->designFilesNode(QStringLiteral("HDL")));
     QVERIFY(model->dropMimeData(nullptr, Qt::MoveAction, -1, -1, hdl));

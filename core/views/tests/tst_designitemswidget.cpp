@@ -332,7 +332,7 @@ void tst_DesignItemsWidget::nodeWorkingFolder()
         QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Sync Target Directory Does Not Exist")});
     }
     UrlCatcher urls;
-    Logged logged;
+    TestSupport::LogRecorder logged;
     {
         TestSupport::ScriptedAnswers answers;
         answers.answerButton(QMessageBox::No);

@@ -541,7 +541,7 @@ void tst_DesignWidget::changesOnLoad()
     QPointer<QWidget> guard = window;
     // No design parser here: the save fails, says so, and the entry stays
     // for another try.
-    Logged logged;
+    TestSupport::LogRecorder logged;
     save->click();
     QVERIFY(logged.contains(QStringLiteral("Failed to save design")));
     QVERIFY(design->infoBar()->containsInfo(id));

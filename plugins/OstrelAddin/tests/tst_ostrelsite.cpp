@@ -23,6 +23,7 @@
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -52,26 +53,6 @@ public:
     using Design::Design;
     QString designTypeName() const override { return typeName; }
     QString typeName = QStringLiteral("Firmware Design");
-};
-
-// Collects what reaches the framework logger while it lives.
-class Logged
-{
-public:
-    Logged()
-    {
-        m_connection = QObject::connect(Logging::Logger::instance(), &Logging::Logger::messageLogged,
-                                        [this](const QString&, Logging::Logger::MessageType type,
-                                               const QString& message, bool) {
-                                            messages.append(QString::number(int(type)) + QStringLiteral(": ")
-                                                            + message);
-                                        });
-    }
-    ~Logged() { QObject::disconnect(m_connection); }
-    QStringList messages;
-
-private:
-    QMetaObject::Connection m_connection;
 };
 
 template<typename T>
@@ -298,7 +279,7 @@ void tst_OstrelSite::generatedFilesJoinTheirDesign()
     const QString txt = fixture.folder.filePath(QStringLiteral("out/top.txt"));
     Ostrel_FileTypeExtensions extensions;
     for (int round = 0; round < 2; ++round) {
-        Logged logged;
+        TestSupport::LogRecorder logged;
         TestSupport::ScriptedAnswers answers;
         if (round == 1)
             answers.answerButton(QMessageBox::Yes); // overwrite the first round's files
@@ -314,7 +295,7 @@ void tst_OstrelSite::generatedFilesJoinTheirDesign()
 
         const QString verb = round == 0 ? QStringLiteral("added generated file \"%1\" to design.")
                                         : QStringLiteral("updated generated file \"%1\" in design.");
-        QCOMPARE(logged.messages.filter(QStringLiteral("generated file")),
+        QCOMPARE(logged.typedMessages().filter(QStringLiteral("generated file")),
                  QStringList({"2: Successfully " + verb.arg(fcf), "2: Successfully " + verb.arg(txt)}));
         QCOMPARE(fixture.design->designFileCount(QString(), true), 3);
         for (const QString& path : {fcf, txt}) {
