@@ -1,6 +1,8 @@
 // The design lock kept in Subversion: its texts, getting, stealing and
 // releasing it from two working copies, the design's read-only state that
 // follows it, and the design view's lock button.
+#include "svntestutils.h"
+
 #include <SubversionAddin/subversionvcs.h>
 
 #include <designs/design.h>
@@ -17,7 +19,6 @@
 #include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
-#include <testsupport/toolrunner.h>
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,15 +30,11 @@
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IVersionControlSystem;
+using namespace SvnTests;
 
 namespace {
 
 const char kStructureId[] = "locker.test";
-
-bool svn(const QString& folder, const QStringList& arguments)
-{
-    return TestSupport::runSvn(folder, arguments);
-}
 
 } // namespace
 

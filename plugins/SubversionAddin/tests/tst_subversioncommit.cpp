@@ -1,3 +1,5 @@
+#include "svntestutils.h"
+
 #include <SubversionAddin/subversionvcs.h>
 
 #include <manager/designmanager.h>
@@ -9,41 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <testsupport/toolrunner.h>
-
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
+using namespace SvnTests;
 
 namespace {
-
-QString runText(const QString& folder, const QStringList& arguments, bool* ok = nullptr)
-{
-    QString output;
-    const bool done = TestSupport::runSvn(folder, arguments, &output);
-    if (ok)
-        *ok = done;
-    return output;
-}
-
-bool svn(const QString& folder, const QStringList& arguments)
-{
-    return TestSupport::runSvn(folder, arguments);
-}
-
-bool write(const QString& path, const QByteArray& content)
-{
-    return TestSupport::writeFileAt(path, content);
-}
-
-// The status letters of svn's plain listing, by path.
-QMap<QString, QString> status(const QString& folder)
-{
-    QMap<QString, QString> states;
-    const QStringList lines = runText(folder, {QStringLiteral("status")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines)
-        states.insert(line.mid(8).trimmed(), line.left(1));
-    return states;
-}
 
 VcsNode node(const QString& path, VcsNode::VcsNodeState state)
 {

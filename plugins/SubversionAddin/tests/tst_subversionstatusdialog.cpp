@@ -1,3 +1,5 @@
+#include "svntestutils.h"
+
 #include "../../../core/editors/tests/fakeeditors.h"
 
 #include <SubversionAddin/subversionvcs.h>
@@ -24,70 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <testsupport/toolrunner.h>
-
 using namespace TervalonCore;
-
-namespace {
-
-QString runText(const QString& folder, const QStringList& arguments, bool* ok = nullptr)
-{
-    QString output;
-    const bool done = TestSupport::runSvn(folder, arguments, &output);
-    if (ok)
-        *ok = done;
-    return output;
-}
-
-bool svn(const QString& folder, const QStringList& arguments)
-{
-    return TestSupport::runSvn(folder, arguments);
-}
-
-bool write(const QString& path, const QByteArray& content)
-{
-    return TestSupport::writeFileAt(path, content);
-}
-
-QMap<QString, QString> status(const QString& folder)
-{
-    QMap<QString, QString> states;
-    const QStringList lines = runText(folder, {QStringLiteral("status")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines)
-        states.insert(line.mid(8).trimmed(), line.left(1));
-    return states;
-}
-
-template<typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("missing widget %s", name);
-    return widget;
-}
-
-QAction* action(VcsStatusWidget* dialog, const char* text)
-{
-    for (QAction* candidate : dialog->contextMenu()->actions()) {
-        if (candidate->text() == QLatin1String(text))
-            return candidate;
-    }
-    qFatal("missing action %s", text);
-    return nullptr;
-}
-
-QStringList visibleActions(VcsStatusWidget* dialog)
-{
-    QStringList texts;
-    for (QAction* candidate : dialog->contextMenu()->actions()) {
-        if (!candidate->isSeparator() && candidate->isVisible())
-            texts << candidate->text();
-    }
-    return texts;
-}
-
-} // namespace
+using namespace SvnTests;
 
 class tst_SubversionStatusDialog : public QObject
 {

@@ -1,3 +1,5 @@
+#include "svntestutils.h"
+
 #include <SubversionAddin/configpagesubversion.h>
 #include <SubversionAddin/formattingengine_subversion.h>
 #include <SubversionAddin/subversion_parsers.h>
@@ -25,26 +27,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <testsupport/toolrunner.h>
-
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
+using namespace SvnTests;
 
 namespace {
 
 bool run(const QString& folder, const QString& program, const QStringList& arguments)
 {
     return TestSupport::runTool(folder, program, arguments);
-}
-
-bool svn(const QString& folder, const QStringList& arguments)
-{
-    return TestSupport::runSvn(folder, arguments);
-}
-
-bool write(const QString& path, const QByteArray& content)
-{
-    return TestSupport::writeFileAt(path, content);
 }
 
 QMap<QString, VcsNode> byPath(const VcsWorkingCopy& copy)

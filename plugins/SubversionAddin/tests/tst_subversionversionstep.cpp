@@ -1,3 +1,5 @@
+#include "svntestutils.h"
+
 #include <SubversionAddin/subversioncheckoutpage.h>
 #include <SubversionAddin/subversionvcs.h>
 
@@ -32,55 +34,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <testsupport/toolrunner.h>
-
 #include <memory>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
-
-namespace {
-
-bool svn(const QString& folder, const QStringList& arguments)
-{
-    return TestSupport::runSvn(folder, arguments);
-}
-
-bool write(const QString& path, const QByteArray& content)
-{
-    return TestSupport::writeFileAt(path, content);
-}
-
-template<typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("missing widget %s", name);
-    return widget;
-}
-
-QAction* action(VcsStatusWidget* dialog, const char* text)
-{
-    for (QAction* candidate : dialog->contextMenu()->actions()) {
-        if (candidate->text() == QLatin1String(text))
-            return candidate;
-    }
-    qFatal("missing action %s", text);
-    return nullptr;
-}
-
-QStringList visibleActions(VcsStatusWidget* dialog)
-{
-    QStringList texts;
-    for (QAction* candidate : dialog->contextMenu()->actions()) {
-        if (!candidate->isSeparator() && candidate->isVisible())
-            texts << candidate->text();
-    }
-    return texts;
-}
-
-} // namespace
+using namespace SvnTests;
 
 // A design in a Subversion working copy: the status dialog's design filters,
 // and a version step that commits, tags and keeps a restore point.
