@@ -4,9 +4,13 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPluginLoader>
 #include <QtDebug>
 
 using TervalonCore::Design;
@@ -75,6 +79,21 @@ bool setUpDesign(Design* design, const QString& structure_id, const QString& fol
         }
     }
     return true;
+}
+
+QObject* loadDesignParsers()
+{
+    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
+    QObject* parsers = loader.instance();
+    if (!parsers) {
+        qWarning() << "cannot load the design parsers:" << loader.errorString();
+        return nullptr;
+    }
+    if (!Core::CorvexaCoreApplication::objectManager()->registerObject(parsers)) {
+        qWarning() << "the object pool refused the design parsers";
+        return nullptr;
+    }
+    return parsers;
 }
 
 } // namespace TestSupport

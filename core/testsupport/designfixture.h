@@ -77,4 +77,9 @@ std::unique_ptr<D> openDesign(const QString& name, const QString& structure_id, 
     return design;
 }
 
+// Loads the standard design parsers plug-in (built beside the tests) and puts
+// it into the object pool, where designs find their parsers; null, with a
+// warning that says why, when it cannot be loaded or pooled.
+QObject* loadDesignParsers();
+
 } // namespace TestSupport

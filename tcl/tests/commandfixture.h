@@ -18,7 +18,6 @@
 #include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
-#include <QPluginLoader>
 #include <QSettings>
 #include <QtTest>
 
@@ -89,10 +88,7 @@ inline void initialize(const QString& session_path)
     QSettings(manager->localSettingsPath(), QSettings::IniFormat)
         .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     manager->setExecutionStyle(DesignManager::CommandLineExecution);
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    QObject* plugin = loader.instance();
-    QVERIFY2(plugin, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(plugin));
+    QVERIFY(TestSupport::loadDesignParsers());
 
     QVERIFY(TestSupport::registerStructure(
         QLatin1String(structureId()), {{"HDL"}, {"Packages", QString(), "HDL"}, {"Documents"}, {"Empty"}, {"Other"}},

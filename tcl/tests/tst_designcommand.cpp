@@ -16,7 +16,6 @@
 #include <testsupport/designfixture.h>
 #include <testsupport/testsupport.h>
 
-#include <QPluginLoader>
 #include <QPointer>
 #include <QSettings>
 #include <QtTest>
@@ -102,10 +101,7 @@ void tst_DesignCommand::initTestCase()
     QSettings(manager->localSettingsPath(), QSettings::IniFormat)
         .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     manager->setExecutionStyle(DesignManager::CommandLineExecution);
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    QObject* plugin = loader.instance();
-    QVERIFY2(plugin, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(plugin));
+    QVERIFY(TestSupport::loadDesignParsers());
     QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
     for (const CommandEntry& command : applicationCommands())
         commandsManager::getInstance()->registerFunction(command.name, command.procedure,

@@ -22,7 +22,6 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPluginLoader>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -99,10 +98,7 @@ void tst_DesignDuplication::initTestCase()
              qPrintable(error));
     Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
     // Copies are saved through the standard design parser.
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    QObject* parsers = loader.instance();
-    QVERIFY2(parsers, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(parsers));
+    QVERIFY(TestSupport::loadDesignParsers());
 }
 
 void tst_DesignDuplication::init()

@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QDomDocument>
 #include <QMenu>
-#include <QPluginLoader>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -114,10 +113,8 @@ void tst_DesignsInProject::initTestCase()
     ProjectManager::instance()->setExecutionStyle(ProjectManager::ExecutionStyleCommandLine);
     ProjectManager::instance()->setProjectTypeSuffix(IExportable::XML, QStringLiteral("tvp"));
 
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    m_plugin = loader.instance();
-    QVERIFY2(m_plugin, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
+    m_plugin = TestSupport::loadDesignParsers();
+    QVERIFY(m_plugin);
 
     m_structure = TestSupport::registerStructure(QLatin1String(kStructureId));
     QVERIFY(m_structure);

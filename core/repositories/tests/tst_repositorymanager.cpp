@@ -7,6 +7,7 @@
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -15,7 +16,6 @@
 #include <corvexagui/treenode.h>
 #include <marrowkit/infobar.h>
 
-#include <QPluginLoader>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,10 +58,8 @@ private:
 void tst_RepositoryManager::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    m_plugin = loader.instance();
-    QVERIFY2(m_plugin, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
+    m_plugin = TestSupport::loadDesignParsers();
+    QVERIFY(m_plugin);
 
     m_structure = new DesignStructure(QStringLiteral("RepoTest"));
     m_structure->setIdentifier(QStringLiteral("RepoTest"));

@@ -9,6 +9,7 @@
 #include <repositories/repositorywidget.h>
 #include <manager/designmanager.h>
 #include <versioncontrol/vcsmanager.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 
 #include <corvexacore/contextmanager.h>
@@ -23,7 +24,6 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QMenu>
-#include <QPluginLoader>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -69,10 +69,8 @@ private:
 void tst_RepositoryView::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    m_plugin = loader.instance();
-    QVERIFY2(m_plugin, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin));
+    m_plugin = TestSupport::loadDesignParsers();
+    QVERIFY(m_plugin);
     RepositoryManager::instance()->initialize();
     m_mode = RepositoryManager::instance()->repositoryMode();
     m_mode->initializeMode();

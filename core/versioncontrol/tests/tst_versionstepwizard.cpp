@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPluginLoader>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -71,10 +70,8 @@ void tst_VersionStepWizard::initTestCase()
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     QVERIFY(DesignManager::instance());
     QVERIFY(TestSupport::registerStructure(QStringLiteral("ver")));
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    m_parsers = loader.instance();
-    QVERIFY2(m_parsers, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parsers));
+    m_parsers = TestSupport::loadDesignParsers();
+    QVERIFY(m_parsers);
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), true);
     settings.setValue(QStringLiteral("Designs/General/auto_save_version_step"), true);

@@ -22,7 +22,6 @@
 #include <testsupport/testsupport.h>
 
 #include <QDirIterator>
-#include <QPluginLoader>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -138,10 +137,8 @@ void tst_StepVersion::initTestCase()
         structure->setVersionNumber(4, false);
         QVERIFY(TestSupport::registerStructure(structure));
     }
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    m_parsers = loader.instance();
-    QVERIFY2(m_parsers, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parsers));
+    m_parsers = TestSupport::loadDesignParsers();
+    QVERIFY(m_parsers);
 }
 
 void tst_StepVersion::init()

@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QLineEdit>
-#include <QPluginLoader>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -88,10 +87,8 @@ void tst_SubversionVersionStep::initTestCase()
     settings.setValue(QStringLiteral("Designs/General/enable_auto_backups"), false);
 
     QVERIFY(TestSupport::registerStructure(QStringLiteral("ver")));
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    m_parsers = loader.instance();
-    QVERIFY2(m_parsers, qPrintable(loader.errorString()));
-    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parsers));
+    m_parsers = TestSupport::loadDesignParsers();
+    QVERIFY(m_parsers);
     Core::CorvexaCoreApplication::objectManager()->registerObject(new Plugins::SubversionVcs);
     VcsManager::instance()->initialize();
 
