@@ -22,6 +22,8 @@ namespace TervalonCore {
 
 struct DesignData;
 class DesignNode;
+class DesignFileReader;
+struct DesignFileEntry;
 class FileAssociation;
 
 // The design document: one object per open design with its identity, working
@@ -62,6 +64,9 @@ public:
     ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
+    // Reads the design from a design file reader: its document and the file
+    // entries it kept aside.
+    ExportResultFlags importXml(DesignFileReader* reader, QList<QPointer<QObject>>& import_list);
     // Reconciles a structure read from a design file with the registered ones
     // and binds the design to the identifier that results.
     void validateImportedStructure(DesignStructure* imported, bool minimum_notifications);
@@ -472,7 +477,15 @@ private:
     int importEmbeddedStructures(QDomDocument* doc, const QDomElement& extensions,
                                  QList<QPointer<QObject>>& import_list);
     void settleMissingStructureId();
-    void importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list);
+    ExportResultFlags importComponent(QDomDocument* doc, QDomElement& component, const QList<DesignFileEntry>* entries,
+                                      QList<QPointer<QObject>>& import_list);
+    void importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries,
+                        QList<QPointer<QObject>>& import_list);
+    AbstractDesignLinkedItem* importFileElement(QDomDocument* doc, const QDomElement& entry,
+                                                QList<QPointer<QObject>>& import_list, QString* path);
+    AbstractDesignLinkedItem* importFileEntry(const DesignFileEntry& entry);
+    AbstractDesignLinkedItem* newImportedItem(const QString& path, const QString& export_os, const QString& file_type,
+                                              const QString& user_file_type) const;
     void takeOverBuildConfigurationChanges();
     void markChangedOnLoad();
     // Records what the design file held that the reading could not take

@@ -6,6 +6,7 @@
 #include "design.h"
 #include "designconstructor.h"
 #include "designdata.h"
+#include "designfilereader.h"
 
 #include <builds/buildconfiguration.h>
 #include <versioning/designversionstepinfo.h>
@@ -91,6 +92,13 @@ void parseVersion(const QString& text, int& major, int& minor)
         major = text.toInt();
         minor = 0;
     }
+}
+
+// The path the entry was stored with, so that the next save writes it back as it was.
+void setCacheFileReference(QObject* item, const QString& path)
+{
+    Core::ObjectManager::setSharedProperty(
+        item, Core::SharedProperty(QStringLiteral("Cache File Reference"), QDir::toNativeSeparators(path), true, false));
 }
 
 } // namespace
@@ -477,48 +485,130 @@ void Design::settleMissingStructureId()
     markChangedOnLoad();
 }
 
-void Design::importFileSets(QDomDocument* doc, const QDomElement& component, QList<QPointer<QObject>>& import_list)
+// A new item for a file entry: a folder when the path names a folder, or,
+// for a path that is not there, when the entry says it was one.
+AbstractDesignLinkedItem* Design::newImportedItem(const QString& path, const QString& export_os,
+                                                  const QString& file_type, const QString& user_file_type) const
+{
+    const QString base =
+        AbstractDesignLinkedItem::isRelativeCrossPlatformPath(path, export_os) ? exportTargetPath() : QString();
+    const QFileInfo info(Core::CorvexaFileInfo(path, base).actualFilePath());
+    bool is_folder = info.exists() && !info.isFile();
+    if (!info.exists())
+        is_folder = file_type == QLatin1String("Unknown") && user_file_type == QLatin1String("Directory");
+    if (is_folder)
+        return new DesignFolder(path, base);
+    return new DesignFile(path, base);
+}
+
+// The item of a file entry element, its extensions read by the item's own
+// importer; null for an entry without a name.
+AbstractDesignLinkedItem* Design::importFileElement(QDomDocument* doc, const QDomElement& entry,
+                                                    QList<QPointer<QObject>>& import_list, QString* path)
+{
+    const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
+    if (name.isNull())
+        return nullptr;
+    *path = name.text();
+    QDomElement extensions = entry.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                 .firstChildElement(QStringLiteral("tervalon:extensions"));
+    AbstractDesignLinkedItem* item =
+        newImportedItem(*path, extensions.isNull() ? QString() : exportOsOf(extensions),
+                        entry.firstChildElement(QStringLiteral("spirit:fileType")).text(),
+                        entry.firstChildElement(QStringLiteral("spirit:userFileType")).text());
+    if (!extensions.isNull() && isFailure(item->importXml(doc, &extensions, import_list)))
+        Core::Interfaces::ITask::logMessageToTask(
+            QStringLiteral("Failed to import Tervalon extensions on design file \"") + *path + QStringLiteral("\""),
+            exportTask(), Logging::Logger::Error);
+    setCacheFileReference(item, *path);
+    const QDomElement description = entry.firstChildElement(QStringLiteral("spirit:description"));
+    if (!description.isNull())
+        Core::ObjectManager::setSharedProperty(
+            item, Core::SharedProperty(QStringLiteral("Description"), description.text(), true));
+    return item;
+}
+
+// The item of an entry the design file reader read itself, taken as
+// importFileElement() takes the same entry as an element.
+AbstractDesignLinkedItem* Design::importFileEntry(const DesignFileEntry& entry)
+{
+    AbstractDesignLinkedItem* item = newImportedItem(entry.path, entry.exportOs(), entry.fileType, entry.userFileType);
+    if (entry.hasExtensions) {
+        QList<Core::SharedProperty> properties;
+        properties.reserve(entry.parameters.size());
+        for (const DesignFileEntry::Parameter& parameter : entry.parameters) {
+            if (!parameter.hasName || !parameter.hasValue) {
+                Core::Interfaces::ITask::logMessageToTask(
+                    parameter.hasName
+                        ? DesignConstructor::tr("Found parameter element without a value. Import will be incomplete.")
+                        : DesignConstructor::tr("Found parameter element without a name. Import will be incomplete."),
+                    item->exportTask(), Logging::Logger::Warning);
+                continue;
+            }
+            properties.append(DesignConstructor::sharedPropertyFromParameter(
+                parameter.name, parameter.value, parameter.type, parameter.notRemovable, parameter.readOnly,
+                item->exportTask()));
+        }
+        const ExportResultFlags imported = item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder
+                                               ? static_cast<DesignFolder*>(item)->importParameters(properties)
+                                               : static_cast<DesignFile*>(item)->importParameters(properties);
+        if (isFailure(imported))
+            Core::Interfaces::ITask::logMessageToTask(QStringLiteral("Failed to import Tervalon extensions on design "
+                                                                     "file \"")
+                                                          + entry.path + QStringLiteral("\""),
+                                                      exportTask(), Logging::Logger::Error);
+    }
+    setCacheFileReference(item, entry.path);
+    if (entry.hasDescription)
+        Core::ObjectManager::setSharedProperty(
+            item, Core::SharedProperty(QStringLiteral("Description"), entry.description, true));
+    return item;
+}
+
+void Design::importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries,
+                            QList<QPointer<QObject>>& import_list)
 {
     QList<QPointer<DesignFile>> files;
     QList<DesignFolder*> folders;
     QStringList stored_paths;
-    const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
-    for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
-        for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
-            const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
-            if (name.isNull())
-                continue;
-            const QString path = name.text();
-            stored_paths.append(path);
-            QDomElement extensions = entry.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
-                                         .firstChildElement(QStringLiteral("tervalon:extensions"));
-            const QString export_os = extensions.isNull() ? QString() : exportOsOf(extensions);
-            const QString base =
-                AbstractDesignLinkedItem::isRelativeCrossPlatformPath(path, export_os) ? exportTargetPath() : QString();
-            const QFileInfo info(Core::CorvexaFileInfo(path, base).actualFilePath());
-            bool is_folder = info.exists() && !info.isFile();
-            if (!info.exists())
-                is_folder = entry.firstChildElement(QStringLiteral("spirit:fileType")).text() == QLatin1String("Unknown")
-                    && entry.firstChildElement(QStringLiteral("spirit:userFileType")).text()
-                        == QLatin1String("Directory");
-            AbstractDesignLinkedItem* item = is_folder ? static_cast<AbstractDesignLinkedItem*>(new DesignFolder(path, base))
-                                                       : new DesignFile(path, base);
-            if (!extensions.isNull() && isFailure(item->importXml(doc, &extensions, import_list)))
-                Core::Interfaces::ITask::logMessageToTask(
-                    QStringLiteral("Failed to import Tervalon extensions on design file \"") + path
-                        + QStringLiteral("\""),
-                    exportTask(), Logging::Logger::Error);
-            Core::ObjectManager::setSharedProperty(
-                item, Core::SharedProperty(QStringLiteral("Cache File Reference"), QDir::toNativeSeparators(path),
-                                           true, false));
-            const QDomElement description = entry.firstChildElement(QStringLiteral("spirit:description"));
-            if (!description.isNull())
-                Core::ObjectManager::setSharedProperty(
-                    item, Core::SharedProperty(QStringLiteral("Description"), description.text(), true));
-            if (is_folder)
-                folders.append(static_cast<DesignFolder*>(item));
-            else
-                files.append(static_cast<DesignFile*>(item));
+    const auto take = [&](AbstractDesignLinkedItem* item, const QString& path) {
+        stored_paths.append(path);
+        if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
+            folders.append(static_cast<DesignFolder*>(item));
+        else
+            files.append(static_cast<DesignFile*>(item));
+    };
+    if (entries) {
+        files.reserve(entries->size());
+        stored_paths.reserve(entries->size());
+        // The element importers process events after each item; here the
+        // events wait a few milliseconds at most.
+        QElapsedTimer events;
+        events.start();
+        for (const DesignFileEntry& entry : *entries) {
+            QString path;
+            AbstractDesignLinkedItem* item = nullptr;
+            if (!entry.element.isNull()) {
+                item = importFileElement(doc, entry.element, import_list, &path);
+            } else {
+                path = entry.path;
+                item = importFileEntry(entry);
+            }
+            if (item)
+                take(item, path);
+            if (events.elapsed() >= 5) {
+                QCoreApplication::processEvents();
+                events.restart();
+            }
+        }
+    } else {
+        const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
+        for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
+            for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+                QString path;
+                if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, import_list, &path))
+                    take(item, path);
+            }
         }
     }
 
@@ -604,6 +694,22 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
 {
     if (!doc || !object_node)
         return Incomplete;
+    return importComponent(doc, *object_node, nullptr, import_list);
+}
+
+Core::Interfaces::IExportable::ExportResultFlags Design::importXml(DesignFileReader* reader,
+                                                                    QList<QPointer<QObject>>& import_list)
+{
+    if (!reader)
+        return Incomplete;
+    QDomElement root = reader->document().documentElement();
+    return importComponent(&reader->document(), root, &reader->entries(), import_list);
+}
+
+Core::Interfaces::IExportable::ExportResultFlags Design::importComponent(QDomDocument* doc, QDomElement& component,
+                                                                          const QList<DesignFileEntry>* entries,
+                                                                          QList<QPointer<QObject>>& import_list)
+{
     using Core::Interfaces::ITask;
     startProcessingCycle();
     const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -618,7 +724,6 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
     int result = Complete;
     setProperty(Interfaces::DesignUnreadContentProperty, QVariant());
     d->unreadFileReferences.clear();
-    QDomElement& component = *object_node;
     importIdentity(component);
     importDesignProperties(doc, component);
 
@@ -647,7 +752,7 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importXml(QDomDocument*
                               .arg(d->designStructureId));
     if (extensions.isNull())
         noteUnreadContent(tr("The design file holds no settings of this program."));
-    importFileSets(doc, component, import_list);
+    importFileSets(doc, component, entries, import_list);
     for (DesignFile* file : designFiles(QString(), false, true))
         file->setDesign(this);
     takeOverBuildConfigurationChanges();

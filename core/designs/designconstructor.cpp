@@ -108,6 +108,32 @@ IExportable::ExportResultFlags DesignConstructor::exportSharedPropertiesAsElemen
     return IExportable::Complete;
 }
 
+SharedProperty DesignConstructor::sharedPropertyFromParameter(const QString& name, const QString& value,
+                                                             const QString& type_name, bool not_removable,
+                                                             bool read_only, ITask* task, QStringList* kept_as_text)
+{
+    SharedProperty property(name);
+    if (not_removable)
+        property.setIsRemovable(false);
+    if (read_only)
+        property.setIsReadOnly(true);
+    bool readable = true;
+    const QVariant typed =
+        type_name.isEmpty() ? QVariant(value) : CorvexaProperty::constructVariant(type_name, value, &readable);
+    if (readable) {
+        property.setValue(typed);
+    } else {
+        ITask::logMessageToTask(tr("The value \"%1\" of parameter \"%2\" is not of its stated type \"%3\". It is "
+                                   "kept as text.")
+                                    .arg(value, name, type_name),
+                                task, Logging::Logger::Warning);
+        property.setValue(QVariant(value));
+        if (kept_as_text)
+            kept_as_text->append(name);
+    }
+    return property;
+}
+
 QList<SharedProperty> DesignConstructor::importSharedPropertiesFromIpXactParameters(
     QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
 {
@@ -132,32 +158,17 @@ QList<SharedProperty> DesignConstructor::importSharedPropertiesFromIpXactParamet
                                     task, Logging::Logger::Warning);
             continue;
         }
-        SharedProperty property(name.text());
-        QString type_name;
         const QDomElement shared = parameter.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
                                        .firstChildElement(QStringLiteral("tervalon:extensions"))
                                        .firstChildElement(QStringLiteral("tervalon:sharedProperty"));
-        if (!shared.isNull()) {
-            if (shared.attribute(QStringLiteral("removable")).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                property.setIsRemovable(false);
-            if (shared.attribute(QStringLiteral("readonly")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                property.setIsReadOnly(true);
-            type_name = shared.attribute(QStringLiteral("type"));
-        }
-        bool readable = true;
-        const QVariant typed = type_name.isEmpty() ? QVariant(value.text())
-                                                   : CorvexaProperty::constructVariant(type_name, value.text(), &readable);
-        if (readable) {
-            property.setValue(typed);
-        } else {
-            ITask::logMessageToTask(tr("The value \"%1\" of parameter \"%2\" is not of its stated type \"%3\". It is "
-                                       "kept as text.")
-                                        .arg(value.text(), name.text(), type_name),
-                                    task, Logging::Logger::Warning);
-            property.setValue(QVariant(value.text()));
-            if (kept_as_text)
-                kept_as_text->append(name.text());
-        }
+        const bool has_shared = !shared.isNull();
+        const auto flag = [&shared, has_shared](const char* attribute, const char* text) {
+            return has_shared
+                && shared.attribute(QLatin1String(attribute)).compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+        };
+        const SharedProperty property = sharedPropertyFromParameter(
+            name.text(), value.text(), has_shared ? shared.attribute(QStringLiteral("type")) : QString(),
+            flag("removable", "false"), flag("readonly", "true"), task, kept_as_text);
         result.append(property);
     }
     return result;

@@ -126,6 +126,14 @@ public slots:
         QDomDocument* doc, QDomElement* object_node, Core::Interfaces::ITask* task = nullptr,
         QStringList* kept_as_text = nullptr);
 
+    // One parameter's property from its texts: its name, value and the
+    // "tervalon:sharedProperty" type and flags, with the same handling of a
+    // value that is not of its type.
+    static Core::SharedProperty sharedPropertyFromParameter(const QString& name, const QString& value,
+                                                            const QString& type_name, bool not_removable,
+                                                            bool read_only, Core::Interfaces::ITask* task = nullptr,
+                                                            QStringList* kept_as_text = nullptr);
+
     // The text a value is stored as in "spirit:value": string lists joined
     // with "," (commas inside items escaped), anything else as
     // QVariant::toString().

@@ -408,9 +408,15 @@ DesignFile::ExportResultFlags DesignFile::exportXml(QDomDocument* doc, QDomEleme
 DesignFile::ExportResultFlags DesignFile::importXml(QDomDocument* doc, QDomElement* object_node,
                                                     QList<QPointer<QObject>>&)
 {
+    const ExportResultFlags result =
+        importParameters(DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
+    QCoreApplication::processEvents();
+    return result;
+}
+
+DesignFile::ExportResultFlags DesignFile::importParameters(const QList<SharedProperty>& properties)
+{
     ExportResultFlags result = Complete;
-    const QList<SharedProperty> properties =
-        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
     for (const SharedProperty& property : properties) {
         const QString name = property.propertyName();
         if (name == QLatin1String("ExportOs"))
@@ -429,7 +435,6 @@ DesignFile::ExportResultFlags DesignFile::importXml(QDomDocument* doc, QDomEleme
         }
     }
     setModificationState(true, NotifyListeners, false);
-    QCoreApplication::processEvents();
     return result;
 }
 

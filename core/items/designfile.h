@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvexacore/sharedproperty.h>
 #include "abstractdesignlinkeditem.h"
 
 #include <corvexacore/factoryitem.h>
@@ -102,6 +103,9 @@ public:
     ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
+    // What importXml() does with the parameters it read, without processing
+    // events: for the design file reader, which reads them itself.
+    ExportResultFlags importParameters(const QList<Core::SharedProperty>& properties);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -384,9 +384,15 @@ DesignFolder::ExportResultFlags DesignFolder::exportXml(QDomDocument* doc, QDomE
 DesignFolder::ExportResultFlags DesignFolder::importXml(QDomDocument* doc, QDomElement* object_node,
                                                         QList<QPointer<QObject>>&)
 {
+    const ExportResultFlags result =
+        importParameters(DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
+    QCoreApplication::processEvents();
+    return result;
+}
+
+DesignFolder::ExportResultFlags DesignFolder::importParameters(const QList<SharedProperty>& properties)
+{
     ExportResultFlags result = Complete;
-    const QList<SharedProperty> properties =
-        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
     for (const SharedProperty& property : properties) {
         const QString name = property.propertyName();
         if (name == QLatin1String("ExportOs"))
@@ -405,7 +411,6 @@ DesignFolder::ExportResultFlags DesignFolder::importXml(QDomDocument* doc, QDomE
         }
     }
     setModificationState(true, NotifyListeners, false);
-    QCoreApplication::processEvents();
     return result;
 }
 

@@ -18,6 +18,7 @@ class Task;
 }
 
 namespace TervalonCore {
+class DesignFileReader;
 namespace Interfaces {
 class IDesign;
 }
@@ -147,12 +148,16 @@ private:
     TervalonCore::Interfaces::IDesign* readDesignFile(const QString& input_file, TervalonCore::DesignItems items,
                                                       DesignParserOption options, Core::Interfaces::ITask* task);
     TervalonCore::Interfaces::IDesign* alreadyOpenDesign(const QString& input_file) const;
-    bool loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc, QByteArray* content);
+    // Reads the file through the design file reader, or, for a file it leaves
+    // to QDomDocument, into doc (streamed says which).
+    bool loadDocument(const QString& input_file, Core::Task* opening, TervalonCore::DesignFileReader* reader,
+                      QDomDocument* doc, bool* streamed, QByteArray* content);
     QString chooseForeignDesignType(DesignParserOption options) const;
     void writeForeignBackup(const QString& input_file, const QByteArray& content, Core::Task* opening) const;
     TervalonCore::Interfaces::IDesign* createDesign(const QString& input_file, const QString& type,
                                                     Core::Task* opening);
-    bool importDocument(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, const QString& folder,
+    bool importDocument(TervalonCore::Interfaces::IDesign* design, TervalonCore::DesignFileReader* reader,
+                        QDomDocument* doc, const QByteArray& content, const QString& folder,
                         TervalonCore::DesignItems items, DesignParserOption options, Core::Task* opening);
     bool resolveExistingLock(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
                              DesignParserOption options, Core::Task* opening);

@@ -1,6 +1,8 @@
 #include "commonparsers.h"
 
 #include <archiving/zipper.h>
+#include <designs/design.h>
+#include <designs/designfilereader.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <operations/locker.h>
@@ -119,7 +121,8 @@ IDesign* CommonParsers::alreadyOpenDesign(const QString& input_file) const
     return nullptr;
 }
 
-bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening, QDomDocument* doc,
+bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
+                                 TervalonCore::DesignFileReader* reader, QDomDocument* doc, bool* streamed,
                                  QByteArray* content)
 {
     QFile file(input_file);
@@ -130,6 +133,14 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
         return false;
     }
     const QByteArray bytes = file.readAll();
+    file.close();
+    // The reader takes a well-formed UTF-8 file; anything else, and the
+    // messages of a broken file, come from the document parse.
+    *streamed = reader->read(bytes);
+    if (*streamed) {
+        *content = bytes;
+        return true;
+    }
     QString error;
     int line = 0;
     int column = 0;
@@ -212,16 +223,27 @@ IDesign* CommonParsers::createDesign(const QString& input_file, const QString& t
     return design;
 }
 
-bool CommonParsers::importDocument(IDesign* design, QDomDocument* doc, const QString& folder,
-                                   TervalonCore::DesignItems items, DesignParserOption options, Core::Task* opening)
+bool CommonParsers::importDocument(IDesign* design, TervalonCore::DesignFileReader* reader, QDomDocument* doc,
+                                   const QByteArray& content, const QString& folder, TervalonCore::DesignItems items,
+                                   DesignParserOption options, Core::Task* opening)
 {
     design->setExportTask(opening);
     design->setExportParserOptions(options);
     design->setExportItemFlags(items);
     design->setExportTargetPath(folder);
-    QDomElement root = doc->documentElement();
     QList<QPointer<QObject>> imported;
-    const IExportable::ExportResultFlags result = design->importXml(doc, &root, imported);
+    IExportable::ExportResultFlags result = IExportable::Complete;
+    auto* own = dynamic_cast<TervalonCore::Design*>(design);
+    if (reader && own) {
+        result = own->importXml(reader, imported);
+    } else {
+        // Another kind of design reads the whole document.
+        if (reader && !TervalonCore::DesignFileReader::readDocument(content, doc))
+            result = IExportable::Failed;
+        QDomElement root = doc->documentElement();
+        if (!IExportable::isFailure(result))
+            result = design->importXml(doc, &root, imported);
+    }
     design->setExportTargetPath(QString());
     design->setExportParserOptions(DesignParserOption());
     design->setExportItemFlags(TervalonCore::AllDesignItems);
@@ -354,12 +376,14 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         return nullptr;
     };
 
+    TervalonCore::DesignFileReader reader;
     QDomDocument doc(QStringLiteral("component"));
+    bool streamed = false;
     QByteArray content;
-    if (!loadDocument(input_file, opening, &doc, &content))
+    if (!loadDocument(input_file, opening, &reader, &doc, &streamed, &content))
         return fail(ITask::TaskResultDependantOnLog, false);
 
-    QString type = designTypeOf(doc.documentElement());
+    QString type = designTypeOf((streamed ? reader.document() : doc).documentElement());
     const bool foreign = type.isEmpty();
     if (foreign) {
         writeForeignBackup(input_file, content, opening);
@@ -378,7 +402,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         opening->logError(tr("Failed to set working folder path on parsed design to: ") + folder);
     design->toggleFlatDesignFileStructure(options.testFlag(FlatDesignFileStructure));
 
-    if (!importDocument(design, &doc, folder, items, options, opening)) {
+    if (!importDocument(design, streamed ? &reader : nullptr, &doc, content, folder, items, options, opening)) {
         // The design's own messages say why; the opening failed even when it logged none.
         delete design->objectBase();
         return fail(ITask::TaskFailed, false);

@@ -178,6 +178,7 @@ private Q_SLOTS:
     void readsForeignComponent();
     void readFailures_data();
     void readFailures();
+    void brokenFileGivesTheParseErrorPosition();
     void lockedDesignFile_data();
     void lockedDesignFile();
     void unlockableFileOpensReadOnly();
@@ -538,6 +539,26 @@ void tst_DesignFiles::readFailures()
         QVERIFY2(messages(opening, Logging::Logger::Error).join(QLatin1Char('\n')).contains(message),
                  qPrintable(messages(opening, Logging::Logger::Error).join(QLatin1Char('\n'))));
     QCOMPARE(opening->result(), Core::Interfaces::ITask::TaskFailed);
+}
+
+// A file that breaks after well-formed entries names the error and its place
+// as a document parse does.
+void tst_DesignFiles::brokenFileGivesTheParseErrorPosition()
+{
+    const QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<spirit:component>\n"
+                               "<spirit:fileSets><spirit:fileSet><spirit:file><spirit:name>a.v</spirit:name>"
+                               "</spirit:file>\n  <spirit:file><spirit:name>b.v</spirit:name></spirit:fileSet>\n";
+    QString error;
+    int line = 0;
+    int column = 0;
+    QVERIFY(!QDomDocument().setContent(content, false, &error, &line, &column));
+    QCOMPARE(line, 4);
+    const QString path = m_folder->writeFile(QStringLiteral("broken.tvd.xml"), content);
+    QVERIFY(!m_parser->parseDesignFromFile(path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
+    const QString errors = messages(opening, Logging::Logger::Error).join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(QStringLiteral("Error on line %1 column %2: %3").arg(line).arg(column).arg(error)),
+             qPrintable(errors));
 }
 
 void tst_DesignFiles::lockedDesignFile_data()

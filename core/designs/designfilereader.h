@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+
+class QXmlStreamReader;
+
+namespace TervalonCore {
+
+// One file entry ("spirit:file") of a design file's file sets as the design
+// file reader took it: either its common content read directly, or, for an
+// entry holding anything else (foreign elements or attributes, comments,
+// more than one of a kind), the entry as an element of the reader's document
+// for the element importers.
+struct TERVALONCORE_EXPORT DesignFileEntry
+{
+    struct Parameter
+    {
+        QString name;
+        QString value;
+        QString type;
+        bool hasName = false;
+        bool hasValue = false;
+        bool hasSharedProperty = false;
+        bool notRemovable = false;
+        bool readOnly = false;
+    };
+
+    QString path;
+    QString fileType;
+    QString userFileType;
+    QString description;
+    bool hasDescription = false;
+    // "tervalon:extensions" was there (its parameters may still be none).
+    bool hasExtensions = false;
+    QList<Parameter> parameters;
+    // Set instead of the fields above for an entry the direct reader does not know.
+    QDomElement element;
+
+    // The operating system the entry's path was written on: the value of its
+    // last "ExportOs" parameter.
+    QString exportOs() const;
+};
+
+// Reads a design file in one streaming pass. Everything except the entries of
+// the file sets becomes a document of its own (a design file's fixed-size
+// parts: identity, properties, settings, history, build configurations,
+// structures), built as QDomDocument::setContent builds it; the entries,
+// which grow with the design, are kept in a compact form (entries()).
+// read() is false for a file the reader leaves to QDomDocument: malformed
+// text, a document type, entity references, another encoding than UTF-8, a
+// document over Core::XmlText's size or depth limits. Its messages then come
+// from the caller's document parse, as for any other document.
+class TERVALONCORE_EXPORT DesignFileReader
+{
+public:
+    bool read(const QByteArray& bytes);
+
+    QDomDocument& document() { return m_doc; }
+    const QList<DesignFileEntry>& entries() const { return m_entries; }
+
+    // The whole document (entries as elements too) as QDomDocument::setContent
+    // would build it from the same well-formed text; false where read() is.
+    static bool readDocument(const QByteArray& bytes, QDomDocument* doc);
+
+private:
+    QDomDocument m_doc;
+    QList<DesignFileEntry> m_entries;
+};
+
+} // namespace TervalonCore

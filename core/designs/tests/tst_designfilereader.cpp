@@ -1,0 +1,334 @@
+#include <designs/design.h>
+#include <designs/designfilereader.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <testsupport/testsupport.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using namespace TervalonCore;
+
+namespace {
+
+// A tree as text, attributes sorted, so that two documents compare by content.
+QString dump(const QDomNode& node, int depth = 0)
+{
+    QString out;
+    for (QDomNode n = node.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        out += QString(depth * 2, QLatin1Char(' ')) + QString::number(n.nodeType()) + QLatin1Char(' ') + n.nodeName()
+            + QLatin1Char('=') + n.nodeValue();
+        if (n.isElement()) {
+            QStringList attributes;
+            const QDomNamedNodeMap map = n.attributes();
+            for (int i = 0; i < map.count(); ++i)
+                attributes.append(map.item(i).nodeName() + QLatin1Char('=') + map.item(i).nodeValue());
+            attributes.sort();
+            out += QLatin1Char(' ') + attributes.join(QLatin1Char(' '));
+        }
+        out += QLatin1Char('\n') + dump(n, depth + 1);
+    }
+    return out;
+}
+
+QString entry(const QString& name, const QString& inner = QString())
+{
+    return QStringLiteral("<spirit:file><spirit:name>%1</spirit:name>%2</spirit:file>").arg(name, inner);
+}
+
+QString parameter(const QString& name, const QString& value, const QString& shared = QString())
+{
+    return QStringLiteral("<spirit:parameter><spirit:name>%1</spirit:name><spirit:value>%2</spirit:value>%3"
+                          "</spirit:parameter>")
+        .arg(name, value,
+             shared.isEmpty() ? QString()
+                              : QStringLiteral("<spirit:vendorExtensions><tervalon:extensions><tervalon:sharedProperty "
+                                               "%1/></tervalon:extensions></spirit:vendorExtensions>")
+                                    .arg(shared));
+}
+
+QString extensions(const QString& parameters)
+{
+    return QStringLiteral("<spirit:vendorExtensions><tervalon:extensions><spirit:parameters>%1</spirit:parameters>"
+                          "</tervalon:extensions></spirit:vendorExtensions>")
+        .arg(parameters);
+}
+
+// A design file of the shape the workbench writes, with entries that the
+// reader takes itself and entries it must leave to the element importers.
+QString designText(bool settings_first)
+{
+    const QString common =
+        entry(QStringLiteral("rtl/top.vhd"),
+              QStringLiteral("<spirit:fileType>vhdlSource</spirit:fileType><spirit:description>Top &amp; "
+                             "more</spirit:description>")
+                  + extensions(parameter(QStringLiteral("Active"), QStringLiteral("false"),
+                                         QStringLiteral("type=\"bool\" removable=\"false\" readonly=\"false\""))
+                               + parameter(QStringLiteral("Owner"), QStringLiteral("ann"),
+                                           QStringLiteral("type=\"QString\" removable=\"true\" readonly=\"TRUE\""))
+                               + parameter(QStringLiteral("Weight"), QStringLiteral("heavy"),
+                                           QStringLiteral("type=\"int\""))
+                               + QStringLiteral("<spirit:parameter><spirit:name>NoValue</spirit:name>"
+                                                "</spirit:parameter>")
+                               + parameter(QStringLiteral("Custom Category"), QStringLiteral("Sources::Extra"))
+                               + parameter(QStringLiteral("ExportOs"), QStringLiteral("Unix"))));
+    const QString foreign =
+        QStringLiteral("<spirit:file spirit:fileId=\"f1\"><spirit:name>rtl/foreign.v</spirit:name>"
+                       "<spirit:isIncludeFile>true</spirit:isIncludeFile>")
+        + extensions(parameter(QStringLiteral("Owner"), QStringLiteral("bob"), QStringLiteral("type=\"QString\"")))
+        + QStringLiteral("</spirit:file>");
+    const QString commented = entry(QStringLiteral("rtl/commented.v"),
+                                    QStringLiteral("<!-- kept by another tool -->")
+                                        + extensions(parameter(QStringLiteral("Owner"), QStringLiteral("cy"))));
+    const QString folders = entry(QStringLiteral("sim"), extensions(parameter(QStringLiteral("Category"),
+                                                                              QStringLiteral("Simulation"))))
+        + entry(QStringLiteral("gone"), QStringLiteral("<spirit:fileType>Unknown</spirit:fileType>"
+                                                       "<spirit:userFileType>Directory</spirit:userFileType>"))
+        + QStringLiteral("<spirit:file><spirit:fileType>vhdlSource</spirit:fileType></spirit:file>");
+    const QString file_sets =
+        QStringLiteral("<spirit:fileSets><spirit:fileSet><spirit:name>vendor_set</spirit:name>%1</spirit:fileSet>"
+                       "<spirit:fileSet><spirit:name>tervalon_file_set</spirit:name>%2\n  %3</spirit:fileSet>"
+                       "</spirit:fileSets>")
+            .arg(foreign, common + commented, folders);
+    const QString vendor = QStringLiteral("<spirit:vendorExtensions><tervalon:extensions><spirit:parameters>")
+        + parameter(QStringLiteral("DatabaseId"), QStringLiteral("fr.main"))
+        + QStringLiteral("</spirit:parameters><tervalon:designStructure/></tervalon:extensions>"
+                         "</spirit:vendorExtensions>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--Created by hand-->\n"
+                          "<!DOCTYPE component>\n<spirit:component>\n  <spirit:vendor>acme</spirit:vendor>\n"
+                          "  <spirit:name>board</spirit:name>\n  %1\n  %2\n</spirit:component>\n")
+        .arg(settings_first ? vendor : file_sets, settings_first ? file_sets : vendor);
+}
+
+QStringList propertiesOf(const QObject* item)
+{
+    QStringList result;
+    for (const QByteArray& name : item->dynamicPropertyNames()) {
+        const Core::SharedProperty p = Core::ObjectManager::getSharedProperty(item, QString::fromUtf8(name));
+        if (p.isValid())
+            result.append(QStringLiteral("%1=%2 (%3)%4%5")
+                              .arg(p.propertyName(), p.value().toString(), QString::fromLatin1(p.value().typeName()),
+                                   p.isRemovable() ? QString() : QStringLiteral(" fixed"),
+                                   p.isReadOnly() ? QStringLiteral(" read-only") : QString()));
+    }
+    result.sort();
+    return result;
+}
+
+// What a read design holds of its files and folders.
+QStringList itemsOf(Design* design)
+{
+    QStringList result;
+    for (DesignFile* file : design->designFiles(QString(), false, true))
+        result.append(QStringLiteral("file %1 active=%2 category=%3 %4")
+                          .arg(file->actualFilePath())
+                          .arg(file->isActive())
+                          .arg(file->getCategoryString(QStringLiteral("::"), -1), propertiesOf(file).join(QLatin1Char(';'))));
+    for (DesignFolder* folder : design->designFolders())
+        result.append(QStringLiteral("folder %1 %2").arg(folder->actualFilePath(), propertiesOf(folder).join(QLatin1Char(';'))));
+    result.sort();
+    result.append(design->property(Interfaces::DesignUnreadContentProperty).toStringList());
+    return result;
+}
+
+} // namespace
+
+class tst_DesignFileReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void documentAsDomBuildsIt_data();
+    void documentAsDomBuildsIt();
+    void entriesKeptAsideOrAsElements();
+    void leftToTheDocumentParse_data();
+    void leftToTheDocumentParse();
+    void streamedReadEqualsElementRead_data();
+    void streamedReadEqualsElementRead();
+
+private:
+    std::unique_ptr<Design> readDesign(const QString& text, bool streamed);
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_files;
+};
+
+void tst_DesignFileReader::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    QVERIFY(DesignManager::instance());
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    auto* structure = new DesignStructure(QStringLiteral("fr.main"));
+    structure->setIdentifier(QStringLiteral("fr.main"));
+    structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
+    structure->addDesignNode(QStringLiteral("Other"));
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructure(structure, QStringLiteral("fr.main")));
+    m_files.writeFile(QStringLiteral("rtl/top.vhd"), "x");
+    m_files.writeFile(QStringLiteral("rtl/foreign.v"), "x");
+    m_files.writeFile(QStringLiteral("rtl/commented.v"), "x");
+    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("sim"))));
+}
+
+void tst_DesignFileReader::documentAsDomBuildsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("design file, settings last") << designText(false);
+    QTest::newRow("design file, settings first") << designText(true);
+    QTest::newRow("text forms") << QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?><?app one?><r xmlns:a=\"u\" a:b=\"1\" c='&quot;'>\n"
+        "  <x>  </x><y> t &amp; <![CDATA[ c ]]> u&#65;</y><w><![CDATA[  ]]></w><?pi d?><!--c--> tail <z/>\n</r>\n"
+        "<!-- after -->");
+    QTest::newRow("no declaration") << QStringLiteral("<r><spirit:fileSets/></r>");
+}
+
+// Everything the element importers see is what QDomDocument builds.
+void tst_DesignFileReader::documentAsDomBuildsIt()
+{
+    QFETCH(QString, text);
+    QDomDocument expected;
+    QVERIFY(expected.setContent(text.toUtf8()));
+    QDomDocument built;
+    QVERIFY(DesignFileReader::readDocument(text.toUtf8(), &built));
+    QCOMPARE(dump(built), dump(expected));
+    QCOMPARE(built.doctype().name(), expected.doctype().name());
+}
+
+void tst_DesignFileReader::entriesKeptAsideOrAsElements()
+{
+    const QString text = designText(false);
+    DesignFileReader reader;
+    QVERIFY(reader.read(text.toUtf8()));
+
+    // Entries in file order; the document keeps the file sets' other content
+    // and the entries the reader did not know, exactly as they were.
+    const QList<DesignFileEntry>& entries = reader.entries();
+    QCOMPARE(entries.size(), 6);
+    QVERIFY(!entries.at(0).element.isNull());
+    QCOMPARE(entries.at(0).element.attribute(QStringLiteral("spirit:fileId")), QStringLiteral("f1"));
+    QCOMPARE(entries.at(0).element.firstChildElement(QStringLiteral("spirit:isIncludeFile")).text(),
+             QStringLiteral("true"));
+    QVERIFY(!entries.at(2).element.isNull());
+    QVERIFY(entries.at(2).element.firstChild().nextSibling().isComment());
+    QVERIFY(!entries.at(5).element.isNull()); // an entry without a name goes the usual way
+
+    const DesignFileEntry& top = entries.at(1);
+    QVERIFY(top.element.isNull());
+    QCOMPARE(top.path, QStringLiteral("rtl/top.vhd"));
+    QCOMPARE(top.fileType, QStringLiteral("vhdlSource"));
+    QVERIFY(top.hasDescription && top.hasExtensions);
+    QCOMPARE(top.description, QStringLiteral("Top & more"));
+    QCOMPARE(top.exportOs(), QStringLiteral("Unix"));
+    QCOMPARE(top.parameters.size(), 6);
+    QVERIFY(top.parameters.at(0).notRemovable && !top.parameters.at(0).readOnly);
+    QVERIFY(!top.parameters.at(1).notRemovable && top.parameters.at(1).readOnly);
+    QVERIFY(top.parameters.at(3).hasName && !top.parameters.at(3).hasValue);
+    QCOMPARE(entries.at(4).userFileType, QStringLiteral("Directory"));
+
+    QDomDocument whole;
+    QVERIFY(whole.setContent(text.toUtf8()));
+    const QDomElement sets = whole.documentElement().firstChildElement(QStringLiteral("spirit:fileSets"));
+    for (QDomElement set = sets.firstChildElement(); !set.isNull(); set = set.nextSiblingElement()) {
+        QList<QDomElement> taken;
+        for (QDomElement file = set.firstChildElement(QStringLiteral("spirit:file")); !file.isNull();
+             file = file.nextSiblingElement(QStringLiteral("spirit:file")))
+            taken.append(file);
+        for (const QDomElement& file : taken) {
+            const QString name = file.firstChildElement(QStringLiteral("spirit:name")).text();
+            if (name == QLatin1String("rtl/top.vhd") || name == QLatin1String("sim") || name == QLatin1String("gone"))
+                set.removeChild(file);
+        }
+    }
+    QCOMPARE(dump(reader.document()), dump(whole));
+}
+
+void tst_DesignFileReader::leftToTheDocumentParse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("malformed") << QByteArray("<r>\n <spirit:fileSets></r>");
+    QTest::newRow("broken inside an entry")
+        << QByteArray("<r><spirit:fileSets><spirit:fileSet><spirit:file><spirit:name>a</x></spirit:file>");
+    QTest::newRow("declared entity") << QByteArray("<!DOCTYPE r [<!ENTITY e \"v\">]><r>&e;</r>");
+    QTest::newRow("other encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xfc</r>");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<r/>");
+    QByteArray deep;
+    for (int i = 0; i <= 300; ++i)
+        deep += "<e>";
+    QTest::newRow("too deep") << deep;
+}
+
+void tst_DesignFileReader::leftToTheDocumentParse()
+{
+    QFETCH(QByteArray, text);
+    DesignFileReader reader;
+    QVERIFY(!reader.read(text));
+    QVERIFY(reader.entries().isEmpty());
+    QVERIFY(reader.document().documentElement().isNull());
+}
+
+std::unique_ptr<Design> tst_DesignFileReader::readDesign(const QString& text, bool streamed)
+{
+    QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
+        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
+    std::unique_ptr<Design> design(qobject_cast<Design*>(made));
+    design->setExportTargetPath(m_files.path());
+    design->setExportParserOptions(Interfaces::IDesignParser::UseDefaultsWithoutAsking);
+    QList<QPointer<QObject>> imported;
+    DesignFileReader reader;
+    QDomDocument doc;
+    if (streamed) {
+        if (!reader.read(text.toUtf8()))
+            return nullptr;
+        design->importXml(&reader, imported);
+    } else {
+        if (!doc.setContent(text))
+            return nullptr;
+        QDomElement root = doc.documentElement();
+        design->importXml(&doc, &root, imported);
+    }
+    design->setExportTargetPath(QString());
+    return design;
+}
+
+void tst_DesignFileReader::streamedReadEqualsElementRead_data()
+{
+    QTest::addColumn<bool>("settingsFirst");
+    QTest::newRow("entries before the structure") << false;
+    QTest::newRow("entries after the structure") << true;
+}
+
+// The entries the reader takes itself give the items the element importers
+// give: paths, folders, activity, categories, properties with their types and
+// flags, descriptions, and a value not of its type kept as text.
+void tst_DesignFileReader::streamedReadEqualsElementRead()
+{
+    QFETCH(bool, settingsFirst);
+    const QString text = designText(settingsFirst);
+    std::unique_ptr<Design> streamed = readDesign(text, true);
+    std::unique_ptr<Design> elements = readDesign(text, false);
+    QVERIFY(streamed && elements);
+    const QStringList items = itemsOf(streamed.get());
+    QCOMPARE(items, itemsOf(elements.get()));
+    QCOMPARE(streamed->designFiles(QString(), false, true).size(), 3);
+    QCOMPARE(streamed->designFolders().size(), 2);
+    const QString all = items.join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("Owner=ann (QString) read-only")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("Weight=heavy (QString)")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("Description=Top & more")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("category=Sources::Extra")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("active=0")), qPrintable(all));
+}
+
+QTEST_MAIN(tst_DesignFileReader)
+#include "tst_designfilereader.moc"
