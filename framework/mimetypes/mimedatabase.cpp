@@ -1,5 +1,7 @@
 #include "mimedatabase.h"
+#include "globindex.h"
 #include "mimetypedata.h"
+#include "systemglobs.h"
 
 #include <corvexacore/xmltext.h>
 
@@ -12,10 +14,16 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
 
 namespace MimeTypes {
 
@@ -36,16 +44,13 @@ struct Definition
 
 struct Glob
 {
-    enum Kind { Literal, Suffix, Pattern };
-
     QString pattern;
     QString type;
     int weight = DefaultGlobWeight;
     bool caseSensitive = false;
     int order = 0;
-    Kind kind = Pattern;
-    QString suffix; // ".vhd" of "*.vhd"
-    QRegularExpression expression;
+    bool literal = false;
+    bool suffix = false; // "*.vhd": the suffix is the pattern without its star
 };
 
 struct GlobMatch
@@ -54,45 +59,11 @@ struct GlobMatch
     bool literal;
 };
 
-bool hasWildcard(const QString& pattern)
-{
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-            return true;
-    }
-    return false;
-}
-
 void prepareGlob(Glob& glob)
 {
-    if (!hasWildcard(glob.pattern)) {
-        glob.kind = Glob::Literal;
-    } else if (glob.pattern.startsWith(QLatin1String("*.")) && !hasWildcard(glob.pattern.mid(1))) {
-        glob.kind = Glob::Suffix;
-        glob.suffix = glob.pattern.mid(1);
-    } else {
-        glob.kind = Glob::Pattern;
-        glob.expression = QRegularExpression(
-            QRegularExpression::wildcardToRegularExpression(glob.pattern),
-            glob.caseSensitive ? QRegularExpression::NoPatternOption
-                               : QRegularExpression::CaseInsensitiveOption);
-    }
-}
-
-bool globMatches(const Glob& glob, const QString& fileName)
-{
-    const Qt::CaseSensitivity cs = glob.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    switch (glob.kind) {
-    case Glob::Literal:
-        return fileName.compare(glob.pattern, cs) == 0;
-    case Glob::Suffix:
-        // The name must end in the dot and the whole suffix, never in just
-        // the suffix's last letters.
-        return fileName.endsWith(glob.suffix, cs);
-    case Glob::Pattern:
-        break;
-    }
-    return glob.expression.match(fileName).hasMatch();
+    glob.literal = !GlobIndex::hasWildcard(glob.pattern);
+    glob.suffix = glob.pattern.startsWith(QLatin1String("*."))
+        && !GlobIndex::hasWildcard(QStringView(glob.pattern).mid(1));
 }
 
 // Every type that has no parent of its own still inherits the generic one of
@@ -182,6 +153,37 @@ bool readTypeElement(const QDomElement& typeElement, const QString& filePath, De
     return true;
 }
 
+// What a file's kind adds to its name: a directory or a special file is left
+// to the system database, a regular or missing file is judged by its name
+// (and, for an existing file whose name is ambiguous, its content).
+enum FileKind { MissingFile = 0, RegularFile = 1, OtherFile = 2 };
+
+FileKind fileKind(const QString& filePath)
+{
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::stat(QFile::encodeName(filePath).constData(), &status) == 0)
+        return S_ISREG(status.st_mode) ? RegularFile : OtherFile;
+    return errno == ENOENT || errno == ENOTDIR ? MissingFile : OtherFile;
+#else
+    Q_UNUSED(filePath)
+    return OtherFile;
+#endif
+}
+
+// The answers for one set of matched system patterns, filled as they are
+// asked for: by file kind (missing, regular) and mode (default, extension).
+struct NameAnswers
+{
+    enum State : quint8 { Unknown, Known, ByContent };
+    MimeType byFile[4];
+    State state[4] = {Unknown, Unknown, Unknown, Unknown};
+    QList<MimeType> candidates;
+    bool candidatesKnown = false;
+};
+
+const int MaxNameAnswers = 4096;
+
 } // namespace
 
 class MimeDatabasePrivate
@@ -198,6 +200,16 @@ public:
     mutable QMutex cacheMutex;
     mutable QHash<QString, MimeType> cache;
 
+    GlobIndex customIndex{GlobIndex::Workbench};
+    // The system's answers by the set of its glob patterns a name matches:
+    // the system database decides a name by that set alone, so one answer
+    // serves every name with the same set.
+    mutable std::once_flag systemGlobsLoaded;
+    mutable SystemGlobs systemGlobs;
+    mutable std::atomic<bool> byNameUsable{false};
+    mutable QMutex byNameMutex;
+    mutable QHash<QString, NameAnswers> byName;
+
     bool parseFile(const QString& filePath, QList<Definition>& defs, QList<Glob>& newGlobs,
                    QString* error) const;
     void merge(const QList<Definition>& defs, const QList<Glob>& newGlobs);
@@ -208,6 +220,13 @@ public:
     MimeType resolve(const QString& name) const;
     QList<const Glob*> matchingGlobs(const QString& fileName) const;
     MimeType bestCustomMatch(const QString& fileName) const;
+    MimeType bySystem(const QFileInfo& fileInfo, MimeDatabase::MatchMode mode) const;
+
+    bool canAnswerByName() const;
+    bool systemKey(const QString& fileName, QString* key) const;
+    bool agreesWithSystem(const QString& key, const QList<QMimeType>& systemTypes) const;
+    bool answerByName(const QString& filePath, MimeDatabase::MatchMode mode, MimeType* answer) const;
+    QList<MimeType> candidatesByName(const QString& fileName) const;
 };
 
 bool MimeDatabasePrivate::parseFile(const QString& filePath, QList<Definition>& defs,
@@ -272,6 +291,7 @@ void MimeDatabasePrivate::merge(const QList<Definition>& defs, const QList<Glob>
     for (Glob glob : newGlobs) {
         glob.order = globs.size();
         prepareGlob(glob);
+        customIndex.add(glob.pattern, glob.caseSensitive, glob.order);
         globs.append(glob);
     }
 }
@@ -371,11 +391,11 @@ MimeType MimeDatabasePrivate::resolve(const QString& nameOrAlias) const
 
 QList<const Glob*> MimeDatabasePrivate::matchingGlobs(const QString& fileName) const
 {
+    QList<int> ids;
+    customIndex.match(fileName, customIndex.fold(fileName), ids);
     QList<GlobMatch> matches;
-    for (const Glob& glob : globs) {
-        if (globMatches(glob, fileName))
-            matches.append({&glob, glob.kind == Glob::Literal});
-    }
+    for (const int id : std::as_const(ids))
+        matches.append({&globs.at(id), globs.at(id).literal});
     // A literal name beats any pattern; then the higher weight, then the
     // longer pattern ("*.tvd.xml" before "*.xml"), then the earlier definition.
     std::stable_sort(matches.begin(), matches.end(), [](const GlobMatch& a, const GlobMatch& b) {
@@ -399,6 +419,152 @@ MimeType MimeDatabasePrivate::bestCustomMatch(const QString& fileName) const
     return matches.isEmpty() ? MimeType() : build(matches.first()->type);
 }
 
+MimeType MimeDatabasePrivate::bySystem(const QFileInfo& fileInfo, MimeDatabase::MatchMode mode) const
+{
+    if (mode != MimeDatabase::MatchContent && !fileInfo.isDir()) {
+        const MimeType custom = bestCustomMatch(fileInfo.fileName());
+        if (custom.isValid())
+            return custom;
+    }
+    const auto systemMode = static_cast<QMimeDatabase::MatchMode>(mode);
+    return build(system.mimeTypeForFile(fileInfo, systemMode).name());
+}
+
+bool MimeDatabasePrivate::canAnswerByName() const
+{
+    std::call_once(systemGlobsLoaded, [this] { byNameUsable = systemGlobs.load(); });
+    return byNameUsable;
+}
+
+// The system patterns a name matches, as the key of the answers for it;
+// false for a name that must go to the system database every time.
+bool MimeDatabasePrivate::systemKey(const QString& fileName, QString* key) const
+{
+    if (fileName.isEmpty() || !canAnswerByName())
+        return false;
+    QList<int> ids;
+    systemGlobs.index().match(fileName, fileName.toLower(), ids);
+    std::sort(ids.begin(), ids.end());
+    for (const int id : std::as_const(ids)) {
+        if (systemGlobs.isUncertain(id))
+            return false;
+        *key += QString::number(id);
+        *key += QLatin1Char(',');
+    }
+    return true;
+}
+
+// Every type the system database names for a file name must come from the
+// patterns found here, and it names one exactly when a pattern matched;
+// anything else means its patterns are not the ones read, and from then on
+// every question goes to it.
+bool MimeDatabasePrivate::agreesWithSystem(const QString& key,
+                                           const QList<QMimeType>& systemTypes) const
+{
+    QSet<QString> found;
+    for (const QStringView id : QStringView(key).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString type = systemGlobs.typeOf(id.toInt());
+        const QMimeType known = system.mimeTypeForName(type);
+        found.insert(known.isValid() ? known.name() : type);
+    }
+    bool agrees = found.isEmpty() == systemTypes.isEmpty();
+    for (const QMimeType& type : systemTypes)
+        agrees = agrees && found.contains(type.name());
+    if (!agrees) {
+        byNameUsable = false;
+        QMutexLocker locker(&byNameMutex);
+        byName.clear();
+    }
+    return agrees;
+}
+
+// Answers from the name where the name decides, as the system database
+// would: it never reads a file whose patterns name a single type, and a
+// missing file has no content to read. Everything else stays with bySystem.
+bool MimeDatabasePrivate::answerByName(const QString& filePath, MimeDatabase::MatchMode mode,
+                                       MimeType* answer) const
+{
+    if (mode == MimeDatabase::MatchContent)
+        return false;
+    const QString fileName = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
+    if (fileName.isEmpty() || !canAnswerByName())
+        return false;
+    const FileKind kind = fileKind(filePath);
+    if (kind == OtherFile)
+        return false;
+    *answer = bestCustomMatch(fileName);
+    if (answer->isValid())
+        return true;
+
+    QString key;
+    if (!systemKey(fileName, &key))
+        return false;
+    const int slot = kind * 2 + (mode == MimeDatabase::MatchExtension ? 1 : 0);
+    {
+        QMutexLocker locker(&byNameMutex);
+        const auto known = byName.constFind(key);
+        if (known != byName.constEnd() && known->state[slot] != NameAnswers::Unknown) {
+            if (known->state[slot] == NameAnswers::ByContent)
+                return false;
+            *answer = known->byFile[slot];
+            return true;
+        }
+    }
+    *answer = bySystem(QFileInfo(filePath), mode);
+    // A file that appeared, went or changed kind meanwhile says nothing
+    // about other names.
+    if (fileKind(filePath) != kind)
+        return true;
+    const QList<QMimeType> systemTypes = system.mimeTypesForFileName(fileName);
+    if (!agreesWithSystem(key, systemTypes))
+        return true;
+    NameAnswers::State state = NameAnswers::Known;
+    if (kind == RegularFile && mode == MimeDatabase::MatchDefault
+        && (systemTypes.size() != 1 || systemTypes.first().name() != answer->name()))
+        state = NameAnswers::ByContent;
+    QMutexLocker locker(&byNameMutex);
+    if (byName.size() >= MaxNameAnswers && !byName.contains(key))
+        byName.clear();
+    NameAnswers& answers = byName[key];
+    answers.state[slot] = state;
+    answers.byFile[slot] = *answer;
+    return true;
+}
+
+QList<MimeType> MimeDatabasePrivate::candidatesByName(const QString& fileName) const
+{
+    QList<MimeType> result;
+    QStringList seen;
+    for (const Glob* glob : matchingGlobs(fileName)) {
+        if (seen.contains(glob->type))
+            continue;
+        seen.append(glob->type);
+        result.append(build(glob->type));
+    }
+    if (!result.isEmpty())
+        return result;
+    QString key;
+    const bool byNameOk = systemKey(fileName, &key);
+    if (byNameOk) {
+        QMutexLocker locker(&byNameMutex);
+        const auto known = byName.constFind(key);
+        if (known != byName.constEnd() && known->candidatesKnown)
+            return known->candidates;
+    }
+    const QList<QMimeType> systemTypes = system.mimeTypesForFileName(fileName);
+    for (const QMimeType& type : systemTypes)
+        result.append(build(type.name()));
+    if (byNameOk && agreesWithSystem(key, systemTypes)) {
+        QMutexLocker locker(&byNameMutex);
+        if (byName.size() >= MaxNameAnswers && !byName.contains(key))
+            byName.clear();
+        NameAnswers& answers = byName[key];
+        answers.candidates = result;
+        answers.candidatesKnown = true;
+    }
+    return result;
+}
+
 MimeDatabase::MimeDatabase()
     : d(std::make_unique<MimeDatabasePrivate>())
 {
@@ -418,6 +584,10 @@ bool MimeDatabase::addMimeTypesFile(const QString& filePath, QString* error)
     }
     d->merge(defs, globs);
     d->files.append(filePath);
+    {
+        QMutexLocker locker(&d->byNameMutex);
+        d->byName.clear();
+    }
     QMutexLocker locker(&d->cacheMutex);
     d->cache.clear();
     return true;
@@ -435,37 +605,23 @@ MimeType MimeDatabase::mimeTypeForName(const QString& nameOrAlias) const
 
 MimeType MimeDatabase::mimeTypeForFile(const QString& fileName, MatchMode mode) const
 {
-    return mimeTypeForFile(QFileInfo(fileName), mode);
+    MimeType answer;
+    if (d->answerByName(fileName, mode, &answer))
+        return answer;
+    return d->bySystem(QFileInfo(fileName), mode);
 }
 
 MimeType MimeDatabase::mimeTypeForFile(const QFileInfo& fileInfo, MatchMode mode) const
 {
-    if (mode != MatchContent && !fileInfo.isDir()) {
-        const MimeType custom = d->bestCustomMatch(fileInfo.fileName());
-        if (custom.isValid())
-            return custom;
-    }
-    const auto systemMode = static_cast<QMimeDatabase::MatchMode>(mode);
-    return d->build(d->system.mimeTypeForFile(fileInfo, systemMode).name());
+    MimeType answer;
+    if (d->answerByName(fileInfo.filePath(), mode, &answer))
+        return answer;
+    return d->bySystem(fileInfo, mode);
 }
 
 QList<MimeType> MimeDatabase::mimeTypesForFileName(const QString& fileName) const
 {
-    const QString name = QFileInfo(fileName).fileName();
-    QList<MimeType> result;
-    QStringList seen;
-    for (const Glob* glob : d->matchingGlobs(name)) {
-        if (seen.contains(glob->type))
-            continue;
-        seen.append(glob->type);
-        result.append(d->build(glob->type));
-    }
-    if (!result.isEmpty())
-        return result;
-    const QList<QMimeType> systemTypes = d->system.mimeTypesForFileName(name);
-    for (const QMimeType& type : systemTypes)
-        result.append(d->build(type.name()));
-    return result;
+    return d->candidatesByName(QFileInfo(fileName).fileName());
 }
 
 MimeType MimeDatabase::mimeTypeForData(const QByteArray& data) const
@@ -486,8 +642,8 @@ QString MimeDatabase::suffixForFileName(const QString& fileName) const
 {
     const QString name = QFileInfo(fileName).fileName();
     for (const Glob* glob : d->matchingGlobs(name)) {
-        if (glob->kind == Glob::Suffix)
-            return name.right(glob->suffix.size() - 1);
+        if (glob->suffix)
+            return name.right(glob->pattern.size() - 2);
     }
     return d->system.suffixForFileName(name);
 }

@@ -1,8 +1,15 @@
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/testsupport.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QtTest>
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 using MimeTypes::MimeDatabase;
 using MimeTypes::MimeType;
@@ -28,13 +35,28 @@ private slots:
     void customNameMatchIsDecisiveForExistingFiles();
     void brokenFilesAreReportedAndChangeNothing_data();
     void brokenFilesAreReportedAndChangeNothing();
+    void answersAreTheSystemDatabases_data();
+    void answersAreTheSystemDatabases();
+    void everySystemPatternAnswersAsTheSystemDatabase();
+    void customTypesWinWhereverTheyMatch_data();
+    void customTypesWinWhereverTheyMatch();
+    void typesLoadedLaterWinOverEarlierAnswers();
+    void lookupsFromManyThreadsAgree();
 
 private:
+    void compareWithSystem(const QString& path);
+
     MimeDatabase m_db;
+    // No types of its own: the system database is the truth for every answer.
+    MimeDatabase m_systemOnly;
+    QMimeDatabase m_system;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_files;
 };
 
 void tst_MimeDatabase::initTestCase()
 {
+    m_files = std::make_unique<TestSupport::TemporaryFolder>();
+    QVERIFY(m_files->isValid());
     QString error;
     QVERIFY2(m_db.addMimeTypesFile(TestSupport::fixturesPath("test_types.xml"), &error),
              qPrintable(error));
@@ -211,6 +233,253 @@ void tst_MimeDatabase::brokenFilesAreReportedAndChangeNothing()
     if (!probeFile.isEmpty())
         QVERIFY(db.mimeTypeForFile(probeFile, MimeDatabase::MatchExtension).isDefault());
     QVERIFY(db.mimeTypeForName("text/plain").isValid());
+}
+
+namespace {
+
+QStringList names(const QList<MimeType>& types)
+{
+    QStringList result;
+    for (const MimeType& type : types)
+        result.append(type.name());
+    return result;
+}
+
+QStringList names(const QList<QMimeType>& types)
+{
+    QStringList result;
+    for (const QMimeType& type : types)
+        result.append(type.name());
+    return result;
+}
+
+const QByteArray Missing = QByteArray();
+const QByteArray Folder = QByteArrayLiteral("<folder>");
+const QByteArray Text = QByteArrayLiteral("entity top is\nend entity;\n");
+const QByteArray Png = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
+const QByteArray Gzip = QByteArray("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+
+} // namespace
+
+// Asks every question twice, so that both the first answer for a name and
+// the one remembered for names like it are compared. A path is asked as the
+// file it names, as the system database answers for a QFileInfo (its answer
+// for a bare string skips the folder check in some modes).
+void tst_MimeDatabase::compareWithSystem(const QString& path)
+{
+    const QFileInfo info(path);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto mode : {MimeDatabase::MatchDefault, MimeDatabase::MatchExtension,
+                                MimeDatabase::MatchContent}) {
+            const QString expected =
+                m_system.mimeTypeForFile(info, static_cast<QMimeDatabase::MatchMode>(mode)).name();
+            QCOMPARE(m_systemOnly.mimeTypeForFile(path, mode).name(), expected);
+            QCOMPARE(m_systemOnly.mimeTypeForFile(info, mode).name(), expected);
+        }
+        QCOMPARE(names(m_systemOnly.mimeTypesForFileName(path)),
+                 names(m_system.mimeTypesForFileName(info.fileName())));
+    }
+}
+
+void tst_MimeDatabase::answersAreTheSystemDatabases_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    // Names a design holds, each as a missing file, a file and a folder where
+    // that changes the answer; rows share names so that remembered answers
+    // meet files of another kind.
+    QTest::newRow("vhdl, ambiguous suffix, text") << "top.vhd" << Text;
+    QTest::newRow("vhdl, ambiguous suffix, missing") << "top.vhd" << Missing;
+    QTest::newRow("vhdl, ambiguous suffix, png") << "alu.vhd" << Png;
+    QTest::newRow("vhdl upper case") << "A.VHD" << Missing;
+    QTest::newRow("vhdl folder") << "top.vhd" << Folder;
+    QTest::newRow("verilog") << "a.v" << Text;
+    QTest::newRow("verilog missing") << "b.v" << Missing;
+    QTest::newRow("verilog with png content") << "c.v" << Png;
+    QTest::newRow("constraints") << "x.xdc" << Text;
+    QTest::newRow("constraints missing") << "x.xdc" << Missing;
+    QTest::newRow("tcl") << "run.tcl" << Text;
+    QTest::newRow("tcl missing") << "run.tcl" << Missing;
+    QTest::newRow("Makefile") << "Makefile" << Text;
+    QTest::newRow("makefile") << "makefile" << Missing;
+    QTest::newRow("MAKEFILE") << "MAKEFILE" << Missing;
+    QTest::newRow("makefile suffix") << "makefile.inc" << Missing;
+    QTest::newRow("README") << "README" << Text;
+    QTest::newRow("README.md") << "README.md" << Text;
+    QTest::newRow("notes.md") << "notes.md" << Missing;
+    QTest::newRow("core, case-sensitive and not") << "core" << Text;
+    QTest::newRow("Core") << "Core" << Missing;
+    QTest::newRow("tar.gz") << "a.tar.gz" << Missing;
+    QTest::newRow("tar.gz with gzip content") << "b.tar.gz" << Gzip;
+    QTest::newRow("TAR.GZ") << "A.TAR.GZ" << Missing;
+    QTest::newRow("gz") << "a.gz" << Missing;
+    QTest::newRow("bracket in name") << "file.[1]" << Missing;
+    QTest::newRow("manual page") << "page.1" << Text;
+    QTest::newRow("manual page missing") << "page.1" << Missing;
+    QTest::newRow("shared library") << "libx.so.1" << Missing;
+    QTest::newRow("backup") << "top.vhd~" << Missing;
+    QTest::newRow("vdr") << "001.vdr" << Missing;
+    QTest::newRow("vdr, two digits") << "01.vdr" << Missing;
+    QTest::newRow("anim") << "x.anim1" << Missing;
+    QTest::newRow("anim alone") << ".animj" << Missing;
+    QTest::newRow("readme prefix") << "README.first" << Missing;
+    QTest::newRow("c lower case") << "main.c" << Missing;
+    QTest::newRow("c upper case") << "main.C" << Missing;
+    QTest::newRow("suffix alone") << ".vhd" << Missing;
+    QTest::newRow("png named, text content") << "logo.png" << Text;
+    QTest::newRow("no suffix, png content") << "noext" << Png;
+    QTest::newRow("no suffix, text content") << "noext" << Text;
+    QTest::newRow("no suffix, empty") << "noext" << QByteArray("");
+    QTest::newRow("no suffix, missing") << "noext" << Missing;
+    QTest::newRow("no suffix, folder") << "noext" << Folder;
+    QTest::newRow("unknown suffix, text") << "a.zzq" << Text;
+    QTest::newRow("unknown suffix, missing") << "a.zzq" << Missing;
+    QTest::newRow("non-ascii") << QString::fromUtf8("\xc3\x84rger.TXT") << Missing;
+    QTest::newRow("beyond the basic plane") << QString::fromUtf8("\xf0\x9f\x98\x80.anim1") << Missing;
+    QTest::newRow("no file name") << "" << Folder;
+}
+
+void tst_MimeDatabase::answersAreTheSystemDatabases()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    const QString relative = QString::fromLatin1(QTest::currentDataTag()) + QLatin1Char('/') + fileName;
+    QString path = m_files->filePath(relative);
+    if (content == Folder)
+        QVERIFY(QDir().mkpath(path));
+    else if (!content.isNull())
+        path = m_files->writeFile(relative, content);
+    compareWithSystem(path);
+    // The same name beside it, asked for after this one.
+    compareWithSystem(m_files->filePath(relative + QLatin1String("/../other_") + fileName));
+}
+
+// Every pattern the system knows, as a missing file's name in its own case
+// and in upper case: the remembered answers for a set of patterns must be
+// the system's answers for every name that matches them.
+void tst_MimeDatabase::everySystemPatternAnswersAsTheSystemDatabase()
+{
+    QFile globs(QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")));
+    if (!globs.open(QIODevice::ReadOnly))
+        QSKIP("The system's mime database has no glob list here.");
+    const QString folder = m_files->filePath(QStringLiteral("sweep/"));
+    int compared = 0;
+    while (!globs.atEnd()) {
+        const QString line = QString::fromUtf8(globs.readLine()).trimmed();
+        const QStringList fields = line.split(QLatin1Char(':'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() < 3)
+            continue;
+        const QString pattern = fields.at(2);
+        QStringList fileNames;
+        if (pattern.startsWith(QLatin1Char('*')) && !pattern.mid(1).contains(QRegularExpression("[*?[]")))
+            fileNames = {QLatin1String("x") + pattern.mid(1), QLatin1String("X") + pattern.mid(1).toUpper(),
+                         pattern.mid(1)};
+        else if (!pattern.contains(QRegularExpression("[*?[]")))
+            fileNames = {pattern, pattern.toUpper()};
+        for (const QString& fileName : std::as_const(fileNames)) {
+            compareWithSystem(folder + fileName);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("differs for \"%1\" (pattern %2)").arg(fileName, pattern)));
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 100);
+}
+
+void tst_MimeDatabase::customTypesWinWhereverTheyMatch_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("vhdl, ambiguous for the system") << "top.vhd" << Text << "text/x-vhdl";
+    QTest::newRow("vhdl missing") << "top.vhd" << Missing << "text/x-vhdl";
+    QTest::newRow("VHDL upper case") << "ALU.VHDL" << Png << "text/x-vhdl";
+    QTest::newRow("c, case-sensitive for the system") << "main.C" << Missing << "text/x-csrc";
+    QTest::newRow("double suffix") << "cpu.tvd.xml" << Text << "application/vnd.test.design";
+    QTest::newRow("whole name") << "makefile.NETLIST" << Missing << "application/vnd.test.netlist";
+    QTest::newRow("bench prefix") << "TB_alu.vhd" << Text << "application/vnd.test.bench";
+    QTest::newRow("bench suffix") << "alu_Tb.VHD" << Missing << "application/vnd.test.bench";
+    QTest::newRow("bench, empty star") << "tb_.vhd" << Missing << "application/vnd.test.bench";
+    QTest::newRow("bench, non-ascii") << QString::fromUtf8("tb_\xc3\x84rger.vhd") << Missing
+                                      << "application/vnd.test.bench";
+    QTest::newRow("not a bench") << "atb_alu.vhd" << Missing << "text/x-vhdl";
+    // A folder is never one of ours, whatever its name.
+    QTest::newRow("folder") << "top.v" << Folder << "inode/directory";
+}
+
+void tst_MimeDatabase::customTypesWinWhereverTheyMatch()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    const QString relative = QLatin1String("custom/") + QTest::currentDataTag() + QLatin1Char('/') + fileName;
+    QString path = m_files->filePath(relative);
+    if (content == Folder)
+        QVERIFY(QDir().mkpath(path));
+    else if (!content.isNull())
+        path = m_files->writeFile(relative, content);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(m_db.mimeTypeForFile(path).name(), expected);
+        QCOMPARE(m_db.mimeTypeForFile(QFileInfo(path)).name(), expected);
+        QCOMPARE(m_db.mimeTypeForFile(path, MimeDatabase::MatchExtension).name(), expected);
+        if (content != Folder)
+            QCOMPARE(m_db.mimeTypesForFileName(path).first().name(), expected);
+    }
+}
+
+void tst_MimeDatabase::typesLoadedLaterWinOverEarlierAnswers()
+{
+    MimeDatabase db;
+    const QString path = m_files->filePath(QStringLiteral("late/x.lateq"));
+    QVERIFY(db.mimeTypeForFile(path).isDefault());
+    QVERIFY(db.mimeTypesForFileName(path).isEmpty());
+    const QString plainText = QStringLiteral("notes.txt");
+    const QString systemComment = db.mimeTypeForFile(plainText, MimeDatabase::MatchExtension).comment();
+    QVERIFY(systemComment != QLatin1String("Plain late text"));
+    const QString types = m_files->writeFile(
+        QStringLiteral("late_types.xml"),
+        "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "<mime-type type=\"text/x-late\"><glob pattern=\"*.lateq\"/></mime-type>\n"
+        "<mime-type type=\"text/plain\"><comment>Plain late text</comment></mime-type>\n</mime-info>\n");
+    QString error;
+    QVERIFY2(db.addMimeTypesFile(types, &error), qPrintable(error));
+    QCOMPARE(db.mimeTypeForFile(path).name(), QStringLiteral("text/x-late"));
+    QCOMPARE(names(db.mimeTypesForFileName(path)), QStringList("text/x-late"));
+    // A system answer given before the file was read carries what it adds.
+    QCOMPARE(db.mimeTypeForFile(plainText, MimeDatabase::MatchExtension).comment(),
+             QStringLiteral("Plain late text"));
+}
+
+// Threads that ask at the same time, each filling the remembered answers,
+// get what one thread alone gets.
+void tst_MimeDatabase::lookupsFromManyThreadsAgree()
+{
+    QStringList paths;
+    const char* const suffixes[] = {".v", ".txt", ".zzq", "", ".tar.gz", ".md", ".C", ".1"};
+    for (int i = 0; i < 400; ++i)
+        paths.append(m_files->filePath(QStringLiteral("threads/f%1%2").arg(i).arg(QLatin1String(suffixes[i % 8]))));
+    MimeDatabase db;
+    QString error;
+    QVERIFY2(db.addMimeTypesFile(TestSupport::fixturesPath("test_types.xml"), &error), qPrintable(error));
+    std::vector<QStringList> answers(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&db, &paths, &answers, t] {
+            for (const QString& path : paths)
+                answers[t].append(db.mimeTypeForFile(path).name() + QLatin1Char(' ')
+                                  + names(db.mimeTypesForFileName(path)).join(QLatin1Char(',')));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QStringList expected;
+    MimeDatabase alone;
+    QVERIFY(alone.addMimeTypesFile(TestSupport::fixturesPath("test_types.xml")));
+    for (const QString& path : std::as_const(paths))
+        expected.append(alone.mimeTypeForFile(path).name() + QLatin1Char(' ')
+                        + names(alone.mimeTypesForFileName(path)).join(QLatin1Char(',')));
+    for (const QStringList& answer : answers)
+        QCOMPARE(answer, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_MimeDatabase)
