@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #ifdef Q_OS_UNIX
@@ -183,6 +184,7 @@ struct NameAnswers
 };
 
 const int MaxNameAnswers = 4096;
+const qint64 SystemCheckInterval = 5000; // milliseconds
 
 } // namespace
 
@@ -207,6 +209,7 @@ public:
     mutable std::once_flag systemGlobsLoaded;
     mutable SystemGlobs systemGlobs;
     mutable std::atomic<bool> byNameUsable{false};
+    mutable std::atomic<qint64> nextSystemCheck{0};
     mutable QMutex byNameMutex;
     mutable QHash<QString, NameAnswers> byName;
 
@@ -430,9 +433,23 @@ MimeType MimeDatabasePrivate::bySystem(const QFileInfo& fileInfo, MimeDatabase::
     return build(system.mimeTypeForFile(fileInfo, systemMode).name());
 }
 
+// The system database reads its files again when they change; once they
+// did, the patterns read here may be stale, and every question goes to it.
 bool MimeDatabasePrivate::canAnswerByName() const
 {
     std::call_once(systemGlobsLoaded, [this] { byNameUsable = systemGlobs.load(); });
+    if (!byNameUsable)
+        return false;
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    qint64 due = nextSystemCheck;
+    if (now >= due && nextSystemCheck.compare_exchange_strong(due, now + SystemCheckInterval)
+        && due != 0 && !systemGlobs.isCurrent()) {
+        byNameUsable = false;
+        QMutexLocker locker(&byNameMutex);
+        byName.clear();
+    }
     return byNameUsable;
 }
 

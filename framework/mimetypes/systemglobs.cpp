@@ -27,13 +27,26 @@ bool SystemGlobs::load()
     if (!QFileInfo::exists(folder + QLatin1String("mime.cache"))
         || !QFileInfo::exists(folder + QLatin1String("packages/freedesktop.org.xml")))
         return false;
-    m_loaded = read(folder + QLatin1String("globs2"));
+    m_watched = {folder + QLatin1String("globs2"), folder + QLatin1String("mime.cache")};
+    m_stamps.clear();
+    for (const QString& path : std::as_const(m_watched))
+        m_stamps.append(QFileInfo(path).lastModified());
+    m_loaded = read(m_watched.first());
     if (!m_loaded) {
         m_index.clear();
         m_types.clear();
         m_uncertain.clear();
     }
     return m_loaded;
+}
+
+bool SystemGlobs::isCurrent() const
+{
+    for (int i = 0; i < m_watched.size(); ++i) {
+        if (QFileInfo(m_watched.at(i)).lastModified() != m_stamps.at(i))
+            return false;
+    }
+    return true;
 }
 
 // Lines of "weight:type:pattern[:flags]"; "cs" among the flags makes the

@@ -2,6 +2,8 @@
 
 #include "globindex.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,8 @@ public:
     // and every question must go to the system database.
     bool load();
     bool isLoaded() const { return m_loaded; }
+    // False once the files read (or the system's cache beside them) changed.
+    bool isCurrent() const;
     const GlobIndex& index() const { return m_index; }
     QString typeOf(int id) const { return m_types.value(id); }
     // A pattern whose case-sensitivity the system may judge either way: a
@@ -33,6 +37,8 @@ private:
     GlobIndex m_index;
     QStringList m_types;
     QSet<int> m_uncertain;
+    QStringList m_watched;
+    QList<QDateTime> m_stamps;
     bool m_loaded = false;
 };
 
