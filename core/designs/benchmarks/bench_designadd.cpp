@@ -123,18 +123,25 @@ struct Times
     qint64 cpu = -1;
 };
 
-// The stat program run once over all the files, its output thrown away.
+// The stat program over all the files, its output thrown away: one run per
+// 10,000 files, as xargs would, since the command line has a length limit.
 Times statTimes(const QString& stat, const QStringList& paths)
 {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    const qint64 cpu = childrenCpuUs();
-    QElapsedTimer timer;
-    timer.start();
-    process.start(stat, paths);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return {};
-    return {timer.nsecsElapsed() / 1000, childrenCpuUs() - cpu};
+    constexpr int kChunk = 10000;
+    Times total{0, 0};
+    for (int first = 0; first < paths.size(); first += kChunk) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        const qint64 cpu = childrenCpuUs();
+        QElapsedTimer timer;
+        timer.start();
+        process.start(stat, paths.mid(first, kChunk));
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            return {};
+        total.wall += timer.nsecsElapsed() / 1000;
+        total.cpu += childrenCpuUs() - cpu;
+    }
+    return total;
 }
 
 // A median with the median and range of the ratios to its baseline.

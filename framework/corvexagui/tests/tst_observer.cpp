@@ -599,6 +599,25 @@ void tst_Observer::modificationState()
     node.setModificationState(true);
     QVERIFY(node.isModified());
     QCOMPARE(modified.count(), 2);
+
+    // A subject held by two observers marks both; once detached, neither
+    // hears of it again.
+    TreeNode other(QStringLiteral("Other"));
+    QVERIFY(other.attachSubject(item));
+    node.setModificationState(false, 3);
+    other.setModificationState(false, 3);
+    item->setModificationState(true);
+    QVERIFY(node.isModified());
+    QVERIFY(other.isModified());
+    QVERIFY(other.detachSubject(item));
+    QVERIFY(node.detachSubject(item));
+    node.setModificationState(false, 3);
+    other.setModificationState(false, 3);
+    item->setModificationState(false);
+    item->setModificationState(true);
+    QVERIFY(!node.isModified());
+    QVERIFY(!other.isModified());
+    delete item;
 }
 
 void tst_Observer::categories()
