@@ -193,9 +193,12 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         QString name = targetNodeName(file.data(), structure);
         if (name.isEmpty() || flat)
             name = QLatin1String(kRoot);
-        if (!files_by_node.contains(name))
+        auto node_files = files_by_node.find(name);
+        if (node_files == files_by_node.end()) {
             target_names.append(name);
-        files_by_node[name].append(file);
+            node_files = files_by_node.insert(name, {});
+        }
+        node_files->append(file);
     }
 
     if (task) {

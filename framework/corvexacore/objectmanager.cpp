@@ -68,6 +68,7 @@ bool ObjectManager::registerObject(QObject* object, const CorvexaCategory& categ
             return false;
         m_objects.append(object);
         m_categories.insert(object, category);
+        m_interfaceCache.clear();
     }
     connect(object, &QObject::destroyed, this, &ObjectManager::handleObjectDestroyed,
             Qt::DirectConnection);
@@ -82,6 +83,7 @@ bool ObjectManager::removeObject(QObject* object)
         if (!object || !m_objects.removeOne(object))
             return false;
         m_categories.remove(object);
+        m_interfaceCache.clear();
     }
     disconnect(object, &QObject::destroyed, this, &ObjectManager::handleObjectDestroyed);
     emit objectRemoved(object);
@@ -94,17 +96,22 @@ void ObjectManager::handleObjectDestroyed(QObject* object)
     QMutexLocker locker(&m_mutex);
     m_objects.removeOne(object);
     m_categories.remove(object);
+    m_interfaceCache.clear();
 }
 
 QList<QObject*> ObjectManager::registeredInterfaces(const QString& interface_id) const
 {
     const QByteArray id = interface_id.toLatin1();
-    QList<QObject*> result;
     QMutexLocker locker(&m_mutex);
+    auto cached = m_interfaceCache.constFind(id);
+    if (cached != m_interfaceCache.constEnd())
+        return *cached;
+    QList<QObject*> result;
     for (QObject* object : m_objects) {
         if (object->qt_metacast(id.constData()))
             result.append(object);
     }
+    m_interfaceCache.insert(id, result);
     return result;
 }
 

@@ -96,6 +96,9 @@ private:
     mutable QMutex m_mutex;
     QList<QObject*> m_objects;
     QHash<QObject*, CorvexaCategory> m_categories;
+    // The answers of registeredInterfaces, kept until the pool changes: new
+    // items ask for their property providers one by one.
+    mutable QHash<QByteArray, QList<QObject*>> m_interfaceCache;
 };
 
 } // namespace Core

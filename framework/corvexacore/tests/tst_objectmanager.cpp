@@ -162,11 +162,14 @@ void tst_ObjectManager::poolRegistersListsAndRemoves()
     QCOMPARE(removed.first().first().value<QObject*>(), &note);
     QVERIFY(pool.registeredInterfaces("com.Corvexa.Core.IExportable/1.0").isEmpty());
 
-    // An object deleted while registered disappears from the listings.
+    // An object deleted while registered disappears from the listings, also
+    // from the answers to an interface already asked for.
     auto* doomed = new Note;
     pool.registerObject(doomed);
+    QCOMPARE(pool.registeredInterfaces("com.Corvexa.Core.IExportable/1.0"), QList<QObject*> { doomed });
     delete doomed;
     QCOMPARE(pool.registeredObjects(), (QList<QObject*> { &factory, &plain }));
+    QVERIFY(pool.registeredInterfaces("com.Corvexa.Core.IExportable/1.0").isEmpty());
 }
 
 void tst_ObjectManager::factoryLookupByName()
