@@ -167,22 +167,24 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
                                     task, Logging::Logger::Info);
             continue;
         }
-        const QString key = batchPathKey(actual);
         if (duplicate_checks) {
+            const QString key = batchPathKey(actual);
             if (check_existing && existing.contains(key)) {
                 ITask::logMessageToTask(notAddedPrefix(designName(), actual)
                                             + QStringLiteral(". The file is already part of your design."),
                                         task, Logging::Logger::Warning);
                 continue;
             }
-            if (accepted_paths.contains(key)) {
+            // One look-up: the set grows unless the path was accepted before.
+            const qsizetype accepted_count = accepted_paths.size();
+            accepted_paths.insert(key);
+            if (accepted_paths.size() == accepted_count) {
                 ITask::logMessageToTask(notAddedPrefix(designName(), actual)
                                             + QStringLiteral(". The file appears multiple times in list of files "
                                                              "you are adding to your design."),
                                         task, Logging::Logger::Warning);
                 continue;
             }
-            accepted_paths.insert(key);
         }
         QString path = actual;
         const QString base = identifyRelativeToPath(&path);
