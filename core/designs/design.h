@@ -123,6 +123,8 @@ public:
     DesignItems exportItemFlags() const override;
     void setExportTargetPath(const QString& path) override;
     QString exportTargetPath() const override;
+    void setExportPlaceholders(bool enabled) override;
+    Core::XmlText::Placeholders exportedPlaceholders(int indent) const override;
     void setExportParserOptions(Interfaces::IDesignParser::DesignParserOption options) override;
     Interfaces::IDesignParser::DesignParserOption exportParserOptions() const override;
 
@@ -461,6 +463,9 @@ private:
     void exportPropertyExtension(DesignProperty* property, QDomDocument* doc, QDomElement& extensions) const;
     void exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& entry) const;
     void exportFileSets(QDomDocument* doc, QDomElement& component) const;
+    QDomNode exportTextEntry(QDomDocument* doc, AbstractDesignLinkedItem* item, const QString& name,
+                             int depth) const;
+    bool writeTextEntry(qsizetype index, int indent, QString* markup) const;
     void exportDesignProperties(QDomDocument* doc, QDomElement& component) const;
     void exportSettingsParameters(QDomDocument* doc, QDomElement& extensions) const;
     bool exportVersionHistory(QDomDocument* doc, QDomElement& extensions, int& result) const;

@@ -16,11 +16,13 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/xmlmarkupwriter.h>
 #include <corvexacore/xmltext.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 
 namespace TervalonCore {
@@ -210,6 +212,138 @@ private:
 
 } // namespace
 
+namespace {
+
+// Entries written as text stand in the document as processing instructions
+// of a target that no file holds: one made up for this process.
+const QString& entryPlaceholderTarget()
+{
+    static const QString target =
+        QStringLiteral("tervalon-entry-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    return target;
+}
+
+// A placeholder's data: "<index>:<name>", its entry among the text entries of
+// the export that made it, and the name the file holds for it.
+QString placeholderName(const QString& data)
+{
+    return data.mid(data.indexOf(QLatin1Char(':')) + 1);
+}
+
+bool isPlaceholder(const QDomNode& node)
+{
+    return node.isProcessingInstruction() && node.toProcessingInstruction().target() == entryPlaceholderTarget();
+}
+
+bool isElementNamed(const QDomNode& node, const char* name)
+{
+    return node.isElement() && node.toElement().tagName() == QLatin1String(name);
+}
+
+// Whether a save would turn an entry into exactly what it writes for a new
+// one, so that text can take its place: no attributes, no nodes but those a
+// save writes or replaces, in the order it writes them, a name that is one
+// plain text and vendor extensions that hold nothing but the item's own.
+bool isPlainEntry(const QDomElement& entry)
+{
+    if (entry.hasAttributes())
+        return false;
+    QDomNode node = entry.firstChild();
+    const QDomElement name = node.toElement();
+    if (!isElementNamed(name, "spirit:name") || name.hasAttributes() || name.childNodes().size() != 1
+        || name.firstChild().nodeType() != QDomNode::TextNode)
+        return false;
+    node = node.nextSibling();
+    if (!isElementNamed(node, "spirit:fileType"))
+        return false;
+    node = node.nextSibling();
+    if (isElementNamed(node, "spirit:userFileType"))
+        node = node.nextSibling();
+    if (isElementNamed(node, "spirit:description"))
+        node = node.nextSibling();
+    const QDomElement vendor = node.toElement();
+    if (!isElementNamed(vendor, "spirit:vendorExtensions") || !vendor.nextSibling().isNull() || vendor.hasAttributes())
+        return false;
+    const QDomNode extensions = vendor.firstChild();
+    return extensions.isNull() || (isElementNamed(extensions, "tervalon:extensions") && extensions.nextSibling().isNull());
+}
+
+int depthOf(const QDomNode& node)
+{
+    int depth = 0;
+    for (QDomNode parent = node.parentNode(); !parent.isNull() && !parent.isDocument(); parent = parent.parentNode())
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+QDomNode Design::exportTextEntry(QDomDocument* doc, AbstractDesignLinkedItem* item, const QString& name,
+                                 int depth) const
+{
+    d->textEntries.append(DesignData::TextEntry{item, name, depth});
+    return doc->createProcessingInstruction(entryPlaceholderTarget(),
+                                            QString::number(d->textEntries.size() - 1) + QLatin1Char(':') + name);
+}
+
+bool Design::writeTextEntry(qsizetype index, int indent, QString* markup) const
+{
+    if (index < 0 || index >= d->textEntries.size())
+        return false;
+    const DesignData::TextEntry& entry = d->textEntries.at(index);
+    AbstractDesignLinkedItem* item = entry.item;
+    QList<Core::SharedProperty> parameters;
+    if (!item || !item->exportParameters(&parameters))
+        return false;
+    // As exportFileEntry() builds a new entry.
+    Core::XmlMarkupWriter writer(markup, entry.depth, indent);
+    writer.startElement(QLatin1String("spirit:file"));
+    writer.textElement(QLatin1String("spirit:name"), entry.name);
+    const QString type = DesignStructure::fileType(item);
+    writer.textElement(QLatin1String("spirit:fileType"), type);
+    if (type == QLatin1String("Unknown"))
+        writer.textElement(QLatin1String("spirit:userFileType"), DesignStructure::userFileType(item));
+    const Core::SharedProperty description =
+        Core::ObjectManager::getSharedProperty(item, QStringLiteral("Description"));
+    if (description.isValid())
+        writer.textElement(QLatin1String("spirit:description"), description.value().toString());
+    writer.startElement(QLatin1String("spirit:vendorExtensions"));
+    writer.startElement(QLatin1String("tervalon:extensions"));
+    DesignConstructor::writeSharedPropertiesAsIpXactParameters(parameters, &writer, true);
+    writer.endElement();
+    writer.endElement();
+    writer.endElement();
+    // The DOM ends the placeholder's line.
+    if (markup->endsWith(QLatin1Char('\n')))
+        markup->chop(1);
+    return true;
+}
+
+void Design::setExportPlaceholders(bool enabled)
+{
+    d->exportPlaceholders = enabled;
+}
+
+Core::XmlText::Placeholders Design::exportedPlaceholders(int indent) const
+{
+    Core::XmlText::Placeholders placeholders;
+    if (d->textEntries.isEmpty())
+        return placeholders;
+    placeholders.target = entryPlaceholderTarget();
+    placeholders.count = d->textEntries.size();
+    placeholders.markup = [this, indent](QStringView data, QString* markup) {
+        bool ok = false;
+        const qsizetype index = data.left(data.indexOf(u':')).toLongLong(&ok);
+        return ok && writeTextEntry(index, indent, markup);
+    };
+    return placeholders;
+}
+
+// Entries are matched to items by the name they hold. A writer that asked for
+// placeholders gets one for each entry a save would write whole (a new entry
+// or a plain one, see isPlainEntry()): the entry is written as text when the
+// document is serialised, and its node is never built. A placeholder of an
+// earlier save (in a document kept since) is matched by the name it holds.
 void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
 {
     QDomElement file_sets = findOrAppend(doc, component, QStringLiteral("spirit:fileSets"));
@@ -226,29 +360,54 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
             }
         }
     }
+    d->textEntries.clear();
+    const auto asText = [this](const AbstractDesignLinkedItem* item) {
+        return d->exportPlaceholders && item->exportParameters(nullptr);
+    };
+    const int entry_depth = depthOf(file_sets) + 2;
 
     QDomElement own_set;
     for (QDomElement file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
         if (file_set.firstChildElement(QStringLiteral("spirit:name")).text() == QLatin1String(kOwnFileSet))
             own_set = file_set;
-        QList<QDomElement> unmatched;
-        for (QDomElement entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+        QList<QDomNode> nodes;
+        for (QDomNode node = file_set.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (isElementNamed(node, "spirit:file") || isPlaceholder(node))
+                nodes.append(node);
+        }
+        QList<QDomNode> unmatched;
+        for (QDomNode& node : nodes) {
+            const bool placeholder = !node.isElement();
+            QDomElement entry = node.toElement();
             const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
-            AbstractDesignLinkedItem* match = name.isNull() ? nullptr : pending.take(name.text());
+            const bool named = placeholder || !name.isNull();
+            const QString text = placeholder ? placeholderName(node.toProcessingInstruction().data()) : name.text();
+            AbstractDesignLinkedItem* match = named ? pending.take(text) : nullptr;
             if (!match) {
                 // An entry the reading could not take was never removed by
-                // the user: it stays as it was read.
-                if (name.isNull() || !d->unreadFileReferences.contains(name.text()))
-                    unmatched.append(entry);
+                // the user: it stays as it was read. A placeholder always
+                // stood for an item, which is gone.
+                if (placeholder || !named || !d->unreadFileReferences.contains(text))
+                    unmatched.append(node);
                 continue;
             }
             const QString path = exportItemPath(match);
-            if (!Core::FileUtils::comparePaths(references.value(match), path, Qt::CaseSensitive))
+            const bool renamed = !Core::FileUtils::comparePaths(references.value(match), path, Qt::CaseSensitive);
+            if (asText(match) && (placeholder || isPlainEntry(entry))) {
+                file_set.replaceChild(exportTextEntry(doc, match, renamed ? path : text, entry_depth), node);
+                continue;
+            }
+            if (placeholder) {
+                entry = doc->createElement(QStringLiteral("spirit:file"));
+                entry.appendChild(textElement(doc, QStringLiteral("spirit:name"), renamed ? path : text));
+                file_set.replaceChild(entry, node);
+            } else if (renamed) {
                 putElement(entry, textElement(doc, QStringLiteral("spirit:name"), path));
+            }
             exportFileEntry(match, doc, entry);
         }
-        for (QDomElement& entry : unmatched)
-            file_set.removeChild(entry);
+        for (QDomNode& node : unmatched)
+            file_set.removeChild(node);
     }
 
     for (AbstractDesignLinkedItem* item : pending.remaining()) {
@@ -256,6 +415,10 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
             own_set = doc->createElement(QStringLiteral("spirit:fileSet"));
             own_set.appendChild(textElement(doc, QStringLiteral("spirit:name"), QLatin1String(kOwnFileSet)));
             file_sets.appendChild(own_set);
+        }
+        if (asText(item)) {
+            own_set.appendChild(exportTextEntry(doc, item, exportItemPath(item), entry_depth));
+            continue;
         }
         QDomElement entry = doc->createElement(QStringLiteral("spirit:file"));
         entry.appendChild(textElement(doc, QStringLiteral("spirit:name"), exportItemPath(item)));

@@ -1,10 +1,15 @@
 #include "designconstructor.h"
 
+#include <corvexacore/xmlmarkupwriter.h>
+
 #include <corvexacore/corvexaproperty.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/task.h>
+#include <corvexacore/xmlmarkupwriter.h>
 
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace Core;
 using namespace Core::Interfaces;
@@ -94,6 +99,69 @@ IExportable::ExportResultFlags DesignConstructor::exportSharedPropertiesAsIpXact
                                                                   export_property_meta_data, task));
     }
     return IExportable::Complete;
+}
+
+namespace {
+
+// The attributes of a shared property element in the order the DOM writes
+// them in this process (its attribute map is a hash, whose order is seeded
+// per process), found by writing one.
+QList<QLatin1String> sharedPropertyAttributeOrder(bool meta_data)
+{
+    static const auto orderOf = [](bool meta) {
+        QList<QLatin1String> names{QLatin1String("type")};
+        if (meta)
+            names << QLatin1String("removable") << QLatin1String("readonly");
+        QDomDocument doc;
+        QDomElement element = doc.createElement(QStringLiteral("e"));
+        for (const QLatin1String& name : std::as_const(names))
+            element.setAttribute(name, QString());
+        doc.appendChild(element);
+        const QString text = doc.toString(-1);
+        std::sort(names.begin(), names.end(), [&text](QLatin1String a, QLatin1String b) {
+            return text.indexOf(QLatin1Char(' ') + a + QLatin1Char('=')) < text.indexOf(QLatin1Char(' ') + b + QLatin1Char('='));
+        });
+        return names;
+    };
+    static const QList<QLatin1String> with_meta = orderOf(true);
+    static const QList<QLatin1String> without_meta = orderOf(false);
+    return meta_data ? with_meta : without_meta;
+}
+
+} // namespace
+
+void DesignConstructor::writeSharedPropertiesAsIpXactParameters(const QList<SharedProperty>& properties,
+                                                                Core::XmlMarkupWriter* writer,
+                                                                bool export_property_meta_data)
+{
+    if (properties.isEmpty())
+        return;
+    const QList<QLatin1String> attributes = sharedPropertyAttributeOrder(export_property_meta_data);
+    writer->startElement(QLatin1String("spirit:parameters"));
+    for (const SharedProperty& property : properties) {
+        if (!property.isValid())
+            continue;
+        writer->startElement(QLatin1String("spirit:parameter"));
+        writer->textElement(QLatin1String("spirit:name"), property.propertyName());
+        const QVariant v = property.value();
+        writer->textElement(QLatin1String("spirit:value"), valueText(v));
+        writer->startElement(QLatin1String("spirit:vendorExtensions"));
+        writer->startElement(QLatin1String("tervalon:extensions"));
+        writer->startElement(QLatin1String("tervalon:sharedProperty"));
+        for (const QLatin1String& name : attributes) {
+            if (name == QLatin1String("type"))
+                writer->attribute(name, v.isValid() ? QString::fromLatin1(v.typeName()) : QString());
+            else if (name == QLatin1String("removable"))
+                writer->attribute(name, property.isRemovable() ? u"true" : u"false");
+            else
+                writer->attribute(name, property.isReadOnly() ? u"true" : u"false");
+        }
+        writer->endElement();
+        writer->endElement();
+        writer->endElement();
+        writer->endElement();
+    }
+    writer->endElement();
 }
 
 IExportable::ExportResultFlags DesignConstructor::exportSharedPropertiesAsElementList(

@@ -18,6 +18,7 @@ namespace Core {
 namespace Interfaces {
 class ITask;
 }
+class XmlMarkupWriter;
 } // namespace Core
 
 namespace TervalonCore {
@@ -116,6 +117,11 @@ public slots:
     static Core::Interfaces::IExportable::ExportResultFlags exportSharedPropertiesAsIpXactParameters(
         QList<Core::SharedProperty> properties, QDomDocument* doc, QDomElement* object_node,
         bool export_property_meta_data = true, Core::Interfaces::ITask* task = nullptr);
+    // The same "spirit:parameters" written as text, as the DOM would write
+    // the element exportSharedPropertiesAsIpXactParameters() builds.
+    static void writeSharedPropertiesAsIpXactParameters(const QList<Core::SharedProperty>& properties,
+                                                        Core::XmlMarkupWriter* writer,
+                                                        bool export_property_meta_data = true);
     static Core::Interfaces::IExportable::ExportResultFlags exportSharedPropertiesAsElementList(
         QList<Core::SharedProperty> properties, QDomDocument* doc, QDomElement* object_node,
         Core::Interfaces::ITask* task = nullptr);

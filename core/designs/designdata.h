@@ -1,6 +1,7 @@
 #pragma once
 
 #include <interfaces/idesign.h>
+#include <items/abstractdesignlinkeditem.h>
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexagui/namingpolicyfilter.h>
@@ -92,6 +93,17 @@ struct DesignData
     // (no structure to classify them, refused by it): the user never removed
     // them, so a save keeps their entries as they were read.
     QSet<QString> unreadFileReferences;
+    // The file entries the last export left to be written as text, each in
+    // its document as a placeholder (design_export.cpp), and whether the
+    // writer asked for them.
+    struct TextEntry
+    {
+        QPointer<AbstractDesignLinkedItem> item;
+        QString name;
+        int depth = 0;
+    };
+    mutable QList<TextEntry> textEntries;
+    bool exportPlaceholders = false;
     // Every path this design's own file has had (opened from, saved to):
     // the only files a save may clean up as stale. Copies written elsewhere
     // under other names are never among them.

@@ -11,6 +11,7 @@
 #include <corvexacore/iexportable.h>
 #include <corvexacore/imodificationnotifier.h>
 #include <corvexacore/itaskcontainer.h>
+#include <corvexacore/xmltext.h>
 #include <corvexagui/treefileitem.h>
 
 #include <QDateTime>
@@ -208,6 +209,16 @@ public:
     virtual QString exportTargetPath() const = 0;
     virtual void setExportParserOptions(IDesignParser::DesignParserOption options) = 0;
     virtual IDesignParser::DesignParserOption exportParserOptions() const = 0;
+    // A writer that serialises through Core::XmlText may let the design write
+    // parts of its file as text: while enabled, exportXml() puts placeholders
+    // in its document for them, which exportedPlaceholders() writes at the
+    // indentation the document is written with.
+    virtual void setExportPlaceholders(bool enabled) { Q_UNUSED(enabled) }
+    virtual Core::XmlText::Placeholders exportedPlaceholders(int indent) const
+    {
+        Q_UNUSED(indent)
+        return Core::XmlText::Placeholders();
+    }
 
     // Identity: vendor, library, name and version joined with the separator, in lower case.
     virtual QString designId(const QString& separator = QStringLiteral(".")) const = 0;

@@ -202,6 +202,11 @@ QPixmap AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(const QPixmap& i
     return result;
 }
 
+bool AbstractDesignLinkedItem::exportParameters(QList<Core::SharedProperty>*) const
+{
+    return false;
+}
+
 bool AbstractDesignLinkedItem::tempActivity() const
 {
     return ObjectManager::getSharedProperty(this, QLatin1String(kActivity)).value().toBool();

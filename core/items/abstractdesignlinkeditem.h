@@ -2,6 +2,7 @@
 
 #include "tervaloncore_global.h"
 
+#include <corvexacore/sharedproperty.h>
 #include <corvexagui/treefileitem.h>
 
 #include <QPixmap>
@@ -63,6 +64,11 @@ public:
     QString versionControlSystemName() const;
     // The revision of the item's folder, or "Unversioned".
     QString versionControlRevision() const;
+
+    // The parameters exportXml() writes as the item's whole extensions, for
+    // a writer that writes them as text; false when the item's extensions are
+    // more than parameters. With null, only whether the item can tell.
+    virtual bool exportParameters(QList<Core::SharedProperty>* parameters) const;
 
     bool tempActivity() const;
     void setTempActivity(bool active);

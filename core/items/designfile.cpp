@@ -384,21 +384,30 @@ Core::InstanceFactoryInfo DesignFile::instanceFactoryInfo() const
                                      actualFilePath());
 }
 
-DesignFile::ExportResultFlags DesignFile::exportXml(QDomDocument* doc, QDomElement* object_node) const
+bool DesignFile::exportParameters(QList<SharedProperty>* parameters) const
 {
+    if (!parameters)
+        return true;
     static const QStringList dropped = { QStringLiteral("Description"), QStringLiteral("Cache File Reference"),
                                          QStringLiteral("Activity"), QStringLiteral("Has Custom Category") };
-    removeAllAttributes(object_node);
-    QList<SharedProperty> properties;
+    parameters->clear();
     for (const SharedProperty& property : DesignConstructor::getSharedPropertiesOnObject(this, true)) {
         if (!dropped.contains(property.propertyName()))
-            properties.append(property);
+            parameters->append(property);
     }
-    properties.append(SharedProperty(QStringLiteral("Active"), isActive()));
+    parameters->append(SharedProperty(QStringLiteral("Active"), isActive()));
     if (hasCustomCategory())
-        properties.append(SharedProperty(QStringLiteral("Custom Category"),
-                                         getCategoryString(QStringLiteral("::"), -1)));
-    properties.append(SharedProperty(QStringLiteral("ExportOs"), QStringLiteral("Unix")));
+        parameters->append(SharedProperty(QStringLiteral("Custom Category"),
+                                          getCategoryString(QStringLiteral("::"), -1)));
+    parameters->append(SharedProperty(QStringLiteral("ExportOs"), QStringLiteral("Unix")));
+    return true;
+}
+
+DesignFile::ExportResultFlags DesignFile::exportXml(QDomDocument* doc, QDomElement* object_node) const
+{
+    removeAllAttributes(object_node);
+    QList<SharedProperty> properties;
+    exportParameters(&properties);
     DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
                                                                 exportTask());
     QCoreApplication::processEvents();

@@ -101,6 +101,7 @@ public:
     ExportModeFlags supportedFormats() const override { return XML; }
     Core::InstanceFactoryInfo instanceFactoryInfo() const override;
     ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
+    bool exportParameters(QList<Core::SharedProperty>* parameters) const override;
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
     // What importXml() does with the parameters it read, without processing

@@ -363,18 +363,27 @@ Core::InstanceFactoryInfo DesignFolder::instanceFactoryInfo() const
                                      actualFilePath());
 }
 
+bool DesignFolder::exportParameters(QList<SharedProperty>* parameters) const
+{
+    if (!parameters)
+        return true;
+    *parameters = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    parameters->append(SharedProperty(QStringLiteral("Active"), isActive()));
+    parameters->append(SharedProperty(QStringLiteral("Category"), getCategoryString(QStringLiteral("::"))));
+    parameters->erase(std::remove_if(parameters->begin(), parameters->end(),
+                                     [](const SharedProperty& p) {
+                                         return p.propertyName() == QLatin1String("Cache File Reference");
+                                     }),
+                      parameters->end());
+    parameters->append(SharedProperty(QStringLiteral("ExportOs"), QStringLiteral("Unix")));
+    return true;
+}
+
 DesignFolder::ExportResultFlags DesignFolder::exportXml(QDomDocument* doc, QDomElement* object_node) const
 {
     removeAllAttributes(object_node);
-    QList<SharedProperty> properties = DesignConstructor::getSharedPropertiesOnObject(this, true);
-    properties.append(SharedProperty(QStringLiteral("Active"), isActive()));
-    properties.append(SharedProperty(QStringLiteral("Category"), getCategoryString(QStringLiteral("::"))));
-    properties.erase(std::remove_if(properties.begin(), properties.end(),
-                                    [](const SharedProperty& p) {
-                                        return p.propertyName() == QLatin1String("Cache File Reference");
-                                    }),
-                     properties.end());
-    properties.append(SharedProperty(QStringLiteral("ExportOs"), QStringLiteral("Unix")));
+    QList<SharedProperty> properties;
+    exportParameters(&properties);
     DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
                                                                 exportTask());
     QCoreApplication::processEvents();

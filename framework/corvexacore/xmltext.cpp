@@ -270,10 +270,13 @@ QString unwritableMessage(qint64 line, QChar c)
 class TextPieces : public QIODevice
 {
 public:
-    TextPieces(const XmlText::TextSink& write, const QString& writtenHead, const QString& realHead)
+    TextPieces(const XmlText::TextSink& write, const QString& writtenHead, const QString& realHead,
+               const XmlText::Placeholders& placeholders)
         : m_write(write)
         , m_writtenHead(writtenHead)
         , m_realHead(realHead)
+        , m_placeholders(placeholders)
+        , m_placeholderStart(QStringLiteral("<?") + placeholders.target + QLatin1Char(' '))
     {
         open(QIODevice::WriteOnly);
     }
@@ -288,6 +291,10 @@ public:
             m_writtenHead.clear();
             pass(m_head);
         }
+        if (!m_failed && m_placeholdersWritten != m_placeholders.count)
+            fail(tr("Not written: %1 of %2 pieces of text kept outside the document were written.")
+                     .arg(m_placeholdersWritten)
+                     .arg(m_placeholders.count));
         if (m_failed && error)
             *error = m_error;
         return !m_failed;
@@ -327,6 +334,35 @@ private:
             m_high = text.back().unicode();
             text.chop(1);
         }
+        if (m_placeholders.target.isEmpty()) {
+            checkAndPass(text);
+            return;
+        }
+        while (!m_failed) {
+            const qsizetype start = text.indexOf(m_placeholderStart);
+            if (start < 0) {
+                checkAndPass(text);
+                return;
+            }
+            checkAndPass(text.left(start));
+            const qsizetype data = start + m_placeholderStart.size();
+            const qsizetype end = text.indexOf(u"?>", data);
+            QString markup;
+            if (end < 0 || !m_placeholders.markup(text.mid(data, end - data), &markup)) {
+                fail(tr("Not written: the text standing for \"%1\" could not be written.")
+                         .arg(text.mid(data, end < 0 ? -1 : end - data)));
+                return;
+            }
+            ++m_placeholdersWritten;
+            checkAndPass(markup);
+            text = text.mid(end + 2);
+        }
+    }
+
+    void checkAndPass(QStringView text)
+    {
+        if (m_failed || text.isEmpty())
+            return;
         const qsizetype at = forbiddenCharacterIn(text);
         if (at >= 0) {
             fail(unwritableMessage(m_lines + text.left(at).count(u'\n'), text.at(at)));
@@ -362,10 +398,13 @@ private:
     const XmlText::TextSink& m_write;
     QString m_writtenHead;
     QString m_realHead;
+    const XmlText::Placeholders& m_placeholders;
+    const QString m_placeholderStart;
     QString m_head;
     QByteArray m_bytes;
     char16_t m_high = 0;
     qint64 m_lines = 1;
+    qsizetype m_placeholdersWritten = 0;
     bool m_failed = false;
     QString m_error;
 };
@@ -529,6 +568,12 @@ bool XmlText::serialize(const QDomDocument& doc, int indent, QString* text, QStr
 
 bool XmlText::serialize(const QDomDocument& doc, int indent, const TextSink& write, QString* error)
 {
+    return serialize(doc, indent, write, error, Placeholders());
+}
+
+bool XmlText::serialize(const QDomDocument& doc, int indent, const TextSink& write, QString* error,
+                        const Placeholders& placeholders)
+{
     QDomProcessingInstruction declaration = doc.firstChild().toProcessingInstruction();
     const QString declared = declaration.isNull() || declaration.target() != QLatin1String("xml")
         ? QString()
@@ -540,7 +585,7 @@ bool XmlText::serialize(const QDomDocument& doc, int indent, const TextSink& wri
     if (substitute)
         declaration.setData(blanked);
     TextPieces pieces(write, substitute ? QStringLiteral("<?xml ") + blanked : QString(),
-                      QStringLiteral("<?xml ") + declared);
+                      QStringLiteral("<?xml ") + declared, placeholders);
     {
         QTextStream stream(&pieces);
         stream.setEncoding(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QStringConverter::Utf16LE

@@ -64,7 +64,22 @@ public:
     // cannot carry, or with an empty error when write returned false: the
     // pieces handed over until then are no document.
     using TextSink = std::function<bool(QStringView)>;
+
+    // Processing instructions of one target that stand for markup kept
+    // outside the document: the markup is written in place of each of them
+    // (it is asked for with the instruction's data, false stops the writing).
+    // The DOM writes an instruction on a line of its own, without indentation:
+    // the markup brings its own and leaves the line's end to the DOM. The
+    // writing fails unless exactly count placeholders were written.
+    struct Placeholders
+    {
+        QString target;
+        std::function<bool(QStringView data, QString* markup)> markup;
+        qsizetype count = 0;
+    };
     static bool serialize(const QDomDocument& doc, int indent, const TextSink& write, QString* error = nullptr);
+    static bool serialize(const QDomDocument& doc, int indent, const TextSink& write, QString* error,
+                          const Placeholders& placeholders);
 };
 
 } // namespace Core

@@ -355,7 +355,9 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     design->setExportItemFlags(items);
     design->setExportTask(saving);
     design->setExportTargetPath(QFileInfo(target).path());
+    design->setExportPlaceholders(true);
     const IExportable::ExportResultFlags result = design->exportXml(&doc, &root);
+    design->setExportPlaceholders(false);
     design->setExportTargetPath(QString());
     design->setExportParserOptions(DesignParserOption());
     design->clearExportTask();
@@ -371,7 +373,8 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         DesignFileText file_text(&writer, reused ? design->importedFileContents() : QByteArray());
         QString xml_error;
         const bool serialized = Core::XmlText::serialize(
-            doc, 2, [&file_text](QStringView piece) { return file_text.write(piece); }, &xml_error);
+            doc, 2, [&file_text](QStringView piece) { return file_text.write(piece); }, &xml_error,
+            design->exportedPlaceholders(2));
         text = file_text.finish();
         if (!serialized || text.isEmpty()) {
             const QString reason = xml_error.isEmpty() ? writer.device()->errorString() : xml_error;

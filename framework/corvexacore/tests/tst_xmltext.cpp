@@ -23,6 +23,7 @@ private slots:
     void piecesMakeTheWholeText_data();
     void piecesMakeTheWholeText();
     void aRefusingSinkStopsTheWriting();
+    void placeholdersAreWrittenAsTheirMarkup();
 };
 
 namespace {
@@ -267,6 +268,48 @@ void tst_XmlText::aRefusingSinkStopsTheWriting()
         &error));
     QCOMPARE(calls, 1);
     QVERIFY(error.isEmpty());
+}
+
+void tst_XmlText::placeholdersAreWrittenAsTheirMarkup()
+{
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QByteArray("<r><a/><?other 1?></r>")));
+    QDomElement root = doc.documentElement();
+    root.insertBefore(doc.createProcessingInstruction(QStringLiteral("stand-in"), QStringLiteral("1")), QDomNode());
+    root.appendChild(doc.createProcessingInstruction(QStringLiteral("stand-in"), QStringLiteral("2:x y")));
+
+    XmlText::Placeholders placeholders;
+    placeholders.target = QStringLiteral("stand-in");
+    placeholders.count = 2;
+    QStringList asked;
+    placeholders.markup = [&asked](QStringView data, QString* markup) {
+        asked << data.toString();
+        *markup = QStringLiteral("  <m>%1</m>").arg(data);
+        return data != u"refused";
+    };
+    QString written;
+    QString error;
+    const auto write = [&written](QStringView piece) {
+        written += piece;
+        return true;
+    };
+    QVERIFY2(XmlText::serialize(doc, 2, write, &error, placeholders), qPrintable(error));
+    QCOMPARE(asked, (QStringList{QStringLiteral("1"), QStringLiteral("2:x y")}));
+    QCOMPARE(written, QStringLiteral("<r>\n  <m>1</m>\n  <a/>\n<?other 1?>\n  <m>2:x y</m>\n</r>\n"));
+
+    // One placeholder fewer than expected, or markup refused: nothing to keep.
+    placeholders.count = 3;
+    written.clear();
+    QVERIFY(!XmlText::serialize(doc, 2, write, &error, placeholders));
+    QVERIFY2(error.contains(QLatin1String("2 of 3")), qPrintable(error));
+    placeholders.count = 2;
+    root.lastChild().toProcessingInstruction().setData(QStringLiteral("refused"));
+    QVERIFY(!XmlText::serialize(doc, 2, write, &error, placeholders));
+    QVERIFY2(error.contains(QLatin1String("refused")), qPrintable(error));
+    // Markup with a character XML cannot carry is refused as any text is.
+    root.lastChild().toProcessingInstruction().setData(QStringLiteral("bad\x01"));
+    QVERIFY(!XmlText::serialize(doc, 2, write, &error, placeholders));
+    QVERIFY2(error.contains(QLatin1String("U+0001")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlText)

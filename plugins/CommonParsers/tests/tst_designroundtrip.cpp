@@ -98,6 +98,7 @@ private Q_SLOTS:
     void foreignComponentKeepsItsElements();
     void largeDesignKeepsForeignElementsAndEveryFile();
     void savesFollowTheCachedText();
+    void fileEntriesAreWrittenAsTheDocumentWritesThem();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
     void buildConfigurationsKeepTheirValues_data();
@@ -426,6 +427,64 @@ void tst_DesignRoundTrip::savesFollowTheCachedText()
     QCOMPARE(TestSupport::readFile(path), second);
     QCOMPARE(design->importedFileContents(), second);
     Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+}
+
+// A save writes the entries of its files as text instead of building their
+// nodes: that text is what the document would have written, in a new file
+// and in one opened again, for every kind of entry and every text to escape.
+void tst_DesignRoundTrip::fileEntriesAreWrittenAsTheDocumentWritesThem()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("entries"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QStringList paths{m_files->writeFile(QStringLiteral("wf/rtl/top.vhd"), "x"),
+                            m_files->writeFile(QStringLiteral("wf/rtl/a & <b> \"c\" ]]>.v"), "x"),
+                            m_files->writeFile(QStringLiteral("wf/doc/notes.unknownsuffix"), "x")};
+    TestSupport::TemporaryFolder elsewhere;
+    const QString outside = elsewhere.writeFile(QStringLiteral("shared.xdc"), "x");
+    QString error;
+    QCOMPARE(design->addDesignFiles(paths + QStringList{outside}, &error).count(), 4);
+    QVERIFY(QDir().mkpath(wf + QStringLiteral("/sim")));
+    QVERIFY2(design->addDesignFolder(wf + QStringLiteral("/sim"), QString(), &error), qPrintable(error));
+    const QList<DesignFile*> files = design->designFiles();
+    QCOMPARE(files.count(), 4);
+    Core::ObjectManager::setSharedProperty(
+        files.at(1), Core::SharedProperty(QStringLiteral("Description"),
+                                          QStringLiteral("tab\there\r\nnew line \"quoted\" <&> ]]> Grüße \U0001F600")));
+    files.at(2)->setHasCustomCategory(true);
+    files.at(2)->setCategoryString(QStringLiteral("Docs::Notes & <More>"), QStringLiteral("::"));
+    files.at(3)->setActive(false);
+
+    const auto fileSetsOf = [](const QString& text) {
+        const qsizetype start = text.indexOf(QLatin1String("<spirit:fileSets>"));
+        const qsizetype end = text.indexOf(QLatin1String("</spirit:fileSets>"));
+        return start < 0 || end < start ? QString() : text.mid(start, end - start);
+    };
+    const QString path = wf + QStringLiteral("/entries.tvd.xml");
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    const QByteArray written = TestSupport::readFile(path);
+    QVERIFY(written.contains("<spirit:userFileType>"));
+    QVERIFY(written.contains("&lt;b>"));
+
+    // The same export into a document, written by the document.
+    QDomDocument doc(QStringLiteral("component"));
+    QDomElement root = doc.createElement(QStringLiteral("spirit:component"));
+    doc.appendChild(root);
+    design->setExportTargetPath(wf);
+    QVERIFY(!Core::Interfaces::IExportable::isFailure(design->exportXml(&doc, &root)));
+    design->setExportTargetPath(QString());
+    const QString expected = fileSetsOf(doc.toString(2));
+    QVERIFY(expected.count(QLatin1String("<spirit:file>")) == 5);
+    QCOMPARE(fileSetsOf(QString::fromUtf8(written)).split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
+
+    // Read into another design, the entries come out as they went in.
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    QVERIFY(DesignManager::instance()->parseDesignToFile(read, path));
+    QCOMPARE(fileSetsOf(QString::fromUtf8(TestSupport::readFile(path))).split(QLatin1Char('\n')),
+             expected.split(QLatin1Char('\n')));
+    closeAndDelete(read);
 }
 
 void tst_DesignRoundTrip::brokenFilesAreRefused_data()
