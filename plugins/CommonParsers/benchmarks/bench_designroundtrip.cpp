@@ -25,6 +25,7 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <mimetypes/mimedatabase.h>
 
 #include <QApplication>
 #include <QDir>
@@ -276,6 +277,14 @@ int main(int argc, char** argv)
         return 1;
     }
     Core::CorvexaCoreApplication::objectManager()->registerObject(plugin);
+    // The workbench's own mime types classify the files as they do in use:
+    // without them ".vhd" and ".xdc" would be told apart by their content.
+    QString mime_error;
+    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
+            QStringLiteral(TRV_MIME_TYPES_FILE), &mime_error)) {
+        err << mime_error << "\n";
+        return 1;
+    }
     auto* structure = new DesignStructure(QStringLiteral("bench.roundtrip"));
     structure->setIdentifier(QStringLiteral("bench.roundtrip"));
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
