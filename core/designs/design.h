@@ -484,10 +484,8 @@ private:
     void settleMissingStructureId();
     ExportResultFlags importComponent(QDomDocument* doc, QDomElement& component, const QList<DesignFileEntry>* entries,
                                       QList<QPointer<QObject>>& import_list);
-    void importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries,
-                        QList<QPointer<QObject>>& import_list);
-    AbstractDesignLinkedItem* importFileElement(QDomDocument* doc, const QDomElement& entry,
-                                                QList<QPointer<QObject>>& import_list, QString* path);
+    void importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries);
+    AbstractDesignLinkedItem* importFileElement(QDomDocument* doc, const QDomElement& entry, QString* path);
     AbstractDesignLinkedItem* importFileEntry(const DesignFileEntry& entry);
     AbstractDesignLinkedItem* newImportedItem(const QString& path, const QString& export_os, const QString& file_type,
                                               const QString& user_file_type) const;

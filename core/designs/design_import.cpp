@@ -94,6 +94,14 @@ void parseVersion(const QString& text, int& major, int& minor)
     }
 }
 
+Core::Interfaces::IExportable::ExportResultFlags importItemParameters(AbstractDesignLinkedItem* item,
+                                                                     const QList<Core::SharedProperty>& properties)
+{
+    if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
+        return static_cast<DesignFolder*>(item)->importParameters(properties);
+    return static_cast<DesignFile*>(item)->importParameters(properties);
+}
+
 // The path the entry was stored with, so that the next save writes it back as it was.
 void setCacheFileReference(QObject* item, const QString& path)
 {
@@ -503,8 +511,7 @@ AbstractDesignLinkedItem* Design::newImportedItem(const QString& path, const QSt
 
 // The item of a file entry element, its extensions read by the item's own
 // importer; null for an entry without a name.
-AbstractDesignLinkedItem* Design::importFileElement(QDomDocument* doc, const QDomElement& entry,
-                                                    QList<QPointer<QObject>>& import_list, QString* path)
+AbstractDesignLinkedItem* Design::importFileElement(QDomDocument* doc, const QDomElement& entry, QString* path)
 {
     const QDomElement name = entry.firstChildElement(QStringLiteral("spirit:name"));
     if (name.isNull())
@@ -516,7 +523,11 @@ AbstractDesignLinkedItem* Design::importFileElement(QDomDocument* doc, const QDo
         newImportedItem(*path, extensions.isNull() ? QString() : exportOsOf(extensions),
                         entry.firstChildElement(QStringLiteral("spirit:fileType")).text(),
                         entry.firstChildElement(QStringLiteral("spirit:userFileType")).text());
-    if (!extensions.isNull() && isFailure(item->importXml(doc, &extensions, import_list)))
+    // What the item's own importXml() reads, without processing events for
+    // every entry: importFileSets() processes them every few milliseconds.
+    if (!extensions.isNull()
+        && isFailure(importItemParameters(
+            item, DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, item->exportTask()))))
         Core::Interfaces::ITask::logMessageToTask(
             QStringLiteral("Failed to import Tervalon extensions on design file \"") + *path + QStringLiteral("\""),
             exportTask(), Logging::Logger::Error);
@@ -549,10 +560,7 @@ AbstractDesignLinkedItem* Design::importFileEntry(const DesignFileEntry& entry)
                 parameter.name, parameter.value, parameter.type, parameter.notRemovable, parameter.readOnly,
                 item->exportTask()));
         }
-        const ExportResultFlags imported = item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder
-                                               ? static_cast<DesignFolder*>(item)->importParameters(properties)
-                                               : static_cast<DesignFile*>(item)->importParameters(properties);
-        if (isFailure(imported))
+        if (isFailure(importItemParameters(item, properties)))
             Core::Interfaces::ITask::logMessageToTask(QStringLiteral("Failed to import Tervalon extensions on design "
                                                                      "file \"")
                                                           + entry.path + QStringLiteral("\""),
@@ -565,8 +573,7 @@ AbstractDesignLinkedItem* Design::importFileEntry(const DesignFileEntry& entry)
     return item;
 }
 
-void Design::importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries,
-                            QList<QPointer<QObject>>& import_list)
+void Design::importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries)
 {
     QList<QPointer<DesignFile>> files;
     QList<DesignFolder*> folders;
@@ -578,36 +585,39 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         else
             files.append(static_cast<DesignFile*>(item));
     };
+    // Events are processed every few milliseconds while the items are made.
+    QElapsedTimer events;
+    events.start();
+    const auto processEvents = [&events] {
+        if (events.elapsed() < 5)
+            return;
+        QCoreApplication::processEvents();
+        events.restart();
+    };
     if (entries) {
         files.reserve(entries->size());
         stored_paths.reserve(entries->size());
-        // The element importers process events after each item; here the
-        // events wait a few milliseconds at most.
-        QElapsedTimer events;
-        events.start();
         for (const DesignFileEntry& entry : *entries) {
             QString path;
             AbstractDesignLinkedItem* item = nullptr;
             if (!entry.element.isNull()) {
-                item = importFileElement(doc, entry.element, import_list, &path);
+                item = importFileElement(doc, entry.element, &path);
             } else {
                 path = entry.path;
                 item = importFileEntry(entry);
             }
             if (item)
                 take(item, path);
-            if (events.elapsed() >= 5) {
-                QCoreApplication::processEvents();
-                events.restart();
-            }
+            processEvents();
         }
     } else {
         const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
         for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
             for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
                 QString path;
-                if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, import_list, &path))
+                if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, &path))
                     take(item, path);
+                processEvents();
             }
         }
     }
@@ -752,7 +762,7 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importComponent(QDomDoc
                               .arg(d->designStructureId));
     if (extensions.isNull())
         noteUnreadContent(tr("The design file holds no settings of this program."));
-    importFileSets(doc, component, entries, import_list);
+    importFileSets(doc, component, entries);
     for (DesignFile* file : designFiles(QString(), false, true))
         file->setDesign(this);
     takeOverBuildConfigurationChanges();

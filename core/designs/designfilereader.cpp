@@ -482,7 +482,7 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
                     entry = DesignFileEntry();
                     entry.element = tokens.replay(*doc, current);
                 }
-                entries_out->append(entry);
+                entries_out->append(std::move(entry));
                 break;
             }
             if (depth == 2 && name == kFileSets && !sets_seen) {
