@@ -125,6 +125,8 @@ public:
     QString exportTargetPath() const override;
     void setExportPlaceholders(bool enabled) override;
     Core::XmlText::Placeholders exportedPlaceholders(int indent) const override;
+    bool parseFileText(QDomDocument* doc, const QByteArray& utf8, QString* error, int* line,
+                       int* column) const override;
     void setExportParserOptions(Interfaces::IDesignParser::DesignParserOption options) override;
     Interfaces::IDesignParser::DesignParserOption exportParserOptions() const override;
 
@@ -466,6 +468,7 @@ private:
     QDomNode exportTextEntry(QDomDocument* doc, AbstractDesignLinkedItem* item, const QString& name,
                              int depth) const;
     bool writeTextEntry(qsizetype index, int indent, QString* markup) const;
+    bool leanFileText(const QString& text, QString* lean) const;
     void exportDesignProperties(QDomDocument* doc, QDomElement& component) const;
     void exportSettingsParameters(QDomDocument* doc, QDomElement& extensions) const;
     bool exportVersionHistory(QDomDocument* doc, QDomElement& extensions, int& result) const;

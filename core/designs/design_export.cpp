@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QXmlStreamReader>
 
 namespace TervalonCore {
 
@@ -337,6 +338,166 @@ Core::XmlText::Placeholders Design::exportedPlaceholders(int indent) const
         return ok && writeTextEntry(index, indent, markup);
     };
     return placeholders;
+}
+
+namespace {
+
+// What a scan of a file entry found: whether a save turns it into exactly
+// what it writes for a new entry (the stream form of isPlainEntry()).
+class EntryScan
+{
+public:
+    void start(qsizetype at, bool attributes)
+    {
+        m_start = at;
+        m_plain = !attributes;
+        m_stage = 0;
+        m_current = -1;
+        m_texts = 0;
+        m_vendorChildren = 0;
+        m_name.clear();
+    }
+
+    // An element directly in the entry, in the order a save writes them.
+    void child(QStringView name, bool attributes)
+    {
+        static const char* const order[] = {"spirit:name", "spirit:fileType", "spirit:userFileType",
+                                            "spirit:description", "spirit:vendorExtensions"};
+        int next = m_stage;
+        while (next < 5 && name != QLatin1String(order[next]) && (next >= 2 || next == m_stage))
+            ++next;
+        // The name and the type are never left out.
+        if (next == 5 || (m_stage < 2 && next != m_stage)) {
+            m_plain = false;
+            return;
+        }
+        m_stage = next + 1;
+        m_current = next;
+        if (next == 0 || next == 4)
+            m_plain = m_plain && !attributes;
+    }
+
+    // An element inside a child of the entry.
+    void grandchild(QStringView name)
+    {
+        if (m_current == 0)
+            m_plain = false;
+        else if (m_current == 4 && (++m_vendorChildren > 1 || name != QLatin1String("tervalon:extensions")))
+            m_plain = false;
+    }
+
+    // Text, a comment or an instruction in the entry (depth 1) or in one of
+    // its children (depth 2).
+    void content(int depth, QXmlStreamReader::TokenType token, const QXmlStreamReader& reader)
+    {
+        const bool text = token == QXmlStreamReader::Characters;
+        if (depth == 2 && m_current == 0) {
+            if (!text || reader.isCDATA() || ++m_texts > 1)
+                m_plain = false;
+            else
+                m_name = reader.text().toString();
+        } else if (depth == 1 || (depth == 2 && m_current == 4)) {
+            if (!text || !reader.isWhitespace())
+                m_plain = false;
+        }
+    }
+
+    bool isPlain() const
+    {
+        return m_plain && m_stage == 5 && !m_name.trimmed().isEmpty() && !m_name.contains(QLatin1String("?>"));
+    }
+    qsizetype start() const { return m_start; }
+    const QString& name() const { return m_name; }
+
+private:
+    qsizetype m_start = 0;
+    bool m_plain = false;
+    int m_stage = 0;
+    int m_current = -1;
+    int m_texts = 0;
+    int m_vendorChildren = 0;
+    QString m_name;
+};
+
+} // namespace
+
+// The file's text with a placeholder in place of each entry a save with
+// placeholders would write whole, found in one streaming pass: the document
+// parsed from it never builds the entries' nodes. False when the text holds
+// anything the pass does not follow (it is then parsed as it is).
+bool Design::leanFileText(const QString& text, QString* lean) const
+{
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    // The names of the open elements down to an entry's children.
+    QString path[5];
+    int depth = 0;
+    bool in_entry = false;
+    EntryScan entry;
+    qsizetype copied = 0;
+    lean->clear();
+    lean->reserve(text.size() / 8);
+    const QString placeholder_start = QStringLiteral("<?") + entryPlaceholderTarget() + QStringLiteral(" 0:");
+    while (!reader.atEnd()) {
+        const qsizetype before = reader.characterOffset();
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        switch (token) {
+        case QXmlStreamReader::StartElement:
+            if (depth == 3 && !in_entry && reader.qualifiedName() == QLatin1String("spirit:file")
+                && path[1] == QLatin1String("spirit:fileSets") && path[2] == QLatin1String("spirit:fileSet")) {
+                in_entry = true;
+                entry.start(text.indexOf(QLatin1Char('<'), before), !reader.attributes().isEmpty());
+            } else if (in_entry && depth == 4) {
+                entry.child(reader.qualifiedName(), !reader.attributes().isEmpty());
+            } else if (in_entry && depth == 5) {
+                entry.grandchild(reader.qualifiedName());
+            }
+            if (depth < 5)
+                path[depth] = reader.qualifiedName().toString();
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (in_entry && depth == 3) {
+                in_entry = false;
+                if (entry.isPlain() && entry.start() >= copied && !d->unreadFileReferences.contains(entry.name())) {
+                    lean->append(QStringView(text).mid(copied, entry.start() - copied));
+                    lean->append(placeholder_start);
+                    lean->append(entry.name());
+                    lean->append(QLatin1String("?>"));
+                    copied = reader.characterOffset();
+                }
+            }
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (in_entry && depth <= 5)
+                entry.content(depth - 3, token, reader);
+            break;
+        case QXmlStreamReader::EntityReference:
+            return false;
+        case QXmlStreamReader::DTD:
+            if (!reader.entityDeclarations().isEmpty())
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return false;
+    lean->append(QStringView(text).mid(copied));
+    return true;
+}
+
+bool Design::parseFileText(QDomDocument* doc, const QByteArray& utf8, QString* error, int* line,
+                           int* column) const
+{
+    QString lean;
+    if (!leanFileText(QString::fromUtf8(utf8), &lean))
+        return IDesign::parseFileText(doc, utf8, error, line, column);
+    return Core::XmlText::parse(doc, lean, error, line, column);
 }
 
 // Entries are matched to items by the name they hold. A writer that asked for

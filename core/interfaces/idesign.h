@@ -219,6 +219,16 @@ public:
         Q_UNUSED(indent)
         return Core::XmlText::Placeholders();
     }
+    // The document a save starts from for the text of this design's file (its
+    // UTF-8 bytes): as Core::XmlText::parse() gives it, or leaner, with
+    // placeholders for what a save with placeholders writes whole itself.
+    virtual bool parseFileText(QDomDocument* doc, const QByteArray& utf8, QString* error, int* line,
+                               int* column) const
+    {
+        // Only a text that declares UTF-8 can be parsed as bytes.
+        return Core::XmlText::declaresUtf8(utf8) ? Core::XmlText::parse(doc, utf8, error, line, column)
+                                                 : Core::XmlText::parse(doc, QString::fromUtf8(utf8), error, line, column);
+    }
 
     // Identity: vendor, library, name and version joined with the separator, in lower case.
     virtual QString designId(const QString& separator = QStringLiteral(".")) const = 0;

@@ -296,11 +296,8 @@ QDomElement CommonParsers::prepareEnvelope(IDesign* design, QDomDocument* doc, b
         QString error;
         int line = 0;
         int column = 0;
-        // The cache is UTF-8 whatever the declaration in it names; only a
-        // cache that declares UTF-8 can be parsed as bytes.
-        const bool parsed = Core::XmlText::declaresUtf8(cache)
-            ? Core::XmlText::parse(doc, cache, &error, &line, &column)
-            : Core::XmlText::parse(doc, QString::fromUtf8(cache), &error, &line, &column);
+        // The cache is UTF-8 whatever the declaration in it names.
+        const bool parsed = design->parseFileText(doc, cache, &error, &line, &column);
         if (parsed && !doc->documentElement().isNull()) {
             *reused = true;
         } else {
