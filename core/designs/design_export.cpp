@@ -439,14 +439,18 @@ bool Design::leanFileText(const QString& text, QString* lean) const
     lean->reserve(text.size() / 8);
     const QString placeholder_start = QStringLiteral("<?") + entryPlaceholderTarget() + QStringLiteral(" 0:");
     while (!reader.atEnd()) {
-        const qsizetype before = reader.characterOffset();
         const QXmlStreamReader::TokenType token = reader.readNext();
         switch (token) {
         case QXmlStreamReader::StartElement:
             if (depth == 3 && !in_entry && reader.qualifiedName() == QLatin1String("spirit:file")
                 && path[1] == QLatin1String("spirit:fileSets") && path[2] == QLatin1String("spirit:fileSet")) {
                 in_entry = true;
-                entry.start(text.indexOf(QLatin1Char('<'), before), !reader.attributes().isEmpty());
+                // The reader stands just past the start tag, which holds no
+                // other "<" (the reader may have looked further ahead before).
+                const qsizetype start = text.lastIndexOf(QLatin1Char('<'), reader.characterOffset() - 1);
+                if (start < copied || !QStringView(text).mid(start).startsWith(QLatin1String("<spirit:file")))
+                    return false;
+                entry.start(start, !reader.attributes().isEmpty());
             } else if (in_entry && depth == 4) {
                 entry.child(reader.qualifiedName(), !reader.attributes().isEmpty());
             } else if (in_entry && depth == 5) {
@@ -460,12 +464,15 @@ bool Design::leanFileText(const QString& text, QString* lean) const
             --depth;
             if (in_entry && depth == 3) {
                 in_entry = false;
-                if (entry.isPlain() && entry.start() >= copied && !d->unreadFileReferences.contains(entry.name())) {
+                const qsizetype end = reader.characterOffset();
+                if (entry.isPlain() && !d->unreadFileReferences.contains(entry.name())) {
+                    if (!QStringView(text).left(end).endsWith(QLatin1String("</spirit:file>")))
+                        return false;
                     lean->append(QStringView(text).mid(copied, entry.start() - copied));
                     lean->append(placeholder_start);
                     lean->append(entry.name());
                     lean->append(QLatin1String("?>"));
-                    copied = reader.characterOffset();
+                    copied = end;
                 }
             }
             break;
@@ -494,10 +501,12 @@ bool Design::leanFileText(const QString& text, QString* lean) const
 bool Design::parseFileText(QDomDocument* doc, const QByteArray& utf8, QString* error, int* line,
                            int* column) const
 {
+    // Whatever keeps the lean text from being read, the whole text is read
+    // as it is, and gives the reader's errors.
     QString lean;
-    if (!leanFileText(QString::fromUtf8(utf8), &lean))
-        return IDesign::parseFileText(doc, utf8, error, line, column);
-    return Core::XmlText::parse(doc, lean, error, line, column);
+    if (leanFileText(QString::fromUtf8(utf8), &lean) && Core::XmlText::parse(doc, lean))
+        return true;
+    return IDesign::parseFileText(doc, utf8, error, line, column);
 }
 
 // Entries are matched to items by the name they hold. A writer that asked for

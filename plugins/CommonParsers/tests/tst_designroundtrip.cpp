@@ -99,6 +99,8 @@ private Q_SLOTS:
     void largeDesignKeepsForeignElementsAndEveryFile();
     void savesFollowTheCachedText();
     void fileEntriesAreWrittenAsTheDocumentWritesThem();
+    void openedEntriesAreSavedAsTheDocumentSavesThem_data();
+    void openedEntriesAreSavedAsTheDocumentSavesThem();
     void brokenFilesAreRefused_data();
     void brokenFilesAreRefused();
     void buildConfigurationsKeepTheirValues_data();
@@ -484,6 +486,72 @@ void tst_DesignRoundTrip::fileEntriesAreWrittenAsTheDocumentWritesThem()
     QVERIFY(DesignManager::instance()->parseDesignToFile(read, path));
     QCOMPARE(fileSetsOf(QString::fromUtf8(TestSupport::readFile(path))).split(QLatin1Char('\n')),
              expected.split(QLatin1Char('\n')));
+    closeAndDelete(read);
+}
+
+void tst_DesignRoundTrip::openedEntriesAreSavedAsTheDocumentSavesThem_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("as written") << QString() << QString();
+    QTest::newRow("attribute on an entry") << "<spirit:file>" << "<spirit:file acme:id=\"7\">";
+    QTest::newRow("comment in an entry") << "<spirit:file>" << "<spirit:file><!-- kept -->";
+    QTest::newRow("foreign vendor extension") << "<spirit:vendorExtensions>\n          <tervalon:extensions>"
+                                              << "<spirit:vendorExtensions><acme:x/><tervalon:extensions>";
+    QTest::newRow("name in a CDATA section") << "<spirit:name>rtl/top.vhd</spirit:name>"
+                                             << "<spirit:name><![CDATA[rtl/top.vhd]]></spirit:name>";
+    QTest::newRow("name with references") << "<spirit:name>rtl/top.vhd</spirit:name>"
+                                          << "<spirit:name>rtl/&#116;op.vhd</spirit:name>";
+    QTest::newRow("description before the type") << "<spirit:fileType>verilogSource</spirit:fileType>"
+                                                  << "<spirit:description>d</spirit:description>"
+                                                     "<spirit:fileType>verilogSource</spirit:fileType>";
+    QTest::newRow("astral text before the entries") << "<spirit:fileSets>"
+                                                    << QString::fromUcs4(U"<acme:n>\U0001F600\U0001F600</acme:n>")
+                                                           + QStringLiteral("<spirit:fileSets>");
+}
+
+// The first save after opening starts from a lean document of the file's
+// text (placeholders for plain entries): what it writes is what the save
+// writes into the document of the whole text, for entries of every form.
+void tst_DesignRoundTrip::openedEntriesAreSavedAsTheDocumentSavesThem()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("opened"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QStringList paths{m_files->writeFile(QStringLiteral("wf/rtl/top.vhd"), "x"),
+                            m_files->writeFile(QStringLiteral("wf/rtl/alu.v"), "x"),
+                            m_files->writeFile(QStringLiteral("wf/doc/notes.txt"), "x")};
+    QCOMPARE(design->addDesignFiles(paths).count(), 3);
+    const QString path = wf + QStringLiteral("/opened.tvd.xml");
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    QString text = QString::fromUtf8(TestSupport::readFile(path));
+    if (!from.isEmpty()) {
+        QVERIFY2(text.contains(from), qPrintable(text));
+        text.replace(text.indexOf(from), from.size(), to);
+    }
+    text.replace(QLatin1String("<spirit:component "), QLatin1String("<spirit:component xmlns:acme=\"urn:acme\" "));
+    m_files->writeFile(QStringLiteral("wf/opened.tvd.xml"), text.toUtf8());
+
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    QDomDocument doc;
+    QVERIFY(doc.setContent(text));
+    QDomElement root = doc.documentElement();
+    read->setExportTargetPath(wf);
+    QVERIFY(!Core::Interfaces::IExportable::isFailure(read->exportXml(&doc, &root)));
+    read->setExportTargetPath(QString());
+    // The whole component, foreign content in and around the entries included.
+    const auto componentOf = [](const QString& whole) {
+        return whole.mid(whole.indexOf(QLatin1String("<spirit:component"))).split(QLatin1Char('\n'));
+    };
+    const QStringList expected = componentOf(doc.toString(2));
+    QCOMPARE(expected.count(QStringLiteral("    <spirit:fileSet>")), 1);
+
+    QVERIFY(DesignManager::instance()->parseDesignToFile(read, path));
+    QCOMPARE(componentOf(QString::fromUtf8(TestSupport::readFile(path))), expected);
     closeAndDelete(read);
 }
 
