@@ -8,6 +8,7 @@
 #include "structures/structurelog.h"
 
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/lazyicon.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <corvexacore/activitypolicyfilter.h>
 
@@ -104,7 +105,7 @@ DesignNode::DesignNode(const QString& name, QObject* parent)
     QString error;
     if (!Core::ObjectManager::constructDefaultPropertiesOnObject(this, &error))
         qDebug() << "Design node default properties not constructed:" << QStringLiteral("\"%1\"").arg(error);
-    setIcon(QIcon(QLatin1String(DefaultIcon)));
+    setIcon(CoreGui::lazyIcon(QLatin1String(DefaultIcon)));
 }
 
 DesignNode::DesignNode(const DesignNode& other)
@@ -112,7 +113,7 @@ DesignNode::DesignNode(const DesignNode& other)
     , d(new DesignNodeData)
 {
     setObjectName(other.objectName());
-    setIcon(QIcon(QLatin1String(DefaultIcon)));
+    setIcon(CoreGui::lazyIcon(QLatin1String(DefaultIcon)));
     setCustomIcon(other.d->customIcon);
     copySettingsFrom(other);
     installNamingFilter();
@@ -288,7 +289,7 @@ QIcon DesignNode::customIcon() const
 
 void DesignNode::setCustomIcon(const QIcon& icon)
 {
-    setIcon(icon.isNull() ? QIcon(QLatin1String(DefaultIcon)) : icon);
+    setIcon(icon.isNull() ? CoreGui::lazyIcon(QLatin1String(DefaultIcon)) : icon);
     d->customIcon = icon;
     markModified();
 }

@@ -9,6 +9,7 @@
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/lazyicon.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -63,7 +64,7 @@ QAction* CommonParsers::createAction(const QString& text, QObject* parent, const
     action->setObjectName(text);
     action->setToolTip(toolTip(heading, description));
     if (!icon.isEmpty())
-        action->setIcon(QIcon(icon));
+        action->setIcon(CoreGui::lazyIcon(icon));
     return action;
 }
 

@@ -309,6 +309,9 @@ void tst_StructureItems::nodeDefaults()
     QVERIFY(node.workingFolderSpecification().isEmpty());
     QVERIFY(!node.hasCustomIcon());
     QVERIFY(node.customIconString().isEmpty());
+    // The default icon is read when a view first asks for it, and shows.
+    QVERIFY(!node.getIcon().isNull());
+    QCOMPARE(node.getIcon().pixmap(16, 16).size(), QSize(16, 16));
 
     node.setModificationState(false);
     node.setNamingRegExp(".{1,255}");
@@ -317,6 +320,7 @@ void tst_StructureItems::nodeDefaults()
     QVERIFY(!node.isModified());
     node.setCustomIcon(QIcon());
     QVERIFY(node.isModified());
+    QVERIFY(!node.getIcon().pixmap(16, 16).isNull());
 
     // A dynamic property change marks the node quietly.
     DesignStructure owner;
