@@ -5,12 +5,15 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QNetworkDatagram>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -46,6 +49,23 @@ bool canBeSent(const QString& path)
 {
     return !path.contains(Separator) && !path.startsWith(QLatin1Char(';'))
         && !path.endsWith(QLatin1Char(';'));
+}
+
+// A process that holds the settings file cached takes it as unchanged while
+// its size and modification time are (QSettings compares no more), and the
+// file system's clock moves in ticks of a few milliseconds: a registry
+// change of the same size within the tick of the change before it would go
+// unseen there, and be undone by that process's next write. A change waits
+// until the clock has moved past the file's last one.
+void waitForNextModificationTime(const QString& path)
+{
+    constexpr qint64 FileClockTick = 10;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() - info.lastModified().toMSecsSinceEpoch();
+    if (age >= 0 && age < FileClockTick)
+        QThread::msleep(FileClockTick - age);
 }
 
 QStringList readRegistry(QSettings& settings)
@@ -185,6 +205,7 @@ void InstanceMessenger::updateRegistry(const std::function<void(QStringList&)>& 
     if (!lock.tryLock(2000))
         AppCoreLog::warning(tr("The port registry is locked by another instance; it is "
                                "changed without the lock."));
+    waitForNextModificationTime(m_localSettingsPath);
     QSettings settings(m_localSettingsPath, QSettings::IniFormat);
     QStringList ports = readRegistry(settings);
     ports.removeDuplicates();
