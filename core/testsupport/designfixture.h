@@ -15,7 +15,7 @@ class DesignStructure;
 
 namespace TestSupport {
 
-// A node of a scratch structure, when set the working folder specification its
+// A node of a scratch structure, when set the working folder pattern its
 // files are placed by, and the node it hangs under (one listed before it; at the
 // top level when empty).
 struct StructureNode

@@ -4,6 +4,7 @@
 // time of one `find DIR -exec stat {} +`
 // over the same files in the same run. Each phase should stay within about
 // 20 times that pass, and neither should grow with the design's size.
+#include <testsupport/benchmarksession.h>
 #include <additems/designadditemswidget.h>
 #include <designs/design.h>
 #include <items/designnode.h>
@@ -64,10 +65,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir session;
     QTemporaryDir work;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
+    TestSupport::startBenchmarkSession(session);
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     auto* structure = new DesignStructure(QStringLiteral("Add Bench"));
     structure->setIdentifier(QStringLiteral("add.bench"));
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));

@@ -12,6 +12,7 @@
 // "--cold" is given: then, when the process may, the kernel's cached folder
 // entries and inodes are dropped before every timed batch and every stat.
 // Arguments: [--cold] [runs (default 11)] [sizes... (default 1000 5000 10000)]
+#include <testsupport/benchmarksession.h>
 #include <testsupport/processmemory.h>
 
 #include <designs/design.h>
@@ -168,16 +169,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir session;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    const QString types = session.filePath(QStringLiteral("bench_types.xml"));
-    QFile types_file(types);
-    if (!types_file.open(QIODevice::WriteOnly) || types_file.write(kMimeTypes) < 0)
-        return 1;
-    types_file.close();
     QString error;
-    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(types, &error)) {
+    if (!TestSupport::startBenchmarkSession(session, QByteArray(kMimeTypes), &error)) {
         QTextStream(stderr) << error << "\n";
         return 1;
     }

@@ -2,6 +2,7 @@
 // folder of 10,000 files in 200 sub-folders (the sub-folders searched), beside
 // the time `find DIR -type f` takes to list the same tree in the same run.
 // The ratio should stay within about 40.
+#include <testsupport/benchmarksession.h>
 #include <designs/designconstructor.h>
 #include <interfaces/idesign.h>
 #include <items/designnode.h>
@@ -86,17 +87,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir session;
     QTemporaryDir work;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    const QString types = session.filePath(QStringLiteral("bench_types.xml"));
-    QFile types_file(types);
-    if (!types_file.open(QIODevice::WriteOnly) || types_file.write(kMimeTypes) < 0)
-        return 1;
-    types_file.close();
     QString mime_error;
-    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(types, &mime_error)) {
+    if (!TestSupport::startBenchmarkSession(session, QByteArray(kMimeTypes), &mime_error)) {
         out << mime_error << "\n";
         return 1;
     }

@@ -1,6 +1,7 @@
 // Prints how long localizing a design of 10,000 files (half inside its
 // working folder, half outside) into a new folder takes, beside "cp -r" of
 // the same files in the same run, and the ratio of the two.
+#include <testsupport/benchmarksession.h>
 #include <designs/design.h>
 #include <items/designnode.h>
 #include <manager/designmanager.h>
@@ -66,16 +67,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir session;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    const QString types = session.filePath(QStringLiteral("bench_types.xml"));
-    QFile types_file(types);
-    if (!types_file.open(QIODevice::WriteOnly) || types_file.write(kMimeTypes) < 0)
-        return 1;
-    types_file.close();
     QString error;
-    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(types, &error)) {
+    if (!TestSupport::startBenchmarkSession(session, QByteArray(kMimeTypes), &error)) {
         QTextStream(stderr) << error << "\n";
         return 1;
     }

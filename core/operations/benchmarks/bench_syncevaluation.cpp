@@ -2,6 +2,7 @@
 // referenced files (500 of them missing on disk) in a tree of 12,000 files in
 // 125 sub-folders, beside the time `find DIR -type f` takes to list the same
 // tree in the same run. The ratio should stay within about 10.
+#include <testsupport/benchmarksession.h>
 #include <designs/design.h>
 #include <manager/designmanager.h>
 #include <operations/syncer.h>
@@ -50,10 +51,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir session;
     QTemporaryDir work;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
+    TestSupport::startBenchmarkSession(session);
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     auto* structure = new DesignStructure(QStringLiteral("sync.bench"));
     structure->setIdentifier(QStringLiteral("sync.bench"));
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));

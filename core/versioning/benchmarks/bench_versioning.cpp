@@ -4,6 +4,7 @@
 // same files in the same run. Every run starts with the files in the page
 // cache, so all of them measure hashing rather than the disk.
 // Usage: bench_versioning [file count] [bytes per file]
+#include <testsupport/benchmarksession.h>
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <manager/designmanager.h>
@@ -99,17 +100,8 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
     const int size = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 100 * 1024;
     QTemporaryDir session;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    settings.sync();
-    const QString types = session.filePath(QStringLiteral("bench_types.xml"));
-    QFile types_file(types);
-    if (!types_file.open(QIODevice::WriteOnly) || types_file.write(kMimeTypes) < 0)
-        return 1;
-    types_file.close();
     QString error;
-    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(types, &error)) {
+    if (!TestSupport::startBenchmarkSession(session, QByteArray(kMimeTypes), &error)) {
         QTextStream(stderr) << error << "\n";
         return 1;
     }

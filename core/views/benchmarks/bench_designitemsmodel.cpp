@@ -5,6 +5,7 @@
 // leaves design files alone, as the view then offers none). Beside it, the same paths in a
 // QStandardItemModel under a QSortFilterProxyModel (with an existence test
 // and a system icon per row, as detail 0 shows them), and the ratio of the two.
+#include <testsupport/benchmarksession.h>
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designnode.h>
@@ -185,16 +186,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir session;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    const QString types = session.filePath(QStringLiteral("bench_types.xml"));
-    QFile types_file(types);
-    if (!types_file.open(QIODevice::WriteOnly) || types_file.write(mimeTypesXml().toUtf8()) < 0)
-        return 1;
-    types_file.close();
     QString error;
-    if (!DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(types, &error)) {
+    if (!TestSupport::startBenchmarkSession(session, mimeTypesXml().toUtf8(), &error)) {
         QTextStream(stderr) << error << "\n";
         return 1;
     }

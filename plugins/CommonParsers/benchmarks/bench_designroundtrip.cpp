@@ -13,6 +13,7 @@
 // do, so that they do not follow the order of the design's tree nodes.
 // Arguments: the file counts to measure (default 1000 10000 100000) and
 // "-r N" for the number of runs of each figure (default 5).
+#include <testsupport/benchmarksession.h>
 #include <testsupport/processmemory.h>
 
 #include <designs/design.h>
@@ -263,9 +264,7 @@ int main(int argc, char** argv)
         sizes = {1000, 10000, 100000};
 
     QTemporaryDir session;
-    CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
-    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    TestSupport::startBenchmarkSession(session);
     DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
     QTextStream out(stdout);
     QTextStream err(stderr);
