@@ -24,7 +24,7 @@ const char kLocalizeMode[] = "Localize Mode";
 const char kLocalizeConflictHandling[] = "Localize Conflict Handling";
 const char kLocalizeReference[] = "Localize Reference";
 const char kLocalizeTargetPath[] = "Localize Target Path";
-const char kStructureSpecification[] = "Design Structure Specification";
+const char kStructureTarget[] = "Design Structure Specification";
 const char kPlaceInRoot[] = "Place In Root";
 const QColor kGreen(QStringLiteral("#00aa00"));
 
@@ -140,7 +140,7 @@ QVariant DesignLocalizationTableModel::choiceText(QObject* object, int column) c
         fallback = QStringLiteral("New Paths");
     } else {
         name = kLocalizeTargetPath;
-        fallback = QLatin1String(kStructureSpecification);
+        fallback = QLatin1String(kStructureTarget);
     }
     const QVariant value = sharedValue(object, name);
     return value.isValid() ? value.toString() : fallback;
@@ -155,7 +155,7 @@ QString DesignLocalizationTableModel::destinationBelowRoot(QObject* object) cons
     const QString target = choiceText(object, logicalIndexTargetSpecification()).toString();
     auto* file = qobject_cast<DesignFile*>(object);
     auto* folder = qobject_cast<DesignFolder*>(object);
-    if (target == QLatin1String(kStructureSpecification)) {
+    if (target == QLatin1String(kStructureTarget)) {
         if (file)
             return separator() + fileFolderBelowRoot(file) + separator() + file->fileName();
         if (folder)

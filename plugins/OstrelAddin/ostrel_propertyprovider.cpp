@@ -6,12 +6,12 @@ namespace {
 
 Core::PropertySpecification designProperty(const char* name, const QString& help, int type)
 {
-    Core::PropertySpecification specification;
-    specification.setPropertyName(QLatin1String(name));
-    specification.setDescription(help);
-    specification.setType(type);
-    specification.setClassName(QStringLiteral("TervalonCore::Design"));
-    return specification;
+    Core::PropertySpecification property;
+    property.setPropertyName(QLatin1String(name));
+    property.setDescription(help);
+    property.setType(type);
+    property.setClassName(QStringLiteral("TervalonCore::Design"));
+    return property;
 }
 
 } // namespace
