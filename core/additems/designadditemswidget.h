@@ -2,6 +2,7 @@
 
 #include "../tervaloncore_global.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QStringList>
 #include <QUrl>

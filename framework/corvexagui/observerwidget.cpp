@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QMetaMethod>
 
 namespace CoreGui {
 
