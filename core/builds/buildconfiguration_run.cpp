@@ -100,6 +100,8 @@ struct BuildConfiguration::BuildRun
     QString target;
     QPointer<Logging::AbstractLoggerEngine> logEngine;
     bool stepFailed = false;
+    // A user stopped a step: the build ends stopped, never successful.
+    bool stopped = false;
 };
 
 QString BuildConfiguration::buildLogFilePath() const
@@ -338,10 +340,17 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
         logWarning(QStringLiteral("Failed to delete design %1's temporary directory after build completed at: %2")
                        .arg(bound->designName(), bound->temporaryFolderPath()));
 
-    // A failed step fails the build, whatever else was logged.
-    completeTask(run.stepFailed ? TaskFailed : TaskResultDependantOnLog);
+    // A failed step fails the build, whatever else was logged; a stopped one
+    // ends it as stopped.
+    if (run.stopped)
+        stopTask(QStringLiteral("Build stopped by the user."), Logger::Error);
+    else
+        completeTask(run.stepFailed ? TaskFailed : TaskResultDependantOnLog);
     const QString elapsed = elapsedTimeString(-1, kTimeFormat);
-    if (result() == TaskFailed) {
+    if (run.stopped) {
+        notify(run, QStringLiteral("Stopped after %1\n%2 step(s) skipped/disabled").arg(elapsed).arg(run.skipped),
+               run.errorIcon);
+    } else if (result() == TaskFailed) {
         notify(run, QStringLiteral("Failed after %1\n%2 step(s) skipped/disabled").arg(elapsed).arg(run.skipped),
                run.errorIcon);
     } else {
@@ -463,7 +472,7 @@ bool BuildConfiguration::prepareTargetFolder(BuildRun& run)
 void BuildConfiguration::runStepLists(BuildRun& run)
 {
     static const QMap<int, QString> kSkipText{
-        {1, QStringLiteral(" preperation step(s). They were flagged as not to be done by a previous task.")},
+        {1, QStringLiteral(" preparation step(s). They were flagged as not to be done by a previous task.")},
         {2, QStringLiteral(" build step(s). They were flagged as not to be done by a previous task.")},
         {4, QStringLiteral(" finalization step(s). They were flagged as not to be done by a previous task.")}};
     for (BuildStepList* list : stepLists()) {
@@ -544,7 +553,15 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
     step->refresh();
     addCompletedSubTasks();
     const QString shownName = QLatin1Char('"') + step->displayName(30, false) + QLatin1Char('"');
-    if (task->result() == TaskFailed) {
+    // A step the user stopped never counts as done, whatever its program
+    // answered on its way out.
+    const bool stopped = step->buildTerminated();
+    if (stopped) {
+        run.stopped = true;
+        if (step->runState() != StateAborted)
+            step->setRunState(StateAborted, false);
+    }
+    if (task->result() == TaskFailed || stopped) {
         run.stepFailed = true;
         for (int id : {1, 2, 4}) {
             if (!run.continueList.value(id))
@@ -553,10 +570,15 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
                 : id == 2                  ? step->continueBuildStepsOnFail()
                                            : step->continueFinalizationOnFail();
         }
-        logError(QStringLiteral("Step %1 (%2) failed. Continuing with the rest of the build according to fail "
-                                "parameters of this step.")
-                     .arg(n)
-                     .arg(step->stepName()));
+        if (stopped)
+            logError(QStringLiteral("Step %1 (%2) was stopped by the user. The rest of the build is skipped.")
+                         .arg(n)
+                         .arg(step->stepName()));
+        else
+            logError(QStringLiteral("Step %1 (%2) failed. Continuing with the rest of the build according to fail "
+                                    "parameters of this step.")
+                         .arg(n)
+                         .arg(step->stepName()));
         task->removeParentTask();
         notify(run, shownName + QStringLiteral(" failed after ") + elapsedTimeString(-1, kTimeFormat),
                run.errorIcon);

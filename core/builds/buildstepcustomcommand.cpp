@@ -9,6 +9,8 @@
 #include <items/designfile.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace TervalonCore {
 
@@ -92,14 +94,38 @@ QStringList BuildStepCustomCommand::getDependentFiles() const
     return QStringList();
 }
 
+void BuildStepCustomCommand::commandLine(QString* program, QStringList* arguments) const
+{
+    const QString command = BuiltInStep::expandedValue(this, QStringLiteral("Command"));
+    QStringList words;
+    // A field that names a program as a whole keeps its blanks (a path such
+    // as "/opt/My Tools/run"); otherwise it is read as shell words, so
+    // "echo hello" runs echo with the argument hello.
+    const QString trimmed = command.trimmed();
+    if (trimmed.isEmpty() || QFileInfo(trimmed).isFile() || !QStandardPaths::findExecutable(trimmed).isEmpty())
+        words << trimmed;
+    else
+        words = BuiltInStep::splitArguments(command);
+    if (program)
+        *program = words.value(0);
+    if (arguments)
+        *arguments = words.mid(1)
+                     + BuiltInStep::splitArguments(
+                         BuiltInStep::expandedValue(this, QStringLiteral("Additional Arguments")));
+}
+
 QString BuildStepCustomCommand::program() const
 {
-    return BuiltInStep::expandedValue(this, QStringLiteral("Command"));
+    QString found;
+    commandLine(&found, nullptr);
+    return found;
 }
 
 QStringList BuildStepCustomCommand::arguments() const
 {
-    return BuiltInStep::splitArguments(BuiltInStep::expandedValue(this, QStringLiteral("Additional Arguments")));
+    QStringList found;
+    commandLine(nullptr, &found);
+    return found;
 }
 
 QString BuildStepCustomCommand::workingDirectory() const
@@ -116,7 +142,9 @@ void BuildStepCustomCommand::handleStartTaskRequest()
     m_task->startTask();
     if (!BuiltInStep::checkDesignAndConfiguration(this, m_task))
         return;
-    const QString command = program();
+    QString command;
+    QStringList command_arguments;
+    commandLine(&command, &command_arguments);
     if (!m_process) {
         m_process = new TervalonProcess(tr("Running Custom Command"), true, true, nullptr);
         connect(m_task, &Core::Task::stopTaskRequest, m_process.data(), &TervalonProcess::stopProcess);
@@ -125,7 +153,7 @@ void BuildStepCustomCommand::handleStartTaskRequest()
     }
     m_process->setParentTask(m_task);
     m_process->process()->setWorkingDirectory(workingDirectory());
-    if (!m_process->startProcess(command, arguments(), QIODevice::ReadWrite, 30000)) {
+    if (command.isEmpty() || !m_process->startProcess(command, command_arguments, QIODevice::ReadWrite, 30000)) {
         m_process->removeParentTask();
         BuiltInStep::fail(m_task,
                           QStringLiteral("Failed to launch custom command, the expected backend application could not "
@@ -133,11 +161,15 @@ void BuildStepCustomCommand::handleStartTaskRequest()
                               + command);
         return;
     }
-    // Sleeps on the event loop until the program has ended.
-    m_process->waitForDone(-1);
+    // Sleeps on the event loop until the program has ended; the user's input
+    // is served meanwhile, so that a click on Stop reaches the program.
+    m_process->waitForDone(-1, QEventLoop::AllEvents);
     const bool failed = m_process->result() == ITask::TaskFailed;
+    const bool stopped = buildTerminated() || m_process->state() == ITask::TaskStopped;
     m_process->removeParentTask();
-    if (failed)
+    if (stopped)
+        m_task->stopTask(QStringLiteral("Custom command stopped by the user: ") + command, Logging::Logger::Error);
+    else if (failed)
         BuiltInStep::fail(m_task, QStringLiteral("Custom command failed: ") + command);
     else
         m_task->completeTask(ITask::TaskResultDependantOnLog);

@@ -41,7 +41,9 @@ public:
     Core::Interfaces::ITask* stepTask() const override;
     Core::InstanceFactoryInfo instanceFactoryInfo() const override;
 
-    // The program and arguments a run would start, after macro expansion.
+    // The program and arguments a run would start, after macro expansion: the
+    // words of "Command" after its first one come before "Additional
+    // Arguments".
     QString program() const;
     QStringList arguments() const;
     // The folder a run starts in: "Working Directory", or the build's target
@@ -53,6 +55,8 @@ private slots:
     void handlePropertyValueChanged(TervalonCore::BuildStepProperty* property);
 
 private:
+    void commandLine(QString* program, QStringList* arguments) const;
+
     Core::Task* m_task;
     QPointer<TervalonProcess> m_process;
 };

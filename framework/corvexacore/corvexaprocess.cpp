@@ -89,7 +89,7 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
     return false;
 }
 
-bool CorvexaProcess::waitForDone(int msecs)
+bool CorvexaProcess::waitForDone(int msecs, QEventLoop::ProcessEventsFlags flags)
 {
     if (!m_running)
         return true;
@@ -97,7 +97,7 @@ bool CorvexaProcess::waitForDone(int msecs)
     connect(this, &Task::taskCompleted, &loop, &QEventLoop::quit);
     if (msecs >= 0)
         QTimer::singleShot(msecs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     return !m_running;
 }
 

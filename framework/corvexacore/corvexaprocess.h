@@ -3,6 +3,7 @@
 #include "corvexa_global.h"
 #include "corvexacore/task.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QStringList>
 
@@ -19,7 +20,9 @@ namespace Core {
 //
 // Waiting: waitForDone() runs an event loop that sleeps until the run ends,
 // so a caller that waits uses no CPU; prefer it to a loop around
-// processEvents().
+// processEvents(). A caller whose user may stop the run while it waits (a
+// build step with a Stop button) waits with all events, so that the click
+// arrives.
 class CORVEXA_EXPORT CorvexaProcess : public Task
 {
     Q_OBJECT
@@ -49,8 +52,9 @@ public:
 
     // Waits, with the event loop turning but the thread asleep, until the
     // current run has ended or msecs have passed (-1: no limit). True when
-    // no run is going on any more.
-    bool waitForDone(int msecs = -1);
+    // no run is going on any more. By default the user's input waits too.
+    bool waitForDone(int msecs = -1,
+                     QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
 
 public slots:
     // Asks the program to end, and kills it when it has not ended within a

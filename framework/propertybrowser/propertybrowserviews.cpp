@@ -75,6 +75,9 @@ void QtTreePropertyBrowser::itemInserted(QtBrowserItem* item, QtBrowserItem* aft
     m_treeItems.insert(item, row);
     m_browserItems.insert(row, item);
     updateRow(item);
+    // Names show whole ("Additional Arguments", not "Additional Argu..."); the
+    // user may still drag the column narrower.
+    m_tree->resizeColumnToContents(0);
 }
 
 void QtTreePropertyBrowser::itemRemoved(QtBrowserItem* item)
@@ -89,6 +92,12 @@ void QtTreePropertyBrowser::itemRemoved(QtBrowserItem* item)
 void QtTreePropertyBrowser::itemChanged(QtBrowserItem* item)
 {
     updateRow(item);
+    // A modified name shows in bold, which is wider: the column grows, never
+    // shrinks under the user's hand.
+    const int width = m_tree->columnWidth(0);
+    m_tree->resizeColumnToContents(0);
+    if (m_tree->columnWidth(0) < width)
+        m_tree->setColumnWidth(0, width);
     if (item == m_editorItem && !item->property()->isEnabled())
         closeEditor();
     else if (item != m_editorItem && item->property()->isEnabled() && currentItem() == item)

@@ -56,6 +56,9 @@ private slots:
     void outdatedFlowAsks();
     void customCommandArguments_data();
     void customCommandArguments();
+    void customCommandField_data();
+    void customCommandField();
+    void customCommandFieldRuns();
     void customCommandFailures_data();
     void customCommandFailures();
     void customCommandDisplayNameAndDependencies();
@@ -163,7 +166,7 @@ void tst_BuildRun::continueOnFail_data()
                                       << "Skipping 1 build step(s).";
     QTest::newRow("stop preparation only") << QStringList({"Preperation"})
                                            << QStringList({"fails", "build", "final"})
-                                           << "Skipping 1 preperation step(s).";
+                                           << "Skipping 1 preparation step(s).";
     QTest::newRow("stop everything") << QStringList({"Preperation", "Build", "Finalization"})
                                      << QStringList({"fails"}) << "Skipping 1 finalization step(s).";
 }
@@ -399,6 +402,60 @@ void tst_BuildRun::customCommandArguments()
     step->initialize();
     step->propertyManager()->setPropertyValueString("Additional Arguments", text);
     QCOMPARE(step->arguments(), arguments);
+}
+
+void tst_BuildRun::customCommandField_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("program alone") << "echo" << "echo" << QStringList();
+    QTest::newRow("program and words") << "echo hello" << "echo" << QStringList({"hello"});
+    QTest::newRow("quoted program") << "\"my tool\" -x 'a b'" << "my tool" << QStringList({"-x", "a b"});
+    QTest::newRow("shell words kept apart") << "sh -c 'exit 3'" << "sh" << QStringList({"-c", "exit 3"});
+    QTest::newRow("padded") << "  echo  " << "echo" << QStringList();
+    QTest::newRow("empty") << "" << "" << QStringList();
+}
+
+// What a user types into the command field runs as it would in a shell: the
+// first word is the program, the rest come before "Additional Arguments".
+void tst_BuildRun::customCommandField()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    TargetedConfiguration configuration("Flow");
+    auto* step = new BuildStepCustomCommand;
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", command);
+    step->propertyManager()->setPropertyValueString("Additional Arguments", "--last");
+    QCOMPARE(step->program(), program);
+    QCOMPARE(step->arguments(), arguments + QStringList{"--last"});
+}
+
+void tst_BuildRun::customCommandFieldRuns()
+{
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    auto* step = new BuildStepCustomCommand;
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", "echo hello");
+    QVERIFY(configuration.startBuild(BuildConfiguration::RunAll) != ITask::TaskFailed);
+    QCOMPARE(step->runState(), BuildConfiguration::StateUpToDateClean);
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(log.contains("hello"), qPrintable(log));
+
+    // A program whose path holds a blank is taken whole when it exists.
+    const QString tool = m_work->writeFile("my tools/say", "#!/bin/sh\necho \"said $1\"\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    step->propertyManager()->setPropertyValueString("Command", tool);
+    step->propertyManager()->setPropertyValueString("Additional Arguments", "it");
+    QCOMPARE(step->program(), tool);
+    QVERIFY(configuration.startBuild(BuildConfiguration::RunAll) != ITask::TaskFailed);
+    QVERIFY(qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText().contains("said it"));
 }
 
 void tst_BuildRun::customCommandFailures_data()

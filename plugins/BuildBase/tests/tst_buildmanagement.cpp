@@ -13,6 +13,8 @@
 
 #include <builds/buildmanager.h>
 #include <builds/buildstepconfigwidget.h>
+#include <builds/buildstepcustomcommand.h>
+#include <builds/buildsteppropertymanager.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildsteppropertybrowser.h>
 #include <interfaces/ibuildconfigurationparser.h>
@@ -41,6 +43,7 @@
 #include <corvexagui/singletaskwidget.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -49,7 +52,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace TervalonCore;
 using namespace BuildBase;
@@ -118,6 +126,7 @@ private slots:
     void templatesPage();
     void manageTemplatesOpensTheBuildsPage();
     void runningReusesTheRunStrip();
+    void stopButtonEndsTheRunningCommand();
     void importReportsItsOutcome();
 
 private:
@@ -127,6 +136,11 @@ private:
 void tst_BuildManagement::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    const QString properties = m_session.filePath("session/builds/properties");
+    QVERIFY(QDir().mkpath(properties));
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data/session/"
+                                       "builds/properties/BuildStepCustomCommand.csv"),
+                        properties + "/BuildStepCustomCommand.csv"));
 }
 
 void tst_BuildManagement::init()
@@ -690,6 +704,97 @@ void tst_BuildManagement::runningReusesTheRunStrip()
     QCOMPARE(beta->extensionControlWidget(), strip.data());
     QVERIFY(!window.isRunning());
     delete strip.data();
+}
+
+// A user runs a build whose custom step waits (a command with its arguments
+// typed into the command field, as in a shell) and clicks Stop: the child
+// ends, the step and the build are stopped, the next step never runs and no
+// success is reported.
+void tst_BuildManagement::stopButtonEndsTheRunningCommand()
+{
+    TestSupport::TemporaryFolder work;
+    Design design(QStringLiteral("fifo"));
+    design.setWorkingFolderPath(work.path());
+    BuildConfiguration* flow = addConfiguration(&design, "Flow");
+    QVERIFY(flow);
+    flow->setTargetPath(work.filePath("out"));
+    const auto add = [flow](int list, const QString& command) {
+        auto* step = new BuildStepCustomCommand;
+        BuildStepList* steps = flow->buildStepList(list);
+        steps->insertStep(steps->count(), step);
+        step->initialize();
+        step->propertyManager()->setPropertyValueString("Command", command);
+        return step;
+    };
+    const QString pidFile = work.filePath("pid.txt");
+    BuildStepCustomCommand* slow =
+        add(Interfaces::BuildStep::StepBuild, QStringLiteral("sh -c 'echo $$ > \"%1\"; exec sleep 30'").arg(pidFile));
+    QCOMPARE(slow->program(), QString("sh"));
+    const QString after = work.filePath("after.txt");
+    add(Interfaces::BuildStep::StepFinalization, QStringLiteral("touch \"%1\"").arg(after));
+    QStringList notices;
+    connect(flow, &BuildConfiguration::buildNotification, this,
+            [&notices](const QString& message) { notices << message; });
+
+    BuildManagementWidget window(BuildManagementWidget::DesignRunMode);
+    window.setDesign(&design);
+    window.show();
+    auto* builds = window.findChild<QComboBox*>("cmbBuilds");
+    builds->setCurrentIndex(builds->findText("Flow"));
+    // The step's settings name their fields whole at the window's own size.
+    int named = 0;
+    for (QTreeWidget* tree : window.findChildren<QTreeWidget*>()) {
+        for (QTreeWidgetItem* row : tree->findItems("Additional Arguments", Qt::MatchExactly | Qt::MatchRecursive)) {
+            QFont bold = row->font(0);
+            bold.setBold(true);
+            QVERIFY(tree->columnWidth(0) > QFontMetrics(bold).horizontalAdvance(row->text(0)));
+            ++named;
+        }
+    }
+    QCOMPARE(named, 2);
+
+    // Once the child runs, the user clicks the strip's Stop button.
+    qint64 pid = 0;
+    bool clicked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        pid = QString::fromLatin1(TestSupport::readFile(pidFile)).trimmed().toLongLong();
+        auto* strip = qobject_cast<BuildConfigurationRunExtensionControlWidget*>(flow->extensionControlWidget());
+        if (clicked || pid <= 0 || !strip || !strip->taskWidget())
+            return;
+        strip->show();
+        QToolButton* stop = strip->taskWidget()->stopButton();
+        if (!stop->isVisible() || !stop->isEnabled())
+            return;
+        clicked = true;
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    poll.start();
+    TestSupport::ScriptedAnswers answers;
+    QElapsedTimer timer;
+    timer.start();
+    window.runMenu()->actions().last()->trigger(); // "Run All Steps"
+    poll.stop();
+
+    QVERIFY(clicked);
+    QVERIFY2(timer.elapsed() < 15000, "the child ran on");
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), 0), -1); // the child is gone
+    QCOMPARE(errno, ESRCH);
+    QCOMPARE(flow->state(), Core::Interfaces::ITask::TaskStopped);
+    QCOMPARE(flow->result(), Core::Interfaces::ITask::TaskFailed);
+    QCOMPARE(flow->runState(), BuildConfiguration::StateAborted);
+    QCOMPARE(slow->runState(), BuildConfiguration::StateAborted);
+    QCOMPARE(slow->stepTask()->state(), Core::Interfaces::ITask::TaskStopped);
+    QVERIFY(!QFile::exists(after));
+    QVERIFY(flow->lastErrorMessages().contains("Build stopped by the user."));
+    QVERIFY(!notices.isEmpty());
+    QVERIFY2(notices.last().startsWith("Stopped after "), qPrintable(notices.last()));
+    for (const QString& notice : std::as_const(notices))
+        QVERIFY2(!notice.contains("completed", Qt::CaseInsensitive), qPrintable(notice));
+    QVERIFY(!window.isRunning());
+    delete flow->extensionControlWidget();
 }
 
 void tst_BuildManagement::importReportsItsOutcome()
