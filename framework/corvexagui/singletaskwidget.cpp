@@ -29,6 +29,8 @@ SingleTaskWidget::SingleTaskWidget(int taskId, QWidget* parent)
         connect(m_task, &Core::Task::displayedNameChanged, this, &SingleTaskWidget::update);
         connect(m_task, &Core::Task::loggerEngineChanged, this, &SingleTaskWidget::update);
         connect(m_task, &QObject::destroyed, this, &SingleTaskWidget::update);
+        // A task that is gone leaves the display instead of a row that says so.
+        connect(m_task, &QObject::destroyed, this, &QWidget::hide);
     }
     update();
 }

@@ -70,10 +70,18 @@ bool TaskSummaryWidget::wanted(ITask* task) const
 
 void TaskSummaryWidget::follow(ITask* task)
 {
-    if (!wanted(task) || m_widgets.contains(task->taskID()))
-        return;
-    auto* object = qobject_cast<Core::Task*>(task->objectBase());
+    auto* object = task ? qobject_cast<Core::Task*>(task->objectBase()) : nullptr;
     if (!object)
+        return;
+    if (task->taskID() < 0) {
+        // Announced from its constructor: it has no id and no type of its own
+        // yet. It is looked at again once it is made.
+        const QPointer<Core::Task> guard(object);
+        QMetaObject::invokeMethod(
+            this, [this, guard] { if (guard) follow(guard.data()); }, Qt::QueuedConnection);
+        return;
+    }
+    if (!wanted(task) || m_widgets.contains(task->taskID()))
         return;
     const int id = task->taskID();
     auto* widget = new SingleTaskWidget(id, this);
@@ -108,8 +116,13 @@ void TaskSummaryWidget::updateTask(int taskId)
 
 void TaskSummaryWidget::forget(int taskId)
 {
-    if (QPointer<SingleTaskWidget> widget = m_widgets.take(taskId))
+    // Out of the display at once: inside a nested event loop (a dialog, a
+    // build) the deletion itself waits until that loop has ended.
+    if (QPointer<SingleTaskWidget> widget = m_widgets.take(taskId)) {
+        widget->hide();
+        m_layout->removeWidget(widget);
         widget->deleteLater();
+    }
     reportCount();
 }
 

@@ -6,10 +6,13 @@
 
 #include <logging/logger.h>
 
+#include <QEventLoop>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace CoreGui;
@@ -23,6 +26,7 @@ private slots:
     void taskLogWindow();
     void singleTaskWidgetFollowsTask();
     void summaryShowsBusyTasksOfItsFilter();
+    void finishedAndDeletedTasksLeaveTheSummary();
 };
 
 static QString logText(QWidget* widget)
@@ -110,6 +114,60 @@ void tst_TaskWidgets::summaryShowsBusyTasksOfItsFilter()
     later.displayedTasksFilterAddId(open.taskID());
     open.startTask();
     QCOMPARE(later.numberOfDisplayedTasks(), 1);
+}
+
+// The main window's task area follows every global task. Tasks made and
+// dropped while a dialog or a build runs its own event loop must not leave
+// rows behind ("Task no longer exists 0%") that grow the window.
+void tst_TaskWidgets::finishedAndDeletedTasksLeaveTheSummary()
+{
+    TaskSummaryWidget summary(TaskSummaryWidget::RemoveWhenCompleted, TaskSummaryWidget::DisplayOnlyBusyTasks);
+    summary.findCurrentTasks();
+    summary.show();
+    const int emptyHeight = summary.sizeHint().height();
+    const auto visibleRows = [&summary] {
+        QStringList names;
+        for (SingleTaskWidget* row : summary.findChildren<SingleTaskWidget*>()) {
+            if (row->isVisible())
+                names << row->findChild<QLabel*>(QStringLiteral("lblTaskName"))->text();
+        }
+        return names;
+    };
+
+    QStringList whileRunning;
+    QEventLoop nested;
+    QTimer::singleShot(0, &nested, [&] {
+        for (int i = 0; i < 20; ++i) {
+            auto* task = new Core::Task(QStringLiteral("Short %1").arg(i));
+            QCoreApplication::processEvents();
+            task->startTask(2);
+            QCoreApplication::processEvents();
+            if (i % 2)
+                task->completeTask();
+            delete task;
+            QCoreApplication::processEvents();
+        }
+        Core::Task running(QStringLiteral("Running"));
+        QCoreApplication::processEvents();
+        running.startTask(4);
+        QCoreApplication::processEvents();
+        whileRunning = visibleRows();
+        running.completeTask();
+        QCoreApplication::processEvents();
+        nested.quit();
+    });
+    nested.exec();
+    QCOMPARE(whileRunning, QStringList{"Running"});
+    QCOMPARE(visibleRows(), QStringList());
+    QCOMPARE(summary.numberOfDisplayedTasks(), 0);
+    QCOMPARE(summary.sizeHint().height(), emptyHeight);
+
+    // A task widget of its own (a dialog's progress row) goes as well.
+    auto* gone = new Core::Task(QStringLiteral("Gone"));
+    SingleTaskWidget row(gone->taskID());
+    row.show();
+    delete gone;
+    QVERIFY(row.isHidden());
 }
 
 QTEST_MAIN(tst_TaskWidgets)
