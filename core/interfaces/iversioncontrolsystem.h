@@ -72,6 +72,7 @@ public:
         QString standardOutput; // decoded as UTF-8, untrimmed
         QString standardError;
         QString errorText; // why the command could not run, when it could not
+        bool stopped = false; // ended because its stopping task was stopped
         bool succeeded() const { return finished && exitCode == 0; }
     };
 
@@ -95,6 +96,10 @@ public:
     virtual QString vcsGetRepositoryRoot(const QString& path) { Q_UNUSED(path) return {}; }
     virtual bool vcsTagRepository(const QString& path, const QString& tagName, const QStringList& arguments,
                                   const QString& tagsPath, Core::Interfaces::ITask* task, QString* output);
+    // Whether vcsTagRepository would accept the tag, asked before anything is
+    // committed; reason says why not. By default a tag is one plain folder name.
+    virtual bool vcsCheckTag(const QString& path, const QString& tagName, const QString& tagsPath,
+                             QString* reason);
     virtual bool vcsAddDesign(const QString& designId, Core::Interfaces::ITask* task, QString* output);
     virtual bool vcsInitDesign(const QString& designId, Core::Interfaces::ITask* task, QString* output);
     virtual bool vcsAdd(const QString& path, const QStringList& arguments, Core::Interfaces::ITask* task,
@@ -140,9 +145,12 @@ public:
     // exist refuses the run (it never falls back to the current directory);
     // a run past timeoutMs is killed and reported as timed out. With a task,
     // the output lines go to the task's log, formatted by the back-end's engine.
+    // With a stopping task that is busy, the event loop is served while the
+    // command runs, and the command is ended (asked, then killed) as soon as
+    // that task is stopped: a user's Stop reaches a long query.
     CommandResult runCommand(const QString& taskName, const QString& program, const QStringList& arguments,
                              const QString& workingFolder, Core::Interfaces::ITask* task,
-                             int timeoutMs = kCommandTimeout) const;
+                             int timeoutMs = kCommandTimeout, Core::Interfaces::ITask* stopper = nullptr) const;
 
     // Runs one command; true only when it ended by itself in time with exit
     // code 0. output (when given) receives the trimmed standard error, or the

@@ -11,9 +11,13 @@
 #include <logging/abstractloggerengine.h>
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QObject>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 
 namespace TervalonCore {
 namespace Interfaces {
@@ -75,6 +79,15 @@ bool IVersionControlSystem::vcsTagRepository(const QString&, const QString&, con
                                              Core::Interfaces::ITask*, QString*)
 {
     return false;
+}
+bool IVersionControlSystem::vcsCheckTag(const QString&, const QString& tagName, const QString&, QString* reason)
+{
+    const bool plain = !tagName.trimmed().isEmpty() && tagName != QLatin1String(".") && tagName != QLatin1String("..")
+                       && !tagName.contains(QLatin1Char('/')) && !tagName.contains(QLatin1Char('\\'))
+                       && tagName == tagName.trimmed();
+    if (!plain && reason)
+        *reason = QObject::tr("The tag \"%1\" is not a valid folder name.").arg(tagName);
+    return plain;
 }
 bool IVersionControlSystem::vcsAddDesign(const QString&, Core::Interfaces::ITask*, QString*) { return false; }
 bool IVersionControlSystem::vcsInitDesign(const QString&, Core::Interfaces::ITask*, QString*) { return false; }
@@ -144,12 +157,31 @@ void logLines(const QString& text, Core::Interfaces::ITask* task, Logging::Logge
 
 } // namespace
 
+// Waits for the process with the event loop turning, until it ends, the time
+// limit passes or the stopping task is no longer busy. True when it ended.
+static bool waitServingEvents(QProcess* process, Core::Task* stopper, int timeoutMs)
+{
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(stopper, &Core::Task::stateChanged, &loop, &QEventLoop::quit);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(timeoutMs);
+    const QPointer<Core::Task> guard(stopper);
+    while (process->state() != QProcess::NotRunning && limit.isActive() && guard
+           && guard->state() == Core::Interfaces::ITask::TaskBusy)
+        loop.exec(QEventLoop::AllEvents);
+    return process->state() == QProcess::NotRunning;
+}
+
 IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QString& taskName,
                                                                        const QString& program,
                                                                        const QStringList& arguments,
                                                                        const QString& workingFolder,
                                                                        Core::Interfaces::ITask* task,
-                                                                       int timeoutMs) const
+                                                                       int timeoutMs,
+                                                                       Core::Interfaces::ITask* stopper) const
 {
     CommandResult result;
     if (!workingFolder.isEmpty() && !QFileInfo(workingFolder).isDir()) {
@@ -175,7 +207,29 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
     }
     result.started = true;
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
+    auto* stopping = stopper ? qobject_cast<Core::Task*>(stopper->objectBase()) : nullptr;
+    bool ended = false;
+    if (stopping && stopping->state() == Core::Interfaces::ITask::TaskBusy
+        && stopping->thread() == QThread::currentThread()) {
+        const QPointer<Core::Task> guard(stopping);
+        ended = waitServingEvents(&process, stopping, timeoutMs);
+        if (!ended && (!guard || guard->state() != Core::Interfaces::ITask::TaskBusy)) {
+            // Asked to end first, so that the program can leave its files in order.
+            process.terminate();
+            if (!process.waitForFinished(3000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+            result.stopped = true;
+            result.errorText = QObject::tr("%1: \"%2\" was stopped.").arg(taskName, program);
+            if (task)
+                Core::Interfaces::ITask::logMessageToTask(result.errorText, task, Logging::Logger::Warning);
+            return result;
+        }
+    } else {
+        ended = process.waitForFinished(timeoutMs);
+    }
+    if (!ended) {
         // Never leave a hanging client behind.
         process.kill();
         process.waitForFinished(5000);

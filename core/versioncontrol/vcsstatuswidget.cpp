@@ -14,6 +14,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/tasksummarywidget.h>
 
 #include <QAction>
 #include <QApplication>
@@ -87,13 +88,41 @@ VcsStatusWidget::VcsStatusWidget(WidgetMode mode, QWidget* parent)
     m_ui->detailsHolderMatchOptions->hide();
     m_ui->widgetTagDetails->hide();
     m_ui->widgetProgressInfo->hide();
-    for (Core::Task* task : {&d->analysis_task, &d->query_task, &d->determine_vcs_task, &d->open_design_task})
+    const QList<Core::Task*> tasks{&d->analysis_task, &d->query_task, &d->determine_vcs_task, &d->open_design_task};
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    for (Core::Task* task : tasks) {
         task->setTaskType(Core::Interfaces::ITask::TaskLocal);
+        pool->registerObject(task, Core::CorvexaCategory(QString()));
+    }
+    // The dialog asks the user itself before a query or an analysis stops.
+    d->analysis_task.setTaskStopConfirmation(Core::Interfaces::ITask::TaskStopConfirmationNone);
+    d->query_task.setTaskStopConfirmation(Core::Interfaces::ITask::TaskStopConfirmationNone);
+
+    // The dialog's own tasks, with their progress and Stop buttons, in its
+    // progress area; the area shows while one of them runs.
+    d->task_summary_widget = new CoreGui::TaskSummaryWidget(CoreGui::TaskSummaryWidget::RemoveWhenCompleted,
+                                                            CoreGui::TaskSummaryWidget::DisplayOnlyBusyTasks);
+    d->task_summary_widget->setObjectName(QStringLiteral("taskSummaryWidget"));
+    d->task_summary_widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    connect(d->task_summary_widget, &CoreGui::TaskSummaryWidget::numberOfDisplayedTasksChanged, this,
+            &VcsStatusWidget::handleNumberOfDisplayedTasksChanged);
+    delete m_ui->widgetProgressInfoHolder->layout();
+    auto* progress_layout = new QHBoxLayout(m_ui->widgetProgressInfoHolder);
+    progress_layout->setContentsMargins(0, 0, 0, 0);
+    progress_layout->addWidget(d->task_summary_widget);
+    QList<int> ids;
+    for (Core::Task* task : tasks)
+        ids << task->taskID();
+    d->task_summary_widget->setDisplayedTasksFilter(ids);
+    d->task_summary_widget->findCurrentTasks();
     applyModePresentation();
 }
 
 VcsStatusWidget::~VcsStatusWidget()
 {
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    for (Core::Task* task : {&d->analysis_task, &d->query_task, &d->determine_vcs_task, &d->open_design_task})
+        pool->removeObject(task);
     // The list goes first, so that nothing it says on its way out reaches a
     // half-destroyed dialog.
     disconnect(d->file_selection_widget, nullptr, this, nullptr);
@@ -223,6 +252,11 @@ QList<QWidget*> VcsStatusWidget::textWindows() const
 void VcsStatusWidget::on_btnClose_clicked()
 {
     deleteLater();
+}
+
+void VcsStatusWidget::handleNumberOfDisplayedTasksChanged(int count)
+{
+    m_ui->widgetProgressInfo->setVisible(count != 0);
 }
 
 void VcsStatusWidget::refreshReadOnlyState()
@@ -380,7 +414,7 @@ void VcsStatusWidget::initializeInternals(bool reset, bool refresh_now)
         return;
     }
     showMessageView(QLatin1String(kInfoIcon),
-                    tr("Click <b>\"Refresh\"</b> to query status for respository:<br>%1<br><br>The following "
+                    tr("Click <b>\"Refresh\"</b> to query status for repository:<br>%1<br><br>The following "
                        "repositories are linked to this design:<br>%2")
                         .arg(m_ui->cmbRepositoryRoot->currentText(),
                              d->repository_path_map.keys().join(QStringLiteral("<br>"))));

@@ -83,6 +83,7 @@ signals:
 
 private slots:
     void on_btnClose_clicked();
+    void handleNumberOfDisplayedTasksChanged(int count);
     void on_btnRefresh_clicked() { refresh(false); }
     void on_chkVerboseQuery_toggled(bool) { refresh(false); }
     void on_chkFilterDesignItems_toggled(bool) { refresh(true); }

@@ -18,6 +18,7 @@
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/tasksummarywidget.h>
 
 #include <QAction>
 #include <QApplication>
@@ -232,8 +233,15 @@ Core::Task* VcsStatusWidget::operationLogTask(const QString& name)
         task = Vcs::constructVcsOpTopLevelTask(name, QString(), Qt::BottomDockWidgetArea);
     else if (design())
         task = Vcs::constructVcsOpTopLevelTask(name, design()->designId(QStringLiteral(".")), Qt::BottomDockWidgetArea);
-    if (task)
-        task->setParent(this);
+    if (!task)
+        return nullptr;
+    task->setParent(this);
+    // Its progress shows in the dialog's own area, beside the query's.
+    if (d->task_summary_widget) {
+        task->setTaskType(Core::Interfaces::ITask::TaskLocal);
+        d->task_summary_widget->displayedTasksFilterAddId(task->taskID());
+        Core::CorvexaCoreApplication::objectManager()->registerObject(task, Core::CorvexaCategory(QString()));
+    }
     return task;
 }
 
@@ -241,8 +249,18 @@ void VcsStatusWidget::on_btnStart_clicked()
 {
     if (!d->current_vcs)
         return;
-    WaitCursor wait;
     const QString root = rootPath();
+    // A tag that cannot be made is refused before anything is committed.
+    if (!d->working_copy_outdated && m_ui->chkAddTag->isChecked()) {
+        QString reason;
+        if (!d->current_vcs->vcsCheckTag(root, m_ui->txtTagName->text(), QString(), &reason)) {
+            Core::Questions::warning(this, tr("Cannot Tag Committed Revision"),
+                                     tr("Nothing was committed: the tag cannot be made."), reason);
+            m_ui->txtTagName->setFocus();
+            return;
+        }
+    }
+    WaitCursor wait;
     const QString logName = d->working_copy_outdated ? tr("%1 Update Log").arg(d->current_vcs->name())
                                                      : tr("%1 Commit Log").arg(d->current_vcs->name());
     if (!d->operation_task)

@@ -13,6 +13,10 @@
 class QAction;
 class QMenu;
 
+namespace CoreGui {
+class TaskSummaryWidget;
+}
+
 namespace TervalonCore {
 
 // The state of one status dialog.
@@ -55,6 +59,9 @@ struct VcsCommitWidgetData
     VcsStatusWidget::WidgetMode widget_mode = VcsStatusWidget::ModeDesignExtension;
     QString last_init_path;
     QList<QPointer<QWidget>> text_windows;
+    CoreGui::TaskSummaryWidget* task_summary_widget = nullptr;
+    // The version-control command of a query is running (a stop ends it).
+    bool query_command_running = false;
 };
 
 } // namespace TervalonCore

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 namespace TervalonCore {
 
@@ -139,10 +140,42 @@ void VcsStatusWidget::refresh(bool ignored_items_only)
     } else {
         d->working_copy_outdated = false;
         d->parent_discovery_exclusions.clear();
-        if (!d->current_vcs->vcsStatus(rootPath(), &record, QStringList(), nullptr,
-                                       m_ui->chkVerboseQuery->isChecked())) {
-            showMessage(QStringLiteral(":/corvexa/coregui/icons/error_12x12.png"),
-                        tr("Failed to get status of working copy:<br><br>%1").arg(record.raw_output));
+        // The query task runs while the version-control command does, so that
+        // its progress shows and its Stop ends the command.
+        Core::Task* task = &d->query_task;
+        task->startTask(-1, QString());
+        task->setCanStop(true);
+        d->continue_query = true;
+        connect(task, &Core::Task::stopTaskRequest, this, &VcsStatusWidget::handleQueryTaskStopRequest,
+                Qt::UniqueConnection);
+        d->query_command_running = true;
+        // The event loop turns while the command runs: the dialog may not go
+        // away under it.
+        const bool could_close = m_ui->btnClose->isEnabled();
+        m_ui->btnClose->setEnabled(false);
+        const QPointer<VcsStatusWidget> self(this);
+        Interfaces::IDesign* bound = design();
+        const QPointer<QObject> bound_object = bound ? bound->objectBase() : nullptr;
+        const bool queried = d->current_vcs->vcsStatus(rootPath(), &record, QStringList(), task,
+                                                       m_ui->chkVerboseQuery->isChecked());
+        if (!self) {
+            if (bound_object)
+                bound->setBusy(false, QString(), true);
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        m_ui->btnClose->setEnabled(could_close);
+        d->query_command_running = false;
+        const bool stopped = !d->continue_query || task->state() != Core::Interfaces::ITask::TaskBusy;
+        if (task->state() == Core::Interfaces::ITask::TaskBusy)
+            task->completeTask(Core::Interfaces::ITask::TaskResult(4), QString());
+        if (!queried || stopped) {
+            if (stopped)
+                showMessage(QStringLiteral(":/corvexa/coregui/icons/info_12x12.png"),
+                            tr("The status query was stopped."));
+            else
+                showMessage(QStringLiteral(":/corvexa/coregui/icons/error_12x12.png"),
+                            tr("Failed to get status of working copy:<br><br>%1").arg(record.raw_output));
             m_ui->btnStart->setEnabled(false);
             m_ui->btnRefresh->setEnabled(true);
             d->file_selection_widget->setEnabled(false);
@@ -193,8 +226,6 @@ void VcsStatusWidget::queryPhase(VcsWorkingCopy* record)
     task->startTask(int(record->nodes.size()), QString());
     task->setCanStop(true);
     d->continue_query = true;
-    connect(task, &Core::Task::stopTaskRequest, this, &VcsStatusWidget::handleQueryTaskStopRequest,
-            Qt::UniqueConnection);
     QCoreApplication::processEvents();
     const QString root = rootPath();
     const QStringList ignore = queryTervalonIgnoreFile(root);
@@ -404,6 +435,9 @@ void VcsStatusWidget::handleQueryTaskStopRequest()
         else if (answer.customButton == 1)
             d->continue_query = true;
     }
+    // A stop while the version-control command runs ends the command.
+    if (!d->continue_query && d->query_command_running && d->query_task.state() == Core::Interfaces::ITask::TaskBusy)
+        d->query_task.stopTask(tr("Query stopped by the user."));
     d->stop_request_mutex.unlock();
 }
 

@@ -241,8 +241,16 @@ bool SubversionVcs::vcsStatus(const QString& path, VcsWorkingCopy* workingCopy, 
     options << arguments;
     // svn answers a status of a folder outside any working copy with nothing
     // and exit code 0; ask first whether the folder is a working copy at all.
+    // The task, when it can be stopped, stops the commands as well: a user who
+    // stops a long status query ends the svn client too.
     const CommandResult check = runCommand(QStringLiteral("svn info"), program(QStringLiteral("svn")),
-                                           svnArguments(QStringLiteral("info"), {}), path, nullptr);
+                                           svnArguments(QStringLiteral("info"), {}), path, nullptr,
+                                           kCommandTimeout, task);
+    if (check.stopped) {
+        if (workingCopy)
+            workingCopy->raw_output = check.errorText;
+        return false;
+    }
     if (!check.succeeded()) {
         if (workingCopy)
             workingCopy->raw_output = failureText(check);
@@ -256,7 +264,11 @@ bool SubversionVcs::vcsStatus(const QString& path, VcsWorkingCopy* workingCopy, 
     options << QStringLiteral("--xml");
     const QStringList fullArguments = svnArguments(QStringLiteral("status"), options);
     const CommandResult result = runCommand(QStringLiteral("svn status"), program(QStringLiteral("svn")),
-                                            fullArguments, path, nullptr);
+                                            fullArguments, path, nullptr, kCommandTimeout, task);
+    if (result.stopped) {
+        workingCopy->raw_output = result.errorText;
+        return false;
+    }
     // svn reports a folder outside any working copy as a warning with exit
     // code 0; a status with warnings is not the folder's status.
     if (!result.succeeded() || !result.standardError.trimmed().isEmpty()) {

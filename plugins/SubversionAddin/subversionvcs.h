@@ -5,6 +5,7 @@
 
 #include <interfaces/iversioncontrolsystem.h>
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 
@@ -49,8 +50,12 @@ public:
                    QString* output) override;
     bool vcsCommit(TervalonCore::VcsWorkingCopy* workingCopy, const QString& message, const QStringList& arguments,
                    Core::Interfaces::ITask* task, QString* output) override;
+    // Tags the folder on the repository side: a copy of its committed
+    // revision, never of the working copy's own edits.
     bool vcsTagRepository(const QString& path, const QString& tagName, const QStringList& arguments,
                           const QString& tagsPath, Core::Interfaces::ITask* task, QString* output) override;
+    bool vcsCheckTag(const QString& path, const QString& tagName, const QString& tagsPath,
+                     QString* reason) override;
     bool vcsCheckout(const QString& path, const QByteArray& source, const QStringList& arguments,
                      Core::Interfaces::ITask* task, QString* output) override;
     bool vcsInfo(const QString& path, TervalonCore::VcsWorkingCopy* workingCopy, const QStringList& arguments,
@@ -103,8 +108,26 @@ private:
     QString itemUrl(const QString& folder, const QString& item, bool* failed) const;
     bool readInfoXml(const QString& xml, QDomElement* entry) const;
 
+    struct TagTarget
+    {
+        QString root;      // the working copy's root folder
+        QString folder;    // the folder to tag
+        QString folderUrl; // its URL
+        QString tagFolder; // where the tag shows in the working copy once updated
+        QString tagUrl;    // where the tag goes in the repository
+    };
+    bool tagTarget(const QString& path, const QString& tagName, const QString& tagsFolderName, TagTarget* target,
+                   QString* reason);
+    // A commit run in folder; its revision is kept for a tag that follows.
+    bool runCommit(const QString& folder, const QStringList& svnArgs, Core::Interfaces::ITask* task,
+                   QString* output);
+    void rememberCommittedRevision(const QString& folder, const CommandResult& result);
+    QString takeCommittedRevision(const QString& folder);
+
     FormattingEngine_Subversion m_engine;
     mutable QMutex m_mutex;
+    // The revision of the last commit run in a folder, by folder.
+    QHash<QString, QString> m_committedRevisions;
 };
 
 } // namespace Plugins

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 
 using TervalonCore::VcsNode;
 using TervalonCore::VcsWorkingCopy;
@@ -112,8 +114,7 @@ bool SubversionVcs::commitTargets(const QString& folder, const QStringList& targ
     QStringList options{QStringLiteral("-m"), commitText(message), QStringLiteral("--depth"),
                         QStringLiteral("empty")};
     options << arguments;
-    return executeCommand(QStringLiteral("svn"), program(QStringLiteral("svn")),
-                          svnArguments(QStringLiteral("commit"), options, targets), folder, output, task);
+    return runCommit(folder, svnArguments(QStringLiteral("commit"), options, targets), task, output);
 }
 
 bool SubversionVcs::vcsCommit(VcsWorkingCopy* workingCopy, const QString& message, const QStringList& arguments,
@@ -126,10 +127,10 @@ bool SubversionVcs::vcsCommit(VcsWorkingCopy* workingCopy, const QString& messag
     const QString svn = program(QStringLiteral("svn"));
     if (workingCopy->nodes.isEmpty()) {
         // Nothing named: the folder as a whole.
-        return executeCommand(QStringLiteral("svn"), svn,
-                              svnArguments(QStringLiteral("commit"),
-                                           QStringList{QStringLiteral("-m"), commitText(message)} + arguments),
-                              root, output, task);
+        return runCommit(root,
+                         svnArguments(QStringLiteral("commit"),
+                                      QStringList{QStringLiteral("-m"), commitText(message)} + arguments),
+                         task, output);
     }
 
     // Exactly the named items go in: every item is a target of one commit
@@ -178,64 +179,149 @@ bool SubversionVcs::vcsCommit(VcsWorkingCopy* workingCopy, const QString& messag
     return commitTargets(root, targets, message, arguments, task, output);
 }
 
+// Where a tag of a folder goes: below the working copy's root, in the tags
+// path; refused for a name that is not one plain folder name, a tags path
+// outside the root, or a folder that holds its own tags folder.
+bool SubversionVcs::tagTarget(const QString& path, const QString& tagName, const QString& tagsFolderName,
+                              TagTarget* target, QString* reason)
+{
+    const auto refuse = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    if (!QFileInfo(path).isDir())
+        return refuse(tr("Specified directory to tag does not exist. Cannot tag SVN repository. Path: %1").arg(path));
+    if (!isPlainFolderName(tagName))
+        return refuse(tr("The tag \"%1\" is not a valid folder name. Cannot tag SVN repository.").arg(tagName));
+    VcsWorkingCopy folderInfo(path, QString());
+    if (!vcsInfo(path, &folderInfo, {}, nullptr) || folderInfo.root_path.isEmpty() || folderInfo.url.isEmpty())
+        return refuse(
+            tr("Specified directory to tag's local root cannot be determined. Cannot tag SVN repository. Path: %1")
+                .arg(path));
+    target->root = QDir::cleanPath(folderInfo.root_path);
+    target->folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    target->folderUrl = folderInfo.url;
+    const QString tags = tagsFolderName.isEmpty() ? tagsPath() : tagsFolderName;
+    const QString tagsFolder = QDir::cleanPath(target->root + QLatin1Char('/') + tags);
+    target->tagFolder = tagsFolder + QLatin1Char('/') + tagName;
+    if (tags.isEmpty() || !Core::CorvexaFileInfo::isValidFilePath(tagsFolder) || !isAtOrBelow(tagsFolder, target->root)
+        || Core::FileUtils::comparePaths(tagsFolder, target->root, Qt::CaseSensitive))
+        return refuse(tr("Specified repository tags path is invalid. Cannot tag SVN repository. Path: %1")
+                          .arg(tagsFolder));
+    if (isAtOrBelow(tagsFolder, target->folder))
+        return refuse(tr("The directory \"%1\" holds the tags folder \"%2\" and cannot be tagged.")
+                          .arg(target->folder, tagsFolder));
+    // The tag's place in the repository: the root's URL and the tag folder's
+    // path below the root, each folder name encoded.
+    VcsWorkingCopy rootInfo(target->root, QString());
+    if (!vcsInfo(target->root, &rootInfo, {}, nullptr) || rootInfo.url.isEmpty())
+        return refuse(
+            tr("Specified directory to tag's local root cannot be determined. Cannot tag SVN repository. Path: %1")
+                .arg(path));
+    target->tagUrl = rootInfo.url;
+    for (const QString& name : QDir(target->root).relativeFilePath(target->tagFolder).split(QLatin1Char('/')))
+        target->tagUrl += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    if (QFileInfo::exists(target->tagFolder))
+        return refuse(tr("The tag \"%1\" exists already: %2").arg(tagName, target->tagFolder));
+    const CommandResult known = runCommand(QStringLiteral("svn info"), program(QStringLiteral("svn")),
+                                           svnArguments(QStringLiteral("info"), {}, {target->tagUrl}), target->root,
+                                           nullptr);
+    if (known.succeeded())
+        return refuse(tr("The tag \"%1\" exists already in the repository: %2").arg(tagName, target->tagUrl));
+    return true;
+}
+
+bool SubversionVcs::vcsCheckTag(const QString& path, const QString& tagName, const QString& tagsPath,
+                                QString* reason)
+{
+    TagTarget target;
+    return tagTarget(path, tagName, tagsPath, &target, reason);
+}
+
 bool SubversionVcs::vcsTagRepository(const QString& path, const QString& tagName, const QStringList& arguments,
                                      const QString& tagsFolderName, Core::Interfaces::ITask* task, QString* output)
 {
     if (task)
         Core::Interfaces::ITask::logMessageToTask(
             tr("Tagging directory \"%1\" with tag \"%2\".").arg(path, tagName), task, Logging::Logger::Info);
-    if (!QFileInfo(path).isDir()) {
-        report(tr("Specified directory to tag does not exist. Cannot tag SVN repository. Path: %1").arg(path), task,
-               output);
+    TagTarget target;
+    QString reason;
+    if (!tagTarget(path, tagName, tagsFolderName, &target, &reason)) {
+        report(reason, task, output);
         return false;
     }
-    if (!isPlainFolderName(tagName)) {
-        report(tr("The tag \"%1\" is not a valid folder name. Cannot tag SVN repository.").arg(tagName), task,
-               output);
-        return false;
+    // The tag holds what the repository holds, never the working copy's own
+    // edits or unversioned files: the revision of the last commit made here
+    // in this folder, else the last revision that changed the folder.
+    const QString svn = program(QStringLiteral("svn"));
+    QString revision = takeCommittedRevision(target.folder);
+    if (revision.isEmpty()) {
+        const CommandResult changed = runCommand(
+            QStringLiteral("svn info"), svn,
+            svnArguments(QStringLiteral("info"), {QStringLiteral("--show-item"), QStringLiteral("last-changed-revision")},
+                         {target.folderUrl}),
+            target.root, nullptr);
+        revision = changed.succeeded() ? changed.standardOutput.trimmed() : QString();
     }
-    VcsWorkingCopy record(path, QString());
-    if (!vcsInfo(path, &record, {}, nullptr) || record.root_path.isEmpty()) {
-        report(tr("Specified directory to tag's local root cannot be determined. Cannot tag SVN repository. Path: %1")
-                   .arg(path),
+    bool numeric = false;
+    revision.toLongLong(&numeric);
+    if (!numeric) {
+        report(tr("The committed revision of \"%1\" cannot be determined. Cannot tag SVN repository.").arg(path),
                task, output);
-        return false;
-    }
-    const QString root = QDir::cleanPath(record.root_path);
-    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString tags = tagsFolderName.isEmpty() ? tagsPath() : tagsFolderName;
-    const QString tagsFolder = QDir::cleanPath(root + QLatin1Char('/') + tags);
-    const QString tagFolder = tagsFolder + QLatin1Char('/') + tagName;
-    if (tags.isEmpty() || !Core::CorvexaFileInfo::isValidFilePath(tagsFolder) || !isAtOrBelow(tagsFolder, root)
-        || Core::FileUtils::comparePaths(tagsFolder, root, Qt::CaseSensitive)) {
-        report(tr("Specified repository tags path does is invalid. Cannot tag SVN repository. Path: %1")
-                   .arg(tagsFolder),
-               task, output);
-        return false;
-    }
-    if (isAtOrBelow(tagsFolder, folder)) {
-        report(tr("The directory \"%1\" holds the tags folder \"%2\" and cannot be tagged.").arg(folder, tagsFolder),
-               task, output);
-        return false;
-    }
-    if (QFileInfo::exists(tagFolder)) {
-        report(tr("The tag \"%1\" exists already: %2").arg(tagName, tagFolder), task, output);
         return false;
     }
     if (task)
         Core::Interfaces::ITask::logMessageToTask(
-            tr("Subversion will create a copy of the directory to tag (%1) to tag directory: %2").arg(path, tagFolder),
+            tr("Subversion will create a copy of the directory to tag (%1) at revision %2 to tag directory: %3")
+                .arg(path, revision, target.tagUrl),
             task, Logging::Logger::Info);
-    const QString svn = program(QStringLiteral("svn"));
-    const QString tagArgument = QDir(root).relativeFilePath(tagFolder);
-    if (!executeCommand(QStringLiteral("svn mkdir"), svn,
-                        svnArguments(QStringLiteral("mkdir"), {QStringLiteral("--parents")}, {tagArgument}), root,
-                        output, task))
-        return false;
-    const QString relative = QDir(root).relativeFilePath(folder);
-    return executeCommand(QStringLiteral("svn copy"), svn,
-                          svnArguments(QStringLiteral("copy"), arguments, {relative, tagArgument}), root, output,
-                          task);
+    // A copy on the repository side, at the peg revision (the last "@" of a
+    // source names it), into the tag folder under the folder's own name; the
+    // destination is marked whole as any target.
+    const QString destination = target.tagUrl + QLatin1Char('/')
+                                + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(target.folder).fileName()));
+    QStringList copy{QStringLiteral("copy"), QStringLiteral("--parents"), QStringLiteral("-m"),
+                     commitText(tr("Tagging %1 at revision %2 as %3").arg(target.folderUrl, revision, tagName))};
+    copy << arguments << QStringLiteral("--non-interactive") << QStringLiteral("--")
+         << target.folderUrl + QLatin1Char('@') + revision
+         << (destination.contains(QLatin1Char('@')) ? destination + QLatin1Char('@') : destination);
+    return executeCommand(QStringLiteral("svn copy"), svn, copy, target.root, output, task);
+}
+
+void SubversionVcs::rememberCommittedRevision(const QString& folder, const CommandResult& result)
+{
+    static const QRegularExpression committed(QStringLiteral("Committed revision (\\d+)\\."));
+    const QRegularExpressionMatch match = committed.match(result.standardOutput);
+    QMutexLocker locker(&m_mutex);
+    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (result.succeeded() && match.hasMatch())
+        m_committedRevisions.insert(key, match.captured(1));
+    else
+        m_committedRevisions.remove(key);
+}
+
+QString SubversionVcs::takeCommittedRevision(const QString& folder)
+{
+    QMutexLocker locker(&m_mutex);
+    return m_committedRevisions.take(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+bool SubversionVcs::runCommit(const QString& folder, const QStringList& svnArgs, Core::Interfaces::ITask* task,
+                              QString* output)
+{
+    const CommandResult result = runCommand(QStringLiteral("svn"), program(QStringLiteral("svn")), svnArgs, folder,
+                                            task);
+    rememberCommittedRevision(folder, result);
+    if (output) {
+        if (!result.started || !result.finished)
+            *output = result.errorText;
+        else if (!result.standardError.trimmed().isEmpty())
+            *output = result.standardError.trimmed();
+        else
+            *output = result.standardOutput.trimmed();
+    }
+    return result.succeeded();
 }
 
 bool SubversionVcs::vcsAddDesign(const QString& designId, Core::Interfaces::ITask* task, QString* output)

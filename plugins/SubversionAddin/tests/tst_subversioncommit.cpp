@@ -206,36 +206,64 @@ void tst_SubversionCommit::commitOfNothingCommittable()
     QVERIFY(output.contains(QStringLiteral("Nothing to commit")));
 }
 
+// A tag is the committed revision on the repository side: local edits and
+// unversioned files of the working copy never reach it, and the working copy
+// itself is left as it was.
 void tst_SubversionCommit::tagging()
 {
+    const QString url = QStringLiteral("file://") + m_dir.filePath(QStringLiteral("repo"));
+    QVERIFY(svn(m_wc, {QStringLiteral("update")}));
+    QVERIFY(write(trunk(QStringLiteral("a.vhd")), "entity committed is end;\n"));
+    VcsWorkingCopy committed(trunk(), QString());
+    VcsNode node;
+    node.path = QStringLiteral("a.vhd");
+    node.state = VcsNode::StateModified;
+    committed.nodes << node;
     QString output;
+    QVERIFY2(m_vcs.vcsCommit(&committed, QStringLiteral("before the tag"), {}, nullptr, &output), qPrintable(output));
+    // Not committed: a local edit and an unversioned file.
+    const QString committedB = runText(m_wc, {QStringLiteral("cat"), url + QStringLiteral("/trunk/b.vhd")});
+    QVERIFY(!committedB.isEmpty());
+    QVERIFY(write(trunk(QStringLiteral("b.vhd")), "entity local is end;\n"));
+    QVERIFY(write(trunk(QStringLiteral("loose.txt")), "mine"));
+    const QMap<QString, QString> before = status(m_wc);
+
+    QString reason;
+    QVERIFY2(m_vcs.vcsCheckTag(trunk(), QStringLiteral("v1"), QString(), &reason), qPrintable(reason));
     QVERIFY2(m_vcs.vcsTagRepository(trunk(), QStringLiteral("v1"), {}, QString(), nullptr, &output),
              qPrintable(output));
-    const QString tag = m_wc + QStringLiteral("/tags/v1/trunk/a.vhd");
-    QVERIFY(QFileInfo::exists(tag));
-    QCOMPARE(status(m_wc).value(QStringLiteral("tags/v1")), QStringLiteral("A"));
+    QCOMPARE(runText(m_wc, {QStringLiteral("cat"), url + QStringLiteral("/tags/v1/trunk/a.vhd")}),
+             QStringLiteral("entity committed is end;\n"));
+    QCOMPARE(runText(m_wc, {QStringLiteral("cat"), url + QStringLiteral("/tags/v1/trunk/b.vhd")}), committedB);
+    const QString listing = runText(m_wc, {QStringLiteral("list"), QStringLiteral("-R"), url + QStringLiteral("/tags/v1")});
+    QVERIFY2(!listing.contains(QStringLiteral("loose.txt")), qPrintable(listing));
+    QCOMPARE(status(m_wc), before);
+    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/tags/v1")));
 
-    // The same tag again, and names that are not one folder name, create nothing.
-    const QStringList refused{QStringLiteral("v1"), QStringLiteral("../x"), QStringLiteral(".."),
-                              QString(), QStringLiteral("a/b")};
+    // The same tag again, names that are not one folder name, the folder that
+    // holds the tags folder and a tags folder outside the working copy are
+    // refused, asked before or not, and change nothing.
+    const QStringList refused{QStringLiteral("v1"), QStringLiteral("../x"), QStringLiteral(".."), QString(),
+                              QStringLiteral("a/b")};
+    const QString head = runText(m_wc, {QStringLiteral("info"), QStringLiteral("--show-item"),
+                                        QStringLiteral("revision"), url});
     for (const QString& name : refused) {
-        const QMap<QString, QString> before = status(m_wc);
+        QVERIFY2(!m_vcs.vcsCheckTag(trunk(), name, QString(), &reason), qPrintable(name));
+        QVERIFY(!reason.isEmpty());
         QVERIFY2(!m_vcs.vcsTagRepository(trunk(), name, {}, QString(), nullptr, &output), qPrintable(name));
-        QCOMPARE(status(m_wc), before);
     }
-    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/tags/x")));
-    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/x")));
-    // The folder that holds the tags folder is not tagged.
     QVERIFY(!m_vcs.vcsTagRepository(m_wc, QStringLiteral("v2"), {}, QString(), nullptr, &output));
     QVERIFY(output.contains(QStringLiteral("holds the tags folder")));
-    // A tags folder outside the working copy's root is refused.
     QVERIFY(!m_vcs.vcsTagRepository(trunk(), QStringLiteral("v3"), {}, QStringLiteral("../../outside"), nullptr,
                                     &output));
+    QCOMPARE(runText(m_wc, {QStringLiteral("info"), QStringLiteral("--show-item"), QStringLiteral("revision"), url}),
+             head);
+    QCOMPARE(status(m_wc), before);
     QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("outside"))));
 
-    QVERIFY(svn(m_wc, {QStringLiteral("revert"), QStringLiteral("--depth"), QStringLiteral("infinity"),
-                       QStringLiteral("tags")}));
-    QVERIFY(QDir(m_wc + QStringLiteral("/tags/v1")).removeRecursively());
+    QVERIFY(svn(m_wc, {QStringLiteral("revert"), trunk(QStringLiteral("b.vhd"))}));
+    QVERIFY(QFile::remove(trunk(QStringLiteral("loose.txt"))));
+    QVERIFY(svn(m_wc, {QStringLiteral("update")}));
 }
 
 void tst_SubversionCommit::addingADesign()

@@ -13,7 +13,9 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/singletaskwidget.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,9 +24,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace TervalonCore;
 using namespace SvnTests;
@@ -41,6 +48,7 @@ private slots:
     void checkButtonsAndCommitEnabling();
     void commitSendsTheCheckedItems();
     void tagging();
+    void queryShowsProgressAndStops();
     void outdatedCopyIsUpdated();
     void contextMenuRevertAndDiff();
     void deleteFromDiskAsksFirst();
@@ -200,37 +208,126 @@ void tst_SubversionStatusDialog::commitSendsTheCheckedItems()
     QVERIFY(!listed().contains(QStringLiteral("gone.vhd")));
 }
 
+// The user ticks "Tag committed revision:", types a tag and clicks Commit.
+// A tag that cannot be made is refused before anything is committed; a good
+// one tags the committed revision on the repository side, without the local
+// edits and unversioned files of the working copy.
 void tst_SubversionStatusDialog::tagging()
 {
+    const QString url = QStringLiteral("file://") + m_dir.filePath(QStringLiteral("repo"));
+    const auto head = [this, &url] {
+        return runText(m_wc, {QStringLiteral("info"), QStringLiteral("--show-item"), QStringLiteral("revision"), url});
+    };
+    QVERIFY(svn(m_wc, {QStringLiteral("update")}));
+    const QString committedB = runText(m_wc, {QStringLiteral("cat"), url + QStringLiteral("/trunk/b.vhd")});
+    QVERIFY(write(trunk(QStringLiteral("a.vhd")), "entity tagged is end;\n"));
+    QVERIFY(write(trunk(QStringLiteral("b.vhd")), "entity local is end;\n"));
     m_dialog->initForPath(trunk(), true);
     QSignalSpy completed(m_dialog.data(), &VcsStatusWidget::commitCompleted);
     const auto commitWithTag = [this](const QString& tag) {
         m_dialog->setCheckedPaths({QDir::toNativeSeparators(trunk(QStringLiteral("a.vhd")))});
-        child<QCheckBox>(m_dialog, "chkAddTag")->setChecked(true);
-        m_dialog->setCommitTag(tag);
+        auto* add = child<QCheckBox>(m_dialog, "chkAddTag");
+        if (!add->isChecked())
+            QTest::mouseClick(add, Qt::LeftButton, Qt::NoModifier, QPoint(4, add->height() / 2));
+        auto* name = child<QLineEdit>(m_dialog, "txtTagName");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, tag);
         QTest::mouseClick(child<QPushButton>(m_dialog, "btnStart"), Qt::LeftButton);
-        QVERIFY(write(trunk(QStringLiteral("a.vhd")), QByteArray("entity again is end; -- ") + tag.toUtf8()));
-        m_dialog->refresh(false);
     };
-    commitWithTag(QStringLiteral("v1"));
-    QCOMPARE(completed.last().at(2).toString(), QStringLiteral("v1"));
-    QVERIFY(QFileInfo::exists(m_wc + QStringLiteral("/tags/v1/trunk/a.vhd")));
-    QCOMPARE(status(m_wc).value(QStringLiteral("tags/v1")), QStringLiteral("A"));
-    // The same tag again and a name that leaves the tags folder fail, and
-    // change nothing: the commits themselves stand.
-    for (const QString& tag : {QStringLiteral("v1"), QStringLiteral("../x")}) {
-        const QMap<QString, QString> before = status(m_wc + QStringLiteral("/tags"));
+
+    const QString before = head();
+    for (const QString& tag : {QStringLiteral("../x"), QStringLiteral("a/b"), QString()}) {
+        TestSupport::ScriptedAnswers answers;
         commitWithTag(tag);
-        QCOMPARE(completed.last().at(1).value<Core::Interfaces::ITask::TaskResult>(),
-                 Core::Interfaces::ITask::TaskFailed);
-        QVERIFY(completed.last().at(2).toString().isEmpty());
-        QCOMPARE(status(m_wc + QStringLiteral("/tags")), before);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Cannot Tag Committed Revision")});
+        QCOMPARE(completed.size(), 0);
+        QCOMPARE(head(), before);
+        QCOMPARE(status(trunk()).value(QStringLiteral("a.vhd")), QStringLiteral("M"));
     }
-    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/x")));
-    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/tags/x")));
-    QVERIFY(svn(m_wc, {QStringLiteral("revert"), QStringLiteral("--depth"), QStringLiteral("infinity"),
-                       QStringLiteral("tags")}));
-    QVERIFY(QDir(m_wc + QStringLiteral("/tags/v1")).removeRecursively());
+
+    commitWithTag(QStringLiteral("v1"));
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.last().at(1).value<Core::Interfaces::ITask::TaskResult>(),
+             Core::Interfaces::ITask::TaskSuccessful);
+    QCOMPARE(completed.last().at(2).toString(), QStringLiteral("v1"));
+    QCOMPARE(runText(m_wc, {QStringLiteral("cat"), url + QStringLiteral("/tags/v1/trunk/a.vhd")}),
+             QStringLiteral("entity tagged is end;\n"));
+    QCOMPARE(runText(m_wc, {QStringLiteral("cat"), url + QStringLiteral("/tags/v1/trunk/b.vhd")}), committedB);
+    const QString listing = runText(m_wc, {QStringLiteral("list"), QStringLiteral("-R"), url + QStringLiteral("/tags/v1")});
+    QVERIFY2(listing.contains(QStringLiteral("a.vhd")) && !listing.contains(QStringLiteral("new.txt"))
+                 && !listing.contains(QStringLiteral("tervalonIgnore")),
+             qPrintable(listing));
+    QVERIFY(!QFileInfo::exists(m_wc + QStringLiteral("/tags/v1")));
+
+    // The same tag again is refused before the next commit.
+    QVERIFY(write(trunk(QStringLiteral("a.vhd")), "entity again is end;\n"));
+    m_dialog->refresh(false);
+    const QString afterTag = head();
+    TestSupport::ScriptedAnswers answers;
+    commitWithTag(QStringLiteral("v1"));
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Cannot Tag Committed Revision")});
+    QVERIFY(answers.records().last().question.informativeText.contains(QStringLiteral("exists already")));
+    QCOMPARE(head(), afterTag);
+    QCOMPARE(completed.size(), 1);
+    QVERIFY(svn(m_wc, {QStringLiteral("revert"), trunk(QStringLiteral("b.vhd"))}));
+}
+
+// A status query whose client takes long shows its progress in the dialog's
+// own area; the user's Stop there, confirmed, ends the client.
+void tst_SubversionStatusDialog::queryShowsProgressAndStops()
+{
+    QTemporaryDir bin;
+    const QString pidFile = bin.filePath(QStringLiteral("pid"));
+    QVERIFY(write(bin.filePath(QStringLiteral("svn")),
+                  "#!/bin/sh\nif [ \"$1\" = status ]; then echo $$ > '" + pidFile.toUtf8()
+                      + "'; exec sleep 30; fi\nexec svn \"$@\"\n"));
+    QFile::setPermissions(bin.filePath(QStringLiteral("svn")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_dialog->initForPath(trunk(), false);
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Plugins/Subversion/install_path"), bin.path());
+    settings.sync();
+
+    QStringList shownTasks;
+    bool clicked = false;
+    qint64 pid = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        pid = QString::fromLatin1(TestSupport::readFile(pidFile)).trimmed().toLongLong();
+        if (clicked || pid <= 0 || !child<QWidget>(m_dialog, "widgetProgressInfo")->isVisible())
+            return;
+        for (CoreGui::SingleTaskWidget* row : m_dialog->findChildren<CoreGui::SingleTaskWidget*>()) {
+            if (!row->isVisible() || !row->stopButton()->isEnabled())
+                continue;
+            shownTasks << row->task()->taskName();
+            clicked = true;
+            QTest::mouseClick(row->stopButton(), Qt::LeftButton);
+        }
+    });
+    poll.start();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0); // " Abort Query "
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(child<QPushButton>(m_dialog, "btnRefresh"), Qt::LeftButton);
+    poll.stop();
+    settings.remove(QStringLiteral("Plugins/Subversion/install_path"));
+    settings.sync();
+
+    QVERIFY(clicked);
+    QCOMPARE(shownTasks, QStringList{QStringLiteral("Querying Status")});
+    QVERIFY2(timer.elapsed() < 15000, "the query ran on");
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Abort Version Control Query?")});
+    QCOMPARE(::kill(pid_t(pid), 0), -1);
+    QCOMPARE(errno, ESRCH);
+    QCOMPARE(child<QLabel>(m_dialog, "lblMessageText")->text(), QStringLiteral("The status query was stopped."));
+    QVERIFY(child<QPushButton>(m_dialog, "btnRefresh")->isEnabled());
+    QVERIFY(!child<QWidget>(m_dialog, "widgetProgressInfo")->isVisible());
+    // The next refresh queries as before.
+    m_dialog->refresh(false);
+    QVERIFY(m_dialog->listedPaths(false).contains(QDir::toNativeSeparators(trunk(QStringLiteral("a.vhd")))));
 }
 
 void tst_SubversionStatusDialog::outdatedCopyIsUpdated()

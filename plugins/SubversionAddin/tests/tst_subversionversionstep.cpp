@@ -203,8 +203,13 @@ void tst_SubversionVersionStep::stepCommitsTagsAndKeepsARestorePoint()
     QCOMPARE(completed.size(), 1);
     const QString root = QDir::toNativeSeparators(QDir::cleanPath(board()));
     QCOMPARE(wizard.repositoriesPage()->commitedTags().value(root), m_design->designId(QStringLiteral(".")));
-    QVERIFY(QFileInfo::exists(m_wc + QStringLiteral("/tags/") + m_design->designId(QStringLiteral("."))
-                              + QStringLiteral("/board/hdl/top.vhd")));
+    // The tag is made in the repository, of the committed revision.
+    bool tagged = false;
+    runText(m_wc,
+            {QStringLiteral("cat"), m_url + QStringLiteral("/tags/") + m_design->designId(QStringLiteral("."))
+                                        + QStringLiteral("/board/hdl/top.vhd")},
+            &tagged);
+    QVERIFY(tagged);
 
     wizard.accept();
     QCOMPARE(m_design->versionString(), QStringLiteral("0.001"));
