@@ -10,6 +10,8 @@
 #include <views/designitemflagswidget.h>
 
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/task.h>
 #include <corvexagui/singletaskwidget.h>
@@ -178,6 +180,8 @@ void DesignDuplicationWidget::on_btnDuplicate_clicked()
         d->duplicationTask = new Core::Task(tr("Duplicating Design: ") + source->designName(), true, nullptr);
     Core::Task* task = d->duplicationTask;
     task->setTaskType(Core::Interfaces::ITask::TaskLocal);
+    // Registered at every copy (the pool keeps one entry).
+    Core::CorvexaCoreApplication::objectManager()->registerObject(task, Core::CorvexaCategory(QString()));
     task->startTask(3, QString(), Logger::Info);
     if (CoreGui::SingleTaskWidget* widget = CoreGui::TaskManagerGui::instance()->singleTaskWidget(task->taskID())) {
         if (d->taskWidget && d->taskWidget != widget)

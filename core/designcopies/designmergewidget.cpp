@@ -9,6 +9,9 @@
 #include <views/designitemflagswidget.h>
 #include <views/designwidget.h>
 
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <corvexagui/singletaskwidget.h>
 #include <corvexagui/taskmanagergui.h>
@@ -486,6 +489,7 @@ bool DesignMergeWidget::produceMergedDesign()
     if (!d->mergeTask) {
         d->mergeTask = new Core::Task(QStringLiteral("Merging Designs"), true, nullptr);
         d->mergeTask->setTaskType(Core::Interfaces::ITask::TaskLocal);
+        Core::CorvexaCoreApplication::objectManager()->registerObject(d->mergeTask, Core::CorvexaCategory(QString()));
         if (CoreGui::WidgetLoggerEngine* engine
             = CoreGui::TaskManagerGui::instance()->assignLoggerEngineToTask(d->mergeTask, 0))
             d->logWidget = engine->getWidget();

@@ -197,6 +197,9 @@ void tst_DesignDuplication::copies()
 
     QVERIFY2(dialog.duplicationTask()->result() == Core::Interfaces::ITask::TaskSuccessful,
              qPrintable(dialog.duplicationTask()->logText()));
+    // Registered like every long operation, and its progress on show.
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->isRegistered(dialog.duplicationTask()));
+    QVERIFY(!dialog.findChild<QWidget*>(QStringLiteral("widgetProgressInfo"))->isHidden());
     IDesign* copy = openCopy(QStringLiteral("copy"));
     QVERIFY(copy);
     QCOMPARE(copy->workingFolderPath(), path(QStringLiteral("repo/copy")));

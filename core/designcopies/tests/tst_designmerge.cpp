@@ -8,6 +8,9 @@
 #include <structures/designstructuremanager.h>
 #include <views/designitemflagswidget.h>
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/widgetloggerengine.h>
 #include <mimetypes/mimedatabase.h>
@@ -317,9 +320,20 @@ void tst_DesignMerge::previewMergesOnceAndOkHandsItOver()
         DesignMergeWidget dialog;
         dialog.setDesigns(m_alpha.get(), m_beta.get());
         dialog.setInitialized();
+        // The merge task is registered like every long operation.
+        const auto mergeTasks = [] {
+            int registered = 0;
+            for (QObject* object : Core::CorvexaCoreApplication::objectManager()->registeredObjects()) {
+                auto* task = qobject_cast<Core::Task*>(object);
+                registered += task && task->taskName() == QLatin1String("Merging Designs") ? 1 : 0;
+            }
+            return registered;
+        };
+        const int tasksBefore = mergeTasks();
         dialog.findChild<QPushButton*>(QStringLiteral("btnPreview"))->click();
         IDesign* first = dialog.mergedDesign();
         QVERIFY(first);
+        QCOMPARE(mergeTasks(), tasksBefore + 1);
         QPointer<QObject> first_object = first->objectBase();
         QCOMPARE(fileNames(first), QStringList({"a.vhd", "b.vhd", "notes.txt"}));
         QCOMPARE(first->designName(), QStringLiteral("alpha"));
