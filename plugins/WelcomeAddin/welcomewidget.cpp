@@ -450,12 +450,23 @@ void WelcomeWidget::handleTutorialsDoubleClicked(QListWidgetItem* item)
         return;
     const QString location = descriptor->path();
     const QString scheme = QUrl(location).scheme().toLower();
+    QString why;
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-        QDesktopServices::openUrl(QUrl(location));
-        return;
+        if (!QDesktopServices::openUrl(QUrl(location)))
+            why = tr("No web browser could be started for %1.").arg(location.toHtmlEscaped());
+    } else {
+        const QString file = QFileInfo(key).path() + QDir::separator() + location;
+        if (!QFileInfo(file).isFile())
+            why = tr("Its file is missing: %1").arg(QDir::toNativeSeparators(file).toHtmlEscaped());
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            why = tr("No application on this computer is set up to show %1.")
+                      .arg(QDir::toNativeSeparators(file).toHtmlEscaped());
     }
-    const QString file = QFileInfo(key).path() + QDir::separator() + location;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // Said where the user looks, not only on the terminal.
+    if (!why.isEmpty())
+        ui->txtTutorialDescription->setHtml(richTextFormatted(
+            tr("<b>The tutorial \"%1\" cannot be opened.</b><br>%2")
+                .arg(descriptor->tutorialName().toHtmlEscaped(), why)));
 }
 
 // ---------------------------------------------------------------- news feed

@@ -95,6 +95,8 @@ private slots:
     void shellCases();
     void oneSaveWritesTheDesignFileOnce();
     void readmeFirstDesignRuns();
+    void shippedExamplesOpenWithTheirSources_data();
+    void shippedExamplesOpenWithTheirSources();
 };
 
 void tst_FreshSession::shellCases_data()
@@ -249,6 +251,46 @@ void tst_FreshSession::readmeFirstDesignRuns()
     QVERIFY2(run.output.contains(QLatin1String("/src/top.vhd")) && run.output.contains(QLatin1String("/src/tb_top.vhd")),
              qPrintable(run.output));
     QVERIFY(run.output.contains(QLatin1String("Successfully parsed design from")));
+}
+
+void tst_FreshSession::shippedExamplesOpenWithTheirSources_data()
+{
+    QTest::addColumn<QString>("archive");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("Counter example") << "counter.zip" << "ostrel.examples.counter.0.000"
+                                     << QStringList{"src/counter.vhd", "sim/tb/tb_counter.vhd",
+                                                    "constraints/counter.xdc", "scripts/simulate.sh"};
+    QTest::newRow("Pipelined Firmware template") << "pipeline.zip" << "ostrel.templates.pipeline.0.000"
+                                                 << QStringList{"src/pipeline.vhd"};
+}
+
+// What ships in the examples folder opens as a whole design: its sources are
+// there and found, and its design file knows its type and structure, so
+// nothing is asked about them.
+void tst_FreshSession::shippedExamplesOpenWithTheirSources()
+{
+    QFETCH(QString, archive);
+    QFETCH(QString, id);
+    QFETCH(QStringList, files);
+    TestSupport::TemporaryFolder session;
+    const QString path = QStringLiteral(TRV_BINARY_DIR "/bin/config/examples/") + archive;
+    QVERIFY(QFileInfo::exists(path));
+    const Run run = runShell(session.path(), {"-session_path", session.path()},
+                             QStringLiteral("designs add {%1}\ndesign get id\n"
+                                            "foreach f [files list] { puts \"FILE [file exists $f] $f\" }\n"
+                                            "puts \"COUNT [llength [files list]]\"\n")
+                                 .arg(path)
+                                 .toUtf8());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("Successfully parsed design from")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("\ntervalon>") + id + QLatin1Char('\n')), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("COUNT %1").arg(files.size())), qPrintable(run.output));
+    for (const QString& file : std::as_const(files))
+        QVERIFY2(run.output.contains(QLatin1String("FILE 1 ")) && run.output.contains(QLatin1Char('/') + file),
+                 qPrintable(file));
+    QVERIFY(!run.output.contains(QLatin1String("FILE 0 ")));
+    QVERIFY2(!(run.output + run.errors).contains(QLatin1String("holds no settings")), qPrintable(run.errors));
 }
 
 QTEST_GUILESS_MAIN(tst_FreshSession)

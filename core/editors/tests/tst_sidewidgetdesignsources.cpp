@@ -14,6 +14,7 @@
 #include <corvexagui/treenode.h>
 #include <testsupport/designfixture.h>
 
+
 using namespace EditorTests;
 
 class tst_SideWidgetDesignSources : public QObject
@@ -31,6 +32,7 @@ private slots:
     void selectByPath();
     void doubleClickOpensFiles();
     void destroyedDesignIsForgotten();
+    void shippedStructureListsTheSources();
 
 private:
     static void registerStructure(const QString& id, bool marked)
@@ -156,6 +158,38 @@ void tst_SideWidgetDesignSources::destroyedDesignIsForgotten()
     QCOMPARE(widget.design(), nullptr);
     widget.setDesign(nullptr);
     QCOMPARE(tree(widget.rootNode()), QStringList{"Sources"});
+}
+
+// On a fresh install the shipped "Default" structure fills the view: HDL
+// sources, testbenches, constraints and scripts, not the documents.
+void tst_SideWidgetDesignSources::shippedStructureListsTheSources()
+{
+    const QString config = QStringLiteral(TRV_BINARY_DIR "/bin/config/");
+    QString error;
+    QVERIFY2(DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
+                 config + QStringLiteral("tervalon_mime_types.xml"), &error),
+             qPrintable(error));
+    // A copy of the shipped file: the registry may write to the one it reads.
+    const QString copy = m_files->filePath("structures/Default.tds.xml");
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(QFile::copy(config + QStringLiteral("tervalon_app_data/session/design_structures/Default.tds.xml"), copy));
+    DesignStructure* shipped = nullptr;
+    QVERIFY(DesignStructureManager::instance()->registerDesignStructureFromFile(copy, &shipped));
+    Design fresh(QStringLiteral("fresh"), shipped->structureIdentifier());
+    fresh.setWorkingFolderPath(m_files->filePath("fresh"), true, Interfaces::IDesign::UseFolderAsIs, false);
+    const QMap<QString, QByteArray> files{{"src/top.vhd", "entity top is end;\n"},
+                                          {"sim/tb/tb_top.vhd", "entity tb_top is end;\n"},
+                                          {"constraints/pins.xdc", "set_property PACKAGE_PIN E3 [get_ports clk]\n"},
+                                          {"scripts/build.tcl", "puts hi\n"},
+                                          {"doc/README.md", "# Top\n"}};
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QVERIFY2(fresh.addDesignFile(m_files->writeFile("fresh/" + it.key(), it.value())), qPrintable(it.key()));
+
+    SideWidgetDesignSources widget(&fresh);
+    widget.show();
+    QStringList listed = tree(widget.rootNode()).mid(1);
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"build.tcl", "pins.xdc", "tb_top.vhd", "top.vhd"}));
 }
 
 QTEST_MAIN(tst_SideWidgetDesignSources)

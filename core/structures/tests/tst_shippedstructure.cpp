@@ -48,6 +48,7 @@ private slots:
     void classifiesFpgaFiles_data();
     void classifiesFpgaFiles();
     void outputsAreGeneratedAndToolScratchIgnored();
+    void editableSourcesNodes();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -183,6 +184,26 @@ void tst_ShippedStructure::outputsAreGeneratedAndToolScratchIgnored()
     for (const auto& c : cases)
         QVERIFY2(m_structure->isFileOrFolderIgnored(QLatin1String(c.path), QString(), true, true) == c.ignored,
                  c.path);
+}
+
+// The Editing mode's "Design Sources" view lists the files of these nodes: on
+// a fresh install it must not be empty for an FPGA design.
+void tst_ShippedStructure::editableSourcesNodes()
+{
+    QStringList names;
+    for (const DesignNode* node :
+         m_structure->designNodesWithProperty(QStringLiteral("Contains Editable Design Sources"), true))
+        names << node->objectName();
+    names.sort();
+    QCOMPARE(names, (QStringList{"Constraints", "Scripts", "Sources", "Testbenches"}));
+    // A save keeps them.
+    const QString copy = m_session.filePath(QStringLiteral("editable/Default.tds.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QString error;
+    QVERIFY2(m_structure->saveToFile(copy, &error, false), qPrintable(error));
+    DesignStructure reread(QString{});
+    QVERIFY(reread.loadFromFile(copy, &error));
+    QCOMPARE(reread.designNodesWithProperty(QStringLiteral("Contains Editable Design Sources"), true).size(), 4);
 }
 
 QTEST_MAIN(tst_ShippedStructure)

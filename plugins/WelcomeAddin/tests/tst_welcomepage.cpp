@@ -150,6 +150,7 @@ private slots:
     void designButtons();
     void examplesAndTemplates();
     void tutorials();
+    void tutorialThatCannotOpenSaysWhy();
     void emptyMaterialFolders();
     void shippedMaterial();
     void uniformListSizeHint();
@@ -397,6 +398,59 @@ void tst_WelcomePage::tutorials()
                              + QStringLiteral("getting_started/index.html");
     QCOMPARE(m_catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(relative), QUrl(QStringLiteral("http://videos.tervalon.org/build")),
                                             QUrl(QStringLiteral("https://videos.tervalon.org/secure"))}));
+}
+
+// A double click on a tutorial that cannot be shown tells the user why, in
+// the page's own description box.
+void tst_WelcomePage::tutorialThatCannotOpenSaysWhy()
+{
+    TestSupport::TemporaryFolder config;
+    config.writeFile(QStringLiteral("tutorials/missing.tvt.xml"),
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tervalon:tutorialDescriptor>\n"
+                     "  <spirit:name>Missing</spirit:name>\n  <tervalon:tutorialType>Slideshow</tervalon:tutorialType>\n"
+                     "  <tervalon:tutorialPath>missing/index.html</tervalon:tutorialPath>\n"
+                     "</tervalon:tutorialDescriptor>\n");
+    config.writeFile(QStringLiteral("tutorials/present.tvt.xml"),
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tervalon:tutorialDescriptor>\n"
+                     "  <spirit:name>Present</spirit:name>\n  <tervalon:tutorialType>Slideshow</tervalon:tutorialType>\n"
+                     "  <tervalon:tutorialPath>present/index.html</tervalon:tutorialPath>\n"
+                     "</tervalon:tutorialDescriptor>\n");
+    config.writeFile(QStringLiteral("tutorials/present/index.html"), "<html><body>Hi</body></html>\n");
+    WelcomeWidget::setDefaultConfigPath(config.path());
+    WelcomeWidget page;
+    WelcomeWidget::setDefaultConfigPath(TestSupport::fixturesPath(QStringLiteral("config")));
+    page.show();
+    UniformListWidget* list = page.tutorialsWidget();
+    auto* description = page.findChild<QTextBrowser*>(QStringLiteral("txtTutorialDescription"));
+    const auto doubleClick = [list](const QString& name) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text() == name) {
+                const QRect rect = list->visualItemRect(list->item(i));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+                return true;
+            }
+        }
+        return false;
+    };
+
+    QVERIFY(doubleClick(QStringLiteral("Missing")));
+    QVERIFY2(description->toPlainText().contains(QStringLiteral("The tutorial \"Missing\" cannot be opened.")),
+             qPrintable(description->toPlainText()));
+    QVERIFY(description->toPlainText().contains(QStringLiteral("Its file is missing: ")));
+    QVERIFY(m_catcher.opened.isEmpty());
+
+    // A file that is there but that no application of this computer shows.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(doubleClick(QStringLiteral("Present")));
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_catcher, "openUrl");
+    QVERIFY2(description->toPlainText().contains(QStringLiteral("No application on this computer is set up to show")),
+             qPrintable(description->toPlainText()));
+
+    // Where it opens, the summary stays.
+    QVERIFY(doubleClick(QStringLiteral("Present")));
+    QCOMPARE(m_catcher.opened.size(), 1);
+    QVERIFY(!description->toPlainText().contains(QStringLiteral("cannot be opened")));
 }
 
 void tst_WelcomePage::emptyMaterialFolders()
