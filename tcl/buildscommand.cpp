@@ -10,24 +10,8 @@
 // "build" reads and changes that configuration.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::BuildConfiguration;
-using TervalonCore::BuildStepProperty;
-using TervalonCore::Interfaces::IDesign;
-
-QString buildsUsage(IDesign* design, const QString& command_word)
-{
-    QMap<QString, QString> usage;
-    usage.insert(QStringLiteral("list"), QStringLiteral("List all build configurations"));
-    usage.insert(QStringLiteral("set_active name"), QStringLiteral("Set specified build configuration as active"));
-    return usageText(QStringLiteral("Performs actions on build configuartions in design \"%1\".\nUsage: %2 args\n")
-                         .arg(design->designName(), command_word),
-                     usage);
-}
-
-QString buildUsage(BuildConfiguration* configuration, IDesign* design, const QString& command_word)
+// The subcommands of "build" with what each does; also what "help build" shows.
+QMap<QString, QString> buildSubcommands()
 {
     QMap<QString, QString> usage;
     const auto add = [&usage](const char* key, const char* description) {
@@ -43,6 +27,36 @@ QString buildUsage(BuildConfiguration* configuration, IDesign* design, const QSt
         "executed");
     add("set target_path path", "Sets the target path of the configuration");
     add("steps list", "Lists all steps in the configuration");
+    return usage;
+}
+
+// The subcommands of "builds" with what each does; also what "help builds" shows.
+QMap<QString, QString> buildsSubcommands()
+{
+    QMap<QString, QString> usage;
+    usage.insert(QStringLiteral("list"), QStringLiteral("List all build configurations"));
+    usage.insert(QStringLiteral("set_active name"), QStringLiteral("Set specified build configuration as active"));
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::BuildConfiguration;
+using TervalonCore::BuildStepProperty;
+using TervalonCore::Interfaces::IDesign;
+
+QString buildsUsage(IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = buildsSubcommands();
+    return usageText(QStringLiteral("Performs actions on build configurations in design \"%1\".\nUsage: %2 args\n")
+                         .arg(design->designName(), command_word),
+                     usage);
+}
+
+QString buildUsage(BuildConfiguration* configuration, IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = buildSubcommands();
     return usageText(QStringLiteral("Performs actions on build configuration \"%1\" in design \"%2\".\nUsage: %3 args\n")
                          .arg(configuration->configurationName(), design->designName(), command_word),
                      usage);

@@ -87,12 +87,28 @@ bool saveBeforeClose(TervalonCore::Interfaces::IDesign* design, QString* error);
 using QuitHandler = std::function<void(int exitCode)>;
 TCLSCRIPTING_EXPORT void setQuitHandler(const QuitHandler& handler);
 
+// The subcommands of the application's commands with what each does, for
+// "help <command>" and for the commands' own usage answers.
+TCLSCRIPTING_EXPORT QMap<QString, QString> designSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> designsSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> filesSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> foldersSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> propertiesSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> buildsSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> buildSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> sfileSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> sfolderSubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> spropertySubcommands();
+TCLSCRIPTING_EXPORT QMap<QString, QString> projectSubcommands();
+
 // One row of the application's command table.
 struct CommandEntry
 {
     const char* name;
     Tcl_CmdProc* procedure;
     const char* description;
+    // The command's subcommands, for "help <command>"; none when null.
+    QMap<QString, QString> (*subcommands)() = nullptr;
 };
 
 // The application's commands in the order the interpreter host registers

@@ -1,5 +1,7 @@
 #include "commandsmanager.h"
 
+#include "commands.h"
+
 namespace TclScripting {
 
 commandsManager* commandsManager::theInstance = nullptr;
@@ -40,8 +42,15 @@ void commandsManager::registerFunction(const char* name, Tcl_CmdProc* proc, cons
     Tcl_CreateCommand(m_interp, name, proc, clientData, nullptr);
 }
 
+void commandsManager::registerSubcommands(const char* name, QMap<QString, QString> (*subcommands)())
+{
+    if (subcommands)
+        m_subcommands.insert(QString::fromUtf8(name), subcommands);
+}
+
 void commandsManager::unregisterFunction(const char* name)
 {
+    m_subcommands.remove(QString::fromUtf8(name));
     m_functions.remove(QString::fromUtf8(name));
     Tcl_DeleteCommand(m_interp, name);
 }
@@ -74,13 +83,34 @@ static void appendHelpLines(Tcl_Interp* interp, const QMap<QString, QString>& en
     }
 }
 
-int commandsManager::help(ClientData, Tcl_Interp* interp, int argc, const char*[])
+int commandsManager::helpOn(Tcl_Interp* interp, const QString& name)
 {
-    Tcl_ResetResult(interp);
-    if (argc != 1) {
-        Tcl_AppendResult(interp, "Usage: help\n", static_cast<char*>(nullptr));
+    QString text;
+    if (m_functions.contains(name)) {
+        text = QStringLiteral("%1: %2\n").arg(name, m_functions.value(name));
+        if (const auto subcommands = m_subcommands.value(name))
+            text += QStringLiteral("Usage: %1 args\n").arg(name) + prepareUsageMessage(subcommands());
+    } else if (m_variables.contains(name)) {
+        text = QStringLiteral("%1: %2\n").arg(name, m_variables.value(name));
+    } else {
+        appendResult(interp, QStringLiteral("No help for \"%1\": it is not a command or variable of this "
+                                            "application. Type \"help\" for the list.")
+                                 .arg(name));
         return TCL_ERROR;
     }
+    appendResult(interp, text);
+    return TCL_OK;
+}
+
+int commandsManager::help(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    Tcl_ResetResult(interp);
+    if (argc > 2) {
+        Tcl_AppendResult(interp, "Usage: help 'command\n", static_cast<char*>(nullptr));
+        return TCL_ERROR;
+    }
+    if (argc == 2)
+        return helpOn(interp, commandWord(argv, 1));
     int width = 0;
     for (const QString& name : m_functions.keys() + m_variables.keys())
         width = qMax(width, int(name.length()));

@@ -35,6 +35,8 @@ public:
     void registerFunction(const char* name, Tcl_CmdProc* proc, const char* usage,
                           ClientData clientData = nullptr);
     void unregisterFunction(const char* name);
+    // The subcommands "help <name>" lists for a command, with what each does.
+    void registerSubcommands(const char* name, QMap<QString, QString> (*subcommands)());
 
     // The text variable holds memory Tcl allocates and frees (Tcl_Alloc).
     void registerVariable(const char* name, char*& variable, const char* usage);
@@ -44,17 +46,20 @@ public:
     QMap<QString, QString> functions() const { return m_functions; }
     QMap<QString, QString> variables() const { return m_variables; }
 
-    // The "help" command.
+    // The "help" command: every command and variable, or with a name what
+    // that one does and its subcommands.
     int help(ClientData clientData, Tcl_Interp* interp, int argc, const char* argv[]);
 
 private:
     explicit commandsManager(Tcl_Interp* interp);
+    int helpOn(Tcl_Interp* interp, const QString& name);
     ~commandsManager();
 
     Tcl_Interp* m_interp = nullptr;
     bool m_ownsInterp = false;
     QMap<QString, QString> m_functions;
     QMap<QString, QString> m_variables;
+    QMap<QString, QMap<QString, QString> (*)()> m_subcommands;
 
     static commandsManager* theInstance;
 };

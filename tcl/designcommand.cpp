@@ -16,23 +16,8 @@
 // take is reported as a failure.
 namespace TclScripting {
 
-namespace {
-
-using TervalonCore::DesignManager;
-using TervalonCore::Interfaces::IDesign;
-
-int answer(Tcl_Interp* interp, const QString& text, int code)
-{
-    appendResult(interp, text);
-    return code;
-}
-
-QString word(int argc, const char* argv[], int index)
-{
-    return index < argc ? commandWord(argv, index) : QString();
-}
-
-QString designUsage(IDesign* design, const QString& command_word)
+// The subcommands of "design" with what each does; also what "help design" shows.
+QMap<QString, QString> designSubcommands()
 {
     QMap<QString, QString> usage;
     const auto add = [&usage](const char* key, const char* description) {
@@ -60,6 +45,28 @@ QString designUsage(IDesign* design, const QString& command_word)
     add("set name new_value", "Rename the active design");
     add("set read_only new_value", "Change if the active design is read only");
     add("set vendor new_value", "Sets the vendor of the active design");
+    return usage;
+}
+
+namespace {
+
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+int answer(Tcl_Interp* interp, const QString& text, int code)
+{
+    appendResult(interp, text);
+    return code;
+}
+
+QString word(int argc, const char* argv[], int index)
+{
+    return index < argc ? commandWord(argv, index) : QString();
+}
+
+QString designUsage(IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = designSubcommands();
     return QStringLiteral("Performs actions on design \"%1\".\nUsage: %2 args\n")
                .arg(design->designName(), command_word)
         + prepareUsageMessage(usage);

@@ -18,6 +18,35 @@
 // changes unless the script asks for the working folder to go as well.
 namespace TclScripting {
 
+// The subcommands of "designs" with what each does; also what "help designs" shows.
+QMap<QString, QString> designsSubcommands()
+{
+    QMap<QString, QString> usage;
+    usage.insert(QStringLiteral("add file_name"), QStringLiteral("Add design from the specified file"));
+    usage.insert(QStringLiteral("backups_path"), QStringLiteral("Return the default path used to backup designs"));
+    usage.insert(QStringLiteral("close id 'delete_wf"),
+                 QStringLiteral("Remove specified design and removes its working folder if needed. Be careful, "
+                                "this cannot be undone"));
+    usage.insert(QStringLiteral("close_all 'delete_wf"),
+                 QStringLiteral("Remove all open designs and their working folders if needed. Be careful, this "
+                                "cannot be undone"));
+    usage.insert(QStringLiteral("designs_path"),
+                 QStringLiteral("Return the default path used to store design working folders"));
+    usage.insert(QStringLiteral("list"), QStringLiteral("Return with the ids of open designs"));
+    usage.insert(QStringLiteral("new name 'type 'structure 'library 'vendor"),
+                 QStringLiteral("Create a new design with the parameters given"));
+    usage.insert(QStringLiteral("set_active id"), QStringLiteral("Set specified design as active"));
+    usage.insert(QStringLiteral("structures 'type"),
+                 QStringLiteral("Return a list of available structures for designs of \"type\". When type is "
+                                "empty, all structures are returned"));
+    usage.insert(QStringLiteral("structures get_default type"),
+                 QStringLiteral("Gets the default structure for the specified design type"));
+    usage.insert(QStringLiteral("structures set_default type structure_name"),
+                 QStringLiteral("Sets the default structure for the specified design type"));
+    usage.insert(QStringLiteral("types"), QStringLiteral("Return a list of available design types"));
+    return usage;
+}
+
 // A design whose file was never written holds nothing on disk yet.
 static bool hasUnsavedChanges(TervalonCore::Interfaces::IDesign* design)
 {
@@ -49,29 +78,7 @@ using TervalonCore::Interfaces::IDesign;
 
 QString designsUsage(const QString& commandWord)
 {
-    QMap<QString, QString> usage;
-    usage.insert(QStringLiteral("add file_name"), QStringLiteral("Add design from the specified file"));
-    usage.insert(QStringLiteral("backups_path"), QStringLiteral("Return the default path used to backup designs"));
-    usage.insert(QStringLiteral("close id 'delete_wf"),
-                 QStringLiteral("Remove specfied design and removes its working folder if needed. Be carefull, "
-                                "this cannot be undone"));
-    usage.insert(QStringLiteral("close_all 'delete_wf"),
-                 QStringLiteral("Remove all open designs and their working folders if needed. Be carefull, this "
-                                "cannot be undone"));
-    usage.insert(QStringLiteral("designs_path"),
-                 QStringLiteral("Return the default path used to store design working folders"));
-    usage.insert(QStringLiteral("list"), QStringLiteral("Return with the ids of open designs"));
-    usage.insert(QStringLiteral("new name 'type 'structure 'library 'vendor"),
-                 QStringLiteral("Create a new design with the parameters given"));
-    usage.insert(QStringLiteral("set_active id"), QStringLiteral("Set specified design as active"));
-    usage.insert(QStringLiteral("structures 'type"),
-                 QStringLiteral("Return a list of available structures for designs of \"type\". When type is "
-                                "empty, all structures are returned"));
-    usage.insert(QStringLiteral("structures get_default type"),
-                 QStringLiteral("Gets the default structure for the specified design type"));
-    usage.insert(QStringLiteral("structures set_default type structure_name"),
-                 QStringLiteral("Sets the default structure for the specified design type"));
-    usage.insert(QStringLiteral("types"), QStringLiteral("Return a list of available design types"));
+    const QMap<QString, QString> usage = designsSubcommands();
     return QStringLiteral("Usage: %1 args\n").arg(commandWord) + prepareUsageMessage(usage);
 }
 
@@ -156,7 +163,7 @@ int newDesign(Tcl_Interp* interp, int argc, const char* argv[])
                           .arg(name),
                       TCL_ERROR);
     if (!manager->designTypeNames().contains(type))
-        return answer(interp, QStringLiteral("Design type \"%1\" is does not exist").arg(type), TCL_ERROR);
+        return answer(interp, QStringLiteral("Design type \"%1\" does not exist").arg(type), TCL_ERROR);
     if (!structures->designStructureNames().contains(structure))
         return answer(interp, QStringLiteral("File design structure \"%1\" does not exist").arg(structure),
                       TCL_ERROR);

@@ -14,13 +14,8 @@
 // spelling is never touched.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::DesignFile;
-using TervalonCore::Interfaces::IDesign;
-
-QString filesUsage(IDesign* design, const QString& command_word)
+// The subcommands of "files" with what each does; also what "help files" shows.
+QMap<QString, QString> filesSubcommands()
 {
     QMap<QString, QString> usage;
     usage.insert(QStringLiteral("add actual_path"), QStringLiteral("Add specified file"));
@@ -33,6 +28,18 @@ QString filesUsage(IDesign* design, const QString& command_word)
     usage.insert(QStringLiteral("remove actual_path"), QStringLiteral("Remove specified file"));
     usage.insert(QStringLiteral("remove_all 'node"), QStringLiteral("Remove all files under specified node"));
     usage.insert(QStringLiteral("set_active actual_path"), QStringLiteral("Set specified file active"));
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignFile;
+using TervalonCore::Interfaces::IDesign;
+
+QString filesUsage(IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = filesSubcommands();
     return usageText(QStringLiteral("Performs actions on files in design \"%1\".\nUsage: %2 args\n")
                          .arg(design->designName(), command_word),
                      usage);

@@ -14,13 +14,8 @@
 // spelling of its path the script used.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::DesignFolder;
-using TervalonCore::Interfaces::IDesign;
-
-QString foldersUsage(IDesign* design, const QString& command_word)
+// The subcommands of "folders" with what each does; also what "help folders" shows.
+QMap<QString, QString> foldersSubcommands()
 {
     QMap<QString, QString> usage;
     usage.insert(QStringLiteral("add actual_path"), QStringLiteral("Add specified folder"));
@@ -33,6 +28,18 @@ QString foldersUsage(IDesign* design, const QString& command_word)
     usage.insert(QStringLiteral("remove actual_path"), QStringLiteral("Remove specified folder"));
     usage.insert(QStringLiteral("remove_all"), QStringLiteral("Remove all folders in the active design"));
     usage.insert(QStringLiteral("set_active actual_path"), QStringLiteral("Set specified folder active"));
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignFolder;
+using TervalonCore::Interfaces::IDesign;
+
+QString foldersUsage(IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = foldersSubcommands();
     return usageText(QStringLiteral("Performs actions on folders in design \"%1\".\nUsage: %2 args\n")
                          .arg(design->designName(), command_word),
                      usage);

@@ -10,11 +10,8 @@
 // inside the script execution bracket.
 namespace TclScripting {
 
-namespace {
-
-using ProjectManagement::ProjectManager;
-
-QString projectUsage(const QString& commandWord)
+// The subcommands of "project" with what each does; also what "help project" shows.
+QMap<QString, QString> projectSubcommands()
 {
     QMap<QString, QString> usage;
     usage.insert(QStringLiteral("close"), QStringLiteral("Close the current open project"));
@@ -25,6 +22,16 @@ QString projectUsage(const QString& commandWord)
     usage.insert(QStringLiteral("projects_path"), QStringLiteral("Returns the projects path of the application"));
     usage.insert(QStringLiteral("save"), QStringLiteral("Save the current project"));
     usage.insert(QStringLiteral("save path"), QStringLiteral("Save the project to the file specified by \"path\""));
+    return usage;
+}
+
+namespace {
+
+using ProjectManagement::ProjectManager;
+
+QString projectUsage(const QString& commandWord)
+{
+    const QMap<QString, QString> usage = projectSubcommands();
     return QStringLiteral("Usage: %1 args\n").arg(commandWord) + prepareUsageMessage(usage);
 }
 

@@ -11,13 +11,8 @@
 // gets a second property of a name it has.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::DesignProperty;
-using TervalonCore::Interfaces::IDesign;
-
-QString propertiesUsage(IDesign* design, const QString& command_word)
+// The subcommands of "properties" with what each does; also what "help properties" shows.
+QMap<QString, QString> propertiesSubcommands()
 {
     QMap<QString, QString> usage;
     usage.insert(QStringLiteral("category name"), QStringLiteral("Get the category of specified property in the design"));
@@ -27,6 +22,18 @@ QString propertiesUsage(IDesign* design, const QString& command_word)
     usage.insert(QStringLiteral("remove_all"), QStringLiteral("Remove all properties in the active design"));
     usage.insert(QStringLiteral("set name type value 'read_only"), QStringLiteral("Set specified property on active design"));
     usage.insert(QStringLiteral("set_active name"), QStringLiteral("Set specified property active"));
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignProperty;
+using TervalonCore::Interfaces::IDesign;
+
+QString propertiesUsage(IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = propertiesSubcommands();
     return usageText(QStringLiteral("Performs actions on properties in design \"%1\".\nUsage: %2 args\n")
                          .arg(design->designName(), command_word),
                      usage);

@@ -1,8 +1,12 @@
 #include "qconsole.h"
 
+#include <corvexacore/safefilewriter.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
@@ -417,14 +421,28 @@ void QConsole::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
-int QConsole::saveScript(const QString& fileName)
+int QConsole::saveScript(const QString& fileName, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
         return -1;
-    QTextStream stream(&file);
+    };
+    if (fileName.isEmpty())
+        return fail(tr("No file name was given for the script."));
+    const QFileInfo info(fileName);
+    // The folder is not made on the way: a mistyped folder is named.
+    if (!info.absoluteDir().exists())
+        return fail(tr("Cannot save the script to \"%1\": the folder \"%2\" does not exist.")
+                        .arg(fileName, QDir::toNativeSeparators(info.absolutePath())));
+    if (info.isDir())
+        return fail(tr("Cannot save the script to \"%1\": it is a folder.").arg(fileName));
+    QByteArray content;
     for (const QString& command : std::as_const(m_recordedCommands))
-        stream << command << '\n';
+        content += command.toUtf8() + '\n';
+    QString reason;
+    if (!Core::SafeFileWriter::writeFile(fileName, content, &reason))
+        return fail(tr("Cannot save the script to \"%1\": %2").arg(fileName, reason));
     return 0;
 }
 

@@ -21,7 +21,9 @@ public:
     QString prompt() const { return m_prompt; }
     // Runs one command; true when its result code is 0.
     bool execCommand(const QString& command, bool echo, bool showPrompt, QString* result = nullptr);
-    int saveScript(const QString& fileName);
+    // Writes the commands that succeeded, one a line; -1 with the reason when
+    // the file cannot be written (the old file, if any, stays as it was).
+    int saveScript(const QString& fileName, QString* error = nullptr);
     int loadScript(const QString& fileName);
     void reset(const QString& welcomeText);
     void clear();

@@ -237,7 +237,11 @@ int QtclConsole::saveScript(ClientData, Tcl_Interp* interp, int argc, const char
         appendResult(interp, usage);
         return TCL_ERROR;
     }
-    return QConsole::saveScript(commandWord(argv, 1)) == 0 ? TCL_OK : TCL_ERROR;
+    QString error;
+    if (QConsole::saveScript(commandWord(argv, 1), &error) == 0)
+        return TCL_OK;
+    appendResult(interp, error);
+    return TCL_ERROR;
 }
 
 } // namespace TclScripting

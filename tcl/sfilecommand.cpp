@@ -10,13 +10,8 @@
 // "sfile": the one selected file of the active design.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::DesignFile;
-using TervalonCore::Interfaces::IDesign;
-
-QString sfileUsage(DesignFile* file, IDesign* design, const QString& command_word)
+// The subcommands of "sfile" with what each does; also what "help sfile" shows.
+QMap<QString, QString> sfileSubcommands()
 {
     QMap<QString, QString> usage;
     const auto add = [&usage](const char* key, const char* description) {
@@ -34,8 +29,20 @@ QString sfileUsage(DesignFile* file, IDesign* design, const QString& command_wor
     add("property remove name", "Remove the specified property on the active file");
     add("property set name type value 'read_only",
         "Sets the value of the specified property on the active file. Creates it if it does not exist");
-    add("set actual_path new_value", "Set the actual path refrence the active design file");
+    add("set actual_path new_value", "Set the actual path reference of the active design file");
     add("set category new_value", "Set the category of the active design file");
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignFile;
+using TervalonCore::Interfaces::IDesign;
+
+QString sfileUsage(DesignFile* file, IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = sfileSubcommands();
     return usageText(QStringLiteral("Performs actions on file \"%1\" in design \"%2\".\nUsage: %3 args\n")
                          .arg(file->fileName(), design->designName(), command_word),
                      usage);

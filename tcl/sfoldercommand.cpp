@@ -9,18 +9,8 @@
 // "sfolder": the one selected folder of the active design.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::DesignFolder;
-using TervalonCore::Interfaces::IDesign;
-
-QString pathOf(DesignFolder* folder)
-{
-    return preparePath(folder->actualFilePath());
-}
-
-QString sfolderUsage(DesignFolder* folder, IDesign* design, const QString& command_word)
+// The subcommands of "sfolder" with what each does; also what "help sfolder" shows.
+QMap<QString, QString> sfolderSubcommands()
 {
     QMap<QString, QString> usage;
     const auto add = [&usage](const char* key, const char* description) {
@@ -37,8 +27,25 @@ QString sfolderUsage(DesignFolder* folder, IDesign* design, const QString& comma
     add("property remove name", "Remove the specified property on the active design folder");
     add("property set name type value 'read_only",
         "Sets the value of the specified property on the active design folder. Creates it if it does not exist");
-    add("set actual_path new_value", "Set the actual path refrence the active design folder");
+    add("set actual_path new_value", "Set the actual path reference of the active design folder");
     add("set category new_value", "Set the category of the active design folder");
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignFolder;
+using TervalonCore::Interfaces::IDesign;
+
+QString pathOf(DesignFolder* folder)
+{
+    return preparePath(folder->actualFilePath());
+}
+
+QString sfolderUsage(DesignFolder* folder, IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = sfolderSubcommands();
     return usageText(QStringLiteral("Performs actions on folder \"%1\" in design \"%2\".\nUsage: %3 args\n")
                          .arg(pathOf(folder), design->designName(), command_word),
                      usage);

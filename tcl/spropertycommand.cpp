@@ -11,13 +11,8 @@
 // of another property of its design.
 namespace TclScripting {
 
-namespace {
-
-using namespace ItemCommands;
-using TervalonCore::DesignProperty;
-using TervalonCore::Interfaces::IDesign;
-
-QString spropertyUsage(DesignProperty* property, IDesign* design, const QString& command_word)
+// The subcommands of "sproperty" with what each does; also what "help sproperty" shows.
+QMap<QString, QString> spropertySubcommands()
 {
     QMap<QString, QString> usage;
     const auto add = [&usage](const char* key, const char* description) {
@@ -32,6 +27,18 @@ QString spropertyUsage(DesignProperty* property, IDesign* design, const QString&
         "Sets the value of the specified property on the active design property. Creates it if it does not exist");
     add("set category new_value", "Set the category of the active design property");
     add("set name new_name", "Sets the name the active design property");
+    return usage;
+}
+
+namespace {
+
+using namespace ItemCommands;
+using TervalonCore::DesignProperty;
+using TervalonCore::Interfaces::IDesign;
+
+QString spropertyUsage(DesignProperty* property, IDesign* design, const QString& command_word)
+{
+    const QMap<QString, QString> usage = spropertySubcommands();
     return usageText(QStringLiteral("Performs actions on property \"%1\" in design \"%2\".\nUsage: %3 args\n")
                          .arg(property->getName(), design->designName(), command_word),
                      usage);

@@ -3,6 +3,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 // Not in Tcl's public header, but exported by the library.
@@ -11,6 +12,10 @@ extern "C" int TclInExit(void);
 namespace TclScripting {
 
 static NotifierState* notifier = nullptr;
+
+// How long one "update" may keep finding new Qt work before it returns.
+constexpr int kMaxBusyPasses = 1000;
+constexpr qint64 kMaxBusyMs = 2000;
 
 NotifierState* notifierState()
 {
@@ -174,6 +179,11 @@ static void SetTimer(const Tcl_Time* time)
     notifier->timerActive = 1;
 }
 
+// Passes in a row of Tcl's loops without waiting ("update") that found Qt
+// events to process, and when the first of them began.
+static int busyPasses = 0;
+static QElapsedTimer busySince;
+
 static int WaitForEvent(const Tcl_Time* time)
 {
     if (notifier == nullptr || notifier->waitTimer == nullptr)
@@ -182,10 +192,23 @@ static int WaitForEvent(const Tcl_Time* time)
         // Tcl's own loops without waiting ("update") go on while this answers
         // 1: it must say when nothing was there to process, or they never end.
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        if (dispatcher == nullptr)
+        if (dispatcher == nullptr || !dispatcher->processEvents(QEventLoop::AllEvents)) {
+            busyPasses = 0;
             return 0;
-        return dispatcher->processEvents(QEventLoop::AllEvents) ? 1 : 0;
+        }
+        // Work that posts itself again on every pass (a timer of no interval,
+        // an object that always has a next step) would keep such a loop
+        // going forever: after a bounded run of busy passes the loop is told
+        // that the events that were pending are done.
+        if (busyPasses++ == 0)
+            busySince.start();
+        if (busyPasses > kMaxBusyPasses || busySince.elapsed() > kMaxBusyMs) {
+            busyPasses = 0;
+            return 0;
+        }
+        return 1;
     }
+    busyPasses = 0;
     // Sleep in the Qt event loop until an event arrives or the limit passes.
     if (time != nullptr)
         notifier->waitTimer->start(milliseconds(time));

@@ -40,8 +40,10 @@ TclScriptManager::TclScriptManager(Tcl_Interp* interp, QWidget* parent)
     // the rest of the program, whatever locale the process started with.
     Tcl_SetSystemEncoding(nullptr, "utf-8");
     commandsManager* registry = commandsManager::getInstance(interp);
-    for (const CommandEntry& command : applicationCommands())
+    for (const CommandEntry& command : applicationCommands()) {
         registry->registerFunction(command.name, command.procedure, command.description);
+        registry->registerSubcommands(command.name, command.subcommands);
+    }
     initInterp();
 }
 

@@ -151,14 +151,20 @@ struct Texts
     QString helpHint;
 };
 
-void printHelp(const Texts& texts)
+// The help text, on standard output when asked for, on standard error after
+// a wrong command line.
+void printHelp(const Texts& texts, FILE* stream = stdout)
 {
+    const auto printLine = [stream](const QString& text) {
+        std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
+        std::fflush(stream);
+    };
     printLine(texts.welcome);
     printLine(texts.session);
     printLine(texts.runtime);
     printLine(texts.helpHint);
     printLine(QStringLiteral("Usage:"));
-    const auto option = [](const QString& name, int colonColumn, const QString& text) {
+    const auto option = [&printLine](const QString& name, int colonColumn, const QString& text) {
         printLine(name.leftJustified(colonColumn - 1) + QStringLiteral(": ") + text);
     };
     option(QStringLiteral("-h"), 30, QStringLiteral("Print this help message"));
@@ -170,6 +176,22 @@ void printHelp(const Texts& texts)
            QStringLiteral("Specifies a custom session path to use."));
     printLine(QStringLiteral("More possible command line parsers can possibly be provided by plugins "
                              "which will be loaded in this session."));
+}
+
+// The first argument the shell does not know, or a null text. The options
+// that take a value take the next argument whatever it is.
+QString unknownArgument(const QStringList& arguments)
+{
+    static const QStringList flags{QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
+                                   QStringLiteral("-n")};
+    static const QStringList withValue{QStringLiteral("-s"), QStringLiteral("-session_path")};
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (withValue.contains(arguments.at(i)))
+            ++i;
+        else if (!flags.contains(arguments.at(i)))
+            return arguments.at(i);
+    }
+    return QString();
 }
 
 void loadPlugins()
@@ -218,13 +240,17 @@ void forwardConsoleOutput(TclScripting::QtclConsole* console)
     QObject::connect(console, &TclScripting::QtclConsole::newErrorOutput, forward(stderr));
 }
 
-void runStartupScript(const QStringList& arguments)
+// Runs the script of "-s"; false when it is missing, cannot be read or
+// fails, which ends the shell with a non-zero code.
+bool runStartupScript(const QStringList& arguments)
 {
     if (!arguments.contains(QStringLiteral("-s")))
-        return;
+        return true;
     QString path = optionValue(arguments, QStringLiteral("-s"));
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) {
+        printError(QCoreApplication::translate("trvtclsh", "Cannot launch startup script: no file follows -s."));
+        return false;
+    }
     if (QFileInfo(path).isRelative()) {
         // Read from the folder the shell was started in, as every other
         // program reads a relative path; the program's folder is still
@@ -244,19 +270,28 @@ void runStartupScript(const QStringList& arguments)
         printLine(QCoreApplication::translate(
                       "trvtclsh", "Cannot launch startup script, it does not exist:  %1")
                       .arg(path));
-        return;
+        return false;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        printError(QCoreApplication::translate("trvtclsh", "Cannot launch startup script, it cannot be read: %1: %2")
+                       .arg(path, file.errorString()));
+        return false;
+    }
     QByteArray script = file.readAll();
     const int zero = int(script.indexOf('\0'));
     if (zero >= 0)
         script.truncate(zero);
-    const QString result = tcl_script_manager->execCommad(QString::fromUtf8(script));
+    int code = TCL_OK;
+    const QString result = tcl_script_manager->execCommad(QString::fromUtf8(script), &code);
     processPostedEvents();
     if (!result.isEmpty())
         printLine(result);
+    if (code == TCL_ERROR) {
+        printError(QCoreApplication::translate("trvtclsh", "The startup script failed: %1").arg(path));
+        return false;
+    }
+    return true;
 }
 
 const char kPrompt[] = "\ntervalon>";
@@ -359,9 +394,16 @@ int main(int argc, char* argv[])
     texts.helpHint =
         QCoreApplication::translate("trvtclsh", "Type \"help\" for help, \"quit\" to quit");
 
-    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("-h")) {
+    if ((arguments.size() == 2 && arguments.at(1) == QLatin1String("-h"))
+        || arguments.contains(QStringLiteral("--help"))) {
         printHelp(texts);
         return 0;
+    }
+    const QString unknown = unknownArgument(arguments);
+    if (!unknown.isNull()) {
+        printError(QCoreApplication::translate("trvtclsh", "Unknown argument: %1").arg(unknown));
+        printHelp(texts, stderr);
+        return 2;
     }
     if (arguments.size() > 1)
         printLine(QCoreApplication::translate("trvtclsh", "Launching trvtclsh with arguments: ")
@@ -413,10 +455,13 @@ int main(int argc, char* argv[])
     printLine(QCoreApplication::translate("trvtclsh", "Initialization completed in ")
               + Programs::ProgramSetup::elapsedText(startTimer.elapsed())
               + QLatin1Char('.'));
-    runStartupScript(arguments);
-    print(QLatin1String(kPrompt));
-
-    const int lastCode = commandLoop();
+    // A startup script that is missing or fails ends the shell with a
+    // non-zero code (after the usual shut-down), as a build script expects.
+    int lastCode = 1;
+    if (runStartupScript(arguments)) {
+        print(QLatin1String(kPrompt));
+        lastCode = commandLoop();
+    }
     processPostedEvents();
 
     if (!verbose)

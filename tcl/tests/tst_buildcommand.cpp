@@ -99,7 +99,7 @@ void tst_BuildCommand::usageTexts()
     const Evaluation builds = eval(QStringLiteral("builds"));
     QCOMPARE(builds.code, TCL_ERROR);
     QVERIFY(builds.result.startsWith(
-        QLatin1String("Performs actions on build configuartions in design \"Top\".\nUsage: builds args\n")));
+        QLatin1String("Performs actions on build configurations in design \"Top\".\nUsage: builds args\n")));
     QCOMPARE(keysOf(builds.result, 2), (QStringList{"list", "set_active name"}));
     QCOMPARE(eval(QStringLiteral("builds set_active {Flow A}")).code, TCL_OK);
     const Evaluation build = eval(QStringLiteral("build"));

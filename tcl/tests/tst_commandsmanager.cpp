@@ -128,9 +128,12 @@ void tst_CommandsManager::helpAlignsDescriptionsAfterTheLongestName()
 
 void tst_CommandsManager::helpRefusesArguments()
 {
-    const Evaluation help = eval("help me");
+    Evaluation help = eval("help me");
     QCOMPARE(help.code, TCL_ERROR);
-    QCOMPARE(help.result, QStringLiteral("Usage: help\n"));
+    QVERIFY(help.result.startsWith(QStringLiteral("No help for \"me\"")));
+    help = eval("help me too");
+    QCOMPARE(help.code, TCL_ERROR);
+    QCOMPARE(help.result, QStringLiteral("Usage: help 'command\n"));
 }
 
 void tst_CommandsManager::linkedVariablesFollowTclAndAppearInHelp()

@@ -37,6 +37,7 @@ private slots:
     void timerStopsOnceNothingIsDue();
     void setTimerWithoutTime();
     void vwaitServesQtEvents();
+    void updateReturnsBesideWorkThatPostsItselfAgain();
     void timersSetBeforeVwaitStillFireAfterIt();
     void fileEventsReachTclScripts();
     void fileHandlerNotifiersFollowTheMask();
@@ -115,6 +116,33 @@ void tst_TclNotify::vwaitServesQtEvents()
     eval("after 40 {set done 1}; vwait done", &code);
     QCOMPARE(code, TCL_OK);
     QCOMPARE(eval("set done"), QStringLiteral("1"));
+}
+
+// Something in the process that re-arms itself on every pass of the Qt event
+// loop (a repeating timer of no interval) must not keep "update" from
+// returning; what was pending is served first.
+void tst_TclNotify::updateReturnsBesideWorkThatPostsItselfAgain()
+{
+    QTimer busy;
+    busy.setInterval(0);
+    int ticks = 0;
+    connect(&busy, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    busy.start();
+    eval("set served 0; after 0 {set served 1}");
+    QElapsedTimer clock;
+    clock.start();
+    int code = -1;
+    eval("update", &code);
+    QCOMPARE(code, TCL_OK);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(eval("set served"), QStringLiteral("1"));
+    QVERIFY(ticks > 0);
+    // Once the busy work is gone, "update" returns at once again.
+    busy.stop();
+    clock.restart();
+    eval("update; update idletasks", &code);
+    QCOMPARE(code, TCL_OK);
+    QVERIFY(clock.elapsed() < 1000);
 }
 
 void tst_TclNotify::timersSetBeforeVwaitStillFireAfterIt()

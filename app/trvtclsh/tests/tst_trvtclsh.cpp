@@ -1,6 +1,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -18,9 +19,11 @@ QString shellPath()
     return QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh");
 }
 
-Run runShell(const QStringList& arguments, const QByteArray& input = QByteArray())
+Run runShell(const QStringList& arguments, const QByteArray& input = QByteArray(),
+             QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
 {
     QProcess process;
+    process.setProcessChannelMode(channels);
     process.setProgram(shellPath());
     process.setArguments(arguments);
     process.start();
@@ -53,6 +56,11 @@ private slots:
     void quitEndsWithItsCode();
     void scriptGivenWithS();
     void missingRelativeScript();
+    void failingScriptEndsWithAnError_data();
+    void failingScriptEndsWithAnError();
+    void helpAndUnknownOptions();
+    void helpOnACommandAndSaveScriptErrors();
+    void updateReturnsWithDesignsOpen();
     void verboseLeavesOutTheBanner();
     void ownPlatformRunsAFirstDesign();
 
@@ -156,12 +164,77 @@ void tst_Trvtclsh::missingRelativeScript()
     const Run run = runShell({QStringLiteral("-s"), QStringLiteral("no_such_script.tcl"),
                               QStringLiteral("-session_path"), m_session.path()},
                              "set z 1\n");
-    QCOMPARE(run.exitCode, 0);
+    // A build script that cannot run is a failed run: the shell ends at once.
+    QCOMPARE(run.exitCode, 1);
     // Named as the user gave it: relative to the current folder.
     const QString expected = QStringLiteral("Cannot launch startup script, it does not exist:  ")
                              + QDir::current().absoluteFilePath(QStringLiteral("no_such_script.tcl"));
     QVERIFY2(run.output.contains(expected + QLatin1Char('\n')), qPrintable(run.output));
-    QVERIFY(run.output.endsWith(QLatin1String("tervalon>1\ntervalon>")));
+    QVERIFY(!run.output.contains(QLatin1String("tervalon>")));
+}
+
+void tst_Trvtclsh::failingScriptEndsWithAnError_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("error") << QByteArray("set a 1\nerror {broken on purpose}\nset b 2\n") << 1
+                           << "broken on purpose";
+    QTest::newRow("unknown command") << QByteArray("no_such_command\n") << 1 << "invalid command name";
+    QTest::newRow("fine") << QByteArray("set a 7\n") << 0 << "7";
+}
+
+void tst_Trvtclsh::failingScriptEndsWithAnError()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, exitCode);
+    QFETCH(QString, printed);
+    TestSupport::TemporaryFolder folder;
+    const Run run = runShell({QStringLiteral("-session_path"), m_session.path(), QStringLiteral("-s"),
+                              folder.writeFile(QStringLiteral("build.tcl"), script)},
+                             "", QProcess::MergedChannels);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.output.contains(printed), qPrintable(run.output));
+    QCOMPARE(run.output.contains(QLatin1String("The startup script failed: ")), exitCode != 0);
+}
+
+void tst_Trvtclsh::helpAndUnknownOptions()
+{
+    Run run = runShell({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("\nUsage:\n-h ")), qPrintable(run.output));
+    QVERIFY(!run.output.contains(QLatin1String("tervalon>")));
+
+    for (const QStringList& wrong : {QStringList{QStringLiteral("--verbose")}, QStringList{QStringLiteral("stray")},
+                                     QStringList{QStringLiteral("-session_path"), m_session.path(),
+                                                 QStringLiteral("-x")}}) {
+        run = runShell(wrong, "set never 1\n", QProcess::MergedChannels);
+        QVERIFY2(run.exitCode != 0 && run.exitCode != -1, qPrintable(wrong.join(' ')));
+        QVERIFY2(run.output.contains(QStringLiteral("Unknown argument: ") + wrong.last()), qPrintable(run.output));
+        QVERIFY(run.output.contains(QLatin1String("\nUsage:\n")));
+        QVERIFY(!run.output.contains(QLatin1String("tervalon>")));
+    }
+}
+
+// "help <command>" answers with the command's subcommands, without a design
+// open; "save_script" names a folder that is not there.
+void tst_Trvtclsh::helpOnACommandAndSaveScriptErrors()
+{
+    TestSupport::TemporaryFolder folder;
+    const Run run = runShell({QStringLiteral("-session_path"), m_session.path()},
+                             "help design\n"
+                             "help no_such_thing\n"
+                             "save_script " + folder.filePath(QStringLiteral("missing/x.tcl")).toUtf8() + "\n");
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>design: Operations on the active design.\n"
+                                               "Usage: design args\n")),
+             qPrintable(run.output));
+    for (const char* subcommand : {"close discard", "get wfp", "save 'file_name", "set description new_value"})
+        QVERIFY2(run.output.contains(QLatin1String(subcommand)), subcommand);
+    QVERIFY(run.output.contains(QLatin1String("No help for \"no_such_thing\"")));
+    QVERIFY2(run.output.contains(QStringLiteral("the folder \"%1\" does not exist.")
+                                     .arg(folder.filePath(QStringLiteral("missing")))),
+             qPrintable(run.output));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
 }
 
 void tst_Trvtclsh::verboseLeavesOutTheBanner()
@@ -173,6 +246,30 @@ void tst_Trvtclsh::verboseLeavesOutTheBanner()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(!run.output.contains(QLatin1String("Welcome to the")));
     QVERIFY(run.output.contains(QLatin1String("\nInitialization completed in ")));
+}
+
+// Tcl's "update" serves what is pending and returns, however many designs are
+// open; "update idletasks" and "vwait" as before.
+void tst_Trvtclsh::updateReturnsWithDesignsOpen()
+{
+    TestSupport::TemporaryFolder session;
+    QElapsedTimer timer;
+    timer.start();
+    const Run run = runShell({QStringLiteral("-session_path"), session.path()},
+                             "update; set none 0\n"
+                             "designs new Alpha\n"
+                             "update; set one 1\n"
+                             "designs new Beta\n"
+                             "after 5 {set late 2}; after 20; update; set late\n"
+                             "update idletasks; set idle 3\n"
+                             "after 10 {set woken 4}; vwait woken; set woken\n"
+                             "update; set two 5\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>0\n")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>1\n")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>2\ntervalon>3\ntervalon>4\ntervalon>5\ntervalon>")),
+             qPrintable(run.output));
+    QVERIFY(timer.elapsed() < 25000);
 }
 
 // Left to itself the shell picks its own windowless platform (tests run it
