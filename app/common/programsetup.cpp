@@ -72,7 +72,7 @@ QString missingCorePluginsText(const QStringList& missing, const QStringList& ac
 
 QString elapsedText(qint64 msecs)
 {
-    return QTime(0, 0).addMSecs(int(msecs)).toString(QStringLiteral("hh:mm:ss.zzzz"));
+    return QTime(0, 0).addMSecs(int(msecs)).toString(QStringLiteral("hh:mm:ss.zzz"));
 }
 
 } // namespace ProgramSetup

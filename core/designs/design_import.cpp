@@ -769,7 +769,7 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importComponent(QDomDoc
     endProcessingCycle(true);
     emit designInformationChanged();
 
-    const QString elapsed = QTime(0, 0).addMSecs(int(timer.elapsed())).toString(QStringLiteral("hh:mm:ss.zzzz"));
+    const QString elapsed = QTime(0, 0).addMSecs(int(timer.elapsed())).toString(QStringLiteral("hh:mm:ss.zzz"));
     ITask::logMessageToTask(QStringLiteral("-------------------------"), exportTask(), Logging::Logger::Info);
     ITask::logMessageToTask(QStringLiteral("Design (") + designName()
                                 + (result == Complete ? QStringLiteral(") imported (complete) in ")

@@ -524,7 +524,7 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         step(tr("Successfully copied folder ") + quoted(path) + tr(" during localization to path ")
                 + quoted(target)
                 + tr(", but the original folder could not be removed. Thus the move operation was "
-                     "unsuccessfull."),
+                     "unsuccessful."),
             Logger::Error);
     } else {
         count(false, Successful, path);

@@ -121,7 +121,7 @@ bool DesignFile::copy(const QString& destination, bool repoint_item, ITask* task
         return false;
     }
     logToTask(task, Logging::Logger::Info,
-              pathsText(QStringLiteral("File copy successfull. Source path: %1, Destination path: %3."), source,
+              pathsText(QStringLiteral("File copy successful. Source path: %1, Destination path: %3."), source,
                         target));
     if (repoint_item)
         repoint(target, source);

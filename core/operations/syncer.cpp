@@ -289,7 +289,7 @@ void Syncer::syncDesignToFolder(Interfaces::IDesign* design, DesignSyncParameter
                 *report += QStringLiteral("%1\n").arg(error);
             if (!failures.isEmpty())
                 *report += QStringLiteral("%1\n").arg(failures);
-            *report += tr("Syncing design \"%1\" was partially successfull.").arg(name) + QLatin1Char('\n');
+            *report += tr("Syncing design \"%1\" was partially successful.").arg(name) + QLatin1Char('\n');
         } else {
             *report += tr("Successfully sync'ed design \"%1\"").arg(name) + QLatin1Char('\n');
         }

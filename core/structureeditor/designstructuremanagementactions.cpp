@@ -252,7 +252,7 @@ void DesignStructureManagementWidget::handleActionLock()
                                   error);
         return;
     }
-    Core::Questions::information(this, tr("Lock Successfull"),
+    Core::Questions::information(this, tr("Lock Successful"),
                                  tr("Design Structure ") + QStringLiteral("\"%1\"").arg(structure->structureName())
                                      + tr(" was locked successfully."),
                                  tr("If any changes were made to your design structure, they were saved during the "

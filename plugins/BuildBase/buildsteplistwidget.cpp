@@ -148,7 +148,7 @@ void BuildStepListWidget::init(BuildStepList* list)
 
     switch (list->listID()) {
     case 1:
-        d->title = tr("Preperation");
+        d->title = tr("Preparation");
         break;
     case 2:
         d->title = tr("Build");

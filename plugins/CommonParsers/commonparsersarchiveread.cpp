@@ -221,7 +221,7 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
         return true;
     case 2: {
         const QString chosen = Core::Questions::getExistingDirectory(nullptr,
-            tr("Please select a new destintation folder for the extraced design:"), *destination);
+            tr("Please select a new destination folder for the extracted design:"), *destination);
         if (chosen.isEmpty())
             return false;
         *destination = chosen;

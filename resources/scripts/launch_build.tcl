@@ -8,7 +8,7 @@
 if ([catch {designs close_all} ]) {
    log "No designs to be closed" info
 } else {
-   log "Successully closed all designs" info
+   log "Successfully closed all designs" info
 }
 
 # Set the parameters for the build:
@@ -44,7 +44,7 @@ if ([catch {build run true} ]) {
 if ([catch {designs close_all} ]) {
    log "Failed to close design after build" info
 } else {
-   log "Successully closed design after build" info
+   log "Successfully closed design after build" info
 }
 
 # Now quit the shell with a success code:

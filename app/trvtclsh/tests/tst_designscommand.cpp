@@ -134,7 +134,7 @@ foreach name {../escape a/b a\\b .. .} {
     expect 1 [list designs new $name] *
 }
 check {![file exists [file join [designs designs_path] .. escape]]} "escaped the designs folder"
-expect 1 {designs new my design} {Design type "design" is does not exist}
+expect 1 {designs new my design} {Design type "design" does not exist}
 expect 1 {designs new x {Custom Design} nostructure} {File design structure "nostructure" does not exist}
 expect 1 {designs new {my design}} *
 expect 0 {designs list} {}

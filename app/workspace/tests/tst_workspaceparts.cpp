@@ -29,7 +29,9 @@ void tst_WorkspaceParts::argumentList()
     QByteArray a0("prog"), a1("a,b"), a2(""), a3("-np");
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data()};
     QCOMPARE(ProgramSetup::argumentList(4, argv), (QStringList{"prog", "a,b", "", "-np"}));
-    QCOMPARE(ProgramSetup::elapsedText(7412), QStringLiteral("00:00:07.412412"));
+    // The fraction once, with its leading zeros.
+    QCOMPARE(ProgramSetup::elapsedText(7412), QStringLiteral("00:00:07.412"));
+    QCOMPARE(ProgramSetup::elapsedText(3723050), QStringLiteral("01:02:03.050"));
     QVERIFY(ProgramSetup::versionString().startsWith("2.2.0."));
     QCOMPARE(ProgramSetup::versionString().count('.'), 4);
 }

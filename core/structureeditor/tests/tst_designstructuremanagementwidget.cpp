@@ -393,7 +393,7 @@ void tst_DesignStructureManagementWidget::lockSavesFirst()
     base->setDescription(QStringLiteral("pending"));
     TestSupport::ScriptedAnswers answers;
     action(window.get(), "Lock")->trigger();
-    QCOMPARE(answers.askedTitles(), QStringList({"Lock Successfull"}));
+    QCOMPARE(answers.askedTitles(), QStringList({"Lock Successful"}));
     QVERIFY(!base->isModified());
     DesignStructure stored;
     QVERIFY(stored.loadFromFile(file("Base")));
