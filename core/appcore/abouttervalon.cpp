@@ -2,8 +2,10 @@
 #include "ui_abouttervalon.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 namespace TervalonCore {
@@ -60,6 +62,9 @@ AboutTervalon::AboutTervalon(QWidget* parent)
     if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Closing hides the box; it is shown again, unchanged, on the next use.
+    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
+    new QShortcut(QKeySequence::Cancel, this, this, &QWidget::close);
 }
 
 AboutTervalon::~AboutTervalon()

@@ -8,6 +8,18 @@
 
 namespace TervalonCore {
 
+namespace {
+
+// Saving the project is enabled only while a project is open, saving all
+// designs only while none is: "Ctrl+Shift+D" reaches whichever applies.
+bool sharesByDesign(const QString& first, const QString& second)
+{
+    const QStringList pair{QStringLiteral("Projects.Save"), QStringLiteral("Design.SaveAllDesigns")};
+    return first != second && pair.contains(first) && pair.contains(second);
+}
+
+} // namespace
+
 QStringList ShortcutConflicts::conflicts(const CoreGui::ActionManager* actions)
 {
     QStringList pairs;
@@ -15,6 +27,8 @@ QStringList ShortcutConflicts::conflicts(const CoreGui::ActionManager* actions)
     for (CoreGui::Command* command : actions->commands()) {
         const QString keys = command->keySequence().toString(QKeySequence::PortableText);
         if (keys.isEmpty())
+            continue;
+        if (owners.contains(keys) && sharesByDesign(owners.value(keys), command->id()))
             continue;
         if (owners.contains(keys))
             pairs.append(owners.value(keys) + QLatin1Char('|') + command->id());
@@ -36,6 +50,8 @@ QStringList ShortcutConflicts::resolve(CoreGui::ActionManager* actions)
             owners.insert(keys, command->id());
             continue;
         }
+        if (sharesByDesign(owners.value(keys), command->id()))
+            continue;
         command->setKeySequence(QKeySequence());
         cleared.append(command->id());
         Logging::Logger::instance()->logMessage(

@@ -14,7 +14,8 @@ namespace TervalonCore {
 // commands claim the same keys, the one registered first keeps them and the
 // later one loses its shortcut (the user can give it another in the shortcut
 // editor). The workbench resolves once all commands are registered and the
-// user's shortcut mapping is loaded.
+// user's shortcut mapping is loaded. Commands that are never enabled at the
+// same time may share their keys: the one enabled takes them.
 class TERVALONCORE_EXPORT ShortcutConflicts
 {
 public:

@@ -21,14 +21,18 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
+#include <corvexagui/closecontrols.h>
 #include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/loggerconfigwidget.h>
 #include <corvexagui/modemanager.h>
+#include <extensionsystem/extensionsystemconfig.h>
 #include <extensionsystem/extensionsystemcore.h>
 #include <projectmanagement/projectmanager.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDebug>
 
 namespace TervalonCore {
@@ -251,7 +255,15 @@ void TervalonManager::buildAboutMenu(const QList<int>& standard)
     about->addSeparator();
     addDesignManagerCommand(about, standard, QStringLiteral("General.ChangeLog"), QStringLiteral("Changelog"),
                             nullptr, "showWidgetChangelog");
-    QWidget* plugins = ExtensionSystem::ExtensionSystemCore::instance()->configWidget();
+    // The plug-in manager's own widget lives in a page of the configuration
+    // wizard; the About menu shows the same list in a window of its own.
+    auto* plugins = new ExtensionSystem::ExtensionSystemConfig(ExtensionSystem::ExtensionSystemCore::instance());
+    plugins->setWindowTitle(QStringLiteral("About Plugins"));
+    plugins->setAttribute(Qt::WA_QuitOnClose, false);
+    plugins->resize(700, 450);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        plugins->move(screen->availableGeometry().center() - plugins->rect().center());
+    CoreGui::addCloseControls(plugins);
     addLiveCommand(about, standard, QStringLiteral("General.Plugins"), QStringLiteral("About Plugins"), nullptr,
                    plugins, &QWidget::show);
     auto box = new AboutTervalon;

@@ -314,12 +314,15 @@ void DesignActionsManager::refreshSaveAction()
         save_all->setEnabled(false);
         return;
     }
-    save->setEnabled(!m_activeDesign->isBusy() && m_activeDesign->isModified() && !m_activeDesign->isReadOnly());
+    const bool can_save = !m_activeDesign->isBusy() && m_activeDesign->isModified() && !m_activeDesign->isReadOnly();
+    save->setEnabled(can_save);
     ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
     const bool project_open = projects && projects->currentProject();
-    const bool several = !project_open && DesignManager::instance() && DesignManager::instance()->openDesigns().size() > 1;
-    save_all->setEnabled(several);
-    save_all->setVisible(several);
+    const bool several = DesignManager::instance() && DesignManager::instance()->openDesigns().size() > 1;
+    // Saving all never offers less than saving the one design does.
+    const bool offered = !project_open && (several || can_save);
+    save_all->setEnabled(offered);
+    save_all->setVisible(offered);
 }
 
 } // namespace TervalonCore

@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 
 namespace TervalonCore {
@@ -156,6 +157,10 @@ void DesignActionsManager::handleActionShowPreviousVersionDesign()
         widget->move(screen->availableGeometry().center() - widget->rect().center());
     widget->setVisible(true);
     widget->setAttribute(Qt::WA_QuitOnClose, false);
+    // Closed by its close button or Escape, the window goes: a new one is made
+    // for every request.
+    widget->setAttribute(Qt::WA_DeleteOnClose, true);
+    new QShortcut(QKeySequence::Cancel, widget, widget, &QWidget::close);
 }
 
 void DesignActionsManager::showDocked(DockedDialogs& map, const std::function<QWidget*()>& create)

@@ -403,7 +403,9 @@ public:
     void startProcessingCycle() override { ++processingCycleDepth; }
     void endProcessingCycle(bool = true) override;
 
-    IDesign* previousVersion() const override { return nullptr; }
+    IDesign* previousVersion() const override { return previous; }
+    // The copy of the previous version the design answers with; not owned.
+    IDesign* previous = nullptr;
     TervalonCore::DesignDiff* previousVersionDiff(TervalonCore::DesignItems = TervalonCore::AllDesignItems) const override
     {
         return nullptr;

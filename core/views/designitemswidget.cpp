@@ -175,6 +175,16 @@ void DesignItemsWidget::createCommands()
             &DesignItemsWidget::handleActionAddWorkingFolderMissingManual);
 }
 
+void DesignItemsWidget::activateCommands()
+{
+    CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
+    if (!actions)
+        return;
+    const QList<int> contexts{Core::CorvexaCoreApplication::contextManager()->contextID(globalMetaType())};
+    for (auto it = d->commands.cbegin(); it != d->commands.cend(); ++it)
+        actions->registerAction(it.key(), it.value(), contexts);
+}
+
 bool DesignItemsWidget::isBound() const
 {
     return d->design && d->designObject;

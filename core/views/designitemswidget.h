@@ -63,6 +63,10 @@ public:
 
     // The view's command for a command id ("SelectedDesignItem.Rename"), or null.
     QAction* commandAction(const QString& id) const;
+    // Puts this view's actions behind its commands, so that their shortcuts
+    // and menu entries reach this view (every items view registers the same
+    // command ids); the owner calls it when the view gets the keyboard focus.
+    void activateCommands();
     QMenu* contextMenu() const;
     QMenu* filterMenu() const;
     QMenu* displayOptionsMenu() const;

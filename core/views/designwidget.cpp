@@ -23,6 +23,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/observertablemodel.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -157,10 +158,21 @@ DesignWidget::DesignWidget(bool disable_proxy_models, QWidget* parent)
     disableControls();
     if (ScriptManager* scripts = ScriptManager::instance())
         connect(scripts, &ScriptManager::linkedScriptsChanged, this, &DesignWidget::handleLinkedScriptsChanged);
+    connect(qApp, &QApplication::focusChanged, this, &DesignWidget::handleApplicationFocusChanged);
+    // A mode switch starts a new set of contexts; the focus may have stayed.
+    connect(Core::CorvexaCoreApplication::contextManager(), &Core::ContextManager::finishedSetNewContext, this,
+            [this] {
+                if (ui->tabDesignFiles->isAncestorOf(QApplication::focusWidget()))
+                    activateItemsCommands();
+            });
 }
 
 DesignWidget::~DesignWidget()
 {
+    // Taking the views down moves the keyboard focus; this widget is no
+    // longer there to follow it.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(Core::CorvexaCoreApplication::contextManager(), nullptr, this, nullptr);
     // The quick editor's view and editor go first, without switching the
     // quick editor off on a widget that is going away.
     if (d->quickEditorView) {
@@ -184,6 +196,45 @@ DesignWidget::~DesignWidget()
     delete d->addMenu;
     delete d;
     delete ui;
+}
+
+void DesignWidget::handleApplicationFocusChanged(QWidget* old, QWidget* now)
+{
+    // A window that lost the focus, or a popup menu opened from the view,
+    // leaves the commands as they are.
+    if (!now || now->window()->windowType() == Qt::Popup)
+        return;
+    if (ui->tabDesignFiles->isAncestorOf(now)) {
+        activateItemsCommands();
+        return;
+    }
+    if (old && ui->tabDesignFiles->isAncestorOf(old) && !inDesignItemsArea(now)) {
+        Core::ContextManager* contexts = Core::CorvexaCoreApplication::contextManager();
+        contexts->removeContext(contexts->contextID(d->itemsWidget->globalMetaType()));
+    }
+}
+
+void DesignWidget::activateItemsCommands()
+{
+    d->itemsWidget->activateCommands();
+    Core::ContextManager* contexts = Core::CorvexaCoreApplication::contextManager();
+    const int context = contexts->contextID(d->itemsWidget->globalMetaType());
+    if (CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager()) {
+        actions->registerAction(QStringLiteral("DesignItems.Clean"), d->actionFilePathDisplay, {context});
+        actions->registerAction(QStringLiteral("DesignItems.ToggleQuickEditor"), d->actionQuickEditor, {context});
+    }
+    if (!contexts->isContextActive(context))
+        contexts->appendContext(context);
+}
+
+bool DesignWidget::inDesignItemsArea(QWidget* widget)
+{
+    for (QWidget* parent = widget; parent; parent = parent->parentWidget()) {
+        auto* view = qobject_cast<DesignWidget*>(parent);
+        if (view && view->ui->tabDesignFiles->isAncestorOf(widget))
+            return true;
+    }
+    return false;
 }
 
 bool DesignWidget::hasDesign() const
@@ -365,7 +416,9 @@ void DesignWidget::refreshForDesignState()
     }
     ui->txtVersionCurrent->setReadOnly(!editable);
     ui->widgetVcsLockDetails->setEnabled(!busy);
-    ui->btnCloseDesign->setEnabled(!busy);
+    // A design widget that is a window of its own (the previous version's)
+    // closes that window; it never closes a design.
+    ui->btnCloseDesign->setEnabled(!busy || isWindow());
     d->designToolBar->setEnabled(editable);
     if (busy)
         ui->lblReadOnly->setText(redFont(QLatin1Char('(') + d->design->busyString() + QLatin1Char(')')));
@@ -383,6 +436,10 @@ void DesignWidget::refreshForDesignState()
 
 void DesignWidget::on_btnCloseDesign_clicked()
 {
+    if (isWindow()) {
+        close();
+        return;
+    }
     if (!hasDesign())
         return;
     CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();

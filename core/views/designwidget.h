@@ -127,8 +127,13 @@ private slots:
     void on_btnVcsLockButton_clicked();
     void on_btnVcsRefreshButton_clicked();
     void on_txtVersionCurrent_textChanged();
+    void handleApplicationFocusChanged(QWidget* old, QWidget* now);
 
 private:
+    // The commands of the "Design Items" tab reach the design widget whose
+    // tab holds the keyboard focus.
+    void activateItemsCommands();
+    static bool inDesignItemsArea(QWidget* widget);
     bool hasDesign() const;
     void enableControls();
     void disableControls();

@@ -59,20 +59,35 @@ void Command::addAction(QAction* action, const QList<int>& contexts)
 {
     if (!action)
         return;
-    // The command owns the shortcut: a second copy on the registered action
-    // would make the key ambiguous wherever both are reachable.
-    if (!action->shortcut().isEmpty()) {
-        initializeKeySequence(action->shortcut());
-        action->setShortcut(QKeySequence());
-    }
+    takeShortcut(action);
+    // Registering an action again (a view that takes its commands back when
+    // it gets the focus) only puts it in front for the contexts.
+    bool known = false;
+    for (const QPointer<QAction>& registered : std::as_const(m_actions))
+        known = known || registered == action;
     for (int context : contexts)
         m_actions.insert(context, action);
-    connect(action, &QObject::destroyed, this, [this, action] { removeAction(action); });
-    connect(action, &QAction::changed, this, [this, action] {
-        if (action == m_active)
-            syncFromActive();
-    });
+    if (!known) {
+        connect(action, &QObject::destroyed, this, [this, action] { removeAction(action); });
+        connect(action, &QAction::changed, this, [this, action] {
+            // A shortcut given after registration still belongs to the command.
+            takeShortcut(action);
+            if (action == m_active)
+                syncFromActive();
+        });
+    }
     updateActiveAction(m_lastActiveContexts);
+}
+
+void Command::takeShortcut(QAction* action)
+{
+    // The command owns the shortcut: a second copy on the registered action
+    // would make the key ambiguous wherever both are reachable.
+    if (action->shortcut().isEmpty())
+        return;
+    const QKeySequence shortcut = action->shortcut();
+    action->setShortcut(QKeySequence());
+    initializeKeySequence(shortcut);
 }
 
 void Command::removeAction(QAction* action)
@@ -105,6 +120,7 @@ void Command::syncFromActive()
 {
     if (!m_active) {
         m_front->setEnabled(false);
+        m_front->setVisible(true);
         return;
     }
     // Placeholders keep their own text and icon; commands made from an action
@@ -117,6 +133,8 @@ void Command::syncFromActive()
     m_front->setCheckable(m_active->isCheckable());
     m_front->setChecked(m_active->isChecked());
     m_front->setEnabled(m_active->isEnabled());
+    // What the owner hides is hidden in every menu that shows the command.
+    m_front->setVisible(m_active->isVisible());
 }
 
 void Command::handleFrontTriggered()

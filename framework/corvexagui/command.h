@@ -61,6 +61,7 @@ signals:
     void categoryChanged();
 
 private:
+    void takeShortcut(QAction* action);
     void syncFromActive();
     void handleFrontTriggered();
 

@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QMetaMethod>
+#include <QTimer>
 
 namespace CoreGui {
 
@@ -28,6 +29,9 @@ ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::Wi
     createActions();
     connect(m_ui->treeView, &QTreeView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
     connect(m_ui->tableView, &QTableView::doubleClicked, this, &ObserverWidget::handleDoubleClicked);
+    // Names deeper down are wider than those shown before: the columns follow
+    // what an expanded node brings into view, so nothing is cut short.
+    connect(m_ui->treeView, &QTreeView::expanded, this, &ObserverWidget::scheduleResizeColumns);
 }
 
 ObserverWidget::~ObserverWidget()
@@ -98,7 +102,7 @@ Core::Observer* ObserverWidget::selectionParent() const
 {
     if (!m_proxy)
         return m_observer;
-    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    const QModelIndexList rows = selectedRowIndexes();
     if (rows.isEmpty())
         return m_observer;
     return observerAt(rows.first());
@@ -117,6 +121,18 @@ void ObserverWidget::resizeColumns()
             m_ui->tableView->resizeColumnToContents(column);
         }
     }
+}
+
+void ObserverWidget::scheduleResizeColumns()
+{
+    // Many nodes expanded at once (a restored tree) are measured once.
+    if (m_resizePending)
+        return;
+    m_resizePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_resizePending = false;
+        resizeColumns();
+    });
 }
 
 void ObserverWidget::applySearch()
@@ -255,6 +271,7 @@ void ObserverWidget::connectView()
             &ObserverWidget::handleSelectionChanged);
     if (m_displayMode == TreeView)
         m_ui->treeView->expandToDepth(0);
+    scheduleResizeColumns();
 }
 
 void ObserverWidget::applyHints()
@@ -382,12 +399,26 @@ Core::Observer* ObserverWidget::observerAt(const QModelIndex& view_index) const
     return m_observer;
 }
 
+QModelIndexList ObserverWidget::selectedRowIndexes() const
+{
+    // A view that selects single cells (a click in the name column of a tree)
+    // selects no whole row: every row with a selected cell counts, once.
+    QModelIndexList rows;
+    const QModelIndexList cells = currentView()->selectionModel()->selectedIndexes();
+    for (const QModelIndex& cell : cells) {
+        const QModelIndex row = cell.siblingAtColumn(0);
+        if (!rows.contains(row))
+            rows << row;
+    }
+    return rows;
+}
+
 QList<QObject*> ObserverWidget::selectedObjects() const
 {
     QList<QObject*> objects;
     if (!m_proxy)
         return objects;
-    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    const QModelIndexList rows = selectedRowIndexes();
     for (const QModelIndex& index : rows) {
         QObject* obj = objectAt(index);
         if (obj && !objects.contains(obj))
@@ -461,7 +492,7 @@ void ObserverWidget::followSelectionWithActivity(const QList<QObject*>& selected
         && control != Core::ObserverHints::CheckboxTriggeredFollowSelection)
         return;
     // Each observer's subjects among the selection become its active ones.
-    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    const QModelIndexList rows = selectedRowIndexes();
     QHash<Core::Observer*, QList<QObject*>> by_observer;
     for (const QModelIndex& index : rows) {
         Core::Observer* parent = observerAt(index);
@@ -521,6 +552,7 @@ void ObserverWidget::handleReset()
     }
     selectObjects(selection);
     m_restoring = false;
+    scheduleResizeColumns();
     // Selected subjects that left the observer are no longer selected.
     if (selection.size() != m_savedSelection.size())
         emit selectedObjectsChanged(selectedObjects());
@@ -640,7 +672,9 @@ void ObserverWidget::selectionDeleteAll()
 
 void ObserverWidget::selectionDetach()
 {
-    const QModelIndexList rows = currentView()->selectionModel()->selectedRows();
+    if (!m_proxy)
+        return;
+    const QModelIndexList rows = selectedRowIndexes();
     QList<QPair<QPointer<Core::Observer>, QPointer<QObject>>> pairs;
     for (const QModelIndex& index : rows)
         pairs << qMakePair(QPointer<Core::Observer>(observerAt(index)), QPointer<QObject>(objectAt(index)));

@@ -143,6 +143,8 @@ private:
     void applyColumnHints();
     void connectView();
     QAbstractItemView* currentView() const;
+    QList<QModelIndex> selectedRowIndexes() const;
+    void scheduleResizeColumns();
     QModelIndex sourceIndex(const QModelIndex& index) const;
     QModelIndex viewIndex(QObject* obj) const;
     QObject* objectAt(const QModelIndex& view_index) const;
@@ -173,6 +175,7 @@ private:
     bool m_confirmDeletes = true;
     bool m_expandCollapseVisible = true;
     bool m_restoring = false;
+    bool m_resizePending = false;
     QList<QPointer<QObject>> m_savedSelection;
     QList<QPointer<QObject>> m_savedExpanded;
     QAction* m_actionNewItem = nullptr;

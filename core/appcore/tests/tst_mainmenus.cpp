@@ -9,11 +9,14 @@
 #include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/corvexamainwindow.h>
+#include <extensionsystem/extensionsystemconfig.h>
 #include <extensionsystem/extensionsystemcore.h>
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/testsupport.h>
 
+#include <QDialogButtonBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace TervalonCore;
@@ -56,8 +59,21 @@ private slots:
     void noTwoCommandsShareAShortcut();
     void laterConflictsLoseTheirKeys();
     void aboutBox();
+    void aboutPluginsShowsTheList();
 
 private:
+    // The visible top-level window of class T, when there is exactly one.
+    template<class T>
+    static T* shownWindow()
+    {
+        QList<T*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<T*>(widget); window && window->isVisible())
+                found << window;
+        }
+        return found.size() == 1 ? found.first() : nullptr;
+    }
+
     CoreGui::CorvexaMainWindow* m_window = nullptr;
 };
 
@@ -139,12 +155,20 @@ void tst_MainMenus::noTwoCommandsShareAShortcut()
 
 void tst_MainMenus::laterConflictsLoseTheirKeys()
 {
-    CoreGui::Command* later = actions()->registerActionPlaceHolder("Design.SaveAllDesigns", "Save All Designs",
+    CoreGui::Command* later = actions()->registerActionPlaceHolder("Test.SaveEverything", "Save Everything",
                                                                    QKeySequence("Ctrl+Shift+D"));
-    QCOMPARE(ShortcutConflicts::conflicts(actions()), QStringList{"Projects.Save|Design.SaveAllDesigns"});
-    QCOMPARE(ShortcutConflicts::resolve(actions()), QStringList{"Design.SaveAllDesigns"});
+    QCOMPARE(ShortcutConflicts::conflicts(actions()), QStringList{"Projects.Save|Test.SaveEverything"});
+    QCOMPARE(ShortcutConflicts::resolve(actions()), QStringList{"Test.SaveEverything"});
     QVERIFY(later->keySequence().isEmpty());
     QCOMPARE(actions()->command("Projects.Save")->keySequence(), QKeySequence("Ctrl+Shift+D"));
+
+    // Saving the project (only with a project open) and saving all designs
+    // (only without) share their keys: the one enabled takes them.
+    CoreGui::Command* all = actions()->registerActionPlaceHolder("Design.SaveAllDesigns", "Save All Designs",
+                                                                 QKeySequence("Ctrl+Shift+D"));
+    QVERIFY(ShortcutConflicts::conflicts(actions()).isEmpty());
+    QVERIFY(ShortcutConflicts::resolve(actions()).isEmpty());
+    QCOMPARE(all->keySequence(), QKeySequence("Ctrl+Shift+D"));
 }
 
 void tst_MainMenus::aboutBox()
@@ -167,6 +191,42 @@ void tst_MainMenus::aboutBox()
     box->close();
     about->trigger();
     QVERIFY(box->isVisible());
+
+    // Its Close button and Escape close it; it comes back the same.
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Close));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Close), Qt::LeftButton);
+    QVERIFY(!box->isVisible());
+    about->trigger();
+    QCOMPARE(shownWindow<AboutTervalon>(), box);
+    box->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+    QVERIFY(!box->isVisible());
+}
+
+// About > About Plugins shows the plug-in list in a window of its own, also
+// after the configuration wizard took the plug-in manager's widget in.
+void tst_MainMenus::aboutPluginsShowsTheList()
+{
+    QAction* entry = actions()->command("General.Plugins")->action();
+    QVERIFY(entry->isEnabled());
+    entry->trigger();
+    auto* window = shownWindow<ExtensionSystem::ExtensionSystemConfig>();
+    QVERIFY(window);
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowTitle(), QStringLiteral("About Plugins"));
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    auto* buttons = window->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Close));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Close), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    entry->trigger();
+    QCOMPARE(shownWindow<ExtensionSystem::ExtensionSystemConfig>(), window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
 }
 
 QTEST_MAIN(tst_MainMenus)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <manager/designmanager.h>
 #include <operations/designactionsmanager.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/loggedmessages.h>
 
@@ -31,6 +33,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWizard>
 #include <QMenuBar>
 #include <QtTest>
@@ -82,6 +85,8 @@ private slots:
     void enablingByState_data();
     void enablingByState();
     void saveRules();
+    void shortcutsAndHiddenEntriesThroughTheMenuBar();
+    void previousVersionWindowCloses();
     void saveAllGoesOnAfterAFailure();
     void oneDockedDialogPerDesign_data();
     void oneDockedDialogPerDesign();
@@ -231,10 +236,18 @@ void tst_DesignMenu::saveRules()
     FakeDesign* first = open("Counter");
     manager()->updateMenuFromActiveDesign(first);
     QVERIFY(!act("Design.Save")->isEnabled());
+    QVERIFY(!act("Design.SaveAllDesigns")->isVisible());
     first->modified = true;
     emit first->modificationStateChanged(true);
     QVERIFY(act("Design.Save")->isEnabled());
+    // Saving all is offered whenever saving the one design is.
+    QVERIFY(act("Design.SaveAllDesigns")->isVisible());
+    QVERIFY(act("Design.SaveAllDesigns")->isEnabled());
+    first->modified = false;
+    emit first->modificationStateChanged(false);
     QVERIFY(!act("Design.SaveAllDesigns")->isVisible());
+    first->modified = true;
+    emit first->modificationStateChanged(true);
 
     open("Timer");
     manager()->updateMenuFromActiveDesign(first);
@@ -252,6 +265,103 @@ void tst_DesignMenu::saveRules()
     emit first->modificationStateChanged(true);
     const QStringList logged = TestSupport::loggedMessages([] { act("Design.Save")->trigger(); });
     QVERIFY(logged.contains("Disk full"));
+}
+
+// The user's way in: the keys of the Design menu and the entries it shows.
+void tst_DesignMenu::shortcutsAndHiddenEntriesThroughTheMenuBar()
+{
+    QWidget* window = CoreGui::CorvexaApplication::mainWindow();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto press = [window](int key, Qt::KeyboardModifiers modifiers) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, Qt::Key(key), modifiers);
+    };
+    // The entries the menu shows, as the user sees them.
+    auto shown = [] {
+        QStringList texts;
+        for (QAction* action : manager()->designMenu()->menu()->actions()) {
+            if (!action->isSeparator() && !action->menu() && action->isVisible())
+                texts << action->text() + (action->isEnabled() ? QString() : QStringLiteral("(off)"));
+        }
+        return texts;
+    };
+
+    FakeDesign* counter = open("Counter");
+    manager()->updateMenuFromActiveDesign(counter);
+    QVERIFY(!shown().contains("Add Design To Repository"));
+    QVERIFY(!shown().contains("Create New Repository"));
+    QVERIFY(shown().contains("Save(off)"));
+    QVERIFY(!shown().join(' ').contains("Save All Designs"));
+
+    counter->modified = true;
+    emit counter->modificationStateChanged(true);
+    QVERIFY(shown().contains("Save"));
+    QVERIFY(shown().contains("Save All Designs"));
+    press(Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(!counter->modified);
+
+    FakeDesign* timer = open("Timer");
+    manager()->updateMenuFromActiveDesign(counter);
+    counter->modified = true;
+    timer->modified = true;
+    emit counter->modificationStateChanged(true);
+    press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!counter->modified);
+    QVERIFY(!timer->modified);
+
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(counter->closeCalls.size(), 1);
+    QVERIFY(timer->closeCalls.isEmpty());
+    window->hide();
+}
+
+// "Show Previous Version Design" opens a window of its own, which its close
+// button and Escape close (and free) without touching the design.
+void tst_DesignMenu::previousVersionWindowCloses()
+{
+    FakeDesign* counter = open("Counter");
+    FakeDesign previous;
+    previous.setDesignName("Counter");
+    previous.busy = true;
+    previous.busyText = "Previous Version";
+    counter->previous = &previous;
+    manager()->updateMenuFromActiveDesign(counter);
+    QAction* entry = CoreGui::CorvexaApplication::actionManager()->command("Design.ShowPreviousVersion")->action();
+    auto digest = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* view = qobject_cast<DesignWidget*>(widget);
+            if (view && view->isVisible() && view->windowTitle().startsWith("Previous Version Digest: "))
+                return view;
+        }
+        return static_cast<DesignWidget*>(nullptr);
+    };
+
+    entry->trigger();
+    QPointer<DesignWidget> window = digest();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The keyboard in its items view, as after a click there.
+    QTreeView* tree = window->designItemsWidget()->treeView();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    auto* close = window->findChild<QToolButton*>("btnCloseDesign");
+    QVERIFY(close && close->isEnabled());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!window);
+    QVERIFY(counter->closeCalls.isEmpty());
+
+    entry->trigger();
+    window = digest();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.data(), Qt::Key_Escape);
+    QTRY_VERIFY(!window);
+    QVERIFY(counter->closeCalls.isEmpty());
+    counter->previous = nullptr;
 }
 
 void tst_DesignMenu::saveAllGoesOnAfterAFailure()

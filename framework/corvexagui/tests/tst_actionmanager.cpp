@@ -30,6 +30,8 @@ private slots:
     void shortcutMappingErrors_data();
     void shortcutMappingErrors();
     void shortcutReachesActionThroughWindow();
+    void ownerStateReachesTheFrontAction();
+    void registeringAgainPutsTheActionInFront();
     void commandEditorPage();
     void actionProviderByCategory();
 };
@@ -216,6 +218,62 @@ void tst_ActionManager::shortcutReachesActionThroughWindow()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(spy.count(), 1);
+}
+
+// What the owner of an action does after registering it (a shortcut given
+// later, hiding the action) reaches the menus and keys through the command.
+void tst_ActionManager::ownerStateReachesTheFrontAction()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    QMainWindow window;
+    manager.setShortcutHost(&window);
+    QAction save("Save");
+    QSignalSpy spy(&save, &QAction::triggered);
+    Command* command = manager.registerAction("Design.Save", &save);
+    save.setShortcut(QKeySequence("Ctrl+D"));
+    QCOMPARE(command->keySequence(), QKeySequence("Ctrl+D"));
+    QCOMPARE(command->defaultKeySequence(), QKeySequence("Ctrl+D"));
+    QVERIFY(save.shortcut().isEmpty());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(spy.count(), 1);
+
+    save.setVisible(false);
+    QVERIFY(!command->action()->isVisible());
+    QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(spy.count(), 1);
+    save.setVisible(true);
+    QVERIFY(command->action()->isVisible());
+    save.setEnabled(false);
+    QVERIFY(!command->action()->isEnabled());
+}
+
+// Views that register the same command for one context: the one registered
+// last is reached, and registering an earlier one again brings it back,
+// without triggering it twice.
+void tst_ActionManager::registeringAgainPutsTheActionInFront()
+{
+    Core::ContextManager contexts;
+    ActionManager manager(&contexts);
+    const int view = contexts.registerContext("View");
+    contexts.appendContext(view);
+    QAction first("Rename");
+    QAction second("Rename");
+    QSignalSpy first_spy(&first, &QAction::triggered);
+    QSignalSpy second_spy(&second, &QAction::triggered);
+    Command* command = manager.registerAction("Item.Rename", &first, {view});
+    manager.registerAction("Item.Rename", &second, {view});
+    QCOMPARE(command->activeAction(), &second);
+    manager.registerAction("Item.Rename", &first, {view});
+    QCOMPARE(command->activeAction(), &first);
+    command->action()->trigger();
+    QCOMPARE(first_spy.count(), 1);
+    QCOMPARE(second_spy.count(), 0);
+    contexts.removeContext(view);
+    QVERIFY(!command->activeAction());
+    QVERIFY(!command->action()->isEnabled());
 }
 
 void tst_ActionManager::commandEditorPage()

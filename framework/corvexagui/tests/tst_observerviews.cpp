@@ -43,6 +43,8 @@ private Q_SLOTS:
     void widgetSelectionFollowsActivity();
     void widgetDeletesWithConfirmation();
     void widgetFiltersAndExpands();
+    void mouseSelectsAndOpensItems();
+    void expandedNamesShowWhole();
 };
 
 void tst_ObserverViews::treeModelFollowsObserver()
@@ -267,6 +269,70 @@ void tst_ObserverViews::widgetFiltersAndExpands()
     const QModelIndex top = widget.proxyModel()->index(0, 0);
     QCOMPARE(childNames(widget.proxyModel(), top), QStringList({"sub"}));
     QCOMPARE(childNames(widget.proxyModel(), widget.proxyModel()->index(0, 0, top)), QStringList({"needle"}));
+}
+
+// A tree that selects single cells, as the design items view does: a click
+// on an item's name selects that item, a double click asks to open it.
+void tst_ObserverViews::mouseSelectsAndOpensItems()
+{
+    TreeNode root(QStringLiteral("Root"));
+    CoreGui::TreeItem* one = root.addItem(QStringLiteral("one"));
+    CoreGui::TreeItem* two = root.addItem(QStringLiteral("two"));
+    ObserverWidget widget;
+    widget.setObserverContext(&root);
+    widget.initialize();
+    widget.resize(400, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTreeView* tree = widget.treeView();
+    tree->setSelectionBehavior(QAbstractItemView::SelectItems);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto rectOf = [&](QObject* object) {
+        const QModelIndex top = tree->model()->index(0, 0);
+        for (int row = 0; row < tree->model()->rowCount(top); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, top);
+            if (index.data().toString() == object->objectName())
+                return tree->visualRect(index);
+        }
+        return QRect();
+    };
+
+    QSignalSpy selected(&widget, &ObserverWidget::selectedObjectsChanged);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rectOf(two).center());
+    QCOMPARE(widget.selectedObjects(), QList<QObject*>({two}));
+    QCOMPARE(selected.last().first().value<QList<QObject*>>(), QList<QObject*>({two}));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, rectOf(one).center());
+    QCOMPARE(widget.selectedObjects().size(), 2);
+    QCOMPARE(widget.selectionParent(), &root);
+
+    QSignalSpy opened(&widget, &ObserverWidget::doubleClickRequest);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rectOf(one).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rectOf(one).center());
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(opened.first().first().value<QObject*>(), one);
+    QCOMPARE(widget.selectedObjects(), QList<QObject*>({one}));
+}
+
+// A name that only shows once its node is opened gets a column wide enough.
+void tst_ObserverViews::expandedNamesShowWhole()
+{
+    TreeNode root(QStringLiteral("Root"));
+    TreeNode* sub = root.addNode(QStringLiteral("sub"));
+    const QString long_name(QStringLiteral("a_rather_long_file_name_that_a_narrow_column_would_cut_short.vhd"));
+    sub->addItem(long_name);
+    ObserverWidget widget;
+    widget.setObserverContext(&root);
+    widget.initialize();
+    widget.resize(300, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTreeView* tree = widget.treeView();
+    const QModelIndex sub_index = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(sub_index).center());
+    QTest::keyClick(tree, Qt::Key_Right);
+    QVERIFY(tree->isExpanded(sub_index));
+    const QModelIndex leaf = tree->model()->index(0, 0, sub_index);
+    QTRY_VERIFY(tree->columnWidth(0) >= tree->visualRect(leaf).left() + tree->fontMetrics().horizontalAdvance(long_name));
 }
 
 QTEST_MAIN(tst_ObserverViews)

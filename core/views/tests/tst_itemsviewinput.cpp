@@ -1,0 +1,315 @@
+// The items view of the Designs mode as the user drives it: clicks, double
+// clicks and right clicks on the view's viewport at an item's rectangle, and
+// the keys of its commands (F2, F3, F7) to the focused widget, with two
+// design views in one window so that keys reach the view that has the focus.
+#include "itemsviewfixture.h"
+#include "../../editors/tests/fakeeditors.h"
+
+#include <editors/editorview.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
+
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/observertreemodel.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace TervalonCore;
+using namespace ViewTests;
+
+class tst_ItemsViewInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void contextMenuOnFilesFoldersAndNodes();
+    void doubleClickOpensFilesOnly();
+    void keysReachTheFocusedView();
+    void quickEditorByKey();
+    void viewGoesWhileItHasTheFocus();
+
+private:
+    DesignItemsWidget* view() const { return m_widget->designItemsWidget(); }
+    QTreeView* tree() const { return view()->treeView(); }
+    QRect rectOf(QObject* object) const;
+    void click(QObject* object, Qt::MouseButton button = Qt::LeftButton);
+    // Right-clicks the item, reads the menu that pops up (visible entries,
+    // "(off)" when disabled) and picks the entry named choose, if any.
+    QStringList contextMenu(QObject* object, const QString& choose = QString());
+    void press(int key);
+
+    TestSupport::TemporaryFolder m_session;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
+    std::unique_ptr<TestDesign> m_design;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_otherFolder;
+    std::unique_ptr<TestDesign> m_other;
+    std::unique_ptr<QMainWindow> m_window;
+    DesignWidget* m_widget = nullptr;
+    DesignWidget* m_otherWidget = nullptr;
+    DesignFile* m_file = nullptr;
+    DesignFile* m_notes = nullptr;
+    DesignFolder* m_data = nullptr;
+    CoreGui::TreeNode* m_node = nullptr;
+};
+
+void tst_ItemsViewInput::initTestCase()
+{
+    setUpEnvironment(m_session.path());
+    auto provider = new EditorTests::FakeProvider({{QStringLiteral("text/x-views-notes"), {QStringLiteral("Text Editor")}}},
+                                                  {{QStringLiteral("text/plain"), QStringLiteral("Text Editor"), 50}});
+    Core::CorvexaCoreApplication::objectManager()->registerObject(provider);
+    EditorManager::instance()->initialize(EditorManager::InitProviders);
+}
+
+void tst_ItemsViewInput::init()
+{
+    setLowerCasePaths(true);
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    m_design = std::make_unique<TestDesign>(*m_folder);
+    m_file = m_design->add(QStringLiteral("wf/hdl/sources/vhdl/top.vhd"));
+    m_notes = m_design->add(QStringLiteral("wf/docs/readme.notes"), "notes\n");
+    QDir().mkpath(m_design->path(QStringLiteral("wf/data")));
+    m_data = m_design->design->addDesignFolder(m_design->path(QStringLiteral("wf/data")));
+    m_node = m_design->design->designFilesNode(QStringLiteral("HDL"));
+    QVERIFY(m_file && m_notes && m_data && m_node);
+    // A second open design whose view was made last: its commands were
+    // registered after those of the view under test.
+    m_otherFolder = std::make_unique<TestSupport::TemporaryFolder>();
+    m_other = std::make_unique<TestDesign>(*m_otherFolder);
+    m_other->add(QStringLiteral("wf/hdl/sources/vhdl/other.vhd"));
+
+    m_window = std::make_unique<QMainWindow>();
+    auto* stack = new QStackedWidget;
+    m_window->setCentralWidget(stack);
+    m_widget = new DesignWidget;
+    m_otherWidget = new DesignWidget;
+    for (auto [widget, design] : {std::pair{m_widget, m_design->design.get()},
+                                  std::pair{m_otherWidget, m_other->design.get()}}) {
+        widget->initialize();
+        widget->setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+        stack->addWidget(widget);
+        widget->setDesign(design);
+    }
+    stack->setCurrentWidget(m_widget);
+    CoreGui::CorvexaApplication::actionManager()->setShortcutHost(m_window.get());
+    m_window->resize(1000, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    view()->viewExpandAll();
+}
+
+void tst_ItemsViewInput::cleanup()
+{
+    CoreGui::CorvexaApplication::actionManager()->setShortcutHost(nullptr);
+    m_window.reset();
+    m_design.reset();
+    m_other.reset();
+    m_folder.reset();
+    m_otherFolder.reset();
+}
+
+QRect tst_ItemsViewInput::rectOf(QObject* object) const
+{
+    const QModelIndex source = view()->treeModel()->indexForObject(object);
+    const QModelIndex index = view()->proxyModel()->mapFromSource(source);
+    tree()->scrollTo(index);
+    return tree()->visualRect(index);
+}
+
+void tst_ItemsViewInput::click(QObject* object, Qt::MouseButton button)
+{
+    const QRect rect = rectOf(object);
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(tree()->viewport(), button, {}, rect.center());
+}
+
+QStringList tst_ItemsViewInput::contextMenu(QObject* object, const QString& choose)
+{
+    click(object, Qt::RightButton);
+    const QPoint position = rectOf(object).center();
+    QStringList shown;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || seen)
+            return;
+        seen = true;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            shown << action->text() + (action->isEnabled() ? QString() : QStringLiteral("(off)"));
+            if (action->text() == choose)
+                chosen = action;
+        }
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tree()->viewport()->mapToGlobal(position));
+    QApplication::sendEvent(tree()->viewport(), &event);
+    return seen ? shown : QStringList{QStringLiteral("<no menu>")};
+}
+
+void tst_ItemsViewInput::press(int key)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key(key));
+}
+
+void tst_ItemsViewInput::contextMenuOnFilesFoldersAndNodes()
+{
+    // A file: the file commands, working on that file.
+    QStringList shown = contextMenu(m_file, QStringLiteral("Copy Path To Clipboard"));
+    QCOMPARE(shown.mid(0, 4), (QStringList{"Open File", "Open Path", "Open Relative To Path",
+                                           "Copy Path To Clipboard"}));
+    QVERIFY(shown.contains(QStringLiteral("Rename")));
+    QVERIFY(shown.contains(QStringLiteral("Properties")));
+    QCOMPARE(QApplication::clipboard()->text(), m_file->actualFilePath());
+    contextMenu(m_file, QStringLiteral("Set As Top Level"));
+    QVERIFY(m_design->design->getIsTopLevelFile(m_file));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("renamed.vhd"));
+        contextMenu(m_file, QStringLiteral("Rename"));
+        QCOMPARE(answers.askedTitles(), QStringList{"Rename File:"});
+    }
+    QVERIFY(QFileInfo::exists(m_design->path(QStringLiteral("wf/hdl/sources/vhdl/renamed.vhd"))));
+    QVERIFY(!QFileInfo::exists(m_design->path(QStringLiteral("wf/hdl/sources/vhdl/top.vhd"))));
+
+    // A folder: the folder commands.
+    shown = contextMenu(m_data, QStringLiteral("Copy Path To Clipboard"));
+    QCOMPARE(shown.first(), QStringLiteral("Browse Directory"));
+    QVERIFY(!shown.contains(QStringLiteral("Rename")));
+    QCOMPARE(QApplication::clipboard()->text(), m_data->actualFilePath());
+
+    // A node: the working-folder commands of that node.
+    UrlCatcher urls;
+    shown = contextMenu(m_node, QStringLiteral("Open Node's Working Folder Path"));
+    QCOMPARE(shown.first(), QStringLiteral("Open Node's Working Folder Path"));
+    QCOMPARE(urls.urls.size(), 1);
+    QVERIFY(urls.urls.first().toLocalFile().startsWith(m_design->path(QStringLiteral("wf/hdl"))));
+
+    // "Remove" asks, and takes the file out of the design only.
+    DesignFile* notes = m_notes;
+    const QString notes_path = notes->actualFilePath();
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0);
+        contextMenu(notes, QStringLiteral("Remove"));
+        QCOMPARE(answers.askedTitles(), QStringList{"Confirm Removal Of Item"});
+    }
+    QVERIFY(!m_design->design->hasFileAtPath(notes_path));
+    QVERIFY(QFileInfo::exists(notes_path));
+}
+
+void tst_ItemsViewInput::doubleClickOpensFilesOnly()
+{
+    // A double click as the window system delivers it: a click, then the
+    // second press as a double click.
+    auto double_click = [this](QObject* object) {
+        click(object);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, rectOf(object).center());
+    };
+    UrlCatcher urls;
+    // No editor of the workbench takes VHDL here: the desktop opens it.
+    double_click(m_file);
+    QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(m_file->actualFilePath())});
+    urls.urls.clear();
+    double_click(m_data);
+    double_click(m_node);
+    QVERIFY(urls.urls.isEmpty());
+}
+
+void tst_ItemsViewInput::keysReachTheFocusedView()
+{
+    click(m_file);
+    QCOMPARE(QApplication::focusWidget(), tree());
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("by_key.vhd"));
+        press(Qt::Key_F2);
+        QCOMPARE(answers.askedTitles(), QStringList{"Rename File:"});
+    }
+    QVERIFY(QFileInfo::exists(m_design->path(QStringLiteral("wf/hdl/sources/vhdl/by_key.vhd"))));
+
+    click(m_data);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("Simulation Data"));
+        press(Qt::Key_F3);
+        QCOMPARE(answers.askedTitles(), QStringList{"Set Display Name:"});
+    }
+    QCOMPARE(Core::ObjectManager::getSharedProperty(m_data, QStringLiteral("Display Name")).value().toString(),
+             QStringLiteral("Simulation Data"));
+
+    // Keys pressed outside the items view go nowhere near its items.
+    auto* elsewhere = new QLineEdit;
+    m_window->addDockWidget(Qt::BottomDockWidgetArea, new QDockWidget);
+    m_window->findChild<QDockWidget*>()->setWidget(elsewhere);
+    elsewhere->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+    TestSupport::ScriptedAnswers none;
+    press(Qt::Key_F2);
+    QVERIFY(none.askedTitles().isEmpty());
+}
+
+void tst_ItemsViewInput::quickEditorByKey()
+{
+    QWidget* holder = m_widget->findChild<QWidget*>(QStringLiteral("widgetQuickEditorHolder"));
+    QVERIFY(holder->isHidden());
+    click(m_notes);
+    press(Qt::Key_F7);
+    QTRY_VERIFY(!holder->isHidden());
+    auto* editors = holder->findChild<EditorView*>();
+    QVERIFY(editors && editors->editor());
+    QCOMPARE(editors->editor()->document()->fileName(), m_notes->actualFilePath());
+    // The quick editor has the focus now; F7 there switches it off again.
+    press(Qt::Key_F7);
+    QTRY_VERIFY(holder->isHidden());
+}
+
+// Closing a design takes its view down while the keyboard is in it: in the
+// items view, or in a field of the view's own form.
+void tst_ItemsViewInput::viewGoesWhileItHasTheFocus()
+{
+    click(m_file);
+    QCOMPARE(QApplication::focusWidget(), tree());
+    auto* tabs = m_widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    auto* changes = m_widget->findChild<QPlainTextEdit*>(QStringLiteral("txtVersionCurrent"));
+    QTest::mouseClick(changes->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(QApplication::focusWidget(), changes);
+    delete m_widget;
+    m_widget = nullptr;
+    TestSupport::ScriptedAnswers none;
+    QTest::keyClick(m_window.get(), Qt::Key_F2);
+    QVERIFY(none.askedTitles().isEmpty());
+}
+
+QTEST_MAIN(tst_ItemsViewInput)
+#include "tst_itemsviewinput.moc"
