@@ -78,8 +78,11 @@ void VersionStepWizard::accept()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto* step = new DesignVersionStepInfo(m_details->descriptionBrief(), m_details->descriptionDetailed());
-    if (m_diff)
-        step->setDiffString(m_details->diffStringHtml());
+    // The differences the page shows go with the step, also those the user
+    // added with "Add Diff": they are what the version history shows later.
+    const QString diff = m_details->diffStringHtml();
+    if (!diff.isEmpty())
+        step->setDiffString(diff);
 
     const QMap<QString, QString> tags = m_repositories->commitedTags();
     for (auto it = tags.cbegin(); it != tags.cend(); ++it) {

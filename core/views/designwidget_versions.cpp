@@ -5,6 +5,7 @@
 
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
+#include "versionchangesdialog.h"
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -18,7 +19,6 @@
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
-#include <QDebug>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QSettings>
@@ -95,6 +95,10 @@ void DesignWidget::handle_SelectedVersionChanged(const QList<QObject*>& selected
     if (selected.size() != 2) {
         ui->widgetVersionHistoryCurrentHolder->show();
         ui->widgetSelectedVersionOverview->hide();
+    } else {
+        // Two versions are compared through what their steps recorded.
+        d->actionShowVersionChanges->setEnabled(qobject_cast<DesignVersionStepInfo*>(selected.first())
+                                                && qobject_cast<DesignVersionStepInfo*>(selected.last()));
     }
     d->propertyBrowser->setObject(nullptr);
     ui->widgetSelectedVersionOverview->setEnabled(false);
@@ -171,7 +175,17 @@ void DesignWidget::removeRestorePoint()
 
 void DesignWidget::showLogBetweenSelectedVersionSteps()
 {
-    qDebug() << Q_FUNC_INFO;
+    const QList<QObject*> selected = d->versionWidget->selectedObjects();
+    if (!hasDesign() || selected.size() != 2)
+        return;
+    auto* first = qobject_cast<DesignVersionStepInfo*>(selected.first());
+    auto* second = qobject_cast<DesignVersionStepInfo*>(selected.last());
+    if (!first || !second)
+        return;
+    auto* dialog = new VersionChangesDialog(d->design->versionHistory(), first, second);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+    dialog->setAttribute(Qt::WA_QuitOnClose, false);
+    dialog->show();
 }
 
 } // namespace TervalonCore

@@ -56,6 +56,7 @@ private slots:
     void committedRepositories();
     void stepWithRestorePoint();
     void unwritableRestorePoint();
+    void addedDiffGoesWithTheStep();
 
 private:
     std::unique_ptr<Design> newDesign(const QString& name);
@@ -81,6 +82,33 @@ void tst_VersionStepWizard::initTestCase()
 void tst_VersionStepWizard::cleanupTestCase()
 {
     Core::CorvexaCoreApplication::objectManager()->removeObject(m_parsers);
+}
+
+// A design that keeps its previous version, stepped without automatic diffs:
+// the diff the user adds on the details page is recorded with the step.
+void tst_VersionStepWizard::addedDiffGoesWithTheStep()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("diffed"));
+    QString error;
+    QVERIFY(design->setDesignPropertyValue(QStringLiteral("Keep Copy Of Previous Version Design"), true));
+    QVERIFY(design->stepVersion(new DesignVersionStepInfo(QStringLiteral("first")), 0, 1, nullptr, {}));
+    QVERIFY(design->previousVersion());
+    QVERIFY(design->addDesignFiles(
+        {QDir::toNativeSeparators(m_files.writeFile(QStringLiteral("diffed/added.vhd"), "entity added"))}, &error)
+        .size() == 1);
+
+    VersionStepWizard wizard(design.get(), nullptr);
+    wizard.initialize();
+    wizard.restart();
+    wizard.show();
+    child<QLineEdit>(wizard.detailsPage(), "txtDescriptionBrief")->setText(QStringLiteral("second"));
+    QTest::mouseClick(child<QPushButton>(wizard.detailsPage(), "btnDiff"), Qt::LeftButton);
+    QVERIFY(!wizard.detailsPage()->diffStringHtml().isEmpty());
+    wizard.accept();
+    QCOMPARE(design->versionHistory().size(), 2);
+    DesignVersionStepInfo* step = design->versionHistory().last();
+    QCOMPARE(step->descriptionBrief(), QStringLiteral("second"));
+    QVERIFY2(step->diffString().contains(QLatin1String("added.vhd")), qPrintable(step->diffString()));
 }
 
 std::unique_ptr<Design> tst_VersionStepWizard::newDesign(const QString& name)

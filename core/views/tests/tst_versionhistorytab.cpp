@@ -2,16 +2,23 @@
 
 #include <views/designversionstepinfotablemodel.h>
 #include <views/designwidget.h>
+#include <views/versionchangesdialog.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <testsupport/scriptedanswers.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBrush>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace TervalonCore;
@@ -30,6 +37,7 @@ private slots:
     void afterVersionStep();
     void removingRestorePoints_data();
     void removingRestorePoints();
+    void changesBetweenTwoVersionsByMouse();
 
 private:
     template<class T>
@@ -216,6 +224,83 @@ void tst_VersionHistoryTab::removingRestorePoints()
     QCOMPARE(QFileInfo::exists(m_archive), archiveAfter);
     QCOMPARE(!m_restorePoint->checkpointDesignArchivePath().isEmpty(), pathKept);
     QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("points/keep.txt"))));
+}
+
+// Two versions picked with the mouse, then "Show Changes Between Selected
+// Versions" from the table's context menu: a window with the changes
+// recorded for every version after the older one up to the newer one.
+void tst_VersionHistoryTab::changesBetweenTwoVersionsByMouse()
+{
+    auto* third = new DesignVersionStepInfo(QStringLiteral("third"), QStringLiteral("third in detail"));
+    third->setVersionMinor(2);
+    third->setDiffString(QStringLiteral("Added file <b>top.vhd</b>"));
+    QVERIFY(m_design->design->versionHistoryObserver()->attachSubject(third, Core::Observer::AutoOwnership));
+    m_design->design->setVersion(0, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
+    auto* tabs = child<QTabWidget>("tabWidget");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    QCOMPARE(m_widget->activeTabName(), QStringLiteral("Version History"));
+
+    QTableView* table = m_widget->versionView()->tableView();
+    auto* model = qobject_cast<DesignVersionStepInfoTableModel*>(m_widget->versionView()->tableModel());
+    auto rowOf = [&](QObject* step) {
+        const QModelIndex index = m_widget->versionView()->proxyModel()->mapFromSource(model->indexForObject(step));
+        return table->visualRect(index).center();
+    };
+    // The entries of the table's context menu, and a pick among them.
+    auto contextMenu = [&](const QPoint& at, const QString& choose) {
+        QStringList shown;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !shown.isEmpty())
+                return;
+            QAction* chosen = nullptr;
+            for (QAction* entry : menu->actions()) {
+                shown << entry->text() + (entry->isEnabled() ? QString() : QStringLiteral("(off)"));
+                if (entry->text() == choose && entry->isEnabled())
+                    chosen = entry;
+            }
+            if (chosen) {
+                menu->setActiveAction(chosen);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        poll.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        return shown;
+    };
+    const QString show_changes = QStringLiteral("Show Changes Between Selected Versions");
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowOf(third));
+    QVERIFY(contextMenu(rowOf(third), QString()).contains(show_changes + QStringLiteral("(off)")));
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, rowOf(m_plain));
+    QCOMPARE(m_widget->versionView()->selectedObjects().size(), 2);
+    QVERIFY(contextMenu(rowOf(m_plain), show_changes).contains(show_changes));
+
+    VersionChangesDialog* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        dialog = qobject_cast<VersionChangesDialog*>(top) ? qobject_cast<VersionChangesDialog*>(top) : dialog;
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Changes Between Versions 0.000 and 0.002"));
+    const QString text = dialog->changesText();
+    QVERIFY(text.contains(QLatin1String("Version 0.001")));
+    QVERIFY(text.contains(QLatin1String("No differences were recorded")));
+    QVERIFY(text.contains(QLatin1String("Version 0.002")));
+    QVERIFY(text.contains(QLatin1String("Added file top.vhd")));
+    QVERIFY(text.indexOf(QLatin1String("0.001")) < text.indexOf(QLatin1String("Version 0.002")));
+    // The older version's own changes are not among them.
+    QVERIFY(!text.contains(QLatin1String("first in detail")));
+
+    QPointer<VersionChangesDialog> closing = dialog;
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!closing);
 }
 
 QTEST_MAIN(tst_VersionHistoryTab)
