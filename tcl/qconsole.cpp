@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextStream>
+#include <QTimer>
 
 namespace TclScripting {
 
@@ -187,10 +188,29 @@ void QConsole::handleReturnKeyPress()
     const QString command = getCurrentCommand();
     if (isCommandComplete(command)) {
         execCommand(command, false, true);
+        keepKeyboardFocus();
         return;
     }
     append(QString());
     moveCursor(QTextCursor::End);
+}
+
+// A command typed here may open or show other views (a new design shows in
+// the Designs mode, whose panes then take this console in), and those take
+// the keyboard focus; the user goes on typing here all the same. What is
+// shown while the command runs may move the console only after it returns.
+void QConsole::keepKeyboardFocus()
+{
+    const auto reclaim = [this] {
+        if (!isVisible())
+            return;
+        if (!isActiveWindow())
+            activateWindow();
+        if (!hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    };
+    reclaim();
+    QTimer::singleShot(0, this, reclaim);
 }
 
 QString QConsole::commonPrefix(const QStringList& candidates)

@@ -80,6 +80,7 @@ protected:
 
 private:
     bool handleSpecialKey(QKeyEvent* event);
+    void keepKeyboardFocus();
     QTextCursor currentCommandCursor() const;
     static QString commonPrefix(const QStringList& candidates);
 

@@ -196,6 +196,9 @@ void EditingMode::handleNewSideWidget(QWidget* widget)
         list->setDisplayMode(CoreGui::ObserverWidget::TableView);
         list->initialize();
         list->setConfirmDeletes(false);
+        // The list's "New" action opens an empty text editor.
+        connect(list, &CoreGui::ObserverWidget::addActionNewItem_triggered, this, &EditingMode::createEditorEmpty,
+                Qt::UniqueConnection);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/questions.h>
+#include <corvexagui/closecontrols.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/configurationwidget.h>
 #include <corvexagui/corvexaapplication.h>
@@ -522,6 +523,8 @@ void DesignManager::showWidgetChangelog()
             editor->move(frame.topLeft());
         }
         editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        editor->setAttribute(Qt::WA_QuitOnClose, false);
+        CoreGui::addCloseControls(editor);
         m_changelogWidget = editor;
     }
     showAndRaise(m_changelogWidget);

@@ -49,6 +49,7 @@ SearchBoxWidget::SearchBoxWidget(int options, int mode, int buttons, QWidget* pa
     connect(m_ui->btnFindNext, &QToolButton::clicked, this, &SearchBoxWidget::findNext);
     connect(m_ui->btnFindPrevious, &QToolButton::clicked, this, &SearchBoxWidget::findPrevious);
     connect(m_ui->btnReplaceNext, &QToolButton::clicked, this, &SearchBoxWidget::replaceNext);
+    connect(m_ui->btnReplacePrevious, &QToolButton::clicked, this, &SearchBoxWidget::replacePrevious);
     connect(m_ui->btnReplaceAll, &QToolButton::clicked, this, &SearchBoxWidget::replaceAll);
     updateLayout();
 }
@@ -178,6 +179,17 @@ bool SearchBoxWidget::findPrevious()
 bool SearchBoxWidget::replaceNext()
 {
     emit btnReplaceNext_clicked();
+    return replaceAndFind(false);
+}
+
+bool SearchBoxWidget::replacePrevious()
+{
+    emit btnReplacePrevious_clicked();
+    return replaceAndFind(true);
+}
+
+bool SearchBoxWidget::replaceAndFind(bool backward)
+{
     if (!m_editor || m_editor->isReadOnly())
         return false;
     QTextCursor cursor = m_editor->textCursor();
@@ -189,10 +201,17 @@ bool SearchBoxWidget::replaceNext()
         const bool matches = regExpression()
             ? whole.match(selected).hasMatch()
             : selected.compare(currentSearchString(), caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
-        if (matches)
+        if (matches) {
+            const int start = cursor.selectionStart();
             cursor.insertText(currentReplaceString());
+            // Backwards, the search goes on from in front of the new text.
+            if (backward) {
+                cursor.setPosition(start);
+                m_editor->setTextCursor(cursor);
+            }
+        }
     }
-    return find(false);
+    return find(backward);
 }
 
 int SearchBoxWidget::replaceAll()
@@ -236,6 +255,7 @@ void SearchBoxWidget::updateLayout()
     m_ui->lblReplace->setVisible(replace);
     m_ui->txtReplaceString->setVisible(replace);
     m_ui->btnReplaceNext->setVisible(replace && (m_buttons & NextButtons));
+    m_ui->btnReplacePrevious->setVisible(replace && (m_buttons & PreviousButtons));
     m_ui->btnReplaceAll->setVisible(replace);
     m_ui->lblMessage->setVisible(replace);
 }

@@ -79,6 +79,7 @@ public slots:
     bool findNext();
     bool findPrevious();
     bool replaceNext();
+    bool replacePrevious();
     // Returns how many occurrences were replaced.
     int replaceAll();
 
@@ -90,12 +91,14 @@ signals:
     void btnFindNext_clicked();
     void btnFindPrevious_clicked();
     void btnReplaceNext_clicked();
+    void btnReplacePrevious_clicked();
     void btnReplaceAll_clicked();
 
 private:
     void updateLayout();
     void handleSearchTextEdited();
     bool find(bool backward);
+    bool replaceAndFind(bool backward);
     QTextDocument::FindFlags findFlags(bool backward) const;
     QRegularExpression searchExpression() const;
 

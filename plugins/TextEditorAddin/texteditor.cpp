@@ -225,6 +225,8 @@ void TextEditor::setSearchBoxWidget(CoreGui::SearchBoxWidget* search_box)
         connect(search_box, &Box::btnFindNext_clicked, this, &TextEditor::handleFindNext, Qt::UniqueConnection);
         connect(search_box, &Box::btnFindPrevious_clicked, this, &TextEditor::handleFindPrevious, Qt::UniqueConnection);
         connect(search_box, &Box::btnReplaceNext_clicked, this, &TextEditor::handleReplaceNext, Qt::UniqueConnection);
+        connect(search_box, &Box::btnReplacePrevious_clicked, this, &TextEditor::handleReplacePrevious,
+                Qt::UniqueConnection);
         connect(search_box, &Box::btnReplaceAll_clicked, this, &TextEditor::handleReplaceAll, Qt::UniqueConnection);
     }
     IEditor::setSearchBoxWidget(search_box);

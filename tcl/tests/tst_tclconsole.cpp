@@ -8,6 +8,10 @@
 #include <testsupport/testsupport.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -36,6 +40,21 @@ int nestedLine(ClientData, Tcl_Interp* interp, int, const char*[])
     return TCL_OK;
 }
 
+// What the workbench does while a line runs that opens a design: the panes
+// of the Designs mode take the console in, and the design's view the focus.
+QWidget* s_paneAfter = nullptr;
+QWidget* s_consoleHost = nullptr;
+QWidget* s_designView = nullptr;
+
+int showDesignsMode(ClientData, Tcl_Interp*, int, const char*[])
+{
+    s_consoleHost->setParent(nullptr);
+    s_paneAfter->layout()->addWidget(s_consoleHost);
+    s_consoleHost->show();
+    s_designView->setFocus(Qt::OtherFocusReason);
+    return TCL_OK;
+}
+
 } // namespace
 
 // The interpreter host with its console: every line runs in the registry's
@@ -60,6 +79,7 @@ private slots:
     void saveScriptWritesEarlierSuccessfulLines();
     void completionFromTheInterpreter();
     void nestedLinesAreRefused();
+    void focusStaysAfterALineThatMovesIt();
     void cleanupTestCase();
 
 private:
@@ -319,6 +339,46 @@ void tst_TclConsole::nestedLinesAreRefused()
              QStringLiteral("Command cannot be executed!1"));
     QCOMPARE(m_manager->execCommad(QStringLiteral("info exists a")), QStringLiteral("1"));
     commandsManager::getInstance()->unregisterFunction("nested");
+}
+
+// A line typed in the console keeps the keyboard there, whatever the line
+// showed meanwhile.
+void tst_TclConsole::focusStaysAfterALineThatMovesIt()
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QWidget;
+    auto* after = new QWidget;
+    auto* design_view = new QLineEdit;
+    for (QWidget* pane : {before, after}) {
+        new QVBoxLayout(pane);
+        layout->addWidget(pane);
+    }
+    layout->addWidget(design_view);
+    before->layout()->addWidget(m_manager);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    s_paneAfter = after;
+    s_consoleHost = m_manager;
+    s_designView = design_view;
+    commandsManager::getInstance()->registerFunction("show_designs_mode", &showDesignsMode, "test");
+    // The console goes back to its own window, also when a check fails.
+    const auto restore = qScopeGuard([this] {
+        commandsManager::getInstance()->unregisterFunction("show_designs_mode");
+        m_manager->setParent(nullptr);
+        m_manager->show();
+    });
+    m_console->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_console);
+
+    type("show_designs_mode");
+    QCOMPARE(m_manager->parentWidget(), after);
+    QTRY_COMPARE(QApplication::focusWidget(), m_console);
+    QTest::qWait(20);
+    QCOMPARE(QApplication::focusWidget(), m_console);
+    type("set typed_after 1");
+    QCOMPARE(m_manager->execCommad(QStringLiteral("info exists typed_after")), QStringLiteral("1"));
 }
 
 void tst_TclConsole::cleanupTestCase()

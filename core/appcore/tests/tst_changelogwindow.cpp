@@ -13,7 +13,9 @@
 #include <projectmanagement/projectmanager.h>
 #include <testsupport/testsupport.h>
 
+#include <QDialogButtonBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -53,6 +55,7 @@ private slots:
     void cleanup();
     void entryOpensTheShippedChangelog();
     void missingFileSaysSo();
+    void closedByButtonAndEscape();
 
 private:
     CoreGui::CorvexaMainWindow* m_window = nullptr;
@@ -123,6 +126,30 @@ void tst_ChangelogWindow::missingFileSaysSo()
     const QString shown = changelogWindows().first()->toPlainText();
     QVERIFY2(shown.contains(QStringLiteral("could not be shown")), qPrintable(shown));
     QVERIFY2(shown.contains(DesignManager::changelogFilePath()), qPrintable(shown));
+}
+
+// The window has the ways out of a dialog: a Close button and Escape.
+void tst_ChangelogWindow::closedByButtonAndEscape()
+{
+    QAction* entry = changelogEntry();
+    entry->trigger();
+    QCOMPARE(changelogWindows().size(), 1);
+    CoreGui::CodeEditorWidget* window = changelogWindows().first();
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    auto* buttons = window->findChild<QDialogButtonBox*>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Close));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Close), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+
+    entry->trigger();
+    QVERIFY(window->isVisible());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // In the text itself, where the user reads.
+    window->codeEditor()->setFocus();
+    QTest::keyClick(window->codeEditor(), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(changelogWindows(), QList<CoreGui::CodeEditorWidget*>{window});
 }
 
 QTEST_MAIN(tst_ChangelogWindow)

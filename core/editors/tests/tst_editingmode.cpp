@@ -12,12 +12,16 @@
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/dynamicsidewidgetviewer.h>
+#include <corvexagui/modemanager.h>
+#include <corvexagui/observerwidget.h>
+#include <corvexacore/observer.h>
 #include <corvexagui/sidewidgetfilesystem.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace EditorTests;
@@ -43,6 +47,7 @@ private slots:
     void readOnlyButton();
     void sharedSearchBoxSurvivesEditors();
     void deletedEditorTakesItsViewAlong();
+    void openEditorsNewButtonOpensAnEmptyEditor();
 
 private:
     QString write(const QString& name, const QByteArray& content = "text\n") { return m_files->writeFile(name, content); }
@@ -257,6 +262,35 @@ void tst_EditingMode::deletedEditorTakesItsViewAlong()
     QVERIFY(view.isNull());
     QVERIFY(container.isNull());
     QCOMPARE(manager->editingModeAllEditors(), QList<Interfaces::IEditor*>{second});
+}
+
+// The "Open Editors" list's "New" button opens an empty text editor.
+void tst_EditingMode::openEditorsNewButtonOpensAnEmptyEditor()
+{
+    CoreGui::ObserverWidget* list = nullptr;
+    for (auto* widget : mode()->sideWidgetViewer()->findChildren<CoreGui::ObserverWidget*>()) {
+        if (widget->observerContext() == EditorManager::instance()->openEditorsObserver())
+            list = widget;
+    }
+    QVERIFY(list);
+    m_env.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_env.window));
+    m_env.window->modeManager()->setActiveMode(EditingMode::ModeId);
+    QAction* create = nullptr;
+    for (QAction* action : list->actionToolBar()->actions())
+        create = action->text() == QStringLiteral("New") ? action : create;
+    QVERIFY(create && create->isVisible());
+    auto* button = list->actionToolBar()->widgetForAction(create);
+    QVERIFY(button && button->isVisible());
+    Core::Observer* open = qobject_cast<Core::Observer*>(EditorManager::instance()->openEditorsObserver());
+    const int before = open->subjectCount();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(open->subjectCount(), before + 1);
+    Interfaces::IEditor* created = mode()->activeEditor();
+    QVERIFY(created);
+    QVERIFY(created->isTemporary());
+    QCOMPARE(created->editorName(), QStringLiteral("Text Editor"));
+    m_env.window->hide();
 }
 
 QTEST_MAIN(tst_EditingMode)

@@ -16,6 +16,7 @@ private slots:
     void buttonsFollowFlags_data();
     void buttonsFollowFlags();
     void findAndReplaceInEditor();
+    void replacePreviousByButton();
     void notificationModes();
 };
 
@@ -27,9 +28,10 @@ void tst_SearchBoxWidget::buttonsFollowFlags_data()
     QTest::addColumn<QStringList>("hidden");
     QTest::newRow("browser find box") << 0 << 7
         << QStringList({ "btnFindNext", "btnFindPrevious", "btnClose" })
-        << QStringList({ "btnReplaceAll", "txtReplaceString" });
+        << QStringList({ "btnReplaceAll", "txtReplaceString", "btnReplacePrevious" });
     QTest::newRow("editor search and replace") << 1 << 11
-        << QStringList({ "btnFindNext", "btnFindPrevious", "btnClose", "btnReplaceAll", "txtReplaceString" })
+        << QStringList({ "btnFindNext", "btnFindPrevious", "btnClose", "btnReplaceAll", "txtReplaceString",
+                         "btnReplaceNext", "btnReplacePrevious" })
         << QStringList();
     QTest::newRow("replace without close") << 1 << 3
         << QStringList({ "btnReplaceAll", "btnReplaceNext" }) << QStringList({ "btnClose" });
@@ -76,6 +78,30 @@ void tst_SearchBoxWidget::findAndReplaceInEditor()
     editor.setReadOnly(true);
     box.setCurrentSearchString("SYN");
     QCOMPARE(box.replaceAll(), 0);
+}
+
+// "Replace Previous" on the bar: the first click finds the match before the
+// cursor, the next replaces it and moves on to the one before.
+void tst_SearchBoxWidget::replacePreviousByButton()
+{
+    QPlainTextEdit editor("a1 a2 a3");
+    QTextCursor end = editor.textCursor();
+    end.movePosition(QTextCursor::End);
+    editor.setTextCursor(end);
+    SearchBoxWidget box(7, SearchBoxWidget::SearchAndReplace, 11);
+    box.setPlainTextEditor(&editor);
+    box.setCurrentSearchString("a");
+    box.setCurrentReplaceString("b");
+    box.show();
+    QSignalSpy clicked(&box, &SearchBoxWidget::btnReplacePrevious_clicked);
+    auto* button = box.findChild<QToolButton*>("btnReplacePrevious");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(editor.toPlainText(), QString("a1 a2 a3"));
+    QCOMPARE(editor.textCursor().selectionStart(), 6);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(editor.toPlainText(), QString("a1 a2 b3"));
+    QCOMPARE(editor.textCursor().selectionStart(), 3);
+    QCOMPARE(clicked.count(), 2);
 }
 
 void tst_SearchBoxWidget::notificationModes()

@@ -12,6 +12,7 @@
 
 #include <QDomDocument>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Editing;
@@ -27,6 +28,7 @@ private slots:
     void replaceAll_data();
     void replaceAll();
     void findPreviousAndReplaceNext();
+    void replacePreviousFromTheFindBar();
     void searchActiveTakesSelection();
     void modificationFollowsTyping();
     void readOnlyFileAndOverwriteEntries();
@@ -151,6 +153,20 @@ void tst_TextEditor::findPreviousAndReplaceNext()
     f.editor.editor()->setReadOnly(true);
     QMetaObject::invokeMethod(f.box, "btnReplaceAll_clicked");
     QCOMPARE(f.editor.editor()->text(), QStringLiteral("XY ab ab"));
+}
+
+// The find bar's "Replace Previous" button reaches the editor.
+void tst_TextEditor::replacePreviousFromTheFindBar()
+{
+    Fixture f(QStringLiteral("ab ab ab"));
+    f.box->setCurrentSearchString(QStringLiteral("ab"));
+    f.box->setCurrentReplaceString(QStringLiteral("XY"));
+    f.box->show();
+    f.editor.gotoLine(0, 8);
+    auto* button = f.box->findChild<QToolButton*>(QStringLiteral("btnReplacePrevious"));
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f.editor.editor()->text(), QStringLiteral("ab ab XY"));
 }
 
 void tst_TextEditor::searchActiveTakesSelection()
