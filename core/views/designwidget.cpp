@@ -416,9 +416,9 @@ void DesignWidget::refreshForDesignState()
     }
     ui->txtVersionCurrent->setReadOnly(!editable);
     ui->widgetVcsLockDetails->setEnabled(!busy);
-    // A design widget that is a window of its own (the previous version's)
-    // closes that window; it never closes a design.
-    ui->btnCloseDesign->setEnabled(!busy || isWindow());
+    // The previous version's design widget is a window of its own: its close
+    // button closes that window, it never closes a design.
+    ui->btnCloseDesign->setEnabled(!busy || isOwnWindow());
     d->designToolBar->setEnabled(editable);
     if (busy)
         ui->lblReadOnly->setText(redFont(QLatin1Char('(') + d->design->busyString() + QLatin1Char(')')));
@@ -434,9 +434,14 @@ void DesignWidget::refreshForDesignState()
     }
 }
 
+bool DesignWidget::isOwnWindow() const
+{
+    return isWindow() && d->designWidgetName == QLatin1String("Previous Design Widget");
+}
+
 void DesignWidget::on_btnCloseDesign_clicked()
 {
-    if (isWindow()) {
+    if (isOwnWindow()) {
         close();
         return;
     }

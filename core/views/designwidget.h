@@ -134,6 +134,7 @@ private:
     // tab holds the keyboard focus.
     void activateItemsCommands();
     static bool inDesignItemsArea(QWidget* widget);
+    bool isOwnWindow() const;
     bool hasDesign() const;
     void enableControls();
     void disableControls();
