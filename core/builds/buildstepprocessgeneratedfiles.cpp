@@ -6,7 +6,6 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designnode.h>
-#include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
@@ -17,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 
 namespace TervalonCore {
 
@@ -248,10 +246,9 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
     DesignStructure* structure = bound->designStructure();
     const QVariantMap customNodes = properties->getPropertyValue(QStringLiteral("customNodes")).toMap();
     const QString unassignedNode = properties->getPropertyValueString(QStringLiteral("customUnassignedNode"));
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    const QString warnKey = QStringLiteral("FirmwareDesigns/Environment/warn_moving_from_firmware_repository");
-    const bool warn = settings.value(warnKey, true).toBool();
-    settings.setValue(warnKey, false);
+    // Moving the files asks nothing for the length of the run; the user's
+    // setting stays as it is.
+    const AbstractDesignLinkedItem::FirmwareRepositoryWarningOff warning_off;
 
     QList<QPointer<DesignFile>> added;
     for (const QString& name : std::as_const(files)) {
@@ -361,7 +358,6 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
         }
         added.append(placed);
     }
-    settings.setValue(warnKey, warn);
     bound->filesObserver()->endProcessingCycle(true);
     bound->selectFiles(added);
 }

@@ -30,6 +30,9 @@ namespace TervalonCore {
 
 namespace {
 
+// Guards of AbstractDesignLinkedItem::FirmwareRepositoryWarningOff alive now.
+int firmware_warning_off_count = 0;
+
 const char kActivity[] = "Activity";
 const char kGenerated[] = "Generated Item";
 const char kVersionAssociation[] = "Version Association";
@@ -311,8 +314,25 @@ bool AbstractDesignLinkedItem::openActualPath() const
     return opened;
 }
 
+AbstractDesignLinkedItem::FirmwareRepositoryWarningOff::FirmwareRepositoryWarningOff()
+{
+    ++firmware_warning_off_count;
+}
+
+AbstractDesignLinkedItem::FirmwareRepositoryWarningOff::~FirmwareRepositoryWarningOff()
+{
+    --firmware_warning_off_count;
+}
+
+bool AbstractDesignLinkedItem::isFirmwareRepositoryWarningHeldOff()
+{
+    return firmware_warning_off_count > 0;
+}
+
 bool AbstractDesignLinkedItem::confirmFirmwareRepositoryChange(const QString& text) const
 {
+    if (isFirmwareRepositoryWarningHeldOff())
+        return true;
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("FirmwareDesigns"));
     settings.beginGroup(QStringLiteral("Environment"));

@@ -98,6 +98,19 @@ public:
     // taken out of the firmware repository folder. False when the user says No.
     bool confirmFirmwareRepositoryChange(const QString& text) const;
 
+    // Holds the firmware repository warning off in this process while it
+    // lives (a clean or a generated-files run removes many items at once); the
+    // user's setting on disk is never touched. Guards nest.
+    class TERVALONCORE_EXPORT FirmwareRepositoryWarningOff
+    {
+    public:
+        FirmwareRepositoryWarningOff();
+        ~FirmwareRepositoryWarningOff();
+        FirmwareRepositoryWarningOff(const FirmwareRepositoryWarningOff&) = delete;
+        FirmwareRepositoryWarningOff& operator=(const FirmwareRepositoryWarningOff&) = delete;
+    };
+    static bool isFirmwareRepositoryWarningHeldOff();
+
 public slots:
     void handlePathChanged();
 

@@ -3,7 +3,6 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -12,7 +11,6 @@
 #include <corvexacore/task.h>
 #include <logging/logger.h>
 
-#include <QSettings>
 
 namespace TervalonCore {
 
@@ -22,7 +20,6 @@ using Core::Interfaces::ITask;
 using Items = QList<QPointer<AbstractDesignLinkedItem>>;
 
 const char kTaskName[] = "Clean Design";
-const char kFirmwareWarningKey[] = "FirmwareDesigns/Environment/warn_moving_from_firmware_repository";
 
 QString cleanupFolder(const Interfaces::IDesign* design, const DesignCleanParameters& parameters)
 {
@@ -47,28 +44,6 @@ Items generatedFolders(const Interfaces::IDesign* design, const DesignCleanParam
     }
     return folders;
 }
-
-// Keeps the process-wide firmware repository warning off for one run.
-class FirmwareWarningOff
-{
-public:
-    FirmwareWarningOff()
-        : m_settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-        , m_kept(m_settings.value(QLatin1String(kFirmwareWarningKey), true).toBool())
-    {
-        m_settings.setValue(QLatin1String(kFirmwareWarningKey), false);
-        m_settings.sync();
-    }
-    ~FirmwareWarningOff()
-    {
-        m_settings.setValue(QLatin1String(kFirmwareWarningKey), m_kept);
-        m_settings.sync();
-    }
-
-private:
-    QSettings m_settings;
-    bool m_kept;
-};
 
 // The folder a removal of path is confined to: the working folder or the
 // cleanup path, whichever holds it as a whole; empty when neither does.
@@ -269,7 +244,8 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
     QStringList outside;
     const QString working_folder = design->workingFolderPath();
     {
-        FirmwareWarningOff warning_off;
+        // The run asks once for all; the user's setting stays as it is.
+        AbstractDesignLinkedItem::FirmwareRepositoryWarningOff warning_off;
         ITask::logMessageToTask(tr("Cleanup will be done in path: ") + cleanupFolder(design, parameters),
                                 task, Logging::Logger::Info);
         ITask::logMessageToTask(QStringLiteral("Starting cleanup of %1 items in design \"%2\"")

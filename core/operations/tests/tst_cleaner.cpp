@@ -153,9 +153,9 @@ void tst_Cleaner::oneItemIsAskedAboutInTheSingular()
     QCOMPARE(result, QStringLiteral("Successfully cleaned up design \"Top\" (1 item(s) were deleted from your PC)\n"));
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(m_design->designFileCount(), 1);
-    // The repository warning is back, as true where it was never set.
+    // The repository warning was held off in memory: nothing was written for it.
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    QCOMPARE(settings.value(QLatin1String(kWarningKey)).toString(), QStringLiteral("true"));
+    QVERIFY(!settings.contains(QLatin1String(kWarningKey)));
 }
 
 void tst_Cleaner::excludePatternsAndGeneratedFolders()

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QtTest>
 
 #include <memory>
@@ -62,6 +63,7 @@ private slots:
     void nothingCheckedIsNothingToRemove();
     void readOnlyDesignSaysWhy();
     void designGoneLeavesTheDialogInert();
+    void firmwareRepositoryWarningIsOffForTheRunOnly();
 
 private:
     QString file(const QString& relative, bool generated);
@@ -252,6 +254,40 @@ void tst_CleanerWidget::designGoneLeavesTheDialogInert()
     QPointer<CleanerWidget> dialog = m_dialog.release();
     control<QPushButton>(dialog.data(), "btnClose")->click();
     QTRY_VERIFY(!dialog);
+}
+
+// A clean inside the firmware repository asks once for all its items; the
+// repository warning is held off for that run only, never written to the
+// user's settings file.
+void tst_CleanerWidget::firmwareRepositoryWarningIsOffForTheRunOnly()
+{
+    const QString settings_path = DesignManager::instance()->localSettingsPath();
+    {
+        QSettings settings(settings_path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"), m_files->path());
+    }
+    QFile file(settings_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    QTest::mouseClick(control<QPushButton>(m_dialog.get(), "btnClean"), Qt::LeftButton);
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Confirm Removal Of Items")});
+    QVERIFY(!QFileInfo::exists(m_bit) && !QFileInfo::exists(m_rpt));
+    QVERIFY(QFileInfo::exists(m_unrelated));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+
+    // After the run the warning is on again: removing a source asks.
+    DesignFile* source = m_design->hasFileAtPath(m_source);
+    QVERIFY(source);
+    answers.answerButton(QMessageBox::No);
+    QVERIFY(!source->removeFromComputer(false));
+    QCOMPARE(answers.askedTitles().last(), QStringLiteral("Firmware Repository"));
+    QVERIFY(QFileInfo::exists(m_source));
 }
 
 QTEST_MAIN(tst_CleanerWidget)
