@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -135,7 +136,8 @@ void BraskFcfGenerator::setCINumber(const QString& ci_number)
 
 void BraskFcfGenerator::setDescription(const QString& description)
 {
-    ui->DescriptionMemo->setText(description);
+    // A description is plain text, also where it looks like markup.
+    ui->DescriptionMemo->setPlainText(description);
 }
 
 void BraskFcfGenerator::setBinFile(const QString& path)
@@ -456,8 +458,16 @@ bool BraskFcfGenerator::readConfigFile(const QString& filename)
     ui->MinorVerEditBox->setText(QString::number(h.minorVersion));
     ui->CiNumEditBox->setText(h.ciNumber);
     ui->AuthoEditBox->setText(h.author);
-    for (const QString& line : h.description.split(QLatin1Char('\n')))
-        ui->DescriptionMemo->append(line);
+    // Each line a paragraph of its own, taken as the plain text it is.
+    QTextCursor cursor(ui->DescriptionMemo->document());
+    cursor.movePosition(QTextCursor::End);
+    bool first = ui->DescriptionMemo->document()->isEmpty();
+    for (const QString& line : h.description.split(QLatin1Char('\n'))) {
+        if (!first)
+            cursor.insertBlock();
+        cursor.insertText(line);
+        first = false;
+    }
 
     for (const FcfFunction& f : std::as_const(h.functions)) {
         functions << f.name << f.author << f.description << f.ciNumber;

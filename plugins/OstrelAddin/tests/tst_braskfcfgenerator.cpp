@@ -114,6 +114,7 @@ private slots:
     void storedNumbersOutsideTheLists();
     void brokenCompanionsAreRefused();
     void loadCancelledAndClear();
+    void markupDescriptionStaysPlainText();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -658,6 +659,46 @@ void tst_BraskFcfGenerator::loadCancelledAndClear()
     answers.answerCancel();
     w<QPushButton>(&window, "btnLoad")->click();
     QCOMPARE(w<QLabel>(&window, "StatusBar")->text(), QStringLiteral("Failed to load *.bin file"));
+}
+
+// A description that looks like markup is plain text both ways: loaded from a
+// companion through File > Load it shows as written, and the next Generate
+// writes it back unchanged.
+void tst_BraskFcfGenerator::markupDescriptionStaysPlainText()
+{
+    const QString description = QStringLiteral("<b>Gain</b> & <i>offset</i> tuned\n<p>second &lt;line&gt;</p>");
+    TestSupport::TemporaryFolder folder;
+    const QString bin = folder.writeFile(QStringLiteral("top.bin"), "xyz");
+    const QString txt = folder.filePath(QStringLiteral("top.txt"));
+    {
+        BraskFcfGenerator writer;
+        fill(writer, bin);
+        writer.setDescription(description);
+        QVERIFY(writer.updateConfigData());
+    }
+    OstrelAddin::FcfHeader header;
+    QString error;
+    QVERIFY2(OstrelAddin::Fcf::readFile(txt, &header, &error), qPrintable(error));
+    QCOMPARE(header.description, description);
+
+    BraskFcfGenerator window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ScriptedAnswers answers;
+    answers.answerText(txt);
+    w<QAction>(&window, "actionLoad")->trigger();
+    auto* memo = w<QTextEdit>(&window, "DescriptionMemo");
+    QCOMPARE(memo->toPlainText(), description);
+    QCOMPARE(memo->document()->blockCount(), 2);
+
+    // The user adds a word at the end and generates again over the old files.
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral(" <u>"));
+    answers.answerButton(QMessageBox::Yes).answerButton(QMessageBox::Yes);
+    QTest::mouseClick(w<QPushButton>(&window, "GenerateButton"), Qt::LeftButton);
+    QVERIFY2(OstrelAddin::Fcf::readFile(txt, &header, &error), qPrintable(error));
+    QCOMPARE(header.description, description + QStringLiteral(" <u>"));
 }
 
 QTEST_MAIN(tst_BraskFcfGenerator)
