@@ -11,6 +11,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treeitem.h>
 #include <corvexagui/treenode.h>
@@ -251,6 +252,23 @@ QAction* AddDesignDialog::findCurrentTriggerAction() const
     return nullptr;
 }
 
+// What the user still has to choose before OK can add a design.
+QString AddDesignDialog::missingChoice() const
+{
+    const QString type = currentDesignType();
+    if (type.isEmpty())
+        return tr("Choose a design type in the list \"Design Types\".");
+    if (currentDatabase().isEmpty()) {
+        if (d->structuresNode.subjectCount() == 0)
+            return tr("The design type \"%1\" has no design structure. Choose another design type, or create a "
+                      "structure for it in the design structure manager.")
+                .arg(type);
+        return tr("Choose a design structure in the list \"Design Structures\".");
+    }
+    return tr("Choose how to add your design in the list \"Options\", for example \"Create Empty Design\" for a "
+              "new design or \"Import ...\" for a file you have.");
+}
+
 void AddDesignDialog::accept()
 {
     const QString text = currentParser();
@@ -271,6 +289,10 @@ void AddDesignDialog::accept()
     if (!chosen) {
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error,
             tr("Cannot locate the required design parser for your current selection"));
+        const QString missing = missingChoice();
+        m_ui->txtDescriptionParser->setText(QStringLiteral("<font color='red'>") + missing.toHtmlEscaped()
+                                            + QStringLiteral("</font>"));
+        Core::Questions::information(this, tr("Choose How To Add Your Design"), missing);
         return;
     }
     const QString type = currentDesignType();

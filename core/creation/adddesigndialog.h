@@ -57,6 +57,7 @@ private slots:
 
 private:
     void fillOptions();
+    QString missingChoice() const;
 
     std::unique_ptr<Ui::AddDesignDialog> m_ui;
     std::unique_ptr<AddDesignDialogData> d;

@@ -1,5 +1,6 @@
 #include "selectionlist.h"
 
+#include <corvexacore/subjecttypefilter.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
 
@@ -13,6 +14,9 @@ namespace SelectionList {
 CoreGui::ObserverWidget* place(QWidget* holder, CoreGui::TreeNode* node)
 {
     node->enableActivityControl(1, 2, 0, 0, 1, 1, true);
+    // The list's name heads its column; the type filter behind it admits any item.
+    if (Core::SubjectTypeFilter* filter = node->setChildType(node->observerName()))
+        filter->enableInverseFiltering(true);
     delete holder->layout();
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -22,7 +26,8 @@ CoreGui::ObserverWidget* place(QWidget* holder, CoreGui::TreeNode* node)
     view->initialize(false);
     view->setVisible(true);
     if (QTableView* table = view->tableView()) {
-        table->horizontalHeader()->hide();
+        table->horizontalHeader()->show();
+        table->horizontalHeader()->setSectionsClickable(false);
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->horizontalHeader()->setStretchLastSection(true);

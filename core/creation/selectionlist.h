@@ -13,8 +13,8 @@ class TreeNode;
 namespace TervalonCore {
 namespace SelectionList {
 
-// A flat list of the node's items shown as a table without header in holder,
-// for the dialogs that pick one entry per list.
+// A flat list of the node's items shown in holder as a table headed by the
+// node's name, for the dialogs that pick one entry per list.
 CoreGui::ObserverWidget* place(QWidget* holder, CoreGui::TreeNode* node);
 // Sorts the list by the items' names.
 void sortByName(CoreGui::ObserverWidget* view);

@@ -11,10 +11,12 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/observerwidget.h>
 #include <logging/logger.h>
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void optionWithoutActionOnlyLogs();
     void importTextNamingACreationOptionRunsTheCreation();
     void showingAgainStartsAfresh();
+    void headedListsAndOkSaysWhatToChoose();
 
 private:
     CoreGui::ObserverWidget* list(int index) const
@@ -137,6 +140,7 @@ private:
         return m_dialog->findChildren<CoreGui::ObserverWidget*>().value(index);
     }
     void select(int list_index, const QString& name);
+    void click(int list_index, const QString& name);
     QString description(const char* name) const
     {
         return m_dialog->findChild<QTextEdit*>(name)->toPlainText();
@@ -334,6 +338,61 @@ void tst_AddDesignDialog::showingAgainStartsAfresh()
     QVERIFY(m_dialog->currentDesignType().isEmpty());
     QVERIFY(names(list(1)).isEmpty());
     QVERIFY(names(list(2)).isEmpty());
+}
+
+// As the user picks an entry: a click on its row.
+void tst_AddDesignDialog::click(int list_index, const QString& name)
+{
+    QTableView* table = list(list_index)->tableView();
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, 0);
+        if (index.data().toString() == name) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable("no entry " + name));
+}
+
+// Each list is headed by what it lists; OK before a choice is complete says
+// which choice is missing, in a message and in the option description.
+void tst_AddDesignDialog::headedListsAndOkSaysWhatToChoose()
+{
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+    const QStringList headers { "Design Types", "Design Structures", "Options" };
+    for (int i = 0; i < headers.size(); ++i) {
+        QTableView* table = list(i)->tableView();
+        QVERIFY(table->horizontalHeader()->isVisible());
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), headers.at(i));
+    }
+    // The header counts no entry of its own.
+    QVERIFY(names(list(0)).contains("Alpha Design"));
+
+    TestSupport::ScriptedAnswers answers;
+    const auto asked = [&answers] { return answers.records().isEmpty() ? QString() : answers.records().last().question.text; };
+    QVERIFY(okButton()->isEnabled());
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    QCOMPARE(answers.askedTitles(), QStringList { "Choose How To Add Your Design" });
+    QVERIFY2(asked().contains("\"Design Types\""), qPrintable(asked()));
+    QVERIFY(m_dialog->isVisible());
+
+    click(0, "Gamma Design");
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    QVERIFY2(asked().contains("\"Gamma Design\" has no design structure"), qPrintable(asked()));
+
+    click(0, "Alpha Design");
+    click(1, "Plain");
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    QVERIFY2(asked().contains("\"Options\""), qPrintable(asked()));
+    QVERIFY(description("txtDescriptionParser").contains("\"Create Empty Design\""));
+    QCOMPARE(answers.records().size(), 3);
+    QVERIFY(m_first.runs.isEmpty() && m_second.runs.isEmpty());
+
+    click(2, "Create Empty Design");
+    QTest::mouseClick(okButton(), Qt::LeftButton);
+    QCOMPARE(answers.records().size(), 3);
+    QCOMPARE(m_first.runs.size(), 1);
+    QCOMPARE(m_first.runs.first().action, QStringLiteral("create Create Empty Design"));
 }
 
 QTEST_MAIN(tst_AddDesignDialog)
