@@ -10,7 +10,6 @@
 #include <corvexacore/objectmanager.h>
 
 #include <QDir>
-#include <QSettings>
 
 #include <algorithm>
 
@@ -125,8 +124,7 @@ int setActive(Tcl_Interp* interp, int argc, const char* argv[])
 
 QString defaultVendor()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Designs/Environment/organization_name")).toString();
+    return DesignManager::instance()->defaultVendor();
 }
 
 // The working folder is made inside the repository folder: a name that would

@@ -2,6 +2,7 @@
 
 #include "ui_newdesignwizardpage.h"
 
+#include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <manager/designnameeditor.h>
 #include <repositories/repositoryitem.h>
@@ -19,7 +20,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QSettings>
 #include <QWizard>
 
 namespace TervalonCore {
@@ -129,6 +129,8 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
     form->setRowVisible(ui.versionEdit, fields.testFlag(FieldDesignVersion));
     form->setRowVisible(ui.designStructureEdit, fields.testFlag(FieldDatabaseName));
     form->setRowVisible(ui.designTypeEdit, fields.testFlag(FieldDesignTypeName));
+    connect(ui.vendorEdit, &QLineEdit::textChanged, this, &NewDesignWizardPage::handleVendorChanged);
+    handleVendorChanged();
 
     ui.workingFolderGroup->setVisible(hasFolderPolicy());
     connect(ui.resolutionCombo, &QComboBox::currentIndexChanged, this,
@@ -207,7 +209,59 @@ bool NewDesignWizardPage::hasFolderPolicy() const
 
 bool NewDesignWizardPage::isComplete() const
 {
-    return d->complete;
+    return d->complete && !vendorMissing();
+}
+
+bool NewDesignWizardPage::vendorMissing() const
+{
+    return d->fields.testFlag(FieldDesignVendor) && !d->noDesignInformation
+           && d->ui.vendorEdit->text().trimmed().isEmpty();
+}
+
+void NewDesignWizardPage::handleVendorChanged()
+{
+    const bool missing = vendorMissing();
+    d->ui.vendorMissingLabel->setVisible(missing);
+    d->ui.vendorEdit->setStyleSheet(missing ? QLatin1String(kRed) : QString());
+    emit completeChanged();
+}
+
+bool NewDesignWizardPage::validatePage()
+{
+    const QString message = existingDesignMessage();
+    if (message.isEmpty())
+        return true;
+    Core::Questions::warning(this, tr("Design Already Exists"), message,
+                             tr("Choose another name or folder. The existing design was left as it is."));
+    return false;
+}
+
+// Why the design the page describes cannot be created, or empty.
+QString NewDesignWizardPage::existingDesignMessage() const
+{
+    if (d->noDesignInformation)
+        return QString();
+    const QString name = d->nameEdit->text();
+    const QString folder = d->ui.workingFolderPathEdit->text();
+    if (!name.isEmpty() && !folder.isEmpty()) {
+        const QString file = Core::FileUtils::toNativeSeparators(QDir(folder).filePath(name + QStringLiteral(".tvd.xml")));
+        if (QFileInfo::exists(file))
+            return tr("A design file already exists at:<br><br>%1").arg(file);
+    }
+    // The identity the new design would have, as a design spells it.
+    const QStringList parts = d->ui.versionEdit->text().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const int major = parts.size() == 2 ? parts.first().toInt() : d->ui.versionEdit->text().toInt();
+    const int minor = parts.size() == 2 ? parts.last().toInt() : 0;
+    const QString id = QStringList{d->ui.vendorEdit->text(), d->ui.libraryEdit->text(), name,
+                                   QStringLiteral("%1.%2").arg(major).arg(minor, 3, 10, QLatin1Char('0'))}
+                           .join(QLatin1Char('.'))
+                           .toLower();
+    for (Interfaces::IDesign* open : DesignManager::instance()->openDesigns()) {
+        if (open->designId(QStringLiteral(".")) == id)
+            return tr("The design \"%1\" is open with the same identity, from the design file:<br><br>%2")
+                .arg(open->designName(), Core::FileUtils::toNativeSeparators(open->designFilePath()));
+    }
+    return QString();
 }
 
 void NewDesignWizardPage::setIsComplete(bool complete)
@@ -244,11 +298,7 @@ void NewDesignWizardPage::setDesignName(const QString& name)
 
 void NewDesignWizardPage::refreshVLNV()
 {
-    const QString organization
-        = QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
-              .value(QStringLiteral("Designs/Environment/organization_name"),
-                  QStringLiteral("private"))
-              .toString();
+    const QString organization = DesignManager::instance()->defaultVendor();
     const DesignIdParameters& p = d->parameters;
     d->nameEdit->setText(orDefault(p.name, QStringLiteral("New_Design")));
     d->ui.vendorEdit->setText(orDefault(p.vendor, organization));

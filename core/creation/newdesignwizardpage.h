@@ -58,7 +58,11 @@ public:
     // populate choice is read as the field with the empty name).
     static QString fieldString(Field field);
 
+    // Also false while the vendor field is shown empty.
     bool isComplete() const override;
+    // Finish refuses a design that exists: a design file where the new one
+    // would be written, or an open design of the same identity.
+    bool validatePage() override;
     void setIsComplete(bool complete);
     void setWorkingFolderPathTracksNameChanges(bool tracks);
     // A fixed path is the wizard's own (the source folder of a design made
@@ -109,6 +113,9 @@ private:
     void offerPolicies(const QString& path);
     void registerFields();
     void handleNameChanged(const QString& name);
+    bool vendorMissing() const;
+    void handleVendorChanged();
+    QString existingDesignMessage() const;
 
     std::unique_ptr<NewDesignWizardPageData> d;
 };

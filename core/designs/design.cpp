@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace TervalonCore {
 
@@ -49,8 +48,7 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.core.ObserverLimit"), 1);
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.role.Decoration"), designTypeIcon());
 
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    d->designVendor = settings.value(QStringLiteral("Designs/Environment/organization_name")).toString();
+    d->designVendor = DesignManager::instance()->defaultVendor();
     d->designLibrary = QStringLiteral("global");
 
     createObservers();

@@ -168,7 +168,10 @@ Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters des
     }
     if (design) {
         design->setDesignName(design_id_parameters.name);
-        design->setDesignVendor(design_id_parameters.vendor);
+        // Without a vendor a design is never listed in the repositories.
+        design->setDesignVendor(design_id_parameters.vendor.trimmed().isEmpty()
+                                    ? DesignManager::instance()->defaultVendor()
+                                    : design_id_parameters.vendor);
         design->setDesignLibrary(design_id_parameters.library);
         setVersionFromText(design, design_id_parameters.version);
         design->setDesignStructureID(structureIdentifier(design_id_parameters.designStructureID));

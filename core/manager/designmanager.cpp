@@ -258,6 +258,13 @@ QString DesignManager::defaultAuthor() const
     return m_defaultAuthor;
 }
 
+QString DesignManager::defaultVendor() const
+{
+    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    const QString vendor = settings.value(QStringLiteral("Designs/Environment/organization_name")).toString().trimmed();
+    return vendor.isEmpty() ? QStringLiteral("private") : vendor;
+}
+
 QString DesignManager::localSettingsPath() const
 {
     return sharedSettingsPath(QStringLiteral("local_settings"));

@@ -139,6 +139,10 @@ public:
     QColor colorFileExisting() const override;
     QColor colorFileNotExisting() const override;
     QString defaultAuthor() const override;
+    // The vendor of a new design: the organisation name of the environment
+    // settings, "private" where none is set. A design needs a vendor to be
+    // listed in the repositories.
+    QString defaultVendor() const;
     // The INI file of local settings in the application's session folder.
     QString localSettingsPath() const override;
     // A further INI file of that name beside the local settings file.
