@@ -2,8 +2,11 @@
 
 #include "designmanagerlink.h"
 
+#include <manager/designmanager.h>
+
 #include <corvexacore/itask.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -63,6 +66,15 @@ void TervalonMainWindow::updateProgressFromTask(Core::Interfaces::ITask*)
 
 void TervalonMainWindow::updateProgressIndicator(int, int, int)
 {
+}
+
+void TervalonMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!DesignManager::instance()->closeOpenDesignsForQuit()) {
+        event->ignore();
+        return;
+    }
+    CoreGui::CorvexaMainWindow::closeEvent(event);
 }
 
 void TervalonMainWindow::forceCloseApplication()

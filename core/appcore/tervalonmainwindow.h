@@ -33,6 +33,13 @@ public:
 public slots:
     void clearActiveTask();
 
+protected:
+    // Closing the window ends the program: the open designs and the project
+    // are closed first, with the questions their changes need, while the
+    // window is still shown. A Cancel, a busy design or a failed save keeps
+    // the window and everything in it as it was.
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     // Hooks for a progress display of the followed task.
     void updateProgressFromTask(Core::Interfaces::ITask* task = nullptr);

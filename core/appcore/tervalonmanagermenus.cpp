@@ -72,6 +72,16 @@ void addPlaceholder(CoreGui::ActionContainer* menu, const QString& id, const QSt
     menu->addAction(command);
 }
 
+// File > Exit goes through the main window's close, which settles the open
+// designs and the project while the window is still shown; the program quits
+// only when the window closed, never after a Cancel.
+void exitApplication()
+{
+    if (QWidget* window = CoreGui::CorvexaApplication::mainWindow(); window && !window->close())
+        return;
+    QCoreApplication::quit();
+}
+
 // A command of the standard context whose action calls receiver.
 template<typename Receiver, typename Slot>
 CoreGui::Command* addLiveCommand(CoreGui::ActionContainer* menu, const QList<int>& standard,
@@ -191,7 +201,7 @@ void TervalonManager::buildFileMenu(const QList<int>& standard)
     addDesignManagerCommand(file, standard, QStringLiteral("File.ConfigurationWizard"), tr("Configuration Wizard"),
                             nullptr, "showWidgetConfigurationWizard");
     file->addSeparator();
-    addLiveCommand(file, standard, QStringLiteral("File.Exit"), tr("Exit"), nullptr, qApp, &QApplication::quit);
+    addLiveCommand(file, standard, QStringLiteral("File.Exit"), tr("Exit"), nullptr, qApp, &exitApplication);
 }
 
 void TervalonManager::buildEditMenu()
@@ -283,7 +293,7 @@ void TervalonManager::initMenuBarsStructureEditor()
     bar->addMenu(file);
     bar->addMenu(about);
     const QList<int> standard = standardContextList();
-    addLiveCommand(file, standard, QStringLiteral("File.Exit"), tr("Exit"), nullptr, qApp, &QApplication::quit);
+    addLiveCommand(file, standard, QStringLiteral("File.Exit"), tr("Exit"), nullptr, qApp, &exitApplication);
     addLiveCommand(about, standard, QStringLiteral("General.AboutQt"), QStringLiteral("About Qt"), nullptr, qApp,
                    &QApplication::aboutQt);
     addDesignManagerCommand(about, standard, QStringLiteral("General.AboutCorvexa"), QStringLiteral("About Corvexa"),

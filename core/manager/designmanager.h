@@ -92,6 +92,11 @@ public:
                          QString* working_folder_error = nullptr) override;
     // True only when every design was closed; designs that could not be saved stay open.
     bool closeOpenDesigns(CloseOpenDesignsAction flags) override;
+    // Closes the project and the open designs as quitting the program does
+    // (the project settings say whether to ask or to save), before the main
+    // window goes. False, with everything still open, when the user cancels,
+    // a design is busy or a save failed: the program must not quit then.
+    bool closeOpenDesignsForQuit();
     QList<Interfaces::IDesign*> openDesigns() const override;
     Q_INVOKABLE QStringList openDesignIds() const override;
     QStringList openDesignNames() const override;
@@ -327,6 +332,7 @@ private:
     void detachDesigns(const QList<Interfaces::IDesign*>& designs);
     void releaseDesignFileLock(Interfaces::IDesign* design) const;
     void saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags);
+    CloseOpenDesignsAction quitFlags() const;
     void followWorkingFolderDesign(Design* design);
     void createEmptyDesignWidget();
     void showDesignWidget(Interfaces::IDesign* design);

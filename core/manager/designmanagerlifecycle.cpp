@@ -225,7 +225,7 @@ void DesignManager::initializeWidgets()
     m_sideWidgetViewer->show();
 }
 
-void DesignManager::finalize()
+DesignManager::CloseOpenDesignsAction DesignManager::quitFlags() const
 {
     const ProjectManagement::ProjectManager* projects = ProjectManagement::ProjectManager::instance();
     CloseOpenDesignsAction flags = ReportAutoSave;
@@ -233,6 +233,21 @@ void DesignManager::finalize()
         flags |= CheckModified;
     if (projects->modifiedProjectsHandlingPolicy() == ProjectManagement::ProjectManager::AutoSave)
         flags |= AutoSave;
+    return flags;
+}
+
+bool DesignManager::closeOpenDesignsForQuit()
+{
+    if (openDesigns().isEmpty() && !ProjectManagement::ProjectManager::instance()->currentProject())
+        return true;
+    return closeOpenDesigns(quitFlags());
+}
+
+void DesignManager::finalize()
+{
+    // The workbench has closed them when its window closed; what is left
+    // (the Tcl shell, a quit without the window) is closed here.
+    const CloseOpenDesignsAction flags = quitFlags();
     if (!closeOpenDesigns(flags))
         saveModifiedDesignsAtQuit(flags);
 

@@ -539,6 +539,9 @@ void ObserverWidget::handleReset()
 {
     m_restoring = true;
     if (m_displayMode == TreeView) {
+        // Putting back what was shown is not a change the user made: those
+        // who follow expansions (a design keeps its expanded nodes) hear nothing.
+        const QSignalBlocker quiet(m_ui->treeView);
         m_ui->treeView->expandToDepth(0);
         for (const QPointer<QObject>& obj : std::as_const(m_savedExpanded)) {
             if (obj)

@@ -115,7 +115,8 @@ void CommonParsers::handle_actionCreateEmptyDesign()
     QString error;
     TervalonCore::Interfaces::IDesign* design
         = d->designConstructor.createEmptyDesign(record, &error, options, nullptr, true, true);
-    d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, options);
+    if (d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, options))
+        DesignManager::instance()->designsModeSwitchTo();
 }
 
 void CommonParsers::handle_actionCreateExampleDesign()
@@ -150,7 +151,8 @@ void CommonParsers::handle_actionCreateExampleDesign()
     QString error;
     TervalonCore::Interfaces::IDesign* design
         = d->designConstructor.createExampleDesign(record, &error, options);
-    d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, kDefaultOptions);
+    if (d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, kDefaultOptions))
+        DesignManager::instance()->designsModeSwitchTo();
 }
 
 void CommonParsers::handle_actionCreateDesignFromFolder()
@@ -219,7 +221,8 @@ void CommonParsers::handle_actionCreateDesignFromFolder()
     TervalonCore::Interfaces::IDesign* design = d->designConstructor.createDesignFromFolder(source,
         record, d->searchSubFoldersCheck->isChecked(), d->onlyAddFilesEdit->text(),
         d->ignoreFilesEdit->text(), &error, options, nullptr, nullptr, true);
-    d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, options);
+    if (d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, options))
+        DesignManager::instance()->designsModeSwitchTo();
 }
 
 void CommonParsers::handleBrowseSearchFolder()

@@ -1,0 +1,466 @@
+// Designs in the workbench as a user drives them: the main window with its
+// menus and the Designs mode, the standard design parsers and a session that
+// holds only what ships with the program. Every step goes through the mouse,
+// the keys or the window's own close; questions are answered through scripted
+// answers, and what the user's files hold is checked on disk.
+#include <appcore/designmanagementmode.h>
+#include <appcore/tervalonmainwindow.h>
+#include <appcore/tervalonmanager.h>
+#include <creation/adddesigndialog.h>
+#include <designs/design.h>
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <structures/designstructuremanager.h>
+#include <views/designwidget.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/imode.h>
+#include <corvexagui/modemanager.h>
+#include <corvexagui/observerwidget.h>
+#include <mimetypes/mimedatabase.h>
+#include <projectmanagement/projectmanager.h>
+#include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPluginLoader>
+#include <QPushButton>
+#include <QTableView>
+#include <QWizard>
+#include <QtTest>
+
+#include <functional>
+
+using namespace TervalonCore;
+
+namespace {
+
+const int kDesignsModeId = 101;
+
+// The page the workbench starts on, so that a switch to Designs shows.
+class WelcomeMode : public QObject, public CoreGui::Interfaces::IMode
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IMode)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* modeWidget() override { return &m_widget; }
+    QIcon modeIcon() const override { return QIcon(); }
+    QString modeName() const override { return QStringLiteral("Welcome"); }
+    int modeID() const override { return 100; }
+
+private:
+    QWidget m_widget;
+};
+
+// Scripted answers that also note whether the main window was on the screen
+// when each question came.
+class WatchingAnswers : public TestSupport::ScriptedAnswers
+{
+public:
+    explicit WatchingAnswers(const QWidget* window)
+        : m_window(window)
+    {
+    }
+    bool answer(const Core::Question& question, Core::Answer* answer) override
+    {
+        windowShown.append(m_window->isVisible());
+        return ScriptedAnswers::answer(question, answer);
+    }
+    QList<bool> windowShown;
+
+private:
+    const QWidget* m_window;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+Interfaces::IDesign* openDesignNamed(const QString& name)
+{
+    for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
+        if (design->designName() == name)
+            return design;
+    }
+    return nullptr;
+}
+
+// Clicks the row of a list that shows text, as a user picks it.
+bool clickRow(QTableView* table, const QString& text)
+{
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const QModelIndex index = table->model()->index(row, 0);
+        if (index.data().toString() == text) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Replaces the text of a line edit as a user does: click, select all, type.
+void retype(QLineEdit* edit, const QString& text)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    if (!text.isEmpty())
+        QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class tst_WorkbenchDesigns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void firstDesignIsShownInTheDesignsMode();
+    void wizardSaysWhenTheVendorIsMissing();
+    void wizardRefusesADesignThatExists_data();
+    void wizardRefusesADesignThatExists();
+    void designFromAFolderOpensSaved();
+    void reopenedDesignIsNotModified();
+    void exitWithAModifiedDesign_data();
+    void exitWithAModifiedDesign();
+
+private:
+    void clickMenu(const QStringList& path);
+    AddDesignDialog* newDesignDialog();
+    // Runs File > New > New Design with the option; drive gets the wizard
+    // once it is shown, inside its own event loop.
+    void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
+    Interfaces::IDesign* reopen(const QString& file);
+
+    TestSupport::TemporaryFolder m_session;
+    TervalonMainWindow* m_window = nullptr;
+    QObject* m_plugin = nullptr;
+    QString m_alphaFile;
+};
+
+void tst_WorkbenchDesigns::initTestCase()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    TervalonManager::setInitialDataPath(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_app_data"));
+    m_window = new TervalonMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(m_window);
+    ProjectManagement::ProjectManager::instance()->initialize();
+    TervalonManager::instance()->initialize();
+    TervalonManager::instance()->initMenuBarsIDE();
+    QString error;
+    QVERIFY2(DesignStructureManager::instance()->mimeDatabase()->addMimeTypesFile(
+                 QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml"), &error),
+             qPrintable(error));
+    for (QObject* mode : std::initializer_list<QObject*>{new WelcomeMode, new DesignManagementMode})
+        Core::CorvexaCoreApplication::objectManager()->registerObject(
+            mode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));
+    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
+    m_plugin = loader.instance();
+    QVERIFY2(m_plugin, qPrintable(loader.errorString()));
+    Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin);
+    DesignStructureManager::instance()->initialize();
+    CoreGui::ModeManager* modes = m_window->modeManager();
+    modes->refreshModeList();
+    modes->setActiveMode(QStringLiteral("Welcome"), false);
+    modes->initialize();
+    QVERIFY(DesignManager::instance()->isInitialized());
+}
+
+void tst_WorkbenchDesigns::init()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void tst_WorkbenchDesigns::cleanupTestCase()
+{
+    DesignManager* manager = DesignManager::instance();
+    for (const QString& id : manager->openDesignIds())
+        manager->closeOpenDesign(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Core::CorvexaCoreApplication::objectManager()->removeObject(m_plugin);
+    CoreGui::CorvexaApplication::setMainWindow(nullptr);
+    delete m_window;
+}
+
+// Opens the menus of the path one after the other with the mouse and clicks
+// its last entry.
+void tst_WorkbenchDesigns::clickMenu(const QStringList& path)
+{
+    QMenuBar* bar = m_window->menuBar();
+    QAction* top = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == path.first())
+            top = action;
+    }
+    QVERIFY2(top, qPrintable(path.first()));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    for (int i = 1; i < path.size(); ++i) {
+        QTRY_VERIFY(menu && menu->isVisible());
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == path.at(i))
+                entry = action;
+        }
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(path.at(i)));
+        QMenu* current = menu;
+        menu = entry->menu();
+        QTest::mouseClick(current, Qt::LeftButton, {}, current->actionGeometry(entry).center());
+    }
+}
+
+AddDesignDialog* tst_WorkbenchDesigns::newDesignDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<AddDesignDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void tst_WorkbenchDesigns::runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive)
+{
+    clickMenu({QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("New Design")});
+    AddDesignDialog* dialog = newDesignDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QList<CoreGui::ObserverWidget*> lists = dialog->findChildren<CoreGui::ObserverWidget*>();
+    QCOMPARE(lists.size(), 3);
+    QVERIFY(clickRow(lists.at(0)->tableView(), QStringLiteral("Custom Design")));
+    // The shipped structure is the type's default.
+    QCOMPARE(dialog->currentDatabase(), QStringLiteral("Default"));
+    QVERIFY(clickRow(lists.at(2)->tableView(), option));
+
+    bool driven = false;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget());
+        if (!wizard || !wizard->isVisible())
+            return;
+        timer.stop();
+        driven = true;
+        drive(wizard);
+    });
+    timer.start();
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    timer.stop();
+    QVERIFY(driven);
+    QVERIFY(!dialog->isVisible());
+}
+
+Interfaces::IDesign* tst_WorkbenchDesigns::reopen(const QString& file)
+{
+    Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(file);
+    QCoreApplication::processEvents();
+    return design;
+}
+
+void tst_WorkbenchDesigns::firstDesignIsShownInTheDesignsMode()
+{
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    QVERIFY(m_window->modeManager()->activeModeID() != kDesignsModeId);
+    QString vendorShown;
+    runNewDesign(QStringLiteral("Create Empty Design"), [&vendorShown](QWizard* wizard) {
+        vendorShown = wizard->findChild<QLineEdit*>(QStringLiteral("vendorEdit"))->text();
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Alpha"));
+        auto* populate = wizard->findChild<QCheckBox*>(QStringLiteral("populateWorkingFolderCheck"));
+        QTest::mouseClick(populate, Qt::LeftButton, {}, QPoint(8, populate->height() / 2));
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+
+    Interfaces::IDesign* design = openDesignNamed(QStringLiteral("Alpha"));
+    QVERIFY(design);
+    // A vendor from the settings' sensible default: the design is one a
+    // repository lists.
+    QCOMPARE(vendorShown, QStringLiteral("private"));
+    QCOMPARE(design->designVendor(), QStringLiteral("private"));
+    m_alphaFile = design->designFilePath();
+    QCOMPARE(QFileInfo(m_alphaFile).fileName(), QStringLiteral("Alpha.tvd.xml"));
+    QVERIFY(QFileInfo::exists(m_alphaFile));
+    QVERIFY(QFileInfo(design->workingFolderPath() + QStringLiteral("/src")).isDir());
+    QVERIFY(!design->isModified());
+    // Shown at once: the Designs mode in front, the new design selected.
+    QCOMPARE(m_window->modeManager()->activeModeID(), kDesignsModeId);
+    QCOMPARE(DesignManager::instance()->activeDesigns(), QList<Interfaces::IDesign*>{design});
+    QVERIFY(DesignManager::instance()->designWidgetForDesign(design->designId())->isVisible());
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join('\n')));
+}
+
+void tst_WorkbenchDesigns::wizardSaysWhenTheVendorIsMissing()
+{
+    bool blocked = false;
+    bool said = false;
+    bool allowedAgain = false;
+    runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* wizard) {
+        auto* vendor = wizard->findChild<QLineEdit*>(QStringLiteral("vendorEdit"));
+        auto* missing = wizard->findChild<QLabel*>(QStringLiteral("vendorMissingLabel"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("NoVendor"));
+        retype(vendor, QString());
+        blocked = !wizard->button(QWizard::FinishButton)->isEnabled();
+        said = missing->isVisible() && missing->text().contains(QStringLiteral("Repository mode"));
+        QTest::keyClicks(vendor, QStringLiteral("acme"));
+        allowedAgain = wizard->button(QWizard::FinishButton)->isEnabled() && !missing->isVisible();
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    QVERIFY(blocked);
+    QVERIFY(said);
+    QVERIFY(allowedAgain);
+    QVERIFY(!openDesignNamed(QStringLiteral("NoVendor")));
+}
+
+void tst_WorkbenchDesigns::wizardRefusesADesignThatExists_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("design file on disk") << false;
+    QTest::newRow("open design") << true;
+}
+
+// Finish on the name of a design that exists says so, naming its file, and
+// leaves the file, the open designs and the wizard as they were.
+void tst_WorkbenchDesigns::wizardRefusesADesignThatExists()
+{
+    QFETCH(bool, open);
+    QVERIFY(QFileInfo::exists(m_alphaFile));
+    DesignManager* manager = DesignManager::instance();
+    if (Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha")); alpha && !open) {
+        QVERIFY(manager->closeOpenDesign(alpha->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else if (!alpha && open) {
+        QVERIFY(reopen(m_alphaFile));
+    }
+    const QStringList openBefore = manager->openDesignIds();
+    const QByteArray before = contents(m_alphaFile);
+    QVERIFY(!before.isEmpty());
+
+    TestSupport::ScriptedAnswers answers;
+    bool stayed = false;
+    runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* wizard) {
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Alpha"));
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        stayed = wizard->isVisible();
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    QVERIFY(stayed);
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Already Exists")});
+    const QString said = answers.records().first().question.text;
+    QVERIFY2(said.contains(QDir::toNativeSeparators(m_alphaFile)), qPrintable(said));
+    QCOMPARE(contents(m_alphaFile), before);
+    QCOMPARE(manager->openDesignIds(), openBefore);
+}
+
+void tst_WorkbenchDesigns::designFromAFolderOpensSaved()
+{
+    TestSupport::TemporaryFolder sources;
+    sources.writeFile(QStringLiteral("Beta/top.vhd"), "entity top is end;\n");
+    sources.writeFile(QStringLiteral("Beta/top.xdc"), "# pins\n");
+    const QString folder = sources.filePath(QStringLiteral("Beta"));
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    runNewDesign(QStringLiteral("Create Design From Folder"), [&folder](QWizard* wizard) {
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("sourceFolderEdit")), folder);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    Interfaces::IDesign* beta = openDesignNamed(QStringLiteral("Beta"));
+    QVERIFY(beta);
+    QCOMPARE(beta->designFileCount(), 2);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Beta.tvd.xml")));
+    QVERIFY(!beta->isModified());
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join('\n')));
+    QCOMPARE(m_window->modeManager()->activeModeID(), kDesignsModeId);
+}
+
+void tst_WorkbenchDesigns::reopenedDesignIsNotModified()
+{
+    DesignManager* manager = DesignManager::instance();
+    if (Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"))) {
+        QVERIFY(manager->closeOpenDesign(alpha->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QByteArray before = contents(m_alphaFile);
+    Interfaces::IDesign* alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(!alpha->isModified());
+    // Shown and selected in its design widget, it stays as it was read.
+    QTest::qWait(50);
+    QVERIFY(!alpha->isModified());
+    QCOMPARE(contents(m_alphaFile), before);
+}
+
+void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("File > Exit, Cancel") << true << int(QMessageBox::Cancel);
+    QTest::newRow("window closed, Cancel") << false << int(QMessageBox::Cancel);
+    QTest::newRow("File > Exit, Save") << true << int(QMessageBox::Save);
+    QTest::newRow("window closed, Discard") << false << int(QMessageBox::Discard);
+}
+
+// Quitting asks about a modified design while the window is still shown;
+// Cancel keeps the window, the design and its file exactly as they were.
+void tst_WorkbenchDesigns::exitWithAModifiedDesign()
+{
+    QFETCH(bool, byMenu);
+    QFETCH(int, answer);
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    if (!alpha)
+        alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    // (Still modified after an earlier row's Cancel.)
+    const QByteArray before = contents(m_alphaFile);
+    const QString description = QStringLiteral("Changed before %1").arg(QTest::currentDataTag());
+    alpha->setDesignDescription(description);
+    QVERIFY(alpha->isModified());
+    const QStringList openBefore = DesignManager::instance()->openDesignIds();
+    const QString id = alpha->designId();
+
+    WatchingAnswers answers(m_window);
+    answers.answerButton(QMessageBox::StandardButton(answer));
+    if (byMenu)
+        clickMenu({QStringLiteral("File"), QStringLiteral("Exit")});
+    else
+        m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Open Designs?")});
+    QVERIFY2(answers.records().first().question.text.contains(id),
+             qPrintable(answers.records().first().question.text));
+    QCOMPARE(answers.windowShown, QList<bool>{true});
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(DesignManager::instance()->openDesignIds(), openBefore);
+        QVERIFY(alpha->isModified());
+        QCOMPARE(alpha->designDescription(), description);
+        QCOMPARE(contents(m_alphaFile), before);
+        return;
+    }
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    if (answer == QMessageBox::Save) {
+        QVERIFY(contents(m_alphaFile).contains(description.toUtf8()));
+    } else {
+        QCOMPARE(contents(m_alphaFile), before);
+    }
+}
+
+QTEST_MAIN(tst_WorkbenchDesigns)
+#include "tst_workbenchdesigns.moc"
