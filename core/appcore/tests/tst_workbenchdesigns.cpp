@@ -10,6 +10,9 @@
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
+#include <items/designproperty.h>
+#include <structureeditor/designstructuremanagementwidget.h>
+#include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <views/designwidget.h>
 
@@ -31,9 +34,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QTableView>
+#include <QTreeView>
 #include <QWizard>
 #include <QtTest>
 
@@ -137,6 +142,7 @@ private slots:
     void wizardRefusesADesignThatExists();
     void designFromAFolderOpensSaved();
     void reopenedDesignIsNotModified();
+    void structureEditLeavesTheDesignAsItWas();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
 
@@ -403,6 +409,93 @@ void tst_WorkbenchDesigns::reopenedDesignIsNotModified()
     QTest::qWait(50);
     QVERIFY(!alpha->isModified());
     QCOMPARE(contents(m_alphaFile), before);
+}
+
+// The categories of the design's properties, by property name.
+QMap<QString, QString> propertyCategories(const Interfaces::IDesign* design)
+{
+    QMap<QString, QString> categories;
+    for (DesignProperty* property : design->designProperties())
+        categories.insert(property->objectName(), property->getCategoryString(QStringLiteral("::"), -1));
+    return categories;
+}
+
+// The structure of a design is edited in the structure manager, as the user
+// does from the Tools menu (the open designs are closed first); the design
+// reopened afterwards is the design it was, in memory and on disk.
+void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    if (!alpha)
+        alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    const QMap<QString, QString> categories = propertyCategories(alpha);
+    QCOMPARE(categories.value(QStringLiteral("Maintainer")), QStringLiteral("Design Scope"));
+    QCOMPARE(categories.value(QStringLiteral("Manage Structure Overview File")), QStringLiteral("Design Details"));
+    const QString structure_id = alpha->designStructureID();
+    const QByteArray before = contents(m_alphaFile);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Close);
+    bool edited = false;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        auto* window = qobject_cast<DesignStructureManagementWidget*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        timer.stop();
+        // The structure of the design, chosen in the list with the mouse.
+        auto* list = window->findChild<CoreGui::ObserverWidget*>();
+        QTreeView* tree = list->treeView();
+        tree->expandAll();
+        QModelIndex entry;
+        for (const QModelIndex& index : tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                             QStringLiteral("Default"), 1,
+                                                             Qt::MatchExactly | Qt::MatchRecursive))
+            entry = index;
+        if (!entry.isValid()) {
+            window->close();
+            return;
+        }
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(entry).center());
+        auto* description = window->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+        QTest::mouseClick(description->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(description, QStringLiteral(" Edited."));
+        edited = window->currentStructure() && window->currentStructure()->isModified();
+        // "Save All Changes" from the structure actions menu.
+        auto* actions = window->findChild<QPushButton*>(QStringLiteral("btnStructureActions"));
+        QTimer::singleShot(50, window, [actions] {
+            QMenu* menu = actions->menu();
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QLatin1String("Save All Changes"))
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            }
+        });
+        QTest::mouseClick(actions, Qt::LeftButton);
+        window->close();
+    });
+    timer.start();
+    clickMenu({QStringLiteral("Tools"), QStringLiteral("Design Structure Manager")});
+    timer.stop();
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Close Open Designs?")});
+    QVERIFY(edited);
+    DesignStructure* structure = DesignStructureManager::instance()->designStructureWithID(structure_id);
+    QVERIFY(structure && !structure->isModified());
+    QVERIFY(structure->description().endsWith(QStringLiteral(" Edited.")));
+    QVERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QCOMPARE(propertyCategories(alpha), categories);
+    QVERIFY(!alpha->isModified());
+    QCOMPARE(contents(m_alphaFile), before);
+    // The next save writes the categories back.
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(contents(m_alphaFile).contains("Design Scope"));
+    QVERIFY(contents(m_alphaFile).contains("Design Details"));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
