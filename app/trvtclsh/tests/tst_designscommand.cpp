@@ -116,8 +116,8 @@ void tst_DesignsCommand::linesFromStandardInput()
     QCOMPARE(result.exitCode, 1);
     const QString output = result.output;
     QVERIFY2(output.contains(QLatin1String("tervalon>Successfully created new design \"beta\"")), qPrintable(output));
-    QVERIFY(output.contains(QLatin1String("tervalon>.global.beta.0.000\n")));
-    QVERIFY(output.contains(QLatin1String("tervalon>Successfully closed design \".global.beta.0.000\"\n"
+    QVERIFY(output.contains(QLatin1String("tervalon>private.global.beta.0.000\n")));
+    QVERIFY(output.contains(QLatin1String("tervalon>Successfully closed design \"private.global.beta.0.000\"\n"
                                           "tervalon>\ntervalon>")));
     QVERIFY(output.contains(QLatin1String("tervalon>1\n")));
     QVERIFY(output.endsWith(QLatin1String("tervalon>ID \"nothing\" does not match the ID of an open design\n"

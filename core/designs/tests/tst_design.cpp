@@ -115,7 +115,9 @@ void tst_Design::factoryDefaults()
     QCOMPARE(design->designLibrary(), QStringLiteral("global"));
     QCOMPARE(design->versionString(QStringLiteral(".")), QStringLiteral("0.000"));
     QCOMPARE(design->designTypeName(), QStringLiteral("Custom Design"));
-    QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral(".global..0.000"));
+    // Without an organisation setting a design is "private", as the repositories list it.
+    QCOMPARE(design->designVendor(), QStringLiteral("private"));
+    QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral("private.global..0.000"));
     QCOMPARE(design->exportItemFlags(), DesignItems(AllDesignItems));
     QVERIFY(!design->isBusy());
     QVERIFY(!design->isReadOnly());

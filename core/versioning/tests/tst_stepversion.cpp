@@ -205,7 +205,7 @@ void tst_StepVersion::stepFreezesPreviousVersion()
     QCOMPARE(design->versionString(), QStringLiteral("1.003"));
     QCOMPARE(versions.count(), 1);
     QCOMPARE(ids.count(), 1);
-    QCOMPARE(ids.first().at(1).toString(), QStringLiteral(".global.board.1.002"));
+    QCOMPARE(ids.first().at(1).toString(), QStringLiteral("private.global.board.1.002"));
     QCOMPARE(design->versionHistory(), QList<DesignVersionStepInfo*>{step});
     QCOMPARE(step->objectName(), QStringLiteral("1.002"));
     QCOMPARE(design->backupDueCounter(), 10);
