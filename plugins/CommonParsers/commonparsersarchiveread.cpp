@@ -85,6 +85,64 @@ QString contentRoot(const QString& extracted)
     return extracted;
 }
 
+// Whether anything, a dangling link included, has the path.
+bool occupied(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// A folder that can take an extraction without touching anything that is
+// already there: the path itself when nothing has it or it is an empty real
+// folder, otherwise the first free "<path>_2", "<path>_3"... An earlier
+// extraction of an archive with the same name (or of the same archive) keeps
+// its files, the user's edits among them, and a link someone left at the
+// path is never written through.
+QString freshDestination(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!occupied(path) || (info.isDir() && !info.isSymLink() && !holdsEntries(path)))
+        return path;
+    for (int number = 2;; ++number) {
+        const QString candidate = path + QLatin1Char('_') + QString::number(number);
+        if (!occupied(candidate))
+            return candidate;
+    }
+}
+
+// Moves what source holds into the folder destination without replacing
+// anything: an entry that destination does not have is renamed into it (a
+// link moves as the link), a folder that both hold as real folders is merged,
+// and any other entry already there stays as it was and is named in kept. No
+// link below destination is written through. Source and destination lie on
+// one file system (the extraction folder is made beside the destination), so
+// nothing is copied.
+bool moveWithoutReplacing(const QString& source, const QString& destination, QStringList* kept, QString* error)
+{
+    if (!QFileInfo(destination).isDir() && !QDir().mkpath(destination)) {
+        *error = CommonParsers::tr("Cannot create the folder %1.").arg(destination);
+        return false;
+    }
+    const QFileInfoList entries =
+        QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString into = destination + QLatin1Char('/') + entry.fileName();
+        const QFileInfo existing(into);
+        if (!occupied(into)) {
+            if (!QDir().rename(entry.absoluteFilePath(), into)) {
+                *error = CommonParsers::tr("Cannot move %1 to %2.").arg(entry.absoluteFilePath(), into);
+                return false;
+            }
+        } else if (entry.isDir() && !entry.isSymLink() && existing.isDir() && !existing.isSymLink()) {
+            if (!moveWithoutReplacing(entry.absoluteFilePath(), into, kept, error))
+                return false;
+        } else {
+            kept->append(into);
+        }
+    }
+    return true;
+}
+
 // A number part of a version text; one that is not a number counts as 0.
 int versionPart(const QString& text)
 {
@@ -104,9 +162,14 @@ IDesign* CommonParsers::readDesignArchive(const QString& input_file,
     // own, never the whole extraction folder.
     const QString base
         = archive.baseName().isEmpty() ? QStringLiteral("archive") : archive.baseName();
-    QString destination = TervalonCore::DesignManager::instance()->standardPath(
+    const QString usual = TervalonCore::DesignManager::instance()->standardPath(
                               TervalonCore::Interfaces::IDesignManager::StandardPathDesigns)
         + QDir::separator() + QStringLiteral("ExtractedArchives") + QDir::separator() + base;
+    QString destination = freshDestination(usual);
+    if (destination != usual)
+        Logger::instance()->logMessage(QString(), Logger::Info,
+            tr("%1 holds an earlier extraction, which is left as it is; the archive %2 is extracted into %3.")
+                .arg(usual, input_file, destination));
 
     const bool silent = options.testFlag(IDesignParser::SilentParsing);
     const bool graphical = !Core::Questions::isCommandLine();
@@ -188,15 +251,17 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
         }
         return true;
     }
-    if (!QFileInfo::exists(*destination) || options.testFlag(IDesignParser::SilentParsing)
-        || !holdsEntries(*destination))
+    if (!occupied(*destination) || !holdsEntries(*destination))
         return true;
-    if (Core::Questions::isCommandLine()) {
+    // Nobody can be asked: a folder of its own, as for the usual destination.
+    if (options.testFlag(IDesignParser::SilentParsing) || Core::Questions::isCommandLine()) {
+        const QString fresh = freshDestination(*destination);
         Logger::instance()->logMessage(QString(), Logger::Warning,
             tr("The target directory to which the design archive will be extracted is not empty. "
                "Path: ")
-                + *destination
-                + tr(". Silent execution was requested, will use the destination path as is."));
+                + *destination + tr(". Its files are left as they are; the archive is extracted into ")
+                + fresh + QLatin1Char('.'));
+        *destination = fresh;
         return true;
     }
     Core::Question question;
@@ -269,16 +334,25 @@ bool CommonParsers::extractArchive(const QString& input_file, const QString& des
             tr("The archive could not be extracted to temporary directory: ") + temporary);
         return false;
     }
-    if (!zipper.moveFolderContents(contentRoot(temporary), destination)) {
+    // Files already in the destination (a folder the user chose to use as it
+    // is) are never replaced, and no link in it is followed.
+    QStringList kept;
+    QString move_error;
+    if (!moveWithoutReplacing(contentRoot(temporary), destination, &kept, &move_error)) {
         reportFailure(show, tr("Failed To Move Extracted Folder"),
             tr("The extracted archive's contents could not be moved from the temporary working "
                "directory to the target output directory:"),
-            destination,
+            destination + QLatin1Char(' ') + move_error,
             tr("The extracted archive's contents could not be moved from the temporary working "
                "directory to the target output directory: ")
-                + destination);
+                + destination + QLatin1Char(' ') + move_error);
         return false;
     }
+    if (!kept.isEmpty())
+        Logger::instance()->logMessage(QString(), Logger::Warning,
+            tr("These entries of %1 were already there and were kept as they were; the archive's "
+               "versions of them were not extracted: %2")
+                .arg(destination, kept.join(QStringLiteral(", "))));
     if (QFileInfo::exists(temporary) && !Core::GuardedRemoval::remove(temporary, parent, nullptr))
         logError(tr("The target temporary directory could not be removed after the archive was "
                     "extracted and its "

@@ -245,6 +245,8 @@ private Q_SLOTS:
     void contentRoot_data();
     void contentRoot();
     void existingDestination();
+    void earlierExtractionsAreKept();
+    void extractionNeverFollowsALink();
     void wizardCancelledExtractsNothing();
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
@@ -709,22 +711,22 @@ void tst_DesignArchives::existingDestination()
     const QString lookalike = m_folder->writeFile(
         QStringLiteral("designs/ExtractedArchives/proj_temp/keep.txt"), "keep\n");
 
-    // From the command line: a warning, and the folder is used as it is.
+    // From the command line: the folder keeps what it holds and the archive
+    // gets a folder of its own.
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
     {
-        AppLog log;
-        QVERIFY(open(archive, {}));
-        QVERIFY(log.warnings.contains(
-            QStringLiteral("The target directory to which the design archive will be "
-                           "extracted is not empty. Path: ")
-            + destination
-            + QStringLiteral(". Silent execution was requested, will use the destination "
-                             "path as is.")));
-        QVERIFY(QFileInfo::exists(user));
+        IDesign* design = open(archive, {});
+        QVERIFY(design);
+        QCOMPARE(design->designFilePath(), extractedPath(QStringLiteral("proj_2/proj.tvd.xml")));
+        QCOMPARE(entriesOf(destination), QStringList({ "mine.txt" }));
     }
     cleanup();
+    // In the wizard the user picks the folder that is not empty: asked.
     Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
-    WizardScript finish([](ArchiveOpenWizard*) { return true; });
+    WizardScript finish([destination](ArchiveOpenWizard* wizard) {
+        wizard->setWorkingFolderPath(destination);
+        return true;
+    });
     {
         // Cancel in the question: nothing is extracted.
         TestSupport::ScriptedAnswers answers;
@@ -757,7 +759,110 @@ void tst_DesignArchives::existingDestination()
     }
     QCOMPARE(TestSupport::readFile(lookalike), QByteArray("keep\n"));
     QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))),
-        QStringList({ "proj", "proj_temp" }));
+        QStringList({ "proj", "proj_2", "proj_temp" }));
+}
+
+// Archives of one name (releases of one design, each in its own folder) and
+// the same archive opened again: each extraction gets a folder of its own, so
+// the files of an earlier one, edited since, stay as the user left them.
+void tst_DesignArchives::earlierExtractionsAreKept()
+{
+    QStringList archives;
+    for (const char* release : { "1.0", "2.0" }) {
+        const QString folder = m_folder->filePath(QStringLiteral("release ") + QLatin1String(release));
+        m_folder->writeFile(QStringLiteral("release %1/rel.tvd.xml").arg(QLatin1String(release)),
+            designFileText(QStringLiteral("release ") + QLatin1String(release)).toUtf8());
+        m_folder->writeFile(QStringLiteral("release %1/src/top.vhd").arg(QLatin1String(release)),
+            QByteArray("-- release ") + release + "\n");
+        const QString archive = m_folder->filePath(QStringLiteral("out %1/rel.7z").arg(QLatin1String(release)));
+        QVERIFY(QDir().mkpath(QFileInfo(archive).path()));
+        archives << packFolder(folder, archive);
+        QVERIFY(!archives.last().isEmpty());
+    }
+    const QString first = extractedPath(QStringLiteral("rel"));
+    auto* opened = dynamic_cast<MarkerDesign*>(open(archives.at(0)));
+    QVERIFY(opened);
+    QCOMPARE(opened->designFilePath(), first + QStringLiteral("/rel.tvd.xml"));
+    m_folder->writeFile(QStringLiteral("designs/ExtractedArchives/rel/src/top.vhd"), "-- my edit\n");
+
+    // Silent, from the command line and through the wizard: never over the edit.
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    opened = dynamic_cast<MarkerDesign*>(open(archives.at(1), {}));
+    QVERIFY(opened);
+    QCOMPARE(opened->marker, QStringLiteral("release 2.0"));
+    QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("rel_2/rel.tvd.xml")));
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    QString offered;
+    WizardScript finish([&offered](ArchiveOpenWizard* wizard) {
+        offered = wizard->workingFolderPath();
+        return true;
+    });
+    TestSupport::ScriptedAnswers answers;
+    opened = dynamic_cast<MarkerDesign*>(open(archives.at(0), {}));
+    QVERIFY(opened);
+    QCOMPARE(offered, extractedPath(QStringLiteral("rel_3")));
+    QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("rel_3/rel.tvd.xml")));
+    QVERIFY(answers.records().isEmpty());
+
+    QCOMPARE(TestSupport::readFile(first + QStringLiteral("/src/top.vhd")), QByteArray("-- my edit\n"));
+    QCOMPARE(TestSupport::readFile(extractedPath(QStringLiteral("rel_2/src/top.vhd"))),
+        QByteArray("-- release 2.0\n"));
+    QCOMPARE(TestSupport::readFile(extractedPath(QStringLiteral("rel_3/src/top.vhd"))),
+        QByteArray("-- release 1.0\n"));
+}
+
+// A link in the folder of an earlier extraction (made by the user, a tool or
+// an archive) never leads a later extraction outside that folder, and a
+// folder the user chooses to use as it is keeps every file it holds.
+void tst_DesignArchives::extractionNeverFollowsALink()
+{
+    const QString outside = m_folder->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    // The first release holds a link of its own, to a folder inside it.
+    m_folder->writeFile(QStringLiteral("one/rel.tvd.xml"), designFileText(QStringLiteral("one")).toUtf8());
+    m_folder->writeFile(QStringLiteral("one/sub/readme.txt"), "inside\n");
+    QVERIFY(QFile::link(QStringLiteral("sub"), m_folder->filePath(QStringLiteral("one/docs"))));
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("1.0"))));
+    QVERIFY(QDir().mkpath(m_folder->filePath(QStringLiteral("2.0"))));
+    QProcess pack;
+    pack.setWorkingDirectory(m_folder->filePath(QStringLiteral("one")));
+    pack.start(QStringLiteral("7za"),
+        { QStringLiteral("a"), QStringLiteral("-snl"), m_folder->filePath(QStringLiteral("1.0/rel.7z")),
+            QStringLiteral("rel.tvd.xml"), QStringLiteral("sub"), QStringLiteral("docs") });
+    QVERIFY(pack.waitForFinished(30000) && pack.exitCode() == 0);
+    m_folder->writeFile(QStringLiteral("two/rel.tvd.xml"), designFileText(QStringLiteral("two")).toUtf8());
+    m_folder->writeFile(QStringLiteral("two/lib/evil.vhd"), "-- written through the link\n");
+    const QString second
+        = packFolder(m_folder->filePath(QStringLiteral("two")), m_folder->filePath(QStringLiteral("2.0/rel.7z")));
+    QVERIFY(!second.isEmpty());
+
+    const QString first = extractedPath(QStringLiteral("rel"));
+    QVERIFY(open(m_folder->filePath(QStringLiteral("1.0/rel.7z"))));
+    QVERIFY(QFileInfo(first + QStringLiteral("/docs")).isSymLink());
+    QCOMPARE(TestSupport::readFile(first + QStringLiteral("/docs/readme.txt")), QByteArray("inside\n"));
+    QVERIFY(QFile::link(outside, first + QStringLiteral("/lib")));
+
+    QVERIFY(open(second));
+    QCOMPARE(entriesOf(outside), QStringList());
+    QCOMPARE(TestSupport::readFile(extractedPath(QStringLiteral("rel_2/lib/evil.vhd"))),
+        QByteArray("-- written through the link\n"));
+
+    // The user picks the earlier folder and uses it as it is: the link and
+    // the design file there stay, only what is missing is added.
+    WizardScript finish([first](ArchiveOpenWizard* wizard) {
+        wizard->setWorkingFolderPath(first);
+        return true;
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0);
+    AppLog log;
+    auto* opened = dynamic_cast<MarkerDesign*>(open(second, {}));
+    QVERIFY(opened);
+    QCOMPARE(answers.askedTitles(), QStringList({ "Archive Output Directory Not Empty" }));
+    QCOMPARE(opened->marker, QStringLiteral("one"));
+    QCOMPARE(entriesOf(outside), QStringList());
+    QVERIFY(QFileInfo(first + QStringLiteral("/lib")).isSymLink());
+    QVERIFY(!log.warnings.filter(QStringLiteral("were already there and were kept as they were")).isEmpty());
 }
 
 void tst_DesignArchives::wizardCancelledExtractsNothing()
