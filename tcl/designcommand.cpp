@@ -268,26 +268,15 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
                           .arg(design->designFilePath(), error),
                       TCL_ERROR);
     }
-    // The writer records whatever it wrote as the design's own file; a copy
-    // must not become it, or the next plain save would go to the copy and
-    // clear other copies of the design beside it as stale.
-    const QString own_file = design->designFilePath();
-    const QByteArray own_contents = design->importedFileContents();
+    // A copy: the design's own file stays its own.
+    QString reason;
     initExec();
-    const bool written = DesignManager::instance()->parseDesignToFile(
-        design, file_name, QString(), TervalonCore::DesignItems(0xff),
-        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr);
-    if (design->designFilePath() != own_file) {
-        design->setDesignFilePath(own_file);
-        design->setImportedFileContents(own_contents);
-        Core::ObjectManager::setSharedProperty(design->objectBase(),
-                                               QStringLiteral("cvx.role.Tooltip"), own_file);
-    }
+    const bool written = DesignManager::instance()->writeDesignCopy(design, file_name, &reason);
     finalizeExec();
     if (written)
         return answer(interp, QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
                       TCL_OK);
-    return answer(interp, QStringLiteral("Failed to parse design to file \"%1\"").arg(file_name),
+    return answer(interp, QStringLiteral("Failed to parse design to file \"%1\": %2").arg(file_name, reason),
                   TCL_ERROR);
 }
 

@@ -48,6 +48,9 @@ public:
     static QString versionToString(int major, int minor, const QString& separator);
     // A number that orders versions by (major, minor), for every minor number.
     static double versionToDouble(int major, int minor);
+    // The fingerprint of a design file's bytes kept as the design's
+    // DesignFileFingerprintProperty.
+    static QByteArray designFileFingerprint(const QByteArray& bytes);
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }
@@ -424,6 +427,9 @@ private:
     void cleanUpStaleDesignFiles(const QString& target_path);
     void noteOwnDesignFilePath(const QString& path);
     bool designFileBelongsToDesign(const QString& file_path) const;
+    bool designFileChangedOnDisk(const QString& target) const;
+    bool confirmSaveOverChangedFile(const QString& target, QString* error_msg);
+    void removeTakenRecoveryCopy();
     void createObservers();
     void setUpBuildConfigurationsObserver();
     void setUpVersionHistoryObserver();

@@ -15,8 +15,10 @@
 #include <projectmanagement/projectmanager.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -67,6 +69,8 @@ bool Design::saveDesign(QString* error_msg)
         }
         target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.') + QLatin1String(kDesignFileSuffix);
     }
+    if (!confirmSaveOverChangedFile(target, error_msg))
+        return false;
     noteOwnDesignFilePath(designFilePath());
     cleanUpStaleDesignFiles(target);
 
@@ -85,8 +89,77 @@ bool Design::saveDesign(QString* error_msg)
     if (!written)
         return refuse(tr("Failed to save design \"") + name + tr("\" to design file: ") + target);
     noteOwnDesignFilePath(target);
+    removeTakenRecoveryCopy();
     setModificationState(false, NotifyListeners | NotifySubjects, true);
     return true;
+}
+
+QByteArray Design::designFileFingerprint(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Whether the design file no longer holds the bytes this design last read
+// from it or wrote to it: another program (a second workbench that broke the
+// lock, a version-control update, an editor) changed it meanwhile.
+bool Design::designFileChangedOnDisk(const QString& target) const
+{
+    const QByteArray known = property(Interfaces::DesignFileFingerprintProperty).toByteArray();
+    if (known.isEmpty() || !Core::FileUtils::isSameFile(target, designFilePath()))
+        return false;
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists(); // gone is no change of content; unreadable is
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return true;
+    return hash.result() != known;
+}
+
+// A change another program made to the design file is overwritten only when
+// the user says so; in the command-line style the save is refused.
+bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_msg)
+{
+    if (!designFileChangedOnDisk(target))
+        return true;
+    const QString name = designName();
+    if (Core::Questions::isCommandLine()) {
+        if (error_msg)
+            *error_msg = tr("Not saving design \"%1\": its design file %2 was changed by another program since "
+                            "the design was opened or last saved, and saving would overwrite that change. Close "
+                            "the design without saving and open it again to see the change, or save your version "
+                            "to another file.")
+                             .arg(name, target);
+        return false;
+    }
+    const QMessageBox::StandardButton answer = Core::Questions::question(
+        nullptr, tr("Design File Changed On Disk"),
+        tr("The design file of design \"%1\" was changed by another program since the design was opened or last "
+           "saved:<br><br>%2")
+            .arg(name, target),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel,
+        tr("Save overwrites that change with your version of the design. Do you want to save?"));
+    if (answer == QMessageBox::Save)
+        return true;
+    if (error_msg)
+        *error_msg = tr("Not saving design \"%1\": its design file %2 was changed by another program, and that "
+                        "change was kept.")
+                         .arg(name, target);
+    return false;
+}
+
+// The recovery copy the design was opened with is saved now: it goes.
+void Design::removeTakenRecoveryCopy()
+{
+    const QString recovery = property(Interfaces::DesignRecoveryCopyProperty).toString();
+    if (recovery.isEmpty())
+        return;
+    setProperty(Interfaces::DesignRecoveryCopyProperty, QVariant());
+    QString error;
+    if (!Core::GuardedRemoval::removeFile(recovery, QFileInfo(recovery).absolutePath(), &error))
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            tr("The recovery copy %1, whose changes are saved now, could not be removed: %2").arg(recovery, error));
 }
 
 // Older design files of this design in the folder it is saved into go away:

@@ -15,6 +15,7 @@
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/actioncontainer.h>
@@ -491,8 +492,16 @@ void EditorManager::activeEditorSaveAs()
     const QString path = getFilePathFromUser(document->fileName());
     if (path.isEmpty())
         return;
-    IEditor* open = editingModeEditorForPath(document->fileName());
+    // The design file of an open design, or one another design or program
+    // holds, is not overwritten by a file saved under its name.
     QString error;
+    if (!Core::FileUtils::isSameFile(path, document->fileName())
+        && !DesignManager::instance()->mayWriteDesignFile(nullptr, path, &error)) {
+        Core::Questions::critical(nullptr, tr("Save Operation Failed"),
+                                  tr("Failed to save changes to file \"%1\"").arg(displayNameOf(editor)), error);
+        return;
+    }
+    IEditor* open = editingModeEditorForPath(document->fileName());
     if (!document->save(&error, path, false)) {
         Core::Questions::critical(nullptr, tr("Save Operation Failed"),
                                   tr("Failed to save changes to file \"%1\"").arg(displayNameOf(editor)), error);

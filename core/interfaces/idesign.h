@@ -63,6 +63,16 @@ namespace Interfaces {
 // take whole, one reason a line. Whoever rewrites that file keeps a backup of
 // it first.
 inline constexpr char DesignUnreadContentProperty[] = "cvx.unreadContent";
+// Dynamic property of a design object (a QByteArray, never written to the
+// design file): the fingerprint of the design file's bytes as the design last
+// read or wrote them (Design::designFileFingerprint). Saving onto that file
+// first checks that it still holds them, so that what another program wrote
+// there meanwhile is never overwritten unasked.
+inline constexpr char DesignFileFingerprintProperty[] = "cvx.designFileFingerprint";
+// Dynamic property of a design object (a QString): the recovery copy whose
+// unsaved changes the design was opened with (DesignManager::keepRecoveryCopy).
+// The design's next successful save removes the copy.
+inline constexpr char DesignRecoveryCopyProperty[] = "cvx.designRecoveryCopy";
 
 class TERVALONCORE_EXPORT IDesign : public virtual Core::Interfaces::IExportable,
                                     public virtual Core::Interfaces::IModificationNotifier,

@@ -104,6 +104,12 @@ public:
     Q_INVOKABLE QStringList activeDesignIds() const override;
     QStringList activeDesignNames() const override;
     Interfaces::IDesign* design(const QString& design_id) const;
+    // The open design whose design file is the file at path (through links), or null.
+    Interfaces::IDesign* openDesignWithFile(const QString& path) const;
+    // Whether design may be written to target: not when target is the design
+    // file of another open design, nor when another design or program holds
+    // its lock. reason says why not.
+    bool mayWriteDesignFile(const Interfaces::IDesign* design, const QString& target, QString* reason) const;
     Core::Observer* openDesignsObserver() const override;
     bool setActiveDesign(const QString& design_id) override;
     void notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id) override;
@@ -186,6 +192,21 @@ public:
                            DesignItems items = AllDesignItems,
                            Interfaces::IDesignParser::DesignParserOption options = {},
                            Core::Interfaces::ITask* task = nullptr) override;
+    // Writes the design to target as a design file that stays a copy: the
+    // design keeps its own design file, and its next save goes there as
+    // before. Refused for another design's file (mayWriteDesignFile).
+    bool writeDesignCopy(Interfaces::IDesign* design, const QString& target, QString* error = nullptr);
+    // Where the unsaved changes of a design are kept when the program ends
+    // without being able to save them: beside its design file.
+    static QString recoveryCopyPath(const QString& design_file_path);
+    // Keeps the unsaved changes of an open design that could not be saved in
+    // its recovery copy, which the next opening of the design offers. False
+    // with nothing written when the design holds no unsaved changes, or (with
+    // error) when the copy could not be written.
+    bool keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error);
+    // Releases the design file locks that open designs of this process hold,
+    // for a process that ends with designs still open.
+    void releaseOpenDesignLocks() const;
     // Reads the file and adds the design to the open designs; an open design
     // that the parser hands back becomes the active one.
     Interfaces::IDesign* addDesignFromFile(const QString& file_path, QString format = QString(),

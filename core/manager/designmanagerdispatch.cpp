@@ -15,6 +15,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/sharedproperty.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -165,6 +166,72 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
     return written;
 }
 
+bool DesignManager::writeDesignCopy(Interfaces::IDesign* design, const QString& target, QString* error)
+{
+    if (!design)
+        return false;
+    if (!mayWriteDesignFile(design, target, error))
+        return false;
+    // The writer records whatever it wrote as the design's own file; a copy
+    // must not become it, or the next plain save would go to the copy and
+    // clear other copies of the design beside it as stale.
+    QObject* object = design->objectBase();
+    const QString own_file = design->designFilePath();
+    const QByteArray own_contents = design->importedFileContents();
+    const QVariant own_fingerprint = object->property(Interfaces::DesignFileFingerprintProperty);
+    const Core::SharedProperty own_tooltip =
+        Core::ObjectManager::getSharedProperty(object, QStringLiteral("cvx.role.Tooltip"));
+    const bool written = parseDesignToFile(design, target, QString(), AllDesignItems,
+                                           Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr);
+    if (design->designFilePath() != own_file) {
+        design->setDesignFilePath(own_file);
+        design->setImportedFileContents(own_contents);
+        object->setProperty(Interfaces::DesignFileFingerprintProperty, own_fingerprint);
+        Core::ObjectManager::setSharedProperty(object, QStringLiteral("cvx.role.Tooltip"),
+                                               own_tooltip.isValid() ? own_tooltip.value() : QVariant(own_file));
+    }
+    if (!written && error && error->isEmpty())
+        *error = QStringLiteral("The design could not be written to %1; the log says why.").arg(target);
+    return written;
+}
+
+QString DesignManager::recoveryCopyPath(const QString& design_file_path)
+{
+    return design_file_path + QStringLiteral(".recovery.xml");
+}
+
+bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error)
+{
+    if (!design || !(design->isModified() || !design->designFileExists()))
+        return false;
+    QString file = design->designFilePath();
+    if (file.isEmpty() && design->workingFolderPathExists())
+        file = design->workingFolderPath() + QLatin1Char('/') + design->designName() + QStringLiteral(".tvd.xml");
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (file.isEmpty()) {
+        *error = QStringLiteral("The unsaved changes of design \"%1\" are lost: it has neither a design file nor "
+                                "a working folder to keep them beside.")
+                     .arg(design->designName());
+        return false;
+    }
+    const QString recovery = recoveryCopyPath(file);
+    if (recovery_path)
+        *recovery_path = recovery;
+    QString reason;
+    if (writeDesignCopy(design, recovery, &reason))
+        return true;
+    *error = QStringLiteral("The unsaved changes of design \"%1\" could not be kept in %2: %3")
+                 .arg(design->designName(), recovery, reason);
+    return false;
+}
+
+void DesignManager::releaseOpenDesignLocks() const
+{
+    for (Interfaces::IDesign* design : openDesigns())
+        releaseDesignFileLock(design);
+}
 
 Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, QString format, DesignItems items,
                                                       Interfaces::IDesignParser::DesignParserOption options,

@@ -16,6 +16,7 @@
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/filelocker.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
@@ -314,6 +315,40 @@ void DesignManager::releaseDesignFileLock(Interfaces::IDesign* design) const
     // A design opened read-only beside another instance's lock leaves that lock alone.
     if (file_locker.isLockedByThisProcess(path))
         file_locker.unlockFile(path);
+}
+
+Interfaces::IDesign* DesignManager::openDesignWithFile(const QString& path) const
+{
+    for (Interfaces::IDesign* design : openDesigns()) {
+        if (Core::FileUtils::isSameFile(design->designFilePath(), path))
+            return design;
+    }
+    return nullptr;
+}
+
+bool DesignManager::mayWriteDesignFile(const Interfaces::IDesign* design, const QString& target,
+                                       QString* reason) const
+{
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    const bool own_file = design && Core::FileUtils::isSameFile(design->designFilePath(), target);
+    if (!own_file) {
+        const Interfaces::IDesign* other = openDesignWithFile(target);
+        if (other && other != design) {
+            if (reason)
+                *reason = QStringLiteral("%1 is the design file of the open design \"%2\"; a design is never "
+                                         "written over another design's file.")
+                              .arg(target, designIdOf(other));
+            return false;
+        }
+    }
+    // The design's own file may carry its own lock; any other lock is another
+    // design's or program's.
+    if (!locker.isFileLocked(target) || (own_file && locker.isLockedByThisProcess(target)))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("%1 is locked by another design or program (%2); it was not overwritten.")
+                      .arg(target, locker.lastLockSummary(target, QStringLiteral(", ")));
+    return false;
 }
 
 QList<Interfaces::IDesign*> DesignManager::openDesigns() const

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace Core {
 
 FileUtils::FileUtils(bool enableTaskLogging, QObject* parent)
@@ -53,6 +55,18 @@ bool FileUtils::comparePaths(const QString& path1, const QString& path2, Qt::Cas
     if (path1.isEmpty() || path2.isEmpty())
         return path1.isEmpty() && path2.isEmpty();
     return normalized(path1).compare(normalized(path2), effective(cs)) == 0;
+}
+
+bool FileUtils::isSameFile(const QString& path1, const QString& path2)
+{
+    if (path1.isEmpty() || path2.isEmpty())
+        return false;
+    struct stat first;
+    struct stat second;
+    if (::stat(QFile::encodeName(path1).constData(), &first) == 0
+        && ::stat(QFile::encodeName(path2).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return comparePaths(QFileInfo(path1).absoluteFilePath(), QFileInfo(path2).absoluteFilePath());
 }
 
 QString comparablePath(const QString& path, Qt::CaseSensitivity cs)

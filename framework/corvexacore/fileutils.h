@@ -54,6 +54,9 @@ public:
     // trailing separators ignored).
     static bool comparePaths(const QString& path1, const QString& path2,
                              Qt::CaseSensitivity cs = platformCaseSensitivity());
+    // Whether two paths reach the same file: through symbolic links and hard
+    // links for files that exist, as comparePaths says for the others.
+    static bool isSameFile(const QString& path1, const QString& path2);
     // Whether path is start or lies below it: "/a" contains "/a/b" but not "/ab".
     static bool pathStartsWith(const QString& path, const QString& start,
                                Qt::CaseSensitivity cs = platformCaseSensitivity());

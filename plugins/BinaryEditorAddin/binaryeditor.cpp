@@ -4,6 +4,7 @@
 #include "qhexview.h"
 
 #include <editors/editormanager.h>
+#include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/contextmanager.h>
@@ -133,6 +134,15 @@ bool BinaryEditorDocument::save(QString* error_msg, const QString& file_name, bo
     if (target.isEmpty()) {
         if (error_msg)
             *error_msg = tr("No file name was given.");
+        return false;
+    }
+    // A name the user picked is never the design file of an open design, nor
+    // one another design or program holds.
+    QString refusal;
+    if (!Core::FileUtils::isSameFile(target, m_fileName)
+        && !TervalonCore::DesignManager::instance()->mayWriteDesignFile(nullptr, target, &refusal)) {
+        if (error_msg)
+            *error_msg = refusal;
         return false;
     }
     // Our own write is no outside change: the path leaves the watch while it

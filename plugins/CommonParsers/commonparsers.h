@@ -151,7 +151,7 @@ private:
     // Reads the file through the design file reader, or, for a file it leaves
     // to QDomDocument, into doc (streamed says which).
     bool loadDocument(const QString& input_file, Core::Task* opening, TervalonCore::DesignFileReader* reader,
-                      QDomDocument* doc, bool* streamed, QByteArray* content);
+                      QDomDocument* doc, bool* streamed, QByteArray* content, QByteArray* fingerprint);
     QString chooseForeignDesignType(DesignParserOption options) const;
     void writeForeignBackup(const QString& input_file, const QByteArray& content, Core::Task* opening) const;
     TervalonCore::Interfaces::IDesign* createDesign(const QString& input_file, const QString& type,
@@ -159,10 +159,12 @@ private:
     bool importDocument(TervalonCore::Interfaces::IDesign* design, TervalonCore::DesignFileReader* reader,
                         QDomDocument* doc, const QByteArray& content, const QString& folder,
                         TervalonCore::DesignItems items, DesignParserOption options, Core::Task* opening);
-    bool resolveExistingLock(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
-                             DesignParserOption options, Core::Task* opening);
-    void lockDesignFile(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
-                        DesignParserOption options, Core::Task* opening);
+    bool resolveExistingLock(const QString& input_file, DesignParserOption options, Core::Task* opening);
+    bool takeDesignFileLock(const QString& input_file, DesignParserOption options, Core::Task* opening, bool* taken,
+                            bool* held, QString* error);
+    void settleDesignFileLock(TervalonCore::Interfaces::IDesign* design, const QString& input_file, bool held,
+                              const QString& lock_error, DesignParserOption options, Core::Task* opening);
+    QString acceptedRecoveryCopy(const QString& input_file, Core::Task* opening) const;
     void addRequestedItems(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
                            const QString& folder, DesignParserOption options, Core::Task* opening);
     void settleModificationState(TervalonCore::Interfaces::IDesign* design, Core::Task* opening);

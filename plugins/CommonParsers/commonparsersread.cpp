@@ -17,6 +17,7 @@
 #include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,14 +40,6 @@ const char kDesignFactory[] = "Design Factory";
 const char kCustomDesign[] = "Custom Design";
 const char kChangedOnLoad[] = "Changed On Load";
 const char kDesignFileLockSuffix[] = "tvd.xml.lck";
-
-// The design's own open-file locker; every design has one, a stand-in may not.
-Core::FileLocker designFileLocker(IDesign* design)
-{
-    if (TervalonCore::Locker* locker = design->designLocker())
-        return locker->designOpenLocker();
-    return Core::FileLocker(QLatin1String(kDesignFileLockSuffix));
-}
 
 // The value of the "DesignType" parameter of the product's vendor extension;
 // empty for a file this workbench did not write.
@@ -115,7 +108,10 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
 IDesign* CommonParsers::alreadyOpenDesign(const QString& input_file) const
 {
     for (IDesign* design : TervalonCore::DesignManager::instance()->openDesigns()) {
-        if (design && Core::FileUtils::comparePaths(design->designFilePath(), input_file, Qt::CaseInsensitive))
+        // Through a link, too: one file is one design.
+        if (design
+            && (Core::FileUtils::comparePaths(design->designFilePath(), input_file, Qt::CaseInsensitive)
+                || Core::FileUtils::isSameFile(design->designFilePath(), input_file)))
             return design;
     }
     return nullptr;
@@ -123,7 +119,7 @@ IDesign* CommonParsers::alreadyOpenDesign(const QString& input_file) const
 
 bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
                                  TervalonCore::DesignFileReader* reader, QDomDocument* doc, bool* streamed,
-                                 QByteArray* content)
+                                 QByteArray* content, QByteArray* fingerprint)
 {
     QFile file(input_file);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -134,6 +130,7 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    *fingerprint = TervalonCore::Design::designFileFingerprint(bytes);
     // The reader takes a well-formed UTF-8 file; anything else, and the
     // messages of a broken file, come from the document parse.
     *streamed = reader->read(bytes);
@@ -255,10 +252,9 @@ bool CommonParsers::importDocument(IDesign* design, TervalonCore::DesignFileRead
 }
 
 // False when the file is locked and the lock stays: the design is then not opened.
-bool CommonParsers::resolveExistingLock(IDesign* design, const QString& input_file, DesignParserOption options,
-                                        Core::Task* opening)
+bool CommonParsers::resolveExistingLock(const QString& input_file, DesignParserOption options, Core::Task* opening)
 {
-    const Core::FileLocker locker = designFileLocker(design);
+    const Core::FileLocker locker{QLatin1String(kDesignFileLockSuffix)};
     if (options.testFlag(SkipLockCheck))
         return true;
     // A lock that names no live instance of this program is broken when the
@@ -269,7 +265,7 @@ bool CommonParsers::resolveExistingLock(IDesign* design, const QString& input_fi
                             Logging::Logger::Warning);
         return true;
     }
-    if (!locker.isFileLocked(input_file))
+    if (!locker.isFileLocked(input_file) || locker.isLockedByThisProcess(input_file))
         return true;
     if (Core::Questions::isCommandLine()) {
         opening->logError(tr("Design file is locked, cannot open it in silent execution mode: ") + input_file);
@@ -297,22 +293,83 @@ bool CommonParsers::resolveExistingLock(IDesign* design, const QString& input_fi
     return true;
 }
 
-void CommonParsers::lockDesignFile(IDesign* design, const QString& input_file, DesignParserOption options,
-                                   Core::Task* opening)
+// The lock is taken before the file is read, so that what the design holds
+// is what the file held while nobody else could write it. False when the
+// design is not to be opened; otherwise *taken says whether this call made
+// the lock (to be released when the opening fails) and *held whether the
+// design holds it at all: one that does not is opened read-only.
+bool CommonParsers::takeDesignFileLock(const QString& input_file, DesignParserOption options, Core::Task* opening,
+                                       bool* taken, bool* held, QString* error)
+{
+    *taken = false;
+    *held = false;
+    const Core::FileLocker locker{QLatin1String(kDesignFileLockSuffix)};
+    if (locker.isLockedByThisProcess(input_file)) {
+        // Left by a design of this process that is gone: the new one takes it over.
+        *taken = true;
+        *held = true;
+        return true;
+    }
+    if (!resolveExistingLock(input_file, options, opening))
+        return false;
+    *taken = *held = locker.lockFile(input_file, error);
+    if (*held) {
+        opening->logMessage(tr("Successfully locked design file."), Logging::Logger::Info);
+        return true;
+    }
+    // Another program took the lock between the check and this call: the
+    // same rules as for a lock found at once.
+    if (locker.isFileLocked(input_file) && !options.testFlag(SkipLockCheck)
+        && Core::Questions::isCommandLine()) {
+        opening->logError(tr("Design file is locked, cannot open it in silent execution mode: ") + input_file);
+        return false;
+    }
+    return true;
+}
+
+// Whoever holds the lock may write the file; without it this design must not,
+// so it is opened read-only.
+void CommonParsers::settleDesignFileLock(IDesign* design, const QString& input_file, bool held,
+                                         const QString& lock_error, DesignParserOption options, Core::Task* opening)
 {
     design->setDesignFilePath(input_file);
-    QString error;
-    if (designFileLocker(design).lockFile(input_file, &error)) {
-        opening->logMessage(tr("Successfully locked design file."), Logging::Logger::Info);
+    if (held)
         return;
-    }
     if (!options.testFlag(SkipLockCheck))
         opening->logWarning(tr("Failed to lock design file"));
-    // Whoever holds the lock may write the file; without it this design
-    // must not, so it is opened read-only.
     design->setForcedReadOnly(true);
     opening->logWarning(tr("The design is opened read-only because its design file could not be locked: ")
-                        + error);
+                        + lock_error);
+}
+
+// The recovery copy of the design file, when there is one and the user takes
+// it; empty otherwise. Without anybody to ask, the design file is read as it
+// is and the log says where the changes are.
+QString CommonParsers::acceptedRecoveryCopy(const QString& input_file, Core::Task* opening) const
+{
+    const QString recovery = TervalonCore::DesignManager::recoveryCopyPath(input_file);
+    if (!QFileInfo(recovery).isFile())
+        return QString();
+    const QString when = QFileInfo(recovery).lastModified().toString(Qt::TextDate);
+    if (Core::Questions::isCommandLine()) {
+        opening->logWarning(tr("When this design was last open (%1) it had changes that could not be saved; they "
+                               "are kept in %2. To take them, close the design and open it in the workbench, or "
+                               "replace its design file with that copy.")
+                                .arg(when, recovery));
+        return QString();
+    }
+    const QMessageBox::StandardButton answer = Core::Questions::question(
+        nullptr, tr("Unsaved Changes Kept"),
+        tr("When design file %1 was last open (%2), its design had changes that could not be saved. They were "
+           "kept in %3.")
+            .arg(input_file, when, recovery),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+        tr("Do you want to open the design with those changes? Its design file changes only when you save."));
+    if (answer == QMessageBox::Yes)
+        return recovery;
+    opening->logMessage(tr("The design is opened as saved; the changes kept in %1 stay there.").arg(recovery),
+                        Logging::Logger::Info);
+    return QString();
 }
 
 void CommonParsers::addRequestedItems(IDesign* design, const QString& input_file, const QString& folder,
@@ -376,12 +433,37 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         return nullptr;
     };
 
+    // Nothing to lock for a file that is not there; the reading says so.
+    bool lock_taken = false;
+    bool lock_held = false;
+    QString lock_error;
+    if (QFileInfo::exists(input_file)
+        && !takeDesignFileLock(input_file, options, opening, &lock_taken, &lock_held, &lock_error))
+        return fail(ITask::TaskFailed, false);
+    const auto releaseLock = [&input_file, lock_taken] {
+        if (lock_taken)
+            Core::FileLocker(QLatin1String(kDesignFileLockSuffix)).unlockFile(input_file);
+    };
+
+    // Changes that could not be saved when the design was last open come
+    // back only when the user takes them; the fingerprint stays the design
+    // file's, whose content they replace at the next save.
+    const QString recovery = lock_held ? acceptedRecoveryCopy(input_file, opening) : QString();
     TervalonCore::DesignFileReader reader;
     QDomDocument doc(QStringLiteral("component"));
     bool streamed = false;
     QByteArray content;
-    if (!loadDocument(input_file, opening, &reader, &doc, &streamed, &content))
+    QByteArray fingerprint;
+    if (!loadDocument(recovery.isEmpty() ? input_file : recovery, opening, &reader, &doc, &streamed, &content,
+                      &fingerprint)) {
+        releaseLock();
         return fail(ITask::TaskResultDependantOnLog, false);
+    }
+    if (!recovery.isEmpty()) {
+        QFile file(input_file);
+        fingerprint = file.open(QIODevice::ReadOnly) ? TervalonCore::Design::designFileFingerprint(file.readAll())
+                                                     : QByteArray();
+    }
 
     QString type = designTypeOf((streamed ? reader.document() : doc).documentElement());
     const bool foreign = type.isEmpty();
@@ -390,8 +472,10 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         type = chooseForeignDesignType(options);
     }
     IDesign* design = createDesign(input_file, type, opening);
-    if (!design)
+    if (!design) {
+        releaseLock();
         return fail(ITask::TaskResultDependantOnLog, true);
+    }
     if (foreign) {
         opening->logMessage(tr("Design type changed during load to type \"%1\"").arg(type), Logging::Logger::Info);
         Core::ObjectManager::setSharedProperty(design->objectBase(), QLatin1String(kChangedOnLoad), true);
@@ -405,19 +489,26 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     if (!importDocument(design, streamed ? &reader : nullptr, &doc, content, folder, items, options, opening)) {
         // The design's own messages say why; the opening failed even when it logged none.
         delete design->objectBase();
+        releaseLock();
         return fail(ITask::TaskFailed, false);
     }
-    if (!resolveExistingLock(design, input_file, options, opening)) {
-        delete design->objectBase();
-        return fail(ITask::TaskFailed, false);
-    }
-    lockDesignFile(design, input_file, options, opening);
+    settleDesignFileLock(design, input_file, lock_held, lock_error, options, opening);
+    design->objectBase()->setProperty(TervalonCore::Interfaces::DesignFileFingerprintProperty, fingerprint);
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"),
                                            QDir::toNativeSeparators(input_file));
     design->setImportedFileContents(content);
     addRequestedItems(design, input_file, folder, options, opening);
     design->setWorkingFolderPath(design->workingFolderPath(), true, IDesign::UseFolderAsIs, true, false, opening);
     settleModificationState(design, opening);
+    if (!recovery.isEmpty()) {
+        // Unsaved until the next save, which also lets the copy go.
+        design->objectBase()->setProperty(TervalonCore::Interfaces::DesignRecoveryCopyProperty, recovery);
+        design->setModificationState(true, Core::Interfaces::IModificationNotifier::NotifyListeners, true);
+        opening->logMessage(tr("The design holds the unsaved changes kept in %1; they are saved with the design's "
+                               "next save.")
+                                .arg(recovery),
+                            Logging::Logger::Warning);
+    }
 
     opening->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
     opening->removeParentTask();

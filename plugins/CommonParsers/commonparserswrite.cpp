@@ -4,9 +4,10 @@
 #include "overridecursor.h"
 
 #include <archiving/xmlnamespaces.h>
+#include <designs/design.h>
 #include <interfaces/idesign.h>
+#include <manager/designmanager.h>
 
-#include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/safefilewriter.h>
@@ -32,8 +33,6 @@ namespace {
 
 using Core::Interfaces::IExportable;
 using TervalonCore::Interfaces::IDesign;
-
-const char kDesignFileLockSuffix[] = "tvd.xml.lck";
 
 QDomElement freshRoot(QDomDocument* doc)
 {
@@ -116,17 +115,6 @@ QString declaredUtf8(const QString& prologue)
         QStringLiteral("^(\\s*<\\?xml[^>]*encoding\\s*=\\s*)([\"'])[^\"']*\\2"));
     QString result = prologue;
     return result.replace(declaration, QStringLiteral("\\1\\2UTF-8\\2"));
-}
-
-// Another running workbench that holds the design file's lock has the design
-// open for writing: its file is not ours to replace.
-bool lockedByAnotherProcess(const QString& target, QString* summary)
-{
-    const Core::FileLocker locker{QString::fromLatin1(kDesignFileLockSuffix)};
-    if (!locker.isFileLocked(target) || locker.isLockedByThisProcess(target))
-        return false;
-    *summary = locker.lastLockSummary(target, QStringLiteral(", "));
-    return true;
 }
 
 // The file's UTF-8 bytes, written to the file as the document is serialised
@@ -328,10 +316,11 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         return result;
     };
 
-    QString lock_summary;
-    if (lockedByAnotherProcess(target, &lock_summary)) {
-        saving->logError(tr("The design file is locked by another process and was not written: %1 (%2)")
-                             .arg(target, lock_summary));
+    // Another design's file, or one that another design or program holds
+    // open for writing, is not this design's to replace.
+    QString refusal;
+    if (!TervalonCore::DesignManager::instance()->mayWriteDesignFile(design, target, &refusal)) {
+        saving->logError(tr("The design file was not written: %1").arg(refusal));
         return finish(false);
     }
     // The new content replaces the file only once it is complete, so a
@@ -396,6 +385,8 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
                                    Core::CorvexaCategory(QStringLiteral("Design Details")));
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"), native);
     design->setImportedFileContents(text);
+    design->objectBase()->setProperty(TervalonCore::Interfaces::DesignFileFingerprintProperty,
+                                      TervalonCore::Design::designFileFingerprint(text));
     keepDocument(design->objectBase(), doc, text);
     return finish(true);
 }

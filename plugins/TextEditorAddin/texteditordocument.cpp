@@ -5,6 +5,7 @@
 
 #include <editors/editormanager.h>
 #include <editors/editorwatcher.h>
+#include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/fileutils.h>
@@ -328,6 +329,15 @@ bool TextEditorDocument::save(QString* error_msg, const QString& file_name, bool
     if (target.isEmpty()) {
         if (error_msg)
             *error_msg = tr("No file name was given.");
+        return false;
+    }
+    // A name the user picked is never the design file of an open design, nor
+    // one another design or program holds.
+    QString refusal;
+    if (!Core::FileUtils::isSameFile(target, m_fileName)
+        && !TervalonCore::DesignManager::instance()->mayWriteDesignFile(nullptr, target, &refusal)) {
+        if (error_msg)
+            *error_msg = refusal;
         return false;
     }
     if (!m_editor || !m_editor->editor()) {

@@ -108,6 +108,7 @@ private slots:
     void failedSaveLeavesTheFileAndReportsIt();
     void closingWithoutDesignFileSavesOrStaysOpen();
     void externalChangesAreNoticed();
+    void changedDesignFileIsNeverOverwrittenUnasked();
     void reloadRunsAfterTheHandlerReturns();
     void removedFileClosesTheDesignWhenAsked();
 
@@ -288,6 +289,55 @@ void tst_DesignSave::externalChangesAreNoticed()
     QVERIFY(QFile::remove(path));
     QTRY_COMPARE(countLogged(m_logged, QStringLiteral(" has been removed externally.")), 1);
     QVERIFY(design->isModified());
+}
+
+// Another program (a second workbench that broke the lock, a version-control
+// update, an editor) changed the design file after the design read it.
+void tst_DesignSave::changedDesignFileIsNeverOverwrittenUnasked()
+{
+    std::unique_ptr<Design> design(savedDesign(QStringLiteral("Iota")));
+    const QString path = design->designFilePath();
+    // The design holds the file as the design file reader leaves it.
+    design->setProperty(Interfaces::DesignFileFingerprintProperty, Design::designFileFingerprint(readFile(path)));
+    design->setModificationState(true);
+    QString error;
+    QVERIFY2(design->saveDesign(&error), qPrintable(error));
+
+    const QByteArray theirs = "design\nupdated by svn\n";
+    writeFile(path, theirs);
+    design->setModificationState(true);
+
+    // Command line: refused with the reason, the file keeps the other change.
+    QVERIFY(!design->saveDesign(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("Not saving design \"Iota\": its design file ") + path
+                              + QStringLiteral(" was changed by another program since the design was opened or "
+                                               "last saved")),
+             qPrintable(error));
+    QCOMPARE(readFile(path), theirs);
+    QVERIFY(design->isModified());
+
+    // GUI: asked; Cancel keeps the other change, Save overwrites it.
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Cancel).answerButton(QMessageBox::Save);
+    QVERIFY(!design->saveDesign(&error));
+    QCOMPARE(readFile(path), theirs);
+    QVERIFY(design->isModified());
+    QVERIFY(design->saveDesign(&error));
+    QCOMPARE(answers.askedTitles(), QStringList({QStringLiteral("Design File Changed On Disk"),
+                                                 QStringLiteral("Design File Changed On Disk")}));
+    QCOMPARE(readFile(path), StubParser::identity(design->designVendor(), design->designLibrary(),
+                                                  QStringLiteral("Iota")));
+    QVERIFY(!design->isModified());
+
+    // Opened with the changes kept in a recovery copy: once they are saved,
+    // the copy goes.
+    const QString recovery = m_files->filePath(QStringLiteral("Iota/Iota.tvd.xml.recovery.xml"));
+    writeFile(recovery, "kept changes");
+    design->setProperty(Interfaces::DesignRecoveryCopyProperty, recovery);
+    design->setModificationState(true);
+    QVERIFY(design->saveDesign(&error));
+    QVERIFY(!QFileInfo::exists(recovery));
 }
 
 void tst_DesignSave::reloadRunsAfterTheHandlerReturns()

@@ -7,6 +7,7 @@
 #include <structures/mimetypeviewer.h>
 
 #include <corvexacore/contextmanager.h>
+#include <corvexacore/filelocker.h>
 #include <corvexagui/actioncontainer.h>
 #include <testsupport/scriptedanswers.h>
 
@@ -485,6 +486,22 @@ void tst_EditorManager::saveAsMovesToAFreshEditor()
     QVERIFY(fresh);
     QCOMPARE(manager->editingModeActiveEditor(), fresh);
     QCOMPARE(manager->recentFilePaths().first(), target);
+
+    // Never over a design file that a design or another program holds: the
+    // editor stays as it was and the message says why.
+    const QString held = write("held/held.tvd.xml", "<design of another program/>\n");
+    {
+        QFile lock(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(held));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("host=build-server-7\nuser=ada\npid=4242\ntime=2026-12-14T09:00:00\n");
+    }
+    focus(fresh);
+    answers.answerText(held);
+    manager->fileAction("File.SaveAs")->trigger();
+    QCOMPARE(TestSupport::readFile(held), QByteArray("<design of another program/>\n"));
+    QCOMPARE(manager->editingModeActiveEditor(), fresh);
+    QCOMPARE(answers.askedTitles().last(), QStringLiteral("Save Operation Failed"));
+    QVERIFY(answers.records().last().question.informativeText.contains(QStringLiteral("is locked by another design")));
 }
 
 void tst_EditorManager::editorFromArguments()

@@ -182,6 +182,7 @@ private Q_SLOTS:
     void lockedDesignFile_data();
     void lockedDesignFile();
     void unlockableFileOpensReadOnly();
+    void recoveryCopyIsOffered();
     void alreadyOpenDesignIsReturned();
     void requestedItemsThatFailAreReported();
     void readRecognisesSuffixesExactly_data();
@@ -355,7 +356,7 @@ void tst_DesignFiles::writeRefusals()
     QVERIFY(!m_parser->parseDesignToFile(&design, locked, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
     QCOMPARE(TestSupport::readFile(locked), QByteArray("theirs"));
     QVERIFY(messages(saving, Logging::Logger::Error).value(0).startsWith(
-        QStringLiteral("The design file is locked by another process and was not written: ")));
+        QStringLiteral("The design file was not written: ") + locked + QStringLiteral(" is locked by another design or program")));
     QVERIFY(design.importedFileContentsCache().isEmpty());
 }
 
@@ -621,6 +622,55 @@ void tst_DesignFiles::unlockableFileOpensReadOnly()
     QVERIFY(!messages(opening, Logging::Logger::Warning).contains(QStringLiteral("Failed to lock design file")));
     QVERIFY(!m_parser->parseDesignToFile(design, path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
     QCOMPARE(TestSupport::readFile(path), designFile("Fake Design").toUtf8());
+}
+
+// Changes that could not be saved when the program last ended were kept
+// beside the design file; opening the design offers them.
+void tst_DesignFiles::recoveryCopyIsOffered()
+{
+    const QString path = m_folder->writeFile(QStringLiteral("top.tvd.xml"),
+                                             designFile("Fake Design", QStringLiteral("as saved")).toUtf8());
+    const QString recovery = m_folder->writeFile(QStringLiteral("top.tvd.xml.recovery.xml"),
+                                                 designFile("Fake Design", QStringLiteral("unsaved work")).toUtf8());
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
+    const auto openDesign = [&]() -> MarkerDesign* {
+        IDesign* design = m_parser->parseDesignFromFile(path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr);
+        return design ? static_cast<MarkerDesign*>(design->objectBase()) : nullptr;
+    };
+
+    // Nobody to ask: opened as saved, and the log says where the changes are.
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    QScopedPointer<MarkerDesign> design(openDesign());
+    QVERIFY(design);
+    QCOMPARE(design->marker, QStringLiteral("as saved"));
+    QVERIFY(!design->isModified());
+    QVERIFY(!messages(opening, Logging::Logger::Warning).filter(recovery).isEmpty());
+    design.reset();
+    locker.unlockFile(path);
+
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::No).answerButton(QMessageBox::Yes);
+    design.reset(openDesign());
+    QVERIFY(design);
+    QCOMPARE(design->marker, QStringLiteral("as saved"));
+    design.reset();
+    locker.unlockFile(path);
+    // Taken: the design holds the changes, unsaved, and knows the copy its
+    // next save lets go; the design file is untouched until then.
+    design.reset(openDesign());
+    QVERIFY(design);
+    QCOMPARE(answers.askedTitles(), QStringList({QStringLiteral("Unsaved Changes Kept"),
+                                                 QStringLiteral("Unsaved Changes Kept")}));
+    QCOMPARE(design->marker, QStringLiteral("unsaved work"));
+    QVERIFY(design->isModified());
+    QCOMPARE(design->property(TervalonCore::Interfaces::DesignRecoveryCopyProperty).toString(), recovery);
+    QCOMPARE(design->designFilePath(), path);
+    QCOMPARE(TestSupport::readFile(path), designFile("Fake Design", QStringLiteral("as saved")).toUtf8());
+    QVERIFY(QFileInfo::exists(recovery));
+    design.reset();
+    locker.unlockFile(path);
 }
 
 void tst_DesignFiles::alreadyOpenDesignIsReturned()

@@ -6,6 +6,8 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <corvexacore/filelocker.h>
+
 #include <QFile>
 
 #include <sys/stat.h>
@@ -179,6 +181,19 @@ void tst_TextEditorDocument::failedSaveKeepsFileAndModifiedState()
     QCOMPARE(read(unrelated), QByteArray("unrelated\n"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"keep.vhd", "notes.txt"}));
     QCOMPARE(editor.editorWatcher()->files(), QStringList{path});
+
+    // A design file that another program holds open is not saved over.
+    const QString held = folder.writeFile(QStringLiteral("held.tvd.xml"), "<design of another program/>\n");
+    {
+        QFile lock(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(held));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("host=build-server-7\nuser=ada\npid=4242\ntime=2026-12-14T09:00:00\n");
+    }
+    QVERIFY(!editor.document()->save(&error, held, false));
+    QVERIFY2(error.contains(QStringLiteral("is locked by another design or program")), qPrintable(error));
+    QCOMPARE(read(held), QByteArray("<design of another program/>\n"));
+    QCOMPARE(editor.document()->fileName(), path);
+    QVERIFY(editor.isModified());
 
     // A read-only folder refuses the replacement of the file itself.
     QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
