@@ -167,6 +167,9 @@ QList<CommandEntry> applicationCommands()
         {"build", &CallBuild, "Operations on the active build configuration in the active design.",
          &buildSubcommands},
         {"quit", &CallQuit, "Quit"},
+        // Tcl's own "exit" would end the process with every unsaved change
+        // dropped and every lock left behind.
+        {"exit", &CallQuit, "Quit, saving the open designs (the same as quit)"},
     };
 }
 

@@ -81,9 +81,15 @@ TCLSCRIPTING_EXPORT int CallProject(ClientData, Tcl_Interp* interp, int argc, co
 // caller must then keep the design open.
 bool saveBeforeClose(TervalonCore::Interfaces::IDesign* design, QString* error);
 
-// How "quit" ends the process once the designs are closed: by default
-// QCoreApplication::exit (or quit) and then the C library's exit. Tests and
-// embedders replace it; an empty handler restores the default.
+// Closes the open designs as "quit" does, saving unsaved changes first. False
+// with the reasons when some design could not be saved or closed: it stays
+// open with its changes.
+TCLSCRIPTING_EXPORT bool saveAndCloseOpenDesigns(QString* error);
+
+// How "quit" (and Tcl's "exit", the same command here) ends the process once
+// the designs are closed: by default QCoreApplication::exit (or quit) and then
+// the C library's exit. The programs hand it to their own shut-down; tests
+// replace it; an empty handler restores the default.
 using QuitHandler = std::function<void(int exitCode)>;
 TCLSCRIPTING_EXPORT void setQuitHandler(const QuitHandler& handler);
 

@@ -32,10 +32,9 @@ void setQuitHandler(const QuitHandler& handler)
     quitHandler() = handler;
 }
 
-// Closes the open designs, saving unsaved changes first. A design that could
-// not be saved (or closed) stays open and keeps the process alive: ending now
-// would lose its changes without a word.
-static bool closeOpenDesigns(QString* error)
+// A design that could not be saved (or closed) stays open and keeps "quit"
+// from ending the process: ending now would lose its changes without a word.
+bool saveAndCloseOpenDesigns(QString* error)
 {
     using TervalonCore::DesignManager;
     DesignManager* manager = DesignManager::instance();
@@ -66,7 +65,7 @@ int CallQuit(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         return TCL_ERROR;
     }
     QString error;
-    if (!closeOpenDesigns(&error)) {
+    if (!saveAndCloseOpenDesigns(&error)) {
         appendResult(interp, error);
         return TCL_ERROR;
     }

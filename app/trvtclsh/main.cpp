@@ -5,7 +5,9 @@
 #include <builds/buildmanager.h>
 #include <scripts/scriptmanager.h>
 
+#include "programending.h"
 #include "programsetup.h"
+#include "terminationsignals.h"
 
 #include <appcore/notificationmanager.h>
 #include <appcore/tervalonmanager.h>
@@ -30,16 +32,27 @@
 #include <QMutexLocker>
 #include <QTime>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <poll.h>
 #include <string>
+#include <unistd.h>
 
 #include <tcl.h>
 
 namespace {
 
 TclScripting::TclScriptManager* tcl_script_manager = nullptr;
+// Set by "quit" (and "exit") once the designs are closed: the exit code.
+int quit_requested = -1;
+Tcl_Interp* shell_interp = nullptr;
+
+bool endRequested()
+{
+    return quit_requested >= 0 || Programs::TerminationSignals::pendingSignal() != 0;
+}
+
 // The folder the shell was started in; the interpreter moves to the program's
 // folder during start-up.
 QString launch_folder;
@@ -285,6 +298,9 @@ bool runStartupScript(const QStringList& arguments)
     int code = TCL_OK;
     const QString result = tcl_script_manager->execCommad(QString::fromUtf8(script), &code);
     processPostedEvents();
+    // "quit" (or a signal) stopped the script: that is how it ends, not a failure.
+    if (endRequested())
+        return true;
     if (!result.isEmpty())
         printLine(result);
     if (code == TCL_ERROR) {
@@ -298,15 +314,70 @@ const char kPrompt[] = "\ntervalon>";
 // As wide as the prompt, so continued lines line up under the first.
 const char kContinuationPrompt[] = "........>";
 
+// Standard input a line at a time, read without the C library's buffering
+// so that waiting for a line also watches for SIGTERM and SIGHUP.
+class InputLines
+{
+public:
+    enum Result { Line, End, Signalled };
+
+    Result next(std::string* line)
+    {
+        while (true) {
+            const std::size_t end = m_buffer.find('\n');
+            if (end != std::string::npos) {
+                *line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return Line;
+            }
+            if (m_atEnd) {
+                if (m_buffer.empty())
+                    return End;
+                line->swap(m_buffer);
+                m_buffer.clear();
+                return Line;
+            }
+            if (Programs::TerminationSignals::pendingSignal() != 0)
+                return Signalled;
+            fill();
+        }
+    }
+
+private:
+    void fill()
+    {
+        pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {Programs::TerminationSignals::wakeDescriptor(), POLLIN, 0}};
+        const int count = waits[1].fd >= 0 ? 2 : 1;
+        if (::poll(waits, count, -1) < 0) {
+            if (errno != EINTR)
+                m_atEnd = true;
+            return;
+        }
+        if (count == 2 && (waits[1].revents & POLLIN))
+            return; // the signal is looked at by the caller
+        char chunk[65536];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got > 0)
+            m_buffer.append(chunk, std::size_t(got));
+        else if (got == 0 || errno != EINTR)
+            m_atEnd = true;
+    }
+
+    std::string m_buffer;
+    bool m_atEnd = false;
+};
+
+InputLines input;
+
 // Reads one command: a line, and while the command is not complete (an open
 // brace or quote at the end of a line) the lines that follow, each after the
 // continuation prompt. Each line is simplified on its own and the lines stay
 // apart, since a line end ends a command inside a script body. False at the
-// end of input with nothing read.
+// end of input with nothing read, or when a signal came.
 bool readCommand(QString* command, bool* quit)
 {
     std::string line;
-    if (!std::getline(std::cin, line))
+    if (input.next(&line) != InputLines::Line)
         return false;
     const QString first = QString::fromUtf8(line.c_str());
     *quit = first == QLatin1String("q") || first == QLatin1String("exit");
@@ -314,27 +385,74 @@ bool readCommand(QString* command, bool* quit)
     while (!*quit && !Tcl_CommandComplete(command->toUtf8().constData())) {
         print(QLatin1String(kContinuationPrompt));
         // The end of input ends the command as it stands; Tcl says what is missing.
-        if (!std::getline(std::cin, line))
+        if (input.next(&line) != InputLines::Line)
             break;
         *command += QLatin1Char('\n') + QString::fromUtf8(line.c_str()).simplified();
     }
-    return true;
+    return !endRequested();
 }
 
+// Until "q" or "exit" is typed, the input ends, "quit" is called or a
+// signal comes.
 int commandLoop()
 {
     int lastCode = 0;
     QString command;
     bool quit = false;
-    // The end of input ends the loop like "q".
-    while (readCommand(&command, &quit) && !quit) {
+    while (!endRequested() && readCommand(&command, &quit) && !quit) {
         const QString result = tcl_script_manager->execCommad(command, &lastCode);
         processPostedEvents();
+        // "quit" has said what it had to; a cancelled command has nothing to say.
+        if (endRequested())
+            break;
         if (!result.isEmpty())
             print(result);
         print(QLatin1String(kPrompt));
     }
     return lastCode;
+}
+
+// A termination signal stops a running command at its next step (a command
+// that waits on the event loop, such as vwait, included); the command loop
+// then ends the shell.
+void watchTerminationSignals()
+{
+    Programs::TerminationSignals::Handlers handlers;
+    handlers.atOnce = [](int) {
+        if (Tcl_InterpActive(shell_interp))
+            Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    };
+    Programs::TerminationSignals::install(handlers);
+}
+
+// The one way out of the shell, whatever ended it: "q" or "exit" typed at
+// the prompt, the end of input, the commands "quit" and "exit", SIGTERM and
+// SIGHUP. The open designs are saved and closed as "quit" does, and every
+// manager finalises (the version-control settings and the custom build
+// configurations are written) while the plug-ins that provide the build
+// steps are still loaded.
+void endShell(bool verbose, bool notifications)
+{
+    processPostedEvents();
+    for (const QString& note : Programs::saveOpenDesignsForEnding())
+        printError(note);
+    processPostedEvents();
+
+    if (!verbose)
+        Logging::Logger::instance()->toggleQtMsgEngine(false);
+    TervalonCore::DesignManager::instance()->finalize();
+    TervalonCore::DesignStructureManager::instance()->finalize();
+    TervalonCore::VcsManager::instance()->finalize();
+    TervalonCore::TervalonManager::instance()->finalize();
+    if (notifications)
+        TervalonCore::NotificationManager::instance()->finalize();
+    ProjectManagement::ProjectManager::instance()->finalize();
+    TervalonCore::ScriptManager::instance()->finalize();
+    TervalonCore::BuildManager::instance()->finalize();
+    // The back-ends come home before their plug-ins go.
+    TervalonCore::VcsManager::instance()->stopWorkerThread();
+    ExtensionSystem::ExtensionSystemCore::instance()->finalize();
+    Logging::Logger::instance()->finalize(QString());
 }
 
 } // namespace
@@ -427,15 +545,16 @@ int main(int argc, char* argv[])
     TervalonCore::DesignManager::instance()->initialize(TervalonCore::Interfaces::IDesignManager::InitFlags());
 
     tcl_script_manager = new TclScripting::TclScriptManager(interp);
+    // The interpreter the commands run in.
+    shell_interp = TclScripting::commandsManager::getInstance()->interpreter();
     forwardConsoleOutput(tcl_script_manager->console());
-    // "quit" ends the process at once, but what the commands before it posted
-    // still happens.
+    // "quit" (and "exit") has closed the designs; the script that called it
+    // stops at once and the shell ends the way every other end goes.
     TclScripting::setQuitHandler([](int code) {
-        processPostedEvents();
-        // No thread of ours may still run while the process's statics go.
-        TervalonCore::VcsManager::instance()->stopWorkerThread();
-        std::exit(code);
+        quit_requested = code;
+        Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     });
+    watchTerminationSignals();
     tcl_script_manager->execCommad(
         QStringLiteral("cd ")
         + TclScripting::tclQuoted(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
@@ -459,25 +578,16 @@ int main(int argc, char* argv[])
     // non-zero code (after the usual shut-down), as a build script expects.
     int lastCode = 1;
     if (runStartupScript(arguments)) {
-        print(QLatin1String(kPrompt));
-        lastCode = commandLoop();
+        lastCode = 0;
+        if (!endRequested()) {
+            print(QLatin1String(kPrompt));
+            lastCode = commandLoop();
+        }
     }
-    processPostedEvents();
-
-    if (!verbose)
-        logger->toggleQtMsgEngine(false);
-    TervalonCore::DesignManager::instance()->finalize();
-    TervalonCore::DesignStructureManager::instance()->finalize();
-    TervalonCore::VcsManager::instance()->finalize();
-    core->finalize();
-    if (notifications)
-        TervalonCore::NotificationManager::instance()->finalize();
-    logger->finalize(QString());
-    ProjectManagement::ProjectManager::instance()->finalize();
-    // The back-ends come home before their plug-ins go.
-    TervalonCore::VcsManager::instance()->stopWorkerThread();
-    ExtensionSystem::ExtensionSystemCore::instance()->finalize();
-    TervalonCore::ScriptManager::instance()->finalize();
-    TervalonCore::BuildManager::instance()->finalize();
+    endShell(verbose, notifications);
+    if (quit_requested >= 0)
+        return quit_requested;
+    if (const int signal = Programs::TerminationSignals::pendingSignal())
+        return Programs::TerminationSignals::exitStatusFor(signal);
     return lastCode;
 }

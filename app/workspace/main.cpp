@@ -2,9 +2,11 @@
 // event loop and shuts down in order.
 #include "commandline.h"
 #include "pluginloading.h"
+#include "programending.h"
 #include "programsetup.h"
 #include "sessionlog.h"
 #include "splashwindow.h"
+#include "terminationsignals.h"
 
 #include <tclscriptingbase.h>
 
@@ -241,6 +243,33 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     Logging::Logger::instance()->finalize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
 }
 
+// "quit" and "exit" in the Tcl console, and SIGTERM or SIGHUP, end the
+// workbench the way closing it does: the event loop returns and the ordinary
+// shut-down runs. The script that called "quit" stops at once. A signal
+// cannot wait for answers: the open designs are saved (or their changes kept
+// in recovery copies) without questions first.
+void endThroughTheShutDown(Tcl_Interp* interp)
+{
+    TclScripting::setQuitHandler([interp](int code) {
+        QCoreApplication::exit(code);
+        Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    });
+    Programs::TerminationSignals::Handlers handlers;
+    handlers.atOnce = [interp](int) {
+        if (Tcl_InterpActive(interp))
+            Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    };
+    handlers.onMainThread = [](int signal) {
+        logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.")
+                           .arg(signal));
+        DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+        for (const QString& note : Programs::saveOpenDesignsForEnding())
+            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, note);
+        QCoreApplication::exit(Programs::TerminationSignals::exitStatusFor(signal));
+    };
+    Programs::TerminationSignals::install(handlers);
+}
+
 // The web engine refuses to start its sandbox for root ("Running as root
 // without --no-sandbox is not supported") and takes the whole program down
 // with it once a browser mode shows a page. For root it runs without the
@@ -347,6 +376,8 @@ int main(int argc, char* argv[])
     logInformation(QCoreApplication::translate("main", "Application initialization completed in ")
                    + Programs::ProgramSetup::elapsedText(startTimer.elapsed()) + QLatin1Char('.'));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &finalizeManagers);
+    // The interpreter the console's commands run in.
+    endThroughTheShutDown(TclScripting::commandsManager::getInstance()->interpreter());
 
     dockExtensionWidgets(sessionLog);
     core->restoreExtensionWidgetState();

@@ -184,9 +184,9 @@ void tst_TclConsole::helpListsTheRegisteredCommandsSorted()
     QStringList names;
     for (const QString& line : help.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2))
         names << line.section(QLatin1Char(':'), 0, 0);
-    QCOMPARE(names, (QStringList{"build", "builds", "design", "designs", "files", "folders", "help", "history",
-                                 "log", "logp", "overview", "project", "properties", "quit", "save_script",
-                                 "set_prompt", "sfile", "sfolder", "sproperty"}));
+    QCOMPARE(names, (QStringList{"build", "builds", "design", "designs", "exit", "files", "folders", "help",
+                                 "history", "log", "logp", "overview", "project", "properties", "quit",
+                                 "save_script", "set_prompt", "sfile", "sfolder", "sproperty"}));
     QVERIFY(help.contains(QStringLiteral("\nlog:         Logs a system wide message\n")));
     QVERIFY(help.contains(QStringLiteral("\nsave_script: Saves a script of executed commands\n")));
 }

@@ -2,9 +2,13 @@
 
 #include <testsupport/testsupport.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+
+#include <csignal>
 
 // Runs the command-line shell as a child process, as build launch scripts
 // and users run it.
@@ -41,6 +45,81 @@ inline Run run(const QStringList& arguments, const QByteArray& input = QByteArra
     result.output = QString::fromUtf8(process.readAllStandardOutput());
     return result;
 }
+
+// A shell that stays open between commands, as a user keeps one open at a
+// terminal: each command waits for its answer, and the test decides when and
+// how the shell ends (end of input, a signal).
+class Session
+{
+public:
+    ~Session()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Starts the shell and waits for its first prompt.
+    bool start(const QStringList& arguments)
+    {
+        m_process.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
+        m_process.setArguments(arguments);
+        m_process.start();
+        return m_process.waitForStarted(10000) && !waitForPrompt().isNull();
+    }
+
+    // The answer to one command line; a null string when none came.
+    QString command(const QByteArray& line)
+    {
+        m_process.write(line + '\n');
+        return waitForPrompt();
+    }
+
+    // Writes a command without waiting for its answer.
+    void send(const QByteArray& line) { m_process.write(line + '\n'); }
+
+    void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+
+    // Waits for the shell to end: its exit status, -2 after a crash, -1 when
+    // it did not end in time.
+    int finish(int milliseconds = 60000)
+    {
+        if (!m_process.waitForFinished(milliseconds))
+            return -1;
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
+
+    void endInput() { m_process.closeWriteChannel(); }
+    QString output() const { return m_output; }
+    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+
+private:
+    QString waitForPrompt()
+    {
+        const QString prompt = QStringLiteral("\ntervalon>");
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            const qsizetype at = m_output.indexOf(prompt, m_seen);
+            if (at >= 0) {
+                const QString answer = m_output.mid(m_seen, at - m_seen);
+                m_seen = at + prompt.size();
+                return answer.isNull() ? QString(QLatin1String("")) : answer;
+            }
+            if (m_process.state() == QProcess::NotRunning)
+                return QString();
+            m_process.waitForReadyRead(200);
+        }
+        return QString();
+    }
+
+    QProcess m_process;
+    QString m_output;
+    qsizetype m_seen = 0;
+};
 
 // The text as one double-quoted Tcl word with nothing substituted inside.
 inline QByteArray tclWord(const QString& text)

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace TervalonCore;
@@ -153,7 +154,37 @@ private slots:
     void runCountAndWindowSettingsPersist();
     void designGivenWithInputOptionIsOpened();
     void fileGivenWithExternalEditorRunsTheCustomCommand();
+    void everyEndSavesAndShutsDown_data();
+    void everyEndSavesAndShutsDown();
 };
+
+// Here, after the class: moc loses its way in a raw string placed before it.
+// A design file as another workbench wrote it.
+static bool writeDesignFile(const QString& path, const QByteArray& name)
+{
+    QByteArray text = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE component>
+<spirit:component xmlns:spirit="http://www.spiritconsortium.org/XMLSchema/SPIRIT/1.5" xmlns:tervalon="http://www.tervalon.org/TervalonWorkspace">
+  <spirit:vendor>ostrel</spirit:vendor>
+  <spirit:library>dsp</spirit:library>
+  <spirit:name>@name@</spirit:name>
+  <spirit:version>1.000</spirit:version>
+  <spirit:vendorExtensions>
+    <tervalon:extensions>
+      <spirit:parameters>
+        <spirit:parameter>
+          <spirit:name>DesignType</spirit:name>
+          <spirit:value>Custom Design</spirit:value>
+        </spirit:parameter>
+      </spirit:parameters>
+    </tervalon:extensions>
+  </spirit:vendorExtensions>
+</spirit:component>
+)";
+    text.replace("@name@", name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
 
 void tst_Workspace::helpPrintsTheUsageAndTouchesNothing()
 {
@@ -256,28 +287,7 @@ void tst_Workspace::designGivenWithInputOptionIsOpened()
     const QString folder = home.path() + "/designs/fifo, rev 2";
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + "/fifo.tvd.xml";
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE component>
-<spirit:component xmlns:spirit="http://www.spiritconsortium.org/XMLSchema/SPIRIT/1.5" xmlns:tervalon="http://www.tervalon.org/TervalonWorkspace">
-  <spirit:vendor>ostrel</spirit:vendor>
-  <spirit:library>dsp</spirit:library>
-  <spirit:name>fifo</spirit:name>
-  <spirit:version>1.000</spirit:version>
-  <spirit:vendorExtensions>
-    <tervalon:extensions>
-      <spirit:parameters>
-        <spirit:parameter>
-          <spirit:name>DesignType</spirit:name>
-          <spirit:value>Custom Design</spirit:value>
-        </spirit:parameter>
-      </spirit:parameters>
-    </tervalon:extensions>
-  </spirit:vendorExtensions>
-</spirit:component>
-)");
-    file.close();
+    QVERIFY(writeDesignFile(path, "fifo"));
     const QByteArray written = readAll(path);
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
 
@@ -338,6 +348,82 @@ void tst_Workspace::fileGivenWithExternalEditorRunsTheCustomCommand()
     QTRY_COMPARE(readAll(record), (notes + "\n").toUtf8());
     const QByteArray log = readAll(home.sessionLogPath());
     QVERIFY2(!log.contains("Cannot open"), log.constData());
+}
+
+// "quit" in the Tcl console, SIGTERM (a logout, a service manager) and SIGHUP
+// end the workbench through its ordinary shut-down: the unsaved design is
+// saved, its lock released and the shut-down runs to its end. A design that
+// cannot be saved (another program changed its file) keeps its changes in a
+// recovery copy, and the signal still ends the workbench without a question.
+void tst_Workspace::everyEndSavesAndShutsDown_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<bool>("changedOutside");
+    QTest::addColumn<int>("status");
+    QTest::newRow("quit in the console") << QByteArray("quit 5") << false << 5;
+    QTest::newRow("SIGTERM") << QByteArray("SIGTERM") << false << 128 + SIGTERM;
+    QTest::newRow("SIGHUP") << QByteArray("SIGHUP") << false << 128 + SIGHUP;
+    QTest::newRow("SIGTERM, file changed outside") << QByteArray("SIGTERM") << true << 128 + SIGTERM;
+}
+
+void tst_Workspace::everyEndSavesAndShutsDown()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(bool, changedOutside);
+    QFETCH(int, status);
+    Home home;
+    const QString path = home.path() + "/designs/alpha/alpha.tvd.xml";
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeDesignFile(path, "alpha"));
+    // The session's start-up script opens the design and changes it once the
+    // workbench is up, as a user would in the console.
+    const QString ready = home.path() + "/ready";
+    QVERIFY(QDir().mkpath(home.sessionPath() + "/Scripts"));
+    {
+        QFile script(home.sessionPath() + "/Scripts/startup.tcl");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("after 500 {\n    designs add {" + path.toUtf8() + "}\n"
+                     "    design set description {unsaved work}\n"
+                     + (changedOutside ? "    set out [open {" + path.toUtf8() + "} a]\n"
+                                         "    puts $out {<!-- changed outside -->}\n"
+                                         "    close $out\n"
+                                       : QByteArray())
+                     + "    close [open {" + ready.toUtf8() + "} w]\n"
+                     + (ending.startsWith("SIG") ? QByteArray() : "    " + ending + "\n") + "}\n");
+    }
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(path);
+
+    QProcess process;
+    process.setProcessEnvironment(home.environment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program(), QStringList());
+    QVERIFY(process.waitForStarted());
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(ready) && process.state() == QProcess::Running && timer.elapsed() < StartTimeout)
+        process.waitForFinished(200);
+    QVERIFY2(QFileInfo::exists(ready), readAll(home.sessionLogPath()).constData());
+    if (ending.startsWith("SIG")) {
+        QVERIFY(QFileInfo::exists(lock));
+        ::kill(pid_t(process.processId()), ending == "SIGTERM" ? SIGTERM : SIGHUP);
+    }
+    if (!process.waitForFinished(StartTimeout)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString recovery = path + ".recovery.xml";
+    if (changedOutside) {
+        QVERIFY(readAll(path).contains("<!-- changed outside -->"));
+        QVERIFY(!readAll(path).contains("unsaved work"));
+        QVERIFY(readAll(recovery).contains("unsaved work"));
+    } else {
+        QVERIFY(readAll(path).contains("unsaved work"));
+        QVERIFY(!QFileInfo::exists(recovery));
+    }
+    QVERIFY(!QFileInfo::exists(lock));
+    QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
 }
 
 QTEST_MAIN(tst_Workspace)

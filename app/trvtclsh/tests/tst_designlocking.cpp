@@ -1,0 +1,265 @@
+#include "shellrun.h"
+
+#include <interfaces/idesign.h>
+#include <interfaces/idesignparser.h>
+#include <manager/designmanager.h>
+#include <testsupport/fakedesign.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
+#include <corvexacore/ifactoryprovider.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/corvexaapplication.h>
+
+#include <QPluginLoader>
+#include <QtTest>
+
+#include <functional>
+
+using Core::Interfaces::IExportable;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignParser;
+
+namespace {
+
+const QString kDesignFormat = QStringLiteral("Tervalon Workspace Design");
+
+// A design of this test process that runs a step of the test while the
+// design file reader hands it the document, in the middle of the opening.
+class PausingDesign : public TestSupport::FakeDesign
+{
+public:
+    static inline std::function<void()> duringReading;
+
+    ExportResultFlags importXml(QDomDocument*, QDomElement*, QList<QPointer<QObject>>&) override
+    {
+        if (duringReading)
+            std::exchange(duringReading, nullptr)();
+        return Complete;
+    }
+    ExportResultFlags exportXml(QDomDocument*, QDomElement*) const override { return Complete; }
+};
+
+// "Design Factory" of this test process: every design it reads is a pausing one.
+class PausingDesignFactory : public QObject, public Core::Interfaces::IFactoryProvider
+{
+    Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::IFactoryProvider)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QStringList providedFactories() const override { return {QStringLiteral("Design Factory")}; }
+    QStringList providedFactoryTags(const QString&, const Core::CorvexaCategory& = Core::CorvexaCategory(),
+                                    bool* ok = nullptr) const override
+    {
+        if (ok)
+            *ok = true;
+        return {QStringLiteral("Custom Design")};
+    }
+    QObject* createInstance(const Core::InstanceFactoryInfo&) override { return new PausingDesign; }
+};
+
+bool hasLock(const QString& file)
+{
+    return QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file));
+}
+
+} // namespace
+
+// Two programs and one design file: the lock decides who may write it, what
+// a design holds is what the file held under that lock, and nothing another
+// program wrote is overwritten unasked. The shells are real child processes.
+class tst_DesignLocking : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openingTakesTheLockBeforeReading();
+    void changeByAnotherProgramIsNeverOverwritten();
+    void savesNeverLandOnAnotherDesign();
+
+private:
+    // Starts a shell on the session that holds the design "name" open (and
+    // locked); returns its design file.
+    QString openInShell(ShellRun::Session* shell, const QString& name, bool create = true);
+
+    PausingDesignFactory m_factory;
+    IDesignParser* m_parser = nullptr;
+    TestSupport::TemporaryFolder m_ownSession;
+    QScopedPointer<TestSupport::TemporaryFolder> m_session;
+};
+
+void tst_DesignLocking::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_ownSession.path());
+    // Registered before the design manager so that it is the pool's "Design Factory".
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&m_factory));
+    TervalonCore::DesignManager::instance();
+    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
+    m_parser = qobject_cast<IDesignParser*>(loader.instance());
+    QVERIFY2(m_parser, qPrintable(loader.errorString()));
+}
+
+void tst_DesignLocking::init()
+{
+    m_session.reset(new TestSupport::TemporaryFolder);
+    ShellRun::prepareSession(*m_session);
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+}
+
+void tst_DesignLocking::cleanup()
+{
+    PausingDesign::duringReading = nullptr;
+}
+
+QString tst_DesignLocking::openInShell(ShellRun::Session* shell, const QString& name, bool create)
+{
+    if (!shell->start({QStringLiteral("-session_path"), m_session->path()}))
+        return QString();
+    const QByteArray word = ShellRun::tclWord(name);
+    shell->command("designs structures set_default {Custom Design} Default");
+    if (create) {
+        shell->command("designs new " + word);
+        shell->command("design save");
+        shell->command("set f [file join [design get wfp] " + ShellRun::tclWord(name + QStringLiteral(".tvd.xml"))
+                       + "]");
+        shell->command("design close");
+    } else {
+        shell->command("set f [glob [file join [designs designs_path] * " + word + " "
+                       + ShellRun::tclWord(name + QStringLiteral(".tvd.xml")) + "]]");
+    }
+    // Opened from its file, the design holds the file's lock.
+    const QString answer = shell->command("designs add $f");
+    if (!answer.startsWith(QLatin1String("Successfully parsed design")))
+        return QString();
+    return shell->command("set f");
+}
+
+// The shell holds the design open; this process opens it meanwhile and the
+// shell saves and closes while this process reads. Reading before locking
+// would hand this process the file as it was, and its next save would drop
+// what the shell saved.
+void tst_DesignLocking::openingTakesTheLockBeforeReading()
+{
+    ShellRun::Session shell;
+    const QString file = openInShell(&shell, QStringLiteral("alpha"));
+    QVERIFY2(!file.isEmpty(), qPrintable(shell.output()));
+    QVERIFY(hasLock(file));
+    bool shellClosed = false;
+    const auto shellSavesAndCloses = [&shell, &shellClosed] {
+        QVERIFY(shell.command("design set description {saved by the shell}").startsWith(QLatin1String("Successfully")));
+        QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+        QVERIFY(shell.command("design close").startsWith(QLatin1String("Successfully closed")));
+        shellClosed = true;
+    };
+    PausingDesign::duringReading = shellSavesAndCloses;
+
+    IDesign* design = m_parser->parseDesignFromFile(file, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr);
+    if (!design) {
+        // Refused while the shell held the lock; read afresh once it let go.
+        QVERIFY(!shellClosed);
+        PausingDesign::duringReading = nullptr;
+        shellSavesAndCloses();
+        QVERIFY(!hasLock(file));
+        design = m_parser->parseDesignFromFile(file, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr);
+    }
+    QVERIFY(design);
+    QVERIFY(shellClosed);
+    QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).isLockedByThisProcess(file));
+    QVERIFY(m_parser->parseDesignToFile(design, file, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QVERIFY2(TestSupport::readFile(file).contains("saved by the shell"), "the shell's save was overwritten");
+    delete design->objectBase();
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(file);
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+}
+
+// Another program (here this test, as a version-control update would) changes
+// the design file of a design the shell holds open.
+void tst_DesignLocking::changeByAnotherProgramIsNeverOverwritten()
+{
+    ShellRun::Session shell;
+    const QString file = openInShell(&shell, QStringLiteral("beta"));
+    QVERIFY2(!file.isEmpty(), qPrintable(shell.output()));
+    QByteArray theirs = TestSupport::readFile(file);
+    theirs.replace("</spirit:component>", "<!-- updated from the repository -->\n</spirit:component>");
+    TestSupport::TemporaryFolder scratch;
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(scratch.writeFile(QStringLiteral("theirs.xml"), theirs), file));
+
+    shell.command("design set author {the shell's author}");
+    const QString refused = shell.command("design save");
+    QVERIFY2(refused.startsWith(QLatin1String("Failed to save design to file")), qPrintable(refused));
+    QVERIFY2(refused.contains(QLatin1String("was changed by another program since the design was opened or last "
+                                            "saved")),
+             qPrintable(refused));
+    QCOMPARE(TestSupport::readFile(file), theirs);
+
+    // The shell ends with the change it could not save: the change is kept
+    // beside the design file, the file keeps the other program's content and
+    // no lock is left behind.
+    shell.command("set last ok");
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(TestSupport::readFile(file), theirs);
+    QVERIFY(!hasLock(file));
+    const QString recovery = file + QStringLiteral(".recovery.xml");
+    QVERIFY2(TestSupport::readFile(recovery).contains("the shell's author"), qPrintable(shell.errors()));
+
+    // The next opening tells where the changes are and opens the file as it is.
+    ShellRun::Session next;
+    QVERIFY(next.start({QStringLiteral("-session_path"), m_session->path()}));
+    QVERIFY(next.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")));
+    QVERIFY(next.command("design get author") != QLatin1String("the shell's author"));
+    next.command("design close discard");
+    next.endInput();
+    QCOMPARE(next.finish(), 0);
+    QVERIFY2(next.errors().contains(recovery), "the recovery copy is not named");
+}
+
+// "design save FILE" writes a copy; never onto the design file of another
+// open design, nor onto one that another program holds.
+void tst_DesignLocking::savesNeverLandOnAnotherDesign()
+{
+    ShellRun::Session other;
+    const QString held = openInShell(&other, QStringLiteral("held"));
+    QVERIFY2(!held.isEmpty(), qPrintable(other.output()));
+
+    ShellRun::Session shell;
+    const QString beta = openInShell(&shell, QStringLiteral("beta"));
+    QVERIFY2(!beta.isEmpty(), qPrintable(shell.output()));
+    shell.command("designs new alpha");
+    shell.command("design save");
+    const QByteArray betaBefore = TestSupport::readFile(beta);
+    const QByteArray heldBefore = TestSupport::readFile(held);
+
+    const QString onBeta = shell.command("design save " + ShellRun::tclWord(beta));
+    QVERIFY2(onBeta.contains(QLatin1String("is the design file of the open design")), qPrintable(onBeta));
+    QCOMPARE(TestSupport::readFile(beta), betaBefore);
+    const QString onHeld = shell.command("design save " + ShellRun::tclWord(held));
+    QVERIFY2(onHeld.contains(QLatin1String("is locked by another design or program")), qPrintable(onHeld));
+    QCOMPARE(TestSupport::readFile(held), heldBefore);
+    // Through a link to the other design's file: the same file.
+    TestSupport::TemporaryFolder links;
+    const QString link = links.filePath(QStringLiteral("beta.tvd.xml"));
+    QVERIFY(QFile::link(beta, link));
+    QVERIFY(shell.command("design save " + ShellRun::tclWord(link)).contains(QLatin1String("open design")));
+    QCOMPARE(TestSupport::readFile(beta), betaBefore);
+
+    // A file of nobody's is written as a copy.
+    const QString copy = links.filePath(QStringLiteral("copy.tvd.xml"));
+    QVERIFY(shell.command("design save " + ShellRun::tclWord(copy)).startsWith(QLatin1String("Successfully")));
+    QVERIFY(TestSupport::readFile(copy).contains("alpha"));
+
+    shell.endInput();
+    other.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(other.finish(), 0);
+}
+
+QTEST_MAIN(tst_DesignLocking)
+#include "tst_designlocking.moc"
