@@ -339,7 +339,10 @@ void tst_DesignCommand::saveWritesTheDesignFile()
     const QString unwritable = m_files->filePath(QStringLiteral("no/such/folder.tds.xml"));
     const Evaluation refused = eval(QStringLiteral("design save ") + braced(unwritable));
     QCOMPARE(refused.code, TCL_ERROR);
-    QCOMPARE(refused.result, QStringLiteral("Failed to parse design to file \"%1\"").arg(unwritable));
+    // The answer names the file and goes on with why it was not written.
+    QVERIFY2(refused.result.startsWith(QStringLiteral("Failed to parse design to file \"%1\": ").arg(unwritable)),
+             qPrintable(refused.result));
+    QVERIFY(!QFileInfo::exists(unwritable));
 }
 
 void tst_DesignCommand::failedSaveIsAnError()
