@@ -63,9 +63,12 @@ bool saveBeforeClose(TervalonCore::Interfaces::IDesign* design, QString* error)
     QString reason;
     if (design->saveDesign(&reason))
         return true;
-    *error = QStringLiteral("Design \"%1\" was not closed: its changes could not be saved (%2). Close it with "
-                            "delete_wf set to true to discard them together with its working folder")
-                 .arg(design->designId(), reason.isEmpty() ? QStringLiteral("unknown reason") : reason);
+    // The way out named here keeps every file: closing with delete_wf would
+    // take the working folder, and the sources in it, along.
+    const QString id = design->designId();
+    *error = QStringLiteral("Design \"%1\" was not closed: its changes could not be saved (%2). To close it "
+                            "without saving them and keep its files: designs set_active %3; design close discard")
+                 .arg(id, reason.isEmpty() ? QStringLiteral("unknown reason") : reason, tclQuoted(id));
     return false;
 }
 
@@ -315,7 +318,10 @@ int addCommand(Tcl_Interp* interp, int argc, const char* argv[])
     finalizeExec();
     if (design)
         return answer(interp, QStringLiteral("Successfully parsed design from \"%1\"").arg(file), TCL_OK);
-    return answer(interp, QStringLiteral("Failed to parse design from \"%1\"").arg(file), TCL_ERROR);
+    return answer(interp,
+                  QStringLiteral("Failed to parse design from \"%1\": %2")
+                      .arg(file, DesignManager::instance()->lastParseError()),
+                  TCL_ERROR);
 }
 
 } // namespace

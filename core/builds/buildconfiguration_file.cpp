@@ -293,8 +293,8 @@ IExportable::ExportResultFlags BuildConfiguration::saveToFile(const QString& fil
     QString write_error;
     if (!writer.open(&write_error)) {
         const QString message = QStringLiteral("Build configuration could not be saved to file. File \"%1\" could not "
-                                               "be opened in WriteOnly mode.")
-                                    .arg(path);
+                                               "be opened in WriteOnly mode (%2).")
+                                    .arg(path, writer.errorString());
         if (error_msg)
             *error_msg = message;
         logFailure(message);
@@ -302,7 +302,7 @@ IExportable::ExportResultFlags BuildConfiguration::saveToFile(const QString& fil
     }
     if (!writer.write(content) || !writer.commit(&write_error)) {
         const QString message = QStringLiteral("Failed to write to output file during build configuration export: ")
-            + path;
+            + path + QStringLiteral(" (") + writer.errorString() + QLatin1Char(')');
         if (error_msg)
             *error_msg = message;
         logFailure(message);

@@ -86,8 +86,13 @@ bool Design::saveDesign(QString* error_msg)
     // The writer may have replaced the file, which ends the old watch.
     watchDesignFile(designFilePath());
     d->designFileChangeMonitoring = monitoring;
-    if (!written)
-        return refuse(tr("Failed to save design \"") + name + tr("\" to design file: ") + target);
+    if (!written) {
+        // The writer's reason ("No space left on device") travels with the
+        // answer, not only in the log.
+        const QString reason = DesignManager::instance()->lastParseError();
+        return refuse(tr("Failed to save design \"") + name + tr("\" to design file: ") + target
+                      + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
+    }
     noteOwnDesignFilePath(target);
     removeTakenRecoveryCopy();
     setModificationState(false, NotifyListeners | NotifySubjects, true);

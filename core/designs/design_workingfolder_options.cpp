@@ -50,13 +50,15 @@ void Design::writeStructureOverviewFile()
     Core::SafeFileWriter writer(workingFolderPath() + QDir::separator() + QLatin1String(kOverviewFileName));
     if (!writer.open()) {
         logMessage(Logging::Logger::Warning,
-                   QStringLiteral("Failed to add structure overview readme to design's working folder"));
+                   QStringLiteral("Failed to add structure overview readme to design's working folder (")
+                       + writer.errorString() + QLatin1Char(')'));
         return;
     }
     const QByteArray content = structure->workingFolderStructureReadme(true, QStringLiteral("\r\n")).toUtf8();
     if (!writer.write(content) || !writer.commit()) {
         logMessage(Logging::Logger::Error, QStringLiteral("Failed to write output to structure overview readme. It "
-                                                          "will not be part of this archive."));
+                                                          "will not be part of this archive (")
+                       + writer.errorString() + QStringLiteral(")."));
         return;
     }
     logMessage(Logging::Logger::Info, QStringLiteral("Successfully added structure overview readme to archive."));

@@ -146,6 +146,10 @@ public:
         Q_UNUSED(format)
         return Core::CorvexaCategory();
     }
+    // Why the parser's last read or write failed: the errors it reported
+    // (a file the system could not write, a parse error with its line and
+    // column), empty when it keeps none.
+    virtual QStringList lastParseErrors() const { return QStringList(); }
     virtual DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
                                                                Core::Interfaces::ITask* task) const
     {

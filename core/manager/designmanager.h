@@ -207,6 +207,11 @@ public:
     // Releases the design file locks that open designs of this process hold,
     // for a process that ends with designs still open.
     void releaseOpenDesignLocks() const;
+    // Why the last parseDesignFromFile, parseDesignToFile or
+    // addDesignFromFile failed (the parser's errors, such as the system's
+    // reason a write failed or where a file does not parse); empty after a
+    // success.
+    QString lastParseError() const { return m_lastParseError; }
     // Reads the file and adds the design to the open designs; an open design
     // that the parser hands back becomes the active one.
     Interfaces::IDesign* addDesignFromFile(const QString& file_path, QString format = QString(),
@@ -344,6 +349,8 @@ private:
                                              QString* format_name) const;
     Interfaces::IDesignParser* parserForFile(const QString& file_path, const QString& format,
                                              QString* format_name, bool by_last_suffix) const;
+    static QString noParserMessage(const QString& file_path);
+    static QString parseErrorOf(const Interfaces::IDesignParser* parser);
     bool commandLineExecutionActive() const;
     bool closeProjectDesigns(CloseOpenDesignsAction flags);
     // Saves the modified designs as the flags ask; the names of those that
@@ -368,6 +375,7 @@ private:
     ProjectManagement::ObserverProjectItemWrapper* m_projectItem = nullptr;
     Interfaces::IDesign* m_currentVersionStepDesign = nullptr;
     bool m_autoDesignWidgetCreation = true;
+    QString m_lastParseError;
     bool m_respectProjectSaveSettings = true;
     QPointer<QWidget> m_designListWidget;
     QPointer<Design> m_workingFolderDesign;

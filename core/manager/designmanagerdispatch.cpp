@@ -136,14 +136,30 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     resetCloneConfguration();
     QString format_name;
     Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
-    if (!parser)
+    if (!parser) {
+        m_lastParseError = QFileInfo::exists(file_path) ? noParserMessage(file_path)
+                                                        : QStringLiteral("%1 does not exist.").arg(file_path);
         return nullptr;
+    }
     Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
+    m_lastParseError = design ? QString() : parseErrorOf(parser);
     if (design)
         logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
     else
         logPriority(Logging::Logger::Error, QStringLiteral("Failed to parse design from input file: %1").arg(file_path));
     return design;
+}
+
+QString DesignManager::noParserMessage(const QString& file_path)
+{
+    return QStringLiteral("No design parser reads or writes files of the kind of \"%1\".").arg(file_path);
+}
+
+// The parser's errors as one text; a parser that kept none failed without a word.
+QString DesignManager::parseErrorOf(const Interfaces::IDesignParser* parser)
+{
+    const QStringList errors = parser->lastParseErrors();
+    return errors.isEmpty() ? QStringLiteral("The design parser gave no reason.") : errors.join(QLatin1Char(' '));
 }
 
 bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString& file_path, QString format,
@@ -158,11 +174,13 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
         logPriority(Logging::Logger::Error, QStringLiteral("Design \"") + design->designName()
                                                 + QStringLiteral("\" could not be parsed to file \"") + file_path
                                                 + QStringLiteral("\"."));
+        m_lastParseError = noParserMessage(file_path);
         return false;
     }
     design->setBusy(true, QStringLiteral("Saving Design"), true);
     const bool written = parser->parseDesignToFile(design, file_path, format_name, items, options, task);
     design->setBusy(false, QString(), true);
+    m_lastParseError = written ? QString() : parseErrorOf(parser);
     return written;
 }
 
@@ -191,7 +209,9 @@ bool DesignManager::writeDesignCopy(Interfaces::IDesign* design, const QString& 
                                                own_tooltip.isValid() ? own_tooltip.value() : QVariant(own_file));
     }
     if (!written && error && error->isEmpty())
-        *error = QStringLiteral("The design could not be written to %1; the log says why.").arg(target);
+        *error = m_lastParseError.isEmpty()
+            ? QStringLiteral("The design could not be written to %1; no reason was given.").arg(target)
+            : m_lastParseError;
     return written;
 }
 
@@ -251,6 +271,8 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
     const bool added = addDesign(design, options.testFlag(Interfaces::IDesignParser::SilentParsing));
     toggleAutoDesignWidgetCreation(auto_creation, true);
     if (!added) {
+        m_lastParseError = QStringLiteral("The design read from %1 could not be added to the open designs.")
+                               .arg(file_path);
         const QString message =
             QStringLiteral("Failed to add newly created design which was parsed from design from input file: %1. "
                            "This might be because you merged the new design with an existing design. See the log "

@@ -111,14 +111,16 @@ void OpenDesignsObserver::writeStructureOverview(Interfaces::IDesign* design) co
     const QString path = design->workingFolderPath() + QDir::separator() + QLatin1String(kOverviewFileName);
     Core::SafeFileWriter writer(path);
     if (!writer.open()) {
-        report(QStringLiteral("Failed to add structure overview readme to design's working folder"),
+        report(QStringLiteral("Failed to add structure overview readme to design's working folder (")
+                       + writer.errorString() + QLatin1Char(')'),
                Logging::Logger::Warning);
         return;
     }
     const QString text = design->designStructure()->workingFolderStructureReadme(true, QStringLiteral("\r\n"));
     if (!writer.write(text.toUtf8()) || !writer.commit()) {
         report(QStringLiteral("Failed to write output to structure overview readme. It will not be part of this "
-                              "archive."),
+                              "archive (")
+                   + writer.errorString() + QStringLiteral(")."),
                Logging::Logger::Error);
         return;
     }

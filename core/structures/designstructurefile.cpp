@@ -619,8 +619,8 @@ bool DesignStructure::saveToFile(QString file_path, QString* errorMsg, bool do_v
     Core::SafeFileWriter file(file_path);
     if (!file.open()) {
         const QString message = tr("File design structure could not be saved to file. File \"%1\" could not be "
-                                   "opened in WriteOnly mode.")
-                                    .arg(file_path);
+                                   "opened in WriteOnly mode (%2).")
+                                    .arg(file_path, file.errorString());
         if (errorMsg)
             *errorMsg = message;
         StructureLog::error(message);
@@ -646,10 +646,14 @@ bool DesignStructure::saveToFile(QString file_path, QString* errorMsg, bool do_v
                          + serialized;
     const QByteArray bytes = text.toUtf8();
     if (!file.write(bytes) || !file.commit()) {
-        const QString message = tr("Failed to write to output file during design structure export:") + file_path;
+        // The file on disk is the old one: so is the version it carries.
+        const QString message = tr("Failed to write to output file during design structure export:") + file_path
+            + QStringLiteral(" (") + file.errorString() + QLatin1Char(')');
         if (errorMsg)
             *errorMsg = message;
         StructureLog::error(message);
+        if (stepped)
+            decrementVersionNumber(false);
         return false;
     }
     d->absoluteFilePath = file_path;

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace Core {
 
 static QString tr(const char* text)
@@ -27,25 +30,33 @@ SafeFileWriter::~SafeFileWriter()
 
 bool SafeFileWriter::open(QString* error)
 {
+    m_failed = false;
+    m_reason.clear();
     if (QFileInfo(m_path).isDir()) {
+        m_reason = tr("it is a folder");
+        m_failed = true;
         if (error)
             *error = tr("Cannot write %1: it is a folder.").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     if (!m_file.open(QIODevice::WriteOnly)) {
+        m_reason = m_file.errorString();
+        m_failed = true;
         if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_file.errorString());
+            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
         return false;
     }
-    m_failed = false;
     return true;
 }
 
 bool SafeFileWriter::write(const QByteArray& data)
 {
+    if (m_failed)
+        return false;
     if (m_file.write(data) != data.size()) {
         m_failed = true;
+        m_reason = m_file.errorString();
         return false;
     }
     return true;
@@ -58,6 +69,21 @@ void SafeFileWriter::cancel()
         m_file.cancelWriting();
 }
 
+bool SafeFileWriter::fail(const QString& reason, QString* error)
+{
+    m_failed = true;
+    if (m_reason.isEmpty())
+        m_reason = reason.isEmpty() ? tr("unknown error") : reason;
+    if (m_file.isOpen()) {
+        // A cancelled commit discards the temporary file.
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+    if (error)
+        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
+    return false;
+}
+
 bool SafeFileWriter::commit(QString* error)
 {
     if (!m_file.isOpen()) {
@@ -66,16 +92,24 @@ bool SafeFileWriter::commit(QString* error)
         return false;
     }
     if (m_failed)
-        m_file.cancelWriting();
-    // commit() discards the temporary file on every failure, including a
-    // write error of the device that happened earlier.
-    if (m_file.commit() && !m_failed)
-        return true;
-    if (error)
-        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path),
-                                              m_failed ? tr("the write was cancelled")
-                                                       : m_file.errorString());
-    return false;
+        return fail(tr("the write was cancelled"), error);
+    // QSaveFile keeps content smaller than its buffer until it closes, and
+    // replaces the target even when that last write fails: a small file on a
+    // full disk would become empty. So everything is written out and synced
+    // to the disk first, and any failure on the way keeps the old file.
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        return fail(m_file.errorString(), error);
+    // A device that cannot sync (EINVAL) has nothing left to report.
+    if (::fsync(m_file.handle()) != 0 && errno != EINVAL)
+        return fail(qt_error_string(errno), error);
+    if (!m_file.commit()) {
+        m_failed = true;
+        m_reason = m_file.errorString();
+        if (error)
+            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
+        return false;
+    }
+    return true;
 }
 
 bool SafeFileWriter::writeFile(const QString& filePath, const QByteArray& content, QString* error)

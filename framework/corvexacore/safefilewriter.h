@@ -10,8 +10,10 @@ namespace Core {
 // Writes a file the user keeps (designs, structures, build configurations,
 // settings exports) so that it is replaced only by complete new content:
 // everything goes to a temporary file beside the target, which replaces the
-// target on commit(). A failed or cancelled write leaves the old file as it
-// was and no temporary file behind. Missing folders are created.
+// target on commit(). A failed or cancelled write, at any stage (writing,
+// the last flush of buffered content, the sync to the disk, the rename),
+// leaves the old file as it was and no temporary file behind, and says why.
+// Missing folders are created.
 //
 //     Core::SafeFileWriter writer(path);
 //     if (!writer.open(&error)) return false;
@@ -28,16 +30,23 @@ public:
     bool write(const QByteArray& data);
     // Marks the write as failed; commit() will then keep the old file.
     void cancel();
+    // error: "Cannot write <path>: <reason>".
     bool commit(QString* error = nullptr);
     QString filePath() const { return m_path; }
+    // The system's reason of the first failure ("No space left on device"),
+    // empty while nothing failed.
+    QString errorString() const { return m_reason; }
 
     // The whole content in one call.
     static bool writeFile(const QString& filePath, const QByteArray& content,
                           QString* error = nullptr);
 
 private:
+    bool fail(const QString& reason, QString* error);
+
     QString m_path;
     QSaveFile m_file;
+    QString m_reason;
     bool m_failed = false;
 };
 

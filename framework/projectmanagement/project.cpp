@@ -1,6 +1,7 @@
 #include "project.h"
 
 #include <corvexacore/itask.h>
+#include <corvexacore/safefilewriter.h>
 #include <corvexacore/xmltext.h>
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
-#include <QSaveFile>
 
 namespace ProjectManagement {
 
@@ -90,9 +90,8 @@ bool Project::saveProject(const QString& file_name, Core::Interfaces::ITask* tas
     }
     // Written through a temporary file that replaces the old one only once
     // everything is on disk.
-    QDir().mkpath(QFileInfo(file_name).absolutePath());
-    QSaveFile file(file_name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(serialized.toUtf8()) < 0 || !file.commit()) {
+    Core::SafeFileWriter file(file_name);
+    if (!file.open() || !file.write(serialized.toUtf8()) || !file.commit()) {
         setError(error, tr("The project file %1 could not be written: %2")
                             .arg(QDir::toNativeSeparators(file_name), file.errorString()));
         return false;

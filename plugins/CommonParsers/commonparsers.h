@@ -67,6 +67,7 @@ public:
     bool parseDesignToFile(TervalonCore::Interfaces::IDesign* design, const QString& file_path,
                            const QString& format, TervalonCore::DesignItems items, DesignParserOption options,
                            Core::Interfaces::ITask* task) override;
+    QStringList lastParseErrors() const override;
 
     // Design identities read without opening the design.
     TervalonCore::DesignIdParameters extractDesignParametersFromFile(const QString& file_path,

@@ -61,6 +61,12 @@ struct CommonParsersData
     };
     QHash<const QObject*, KeptDocument> keptDocuments;
 
+    // Why the last read or write failed: the errors of its task ("Opening"
+    // or "Saving"), or a message of its own where it failed before a task
+    // began. Both are reset when the next read or write starts.
+    QPointer<QObject> lastFileTask;
+    QString lastFailure;
+
     // Published in the object pool by initialize(); they go with the plug-in.
     StandardDesignViewExtensions viewExtensions;
     TervalonCore::DesignConstructor designConstructor;

@@ -1,4 +1,5 @@
 #include "commonparsers.h"
+#include "commonparsersdata.h"
 
 #include <archiving/zipper.h>
 #include <designs/design.h>
@@ -91,6 +92,8 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
                                             TervalonCore::DesignItems items, DesignParserOption options,
                                             ITask* task)
 {
+    d->lastFileTask = nullptr;
+    d->lastFailure.clear();
     if (input_file.isEmpty())
         return nullptr;
     const QFileInfo info(input_file);
@@ -98,10 +101,9 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
         return readDesignFile(input_file, items, options, task);
     if (TervalonCore::Zipper::isValidExtension(info.completeSuffix()) && format == archiveFormatName())
         return readDesignArchive(input_file, items, options, task);
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
-                                            tr("Input file type not supported by plugin \"") + pluginName()
-                                                + tr("\". File name: ") + input_file
-                                                + tr(", File type description: ") + format);
+    d->lastFailure = tr("Input file type not supported by plugin \"") + pluginName() + tr("\". File name: ")
+        + input_file + tr(", File type description: ") + format;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, d->lastFailure);
     return nullptr;
 }
 
@@ -164,12 +166,13 @@ void CommonParsers::writeForeignBackup(const QString& input_file, const QByteArr
     Core::SafeFileWriter writer(backup);
     if (!writer.open()) {
         opening->logWarning(
-            tr("Failed to open file to write backup of native IP XACT input file. Target backup file: ") + backup);
+            tr("Failed to open file to write backup of native IP XACT input file. Target backup file: ") + backup
+            + QStringLiteral(" (") + writer.errorString() + QLatin1Char(')'));
         return;
     }
     if (!writer.write(content) || !writer.commit()) {
         opening->logWarning(tr("Failed to write backup of native IP XACT input file. Target backup file: ")
-                            + backup);
+                            + backup + QStringLiteral(" (") + writer.errorString() + QLatin1Char(')'));
         return;
     }
     opening->logMessage(tr("Successfully created a backup of native IP XACT input file. Target backup file: ")
@@ -422,6 +425,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         return open;
 
     Core::Task* opening = namedTask(QStringLiteral("Opening"));
+    d->lastFileTask = opening;
     opening->setDisplayName(tr("Opening") + QStringLiteral(": ") + QFileInfo(input_file).fileName());
     opening->startTask(-1, opening->displayName(), Logging::Logger::Info);
     if (task)

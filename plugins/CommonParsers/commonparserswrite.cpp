@@ -234,6 +234,14 @@ bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* 
 
 } // namespace
 
+QStringList CommonParsers::lastParseErrors() const
+{
+    if (!d->lastFailure.isEmpty())
+        return {d->lastFailure};
+    auto* task = qobject_cast<Core::Task*>(d->lastFileTask.data());
+    return task ? task->lastErrorMessages() : QStringList();
+}
+
 void CommonParsers::keepDocument(QObject* design, const QDomDocument& doc, const QByteArray& text)
 {
     if (!d->keptDocuments.contains(design))
@@ -245,6 +253,8 @@ bool CommonParsers::parseDesignToFile(IDesign* design, const QString& file_path,
                                       TervalonCore::DesignItems items, DesignParserOption options,
                                       Core::Interfaces::ITask* task)
 {
+    d->lastFileTask = nullptr;
+    d->lastFailure.clear();
     if (!design)
         return false;
     const QString file_name = QFileInfo(file_path).fileName();
@@ -257,10 +267,9 @@ bool CommonParsers::parseDesignToFile(IDesign* design, const QString& file_path,
     }
     if (format == archiveFormatName())
         return exportDesignArchive(design, file_path, items, task);
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
-                                            tr("Output file type not supported by ") + pluginName()
-                                                + tr(". File name: ") + file_path + tr(", File type description: ")
-                                                + format);
+    d->lastFailure = tr("Output file type not supported by ") + pluginName() + tr(". File name: ") + file_path
+        + tr(", File type description: ") + format;
+    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, d->lastFailure);
     return false;
 }
 
@@ -306,6 +315,7 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
                                     DesignParserOption options, Core::Interfaces::ITask* task)
 {
     Core::Task* saving = namedTask(QStringLiteral("Saving"));
+    d->lastFileTask = saving;
     saving->setDisplayName(tr("Saving") + QStringLiteral(": ") + design->designName());
     saving->startTask(-1, saving->displayName(), Logging::Logger::Info);
     if (task)
@@ -326,8 +336,13 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     // The new content replaces the file only once it is complete, so a
     // failed export never leaves a truncated or half-written design file.
     Core::SafeFileWriter writer(target);
-    if (!QFileInfo(target).absoluteDir().exists() || !writer.open()) {
+    if (!QFileInfo(target).absoluteDir().exists()) {
         saving->logError(tr("Failed to open design input file: %1").arg(target));
+        return finish(false);
+    }
+    if (!writer.open()) {
+        saving->logError(tr("Failed to open design input file: %1").arg(target) + QStringLiteral(" (")
+                         + writer.errorString() + QLatin1Char(')'));
         return finish(false);
     }
     OverrideCursor cursor;
@@ -363,7 +378,7 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
             design->exportedPlaceholders(2));
         text = file_text.finish();
         if (!serialized || text.isEmpty()) {
-            const QString reason = xml_error.isEmpty() ? writer.device()->errorString() : xml_error;
+            const QString reason = xml_error.isEmpty() ? writer.errorString() : xml_error;
             writer.cancel();
             saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, reason));
             return finish(false);
@@ -373,9 +388,8 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         writer.cancel();
         return finish(false);
     }
-    QString write_error;
-    if (!writer.commit(&write_error)) {
-        saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, write_error));
+    if (!writer.commit()) {
+        saving->logError(tr("Failed to write design file: %1 (%2)").arg(target, writer.errorString()));
         return finish(false);
     }
 

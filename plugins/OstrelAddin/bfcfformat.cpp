@@ -1,10 +1,11 @@
 #include "bfcfformat.h"
 
+#include <corvexacore/safefilewriter.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <limits>
@@ -336,24 +337,28 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
     if (page.isEmpty())
         return false;
 
-    QSaveFile fcfFile(fcf);
-    QSaveFile txtFile(txt);
-    if (!fcfFile.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("can't open ") + fcf);
+    // Both files replace their old versions only once they are whole.
+    Core::SafeFileWriter fcfFile(fcf);
+    Core::SafeFileWriter txtFile(txt);
+    if (!fcfFile.open()) {
+        setError(error, QStringLiteral("can't open ") + fcf + QStringLiteral(" (") + fcfFile.errorString()
+                            + QLatin1Char(')'));
         return false;
     }
-    if (!txtFile.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("can't open ") + txt);
+    if (!txtFile.open()) {
+        setError(error, QStringLiteral("can't open ") + txt + QStringLiteral(" (") + txtFile.errorString()
+                            + QLatin1Char(')'));
         return false;
     }
-    auto writeError = [&](const QString& path) {
-        setError(error, QStringLiteral("Could not write ") + path);
+    auto writeError = [&](const QString& path, const Core::SafeFileWriter& writer) {
+        setError(error, QStringLiteral("Could not write ") + path + QStringLiteral(" (") + writer.errorString()
+                            + QLatin1Char(')'));
         return false;
     };
-    if (txtFile.write(page) != page.size())
-        return writeError(txt);
-    if (fcfFile.write(page) != page.size())
-        return writeError(fcf);
+    if (!txtFile.write(page))
+        return writeError(txt, txtFile);
+    if (!fcfFile.write(page))
+        return writeError(fcf, fcfFile);
 
     QByteArray buffer(ChunkSize, Qt::Uninitialized);
     char* chunk = buffer.data();
@@ -366,8 +371,8 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
         }
         if (n == 0)
             break;
-        if (fcfFile.write(chunk, n) != n)
-            return writeError(fcf);
+        if (!fcfFile.write(QByteArray::fromRawData(chunk, n)))
+            return writeError(fcf, fcfFile);
         copied += n;
     }
     if (copied != binSize) {
@@ -376,9 +381,9 @@ bool writeFiles(const QString& binPath, FcfHeader header, bool overwrite, QStrin
         return false;
     }
     if (!fcfFile.commit())
-        return writeError(fcf);
+        return writeError(fcf, fcfFile);
     if (!txtFile.commit())
-        return writeError(txt);
+        return writeError(txt, txtFile);
     if (written)
         *written = QStringList{fcf, txt};
     if (result)

@@ -12,8 +12,10 @@
 #include <corvexacore/ifactoryprovider.h>
 #include <corvexacore/instancefactoryinfo.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/safefilewriter.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/fulldisk.h>
 #include <testsupport/testsupport.h>
 
 #include <QPointer>
@@ -78,6 +80,7 @@ private slots:
     void readOnlyAndBusyStates();
     void saveWritesTheDesignFile();
     void failedSaveIsAnError();
+    void fullDiskKeepsTheDesignFile();
     void closeSavesChangesFirst();
     void closeRefusesToDropUnsavableChanges();
     void cleanRemovesGeneratedItems();
@@ -85,7 +88,7 @@ private slots:
     void assignPhysicalWorkingFolder();
 
 private:
-    IDesign* openDesign(const QString& name, bool physical = true);
+    IDesign* openDesign(const QString& name, bool physical = true, const QString& folder = QString());
     IDesign* readBack(const QString& path);
 
     TestSupport::TemporaryFolder m_session;
@@ -121,7 +124,7 @@ void tst_DesignCommand::cleanup()
 }
 
 // A design from the design factory, opened and made the active one.
-IDesign* tst_DesignCommand::openDesign(const QString& name, bool physical)
+IDesign* tst_DesignCommand::openDesign(const QString& name, bool physical, const QString& folder)
 {
     const QString factory = QStringLiteral("Design Factory");
     Core::Interfaces::IFactoryProvider* provider =
@@ -139,7 +142,8 @@ IDesign* tst_DesignCommand::openDesign(const QString& name, bool physical)
     design->setDesignVendor(QStringLiteral("Acme"));
     design->setDesignLibrary(QStringLiteral("Lib"));
     if (physical)
-        design->setWorkingFolderPath(m_files->filePath(name), true, IDesign::UseFolderAsIs, false);
+        design->setWorkingFolderPath(folder.isEmpty() ? m_files->filePath(name) : folder, true,
+                                     IDesign::UseFolderAsIs, false);
     DesignManager* manager = DesignManager::instance();
     manager->addDesign(design, true);
     manager->setActiveDesign(design->designId());
@@ -336,13 +340,27 @@ void tst_DesignCommand::saveWritesTheDesignFile()
              QStringLiteral("Successfully saved design to file \"%1\"").arg(own));
     QVERIFY(!QFileInfo::exists(QStringLiteral("a.tvd.xml")));
 
-    const QString unwritable = m_files->filePath(QStringLiteral("no/such/folder.tds.xml"));
-    const Evaluation refused = eval(QStringLiteral("design save ") + braced(unwritable));
-    QCOMPARE(refused.code, TCL_ERROR);
-    // The answer names the file and goes on with why it was not written.
-    QVERIFY2(refused.result.startsWith(QStringLiteral("Failed to parse design to file \"%1\": ").arg(unwritable)),
-             qPrintable(refused.result));
-    QVERIFY(!QFileInfo::exists(unwritable));
+    // A refusal carries the parser's reason of this save, never an earlier one.
+    const struct
+    {
+        QString path;
+        QString reason;
+    } refusals[] = {
+        {m_files->filePath(QStringLiteral("no/such/folder.tvd.xml")), QStringLiteral("Failed to open design input file: %1")},
+        {m_files->filePath(QStringLiteral("no/such/folder.tds.xml")), QStringLiteral("Output file type not supported by *. "
+                                                                                     "File name: %1, File type*")},
+    };
+    for (const auto& refusal : refusals) {
+        const Evaluation refused = eval(QStringLiteral("design save ") + braced(refusal.path));
+        QCOMPARE(refused.code, TCL_ERROR);
+        const QString expected = QStringLiteral("Failed to parse design to file \"%1\": ").arg(refusal.path)
+            + refusal.reason.arg(refusal.path);
+        QStringList pieces = expected.split(QLatin1Char('*'));
+        for (QString& piece : pieces)
+            piece = QRegularExpression::escape(piece);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(pieces.join(QLatin1String(".*"))));
+        QVERIFY2(pattern.match(refused.result).hasMatch(), qPrintable(refused.result));
+    }
 }
 
 void tst_DesignCommand::failedSaveIsAnError()
@@ -355,6 +373,83 @@ void tst_DesignCommand::failedSaveIsAnError()
              qPrintable(evaluation.result));
     QVERIFY(evaluation.result.contains(QLatin1String("Error: ")));
     QVERIFY(!evaluation.result.endsWith(QLatin1String("Error: ")));
+}
+
+void tst_DesignCommand::fullDiskKeepsTheDesignFile()
+{
+    // A new design's file is small: its content reaches the disk only at the
+    // last flush, which once failed unnoticed and left the file empty behind
+    // "Successfully saved".
+    closeEveryDesign();
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    IDesign* design = openDesign(QStringLiteral("Small"), true, disk.filePath(QStringLiteral("Small")));
+    QVERIFY(design);
+    const QString id = design->designId();
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    const QString file = design->designFilePath();
+    const QByteArray saved = TestSupport::readFile(file);
+    QVERIFY(!saved.isEmpty() && saved.size() < 16 * 1024);
+    const QStringList entries = QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(eval(QStringLiteral("design set description {not on disk yet}")).code, TCL_OK);
+
+    QVERIFY(disk.fill());
+    const QString reason = disk.reason();
+    const Evaluation save = eval(QStringLiteral("design save"));
+    QCOMPARE(save.code, TCL_ERROR);
+    QVERIFY2(save.result.startsWith(QStringLiteral("Failed to save design to file \"%1\". Error: ").arg(file))
+                 && save.result.contains(reason),
+             qPrintable(save.result));
+    const Evaluation close = eval(QStringLiteral("design close"));
+    QCOMPARE(close.code, TCL_ERROR);
+    QVERIFY2(close.result.contains(reason), qPrintable(close.result));
+    // Closing by id and quitting say why, and point to the way out that
+    // keeps the working folder and its sources.
+    bool quitted = false;
+    setQuitHandler([&quitted](int) { quitted = true; });
+    for (const QString& line : {QStringLiteral("designs close ") + id, QStringLiteral("quit")}) {
+        const Evaluation refused = eval(line);
+        QCOMPARE(refused.code, TCL_ERROR);
+        QVERIFY2(refused.result.contains(reason), qPrintable(refused.result));
+        QVERIFY2(refused.result.contains(QStringLiteral("designs set_active \"%1\"; design close discard").arg(id)),
+                 qPrintable(refused.result));
+        QVERIFY2(!refused.result.contains(QLatin1String("delete_wf")), qPrintable(refused.result));
+    }
+    setQuitHandler(QuitHandler());
+    QVERIFY(!quitted);
+    disk.release();
+
+    QCOMPARE(TestSupport::readFile(file), saved);
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), entries);
+    QVERIFY(DesignManager::instance()->openDesignIds().contains(id));
+    QVERIFY(design->isModified());
+
+    // With room again the same design saves what it held.
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    QVERIFY(TestSupport::readFile(file).contains("not on disk yet"));
+
+    // The advice, followed word for word on the full disk, closes the design
+    // unsaved and leaves its working folder, its sources and its file alone.
+    const QString source = disk.filePath(QStringLiteral("Small/top.vhd"));
+    QVERIFY(Core::SafeFileWriter::writeFile(source, "entity top is end;\n"));
+    QVERIFY(design->addDesignFile(source, QString(), nullptr, true, QString(), true));
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    const QByteArray kept = TestSupport::readFile(file);
+    QCOMPARE(eval(QStringLiteral("design set description {dropped}")).code, TCL_OK);
+    QVERIFY(disk.fill());
+    setQuitHandler([&quitted](int) { quitted = true; });
+    const Evaluation refused = eval(QStringLiteral("quit"));
+    setQuitHandler(QuitHandler());
+    const qsizetype from = refused.result.indexOf(QLatin1String("keep its files: "));
+    QVERIFY2(refused.code == TCL_ERROR && from > 0, qPrintable(refused.result));
+    const Evaluation followed = eval(refused.result.mid(from + 16));
+    disk.release();
+    QCOMPARE(followed.code, TCL_OK);
+    QVERIFY(!quitted);
+    QVERIFY(!DesignManager::instance()->openDesignIds().contains(id));
+    QCOMPARE(TestSupport::readFile(file), kept);
+    QCOMPARE(TestSupport::readFile(source), QByteArray("entity top is end;\n"));
+    closeEveryDesign();
 }
 
 void tst_DesignCommand::closeSavesChangesFirst()

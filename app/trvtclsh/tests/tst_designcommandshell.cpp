@@ -111,7 +111,8 @@ foreach {name text} $cases {
     set f [open $path w]
     puts $f $text
     close $f
-    expect 1 [list designs add $path] "Failed to parse design from \"$path\""
+    set refusal [expect 1 [list designs add $path] *]
+    check {[string match "Failed to parse design from \"$path\": *nests elements deeper*" $refusal]} "no reason: $refusal"
     check {[file size $path] == [string length $text] + 1} "$name was rewritten"
 }
 expect 0 {designs list} {}

@@ -77,7 +77,7 @@ expect 0 {design get description} {Ünïcode désign – €}
 expect 0 {design get author} Tester
 expect 0 [list designs set_active $other] *
 expect 0 {design get author} Другой
-expect 1 [list designs add $file.missing] "Failed to parse design from \"$file.missing\""
+expect 1 [list designs add $file.missing] "Failed to parse design from \"$file.missing\": $file.missing does not exist."
 
 # Quitting saves what is still unsaved.
 expect 0 {design set author Later} *

@@ -1,5 +1,6 @@
 #include <testsupport/buildfixture.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/fulldisk.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/teststep.h>
 #include <testsupport/testsupport.h>
@@ -265,9 +266,25 @@ void tst_BuildConfigurationFile::failedSaveKeepsTheOldFile()
     const QString blocked = m_folder->filePath(QStringLiteral("flow.tvb.xml/inner.tvb.xml"));
     BuildConfiguration plain(QStringLiteral("Plain"));
     QCOMPARE(plain.saveToFile(blocked, &error, Flags(5)), 2);
-    QVERIFY2(error.contains(QLatin1String("could not be opened in WriteOnly mode.")), qPrintable(error));
+    QVERIFY2(error.contains(QLatin1String("could not be opened in WriteOnly mode (")), qPrintable(error));
     QCOMPARE(TestSupport::readFile(path), QByteArray("old content"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("flow.tvb.xml")});
+
+    // A full disk: the small file reaches the disk only at the last flush,
+    // which fails; the old file stays byte for byte and the reason is told.
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString on_disk = disk.filePath(QStringLiteral("flow.tvb.xml"));
+    QCOMPARE(plain.saveToFile(on_disk, &error, Flags(5)), 0);
+    const QByteArray saved = TestSupport::readFile(on_disk);
+    plain.setConfigurationDescription(QStringLiteral("changed"));
+    QVERIFY(disk.fill());
+    const auto result = plain.saveToFile(on_disk, &error, Flags(5));
+    disk.release();
+    QCOMPARE(result, 2);
+    QVERIFY2(error.endsWith(QStringLiteral("(%1)").arg(disk.reason())), qPrintable(error));
+    QCOMPARE(TestSupport::readFile(on_disk), saved);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("flow.tvb.xml")});
 }
 
 void tst_BuildConfigurationFile::failedImportRestoresTheConfiguration()

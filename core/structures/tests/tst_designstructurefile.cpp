@@ -1,5 +1,6 @@
 #include "structuretestutils.h"
 
+#include <testsupport/fulldisk.h>
 #include <testsupport/testsupport.h>
 
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ private slots:
     void saveWithoutPathWritesNothing();
     void failedExportLeavesFileUntouched();
     void unwritablePathFails();
+    void fullDiskLeavesFileAndVersionUntouched();
     void upgradeOldFormats_data();
     void upgradeOldFormats();
     void upgradeWithExistingBackupKeepsFile();
@@ -245,6 +247,32 @@ void tst_DesignStructureFile::unwritablePathFails()
     QVERIFY(!s->saveToFile(m_folder->filePath("plain.txt/Base.tds.xml"), &error, false));
     QVERIFY(error.contains("could not be opened in WriteOnly mode"));
     QVERIFY(!s->hasAbsolutePath());
+}
+
+void tst_DesignStructureFile::fullDiskLeavesFileAndVersionUntouched()
+{
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    QScopedPointer<DesignStructure> s(makeBaseStructure());
+    const QString path = disk.filePath("Base.tds.xml");
+    QVERIFY(s->saveToFile(path, nullptr, false));
+    const QByteArray before = TestSupport::readFile(path);
+    QVERIFY(before.size() < 16 * 1024); // written whole only at the last flush
+
+    s->setDescription("changed");
+    QVERIFY(disk.fill());
+    QString error;
+    const bool saved = s->saveToFile(path, &error, true);
+    disk.release();
+    QVERIFY(!saved);
+    QVERIFY2(error.endsWith(QStringLiteral("(%1)").arg(disk.reason())), qPrintable(error));
+    QCOMPARE(TestSupport::readFile(path), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{"Base.tds.xml"});
+    QCOMPARE(s->versionNumber(), 1);
+    QVERIFY(s->isModified());
+
+    QVERIFY(s->saveToFile(path, &error, true));
+    QCOMPARE(s->versionNumber(), 2);
 }
 
 void tst_DesignStructureFile::upgradeOldFormats_data()

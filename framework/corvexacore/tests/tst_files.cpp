@@ -4,6 +4,7 @@
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 
+#include <testsupport/fulldisk.h>
 #include <testsupport/testsupport.h>
 
 #include <QProcess>
@@ -28,6 +29,8 @@ private slots:
     void staleLocks();
     void safeWriteReplacesWholeFile();
     void failedWriteKeepsOldFile();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
     void findFilesUnderDir();
     void findFilesRunsAsStoppableTask();
     void fileSetHash();
@@ -205,6 +208,57 @@ void tst_Files::failedWriteKeepsOldFile()
     QVERIFY(!error.isEmpty());
     QCOMPARE(TestSupport::readFile(path), QByteArray("OLD CONTENT"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), before); // no temporary file left
+}
+
+void tst_Files::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("throughDevice");
+    // Content smaller than the writer's buffer reaches the disk only at the
+    // last flush, the road that once left an empty file behind.
+    QTest::newRow("small, in one call") << 2000 << false;
+    QTest::newRow("small, through the device") << 2000 << true;
+    QTest::newRow("large, in one call") << 200 * 1024 << false;
+}
+
+void tst_Files::fullDiskKeepsOldFile()
+{
+    QFETCH(int, size);
+    QFETCH(bool, throughDevice);
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    if (!disk.isOwnFileSystem())
+        qInfo("No file system of its own (%s): the process may not write past the start of a file instead",
+              qPrintable(disk.mountError()));
+    const QString path = disk.filePath("design.tvd.xml");
+    const QByteArray old = QByteArray("OLD CONTENT ").repeated(100);
+    QVERIFY(Core::SafeFileWriter::writeFile(path, old));
+    const QStringList before = QDir(disk.path()).entryList(QDir::Files);
+    QVERIFY(disk.fill());
+
+    const QByteArray content(size, 'n');
+    QString error;
+    bool written = false;
+    QString reason;
+    if (throughDevice) {
+        Core::SafeFileWriter writer(path);
+        QVERIFY(writer.open(&error));
+        writer.device()->write(content);
+        written = writer.commit(&error);
+        reason = writer.errorString();
+    } else {
+        written = Core::SafeFileWriter::writeFile(path, content, &error);
+    }
+    disk.release();
+    QVERIFY(!written);
+    QVERIFY2(error.endsWith(disk.reason()), qPrintable(error));
+    if (throughDevice)
+        QCOMPARE(reason, disk.reason());
+    QCOMPARE(TestSupport::readFile(path), old);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), before); // no temporary file left
+
+    QVERIFY(Core::SafeFileWriter::writeFile(path, content, &error));
+    QCOMPARE(TestSupport::readFile(path), content);
 }
 
 void tst_Files::findFilesUnderDir()

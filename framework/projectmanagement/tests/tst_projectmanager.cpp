@@ -8,6 +8,7 @@
 #include <projectmanagement/project.h>
 #include <projectmanagement/projectmanagementconfig.h>
 #include <projectmanagement/projectmanager.h>
+#include <testsupport/fulldisk.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -229,6 +230,23 @@ void tst_ProjectManager::failedSaveKeepsOldFile()
     QVERIFY(!manager.saveProject(blocked, &error));
     QVERIFY(error.contains(QLatin1String("could not be written")));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
+
+    // On a full disk the small project file fails at its last flush: the old
+    // file stays byte for byte and the error says why.
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString on_disk = disk.filePath(QStringLiteral("full.tvp"));
+    QVERIFY(manager.saveProject(on_disk, &error));
+    const QByteArray saved = TestSupport::readFile(on_disk);
+    m_item.change(QStringLiteral("third"));
+    QVERIFY(disk.fill());
+    const bool written = manager.saveProject(QString(), &error);
+    disk.release();
+    QVERIFY(!written);
+    QVERIFY2(error.endsWith(disk.reason()), qPrintable(error));
+    QCOMPARE(TestSupport::readFile(on_disk), saved);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList{QStringLiteral("full.tvp")});
+    QVERIFY(manager.isModified());
 }
 
 void tst_ProjectManager::loadErrors_data()
