@@ -262,6 +262,208 @@ QString unwritableMessage(qint64 line, QChar c)
         .arg(codePoint(c));
 }
 
+// Texts of a document with many characters to escape. QDomDocument (of Qt
+// 6.4) escapes a text by replacing one character after another in place,
+// which takes time in the square of the text's length: 800,000 "&" in one
+// attribute took most of a minute to write. Such texts are escaped here in
+// one pass, exactly as the DOM escapes them. While the DOM writes, each
+// stands in the document as a short marker, which the writer replaces with
+// the escaped text. A marker begins with a control character that no
+// writable document holds; where the document holds such characters, no
+// markers are used and the writing fails on them as before.
+class LongTexts
+{
+public:
+    explicit LongTexts(const QDomDocument& doc);
+    ~LongTexts();
+
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    // The text with each marker replaced by its escaped text. A marker cut
+    // off at the end of the text goes to tail, to come in front of the next
+    // piece.
+    QString substitute(QStringView text, QString* tail) const;
+
+    static constexpr char16_t MarkerStart = 0x1;
+    static constexpr char16_t MarkerEnd = 0x2;
+
+private:
+    enum class Kind { Attribute, Text };
+    struct Entry
+    {
+        QDomNode node;
+        Kind kind;
+        QString original;
+        QString escaped;
+    };
+
+    // Looks at one text: false when it holds a control character.
+    bool inspect(const QDomNode& node, Kind kind, const QString& text);
+    static bool isControl(char16_t c) { return c < 0x20 && c != 0x9 && c != 0xA && c != 0xD; }
+    static bool hasControl(QStringView text);
+    static QString escaped(QStringView text, Kind kind);
+
+    QList<Entry> m_entries;
+};
+
+LongTexts::LongTexts(const QDomDocument& doc)
+{
+    bool writable = true;
+    QDomNode node = doc.firstChild();
+    while (!node.isNull() && writable) {
+        if (node.isElement()) {
+            writable = !hasControl(node.nodeName());
+            const QDomNamedNodeMap attributes = node.attributes();
+            for (int i = 0; writable && i < attributes.count(); ++i) {
+                const QDomNode attribute = attributes.item(i);
+                writable = !hasControl(attribute.nodeName())
+                    && inspect(attribute, Kind::Attribute, attribute.nodeValue());
+            }
+        } else if (node.nodeType() == QDomNode::TextNode && node.parentNode().isElement()) {
+            writable = inspect(node, Kind::Text, node.nodeValue());
+        } else if (node.isCharacterData() || node.isProcessingInstruction()) {
+            writable = !hasControl(node.nodeName()) && !hasControl(node.nodeValue());
+        }
+        // The next node in document order.
+        if (node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node.nextSibling().isNull()) {
+            node = node.parentNode();
+            if (node.isDocument())
+                node = QDomNode();
+        }
+        if (!node.isNull())
+            node = node.nextSibling();
+    }
+    if (!writable) {
+        m_entries.clear();
+        return;
+    }
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        Entry& entry = m_entries[i];
+        const QString marker = QChar(MarkerStart) + QString::number(i) + QChar(MarkerEnd);
+        entry.escaped = escaped(entry.original, entry.kind);
+        if (entry.kind == Kind::Attribute)
+            entry.node.toAttr().setValue(marker);
+        else
+            entry.node.toText().setData(marker);
+    }
+}
+
+LongTexts::~LongTexts()
+{
+    for (Entry& entry : m_entries) {
+        if (entry.kind == Kind::Attribute)
+            entry.node.toAttr().setValue(entry.original);
+        else
+            entry.node.toText().setData(entry.original);
+    }
+}
+
+bool LongTexts::hasControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+}
+
+bool LongTexts::inspect(const QDomNode& node, Kind kind, const QString& text)
+{
+    // Fewer replacements than this cost the DOM little.
+    const qsizetype worthIt = 64;
+    qsizetype replaced = 0;
+    const qsizetype size = text.size();
+    const QChar* data = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c < 0x20) {
+            if (isControl(c))
+                return false;
+            if (c == 0xD || kind == Kind::Attribute)
+                ++replaced;
+        } else if (c == u'<' || c == u'&' || (c == u'"' && kind == Kind::Attribute)
+                   || (c == u'>' && i >= 2 && data[i - 1] == u']' && data[i - 2] == u']')) {
+            ++replaced;
+        }
+    }
+    if (replaced >= worthIt)
+        m_entries.append(Entry{node, kind, text, QString()});
+    return true;
+}
+
+// What QDomDocument writes for the text: in an attribute "<", "&", the
+// double quote, the line feed, the carriage return and the tab become
+// references; in a text "<", "&" and the carriage return do; in both, ">"
+// after "]]".
+QString LongTexts::escaped(QStringView text, Kind kind)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 2);
+    const bool attribute = kind == Kind::Attribute;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case u'<':
+            result += QLatin1String("&lt;");
+            break;
+        case u'&':
+            result += QLatin1String("&amp;");
+            break;
+        case u'"':
+            result += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case u'>':
+            result += i >= 2 && text.at(i - 1) == u']' && text.at(i - 2) == u']' ? QLatin1String("&gt;")
+                                                                                : QLatin1String(">");
+            break;
+        case u'\n':
+            result += attribute ? QLatin1String("&#xa;") : QLatin1String("\n");
+            break;
+        case u'\t':
+            result += attribute ? QLatin1String("&#x9;") : QLatin1String("\t");
+            break;
+        case u'\r':
+            result += QLatin1String("&#xd;");
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
+}
+
+QString LongTexts::substitute(QStringView text, QString* tail) const
+{
+    QString joined;
+    if (!tail->isEmpty()) {
+        joined = *tail + text.toString();
+        tail->clear();
+        text = joined;
+    }
+    QString result;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype start = text.indexOf(QChar(MarkerStart), from);
+        if (start < 0)
+            break;
+        const qsizetype end = text.indexOf(QChar(MarkerEnd), start + 1);
+        if (end < 0) {
+            *tail = text.mid(start).toString();
+            result += text.mid(from, start - from);
+            return result;
+        }
+        bool ok = false;
+        const qsizetype index = text.mid(start + 1, end - start - 1).toLongLong(&ok);
+        result += text.mid(from, start - from);
+        if (ok && index >= 0 && index < m_entries.size())
+            result += m_entries.at(index).escaped;
+        else
+            result += text.mid(start, end + 1 - start); // no marker of ours: refused later
+        from = end + 1;
+    }
+    result += text.mid(from);
+    return result;
+}
+
 // The receiving end of a text stream that encodes in UTF-16 of the host's
 // byte order: it gets the text exactly as the DOM wrote it, checks it for
 // characters XML cannot carry and hands it on in pieces. The DOM takes the
@@ -271,8 +473,9 @@ class TextPieces : public QIODevice
 {
 public:
     TextPieces(const XmlText::TextSink& write, const QString& writtenHead, const QString& realHead,
-               const XmlText::Placeholders& placeholders)
-        : m_write(write)
+               const XmlText::Placeholders& placeholders, const LongTexts& longTexts)
+        : m_longTexts(longTexts)
+        , m_write(write)
         , m_writtenHead(writtenHead)
         , m_realHead(realHead)
         , m_placeholders(placeholders)
@@ -285,6 +488,17 @@ public:
     // not be written.
     bool finish(QString* error)
     {
+        if (!m_markerTail.isEmpty()) {
+            const QString rest = m_markerTail;
+            m_markerTail.clear();
+            takeText(rest);
+        }
+        // A placeholder that never ended is no placeholder.
+        if (!m_placeholderTail.isEmpty()) {
+            const QString rest = m_placeholderTail;
+            m_placeholderTail.clear();
+            checkAndPass(rest);
+        }
         if (!m_failed && m_high) {
             fail(unwritableMessage(m_lines, QChar(m_high)));
         } else if (!m_failed && !m_writtenHead.isEmpty()) {
@@ -323,6 +537,16 @@ protected:
 private:
     void take(QStringView text)
     {
+        if (!m_longTexts.isEmpty()
+            && (!m_markerTail.isEmpty() || text.contains(QChar(LongTexts::MarkerStart)))) {
+            takeText(m_longTexts.substitute(text, &m_markerTail));
+            return;
+        }
+        takeText(text);
+    }
+
+    void takeText(QStringView text)
+    {
         // A pair split between two writes is checked and handed on whole.
         QString joined;
         if (m_high) {
@@ -338,25 +562,50 @@ private:
             checkAndPass(text);
             return;
         }
+        // The stream hands its text over whenever its buffer fills, which
+        // may be inside a placeholder (a long one always is): the part that
+        // came first waits for the rest.
+        QString held;
+        if (!m_placeholderTail.isEmpty()) {
+            held = m_placeholderTail + text.toString();
+            m_placeholderTail.clear();
+            text = held;
+        }
         while (!m_failed) {
             const qsizetype start = text.indexOf(m_placeholderStart);
             if (start < 0) {
-                checkAndPass(text);
+                const qsizetype cut = startCutOffAtEnd(text);
+                checkAndPass(text.left(text.size() - cut));
+                m_placeholderTail = text.right(cut).toString();
                 return;
             }
             checkAndPass(text.left(start));
             const qsizetype data = start + m_placeholderStart.size();
             const qsizetype end = text.indexOf(u"?>", data);
+            if (end < 0) {
+                m_placeholderTail = text.mid(start).toString();
+                return;
+            }
             QString markup;
-            if (end < 0 || !m_placeholders.markup(text.mid(data, end - data), &markup)) {
+            if (!m_placeholders.markup(text.mid(data, end - data), &markup)) {
                 fail(tr("Not written: the text standing for \"%1\" could not be written.")
-                         .arg(text.mid(data, end < 0 ? -1 : end - data)));
+                         .arg(text.mid(data, end - data)));
                 return;
             }
             ++m_placeholdersWritten;
             checkAndPass(markup);
             text = text.mid(end + 2);
         }
+    }
+
+    // The length of the end of text that is the beginning of a placeholder.
+    qsizetype startCutOffAtEnd(QStringView text) const
+    {
+        for (qsizetype length = std::min(text.size(), m_placeholderStart.size() - 1); length > 0; --length) {
+            if (QStringView(m_placeholderStart).left(length) == text.right(length))
+                return length;
+        }
+        return 0;
     }
 
     void checkAndPass(QStringView text)
@@ -395,6 +644,9 @@ private:
         m_error = error;
     }
 
+    const LongTexts& m_longTexts;
+    QString m_markerTail;
+    QString m_placeholderTail;
     const XmlText::TextSink& m_write;
     QString m_writtenHead;
     QString m_realHead;
@@ -584,8 +836,9 @@ bool XmlText::serialize(const QDomDocument& doc, int indent, const TextSink& wri
     const bool substitute = blanked != declared;
     if (substitute)
         declaration.setData(blanked);
+    const LongTexts longTexts(doc);
     TextPieces pieces(write, substitute ? QStringLiteral("<?xml ") + blanked : QString(),
-                      QStringLiteral("<?xml ") + declared, placeholders);
+                      QStringLiteral("<?xml ") + declared, placeholders, longTexts);
     {
         QTextStream stream(&pieces);
         stream.setEncoding(QSysInfo::ByteOrder == QSysInfo::LittleEndian ? QStringConverter::Utf16LE

@@ -24,6 +24,9 @@ private slots:
     void piecesMakeTheWholeText();
     void aRefusingSinkStopsTheWriting();
     void placeholdersAreWrittenAsTheirMarkup();
+    void textsWithManyEscapesAreWrittenAsTheDomWritesThem_data();
+    void textsWithManyEscapesAreWrittenAsTheDomWritesThem();
+    void placeholdersCutByTheStreamAreWrittenWhole();
 };
 
 namespace {
@@ -310,6 +313,99 @@ void tst_XmlText::placeholdersAreWrittenAsTheirMarkup()
     root.lastChild().toProcessingInstruction().setData(QStringLiteral("bad\x01"));
     QVERIFY(!XmlText::serialize(doc, 2, write, &error, placeholders));
     QVERIFY2(error.contains(QLatin1String("U+0001")), qPrintable(error));
+}
+
+
+void tst_XmlText::textsWithManyEscapesAreWrittenAsTheDomWritesThem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("writable");
+    // Every character the DOM escapes in an attribute or a text, and those
+    // it leaves alone, in runs long enough to be escaped by the writer.
+    const QString mixed = QStringLiteral("<>&\"'\n\r\t]]>]]]>] ]>x\u00e9") + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("ampersands") << QString(5000, QLatin1Char('&')) << true;
+    QTest::newRow("every kind") << mixed.repeated(200) << true;
+    QTest::newRow("few escapes") << (QStringLiteral("a&b") + QString(10000, QLatin1Char('x'))) << true;
+    QString scrambled;
+    quint32 seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        scrambled += mixed.at(int((seed >> 16) % quint32(mixed.size() - 2)));
+    }
+    QTest::newRow("scrambled") << scrambled << true;
+    // A control character anywhere: refused, as before.
+    QTest::newRow("control character") << (mixed.repeated(100) + QChar(0x1) + QStringLiteral("0") + QChar(0x2))
+                                       << false;
+}
+
+void tst_XmlText::textsWithManyEscapesAreWrittenAsTheDomWritesThem()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, writable);
+    QDomDocument doc(QStringLiteral("component"));
+    QDomElement root = doc.createElement(QStringLiteral("r"));
+    doc.appendChild(root);
+    for (int i = 0; i < 3; ++i) {
+        QDomElement item = doc.createElement(QStringLiteral("item"));
+        item.setAttribute(QStringLiteral("a"), text);
+        item.setAttribute(QStringLiteral("b"), QStringLiteral("plain"));
+        item.setAttributeNS(QStringLiteral("urn:x"), QStringLiteral("x:c"), text.left(3000));
+        item.appendChild(doc.createTextNode(text));
+        item.appendChild(doc.createComment(QStringLiteral("between")));
+        item.appendChild(doc.createTextNode(text.right(2000)));
+        root.appendChild(item);
+    }
+    root.appendChild(doc.createCDATASection(QStringLiteral("<&>")));
+    const QString expected = writable ? doc.toString(2) : QString();
+
+    QString written;
+    QString error;
+    QCOMPARE(XmlText::serialize(doc, 2, &written, &error), writable);
+    if (writable)
+        QCOMPARE(written, expected);
+    else
+        QVERIFY2(error.contains(QLatin1String("U+0001")), qPrintable(error));
+    // The document holds its texts as before.
+    const QDomElement first = root.firstChildElement(QStringLiteral("item"));
+    QCOMPARE(first.attribute(QStringLiteral("a")), text);
+    QCOMPARE(first.firstChild().nodeValue(), text);
+}
+
+void tst_XmlText::placeholdersCutByTheStreamAreWrittenWhole()
+{
+    // The text stream hands its buffer over when it holds 16 KiB: text of
+    // each length around that before a placeholder cuts the placeholder at
+    // each place, and a placeholder longer than that is always cut.
+    XmlText::Placeholders placeholders;
+    placeholders.target = QStringLiteral("stand-in");
+    placeholders.count = 2;
+    placeholders.markup = [](QStringView data, QString* markup) {
+        *markup = QStringLiteral("<m>%1</m>").arg(data.size());
+        return true;
+    };
+    const QString long_data(100 * 1024, QLatin1Char('n'));
+    for (int before = 16300; before < 16420; ++before) {
+        QDomDocument doc;
+        QDomElement root = doc.createElement(QStringLiteral("r"));
+        doc.appendChild(root);
+        QDomElement text = doc.createElement(QStringLiteral("t"));
+        text.appendChild(doc.createTextNode(QString(before, QLatin1Char('x'))));
+        root.appendChild(text);
+        root.appendChild(doc.createProcessingInstruction(placeholders.target, QStringLiteral("1:short")));
+        root.appendChild(doc.createProcessingInstruction(placeholders.target, long_data));
+        QString written;
+        QString error;
+        const bool done = XmlText::serialize(
+            doc, 0,
+            [&written](QStringView piece) {
+                written += piece;
+                return true;
+            },
+            &error, placeholders);
+        QVERIFY2(done, qPrintable(QStringLiteral("%1 before: %2").arg(before).arg(error)));
+        QVERIFY(written.endsWith(QStringLiteral("<m>7</m>\n<m>%1</m>\n</r>\n").arg(long_data.size())));
+        QVERIFY(!written.contains(QLatin1String("stand-in")));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_XmlText)

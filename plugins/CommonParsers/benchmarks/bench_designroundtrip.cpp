@@ -11,8 +11,13 @@
 //   previous save wrote.
 // The written file lists its entries in path order, as files of other tools
 // do, so that they do not follow the order of the design's tree nodes.
-// Arguments: the file counts to measure (default 1000 10000 100000) and
-// "-r N" for the number of runs of each figure (default 5).
+// Then texts with many characters to escape: a design whose description and
+// one property each hold 200,000 and then 800,000 "&", written, opened and
+// saved again; escaping is linear when the larger text takes about four
+// times as long as the smaller one.
+// Arguments: the file counts to measure (default 1000 10000 100000), "-r N"
+// for the number of runs of each figure (default 5) and "-e" to measure
+// only the escaping.
 #include <testsupport/benchmarksession.h>
 #include <testsupport/processmemory.h>
 
@@ -244,6 +249,88 @@ bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const 
     return true;
 }
 
+// One line of the escaping figures: the median, the time per character of
+// text and the ratio to xmllint on the same file.
+void reportEscaping(QTextStream& out, const char* what, int characters, const Figure& figure, qint64 xmllint_us)
+{
+    out << QStringLiteral("  %1 %2 ms  %3 ns/char  %4x xmllint\n")
+               .arg(QLatin1String(what), -12)
+               .arg(figure.us / 1000.0, 9, 'f', 1)
+               .arg(figure.us * 1000.0 / characters, 7, 'f', 1)
+               .arg(xmllint_us > 0 ? double(figure.us) / xmllint_us : 0.0, 5, 'f', 2);
+    out.flush();
+}
+
+// The write time, so that the caller can compare the sizes.
+qint64 measureEscaping(QTextStream& out, QTextStream& err, int characters, int runs, const QString& xmllint)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("escapes.tvd.xml"));
+    const QString text(characters, QLatin1Char('&'));
+    Figure write;
+    {
+        Design design(QStringLiteral("escapes"), QStringLiteral("bench.roundtrip"));
+        design.setWorkingFolderPath(folder.path(), true, Interfaces::IDesign::UseFolderAsIs, false);
+        design.setDesignDescription(text);
+        design.addDesignProperty(QStringLiteral("Ampersands"), text);
+        write = measure(runs, [&] {
+            design.setImportedFileContentsCache(QString());
+            return DesignManager::instance()->parseDesignToFile(&design, path);
+        });
+    }
+    if (write.us < 0) {
+        err << "writing the texts to escape failed\n";
+        return -1;
+    }
+    const qint64 size = QFileInfo(path).size();
+    const qint64 lint = xmllintUs(xmllint, path, runs);
+    out << characters << " \"&\" in the description and in a property, " << size / 1024 << " kB; xmllint --noout "
+        << lint / 1000.0 << " ms\n";
+    reportEscaping(out, "write new", 2 * characters, write, lint);
+    const Figure open = measure(runs, [&] {
+        Interfaces::IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+        if (!read || read->designDescription() != text)
+            return false;
+        Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+        delete read->objectBase();
+        return true;
+    });
+    if (open.us < 0) {
+        err << "reading the texts to escape failed\n";
+        return -1;
+    }
+    reportEscaping(out, "open", 2 * characters, open, lint);
+    Interfaces::IDesign* opened = DesignManager::instance()->parseDesignFromFile(path);
+    if (!opened) {
+        err << "reading the texts to escape failed\n";
+        return -1;
+    }
+    int change = 0;
+    const Figure save = measure(runs, [&] {
+        opened->setDesignPropertyValue(QStringLiteral("Ampersands"), text + QString::number(++change));
+        return DesignManager::instance()->parseDesignToFile(opened, path);
+    });
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    delete opened->objectBase();
+    if (save.us < 0) {
+        err << "saving the texts to escape failed\n";
+        return -1;
+    }
+    reportEscaping(out, "save again", 2 * characters, save, lint);
+    return write.us;
+}
+
+bool measureEscapes(QTextStream& out, QTextStream& err, int runs, const QString& xmllint)
+{
+    const qint64 small = measureEscaping(out, err, 200000, runs, xmllint);
+    const qint64 large = measureEscaping(out, err, 800000, runs, xmllint);
+    if (small <= 0 || large <= 0)
+        return false;
+    out << QStringLiteral("  four times the text took %1 times as long to write (linear: about 4)\n")
+               .arg(double(large) / small, 0, 'f', 1);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,14 +340,17 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
     QList<int> sizes;
     int runs = 5;
+    bool escapes_only = false;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("-r") && i + 1 < arguments.size())
             runs = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("-e"))
+            escapes_only = true;
         else if (arguments.at(i).toInt() > 0)
             sizes.append(arguments.at(i).toInt());
     }
-    if (sizes.isEmpty())
+    if (sizes.isEmpty() && !escapes_only)
         sizes = {1000, 10000, 100000};
 
     QTemporaryDir session;
@@ -299,6 +389,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int files : std::as_const(sizes))
         ok = measureSize(out, err, files, runs, xmllint) && ok;
+    ok = measureEscapes(out, err, runs, xmllint) && ok;
     Core::CorvexaCoreApplication::objectManager()->removeObject(plugin);
     return ok ? 0 : 1;
 }
