@@ -5,6 +5,8 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 
+#include <corvexacore/pathsafety.h>
+
 #include <QPointer>
 
 // "sfile": the one selected file of the active design.
@@ -92,6 +94,11 @@ int set(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[], cons
         return answer(interp, usage, TCL_ERROR);
     const QString value = commandWord(argv, 3);
     if (what == QLatin1String("actual_path")) {
+        QString too_long;
+        if (!Core::PathSafety::fitsLengthLimits(value, &too_long))
+            return answer(interp,
+                          QStringLiteral("The path of file \"%1\" was not changed: %2").arg(pathOf(file), too_long),
+                          TCL_ERROR);
         const QString before = pathOf(file);
         file->setFileForce(value, QString(), true);
         return answer(interp,

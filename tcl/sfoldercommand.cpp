@@ -4,6 +4,8 @@
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
 
+#include <corvexacore/pathsafety.h>
+
 #include <QPointer>
 
 // "sfolder": the one selected folder of the active design.
@@ -90,6 +92,11 @@ int set(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], 
         return answer(interp, usage, TCL_ERROR);
     const QString value = commandWord(argv, 3);
     if (what == QLatin1String("actual_path")) {
+        QString too_long;
+        if (!Core::PathSafety::fitsLengthLimits(value, &too_long))
+            return answer(interp,
+                          QStringLiteral("The path of folder \"%1\" was not changed: %2").arg(pathOf(folder), too_long),
+                          TCL_ERROR);
         const QString before = pathOf(folder);
         folder->setFileForce(value, QString(), true);
         return answer(interp,

@@ -465,7 +465,8 @@ bool Design::leanFileText(const QString& text, QString* lean) const
             if (in_entry && depth == 3) {
                 in_entry = false;
                 const qsizetype end = reader.characterOffset();
-                if (entry.isPlain() && !d->unreadFileReferences.contains(entry.name())) {
+                if (entry.isPlain() && !d->unreadFileReferences.contains(entry.name())
+                    && !entry.name().contains(QLatin1String("?>"))) {
                     if (!QStringView(text).left(end).endsWith(QLatin1String("</spirit:file>")))
                         return false;
                     lean->append(QStringView(text).mid(copied, entry.start() - copied));
@@ -531,8 +532,9 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
         }
     }
     d->textEntries.clear();
-    const auto asText = [this](const AbstractDesignLinkedItem* item) {
-        return d->exportPlaceholders && item->exportParameters(nullptr);
+    // A placeholder holds the entry's name, which must not end it early.
+    const auto asText = [this](const AbstractDesignLinkedItem* item, const QString& name) {
+        return d->exportPlaceholders && !name.contains(QLatin1String("?>")) && item->exportParameters(nullptr);
     };
     const int entry_depth = depthOf(file_sets) + 2;
 
@@ -563,8 +565,9 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
             }
             const QString path = exportItemPath(match);
             const bool renamed = !Core::FileUtils::comparePaths(references.value(match), path, Qt::CaseSensitive);
-            if (asText(match) && (placeholder || isPlainEntry(entry))) {
-                file_set.replaceChild(exportTextEntry(doc, match, renamed ? path : text, entry_depth), node);
+            const QString entry_name = renamed ? path : text;
+            if (asText(match, entry_name) && (placeholder || isPlainEntry(entry))) {
+                file_set.replaceChild(exportTextEntry(doc, match, entry_name, entry_depth), node);
                 continue;
             }
             if (placeholder) {
@@ -586,7 +589,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
             own_set.appendChild(textElement(doc, QStringLiteral("spirit:name"), QLatin1String(kOwnFileSet)));
             file_sets.appendChild(own_set);
         }
-        if (asText(item)) {
+        if (asText(item, exportItemPath(item))) {
             own_set.appendChild(exportTextEntry(doc, item, exportItemPath(item), entry_depth));
             continue;
         }

@@ -201,6 +201,17 @@ bool DesignManager::validateDesignName(const QString& name, QString* message) co
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QLatin1String(kDesignNamePattern)));
     const bool valid = pattern.match(name).hasMatch();
+    const qsizetype bytes = name.toUtf8().size();
+    if (valid && bytes > MaximumDesignNameBytes) {
+        if (message)
+            *message = QStringLiteral("Design name \"%1...\" is too long: it takes %2 bytes in UTF-8, and a design "
+                                      "name may take at most %3, so that the files named after the design fit the "
+                                      "file system's limit of 255 bytes per file name.")
+                           .arg(name.left(40))
+                           .arg(bytes)
+                           .arg(MaximumDesignNameBytes);
+        return false;
+    }
     if (message) {
         *message = QStringLiteral("Design name \"") + name + QLatin1Char('"')
                    + (valid ? QStringLiteral(" is valid.")

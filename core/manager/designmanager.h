@@ -141,6 +141,11 @@ public:
     // The side widget that browses the active design's working folder.
     QWidget* workingFolderSideWidget() const;
 
+    // Besides the pattern, a name may take at most MaximumDesignNameBytes in
+    // UTF-8: the files named after a design (its design file, the file's
+    // lock, backup and temporary copies) must fit the file system's limit of
+    // 255 bytes per name.
+    static constexpr int MaximumDesignNameBytes = 200;
     bool validateDesignName(const QString& name, QString* message = nullptr) const override;
 
     // Macros in the target paths are kept unexpanded.

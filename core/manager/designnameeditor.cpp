@@ -1,15 +1,34 @@
 #include "designnameeditor.h"
 
+#include "designmanager.h"
+
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
 namespace TervalonCore {
 
+namespace {
+
+// The files named after a design limit its name in bytes, not in letters.
+class NameValidator : public QRegularExpressionValidator
+{
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        if (input.toUtf8().size() > DesignManager::MaximumDesignNameBytes)
+            return Invalid;
+        return QRegularExpressionValidator::validate(input, pos);
+    }
+};
+
+} // namespace
+
 DesignNameEditor::DesignNameEditor(bool unused, QWidget* parent)
     : QLineEdit(parent)
 {
     Q_UNUSED(unused)
-    m_validator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[\\w]{1,255}")), this);
+    m_validator = new NameValidator(QRegularExpression(QStringLiteral("[\\w]+")), this);
     setValidator(m_validator);
 }
 

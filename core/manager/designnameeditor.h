@@ -8,8 +8,9 @@ class QRegularExpressionValidator;
 
 namespace TervalonCore {
 
-// A line edit for design names: it lets only one to 255 word characters
-// (letters, digits, underscores) be typed. Dialogs that create or duplicate
+// A line edit for design names: it lets only word characters (letters,
+// digits, underscores) be typed, one or more and at most as many as take
+// DesignManager::MaximumDesignNameBytes in UTF-8. Dialogs that create or duplicate
 // designs use it; uniqueness is judged by the design manager, not here.
 class TERVALONCORE_EXPORT DesignNameEditor : public QLineEdit
 {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace Core {
@@ -39,6 +40,30 @@ bool PathSafety::isSafeFileName(const QString& name, QString* error)
         return fail(error, tr("\"%1\" is not a valid name.").arg(name));
     if (hasControlCharacter(name))
         return fail(error, tr("The name contains control characters."));
+    return true;
+}
+
+bool PathSafety::fitsLengthLimits(const QString& path, QString* error)
+{
+    // The path may be long: the message shows its start only.
+    const auto shown = [](const QString& text) {
+        return text.size() > 60 ? text.left(60) + QStringLiteral("...") : text;
+    };
+    const qsizetype bytes = QFile::encodeName(path).size();
+    if (bytes > MaximumPathBytes)
+        return fail(error, tr("The path \"%1\" is %2 bytes long; a path may be at most %3 bytes long.")
+                               .arg(shown(path))
+                               .arg(bytes)
+                               .arg(MaximumPathBytes));
+    for (const QString& name : QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const qsizetype name_bytes = QFile::encodeName(name).size();
+        if (name_bytes > MaximumNameBytes)
+            return fail(error, tr("The name \"%1\" in the path is %2 bytes long; a file or folder name may be at "
+                                  "most %3 bytes long.")
+                                   .arg(shown(name))
+                                   .arg(name_bytes)
+                                   .arg(MaximumNameBytes));
+    }
     return true;
 }
 

@@ -25,6 +25,13 @@ public:
                                  QString* error = nullptr);
     // Whether path is base or lies below it (no disk access).
     static bool isInside(const QString& base, const QString& path);
+
+    // The system's limits on the length of a path, in bytes of the file name
+    // encoding: a longer path or name can name no file or folder.
+    static constexpr int MaximumPathBytes = 4095;
+    static constexpr int MaximumNameBytes = 255;
+    // Whether the path keeps within both limits; error names the limit.
+    static bool fitsLengthLimits(const QString& path, QString* error = nullptr);
 };
 
 } // namespace Core

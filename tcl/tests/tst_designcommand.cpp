@@ -213,6 +213,12 @@ void tst_DesignCommand::answers_data()
     QTest::newRow("set name with a blank")
         << "design set name {my design}" << TCL_ERROR
         << "Design name \"my design\" is not valid. The name must match the regular expression: \\\\S{1,255}";
+    QTest::newRow("set name too long for a file name")
+        << QStringLiteral("design set name ") + QString(250, QLatin1Char('n')) << TCL_ERROR
+        << QStringLiteral("Design name \"%1...\" is too long: it takes 250 bytes in UTF-8, and a design name may take "
+                          "at most 200, so that the files named after the design fit the file system's limit of 255 "
+                          "bytes per file name.")
+               .arg(QString(40, QLatin1Char('n')));
     QTest::newRow("set read_only yes")
         << "design set read_only yes" << TCL_ERROR
         << "New read only state's value is specified using \"true\" or \"false\" (Case Insensitive)";

@@ -137,6 +137,11 @@ check {![file exists [file join [designs designs_path] .. escape]]} "escaped the
 expect 1 {designs new my design} {Design type "design" does not exist}
 expect 1 {designs new x {Custom Design} nostructure} {File design structure "nostructure" does not exist}
 expect 1 {designs new {my design}} *
+# A name whose design file could not be named on disk is refused, with the limit.
+set long [string repeat n 250]
+set refusal [expect 1 [list designs new $long] *]
+check {[string match "*takes 250 bytes*at most 200*" $refusal]} "no limit in: $refusal"
+check {![file exists [file join [designs designs_path] General $long]]} "made a folder for a refused name"
 expect 0 {designs list} {}
 expect 1 {designs set_active nothing} {ID "nothing" does not match the ID of an open design}
 expect 1 {designs close nothing} {ID "nothing" does not match the ID of an open design}

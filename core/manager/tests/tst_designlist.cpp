@@ -379,8 +379,9 @@ void tst_DesignList::nameEditorRestrictsCharacters_data()
     QTest::newRow("empty") << QString() << QValidator::Intermediate;
     QTest::newRow("blank") << QStringLiteral("fifo 2") << QValidator::Invalid;
     QTest::newRow("hyphen") << QStringLiteral("fifo-2") << QValidator::Invalid;
-    QTest::newRow("255 characters") << QString(255, QLatin1Char('a')) << QValidator::Acceptable;
-    QTest::newRow("256 characters") << QString(256, QLatin1Char('a')) << QValidator::Invalid;
+    QTest::newRow("200 bytes") << QString(200, QLatin1Char('a')) << QValidator::Acceptable;
+    QTest::newRow("201 bytes") << QString(201, QLatin1Char('a')) << QValidator::Invalid;
+    QTest::newRow("101 letters of two bytes") << QString(101, QChar(0xE9)) << QValidator::Invalid;
 }
 
 void tst_DesignList::nameEditorRestrictsCharacters()

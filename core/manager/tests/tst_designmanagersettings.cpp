@@ -131,8 +131,12 @@ void tst_DesignManagerSettings::validateDesignName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("valid");
     QTest::newRow("word characters, dots, hyphens") << QStringLiteral("my_design-1.2") << true;
-    QTest::newRow("255 characters") << QString(255, QLatin1Char('a')) << true;
-    QTest::newRow("256 characters") << QString(256, QLatin1Char('a')) << false;
+    // The files named after a design must fit 255 bytes per name.
+    QTest::newRow("200 bytes") << QString(200, QLatin1Char('a')) << true;
+    QTest::newRow("201 bytes") << QString(201, QLatin1Char('a')) << false;
+    QTest::newRow("250 characters") << QString(250, QLatin1Char('a')) << false;
+    QTest::newRow("100 letters of two bytes") << QString(100, QChar(0xE9)) << true;
+    QTest::newRow("101 letters of two bytes") << QString(101, QChar(0xE9)) << false;
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("blank inside") << QStringLiteral("my design") << false;
     QTest::newRow("trailing newline") << QStringLiteral("design\n") << false;
@@ -153,6 +157,11 @@ void tst_DesignManagerSettings::validateDesignNameMessage()
     QCOMPARE(message, QStringLiteral("Design name \"fifo\" is valid."));
     QVERIFY(!DesignManager::instance()->validateDesignName(QStringLiteral("a b"), &message));
     QCOMPARE(message, QStringLiteral("Design name \"a b\" is not valid. The name must match the regular expression: \\\\S{1,255}"));
+    QVERIFY(!DesignManager::instance()->validateDesignName(QString(250, QLatin1Char('n')), &message));
+    QCOMPARE(message, QStringLiteral("Design name \"%1...\" is too long: it takes 250 bytes in UTF-8, and a design name "
+                                     "may take at most 200, so that the files named after the design fit the file "
+                                     "system's limit of 255 bytes per file name.")
+                          .arg(QString(40, QLatin1Char('n'))));
 }
 
 void tst_DesignManagerSettings::idParametersCopyEveryField()

@@ -25,6 +25,8 @@ private slots:
     void safeNamesAndRelativePaths_data();
     void safeNamesAndRelativePaths();
     void resolveInsideRefusesEscapes();
+    void lengthLimits_data();
+    void lengthLimits();
     void wildcards_data();
     void wildcards();
     void wildcardLists();
@@ -109,6 +111,36 @@ void tst_Paths::safeNamesAndRelativePaths()
     error.clear();
     QCOMPARE(PathSafety::isSafeRelativePath(text, &error), safeRelative);
     QCOMPARE(error.isEmpty(), safeRelative);
+}
+
+void tst_Paths::lengthLimits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("refusal"); // empty when the path fits
+    const QString name255(255, QLatin1Char('n'));
+    QString longest = QStringLiteral("/a");
+    while (longest.size() + 256 <= PathSafety::MaximumPathBytes)
+        longest += QLatin1Char('/') + name255;
+    longest += QLatin1Char('/') + QString(PathSafety::MaximumPathBytes - longest.size() - 1, QLatin1Char('x'));
+    QCOMPARE(longest.size(), PathSafety::MaximumPathBytes);
+    QTest::newRow("at the path limit") << longest << QString();
+    QTest::newRow("one byte past it") << longest + QLatin1Char('y') << QStringLiteral("at most 4095 bytes");
+    QTest::newRow("name at the limit") << QStringLiteral("/w/") + name255 << QString();
+    QTest::newRow("name one byte past it") << QStringLiteral("/w/") + name255 + QLatin1Char('n')
+                                           << QStringLiteral("at most 255 bytes");
+    QTest::newRow("name of two-byte letters past it") << QStringLiteral("/w/") + QString(128, QChar(0xE9))
+                                                      << QStringLiteral("256 bytes long");
+    QTest::newRow("100 KB") << QString(100 * 1024, QLatin1Char('p')) << QStringLiteral("102400 bytes long");
+}
+
+void tst_Paths::lengthLimits()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    QString error;
+    QCOMPARE(PathSafety::fitsLengthLimits(path, &error), refusal.isEmpty());
+    QVERIFY2(error.contains(refusal), qPrintable(error));
+    QVERIFY(error.size() < 300); // a long path is shown by its start
 }
 
 void tst_Paths::resolveInsideRefusesEscapes()
