@@ -5,6 +5,7 @@
 #include <items/designfile.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/pathsafety.h>
 
 #include <QPointer>
 
@@ -78,7 +79,12 @@ int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
 
 int add(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
+    // A path no file system can hold names nothing on disk.
     QString error;
+    if (!Core::PathSafety::fitsLengthLimits(path, &error))
+        return answer(interp,
+                      QStringLiteral("Failed to add file to design \"%1\": %2").arg(design->designName(), error),
+                      TCL_ERROR);
     initExec();
     DesignFile* file = design->addDesignFile(path, QString(), &error, true, QString(), false);
     finalizeExec();
@@ -102,7 +108,8 @@ int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
     finalizeExec();
     if (!removed)
         return answer(interp,
-                      QStringLiteral("Failed to remove file \"%1\" from design \"%2\": ").arg(path, design->designName()),
+                      QStringLiteral("Failed to remove file \"%1\" from design \"%2\": ").arg(path, design->designName())
+                          + keptInDesignReason(path),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Successfully removed file \"%1\" from design \"%2\"").arg(path, design->designName()),
@@ -114,17 +121,20 @@ int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
     DesignFile* file = lookUp(design, path);
     if (!file)
         return answer(interp, noSuchFile(design, path), TCL_ERROR);
-    if (!file->removeFromComputer(true))
+    QString reason;
+    if (!file->removeFromComputer(true, &reason))
         return answer(interp,
                       QStringLiteral("Failed to delete physical file \"%1\". It will not be removed from design \"%2\": ")
-                          .arg(path, design->designName()),
+                              .arg(path, design->designName())
+                          + reason,
                       TCL_ERROR);
     initExec();
     const bool removed = removeFromDesign(design, file);
     finalizeExec();
     if (!removed)
         return answer(interp,
-                      QStringLiteral("Failed to delete file \"%1\" from design \"%2\": ").arg(path, design->designName()),
+                      QStringLiteral("Failed to delete file \"%1\" from design \"%2\": ").arg(path, design->designName())
+                          + keptInDesignReason(path),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Successfully deleted file \"%1\" and removed it from design \"%2\"")
@@ -152,10 +162,13 @@ int removeAll(Tcl_Interp* interp, IDesign* design, const QString& node)
                       TCL_ERROR);
     }
     int removed = 0;
+    QStringList reasons;
     initExec();
     for (const QPointer<DesignFile>& file : files) {
         if (file && removeFromDesign(design, file))
             ++removed;
+        else if (file)
+            reasons.append(keptInDesignReason(file->actualFilePath()));
     }
     finalizeExec();
     const int total = int(files.size());
@@ -166,14 +179,15 @@ int removeAll(Tcl_Interp* interp, IDesign* design, const QString& node)
     return answer(interp,
                   QStringLiteral("Failed to remove needed file(s). Only \"%1\" of \"%2\" files were removed from "
                                  "design \"%3\": ")
-                      .arg(removed)
-                      .arg(total)
-                      .arg(name),
+                          .arg(removed)
+                          .arg(total)
+                          .arg(name)
+                      + reasonsText(reasons),
                   TCL_ERROR);
 }
 
 // Every file that could not be deleted, or stayed in the design after it was
-// deleted, makes the answer an error.
+// deleted, makes the answer an error, which ends with the reasons.
 int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
 {
     const QList<QPointer<DesignFile>> files = filesUnder(design, node);
@@ -187,13 +201,22 @@ int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
     }
     int deleted = 0;
     int removed = 0;
+    QStringList not_deleted;
+    QStringList not_removed;
     initExec();
     for (const QPointer<DesignFile>& file : files) {
-        if (!file || !file->removeFromComputer(true))
+        if (!file)
             continue;
+        QString reason;
+        if (!file->removeFromComputer(true, &reason)) {
+            not_deleted.append(reason);
+            continue;
+        }
         ++deleted;
         if (removeFromDesign(design, file))
             ++removed;
+        else
+            not_removed.append(keptInDesignReason(file->actualFilePath()));
     }
     finalizeExec();
     const int total = int(files.size());
@@ -205,17 +228,19 @@ int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
         return answer(interp,
                       QStringLiteral("Failed to delete needed files. Only \"%1\" of \"%2\" files were deleted. Only "
                                      "these files were removed from design \"%3\": ")
-                          .arg(deleted)
-                          .arg(total)
-                          .arg(name),
+                              .arg(deleted)
+                              .arg(total)
+                              .arg(name)
+                          + reasonsText(not_deleted),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Failed to remove needed files. Only \"%1\" of \"%2\" files were deleted, of these "
                                  "only \"%3\" of \"%2\" were removed from design \"%4\": ")
-                      .arg(deleted)
-                      .arg(total)
-                      .arg(removed)
-                      .arg(name),
+                          .arg(deleted)
+                          .arg(total)
+                          .arg(removed)
+                          .arg(name)
+                      + reasonsText(not_deleted + not_removed),
                   TCL_ERROR);
 }
 
@@ -234,17 +259,14 @@ int list(Tcl_Interp* interp, IDesign* design, const QString& node)
         if (file)
             paths.append(preparePath(file->actualFilePath()));
     }
-    if (!paths.isEmpty()) {
+    // No files is an empty list, never a sentence a script would take for paths.
+    if (!paths.isEmpty() || node.isEmpty() || design->designFilesNode(node)) {
         setListResult(interp, paths);
         return TCL_OK;
     }
-    const QString name = design->designName();
-    if (node.isEmpty())
-        return answer(interp, QStringLiteral("No files found in design \"%1\"").arg(name), TCL_OK);
-    if (design->designFilesNode(node))
-        return answer(interp, QStringLiteral("No files found under node \"%1\" in design \"%2\"").arg(node, name),
-                      TCL_OK);
-    return answer(interp, QStringLiteral("Node \"%1\" does not exist in design \"%2\"").arg(node, name), TCL_ERROR);
+    return answer(interp,
+                  QStringLiteral("Node \"%1\" does not exist in design \"%2\"").arg(node, design->designName()),
+                  TCL_ERROR);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <items/designfolder.h>
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/pathsafety.h>
 
 #include <QPointer>
 
@@ -82,7 +83,12 @@ int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
 
 int add(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
+    // A path no file system can hold names nothing on disk.
     QString error;
+    if (!Core::PathSafety::fitsLengthLimits(path, &error))
+        return answer(interp,
+                      QStringLiteral("Failed to add folder to design \"%1\": %2").arg(design->designName(), error),
+                      TCL_ERROR);
     initExec();
     DesignFolder* folder = design->addDesignFolder(path, QString(), &error, true, QString(), true, false, true);
     finalizeExec();
@@ -107,7 +113,8 @@ int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
     if (!removed)
         return answer(interp,
                       QStringLiteral("Failed to remove folder \"%1\" from design \"%2\": ")
-                          .arg(path, design->designName()),
+                              .arg(path, design->designName())
+                          + keptInDesignReason(path),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Successfully removed folder \"%1\" from design \"%2\"")
@@ -120,11 +127,13 @@ int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
     DesignFolder* folder = lookUp(design, path);
     if (!folder)
         return answer(interp, noSuchFolder(design, path), TCL_ERROR);
-    if (!folder->removeFromComputer(true))
+    QString reason;
+    if (!folder->removeFromComputer(true, &reason))
         return answer(interp,
                       QStringLiteral("Failed to delete physical folder \"%1\". It will not be removed from design "
                                      "\"%2\": ")
-                          .arg(path, design->designName()),
+                              .arg(path, design->designName())
+                          + reason,
                       TCL_ERROR);
     initExec();
     const bool removed = removeFromDesign(design, folder);
@@ -132,7 +141,8 @@ int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
     if (!removed)
         return answer(interp,
                       QStringLiteral("Failed to delete folder \"%1\" from design \"%2\": ")
-                          .arg(path, design->designName()),
+                              .arg(path, design->designName())
+                          + keptInDesignReason(path),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Successfully deleted folder \"%1\" and removed it from design \"%2\"")
@@ -155,10 +165,13 @@ int removeAll(Tcl_Interp* interp, IDesign* design)
     if (folders.isEmpty())
         return answer(interp, QStringLiteral("No folders found to remove from design \"%1\"").arg(name), TCL_ERROR);
     int removed = 0;
+    QStringList reasons;
     initExec();
     for (const QPointer<DesignFolder>& folder : folders) {
         if (folder && removeFromDesign(design, folder))
             ++removed;
+        else if (folder)
+            reasons.append(keptInDesignReason(folder->actualFilePath()));
     }
     finalizeExec();
     const int total = int(folders.size());
@@ -169,9 +182,10 @@ int removeAll(Tcl_Interp* interp, IDesign* design)
     return answer(interp,
                   QStringLiteral("Failed to remove needed folder(s). Only \"%1\" of \"%2\" folders were removed from "
                                  "design \"%3\": ")
-                      .arg(removed)
-                      .arg(total)
-                      .arg(name),
+                          .arg(removed)
+                          .arg(total)
+                          .arg(name)
+                      + reasonsText(reasons),
                   TCL_ERROR);
 }
 
@@ -185,13 +199,22 @@ int deleteAll(Tcl_Interp* interp, IDesign* design)
         return answer(interp, QStringLiteral("No folders found to delete in design \"%1\"").arg(name), TCL_ERROR);
     int deleted = 0;
     int removed = 0;
+    QStringList not_deleted;
+    QStringList not_removed;
     initExec();
     for (const QPointer<DesignFolder>& folder : folders) {
-        if (!folder || !folder->removeFromComputer(true))
+        if (!folder)
             continue;
+        QString reason;
+        if (!folder->removeFromComputer(true, &reason)) {
+            not_deleted.append(reason);
+            continue;
+        }
         ++deleted;
         if (removeFromDesign(design, folder))
             ++removed;
+        else
+            not_removed.append(keptInDesignReason(folder->actualFilePath()));
     }
     finalizeExec();
     const int total = int(folders.size());
@@ -203,17 +226,19 @@ int deleteAll(Tcl_Interp* interp, IDesign* design)
         return answer(interp,
                       QStringLiteral("Failed to delete needed folders. Only \"%1\" of \"%2\" folders were deleted. "
                                      "Only these folders were removed from design \"%3\": ")
-                          .arg(deleted)
-                          .arg(total)
-                          .arg(name),
+                              .arg(deleted)
+                              .arg(total)
+                              .arg(name)
+                          + reasonsText(not_deleted),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Failed to remove needed folders. Only \"%1\" of \"%2\" folders were deleted, of "
                                  "these only \"%3\" of \"%2\" were removed from design \"%4\": ")
-                      .arg(deleted)
-                      .arg(total)
-                      .arg(removed)
-                      .arg(name),
+                          .arg(deleted)
+                          .arg(total)
+                          .arg(removed)
+                          .arg(name)
+                      + reasonsText(not_deleted + not_removed),
                   TCL_ERROR);
 }
 
@@ -224,9 +249,7 @@ int list(Tcl_Interp* interp, IDesign* design)
         if (folder)
             paths.append(preparePath(folder->actualFilePath()));
     }
-    if (paths.isEmpty())
-        return answer(interp, QStringLiteral("No folders found in design \"%1\"").arg(design->designName()),
-                      TCL_ERROR);
+    // No folders is an empty list.
     setListResult(interp, paths);
     return TCL_OK;
 }

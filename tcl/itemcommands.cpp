@@ -34,6 +34,20 @@ TervalonCore::Interfaces::IDesign* activeDesign(Tcl_Interp* interp)
     return designs.first();
 }
 
+QString reasonsText(const QStringList& reasons)
+{
+    const int shown = 10;
+    QStringList listed = reasons.mid(0, shown);
+    if (reasons.size() > shown)
+        listed.append(QStringLiteral("and %1 more").arg(reasons.size() - shown));
+    return listed.join(QStringLiteral("; "));
+}
+
+QString keptInDesignReason(const QString& path)
+{
+    return QStringLiteral("the design no longer lists \"%1\" under that path, so it could not take it out").arg(path);
+}
+
 QString usageText(const QString& heading, const QMap<QString, QString>& usage)
 {
     return heading + prepareUsageMessage(usage);

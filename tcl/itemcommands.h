@@ -27,6 +27,11 @@ QString word(int argc, const char* argv[], int index);
 // The first active design; null (with the lookup message as the result)
 // when there is none.
 TervalonCore::Interfaces::IDesign* activeDesign(Tcl_Interp* interp);
+// The reasons of the items a command could not handle, as the end of its
+// refusal: the first few in full, then how many more there were.
+QString reasonsText(const QStringList& reasons);
+// Why the design kept an item that a command took out of it.
+QString keptInDesignReason(const QString& path);
 // A heading followed by the usage lines of the entries.
 QString usageText(const QString& heading, const QMap<QString, QString>& usage);
 

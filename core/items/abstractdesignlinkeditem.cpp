@@ -376,7 +376,7 @@ bool AbstractDesignLinkedItem::confirmFolderRemoval(const QString& path, bool si
     return Core::Questions::ask(question).button == QMessageBox::Yes;
 }
 
-bool AbstractDesignLinkedItem::removeFromComputer(bool silent)
+bool AbstractDesignLinkedItem::removeFromComputer(bool silent, QString* reason)
 {
     // Inside the working folder the removal stays inside it; an item linked
     // from elsewhere is confined to itself (a file to its own folder).
@@ -391,16 +391,23 @@ bool AbstractDesignLinkedItem::removeFromComputer(bool silent)
     const bool removed = removeFromComputer(silent, root, &error);
     if (!removed && !error.isEmpty())
         logMessage(Logging::Logger::Warning, error);
+    if (!removed && reason)
+        *reason = error;
     return removed;
 }
 
 bool AbstractDesignLinkedItem::removeFromComputer(bool silent, const QString& root, QString* error)
 {
+    const QString path = actualFilePath();
+    const auto refuse = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
     if (!silent
         && !confirmFirmwareRepositoryChange(tr("You are attempting to remove a file from your firmware "
                                                "repository path.")))
-        return false;
-    const QString path = actualFilePath();
+        return refuse(tr("Did not remove \"%1\": the removal was not confirmed.").arg(path));
     // A relative path would be resolved against the process's current folder,
     // which is nothing the user chose.
     if (path.isEmpty() || QFileInfo(path).isRelative()) {
@@ -409,9 +416,12 @@ bool AbstractDesignLinkedItem::removeFromComputer(bool silent, const QString& ro
         return false;
     }
     if (d->itemType == TypeDesignFolder && !confirmFolderRemoval(path, silent))
-        return false;
+        return refuse(silent ? tr("Did not remove the folder \"%1\": the design's working folder itself, a link "
+                                  "or a folder of no design is removed only when the user confirms it.")
+                                   .arg(path)
+                             : tr("Did not remove \"%1\": the removal was not confirmed.").arg(path));
     if (d->itemType != TypeDesignFile && d->itemType != TypeDesignFolder)
-        return false;
+        return refuse(tr("Did not remove \"%1\": it is neither a file nor a folder.").arg(path));
     // A file item never takes a folder that now stands in its place with it.
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {

@@ -88,7 +88,8 @@ public:
     // Deletes the item's file or folder (not the item). Folders outside the
     // design's working folder, or of no design, are deleted only when the user
     // agrees; a silent call never asks and so never deletes those.
-    bool removeFromComputer(bool silent = false);
+    // error says why nothing was removed.
+    bool removeFromComputer(bool silent = false, QString* error = nullptr);
     // The same, confined to root: nothing outside it (resolved physically,
     // links never followed) is deleted. error says why nothing or not all
     // was removed.

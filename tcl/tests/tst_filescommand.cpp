@@ -155,10 +155,23 @@ void tst_FilesCommand::answers_data()
     QTest::newRow("add twice")
         << "files add {wf}/a.vhd" << TCL_ERROR
         << "Failed to add file \"{wf}/a.vhd\" to design \"Top\": File ({wf}/a.vhd) already exists in your design*";
+    // Paths no file system can hold are refused with the limit: their
+    // entries once made every later save of the design fail.
+    const QString long_path = QStringLiteral("/") + QString(100 * 1024, QLatin1Char('p'));
+    QTest::newRow("add a 100 KB path")
+        << QStringLiteral("files add ") + long_path << TCL_ERROR
+        << QStringLiteral("Failed to add file to design \"Top\": The path \"%1...\" is 102401 bytes long; a path may "
+                          "be at most 4095 bytes long.")
+               .arg(long_path.left(60));
+    const QString long_name = QString(300, QLatin1Char('n'));
+    QTest::newRow("add a 300-byte name")
+        << QStringLiteral("files add {wf}/") + long_name << TCL_ERROR
+        << QStringLiteral("Failed to add file to design \"Top\": The name \"%1...\" in the path is 300 bytes long; a "
+                          "file or folder name may be at most 255 bytes long.")
+               .arg(long_name.left(60));
     QTest::newRow("add") << "files add {wf}/unrelated.txt" << TCL_OK
                          << "Successfully added file \"{wf}/unrelated.txt\" to design \"Top\"";
-    QTest::newRow("list of an empty node") << "files list Empty" << TCL_OK
-                                           << "No files found under node \"Empty\" in design \"Top\"";
+    QTest::newRow("list of an empty node") << "files list Empty" << TCL_OK << "";
     QTest::newRow("list of no node") << "files list Nowhere" << TCL_ERROR
                                      << "Node \"Nowhere\" does not exist in design \"Top\"";
     QTest::newRow("remove_all of no node") << "files remove_all Nowhere" << TCL_ERROR
@@ -215,7 +228,11 @@ void tst_FilesCommand::listUnderANodeTakesItsChildNodes()
 
     QCOMPARE(eval(QStringLiteral("files remove_all")).result,
              QStringLiteral("Successfully removed \"3\" file(s) from design \"Top\""));
-    QCOMPARE(eval(QStringLiteral("files list")).result, QStringLiteral("No files found in design \"Top\""));
+    // No files: an empty list, not a sentence a script would take for paths.
+    const Evaluation none = eval(QStringLiteral("files list"));
+    QCOMPARE(none.code, TCL_OK);
+    QCOMPARE(none.result, QString());
+    QCOMPARE(listItems(none.result), QStringList());
     QCOMPARE(eval(QStringLiteral("files remove_all")).result,
              QStringLiteral("No files found to remove from design \"Top\""));
     QCOMPARE(eval(QStringLiteral("files delete_all")).result,
@@ -250,7 +267,8 @@ void tst_FilesCommand::deleteTouchesOnlyTheFileFound()
     const Evaluation missing = eval(QStringLiteral("files delete ") + word(text));
     QCOMPARE(missing.code, TCL_ERROR);
     QCOMPARE(missing.result,
-             QStringLiteral("Failed to delete physical file \"%1\". It will not be removed from design \"Top\": ")
+             QStringLiteral("Failed to delete physical file \"%1\". It will not be removed from design \"Top\": "
+                            "Did not remove \"%1\": it does not exist.")
                  .arg(text));
     QVERIFY(m_design->hasFileAtPath(text));
 }
@@ -277,7 +295,7 @@ void tst_FilesCommand::deleteAllShortfall_data()
     QTest::newRow("one of three cannot be deleted")
         << QString() << true << TCL_ERROR
         << "Failed to delete needed files. Only \"2\" of \"3\" files were deleted. Only these files were removed "
-           "from design \"Top\": "
+           "from design \"Top\": Did not remove \"{wf}/a.vhd\": it does not exist."
         << QStringList{"a.vhd"};
     QTest::newRow("under a node") << QStringLiteral("HDL") << false << TCL_OK
                                   << "Successfully removed \"2\" files from design \"Top\"" << QStringList{"b.txt"};
@@ -294,7 +312,7 @@ void tst_FilesCommand::deleteAllShortfall()
         QVERIFY(QFile::remove(path(QStringLiteral("a.vhd"))));
     const Evaluation evaluation = eval(QStringLiteral("files delete_all ") + word(node));
     QCOMPARE(evaluation.code, code);
-    QCOMPARE(evaluation.result, result);
+    QCOMPARE(evaluation.result, expand(result));
     QStringList in_design;
     for (DesignFile* file : m_design->designFiles())
         in_design << QFileInfo(file->actualFilePath()).fileName();

@@ -190,9 +190,12 @@ void tst_FoldersCommand::deleteAllShortfall()
     QVERIFY(m_design->addDesignFolder(m_files->filePath(QStringLiteral("outside"))));
     const Evaluation evaluation = eval(QStringLiteral("folders delete_all"));
     QCOMPARE(evaluation.code, TCL_ERROR);
-    QCOMPARE(evaluation.result,
-             QStringLiteral("Failed to delete needed folders. Only \"2\" of \"3\" folders were deleted. Only these "
-                            "folders were removed from design \"Top\": "));
+    // The refusal ends with why the folder stayed.
+    const QString start = QStringLiteral("Failed to delete needed folders. Only \"2\" of \"3\" folders were deleted. "
+                                         "Only these folders were removed from design \"Top\": ");
+    QVERIFY2(evaluation.result.startsWith(start) && evaluation.result.size() > start.size()
+                 && evaluation.result.contains(m_files->filePath(QStringLiteral("outside"))),
+             qPrintable(evaluation.result));
     QCOMPARE(inDesign(), QStringList{QStringLiteral("outside")});
     QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("outside/ext.vhd"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("rtl"))));
@@ -201,7 +204,10 @@ void tst_FoldersCommand::deleteAllShortfall()
         QVERIFY2(QFileInfo::exists(path(QLatin1String(kept))), kept);
     const Evaluation single = eval(QStringLiteral("folders delete ") + word(m_files->filePath(QStringLiteral("outside"))));
     QCOMPARE(single.code, TCL_ERROR);
-    QVERIFY2(single.result.startsWith(QLatin1String("Failed to delete physical folder")), qPrintable(single.result));
+    QVERIFY2(single.result.startsWith(QLatin1String("Failed to delete physical folder"))
+                 && !single.result.endsWith(QLatin1String(": ")),
+             qPrintable(single.result));
+    QVERIFY2(single.result.endsWith(evaluation.result.mid(start.size())), qPrintable(single.result));
     QVERIFY(QFileInfo::exists(m_files->filePath(QStringLiteral("outside/ext.vhd"))));
 }
 
@@ -217,9 +223,13 @@ void tst_FoldersCommand::removeAllAndEmptyDesign()
     {
         const char* line;
         const char* result;
-    } empty[] = {{"folders list", "No folders found in design \"Top\""},
-                 {"folders remove_all", "No folders found to remove from design \"Top\""},
+    } empty[] = {{"folders remove_all", "No folders found to remove from design \"Top\""},
                  {"folders delete_all", "No folders found to delete in design \"Top\""}};
+    // No folders: an empty list, not an error.
+    const Evaluation none = eval(QStringLiteral("folders list"));
+    QCOMPARE(none.code, TCL_OK);
+    QCOMPARE(none.result, QString());
+    QCOMPARE(listItems(none.result), QStringList());
     for (const auto& step : empty) {
         const Evaluation evaluation = eval(QLatin1String(step.line));
         QCOMPARE(evaluation.code, TCL_ERROR);
