@@ -6,6 +6,10 @@
 #include <builds/buildsteppropertymanager.h>
 #include <interfaces/idesign.h>
 
+#include <corvexacore/fileutils.h>
+
+#include <QDir>
+
 // "builds" chooses the active build configuration of the active design;
 // "build" reads and changes that configuration.
 namespace TclScripting {
@@ -113,6 +117,29 @@ int run(Tcl_Interp* interp, BuildConfiguration* configuration, int argc, const c
     }
 }
 
+// A run forms the target path from the configuration's design target before
+// it starts: a path set here that the run would replace is refused, with the
+// path the run uses and where to change it.
+int setTargetPath(Tcl_Interp* interp, BuildConfiguration* configuration, const QString& path)
+{
+    configuration->setTargetPath(path);
+    configuration->refreshDesignInformation();
+    const QString used = configuration->getTargetPath();
+    if (!path.isEmpty()
+        && Core::FileUtils::comparePaths(used, Core::FileUtils::toNativeSeparators(QDir::cleanPath(path)),
+                                         Qt::CaseSensitive))
+        return answer(interp, QStringLiteral("Successfully set target path of build configuration"), TCL_OK);
+    const QString target_name = configuration->getPropertyValueString(QStringLiteral("buildTargetName"));
+    return answer(interp,
+                  QStringLiteral("Did not set the target path of build configuration \"%1\" to \"%2\": a build "
+                                 "forms its target path from the configuration's design target \"%3\" every time "
+                                 "it runs, which gives \"%4\". To build elsewhere, change the path of that design "
+                                 "target in the design structure, or the default design target path in the "
+                                 "settings.")
+                      .arg(configuration->configurationName(), path, target_name, used),
+                  TCL_ERROR);
+}
+
 } // namespace
 
 int CallBuilds(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
@@ -169,10 +196,8 @@ int CallBuild(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         return answer(interp, configuration->getTargetPath(), TCL_OK);
     if (sub == QLatin1String("get") && what == QLatin1String("run_state"))
         return answer(interp, BuildConfiguration::runStateToString(configuration->runState()), TCL_OK);
-    if (sub == QLatin1String("set") && what == QLatin1String("target_path") && argc >= 4) {
-        configuration->setTargetPath(commandWord(argv, 3));
-        return answer(interp, QStringLiteral("Successfully set target path of build configuration"), TCL_OK);
-    }
+    if (sub == QLatin1String("set") && what == QLatin1String("target_path") && argc >= 4)
+        return setTargetPath(interp, configuration, commandWord(argv, 3));
     if (sub == QLatin1String("steps") && what == QLatin1String("list")) {
         setListResult(interp, configuration->stepNamesInOrder(-1).keys());
         return TCL_OK;

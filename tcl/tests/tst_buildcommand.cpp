@@ -135,8 +135,6 @@ void tst_BuildCommand::answers_data()
         << "build macros get RAW" << TCL_ERROR << "Macro \"RAW\" does not exist in active build configuration.";
     QTest::newRow("no such macro") << "build macros get NONE" << TCL_ERROR
                                    << "Macro \"NONE\" does not exist in active build configuration.";
-    QTest::newRow("set target path") << "build set target_path {/tmp/a/../out dir}" << TCL_OK
-                                     << "Successfully set target path of build configuration";
     QTest::newRow("refresh") << "build refresh" << TCL_OK << "Build configuration refreshed successfully.";
     QTest::newRow("run with a bad word")
         << "build run yes" << TCL_ERROR
@@ -179,8 +177,6 @@ void tst_BuildCommand::answers()
     else
         QCOMPARE(evaluation.result, result);
 
-    if (line.startsWith(QLatin1String("build set target_path ")))
-        QCOMPARE(eval(QStringLiteral("build get target_path more")).result, QStringLiteral("/tmp/out dir"));
     if (line == QLatin1String("build get run_state")) {
         const Evaluation macros = eval(QStringLiteral("build macros list"));
         QCOMPARE(macros.code, TCL_OK);
@@ -205,12 +201,33 @@ void tst_BuildCommand::runsTheConfiguration()
     step->propertyManager()->setPropertyValueString(QStringLiteral("Additional Arguments"),
                                                     QStringLiteral("'two words' 0"));
     QCOMPARE(eval(QStringLiteral("builds set_active Flow")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("build refresh")).code, TCL_OK);
     const QString target = eval(QStringLiteral("build get target_path")).result;
+    QVERIFY(!target.isEmpty());
+
+    // A run forms its target path from the design target: a path it would
+    // not build in is refused, with the one it builds in; that one is taken.
+    const TestSupport::TemporaryFolder elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("out dir"));
+    const Evaluation refused = eval(QStringLiteral("build set target_path ") + word(other));
+    QCOMPARE(refused.code, TCL_ERROR);
+    QCOMPARE(refused.result,
+             QStringLiteral("Did not set the target path of build configuration \"Flow\" to \"%1\": a build forms its "
+                            "target path from the configuration's design target \"Default Build Target\" every time "
+                            "it runs, which gives \"%2\". To build elsewhere, change the path of that design target "
+                            "in the design structure, or the default design target path in the settings.")
+                 .arg(other, target));
+    QCOMPARE(eval(QStringLiteral("build get target_path")).result, target);
+    const Evaluation same = eval(QStringLiteral("build set target_path ") + word(target + QStringLiteral("/x/..")));
+    QCOMPARE(same.code, TCL_OK);
+    QCOMPARE(same.result, QStringLiteral("Successfully set target path of build configuration"));
+    QCOMPARE(eval(QStringLiteral("build get target_path extra")).result, target);
 
     Evaluation run = eval(QStringLiteral("build run true"));
     QCOMPARE(run.result, QStringLiteral("Build configuration completed successfully"));
     QCOMPARE(run.code, TCL_OK);
     QCOMPARE(TestSupport::readFile(target + QStringLiteral("/ran.txt")), QByteArray("two words\n"));
+    QVERIFY(!QFileInfo::exists(other));
     QVERIFY(QFile::exists(target + QStringLiteral("/Flow.log")));
     QCOMPARE(eval(QStringLiteral("build get run_state")).result, QStringLiteral("UpToDateClean"));
 
