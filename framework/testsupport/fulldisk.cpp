@@ -1,5 +1,7 @@
 #include "fulldisk.h"
 
+#include <corvexacore/guardedremoval.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -76,7 +78,7 @@ void FullDisk::release()
     if (!m_full)
         return;
     if (m_mounted)
-        QFile::remove(m_dir.path() + QLatin1String(kFiller));
+        Core::GuardedRemoval::removeFile(m_dir.path() + QLatin1String(kFiller), m_dir.path());
     else
         setrlimit(RLIMIT_FSIZE, &m_limit);
     m_full = false;
