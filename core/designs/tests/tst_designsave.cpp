@@ -210,7 +210,9 @@ void tst_DesignSave::failedSaveLeavesTheFileAndReportsIt()
     m_parser.failWrites = true;
     QString error;
     QVERIFY(!design->saveDesign(&error));
-    QCOMPARE(error, QStringLiteral("Failed to save design \"Gamma\" to design file: ") + path);
+    // A parser that keeps no errors is said to have given no reason.
+    QCOMPARE(error, QStringLiteral("Failed to save design \"Gamma\" to design file: ") + path
+                        + QStringLiteral(". The design parser gave no reason."));
     QCOMPARE(readFile(path), before);
     QVERIFY(design->isModified());
     QCOMPARE(design->designFilePath(), path);
