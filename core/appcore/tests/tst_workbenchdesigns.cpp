@@ -142,6 +142,7 @@ private slots:
     void wizardRefusesADesignThatExists();
     void designFromAFolderOpensSaved();
     void reopenedDesignIsNotModified();
+    void structureEditLeavesTheDesignAsItWas_data();
     void structureEditLeavesTheDesignAsItWas();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
@@ -420,11 +421,20 @@ QMap<QString, QString> propertyCategories(const Interfaces::IDesign* design)
     return categories;
 }
 
+void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas_data()
+{
+    QTest::addColumn<bool>("stepVersion");
+    QTest::newRow("Save All Changes") << false;
+    QTest::newRow("Save Changes, version stepped") << true;
+}
+
 // The structure of a design is edited in the structure manager, as the user
-// does from the Tools menu (the open designs are closed first); the design
-// reopened afterwards is the design it was, in memory and on disk.
+// does from the Tools menu (the open designs are closed first), saved as it
+// is or with its version stepped; the design reopened afterwards is the
+// design it was, in memory and on disk.
 void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
 {
+    QFETCH(bool, stepVersion);
     Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
     if (!alpha)
         alpha = reopen(m_alphaFile);
@@ -435,8 +445,13 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
     const QString structure_id = alpha->designStructureID();
     const QByteArray before = contents(m_alphaFile);
 
+    DesignStructure* structure = DesignStructureManager::instance()->designStructureWithID(structure_id);
+    QVERIFY(structure);
+    const int version = structure->versionNumber();
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(QMessageBox::Close);
+    if (stepVersion)
+        answers.answerButton(QMessageBox::Yes);
     bool edited = false;
     QTimer timer;
     timer.setInterval(20);
@@ -464,12 +479,15 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
         QTest::keyClick(description, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(description, QStringLiteral(" Edited."));
         edited = window->currentStructure() && window->currentStructure()->isModified();
-        // "Save All Changes" from the structure actions menu.
-        auto* actions = window->findChild<QPushButton*>(QStringLiteral("btnStructureActions"));
-        QTimer::singleShot(50, window, [actions] {
+        // "Save All Changes" from the menu of all structures, or "Save Changes"
+        // from that of the current one.
+        auto* actions = window->findChild<QPushButton*>(stepVersion ? QStringLiteral("btnStructureActionsCurrent")
+                                                                    : QStringLiteral("btnStructureActions"));
+        const QString entry_text = stepVersion ? QStringLiteral("Save Changes") : QStringLiteral("Save All Changes");
+        QTimer::singleShot(50, window, [actions, entry_text] {
             QMenu* menu = actions->menu();
             for (QAction* action : menu->actions()) {
-                if (action->text() == QLatin1String("Save All Changes"))
+                if (action->text() == entry_text)
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             }
         });
@@ -479,10 +497,13 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
     timer.start();
     clickMenu({QStringLiteral("Tools"), QStringLiteral("Design Structure Manager")});
     timer.stop();
-    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Close Open Designs?")});
+    QStringList asked{QStringLiteral("Close Open Designs?")};
+    if (stepVersion)
+        asked << QStringLiteral("Step Structure Version?");
+    QCOMPARE(answers.askedTitles(), asked);
     QVERIFY(edited);
-    DesignStructure* structure = DesignStructureManager::instance()->designStructureWithID(structure_id);
     QVERIFY(structure && !structure->isModified());
+    QCOMPARE(structure->versionNumber(), version + (stepVersion ? 1 : 0));
     QVERIFY(structure->description().endsWith(QStringLiteral(" Edited.")));
     QVERIFY(!openDesignNamed(QStringLiteral("Alpha")));
 
