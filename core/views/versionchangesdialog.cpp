@@ -28,7 +28,9 @@ QString stepSection(const DesignVersionStepInfo* step)
     if (!step->descriptionBrief().isEmpty())
         html += QStringLiteral("<p><b>") + plainToHtml(step->descriptionBrief()) + QStringLiteral("</b></p>");
     html += QStringLiteral("<p><span style=\"color: gray;\">")
-            + plainToHtml(VersionChangesDialog::tr("Stepped by %1 on %2").arg(step->author(), step->dateCreated()))
+            + plainToHtml(step->author().isEmpty()
+                              ? VersionChangesDialog::tr("Stepped on %1").arg(step->dateCreated())
+                              : VersionChangesDialog::tr("Stepped by %1 on %2").arg(step->author(), step->dateCreated()))
             + QStringLiteral("</span></p>");
     if (!step->descriptionDetailed().isEmpty())
         html += QStringLiteral("<p>") + plainToHtml(step->descriptionDetailed()) + QStringLiteral("</p>");

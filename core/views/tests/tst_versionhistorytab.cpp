@@ -234,6 +234,7 @@ void tst_VersionHistoryTab::changesBetweenTwoVersionsByMouse()
     auto* third = new DesignVersionStepInfo(QStringLiteral("third"), QStringLiteral("third in detail"));
     third->setVersionMinor(2);
     third->setDiffString(QStringLiteral("Added file <b>top.vhd</b>"));
+    third->setAuthor(QStringLiteral("Alice"));
     QVERIFY(m_design->design->versionHistoryObserver()->attachSubject(third, Core::Observer::AutoOwnership));
     m_design->design->setVersion(0, 3);
     QVERIFY(QTest::qWaitForWindowExposed(m_widget.get()));
@@ -293,6 +294,10 @@ void tst_VersionHistoryTab::changesBetweenTwoVersionsByMouse()
     QVERIFY(text.contains(QLatin1String("Version 0.002")));
     QVERIFY(text.contains(QLatin1String("Added file top.vhd")));
     QVERIFY(text.indexOf(QLatin1String("0.001")) < text.indexOf(QLatin1String("Version 0.002")));
+    // Who stepped a version is named where it is known.
+    QVERIFY(text.contains(QLatin1String("Stepped by Alice on ")));
+    QVERIFY(text.contains(QLatin1String("Stepped on ")));
+    QVERIFY(!text.contains(QLatin1String("Stepped by  on")));
     // The older version's own changes are not among them.
     QVERIFY(!text.contains(QLatin1String("first in detail")));
 
