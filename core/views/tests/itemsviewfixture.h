@@ -22,6 +22,7 @@
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/desktopopens.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -91,19 +92,8 @@ public:
     bool lastReadOnly = false;
 };
 
-// Catches what the desktop is asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
+// Catches what the desktop is asked to open, by either road.
+using UrlCatcher = TestSupport::DesktopOpens;
 
 inline FakeViewExtension* viewExtension()
 {

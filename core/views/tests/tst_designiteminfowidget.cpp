@@ -277,7 +277,7 @@ void tst_DesignItemInfoWidget::followsSelection()
     UrlCatcher urls;
     m_panel->setObject(a);
     child<QToolButton>("btnFilePath")->click();
-    QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(a->actualPath())});
+    QTRY_COMPARE(urls.paths(), QStringList{a->actualPath()});
 }
 
 void tst_DesignItemInfoWidget::viewAssociationIsReadOnly()

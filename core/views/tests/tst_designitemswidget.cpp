@@ -340,14 +340,14 @@ void tst_DesignItemsWidget::nodeWorkingFolder()
         QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Directory Does Not Exist Yet")});
     }
     QVERIFY(!QFileInfo::exists(expected));
-    QVERIFY(urls.urls.isEmpty());
+    QVERIFY(urls.paths().isEmpty());
     {
         TestSupport::ScriptedAnswers answers;
         answers.answerButton(QMessageBox::Yes);
         view()->handleActionOpenWorkingFolder();
     }
     QVERIFY(QFileInfo(expected).isDir());
-    QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(expected)});
+    QTRY_COMPARE(urls.paths(), QStringList{expected});
     QVERIFY(logged.contains(QStringLiteral("Successfully opened node's newly created working folder directory: ")));
 
     // Sync opens one dialog on the node's folder; the deep command brings
@@ -381,7 +381,9 @@ void tst_DesignItemsWidget::openingGoesToTheDesktop()
     view()->handle_itemDoubleClick(file);
     view()->handle_actionOpenItemPath_Triggered();
     // A double click opens the file, "Open Path" the folder that holds it.
-    QCOMPARE(urls.urls, QList<QUrl>({QUrl::fromLocalFile(file->actualFilePath()), QUrl::fromLocalFile(file->actualPath())}));
+    QStringList both{file->actualFilePath(), file->actualPath()};
+    both.sort();
+    QTRY_COMPARE(urls.sortedPaths(), both);
     view()->handle_actionCopyFilePathToClipboard_Triggered();
     QCOMPARE(QGuiApplication::clipboard()->text(), file->actualFilePath());
     view()->handle_actionSetAsTopLevel_Triggered();
@@ -401,10 +403,11 @@ void tst_DesignItemsWidget::openingGoesToTheDesktop()
     QVERIFY(panel->testAttribute(Qt::WA_DeleteOnClose));
     delete panel;
     // Folders and nodes do nothing on a double click.
-    urls.urls.clear();
+    urls.clear();
     view()->selectObject(m_objects.value(QStringLiteral("node")));
     view()->handle_itemDoubleClick(m_objects.value(QStringLiteral("node")));
-    QVERIFY(urls.urls.isEmpty());
+    QTest::qWait(200);
+    QVERIFY(urls.paths().isEmpty());
 }
 
 void tst_DesignItemsWidget::tableDisplay()

@@ -211,8 +211,8 @@ void tst_ItemsViewInput::contextMenuOnFilesFoldersAndNodes()
     UrlCatcher urls;
     shown = contextMenu(m_node, QStringLiteral("Open Node's Working Folder Path"));
     QCOMPARE(shown.first(), QStringLiteral("Open Node's Working Folder Path"));
-    QCOMPARE(urls.urls.size(), 1);
-    QVERIFY(urls.urls.first().toLocalFile().startsWith(m_design->path(QStringLiteral("wf/hdl"))));
+    QTRY_COMPARE(urls.paths().size(), 1);
+    QVERIFY(urls.paths().first().startsWith(m_design->path(QStringLiteral("wf/hdl"))));
 
     // "Remove" asks, and takes the file out of the design only.
     DesignFile* notes = m_notes;
@@ -238,11 +238,12 @@ void tst_ItemsViewInput::doubleClickOpensFilesOnly()
     UrlCatcher urls;
     // No editor of the workbench takes VHDL here: the desktop opens it.
     double_click(m_file);
-    QCOMPARE(urls.urls, QList<QUrl>{QUrl::fromLocalFile(m_file->actualFilePath())});
-    urls.urls.clear();
+    QTRY_COMPARE(urls.paths(), QStringList{m_file->actualFilePath()});
+    urls.clear();
     double_click(m_data);
     double_click(m_node);
-    QVERIFY(urls.urls.isEmpty());
+    QTest::qWait(200);
+    QVERIFY(urls.paths().isEmpty());
 }
 
 void tst_ItemsViewInput::keysReachTheFocusedView()

@@ -5,6 +5,7 @@
 #include "documentationtabprovider.h"
 
 #include <testsupport/fakedesign.h>
+#include <testsupport/desktopopens.h>
 #include <testsupport/loggedmessages.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -15,7 +16,6 @@
 
 #include <views/designwidget.h>
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QTabWidget>
 
@@ -42,15 +42,10 @@ class tst_DocumentationTab : public QObject
 {
     Q_OBJECT
 
-public slots:
-    // Stands in for the desktop: records what it was asked to open.
-    void openUrl(const QUrl& url) { m_opened.append(url.toLocalFile()); }
-
 private slots:
     void initTestCase();
     void init();
     void cleanup() { m_files.reset(); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
     void pluginPublishesProviderAndPage();
     void moduleLoadsNoWebEngine();
@@ -76,13 +71,13 @@ private:
     DocsTest::Environment m_env;
     std::unique_ptr<TestSupport::TemporaryFolder> m_files;
     QList<std::shared_ptr<TestSupport::FakeDesign>> m_fakes;
-    QStringList m_opened;
+    // Stands in for the desktop: records what it was asked to open.
+    TestSupport::DesktopOpens m_opened;
 };
 
 void tst_DocumentationTab::initTestCase()
 {
     m_env.setUp();
-    QDesktopServices::setUrlHandler("file", this, "openUrl");
 }
 
 void tst_DocumentationTab::init()
@@ -382,13 +377,13 @@ void tst_DocumentationTab::showLogAndDoxyfile()
         TestSupport::loggedMessages([&] { DocsTest::button(&tab, "btnShowLog")->click(); });
     QVERIFY2(!messages.filter(QStringLiteral("Failed to open file at: ") + log).isEmpty(),
              qPrintable(messages.join('\n')));
-    QVERIFY(m_opened.isEmpty());
+    QVERIFY(m_opened.paths().isEmpty());
 
     const QString doxyfile = m_files->writeFile("wf/design/docs/doxyfile.txt", "INPUT = x\n");
     messages = TestSupport::loggedMessages([&] { DocsTest::button(&tab, "btnShowDoxyfile")->click(); });
     QVERIFY2(messages.contains(QStringLiteral("Successfully opened file at: ") + doxyfile),
              qPrintable(messages.join('\n')));
-    QCOMPARE(m_opened, QStringList{doxyfile});
+    QTRY_COMPARE(m_opened.paths(), QStringList{doxyfile});
 }
 
 void tst_DocumentationTab::settingsOpensDocumentationPage()
