@@ -2,7 +2,7 @@
 
 #include "qtclconsole.h"
 
-#include <appcore/extensionwidgetparameters.h>
+#include <interfaces/extensionwidgetparameters.h>
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
 

@@ -15,7 +15,7 @@
 #include <builds/buildstepprocessgeneratedfiles.h>
 #include <appcore/designmanagementmode.h>
 #include <appcore/designmanagerlink.h>
-#include <appcore/extensionwidgetparameters.h>
+#include <interfaces/extensionwidgetparameters.h>
 #include <appcore/notificationmanager.h>
 #include <appcore/shortcutconflicts.h>
 #include <appcore/tervalonmainwindow.h>

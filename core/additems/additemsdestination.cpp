@@ -3,6 +3,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/itemstructurelookup.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/fileutils.h>
@@ -119,7 +120,7 @@ Destination destinationFor(Interfaces::IDesign* design, QObject* item, bool appe
     if (auto* folder = qobject_cast<DesignFolder*>(item)) {
         if (folder->design() != design)
             folder->setDesign(design);
-        relative = withoutLeadingSeparators(structure->mapFolderToWorkingFolderPath(folder));
+        relative = withoutLeadingSeparators(ItemStructureLookup::workingFolderPathForFolder(structure, folder));
         if (relative.isEmpty()) {
             result.error = QStringLiteral("The design structure gives no place for this folder.");
             return result;

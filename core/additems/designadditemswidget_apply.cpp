@@ -7,7 +7,7 @@
 #include "ui_designadditemswidget.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
@@ -122,7 +122,7 @@ void DesignAddItemsWidget::handleFileListAvailable()
 
 QString DesignAddItemsWidget::browseStart(const QString& fallback) const
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     if (!settings.contains(browseSettingKey()))
         return fallback;
     const QString stored = settings.value(browseSettingKey()).toString();
@@ -131,7 +131,7 @@ QString DesignAddItemsWidget::browseStart(const QString& fallback) const
 
 void DesignAddItemsWidget::storeBrowsePath(const QString& folder) const
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.setValue(browseSettingKey(), folder);
 }
 

@@ -3,7 +3,7 @@
 #include "designadditemstablemodel.h"
 
 #include <items/designfile.h>
-#include <views/designiteminfowidget.h>
+#include <widgets/designiteminfowidget.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexagui/observerwidget.h>

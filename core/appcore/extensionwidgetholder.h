@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include "extensionwidgetparameters.h"
+#include <interfaces/extensionwidgetparameters.h>
 
 #include <QWidget>
 

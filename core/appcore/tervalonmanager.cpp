@@ -3,10 +3,13 @@
 
 #include "designinstancerequests.h"
 #include "instancemessenger.h"
+#include "notificationmanager.h"
 #include "sessiondatainstaller.h"
+#include "tervalonmainwindow.h"
 
 #include <archiving/zipper.h>
 #include <manager/designmanager.h>
+#include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
@@ -65,6 +68,11 @@ TervalonManager* TervalonManager::instance()
     if (!m_Instance)
         m_Instance = new TervalonManager;
     return m_Instance;
+}
+
+Interfaces::IWorkbench* Interfaces::IWorkbench::instance()
+{
+    return TervalonManager::instance();
 }
 
 TervalonManager::TervalonManager(QObject* parent)
@@ -190,6 +198,28 @@ void TervalonManager::handleDesignIdChange(const QString& new_design_id, const Q
         d->rightHolder->handleDesignIdChange(new_design_id, old_design_id);
     if (d->bottomHolder)
         d->bottomHolder->handleDesignIdChange(new_design_id, old_design_id);
+}
+
+void TervalonManager::sendNotification(const QString& message, const QString& title, const QString& icon_path)
+{
+    NotificationManager::instance()->sendNotification(message, title, icon_path);
+}
+
+void TervalonManager::followTask(Core::Interfaces::ITask* task)
+{
+    if (auto* main_window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow()))
+        main_window->setActiveTask(task);
+}
+
+void TervalonManager::showConfigurationWidget()
+{
+    DesignManager::instance()->showWidgetConfigurationWidget();
+}
+
+void TervalonManager::showPathInDesignWidget(const QString& design_id, const QString& path)
+{
+    if (DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design_id))
+        widget->showPath(path);
 }
 
 // Session folder

@@ -2,7 +2,10 @@
 
 #include "tervaloncore_global.h"
 
-#include "extensionwidgetparameters.h"
+#include "extensionwidgetholderwrapper.h"
+
+#include <interfaces/extensionwidgetparameters.h>
+#include <interfaces/iworkbench.h>
 
 #include <projectmanagement/iprojectitem.h>
 
@@ -17,7 +20,6 @@ class QNetworkAccessManager;
 namespace TervalonCore {
 
 class ExtensionWidgetHolder;
-class ExtensionWidgetHolderWrapper;
 class InstanceMessenger;
 
 // The application-level singleton of the core library, shared by the
@@ -25,8 +27,10 @@ class InstanceMessenger;
 // runs, stores the active mode in projects and keeps the window title up to
 // date, talks to the other running instances, builds the main menu bar and
 // the default settings pages, and owns the two extension-widget panes.
+// The subsystems below the application core see it as their workbench.
 class TERVALONCORE_EXPORT TervalonManager : public QObject,
-                                            public ProjectManagement::Interfaces::IProjectItem
+                                            public ProjectManagement::Interfaces::IProjectItem,
+                                            public Interfaces::IWorkbench
 {
     Q_OBJECT
     Q_INTERFACES(Core::Interfaces::IObjectBase Core::Interfaces::IExportable
@@ -44,7 +48,7 @@ public:
     // Set by the Tcl shell before initialize(): no dialogs, no mode hooks, no
     // extension widgets.
     void setCommandLineExecutionActive(bool active);
-    bool commandLineExecutionActive() const;
+    bool commandLineExecutionActive() const override;
 
     void getMainWindow();
     // One shared access manager, created on first use.
@@ -80,10 +84,10 @@ public:
     int getUdpSocketForSession() const;
     InstanceMessenger* instanceMessenger() const;
     bool isOtherInstancesRunning();
-    QHash<int, QStringList> openDesignFilesInOtherInstances();
+    QHash<int, QStringList> openDesignFilesInOtherInstances() override;
     int isDesignFileOpenInOtherInstances(const QString& design_file_path);
-    void sendSaveAndCloseDesignRequest(const QString& design_file_path);
-    void sendCloseInstanceRequest(int port);
+    void sendSaveAndCloseDesignRequest(const QString& design_file_path) override;
+    void sendCloseInstanceRequest(int port) override;
 
     // Menus and settings pages of the workbench.
     void initMenuBarsIDE();
@@ -91,21 +95,27 @@ public:
     void initDefaultConfigPagesIDE();
 
     // Extension widgets.
-    void addExtensionWidget(ExtensionWidgetParameters parameters);
-    ExtensionWidgetHolderWrapper* modeExtensionWidgetHolderRight(int mode_id) const;
-    ExtensionWidgetHolderWrapper* modeExtensionWidgetHolderBottom(int mode_id) const;
-    void showExtensionWidget(const QString& widget_label);
+    void addExtensionWidget(ExtensionWidgetParameters parameters) override;
+    ExtensionWidgetHolderWrapper* modeExtensionWidgetHolderRight(int mode_id) const override;
+    ExtensionWidgetHolderWrapper* modeExtensionWidgetHolderBottom(int mode_id) const override;
+    void showExtensionWidget(const QString& widget_label) override;
     void unregisterExtensionWidget(const QString& widget_label, const QString& design_id,
                                    bool delete_widgets);
-    void unregisterExtensionWidgetsForDesign(const QString& design_id, bool delete_widgets);
-    void showDesignBasedSideWidgets();
-    void hideDesignBasedSideWidgets();
-    QList<int> designBasedExtensionModes() const;
+    void unregisterExtensionWidgetsForDesign(const QString& design_id, bool delete_widgets) override;
+    void showDesignBasedSideWidgets() override;
+    void hideDesignBasedSideWidgets() override;
+    QList<int> designBasedExtensionModes() const override;
     void restoreExtensionWidgetState();
     ExtensionWidgetHolder* rightExtensionWidgetHolder() const;
     ExtensionWidgetHolder* bottomExtensionWidgetHolder() const;
 
-    void handleDesignIdChange(const QString& new_design_id, const QString& old_design_id);
+    void handleDesignIdChange(const QString& new_design_id, const QString& old_design_id) override;
+
+    // Forwarded to the notification manager, the main window and the design manager.
+    void sendNotification(const QString& message, const QString& title, const QString& icon_path) override;
+    void followTask(Core::Interfaces::ITask* task) override;
+    void showConfigurationWidget() override;
+    void showPathInDesignWidget(const QString& design_id, const QString& path) override;
 
 public slots:
     void setModificationState(bool new_state, NotificationTargets notification_targets = NotifyListeners,

@@ -14,8 +14,8 @@
 #include <manager/designmanager.h>
 #include <repositories/configpagerepositorymanager.h>
 #include <scripts/configpagelinkedscripts.h>
-#include <structures/configpagedesigntargets.h>
-#include <versioncontrol/configpagevcsgeneral.h>
+#include <structureeditor/configpagedesigntargets.h>
+#include <vcswidgets/configpagevcsgeneral.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>

@@ -12,7 +12,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QAtomicInt>
 #include <QDir>
 #include <QDirIterator>
@@ -788,9 +788,9 @@ bool Zipper::copyFolderPrivate(const QString& source_path, const QString& destin
         return recordError(QStringLiteral("Zipper::moveFolder() got a destination path which "
                                           "contains invalid characters: : * ? \" < > |"));
     if (QFileInfo::exists(tmp_file) && !Core::GuardedRemoval::removeFile(tmp_file, QFileInfo(tmp_file).absolutePath(), nullptr)) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())
-            && QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+            && QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
         return recordError(QStringLiteral("Failed to remove an old temporary file at path: ")
                            + tmp_file);
     }

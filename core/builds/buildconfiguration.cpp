@@ -7,7 +7,7 @@
 
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designtarget.h>
 
@@ -576,7 +576,7 @@ void BuildConfiguration::refreshDesignInformation()
 
     bool lower_case = true;
     QString pattern;
-    if (DesignManager* manager = DesignManager::instance()) {
+    if (Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance()) {
         QSettings settings(manager->localSettingsPath(), QSettings::IniFormat);
         lower_case = settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
     }
@@ -596,8 +596,8 @@ void BuildConfiguration::refreshDesignInformation()
         expander.addMacro(QStringLiteral("DESIGN_ID"), cased(bound->designId(QStringLiteral("."))));
         expander.addMacro(QStringLiteral("DESIGN_VERSION"), cased(bound->versionString(QStringLiteral("_"))));
         expander.addMacro(QStringLiteral("DESIGN_PATH"), bound->workingFolderPath());
-        pattern = DesignManager::instance()
-            ? DesignManager::instance()->standardPath(Interfaces::IDesignManager::StandardPathDesignTarget)
+        pattern = Interfaces::IDesignManager::instance()
+            ? Interfaces::IDesignManager::instance()->standardPath(Interfaces::IDesignManager::StandardPathDesignTarget)
             : QStringLiteral("%{DESIGN_PATH}/build/%{BUILD_CONFIG_NAME}");
     }
     QString path = QDir::cleanPath(expander.expandMacrosInExpression(pattern));

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include "macroexpander.h"
+#include <macros/macroexpander.h>
 
 #include <corvexacore/factoryitem.h>
 #include <corvexacore/iexportable.h>

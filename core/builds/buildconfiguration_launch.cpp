@@ -3,10 +3,9 @@
 
 #include "buildconfiguration.h"
 
-#include "macroexpander.h"
+#include <macros/macroexpander.h>
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -160,7 +159,7 @@ bool BuildConfiguration::createLaunchScripts(QString target_folder, ITask* task,
         setConfigurationBatchScriptFileWindows(written.last());
     }
 
-    if (show_message && DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution) {
+    if (show_message && !Core::Questions::isCommandLine()) {
         Core::Question question;
         question.icon = QMessageBox::Information;
         question.title = tr("Launch Scripts Generated");

@@ -7,13 +7,10 @@
 #include "buildstep.h"
 #include "buildsteplist.h"
 
-#include <appcore/extensionwidgetparameters.h>
-#include <appcore/notificationmanager.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/extensionwidgetparameters.h>
+#include <interfaces/iworkbench.h>
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
-#include <views/designwidget.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -114,14 +111,14 @@ QString BuildConfiguration::buildLogFilePath() const
 
 void BuildConfiguration::dockLogWindow()
 {
-    if (d->logWidgetDocked || TervalonManager::instance()->commandLineExecutionActive())
+    if (d->logWidgetDocked || Interfaces::IWorkbench::instance()->commandLineExecutionActive())
         return;
     auto* engine = qobject_cast<CoreGui::WidgetLoggerEngine*>(loggerEngine());
     Interfaces::IDesign* bound = design();
     if (!engine || !engine->getWidget() || !bound)
         return;
     engine->setWindowTitle(tr("Task Log: %1").arg(configurationName()));
-    TervalonManager* manager = TervalonManager::instance();
+    Interfaces::IWorkbench* manager = Interfaces::IWorkbench::instance();
     ExtensionWidgetParameters parameters(bound->designId(QStringLiteral(".")), engine->getWidget(),
                                          ExtensionWidgetParameters::Bottom, manager->designBasedExtensionModes());
     parameters.headerWidget = d->extensionControlWidget;
@@ -136,7 +133,7 @@ void BuildConfiguration::notify(const BuildRun& run, const QString& message, con
     if (!run.notifications)
         return;
     emit buildNotification(message, run.title, icon);
-    NotificationManager::instance()->sendNotification(message, run.title, icon);
+    Interfaces::IWorkbench::instance()->sendNotification(message, run.title, icon);
 }
 
 ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
@@ -148,7 +145,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
         refresh(RefreshMessages(), true, true);
     BuildRun run;
     run.runType = run_type;
-    run.silent = silent || DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution;
+    run.silent = silent || Core::Questions::isCommandLine();
     const int previousElapsed = elapsedTime();
     const QString previousElapsedText = elapsedTimeString(-1, kTimeFormat);
     const TaskResult previousResult = result();
@@ -278,8 +275,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
             logWarning(QStringLiteral("Failed to add target build folder to design: ") + error);
         }
     }
-    if (DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(bound->designId(QStringLiteral("."))))
-        widget->showPath(run.target);
+    Interfaces::IWorkbench::instance()->showPathInDesignWidget(bound->designId(QStringLiteral(".")), run.target);
     bound->setBusy(true, QString(), true);
 
     // Which steps run: all of them, or the outdated ones and everything after

@@ -4,7 +4,7 @@
 
 #include <interfaces/ibuildconfigurationparser.h>
 #include <interfaces/ibuildconfigurationprovider.h>
-#include <interfaces/ibuildstepprovider.h>
+#include <builds/ibuildstepprovider.h>
 
 #include <QObject>
 

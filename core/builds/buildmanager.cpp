@@ -9,10 +9,10 @@
 #include "buildstepproperty.h"
 
 #include <interfaces/ibuildconfigurationprovider.h>
-#include <interfaces/ibuildstepprovider.h>
+#include <builds/ibuildstepprovider.h>
 #include <interfaces/idesign.h>
 #include <interfaces/parsercategories.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
@@ -83,7 +83,7 @@ BuildManager* BuildManager::instance()
 BuildManager::BuildManager()
     : d(new Data)
 {
-    DesignManager* designs = DesignManager::instance();
+    Interfaces::IDesignManager* designs = Interfaces::IDesignManager::instance();
     designs->registerFactoryInterface(
         &BuildConfiguration::factory, Core::FactoryItemID(BuildConfiguration::staticInstanceFactoryInfo().factoryTag()));
     designs->registerFactoryInterface(

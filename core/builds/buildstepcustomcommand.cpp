@@ -2,7 +2,7 @@
 
 #include "buildstepproperty.h"
 #include "builtinstep.h"
-#include "macroexpander.h"
+#include <macros/macroexpander.h>
 #include "tervalonprocess.h"
 
 #include <interfaces/idesign.h>

@@ -5,7 +5,9 @@
 
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <items/abstractdesignlinkeditem.h>
+#include <items/itemstructurelookup.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
@@ -266,7 +268,7 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
                 }
             }
             if (node.isEmpty())
-                if (FileAssociation* association = structure->mapFileToAssociation(&temporary))
+                if (FileAssociation* association = ItemStructureLookup::associationForFile(structure, &temporary))
                     node = association->designNode();
             if (node.isEmpty() || node == structure->unassignedFileAssociationsNode())
                 node = customNode = unassignedNode;

@@ -2,7 +2,7 @@
 
 #include "buildsteppropertymanager.h"
 #include "buildstepproperty.h"
-#include "macroexpander.h"
+#include <macros/macroexpander.h>
 
 #include <corvexacore/fileutils.h>
 

@@ -1,7 +1,7 @@
 #include "pathpropertymanager.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 
 #include <corvexagui/corvexaapplication.h>
@@ -108,7 +108,7 @@ QStringList PathPropertyManager::listValues(const QtProperty* entry) const
 
 QString PathPropertyManager::getActiveDesignWorkingFolderPath() const
 {
-    const QList<Interfaces::IDesign*> designs = DesignManager::instance()->activeDesigns();
+    const QList<Interfaces::IDesign*> designs = Interfaces::IDesignManager::instance()->activeDesigns();
     if (designs.isEmpty() || !designs.first())
         return CoreGui::CorvexaApplication::applicationSessionPath();
     return designs.first()->workingFolderPath();
@@ -116,7 +116,7 @@ QString PathPropertyManager::getActiveDesignWorkingFolderPath() const
 
 QString PathPropertyManager::fileStartPath(const QtProperty* entry) const
 {
-    const QList<Interfaces::IDesign*> designs = DesignManager::instance()->activeDesigns();
+    const QList<Interfaces::IDesign*> designs = Interfaces::IDesignManager::instance()->activeDesigns();
     if (designs.isEmpty() || !designs.first())
         return CoreGui::CorvexaApplication::applicationSessionPath();
     Interfaces::IDesign* design = designs.first();

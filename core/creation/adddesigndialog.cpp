@@ -5,7 +5,7 @@
 
 #include <interfaces/idesignparser.h>
 #include <interfaces/parsercategories.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -95,7 +95,7 @@ void AddDesignDialog::initialize()
         if (auto* parser = qobject_cast<Interfaces::IDesignParser*>(object))
             d->parsers.append(parser);
     }
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     for (const QString& name : manager->designTypeNames()) {
         CoreGui::TreeItem* item = d->typesNode.addItem(name);
         const QIcon icon = manager->designTypeIcon(name);
@@ -148,7 +148,7 @@ void AddDesignDialog::handleSelectedDesignTypeChanged(QList<QObject*> new_select
     disconnect(d->structuresView, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
         &AddDesignDialog::handleSelectedDatabaseChanged);
     m_ui->txtDescriptionDesignType->setText(
-        DesignManager::instance()->designFactoryInfo(type).description());
+        Interfaces::IDesignManager::instance()->designFactoryInfo(type).description());
     DesignStructureManager* structures = DesignStructureManager::instance();
     for (const QString& name : structures->designStructureNamesForDesign(type))
         d->structuresNode.addItem(name);

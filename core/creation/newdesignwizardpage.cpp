@@ -3,8 +3,8 @@
 #include "ui_newdesignwizardpage.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
-#include <manager/designnameeditor.h>
+#include <interfaces/idesignmanager.h>
+#include <widgets/designnameeditor.h>
 #include <repositories/repositoryitem.h>
 #include <repositories/repositorymanager.h>
 #include <structures/designstructuremanager.h>
@@ -256,7 +256,7 @@ QString NewDesignWizardPage::existingDesignMessage() const
                                    QStringLiteral("%1.%2").arg(major).arg(minor, 3, 10, QLatin1Char('0'))}
                            .join(QLatin1Char('.'))
                            .toLower();
-    for (Interfaces::IDesign* open : DesignManager::instance()->openDesigns()) {
+    for (Interfaces::IDesign* open : Interfaces::IDesignManager::instance()->openDesigns()) {
         if (open->designId(QStringLiteral(".")) == id)
             return tr("The design \"%1\" is open with the same identity, from the design file:<br><br>%2")
                 .arg(open->designName(), Core::FileUtils::toNativeSeparators(open->designFilePath()));
@@ -298,7 +298,7 @@ void NewDesignWizardPage::setDesignName(const QString& name)
 
 void NewDesignWizardPage::refreshVLNV()
 {
-    const QString organization = DesignManager::instance()->defaultVendor();
+    const QString organization = Interfaces::IDesignManager::instance()->defaultVendor();
     const DesignIdParameters& p = d->parameters;
     d->nameEdit->setText(orDefault(p.name, QStringLiteral("New_Design")));
     d->ui.vendorEdit->setText(orDefault(p.vendor, organization));
@@ -373,7 +373,7 @@ QString NewDesignWizardPage::proposedBasePath() const
         base = structures->activeDesignRepositoryPathForStructure(QStringLiteral("Default"), true);
     // Without the default structure, the general repository of the designs folder.
     if (base.isEmpty())
-        base = DesignManager::instance()->standardPath(
+        base = Interfaces::IDesignManager::instance()->standardPath(
                    Interfaces::IDesignManager::StandardPathDesigns)
             + QDir::separator() + QStringLiteral("General");
     return base;
@@ -485,7 +485,7 @@ void NewDesignWizardPage::handleResolutionSelectionChange()
     const QString current = d->ui.resolutionCombo->currentText();
     if (current == QLatin1String(kAutomaticMerge) || current == QLatin1String(kManualMerge)) {
         d->ui.mergeConfigurationLabel->setText(tr("Merge configuration provided by: <b>")
-            + DesignManager::instance()->cloneConfiguration().providerName
+            + Interfaces::IDesignManager::instance()->cloneConfiguration().providerName
             + QStringLiteral("</b>"));
         d->ui.mergeConfigurationLabel->show();
     } else {

@@ -3,11 +3,11 @@
 
 #include <archiving/zipper.h>
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
-#include <manager/designnameeditor.h>
+#include <interfaces/idesignmanager.h>
+#include <widgets/designnameeditor.h>
 #include <structureeditor/designnodeselectionwidget.h>
 #include <structures/designstructuremanager.h>
-#include <views/designitemflagswidget.h>
+#include <widgets/designitemflagswidget.h>
 
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -86,7 +86,7 @@ DesignDuplicationWidget::DesignDuplicationWidget(IDesign* design, QWidget* paren
     {
         const QSignalBlocker blocker(ui->cmbDesignNames);
         ui->cmbDesignNames->clear();
-        ui->cmbDesignNames->addItems(DesignManager::instance()->openDesignIds());
+        ui->cmbDesignNames->addItems(Interfaces::IDesignManager::instance()->openDesignIds());
         const QString id = d->designObject ? design->designId(QStringLiteral(".")) : QString();
         ui->cmbDesignNames->setCurrentIndex(ui->cmbDesignNames->findText(id, Qt::MatchExactly | Qt::MatchCaseSensitive));
         chooseDesign(ui->cmbDesignNames->currentIndex() >= 0 ? id : QString());
@@ -96,7 +96,7 @@ DesignDuplicationWidget::DesignDuplicationWidget(IDesign* design, QWidget* paren
         move(area.center().x() - width() / 2, area.center().y() - height() / 2);
     }
     setAttribute(Qt::WA_QuitOnClose, false);
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kSettingsGroup));
     ui->groupBoxWorkingFolder->setChecked(settings.value(QStringLiteral("copy_working_folder"), true).toBool());
     ui->chkUpdateReferences->setChecked(settings.value(QStringLiteral("update_working_folder_references"), true).toBool());
@@ -127,7 +127,7 @@ void DesignDuplicationWidget::on_cmbDesignNames_currentTextChanged(const QString
 
 void DesignDuplicationWidget::chooseDesign(const QString& id)
 {
-    IDesign* found = id.isEmpty() ? nullptr : DesignManager::instance()->design(id);
+    IDesign* found = id.isEmpty() ? nullptr : Interfaces::IDesignManager::instance()->design(id);
     const bool usable = found != nullptr;
     if (usable) {
         d->design = found;
@@ -223,7 +223,7 @@ void DesignDuplicationWidget::on_btnDuplicate_clicked()
     copy->clone(source, configuration, false);
     copy->setDesignName(name);
     QDir().mkpath(target);
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     manager->toggleRespectProjectSaveSettings(false);
     copy->setWorkingFolderPath(target, false, IDesign::ExistingFolderPromptUser, false, false, task);
     manager->toggleRespectProjectSaveSettings(true);
@@ -294,7 +294,7 @@ void DesignDuplicationWidget::finish(bool success)
     task->addCompletedSubTasks(1, QString(), Logger::Info);
     task->completeTask(success ? Core::Interfaces::ITask::TaskSuccessful : Core::Interfaces::ITask::TaskFailed,
                        QString(), Logger::Info);
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kSettingsGroup));
     settings.setValue(QStringLiteral("copy_working_folder"), ui->groupBoxWorkingFolder->isChecked());
     settings.setValue(QStringLiteral("update_working_folder_references"), ui->chkUpdateReferences->isChecked());

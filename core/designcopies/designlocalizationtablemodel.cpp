@@ -2,6 +2,7 @@
 
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/itemstructurelookup.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/fileutils.h>
@@ -159,7 +160,7 @@ QString DesignLocalizationTableModel::destinationBelowRoot(QObject* object) cons
         if (file)
             return separator() + fileFolderBelowRoot(file) + separator() + file->fileName();
         if (folder)
-            return separator() + m_structure->mapFolderToWorkingFolderPath(folder);
+            return separator() + ItemStructureLookup::workingFolderPathForFolder(m_structure, folder);
         return QString();
     }
     if (target == QLatin1String(kPlaceInRoot)) {

@@ -8,8 +8,8 @@
 #include <items/designfolder.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
-#include <views/designitemflagswidget.h>
-#include <views/designiteminfowidget.h>
+#include <widgets/designitemflagswidget.h>
+#include <widgets/designiteminfowidget.h>
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/corvexafileinfo.h>

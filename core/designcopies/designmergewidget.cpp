@@ -3,16 +3,16 @@
 
 #include <designs/designmerger.h>
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
 #include <structureeditor/designnodeselectionwidget.h>
-#include <versioning/designcomparisonwidget.h>
-#include <views/designitemflagswidget.h>
+#include <views/designcomparisonwidget.h>
+#include <widgets/designitemflagswidget.h>
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
+#include <corvexacore/questions.h>
 #include <corvexagui/singletaskwidget.h>
 #include <corvexagui/taskmanagergui.h>
 #include <corvexagui/widgetloggerengine.h>
@@ -669,7 +669,7 @@ void DesignMergeWidget::registerWorkingFolderMerge()
         dialog.setDesign2Alias(request.incomingAlias);
         dialog.setCloneConfiguration(request.configuration);
         dialog.setInitialized();
-        const bool graphical = DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution;
+        const bool graphical = !Core::Questions::isCommandLine();
         if (request.manual && graphical && dialog.exec() != QDialog::Accepted)
             return nullptr;
         if (!dialog.mergeCompleted())

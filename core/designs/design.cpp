@@ -2,14 +2,16 @@
 
 #include "designdata.h"
 
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <builds/buildconfiguration.h>
-#include <manager/designmanager.h>
+#include <interfaces/designmanagersignals.h>
+#include <interfaces/idesignmanager.h>
 #include <operations/locker.h>
 #include <structures/designstructuremanager.h>
+#include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
@@ -18,10 +20,10 @@
 #include <corvexacore/questions.h>
 #include <corvexacore/subjecttypefilter.h>
 #include <corvexacore/task.h>
+#include <corvexagui/lazyicon.h>
 #include <logging/logger.h>
 
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 
 namespace TervalonCore {
@@ -48,7 +50,7 @@ Design::Design(const QString& design_name, const QString& design_structure_id, Q
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.core.ObserverLimit"), 1);
     Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.role.Decoration"), designTypeIcon());
 
-    d->designVendor = DesignManager::instance()->defaultVendor();
+    d->designVendor = Interfaces::IDesignManager::instance()->defaultVendor();
     d->designLibrary = QStringLiteral("global");
 
     createObservers();
@@ -100,7 +102,7 @@ Design::~Design()
             && !file_locker.unlockFile(designFilePath(), &error))
             Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
     }
-    TervalonManager::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
+    Interfaces::IWorkbench::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
     startProcessingCycle();
     setBusy(false, QString(), true);
     delete d->locker;
@@ -121,7 +123,7 @@ void Design::removeWorkingFolderOnDestruction()
     // A folder that may not go is kept without asking; one that could not be
     // removed completely is offered again, since an editor may still hold it.
     if (workingFolderRemovalRefusal().isEmpty()
-        && DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution) {
+        && !Core::Questions::isCommandLine()) {
         Core::Question question;
         question.icon = QMessageBox::Warning;
         question.title = tr("Working Folder");
@@ -155,7 +157,7 @@ void Design::createObservers()
                                                      QStringLiteral("TreeNodes")));
 
     d->foldersObserver = new CoreGui::TreeNode(QStringLiteral("Directories"), this);
-    d->foldersObserver->setProperty("cvx.role.Decoration", QFileIconProvider().icon(QFileIconProvider::Folder));
+    d->foldersObserver->setProperty("cvx.role.Decoration", CoreGui::folderIcon());
     d->foldersObserver->copyHints(d->filesObserver->displayHints());
     d->foldersObserver->toggleCorvexaPropertyChangeEvents(true);
     d->folderNamingFilter = d->foldersObserver->enableNamingControl(
@@ -187,7 +189,7 @@ void Design::createObservers()
                               CoreGui::NamingPolicyFilter::Reject, CoreGui::NamingPolicyFilter::PromptUser)
         ->setIsExportable(false);
 
-    DesignManager::instance()->setDesignCategory(this, Core::CorvexaCategory());
+    Interfaces::IDesignManager::instance()->setDesignCategory(this, Core::CorvexaCategory());
 
     d->versionHistoryObserver = new CoreGui::TreeNode(QStringLiteral("Version History"), this);
     d->buildConfigurationsObserver = new CoreGui::TreeNode(QStringLiteral("Build Configurations"), this);
@@ -286,7 +288,7 @@ Core::InstanceFactoryInfo Design::instanceFactoryInfo() const
 
 QString Design::versionToString(int major, int minor, const QString& separator)
 {
-    return QString::number(major) + separator + QStringLiteral("%1").arg(minor, 3, 10, QLatin1Char('0'));
+    return DesignVersionStepInfo::versionToString(major, minor, separator);
 }
 
 double Design::versionToDouble(int major, int minor)
@@ -355,23 +357,25 @@ Interfaces::IDesign* Design::createDesignTypeInstance() const
 
 void Design::forwardDesignIdChangeNotification(const QString& new_design_id, const QString& old_design_id)
 {
-    DesignManager::instance()->notifyDesignIdChange(new_design_id, old_design_id);
+    Interfaces::IDesignManager::instance()->notifyDesignIdChange(new_design_id, old_design_id);
 }
 
 // Views that follow additions in every design listen to the design manager.
 void Design::forwardAdditionsToDesignManager()
 {
-    DesignManager* manager = DesignManager::instance();
-    connect(this, &Design::designFileAdded, manager, &DesignManager::designFileAdded, Qt::UniqueConnection);
-    connect(this, &Design::designFolderAdded, manager, &DesignManager::designFolderAdded, Qt::UniqueConnection);
-    connect(this, &Design::designPropertyAdded, manager, &DesignManager::designPropertyAdded,
+    Interfaces::DesignManagerSignals* manager = Interfaces::DesignManagerSignals::instance();
+    connect(this, &Design::designFileAdded, manager, &Interfaces::DesignManagerSignals::designFileAdded,
+            Qt::UniqueConnection);
+    connect(this, &Design::designFolderAdded, manager, &Interfaces::DesignManagerSignals::designFolderAdded,
+            Qt::UniqueConnection);
+    connect(this, &Design::designPropertyAdded, manager, &Interfaces::DesignManagerSignals::designPropertyAdded,
             Qt::UniqueConnection);
 }
 
 // Views of the open designs group designs by vendor and library.
 void Design::fileUnderVendorAndLibrary()
 {
-    DesignManager::instance()->setDesignCategory(
+    Interfaces::IDesignManager::instance()->setDesignCategory(
         this, Core::CorvexaCategory(designVendor() + QLatin1Char('.') + designLibrary(), QStringLiteral(".")));
 }
 

@@ -3,12 +3,13 @@
 // the element is left alone so that foreign content survives a save.
 
 #include "design.h"
-#include "designconstructor.h"
+#include <propertyxml/sharedpropertyxml.h>
 #include "designdata.h"
 
 #include <builds/buildconfiguration.h>
 #include <items/abstractdesignlinkeditem.h>
 #include <items/designproperty.h>
+#include <items/itemstructurelookup.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
@@ -132,10 +133,11 @@ void Design::exportPropertyExtension(DesignProperty* property, QDomDocument* doc
 
 void Design::exportFileEntry(AbstractDesignLinkedItem* item, QDomDocument* doc, QDomElement& entry) const
 {
-    const QString type = DesignStructure::fileType(item);
+    const QString type = ItemStructureLookup::fileType(item);
     putElement(entry, textElement(doc, QStringLiteral("spirit:fileType"), type));
     if (type == QLatin1String("Unknown")) {
-        const QDomElement user = textElement(doc, QStringLiteral("spirit:userFileType"), DesignStructure::userFileType(item));
+        const QDomElement user =
+            textElement(doc, QStringLiteral("spirit:userFileType"), ItemStructureLookup::userFileType(item));
         // A new entry keeps the documented order: the user type follows the type.
         const QDomElement old = entry.firstChildElement(user.tagName());
         if (old.isNull())
@@ -300,17 +302,17 @@ bool Design::writeTextEntry(qsizetype index, int indent, QString* markup) const
     Core::XmlMarkupWriter writer(markup, entry.depth, indent);
     writer.startElement(QLatin1String("spirit:file"));
     writer.textElement(QLatin1String("spirit:name"), entry.name);
-    const QString type = DesignStructure::fileType(item);
+    const QString type = ItemStructureLookup::fileType(item);
     writer.textElement(QLatin1String("spirit:fileType"), type);
     if (type == QLatin1String("Unknown"))
-        writer.textElement(QLatin1String("spirit:userFileType"), DesignStructure::userFileType(item));
+        writer.textElement(QLatin1String("spirit:userFileType"), ItemStructureLookup::userFileType(item));
     const Core::SharedProperty description =
         Core::ObjectManager::getSharedProperty(item, QStringLiteral("Description"));
     if (description.isValid())
         writer.textElement(QLatin1String("spirit:description"), description.value().toString());
     writer.startElement(QLatin1String("spirit:vendorExtensions"));
     writer.startElement(QLatin1String("tervalon:extensions"));
-    DesignConstructor::writeSharedPropertiesAsIpXactParameters(parameters, &writer, true);
+    SharedPropertyXml::writeSharedPropertiesAsIpXactParameters(parameters, &writer, true);
     writer.endElement();
     writer.endElement();
     writer.endElement();
@@ -624,7 +626,8 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
             continue;
         }
         taken.insert(match);
-        putElement(parameter, textElement(doc, QStringLiteral("spirit:value"), DesignConstructor::valueText(match->value())));
+        putElement(parameter,
+                   textElement(doc, QStringLiteral("spirit:value"), SharedPropertyXml::valueText(match->value())));
         QDomElement vendor = findOrAppend(doc, parameter, QStringLiteral("spirit:vendorExtensions"));
         QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
         putElement(vendor, extensions);
@@ -638,7 +641,8 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
             continue;
         QDomElement parameter = doc->createElement(QStringLiteral("spirit:parameter"));
         parameter.appendChild(textElement(doc, QStringLiteral("spirit:name"), property->objectName()));
-        parameter.appendChild(textElement(doc, QStringLiteral("spirit:value"), DesignConstructor::valueText(property->value())));
+        parameter.appendChild(
+            textElement(doc, QStringLiteral("spirit:value"), SharedPropertyXml::valueText(property->value())));
         QDomElement vendor = doc->createElement(QStringLiteral("spirit:vendorExtensions"));
         QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
         vendor.appendChild(extensions);
@@ -650,7 +654,7 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
 
 void Design::exportSettingsParameters(QDomDocument* doc, QDomElement& extensions) const
 {
-    QList<Core::SharedProperty> settings = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    QList<Core::SharedProperty> settings = SharedPropertyXml::getSharedPropertiesOnObject(this, true);
     settings.append(Core::SharedProperty(QStringLiteral("DatabaseId"), designStructureID()));
     if (designStructurePreviousVersion() != -1)
         settings.append(Core::SharedProperty(QStringLiteral("DatabaseVersionPreviousVersion"),
@@ -663,7 +667,7 @@ void Design::exportSettingsParameters(QDomDocument* doc, QDomElement& extensions
                                       return p.propertyName() == QLatin1String("Design Component File Cache");
                                   }),
                    settings.end());
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(settings, doc, &extensions, false, exportTask());
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(settings, doc, &extensions, false, exportTask());
 }
 
 bool Design::exportVersionHistory(QDomDocument* doc, QDomElement& extensions, int& result) const

@@ -6,8 +6,8 @@
 #include "designdata.h"
 
 #include <items/designfile.h>
-#include <items/designnode.h>
-#include <manager/designmanager.h>
+#include <structures/designnode.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
@@ -317,9 +317,9 @@ void Design::handleDesignFolderFileCountChanged()
 
 void Design::autoSaveOnCountChange()
 {
-    if (!DesignManager::instance()->respectProjectSaveSettings())
+    if (!Interfaces::IDesignManager::instance()->respectProjectSaveSettings())
         return;
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
     if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()

@@ -1,7 +1,7 @@
 #include "design.h"
 #include "designdata.h"
 
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
@@ -82,9 +82,9 @@ void Design::handleDesignFilePathChanged(const QString& file_path)
         d->designFileChangeMutex.unlock();
         return;
     }
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     const QString id = designId(QStringLiteral("."));
-    const bool gui = manager->executionStyle() == DesignManager::GraphicalExecution;
+    const bool gui = !Core::Questions::isCommandLine();
     if (QFileInfo(file_path).isFile()) {
         // Editors often replace the file: keep watching the new one.
         watchDesignFile(file_path);
@@ -106,7 +106,7 @@ void Design::handleDesignFilePathChanged(const QString& file_path)
                 // this handler (and the watcher's signal) is still on the stack.
                 QPointer<Design> self(this);
                 QMetaObject::invokeMethod(
-                    manager,
+                    manager->objectBase(),
                     [manager, self]() {
                         if (self)
                             manager->reloadDesignFromDesignFile(self.data());

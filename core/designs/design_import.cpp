@@ -5,6 +5,7 @@
 
 #include "design.h"
 #include "designconstructor.h"
+#include <propertyxml/sharedpropertyxml.h>
 #include "designdata.h"
 #include "designfilereader.h"
 
@@ -13,7 +14,7 @@
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -26,7 +27,8 @@
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -77,7 +79,7 @@ bool isReservedSetting(const QString& name)
 
 bool minimumStructureNotifications()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/General/minimum_structure_notifications"), true).toBool();
 }
 
@@ -227,7 +229,7 @@ int Design::importSettingsParameters(QDomDocument* doc, QDomElement& extensions)
     int result = Complete;
     QStringList kept_as_text;
     const QList<Core::SharedProperty> settings =
-        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, exportTask(), &kept_as_text);
+        SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, &extensions, exportTask(), &kept_as_text);
     for (const QString& name : std::as_const(kept_as_text))
         noteUnreadContent(tr("The setting \"%1\" was not of its stated type and was kept as text.").arg(name));
     for (const Core::SharedProperty& setting : settings) {
@@ -527,7 +529,7 @@ AbstractDesignLinkedItem* Design::importFileElement(QDomDocument* doc, const QDo
     // every entry: importFileSets() processes them every few milliseconds.
     if (!extensions.isNull()
         && isFailure(importItemParameters(
-            item, DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, &extensions, item->exportTask()))))
+            item, SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, &extensions, item->exportTask()))))
         Core::Interfaces::ITask::logMessageToTask(
             QStringLiteral("Failed to import Tervalon extensions on design file \"") + *path + QStringLiteral("\""),
             exportTask(), Logging::Logger::Error);
@@ -556,7 +558,7 @@ AbstractDesignLinkedItem* Design::importFileEntry(const DesignFileEntry& entry)
                     item->exportTask(), Logging::Logger::Warning);
                 continue;
             }
-            properties.append(DesignConstructor::sharedPropertyFromParameter(
+            properties.append(SharedPropertyXml::sharedPropertyFromParameter(
                 parameter.name, parameter.value, parameter.type, parameter.notRemovable, parameter.readOnly,
                 item->exportTask()));
         }
@@ -722,9 +724,9 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importComponent(QDomDoc
 {
     using Core::Interfaces::ITask;
     startProcessingCycle();
-    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     if (cursor)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QElapsedTimer timer;
     timer.start();
     for (const QString& line : {QString(), QStringLiteral("-------------------------"),
@@ -778,7 +780,7 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importComponent(QDomDoc
                             exportTask(), result == Complete ? Logging::Logger::Info : Logging::Logger::Warning);
     ITask::logMessageToTask(QStringLiteral("-------------------------"), exportTask(), Logging::Logger::Info);
     if (cursor)
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
     return result;
 }
 

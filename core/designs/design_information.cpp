@@ -3,7 +3,6 @@
 
 #include "designdata.h"
 
-#include <manager/designmanager.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>

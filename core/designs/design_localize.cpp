@@ -7,7 +7,7 @@
 
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
+#include <items/itemstructurelookup.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -135,7 +135,7 @@ bool DesignLocalizeRun::run()
         = m_design->findTask(m_design->taskNameToString(IDesign::TaskLocalizeDesign)))
         m_task = qobject_cast<Core::Task*>(task->objectBase());
     m_commandLine
-        = DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution;
+        = Core::Questions::isCommandLine();
     const int steps
         = m_design->designFiles(QString(), false, true).size() + m_design->designFolderCount();
     if (m_task) {
@@ -379,7 +379,7 @@ QString DesignLocalizeRun::folderTarget(
     if (choices.targetPath == IDesign::PlaceInRoot)
         relative = folder->isRelative() ? folder->filePath() : folder->fileName();
     else
-        relative = m_structure->mapFolderToWorkingFolderPath(folder);
+        relative = ItemStructureLookup::workingFolderPathForFolder(m_structure, folder);
     const QString target
         = Core::PathSafety::resolveInside(m_destination, withoutLeadingSeparators(relative), error);
     if (!target.isEmpty() && samePath(target, m_destination)) {

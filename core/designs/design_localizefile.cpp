@@ -7,7 +7,7 @@
 
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/fileutils.h>
@@ -54,7 +54,7 @@ void DesignLocalizeRun::prepareLocalizedDesign()
         m_fileOptions = IDesign::LocalizeDesignFileOptions();
         return;
     }
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     m_savedRespectProjectSettings = manager->respectProjectSaveSettings();
     manager->toggleRespectProjectSaveSettings(false);
     // The clone takes the details and the kinds asked for; files and folders
@@ -93,7 +93,7 @@ void DesignLocalizeRun::abandonLocalizedDesign()
 {
     dropLocalizedDesign();
     m_fileOptions = IDesign::LocalizeDesignFileOptions();
-    DesignManager::instance()->toggleRespectProjectSaveSettings(m_savedRespectProjectSettings);
+    Interfaces::IDesignManager::instance()->toggleRespectProjectSaveSettings(m_savedRespectProjectSettings);
 }
 
 DesignLocalizeRun::Outcome DesignLocalizeRun::addNonExistingFolder(
@@ -227,12 +227,12 @@ void DesignLocalizeRun::completeLocalizedDesign(bool files_ran)
     } else {
         if (m_fileOptions.testFlag(IDesign::OpenNewDesign))
             m_localizedHandedOver
-                = DesignManager::instance()->addDesign(m_localized, false, nullptr);
+                = Interfaces::IDesignManager::instance()->addDesign(m_localized, false, nullptr);
         QString error;
         if (!m_localized->saveDesign(&error))
             log(error, Logger::Error);
     }
-    DesignManager::instance()->toggleRespectProjectSaveSettings(m_savedRespectProjectSettings);
+    Interfaces::IDesignManager::instance()->toggleRespectProjectSaveSettings(m_savedRespectProjectSettings);
     dropLocalizedDesign();
 }
 

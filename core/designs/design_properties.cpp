@@ -4,7 +4,7 @@
 #include "designdata.h"
 
 #include <items/designproperty.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <logging/logger.h>
 
@@ -250,7 +250,7 @@ void Design::setDateModified(const QDateTime& date)
 
 void Design::createFixedDesignProperties()
 {
-    const QString default_author = DesignManager::instance()->defaultAuthor();
+    const QString default_author = Interfaces::IDesignManager::instance()->defaultAuthor();
     const QDateTime now = QDateTime::currentDateTime();
     setDesignAuthor(default_author);
     setDateCreated(now);

@@ -6,7 +6,6 @@
 #include "designdata.h"
 
 #include <items/designfile.h>
-#include <manager/designmanager.h>
 #include <operations/locker.h>
 
 #include <corvexacore/filelocker.h>
@@ -77,7 +76,7 @@ void logPriorityError(const QString& message)
 
 bool commandLineStyle()
 {
-    return DesignManager::instance()->executionStyle() != DesignManager::GraphicalExecution;
+    return Core::Questions::isCommandLine();
 }
 
 // The part of a design file's name after the design's name: "tvd.xml" for

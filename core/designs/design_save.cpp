@@ -2,7 +2,7 @@
 #include "designdata.h"
 
 #include <interfaces/idesignparser.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <operations/locker.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -76,7 +76,7 @@ bool Design::saveDesign(QString* error_msg)
 
     const bool monitoring = d->designFileChangeMonitoring;
     d->designFileChangeMonitoring = false;
-    const bool written = DesignManager::instance()->parseDesignToFile(
+    const bool written = Interfaces::IDesignManager::instance()->parseDesignToFile(
         this, target, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x218), nullptr);
     if (monitoring) {
         // Our own write is not an external change: let its notifications
@@ -89,7 +89,7 @@ bool Design::saveDesign(QString* error_msg)
     if (!written) {
         // The writer's reason ("No space left on device") travels with the
         // answer, not only in the log.
-        const QString reason = DesignManager::instance()->lastParseError();
+        const QString reason = Interfaces::IDesignManager::instance()->lastParseError();
         return refuse(tr("Failed to save design \"") + name + tr("\" to design file: ") + target
                       + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
     }
@@ -268,7 +268,7 @@ bool Design::saveBeforeClosing(bool silent_save, bool abort_if_not_saved, QStrin
     const bool had_file = !designFilePath().isEmpty();
     bool saved = false;
     bool save_failed = false;
-    if (silent_save || DesignManager::instance()->executionStyle() != DesignManager::GraphicalExecution) {
+    if (silent_save || Core::Questions::isCommandLine()) {
         saved = saveDesign(error_msg);
         save_failed = !saved;
     } else {

@@ -4,7 +4,7 @@
 #include "designdata.h"
 
 #include <versioning/designdiff.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <items/designfolder.h>
 #include <operations/locker.h>
 
@@ -179,7 +179,7 @@ void Design::setModificationState(bool new_state, NotificationTargets notificati
         return;
     if (new_state)
         setDateModified(QDateTime::currentDateTime());
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     const bool automatic_diffs = settings.value(QStringLiteral("Designs/General/versioning_automatic_diffs"), false).toBool();
     if (!d->processingCycleActive) {
         // Receivers read the diff while the signal is delivered; it is the design's.

@@ -3,7 +3,7 @@
 
 #include "designdata.h"
 
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -149,14 +149,14 @@ void Design::handleDatabaseChanged()
     enableTask(rebuild_task);
     rebuildDesignFileTree();
     disableTask(rebuild_task);
-    if (DesignManager::instance()->respectProjectSaveSettings())
+    if (Interfaces::IDesignManager::instance()->respectProjectSaveSettings())
         saveAfterStructureChange();
     d->handlingStructureChange = false;
 }
 
 void Design::saveAfterStructureChange()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
     if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()

@@ -5,7 +5,6 @@
 
 #include "design.h"
 
-#include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -29,7 +28,7 @@ public:
         : m_design(design)
         , m_imported(imported)
         , m_fullNotifications(!minimum_notifications)
-        , m_graphical(DesignManager::instance()->executionStyle() == DesignManager::GraphicalExecution)
+        , m_graphical(!Core::Questions::isCommandLine())
         , m_extension(imported->extensibility() == DesignStructure::Extension)
         , m_id(imported->structureIdentifier())
     {

@@ -7,7 +7,7 @@
 #include "designtemporaryfolder.h"
 
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -101,7 +101,7 @@ bool Design::setWorkingFolderPath(const QString& path, bool physical_folder, Exi
 bool Design::parseToOutputFormat(const QString& file_name, const QString& format, DesignItems items,
                                  Interfaces::IDesignParser::DesignParserOption options)
 {
-    return DesignManager::instance()->parseDesignToFile(this, file_name, format, items, options, nullptr);
+    return Interfaces::IDesignManager::instance()->parseDesignToFile(this, file_name, format, items, options, nullptr);
 }
 
 } // namespace TervalonCore

@@ -8,7 +8,6 @@
 
 #include <archiving/zipper.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -388,7 +387,7 @@ void WorkingFolderChange::logPriority(const QString& message, Logging::Logger::M
 
 bool WorkingFolderChange::isCommandLine() const
 {
-    return DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution;
+    return Core::Questions::isCommandLine();
 }
 
 QString WorkingFolderChange::quotedName() const

@@ -3,7 +3,7 @@
 
 #include "design.h"
 
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
@@ -57,7 +57,7 @@ bool WorkingFolderChange::saveAndCloseDesignsLivingIn(const QString& folder)
 {
     const QString resolved_folder = resolvedPath(folder);
     QList<Interfaces::IDesign*> living;
-    for (Interfaces::IDesign* open : DesignManager::instance()->openDesigns()) {
+    for (Interfaces::IDesign* open : Interfaces::IDesignManager::instance()->openDesigns()) {
         if (open != m_design && livesIn(open, resolved_folder))
             living.append(open);
     }
@@ -75,7 +75,7 @@ bool WorkingFolderChange::saveAndCloseDesignsLivingIn(const QString& folder)
     }
     for (Interfaces::IDesign* open : std::as_const(living)) {
         open->markWorkingFolderForDeletion(false);
-        DesignManager::instance()->closeOpenDesign(open->designId(QStringLiteral(".")), false);
+        Interfaces::IDesignManager::instance()->closeOpenDesign(open->designId(QStringLiteral(".")), false);
     }
     return true;
 }

@@ -5,8 +5,8 @@
 #include "design.h"
 #include "designmerger.h"
 
-#include <appcore/tervalonmanager.h>
-#include <manager/designmanager.h>
+#include <interfaces/iworkbench.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
@@ -53,15 +53,15 @@ void WorkingFolderChange::mergeWithTarget()
         question.informativeText = Design::tr("The open design will be saved before the merge is done. The merged "
                                               "design will then be opened in this instance.");
         Core::Questions::ask(question);
-        TervalonManager::instance()->sendSaveAndCloseDesignRequest(partner_file);
+        Interfaces::IWorkbench::instance()->sendSaveAndCloseDesignRequest(partner_file);
         if (open_count == 1)
-            TervalonManager::instance()->sendCloseInstanceRequest(port);
+            Interfaces::IWorkbench::instance()->sendCloseInstanceRequest(port);
         QEventLoop loop;
         QTimer::singleShot(kOtherInstanceWait, &loop, &QEventLoop::quit);
         loop.exec();
     }
 
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     const DesignCloneConfiguration configuration = manager->cloneConfiguration();
     Interfaces::IDesign* partner = obtainPartner(partner_file, port >= 0);
     manager->makeCloneConfigurationAvailable(configuration);
@@ -111,7 +111,7 @@ QString WorkingFolderChange::mergePartnerFile() const
 
 int WorkingFolderChange::instancePortHolding(const QString& design_file, int* open_count) const
 {
-    const QHash<int, QStringList> open = TervalonManager::instance()->openDesignFilesInOtherInstances();
+    const QHash<int, QStringList> open = Interfaces::IWorkbench::instance()->openDesignFilesInOtherInstances();
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
         for (const QString& path : it.value()) {
             if (samePath(path, design_file)) {
@@ -127,12 +127,12 @@ int WorkingFolderChange::instancePortHolding(const QString& design_file, int* op
 // belongs to this change until it is released).
 Interfaces::IDesign* WorkingFolderChange::obtainPartner(const QString& design_file, bool opened_elsewhere) const
 {
-    for (Interfaces::IDesign* open : DesignManager::instance()->openDesigns()) {
+    for (Interfaces::IDesign* open : Interfaces::IDesignManager::instance()->openDesigns()) {
         if (open != m_design && samePath(open->designFilePath(), design_file))
             return open;
     }
     const int options = kDefaultParserOptions | (opened_elsewhere ? kIgnoreLockOption : 0);
-    Interfaces::IDesign* read = DesignManager::instance()->parseDesignFromFile(
+    Interfaces::IDesign* read = Interfaces::IDesignManager::instance()->parseDesignFromFile(
         design_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(options), nullptr);
     return read == m_design ? nullptr : read;
 }

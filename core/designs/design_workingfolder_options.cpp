@@ -3,7 +3,6 @@
 // holds.
 #include "design.h"
 
-#include <manager/designmanager.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/guardedremoval.h>
@@ -74,7 +73,7 @@ void Design::removeStructureOverviewFiles()
                                                    QDir::Unsorted);
     if (found.isEmpty())
         return;
-    if (DesignManager::instance()->executionStyle() != DesignManager::CommandLineExecution) {
+    if (!Core::Questions::isCommandLine()) {
         QString details;
         for (int i = 0; i < found.size(); ++i)
             details += QStringLiteral("%1. %2\n").arg(i + 1).arg(found.at(i).filePath());

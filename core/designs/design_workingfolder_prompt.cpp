@@ -3,7 +3,7 @@
 
 #include "design.h"
 
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/questions.h>
 
@@ -40,7 +40,7 @@ WorkingFolderChange::PromptResult WorkingFolderChange::promptWithDesignFiles()
                     + m_designFiles.join(QStringLiteral("<br>"))
                     + Design::tr("<br><br>Please select how you want to handle this.");
     question.detailedText = Design::tr("Quick merge will use merge configuration: ")
-                            + DesignManager::instance()->cloneConfiguration().providerName;
+                            + Interfaces::IDesignManager::instance()->cloneConfiguration().providerName;
     question.buttons = QMessageBox::NoButton;
     question.customButtons = QStringList{Design::tr(" Automatic Merge "), Design::tr(" Manual Merge "),
                                          Design::tr(" Empty Target Directory First "),

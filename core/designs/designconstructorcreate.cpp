@@ -1,8 +1,8 @@
 #include "designconstructor.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
-#include <repositories/repositorymanager.h>
+#include <interfaces/idesignmanager.h>
+#include <interfaces/idesignrepositories.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/fileassociation.h>
@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -50,7 +51,7 @@ bool refuseParameters(const DesignIdParameters& parameters, QString* errorMsg, c
 
 bool isSilent(DesignConstructor::ParserOptions options)
 {
-    return DesignManager::instance()->executionStyle() == DesignManager::CommandLineExecution
+    return Core::Questions::isCommandLine()
         || options.testFlag(Interfaces::IDesignParser::SilentParsing);
 }
 
@@ -123,6 +124,15 @@ private:
 
 } // namespace
 
+DesignConstructor::DesignConstructor(QObject* parent)
+    : QObject(parent)
+{
+    for (const char* name : {"Create Example Design", "Create Design From Folder", "Create Empty Design"})
+        registerTask(new Core::Task(QLatin1String(name), true, this), QLatin1String(name));
+}
+
+DesignConstructor::~DesignConstructor() = default;
+
 ITask* DesignConstructor::startConstructionTask(
     const QString& name, ITask* parent, ParserOptions options)
 {
@@ -155,7 +165,7 @@ Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters des
 
     Interfaces::IDesign* design = nullptr;
     const Core::InstanceFactoryInfo info
-        = DesignManager::instance()->designFactoryInfo(design_id_parameters.designTypeName);
+        = Interfaces::IDesignManager::instance()->designFactoryInfo(design_id_parameters.designTypeName);
     QObject* object = info.isValid()
         ? Core::CorvexaCoreApplication::objectManager()->createInstance(info)
         : nullptr;
@@ -170,7 +180,7 @@ Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters des
         design->setDesignName(design_id_parameters.name);
         // Without a vendor a design is never listed in the repositories.
         design->setDesignVendor(design_id_parameters.vendor.trimmed().isEmpty()
-                                    ? DesignManager::instance()->defaultVendor()
+                                    ? Interfaces::IDesignManager::instance()->defaultVendor()
                                     : design_id_parameters.vendor);
         design->setDesignLibrary(design_id_parameters.library);
         setVersionFromText(design, design_id_parameters.version);
@@ -202,7 +212,7 @@ bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign*
         logTo(task, message, Logging::Logger::Error);
         return false;
     }
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     const bool auto_widgets = manager->autoDesignWidgetCreation();
     manager->toggleAutoDesignWidgetCreation(false, true);
 
@@ -243,7 +253,7 @@ bool DesignConstructor::validateAndAddConstructedDesign(Interfaces::IDesign* des
         return false;
     QPointer<QObject> object = design->objectBase();
     QString error;
-    if (DesignManager::instance()->addDesign(design, silent, &error)) {
+    if (Interfaces::IDesignManager::instance()->addDesign(design, silent, &error)) {
         if (parserOptions.testFlag(Interfaces::IDesignParser::AddRepositoryItem)
             && !design->designFileExists()) {
             QString save_error;
@@ -251,7 +261,7 @@ bool DesignConstructor::validateAndAddConstructedDesign(Interfaces::IDesign* des
                 logTo(task, save_error, Logging::Logger::Error);
         }
         if (parserOptions.testFlag(Interfaces::IDesignParser::AddRepositoryItem))
-            RepositoryManager::instance()->addRepositoryItemFromFile(design->designFilePath());
+            Interfaces::IDesignRepositories::instance()->addRepositoryItemFromFile(design->designFilePath());
         return true;
     }
     if (!object) {

@@ -9,7 +9,7 @@ using namespace Core::Interfaces;
 
 namespace TervalonCore {
 
-// Reads a design's parameter list like importSharedPropertiesFromIpXactParameters,
+// Reads a design's parameter list like SharedPropertyXml::importSharedPropertiesFromIpXactParameters,
 // but into design properties, whose extension content (vendor, category and
 // other properties of the property itself) lies beside the type and flags.
 QList<DesignProperty*> DesignConstructor::importDesignPropertiesFromIpXactParameters(

@@ -1,8 +1,8 @@
 #include "configpagedefaulteditors.h"
 #include "ui_configpagedefaulteditors.h"
 
-#include <manager/designmanager.h>
-#include <structures/mimetypeviewer.h>
+#include <interfaces/idesignmanager.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -55,7 +55,7 @@ void ConfigPageDefaultEditors::configPageInitialize()
 
 void ConfigPageDefaultEditors::readSettings()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Editing"));
     const bool internal = settings.value(QStringLiteral("open_internally"), true).toBool();
     m_ui->radioOpenInternally->setChecked(internal);
@@ -75,7 +75,7 @@ void ConfigPageDefaultEditors::readSettings()
 
 void ConfigPageDefaultEditors::writeSettings()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Editing"));
     settings.setValue(QStringLiteral("open_internally"), m_ui->radioOpenInternally->isChecked());
     settings.setValue(QStringLiteral("use_custom_text_editor"), m_ui->chkUseCustomTextEditor->isChecked());

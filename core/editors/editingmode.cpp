@@ -4,14 +4,14 @@
 #include "editormanager.h"
 #include "editorview.h"
 #include "editorviewcontainer.h"
-#include "sidewidgetdesignsources.h"
 
-#include <appcore/extensionwidgetholderwrapper.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/designmanagersignals.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
+#include <interfaces/idesignsourceswidget.h>
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
-#include <manager/designmanager.h>
+#include <interfaces/iworkbench.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -72,9 +72,10 @@ EditingMode::EditingMode(Core::Observer* open_editors, QWidget* parent)
             view->addAction(toggle);
     }
 
-    connect(DesignManager::instance(), &DesignManager::activeDesignChanged, this,
+    connect(Interfaces::DesignManagerSignals::instance(), &Interfaces::DesignManagerSignals::activeDesignChanged, this,
             &EditingMode::handleActiveDesignChanged);
-    connect(DesignManager::instance(), &DesignManager::autoDesignWidgetCreationChanged, this,
+    connect(Interfaces::DesignManagerSignals::instance(),
+            &Interfaces::DesignManagerSignals::autoDesignWidgetCreationChanged, this,
             &EditingMode::handleAutoDesignWidgetCreationChanged);
     connect(EditorManager::instance(), &EditorManager::editingModeActiveEditorChanged, this,
             &EditingMode::handleActiveEditingModeEditorChanged);
@@ -85,9 +86,9 @@ EditingMode::~EditingMode()
     delete m_ui;
 }
 
-SideWidgetDesignSources* EditingMode::designSourcesWidget() const
+Interfaces::IDesignSourcesWidget* EditingMode::designSourcesWidget() const
 {
-    return m_designSources;
+    return m_designSourcesWidget ? m_designSources : nullptr;
 }
 
 QIcon EditingMode::modeIcon() const
@@ -122,7 +123,7 @@ void EditingMode::initializeMode()
     auto openEditors = new CoreGui::SideViewerWidgetFactory([] { return new CoreGui::ObserverWidget; },
                                                             QString::fromLatin1(OpenEditorsLabel), modes, modes, true, this);
     auto sources = new CoreGui::SideViewerWidgetFactory(
-        [] { return SideWidgetDesignSources::factory.createInstance(); }, QString::fromLatin1(DesignSourcesLabel),
+        [] { return Interfaces::IDesignSourcesWidget::create(); }, QString::fromLatin1(DesignSourcesLabel),
         modes, modes, true, this);
     for (CoreGui::SideViewerWidgetFactory* factory : {fileSystem, openEditors})
         connect(factory, &CoreGui::SideViewerWidgetFactory::newWidgetCreated, this,
@@ -152,7 +153,7 @@ void EditingMode::initializeMode()
     m_stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_ui->editorViewsHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    TervalonManager* core = TervalonManager::instance();
+    Interfaces::IWorkbench* core = Interfaces::IWorkbench::instance();
     if (QWidget* right = core->modeExtensionWidgetHolderRight(ModeId))
         m_ui->splitterLeftRight->addWidget(right);
     if (QWidget* bottom = core->modeExtensionWidgetHolderBottom(ModeId))
@@ -214,11 +215,12 @@ void EditingMode::createEditorEmpty()
 
 void EditingMode::handleNewDesignSourcesWidget(QWidget* widget, const QString& widget_label)
 {
-    auto sources = qobject_cast<SideWidgetDesignSources*>(widget);
+    auto sources = qobject_cast<Interfaces::IDesignSourcesWidget*>(widget);
     if (widget_label != QLatin1String(DesignSourcesLabel) || !sources)
         return;
+    m_designSourcesWidget = widget;
     m_designSources = sources;
-    const QList<Interfaces::IDesign*> designs = DesignManager::instance()->activeDesigns();
+    const QList<Interfaces::IDesign*> designs = Interfaces::IDesignManager::instance()->activeDesigns();
     sources->setDesign(designs.isEmpty() ? nullptr : designs.first());
 }
 
@@ -297,7 +299,7 @@ void EditingMode::setActiveEditor(IEditor* editor)
                 SLOT(handleActiveEditorFileNameChanged()));
     const QString path = documentFileName(editor);
     setFileSystemSideWidgetSelection(path);
-    if (m_designSources)
+    if (m_designSourcesWidget)
         m_designSources->selectSourceItem(path);
     if (m_findAction)
         m_findAction->setEnabled(editor->supportsSearching());
@@ -383,7 +385,7 @@ void EditingMode::handleActiveEditorFileNameChanged()
         return;
     const QString path = documentFileName(editor);
     setFileSystemSideWidgetSelection(path);
-    if (m_designSources)
+    if (m_designSourcesWidget)
         m_designSources->selectSourceItem(path);
 }
 
@@ -402,10 +404,10 @@ void EditingMode::handleActionFind()
 void EditingMode::handleActiveDesignChanged(Interfaces::IDesign* design)
 {
     m_activeDesign = design;
-    if (!DesignManager::instance()->autoDesignWidgetCreation() || !m_initialized)
+    if (!Interfaces::IDesignManager::instance()->autoDesignWidgetCreation() || !m_initialized)
         return;
     setDesignSourcesVisible(design != nullptr);
-    if (m_designSources)
+    if (m_designSourcesWidget)
         m_designSources->setDesign(design);
     if (m_track && design)
         setFileSystemSideWidgetPath(design->workingFolderPath());
@@ -416,7 +418,7 @@ void EditingMode::handleActiveDesignChanged(Interfaces::IDesign* design)
 void EditingMode::setTrackActiveDesignWorkingFolderPath(bool track_it)
 {
     m_track = track_it;
-    const QList<Interfaces::IDesign*> designs = DesignManager::instance()->activeDesigns();
+    const QList<Interfaces::IDesign*> designs = Interfaces::IDesignManager::instance()->activeDesigns();
     // Tracking off keeps the current folder; on follows the active design.
     if (track_it)
         setFileSystemSideWidgetPath(designs.isEmpty() ? m_defaultRootPath : designs.first()->workingFolderPath());
@@ -432,7 +434,7 @@ void EditingMode::handleActiveEditingModeEditorChanged(IEditor* editor)
 {
     if (editor || !m_openEditors || m_openEditors->subjectCount() > 0)
         return;
-    if (sideWidgetsDockVisible() || DesignManager::instance()->activeDesigns().isEmpty())
+    if (sideWidgetsDockVisible() || Interfaces::IDesignManager::instance()->activeDesigns().isEmpty())
         return;
     auto window = qobject_cast<CoreGui::CorvexaMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
     if (window && window->modeManager())

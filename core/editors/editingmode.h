@@ -31,12 +31,12 @@ namespace TervalonCore {
 
 namespace Interfaces {
 class IDesign;
+class IDesignSourcesWidget;
 class IEditor;
 } // namespace Interfaces
 
 class EditorView;
 class EditorViewContainer;
-class SideWidgetDesignSources;
 
 // The "Editing" mode of the main window: the active editor's view with a
 // search box under it, a dock of side widgets (files, open editors, the
@@ -85,7 +85,7 @@ public:
     CoreGui::SearchBoxWidget* searchBox() const { return m_searchBox; }
     QDockWidget* sideWidgetsDock() const { return m_dock; }
     CoreGui::DynamicSideWidgetViewer* sideWidgetViewer() const { return m_viewer; }
-    SideWidgetDesignSources* designSourcesWidget() const;
+    Interfaces::IDesignSourcesWidget* designSourcesWidget() const;
     bool isInitialized() const { return m_initialized; }
 
 signals:
@@ -118,7 +118,8 @@ private:
     QPointer<QObject> m_activeEditorObject;
     QDockWidget* m_dock;
     CoreGui::DynamicSideWidgetViewer* m_viewer;
-    QPointer<SideWidgetDesignSources> m_designSources;
+    QPointer<QWidget> m_designSourcesWidget;
+    Interfaces::IDesignSourcesWidget* m_designSources = nullptr;
     QList<QPointer<QWidget>> m_sideWidgets;
     Interfaces::IDesign* m_activeDesign = nullptr;
     QString m_rootPath;

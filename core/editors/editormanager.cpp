@@ -5,13 +5,13 @@
 
 #include "editingmode.h"
 #include "editorview.h"
-#include <manager/openitemspopupdialog.h>
+#include <editors/openitemspopupdialog.h>
 
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
 #include <interfaces/ieditorprovider.h>
 #include <structures/designstructuremanager.h>
-#include <structures/mimetypeviewer.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/contextmanager.h>

@@ -5,12 +5,12 @@
 
 #include "editingmode.h"
 
-#include <builds/macroexpander.h>
+#include <macros/macroexpander.h>
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesignparser.h>
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/contextmanager.h>
@@ -48,7 +48,7 @@ const char RecentFilesKey[] = "RecentFiles/recent_files_stack";
 
 QString settingsPath()
 {
-    return DesignManager::instance()->localSettingsPath();
+    return Interfaces::IDesignManager::instance()->localSettingsPath();
 }
 
 QVariant editingSetting(const QString& key, const QVariant& default_value)
@@ -224,7 +224,7 @@ void EditorManager::openExternalFile()
     if (suffix == QLatin1String("tvp")) {
         ProjectManagement::ProjectManager::instance()->openProject(path);
     } else if (designSuffixes.contains(suffix)) {
-        DesignManager::instance()->addDesignFromFile(path, QString(), DesignItems(255),
+        Interfaces::IDesignManager::instance()->addDesignFromFile(path, QString(), DesignItems(255),
                                                      Interfaces::IDesignParser::DesignParserOption(4994), nullptr, true);
     } else {
         createEditorForPath(path, nullptr, QString(), true, true);
@@ -496,7 +496,7 @@ void EditorManager::activeEditorSaveAs()
     // holds, is not overwritten by a file saved under its name.
     QString error;
     if (!Core::FileUtils::isSameFile(path, document->fileName())
-        && !DesignManager::instance()->mayWriteDesignFile(nullptr, path, &error)) {
+        && !Interfaces::IDesignManager::instance()->mayWriteDesignFile(nullptr, path, &error)) {
         Core::Questions::critical(nullptr, tr("Save Operation Failed"),
                                   tr("Failed to save changes to file \"%1\"").arg(displayNameOf(editor)), error);
         return;

@@ -4,10 +4,9 @@
 #include "editingmode.h"
 #include "editormanager.h"
 
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
-#include <manager/designmanager.h>
 #include <scripts/scriptmanager.h>
 
 #include <corvexacore/contextmanager.h>
@@ -311,7 +310,7 @@ void EditorView::on_btnClose_clicked()
     }
     if (!maybeSave())
         return;
-    TervalonManager::instance()->showDesignBasedSideWidgets();
+    Interfaces::IWorkbench::instance()->showDesignBasedSideWidgets();
     IEditor* previous = m_editor;
     setEditor(nullptr, true);
     EditorManager::instance()->unregisterMenuContextEditor(previous);
@@ -365,7 +364,7 @@ void EditorView::scriptLink()
     }
     auto config = qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget());
     if (!config) {
-        DesignManager::instance()->showWidgetConfigurationWidget();
+        Interfaces::IWorkbench::instance()->showConfigurationWidget();
         config = qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget());
     }
     if (!config) {

@@ -58,6 +58,10 @@ public:
 
     ~IDesignManager() override = default;
 
+    // The process-wide design manager, made on first use. Its signals are
+    // those of DesignManagerSignals::instance().
+    static IDesignManager* instance();
+
     // The window of the Designs mode; null without a graphical application.
     virtual QWidget* managementWidget() const = 0;
     virtual void initialize(InitFlags flags = InitFlags(InitWidgets | InitActions | InitRecentDesigns)) = 0;
@@ -137,6 +141,20 @@ public:
     virtual QColor colorFileExisting() const = 0;
     virtual QColor colorFileNotExisting() const = 0;
     virtual QString defaultAuthor() const = 0;
+    // The organisation new designs are made for when none is given: the
+    // "organization_name" setting, "private" when it is empty.
+    virtual QString defaultVendor() const = 0;
+    // Whether design (null for a file written by an editor) may be written to
+    // target: not when target is the design file of another open design, nor
+    // when another design or program holds its lock. reason says why not.
+    virtual bool mayWriteDesignFile(const IDesign* design, const QString& target, QString* reason) const = 0;
+    // Why the last read or write of a design file failed (the parser's errors,
+    // such as the system's reason a write failed or where a file does not
+    // parse); empty after a success.
+    virtual QString lastParseError() const = 0;
+    // The longest design name, in bytes of UTF-8: the design file, its lock,
+    // backup and temporary files are named after it and must fit 255 bytes.
+    static constexpr int MaximumDesignNameBytes = 200;
     virtual QString localSettingsPath() const = 0;
     virtual QString sharedSettingsPath(const QString& settings_name) const = 0;
 
@@ -150,6 +168,12 @@ public:
     virtual void makeCloneConfigurationAvailable(const DesignCloneConfiguration& configuration) = 0;
     virtual DesignCloneConfiguration cloneConfiguration() const = 0;
     virtual void resetCloneConfguration() = 0;
+
+    // The open design of that id, compared without regard to letter case;
+    // null when none is open.
+    virtual IDesign* design(const QString& design_id) const = 0;
+    // Whether design widgets fill the Designs mode when shown.
+    virtual bool autoMaximizeDesignWidget() const = 0;
 };
 
 } // namespace Interfaces

@@ -3,7 +3,7 @@
 #include "itemstructurelookup.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
@@ -333,7 +333,7 @@ bool AbstractDesignLinkedItem::confirmFirmwareRepositoryChange(const QString& te
 {
     if (isFirmwareRepositoryWarningHeldOff())
         return true;
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("FirmwareDesigns"));
     settings.beginGroup(QStringLiteral("Environment"));
     const QString repository = settings.value(QStringLiteral("firmware_repository_path")).toString();

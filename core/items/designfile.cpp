@@ -1,10 +1,10 @@
 #include "designfile.h"
 
 #include "designfiledata.h"
-#include "designnode.h"
+#include <structures/designnode.h>
 #include "itemstructurelookup.h"
 
-#include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include <interfaces/idesign.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -391,7 +391,7 @@ bool DesignFile::exportParameters(QList<SharedProperty>* parameters) const
     static const QStringList dropped = { QStringLiteral("Description"), QStringLiteral("Cache File Reference"),
                                          QStringLiteral("Activity"), QStringLiteral("Has Custom Category") };
     parameters->clear();
-    for (const SharedProperty& property : DesignConstructor::getSharedPropertiesOnObject(this, true)) {
+    for (const SharedProperty& property : SharedPropertyXml::getSharedPropertiesOnObject(this, true)) {
         if (!dropped.contains(property.propertyName()))
             parameters->append(property);
     }
@@ -408,7 +408,7 @@ DesignFile::ExportResultFlags DesignFile::exportXml(QDomDocument* doc, QDomEleme
     removeAllAttributes(object_node);
     QList<SharedProperty> properties;
     exportParameters(&properties);
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
                                                                 exportTask());
     QCoreApplication::processEvents();
     return Complete;
@@ -418,7 +418,7 @@ DesignFile::ExportResultFlags DesignFile::importXml(QDomDocument* doc, QDomEleme
                                                     QList<QPointer<QObject>>&)
 {
     const ExportResultFlags result =
-        importParameters(DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
+        importParameters(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
     QCoreApplication::processEvents();
     return result;
 }

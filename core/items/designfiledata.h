@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designnode.h"
+#include <structures/designnode.h>
 
 #include <structures/fileassociation.h>
 

@@ -1,7 +1,7 @@
 #include "designfolder.h"
 
 #include <archiving/zipper.h>
-#include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include <interfaces/idesign.h>
 
 #include <corvexacore/corvexafileinfo.h>
@@ -367,7 +367,7 @@ bool DesignFolder::exportParameters(QList<SharedProperty>* parameters) const
 {
     if (!parameters)
         return true;
-    *parameters = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    *parameters = SharedPropertyXml::getSharedPropertiesOnObject(this, true);
     parameters->append(SharedProperty(QStringLiteral("Active"), isActive()));
     parameters->append(SharedProperty(QStringLiteral("Category"), getCategoryString(QStringLiteral("::"))));
     parameters->erase(std::remove_if(parameters->begin(), parameters->end(),
@@ -384,7 +384,7 @@ DesignFolder::ExportResultFlags DesignFolder::exportXml(QDomDocument* doc, QDomE
     removeAllAttributes(object_node);
     QList<SharedProperty> properties;
     exportParameters(&properties);
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
                                                                 exportTask());
     QCoreApplication::processEvents();
     return Complete;
@@ -394,7 +394,7 @@ DesignFolder::ExportResultFlags DesignFolder::importXml(QDomDocument* doc, QDomE
                                                         QList<QPointer<QObject>>&)
 {
     const ExportResultFlags result =
-        importParameters(DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
+        importParameters(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
     QCoreApplication::processEvents();
     return result;
 }

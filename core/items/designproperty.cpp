@@ -1,6 +1,6 @@
 #include "designproperty.h"
 
-#include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
@@ -250,9 +250,9 @@ DesignProperty::ExportResultFlags DesignProperty::exportXml(QDomDocument* doc, Q
     shared.setAttribute(QStringLiteral("readonly"), flagText(d->propertyData.isReadOnly()));
     object_node->appendChild(shared);
 
-    QList<SharedProperty> properties = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    QList<SharedProperty> properties = SharedPropertyXml::getSharedPropertiesOnObject(this, true);
     properties.append(SharedProperty(QLatin1String(kCategory), getCategoryString(QStringLiteral("::"), -1)));
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
                                                                 exportTask());
     return Complete;
 }
@@ -262,7 +262,7 @@ DesignProperty::ExportResultFlags DesignProperty::importXml(QDomDocument* doc, Q
 {
     ExportResultFlags result = Complete;
     const QList<SharedProperty> properties =
-        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
+        SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
     for (const SharedProperty& property : properties) {
         if (property.propertyName() == QLatin1String(kCategory)) {
             setTempCategory(property.value().toString());

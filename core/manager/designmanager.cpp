@@ -9,12 +9,12 @@
 #include <builds/buildstepproperty.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
-#include <operations/itemgrouping.h>
+#include <structures/itemgrouping.h>
 #include <structures/designstructure.h>
 #include <interfaces/parsercategories.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <items/designproperty.h>
 #include <structures/designtarget.h>
 #include <structures/fileassociation.h>
@@ -83,6 +83,16 @@ DesignManager* DesignManager::instance()
     if (!s_instance)
         s_instance = new DesignManager;
     return s_instance;
+}
+
+Interfaces::IDesignManager* Interfaces::IDesignManager::instance()
+{
+    return DesignManager::instance();
+}
+
+Interfaces::DesignManagerSignals* Interfaces::DesignManagerSignals::instance()
+{
+    return DesignManager::instance();
 }
 
 DesignManager::DesignManager()

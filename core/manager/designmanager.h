@@ -2,6 +2,7 @@
 
 #include "tervaloncore_global.h"
 
+#include <interfaces/designmanagersignals.h>
 #include <interfaces/idesignmanager.h>
 #include <interfaces/idesignparser.h>
 
@@ -53,7 +54,8 @@ class OpenDesignsObserver;
 
 // The process-wide design manager: the registry of open designs, design types
 // and factories, parser dispatch, the standard paths and the local settings file.
-class TERVALONCORE_EXPORT DesignManager : public QObject,
+// Its signals are declared by DesignManagerSignals.
+class TERVALONCORE_EXPORT DesignManager : public Interfaces::DesignManagerSignals,
                                            public Interfaces::IDesignManager,
                                            public Core::Interfaces::IFactoryProvider
 {
@@ -103,13 +105,14 @@ public:
     QList<Interfaces::IDesign*> activeDesigns() const override;
     Q_INVOKABLE QStringList activeDesignIds() const override;
     QStringList activeDesignNames() const override;
-    Interfaces::IDesign* design(const QString& design_id) const;
+    Interfaces::IDesign* design(const QString& design_id) const override;
     // The open design whose design file is the file at path (through links), or null.
     Interfaces::IDesign* openDesignWithFile(const QString& path) const;
     // Whether design may be written to target: not when target is the design
     // file of another open design, nor when another design or program holds
     // its lock. reason says why not.
-    bool mayWriteDesignFile(const Interfaces::IDesign* design, const QString& target, QString* reason) const;
+    bool mayWriteDesignFile(const Interfaces::IDesign* design, const QString& target,
+                            QString* reason) const override;
     Core::Observer* openDesignsObserver() const override;
     bool setActiveDesign(const QString& design_id) override;
     void notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id) override;
@@ -129,7 +132,7 @@ public:
     void toggleRespectProjectSaveSettings(bool enabled) override;
     bool respectProjectSaveSettings() const override { return m_respectProjectSaveSettings; }
     // Whether design widgets fill the mode when shown; kept in the local settings.
-    Q_INVOKABLE bool autoMaximizeDesignWidget() const;
+    Q_INVOKABLE bool autoMaximizeDesignWidget() const override;
 
     // The widget stored for exactly this design id ("Empty" is the
     // placeholder); null when there is none.
@@ -145,7 +148,6 @@ public:
     // UTF-8: the files named after a design (its design file, the file's
     // lock, backup and temporary copies) must fit the file system's limit of
     // 255 bytes per name.
-    static constexpr int MaximumDesignNameBytes = 200;
     bool validateDesignName(const QString& name, QString* message = nullptr) const override;
 
     // Macros in the target paths are kept unexpanded.
@@ -158,7 +160,7 @@ public:
     // The vendor of a new design: the organisation name of the environment
     // settings, "private" where none is set. A design needs a vendor to be
     // listed in the repositories.
-    QString defaultVendor() const;
+    QString defaultVendor() const override;
     // The INI file of local settings in the application's session folder.
     QString localSettingsPath() const override;
     // A further INI file of that name beside the local settings file.
@@ -216,7 +218,7 @@ public:
     // addDesignFromFile failed (the parser's errors, such as the system's
     // reason a write failed or where a file does not parse); empty after a
     // success.
-    QString lastParseError() const { return m_lastParseError; }
+    QString lastParseError() const override { return m_lastParseError; }
     // Reads the file and adds the design to the open designs; an open design
     // that the parser hands back becomes the active one.
     Interfaces::IDesign* addDesignFromFile(const QString& file_path, QString format = QString(),
@@ -307,24 +309,6 @@ public slots:
     // The program's changelog ("config/Changelog.txt" beside the program),
     // read-only, made on the first call and kept.
     void showWidgetChangelog();
-
-signals:
-    // The recent designs' ids and paths, most recent first.
-    void recentDesignsChanged(const QStringList& names, const QStringList& paths);
-    void standardPathChanged(TervalonCore::Interfaces::IDesignManager::StandardPath standard_path,
-                             const QString& new_path, const QString& old_path);
-    void activeDesignChanged(TervalonCore::Interfaces::IDesign* design);
-    void designCountChanged();
-    void autoDesignWidgetCreationChanged(bool new_enabled);
-    void respectProjectSaveSettingsChanged(bool new_enabled);
-    // Asked to show the Designs mode (the workbench follows it).
-    void designsModeSwitchRequested();
-    void autoMaximizeDesignWidgetChanged(bool new_enabled);
-    // Every design passes its own item additions on, so that plug-ins follow
-    // the items added to any design through the manager alone.
-    void designFileAdded(TervalonCore::DesignFile* design_file, bool silent_addition = false);
-    void designFolderAdded(TervalonCore::DesignFolder* design_folder, bool silent_addition = false);
-    void designPropertyAdded(TervalonCore::DesignProperty* design_property, bool silent_addition = false);
 
 private slots:
     void refreshRecentDesigns();

@@ -6,10 +6,9 @@
 
 #include "opendesignsobserver.h"
 
-#include <appcore/extensionwidgetholderwrapper.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 #include <interfaces/idesign.h>
-#include <operations/designactionsmanager.h>
+#include <manager/designactionsmanager.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
@@ -185,7 +184,7 @@ void DesignManager::initializeWidgets()
     m_designWidgetStack->setObjectName(QStringLiteral("DesignWidgetStack"));
     m_designWidgetStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     horizontal->addWidget(m_designWidgetStack);
-    TervalonManager* workbench = TervalonManager::instance();
+    Interfaces::IWorkbench* workbench = Interfaces::IWorkbench::instance();
     if (QWidget* right = workbench->modeExtensionWidgetHolderRight(kDesignsMode))
         horizontal->addWidget(right);
     auto* vertical = new QSplitter(Qt::Vertical);

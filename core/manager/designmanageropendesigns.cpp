@@ -7,9 +7,7 @@
 
 #include "opendesignsobserver.h"
 
-#include <appcore/notificationmanager.h>
-#include <appcore/tervalonmainwindow.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <operations/locker.h>
@@ -62,7 +60,7 @@ QString applicationIcon(const char* name)
 
 void notify(const QString& message, const QString& title, const QString& icon)
 {
-    NotificationManager::instance()->sendNotification(message, title, icon);
+    Interfaces::IWorkbench::instance()->sendNotification(message, title, icon);
 }
 
 QList<Interfaces::IDesign*> designsOf(const QList<QObject*>& objects)
@@ -437,14 +435,13 @@ void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
 {
     if (commandLineExecutionActive())
         return;
-    auto* main_window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
+    Interfaces::IWorkbench* workbench = Interfaces::IWorkbench::instance();
     if (selection.size() != 1 || m_openDesigns->isProcessingCycleActive()) {
         if (m_workingFolderSideWidget)
             m_workingFolderSideWidget->setEnabled(false);
         followWorkingFolderDesign(nullptr);
         updateWorkingFolderSideWidget();
-        if (main_window)
-            main_window->clearActiveTask();
+        workbench->followTask(nullptr);
         emit activeDesignChanged(nullptr);
         return;
     }
@@ -457,8 +454,7 @@ void DesignManager::handleSelectedDesignChanged(QList<QObject*> selection)
     // The list stays still while the design's widget is built.
     if (m_designListWidget)
         m_designListWidget->setEnabled(false);
-    if (main_window)
-        main_window->setActiveTask(design->activeTask());
+    workbench->followTask(design->activeTask());
     showDesignWidget(design);
     auto* real_design = qobject_cast<Design*>(selection.first());
     if (real_design && real_design != m_workingFolderDesign) {
@@ -490,13 +486,7 @@ void DesignManager::followWorkingFolderDesign(Design* design)
 
 void DesignManager::handleActiveDesignActiveTaskChanged(Core::Interfaces::ITask* task)
 {
-    auto* main_window = qobject_cast<TervalonMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
-    if (!main_window)
-        return;
-    if (task)
-        main_window->setActiveTask(task);
-    else
-        main_window->clearActiveTask();
+    Interfaces::IWorkbench::instance()->followTask(task);
 }
 
 void DesignManager::notifyDesignIdChange(const QString& new_design_id, const QString& old_design_id)
@@ -509,7 +499,7 @@ void DesignManager::notifyDesignIdChange(const QString& new_design_id, const QSt
     }
     // The extension panes name their widgets after the design's id.
     if (!commandLineExecutionActive())
-        TervalonManager::instance()->handleDesignIdChange(new_design_id, old_design_id);
+        Interfaces::IWorkbench::instance()->handleDesignIdChange(new_design_id, old_design_id);
 }
 
 void DesignManager::setDesignCategory(Interfaces::IDesign* design, const Core::CorvexaCategory& category)
@@ -575,7 +565,7 @@ bool DesignManager::commandLineExecutionActive() const
     // Without a graphical application there is no workbench to ask.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return true;
-    return TervalonManager::instance()->commandLineExecutionActive();
+    return Interfaces::IWorkbench::instance()->commandLineExecutionActive();
 }
 
 } // namespace TervalonCore

@@ -5,10 +5,10 @@
 
 #include "designmanager.h"
 
-#include "openitemspopupdialog.h"
+#include <editors/openitemspopupdialog.h>
 #include "opendesignsobserver.h"
 
-#include <versioning/designcomparisonwidget.h>
+#include <views/designcomparisonwidget.h>
 #include <structureeditor/designstructurecomparisonwidget.h>
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructuremanager.h>

@@ -21,6 +21,57 @@ using Items = QList<QPointer<AbstractDesignLinkedItem>>;
 
 const char kTaskName[] = "Clean Design";
 
+QStringList patternsOf(const QString& list)
+{
+    return list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QList<DesignFile*> matching(const Interfaces::IDesign* design, const QList<DesignFile*>& files,
+                            const QString& pattern)
+{
+    return design->matchFiles(files, pattern, Qt::MatchWildcard, Interfaces::IDesign::ItemFilterParameters(),
+                              CoreGui::TreeFileItem::DisplayActualFilePath);
+}
+
+// The design files the grouping selects, in the order of the design's file
+// tree; an item matched by several include patterns stands once per pattern.
+QList<QPointer<DesignFile>> filesOfGrouping(const ItemGrouping& grouping, Interfaces::IDesign* design)
+{
+    QList<QPointer<DesignFile>> result;
+    if (!design)
+        return result;
+    const QList<DesignFile*> base =
+        grouping.generatedItemsOnly() ? design->matchFiles(QString(), QString(), Qt::MatchWildcard,
+                                                           Interfaces::IDesign::FilterGenerated,
+                                                           CoreGui::TreeFileItem::DisplayActualFilePath)
+                                      : design->designFiles(QString(), false, true);
+
+    QList<DesignFile*> selection;
+    if (grouping.includeListEnabled() && !grouping.includeList().isEmpty()) {
+        for (const QString& pattern : patternsOf(grouping.includeList()))
+            selection += matching(design, base, pattern);
+    } else {
+        selection = base;
+    }
+    if (grouping.excludeListEnabled() && !grouping.excludeList().isEmpty()) {
+        for (const QString& pattern : patternsOf(grouping.excludeList())) {
+            for (DesignFile* file : matching(design, selection, pattern))
+                selection.removeOne(file);
+        }
+    }
+
+    const QString current = design->versionString(QStringLiteral("."));
+    for (DesignFile* file : std::as_const(selection)) {
+        const bool stays = file->hasVersionAssociation()
+                               ? (grouping.matchesCurrentVersion() && file->versionAssociation() == current)
+                                     || (grouping.matchesPreviousVersions() && file->versionAssociation() != current)
+                               : grouping.matchesCurrentVersion();
+        if (stays)
+            result.append(file);
+    }
+    return result;
+}
+
 QString cleanupFolder(const Interfaces::IDesign* design, const DesignCleanParameters& parameters)
 {
     return parameters.cleanupPath.isEmpty() ? design->workingFolderPath() : parameters.cleanupPath;
@@ -131,7 +182,7 @@ Items Cleaner::getCleanItemsInDesign(Interfaces::IDesign* design, DesignCleanPar
     if (!design)
         return result;
     QList<DesignFile*> kept;
-    for (const QPointer<DesignFile>& file : parameters.itemGrouping.findFilesInDesign(design)) {
+    for (const QPointer<DesignFile>& file : filesOfGrouping(parameters.itemGrouping, design)) {
         if (file
             && (parameters.cleanupPath.isEmpty() || file->isInParentFolder(parameters.cleanupPath)))
             kept.append(file);

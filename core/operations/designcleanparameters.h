@@ -1,6 +1,6 @@
 #pragma once
 
-#include "itemgrouping.h"
+#include <structures/itemgrouping.h>
 #include "tervaloncore_global.h"
 
 // ItemGrouping hands out its owning structure inline.

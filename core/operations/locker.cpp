@@ -1,7 +1,7 @@
 #include "locker.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <versioncontrol/vcsmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -10,7 +10,7 @@
 #include <corvexagui/taskmanagergui.h>
 #include <logging/logger.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 
@@ -223,7 +223,7 @@ bool Locker::vcsHasDesignLock(bool* ok, QString* errorMessage, QString* lockOwne
     } else if (started) {
         task->completeTask(ITask::TaskSuccessful, QString(), Logging::Logger::Info);
     }
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
     return report(d->lockedByUs, read);
 }
 
@@ -270,7 +270,8 @@ bool Locker::vcsGetDesignLock(QString* errorMessage, bool stealLock)
     if (started)
         task->startTask(2, QString(), Logging::Logger::Info);
     const QString message = tr("Design lock request by %1 from user %2")
-                                .arg(QCoreApplication::applicationName(), DesignManager::instance()->defaultAuthor());
+                                .arg(QCoreApplication::applicationName(),
+                                     Interfaces::IDesignManager::instance()->defaultAuthor());
     const QStringList arguments = stealLock ? QStringList{QStringLiteral("--force")} : QStringList();
     QString output;
     if (!d->vcs->vcsLock(d->design->designFilePath(), message, arguments, task, &output)) {

@@ -2,7 +2,7 @@
 
 #include <interfaces/idesign.h>
 #include <interfaces/iversioncontrolsystem.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <versioncontrol/vcsmanager.h>
 
 #include <corvexacore/fileutils.h>
@@ -463,7 +463,7 @@ void RepositoryItem::receiveLock(QObject* sender, const QString& lock_user, cons
 Interfaces::IDesign* RepositoryItem::matchingOpenDesign() const
 {
     const QString file = d->design_id_parameters.designFilePath;
-    for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
+    for (Interfaces::IDesign* design : Interfaces::IDesignManager::instance()->openDesigns()) {
         const QString path = design->designFilePath();
         if (!path.isEmpty() && Core::FileUtils::comparePaths(path, file, Qt::CaseInsensitive))
             return design;

@@ -6,7 +6,8 @@
 
 #include <designs/design.h>
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
+#include <interfaces/designmanagersignals.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -65,6 +66,11 @@ RepositoryManager* RepositoryManager::instance()
     return m_Instance;
 }
 
+Interfaces::IDesignRepositories* Interfaces::IDesignRepositories::instance()
+{
+    return RepositoryManager::instance();
+}
+
 RepositoryManager::RepositoryManager()
     : d(new RepositoryManagerData)
 {
@@ -98,7 +104,7 @@ void RepositoryManager::initialize()
             &RepositoryManager::refreshStructureSpecifiedRepositoryPaths, Qt::UniqueConnection);
     connect(structures, &DesignStructureManager::designStructuresChanged, this,
             &RepositoryManager::refreshStructureSpecifiedRepositoryPaths, Qt::UniqueConnection);
-    connect(DesignManager::instance(), &DesignManager::designCountChanged, this,
+    connect(Interfaces::DesignManagerSignals::instance(), &Interfaces::DesignManagerSignals::designCountChanged, this,
             &RepositoryManager::followOpenDesigns, Qt::UniqueConnection);
     followOpenDesigns();
     readSettings();
@@ -211,7 +217,7 @@ QStringList RepositoryManager::activeDatabaseRepositoryPaths() const
             paths.append(structures->activeDesignRepositoryPathForStructure(id, true));
     }
     paths.removeDuplicates();
-    paths.append(DesignManager::instance()->standardPath(Interfaces::IDesignManager::StandardPathDesigns)
+    paths.append(Interfaces::IDesignManager::instance()->standardPath(Interfaces::IDesignManager::StandardPathDesigns)
                  + QDir::separator() + QStringLiteral("ExtractedArchives"));
     return paths;
 }
@@ -251,7 +257,7 @@ void RepositoryManager::setScanOnStartup(bool scan)
 void RepositoryManager::readSettings()
 {
     d->repositories.clear();
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Repositories"));
     d->scan_on_startup = settings.value(QStringLiteral("ScanOnStartup"), true).toBool();
     d->structure_specified_paths = settings.value(QStringLiteral("PreviousDatabaseSpecifiedRepositories")).toStringList();
@@ -274,7 +280,7 @@ void RepositoryManager::readSettings()
 void RepositoryManager::writeSettings(bool scan_after)
 {
     {
-        QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("Repositories"));
         settings.setValue(QStringLiteral("ScanOnStartup"), d->scan_on_startup);
         settings.setValue(QStringLiteral("PreviousDatabaseSpecifiedRepositories"), d->structure_specified_paths);
@@ -299,15 +305,15 @@ void RepositoryManager::writeSettings(bool scan_after)
 Interfaces::IDesign* RepositoryManager::getDesignForDesignFile(const QString& design_file, bool open_designs_only,
     Interfaces::IDesignParser::DesignParserOption parser_options)
 {
-    for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
+    for (Interfaces::IDesign* design : Interfaces::IDesignManager::instance()->openDesigns()) {
         const QString path = design->designFilePath();
         if (!path.isEmpty() && Core::FileUtils::comparePaths(path, design_file, Qt::CaseInsensitive))
             return design;
     }
     if (open_designs_only)
         return nullptr;
-    return DesignManager::instance()->parseDesignFromFile(design_file, QString(), DesignItems(0xFF), parser_options,
-                                                          nullptr);
+    return Interfaces::IDesignManager::instance()->parseDesignFromFile(design_file, QString(), DesignItems(0xFF),
+                                                                       parser_options, nullptr);
 }
 
 void RepositoryManager::setActiveRepositoryItemFile(QString design_file)
@@ -334,7 +340,7 @@ RepositoryMode* RepositoryManager::repositoryMode() const
 // tree through their own signals: the manager follows every open design.
 void RepositoryManager::followOpenDesigns()
 {
-    for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns())
+    for (Interfaces::IDesign* design : Interfaces::IDesignManager::instance()->openDesigns())
         followDesign(design);
 }
 

@@ -5,6 +5,7 @@
 
 #include <interfaces/designidparameters.h>
 #include <interfaces/idesignparser.h>
+#include <interfaces/idesignrepositories.h>
 
 #include <QMap>
 #include <QObject>
@@ -35,8 +36,8 @@ struct RepositoryManagerData;
 // and the ones the design structures prescribe, each active or not, kept in
 // the local settings file. Scans the active ones on a scan thread and keeps
 // the designs found as a tree by vendor, library, name and version, which
-// the Repository mode shows.
-class TERVALONCORE_EXPORT RepositoryManager : public QObject
+// the Repository mode shows. The design model sees it as its repositories.
+class TERVALONCORE_EXPORT RepositoryManager : public QObject, public Interfaces::IDesignRepositories
 {
     Q_OBJECT
 
@@ -94,7 +95,7 @@ public slots:
     void setActiveRepositoryItemFile(QString design_file);
     void requestCiUrlDisplayRequest(QString url_string);
 
-    void addRepositoryItemFromFile(QString file_name);
+    void addRepositoryItemFromFile(QString file_name) override;
     void removeItemFromFile(QString file_name);
     void updateRepositoryItemFileName(QString old_file_name, QString new_file_name);
     void updateRepositoryItemVersion(QString file_name, QString new_version);

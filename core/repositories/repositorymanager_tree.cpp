@@ -4,7 +4,7 @@
 #include "repositoryitem.h"
 #include "repositorymode.h"
 
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexagui/treeitem.h>
@@ -142,7 +142,7 @@ void RepositoryManager::refreshRepositoryTree(const QString& select_file)
             // One icon per design type, looked up once per rebuild.
             auto icon = type_icons.constFind(parameters.designTypeName);
             if (icon == type_icons.constEnd()) {
-                QIcon found = DesignManager::instance()->designTypeIcon(parameters.designTypeName);
+                QIcon found = Interfaces::IDesignManager::instance()->designTypeIcon(parameters.designTypeName);
                 icon = type_icons.insert(parameters.designTypeName, found.isNull() ? fallback : found);
             }
             node = addNameNode(parameters, parameters.name.toLower(), *icon);

@@ -8,8 +8,7 @@
 #include "repositorywidget.h"
 #include "repositorywidgetfactory.h"
 
-#include <appcore/extensionwidgetholderwrapper.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 
 #include <corvexagui/searchboxwidget.h>
 #include <marrowkit/infobar.h>
@@ -108,7 +107,7 @@ void RepositoryMode::initializeMode()
         view->setHeaderHidden(false);
     }
 
-    TervalonManager* core = TervalonManager::instance();
+    Interfaces::IWorkbench* core = Interfaces::IWorkbench::instance();
     auto* horizontal = new QSplitter(Qt::Horizontal);
     horizontal->addWidget(d->observer_widget);
     if (QWidget* right = core->modeExtensionWidgetHolderRight(ModeId))

@@ -5,7 +5,8 @@
 
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
+#include <interfaces/iworkbench.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacategory.h>
@@ -235,7 +236,7 @@ void RepositoryWidget::showRepoSettings()
 {
     auto* configuration = qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget());
     if (!configuration) {
-        DesignManager::instance()->showWidgetConfigurationWidget();
+        Interfaces::IWorkbench::instance()->showConfigurationWidget();
         configuration = qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget());
     }
     if (!configuration)
@@ -270,10 +271,10 @@ void RepositoryWidget::handleDoubleClickRequest(QObject* object)
     if (!item)
         return;
     if (Interfaces::IDesign* design = item->matchingOpenDesign()) {
-        DesignManager::instance()->setActiveDesign(design->designId(QStringLiteral(".")));
+        Interfaces::IDesignManager::instance()->setActiveDesign(design->designId(QStringLiteral(".")));
         return;
     }
-    DesignManager::instance()->addDesignFromFile(item->designIdParameters().designFilePath, QString(),
+    Interfaces::IDesignManager::instance()->addDesignFromFile(item->designIdParameters().designFilePath, QString(),
                                                  DesignItems(0xFF),
                                                  Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr,
                                                  true);

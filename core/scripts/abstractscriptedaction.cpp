@@ -1,9 +1,10 @@
 #include "abstractscriptedaction.h"
 
-#include <appcore/tervalonmanager.h>
-#include <manager/designmanager.h>
+#include <interfaces/iworkbench.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
 #include <corvexagui/taskmanagergui.h>
 #include <logging/logger.h>
 #include <projectmanagement/projectmanager.h>
@@ -91,7 +92,7 @@ void AbstractScriptedAction::setFilePath(const QString& path)
     if (path == d->filePath)
         return;
     d->filePath = path;
-    DesignManager* manager = DesignManager::instance();
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     if (filePathExists()) {
         Core::ObjectManager::setSharedProperty(this, QStringLiteral("cvx.role.Foreground"),
                                                manager->colorFileExisting());
@@ -322,7 +323,7 @@ namespace {
 bool withoutGui()
 {
     return !qobject_cast<QApplication*>(QCoreApplication::instance())
-        || TervalonManager::instance()->commandLineExecutionActive();
+        || Interfaces::IWorkbench::instance()->commandLineExecutionActive();
 }
 
 } // namespace
@@ -332,8 +333,8 @@ void AbstractScriptedAction::initExec()
     if (withoutGui())
         return;
     CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
-    DesignManager::instance()->toggleAutoDesignWidgetCreation(false, true);
-    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    Interfaces::IDesignManager::instance()->toggleAutoDesignWidgetCreation(false, true);
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
     ProjectManagement::ProjectManager::instance()->setExecutionStyle(
         ProjectManagement::ProjectManager::ExecutionStyleCommandLine);
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -344,8 +345,8 @@ void AbstractScriptedAction::finalizeExec()
     if (withoutGui())
         return;
     CoreGui::TaskManagerGui::instance()->enableTaskProgressUpdating();
-    DesignManager::instance()->toggleAutoDesignWidgetCreation(true, true);
-    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    Interfaces::IDesignManager::instance()->toggleAutoDesignWidgetCreation(true, true);
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
     ProjectManagement::ProjectManager::instance()->setExecutionStyle(
         ProjectManagement::ProjectManager::ExecutionStyleGui);
     QApplication::restoreOverrideCursor();

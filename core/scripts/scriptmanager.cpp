@@ -2,7 +2,7 @@
 #include "abstractscriptedaction.h"
 #include "scriptmanager_p.h"
 
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -129,7 +129,7 @@ ScriptManager::~ScriptManager()
 
 void ScriptManager::initialize()
 {
-    if (TervalonManager::instance()->commandLineExecutionActive())
+    if (Interfaces::IWorkbench::instance()->commandLineExecutionActive())
         return;
     disconnect(d->observer, &Core::Observer::numberOfSubjectsChanged, this,
                &ScriptManager::linkedScriptsChanged);

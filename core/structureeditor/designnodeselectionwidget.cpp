@@ -3,7 +3,7 @@
 #include "ui_designnodeselectionwidget.h"
 
 #include "interfaces/idesign.h"
-#include "items/designnode.h"
+#include <structures/designnode.h>
 #include "structures/designstructure.h"
 
 #include <corvexacore/activitypolicyfilter.h>

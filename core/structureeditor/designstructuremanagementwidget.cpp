@@ -9,7 +9,7 @@
 #include "designstructurewidget.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/structurelog.h>
@@ -441,7 +441,7 @@ bool DesignStructureManagementWidget::saveAllChanges()
             }
             save(structure);
         }
-        for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
+        for (Interfaces::IDesign* design : Interfaces::IDesignManager::instance()->openDesigns()) {
             QString error;
             if (!design->saveDesign(&error)) {
                 StructureLog::error(error);

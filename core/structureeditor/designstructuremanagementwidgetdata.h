@@ -2,8 +2,8 @@
 
 #include "designstructurecomparisonwidget.h"
 
-#include <structures/configpagedesignstructuresettings.h>
-#include <structures/mimetypeviewer.h>
+#include <structureeditor/configpagedesignstructuresettings.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>

@@ -2,8 +2,8 @@
 
 #include "fileassociationdetailwidget.h"
 
-#include <operations/itemgroupingdetailwidget.h>
-#include <structures/mimetypeviewer.h>
+#include <structureeditor/itemgroupingdetailwidget.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/objectdynamicpropertybrowser.h>

@@ -6,8 +6,8 @@
 
 #include "designstructurewidgetdata.h"
 
-#include <items/designnode.h>
-#include <operations/itemgrouping.h>
+#include <structures/designnode.h>
+#include <structures/itemgrouping.h>
 #include <structures/designstructure.h>
 #include <structures/designtarget.h>
 #include <structures/fileassociation.h>

@@ -8,7 +8,7 @@
 #include "designstructurewidgetdata.h"
 #include "namingpolicyoptionsdialog.h"
 
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/structurelog.h>
 

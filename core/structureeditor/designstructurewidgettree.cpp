@@ -7,7 +7,7 @@
 
 #include "designstructurewidgetdata.h"
 
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designtarget.h>
 #include <structures/fileassociation.h>

@@ -2,7 +2,7 @@
 
 #include "ui_newdesignstructurewidget.h"
 
-#include "manager/designmanager.h"
+#include <interfaces/idesignmanager.h>
 #include "structures/designstructure.h"
 #include "structures/designstructuremanager.h"
 
@@ -29,7 +29,7 @@ NewDesignStructureWidget::NewDesignStructureWidget(DesignStructure* structure, W
 {
     ui->setupUi(this);
 
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("Environment"));
     ui->txtPublisherName->setText(settings.value(QStringLiteral("default_author"), QString()).toString());
@@ -59,7 +59,7 @@ NewDesignStructureWidget::NewDesignStructureWidget(DesignStructure* structure, W
         ActivityPolicyFilter::MultipleActivity, ActivityPolicyFilter::ParentIgnoreActivity,
         ActivityPolicyFilter::AllowNoneActive, ActivityPolicyFilter::SetNewInactive, true);
     m_designTypesFilter->setMinimumActivityPolicy(ActivityPolicyFilter::ProhibitNoneActive);
-    for (const QString& type : DesignManager::instance()->designTypeNames())
+    for (const QString& type : Interfaces::IDesignManager::instance()->designTypeNames())
         m_designTypesNode->addItem(type);
     m_designTypesView.setObserverContext(m_designTypesNode);
     m_designTypesView.initialize();

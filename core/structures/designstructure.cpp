@@ -3,9 +3,9 @@
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
-#include "items/designnode.h"
-#include "manager/designmanager.h"
-#include "operations/itemgrouping.h"
+#include <structures/designnode.h>
+#include <interfaces/idesignmanager.h>
+#include <structures/itemgrouping.h>
 #include "structurelog.h"
 
 #include <corvexacore/fileutils.h>
@@ -383,7 +383,7 @@ QString DesignStructure::ignoreList(bool with_design_files, bool with_lock_files
 
 static bool lowerCaseWorkingPaths()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
 }
 

@@ -22,9 +22,6 @@ class TreeNode;
 
 namespace TervalonCore {
 
-class AbstractDesignLinkedItem;
-class DesignFile;
-class DesignFolder;
 class DesignNode;
 class FileAssociation;
 class ItemGrouping;
@@ -175,21 +172,12 @@ public:
     // when no node applies or the node's path would leave the working folder.
     QString mapFileNameToWorkingFolderPath(const QString& file_name, const QString& category = QString(),
                                            const QString& design_node_name = QString()) const;
-    FileAssociation* mapFileToAssociation(DesignFile* file) const;
-    // Where a design folder goes in a working folder: by the target its
-    // category names, else below the folders' default place; a path that
-    // would leave the working folder gives the default place and its name.
-    QString mapFolderToWorkingFolderPath(DesignFolder* folder) const;
     // Where folders of a category go: the target named by the category, else a temporary folder.
     QString mapFolderToWorkingFolderPath(const Core::CorvexaCategory& category) const;
     // Suffixes (without "*.") of the types that may be a design's top-level file.
     QStringList fileExtensionsForTopLevelTypes() const;
     // The IP-XACT file type for a file name, by its last suffix exactly.
     static QString fileTypeForFileName(const QString& file_name);
-    // The IP-XACT file type of a design file of a design; "Unknown" otherwise.
-    static QString fileType(AbstractDesignLinkedItem* item);
-    // The description of a design file's mime type, "Directory" for a folder.
-    static QString userFileType(AbstractDesignLinkedItem* item);
 
     // Folders and ignore lists
     // Sorted, distinct sub-paths that a working folder of this structure holds.
@@ -300,7 +288,6 @@ private:
     void upgradeFormat(int format_version);
     void convertFormat0Associations();
     void backupAndRewrite(const QString& marker);
-    QString folderPathFromRules(DesignFolder* folder) const;
     // An extension's references to a node of the structure it extends.
     void followRenamedBaseNode(const QString& old_name, const QString& new_name);
 

@@ -3,13 +3,13 @@
 
 #include "designstructuredata.h"
 #include "fileassociation.h"
-#include "items/designnode.h"
-#include "operations/itemgrouping.h"
+#include <structures/designnode.h>
+#include <structures/itemgrouping.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/propertydiffinfo.h>
 
-#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace TervalonCore {

@@ -6,8 +6,8 @@
 #include "designstructuremanager.h"
 #include "fileassociation.h"
 #include "interfaces/idesignviewextensions.h"
-#include "items/designnode.h"
-#include "operations/itemgrouping.h"
+#include <structures/designnode.h>
+#include <structures/itemgrouping.h>
 #include "structurelog.h"
 
 #include <corvexacore/corvexacategory.h>

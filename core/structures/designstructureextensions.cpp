@@ -4,7 +4,7 @@
 
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
-#include "items/designnode.h"
+#include <structures/designnode.h>
 #include "structurelog.h"
 
 #include <QMap>

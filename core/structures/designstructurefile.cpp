@@ -2,12 +2,12 @@
 // loading, and the upgrade of files written in older formats.
 #include "designstructure.h"
 
-#include "designs/designconstructor.h"
+#include <propertyxml/sharedpropertyxml.h>
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
-#include "items/designnode.h"
-#include "operations/itemgrouping.h"
+#include <structures/designnode.h>
+#include <structures/itemgrouping.h>
 #include "structurelog.h"
 #include "tervaloncore.h"
 
@@ -120,13 +120,13 @@ IExportable::ExportResultFlags DesignStructure::exportXml(QDomDocument* doc, QDo
     add("publisherContact", d->publisherContact);
     add("publisherMoreInformation", d->publisherMoreInfo);
     add("exportFormatVersion", CurrentFormatVersion);
-    DesignConstructor::exportSharedPropertiesAsElementList(settings, doc, &configuration, exportTask());
+    SharedPropertyXml::exportSharedPropertiesAsElementList(settings, doc, &configuration, exportTask());
     QDomElement ignore = doc->createElement(QStringLiteral("tervalon:ignoreList"));
     ignore.appendChild(doc->createCDATASection(d->ignoreList));
     configuration.appendChild(ignore);
 
-    const QList<Core::SharedProperty> properties = DesignConstructor::getSharedPropertiesOnObject(this, false);
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true, exportTask());
+    const QList<Core::SharedProperty> properties = SharedPropertyXml::getSharedPropertiesOnObject(this, false);
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true, exportTask());
 
     ExportResultFlags result = IExportable::Complete;
     auto exportList = [&](const char* container_name, const char* item_name, const auto& items) {
@@ -366,7 +366,7 @@ IExportable::ExportResultFlags DesignStructure::importXml(QDomDocument* doc, QDo
     ExportResultFlags result = importItems(doc, object_node);
     // The structure's own shared properties travel as IP-XACT parameters.
     const QList<Core::SharedProperty> properties =
-        DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
+        SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
     for (const Core::SharedProperty& property : properties) {
         QString error;
         if (!Core::ObjectManager::setSharedProperty(this, property, &error)) {

@@ -6,7 +6,7 @@
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
-#include "items/designnode.h"
+#include <structures/designnode.h>
 #include "structurelog.h"
 
 #include <corvexacore/fileutils.h>

@@ -6,8 +6,8 @@
 #include "designstructure.h"
 #include "structurelog.h"
 
-#include <builds/macroexpander.h>
-#include <manager/designmanager.h>
+#include <macros/macroexpander.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
@@ -27,7 +27,7 @@ const char kGeneralRepository[] = "%{DESIGNS_PATH}/General";
 
 QString localSettingsPath()
 {
-    return DesignManager::instance()->localSettingsPath();
+    return Interfaces::IDesignManager::instance()->localSettingsPath();
 }
 
 // The identifier names a settings group: it must be one plain name.
@@ -38,7 +38,7 @@ bool isSettingsGroupName(const QString& identifier)
 
 QString designsPath()
 {
-    return DesignManager::instance()->standardPath(Interfaces::IDesignManager::StandardPathDesigns);
+    return Interfaces::IDesignManager::instance()->standardPath(Interfaces::IDesignManager::StandardPathDesigns);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ bool DesignStructureManager::registerDesignStructureDesignTypeLink(const QString
                               + identifier + QStringLiteral("\". Registration aborted."));
         return false;
     }
-    if (!DesignManager::instance()->designTypeNames().contains(design_type)) {
+    if (!Interfaces::IDesignManager::instance()->designTypeNames().contains(design_type)) {
         StructureLog::warning(QStringLiteral("Registering design structure - design type link. This design type does "
                                              "not exist yet: ")
                               + design_type + QStringLiteral(". The plugin providing it might not be loaded yet."));
@@ -148,7 +148,7 @@ QString DesignStructureManager::defaultStructureNameForDesignType(const QString&
 bool DesignStructureManager::setDefaultStructureIdForDesignType(const QString& design_type,
                                                                 const QString& identifier)
 {
-    if (!DesignManager::instance()->designTypeNames().contains(design_type, Qt::CaseInsensitive)) {
+    if (!Interfaces::IDesignManager::instance()->designTypeNames().contains(design_type, Qt::CaseInsensitive)) {
         StructureLog::error(QStringLiteral("Can't set default design structure for design type \"") + design_type
                             + QStringLiteral("\". This design type is not recognized."));
         return false;

@@ -5,8 +5,7 @@
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
-#include "items/designnode.h"
-#include "manager/designmanager.h"
+#include <structures/designnode.h>
 
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/pathsafety.h>

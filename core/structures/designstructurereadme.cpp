@@ -3,7 +3,7 @@
 #include "designstructure.h"
 
 #include "designstructuredata.h"
-#include "items/designnode.h"
+#include <structures/designnode.h>
 
 #include <QCoreApplication>
 #include <QDateTime>

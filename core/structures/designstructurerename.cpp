@@ -4,7 +4,7 @@
 
 #include "designstructuredata.h"
 #include "fileassociation.h"
-#include "items/designnode.h"
+#include <structures/designnode.h>
 #include "structurelog.h"
 
 #include <corvexacore/questions.h>

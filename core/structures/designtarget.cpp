@@ -2,11 +2,11 @@
 
 #include "structures/designstructure.h"
 
-#include "builds/macroexpander.h"
-#include "designs/designconstructor.h"
+#include <macros/macroexpander.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include "interfaces/idesign.h"
-#include "items/designnode.h"
-#include "manager/designmanager.h"
+#include <structures/designnode.h>
+#include <interfaces/idesignmanager.h>
 
 #include <QDir>
 #include <QSettings>
@@ -238,7 +238,7 @@ QString DesignTarget::targetPath(Interfaces::IDesign* design) const
         node_hierarchy = hierarchy.join(sep);
         node_path = node->workingFolderPath(QStringLiteral("FILE_CATEGORY"));
     }
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     const bool lower = settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
     auto cased = [lower](const QString& text) { return lower ? text.toLower() : text; };
 
@@ -351,7 +351,7 @@ IExportable::ExportResultFlags DesignTarget::exportXml(QDomDocument* doc, QDomEl
                << Core::SharedProperty(QStringLiteral("pathSpecification"), d->pathSpecification)
                << Core::SharedProperty(QStringLiteral("priority"), d->priority)
                << Core::SharedProperty(QStringLiteral("designTargetType"), targetTypeString());
-    return DesignConstructor::exportSharedPropertiesAsElementList(properties, doc, object_node,
+    return SharedPropertyXml::exportSharedPropertiesAsElementList(properties, doc, object_node,
                                                                   exportTask());
 }
 

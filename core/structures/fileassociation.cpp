@@ -2,7 +2,7 @@
 
 #include "structures/designstructure.h"
 
-#include "designs/designconstructor.h"
+#include <propertyxml/sharedpropertyxml.h>
 #include "designstructuremanager.h"
 
 #include <mimetypes/mimedatabase.h>
@@ -155,7 +155,7 @@ IExportable::ExportResultFlags FileAssociation::exportXml(QDomDocument* doc, QDo
                << Core::SharedProperty(QStringLiteral("isGenerated"), d->generatedFile)
                << Core::SharedProperty(QStringLiteral("partOfDiffs"), d->diffFileContents)
                << Core::SharedProperty(QStringLiteral("supportedTopLevelType"), d->supportedTopLevelFile);
-    return DesignConstructor::exportSharedPropertiesAsElementList(properties, doc, object_node,
+    return SharedPropertyXml::exportSharedPropertiesAsElementList(properties, doc, object_node,
                                                                   exportTask());
 }
 

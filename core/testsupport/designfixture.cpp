@@ -1,6 +1,6 @@
 #include "designfixture.h"
 
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 

@@ -1,7 +1,7 @@
 #include "vcsmanager.h"
 
 #include <interfaces/iversioncontrolsystem.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
@@ -60,7 +60,7 @@ void VcsManager::stopWorkerThread()
 
 QString VcsManager::settingsPath() const
 {
-    return DesignManager::instance()->localSettingsPath();
+    return Interfaces::IDesignManager::instance()->localSettingsPath();
 }
 
 void VcsManager::initialize()

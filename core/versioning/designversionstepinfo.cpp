@@ -1,8 +1,7 @@
 #include "designversionstepinfo.h"
 
-#include <designs/design.h>
-#include <designs/designconstructor.h>
-#include <manager/designmanager.h>
+#include <propertyxml/sharedpropertyxml.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
@@ -52,7 +51,7 @@ DesignVersionStepInfo::DesignVersionStepInfo(const QString& brief, const QString
 {
     d->brief = brief;
     d->detailed = detailed;
-    if (DesignManager* manager = DesignManager::instance())
+    if (Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance())
         d->author = manager->defaultAuthor();
 }
 
@@ -114,7 +113,12 @@ int DesignVersionStepInfo::versionMinor() const { return d->minor; }
 
 QString DesignVersionStepInfo::versionString(const QString& separator) const
 {
-    return Design::versionToString(d->major, d->minor, separator);
+    return versionToString(d->major, d->minor, separator);
+}
+
+QString DesignVersionStepInfo::versionToString(int major, int minor, const QString& separator)
+{
+    return QString::number(major) + separator + QStringLiteral("%1").arg(minor, 3, 10, QLatin1Char('0'));
 }
 
 void DesignVersionStepInfo::setDescriptionBrief(const QString& text)
@@ -200,10 +204,10 @@ Core::Interfaces::IExportable::ExportResultFlags DesignVersionStepInfo::exportXm
         Core::SharedProperty(QStringLiteral("minor"), d->minor),
         Core::SharedProperty(QStringLiteral("major"), d->major),
     };
-    DesignConstructor::exportSharedPropertiesAsElementList(fields, doc, object_node, exportTask());
-    const QList<Core::SharedProperty> own = DesignConstructor::getSharedPropertiesOnObject(this, true);
+    SharedPropertyXml::exportSharedPropertiesAsElementList(fields, doc, object_node, exportTask());
+    const QList<Core::SharedProperty> own = SharedPropertyXml::getSharedPropertiesOnObject(this, true);
     if (!own.isEmpty())
-        DesignConstructor::exportSharedPropertiesAsIpXactParameters(own, doc, object_node, true, exportTask());
+        SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(own, doc, object_node, true, exportTask());
     return Complete;
 }
 
@@ -236,7 +240,7 @@ Core::Interfaces::IExportable::ExportResultFlags DesignVersionStepInfo::importXm
 
     ExportResultFlags result = Complete;
     const QList<Core::SharedProperty> properties
-        = DesignConstructor::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
+        = SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask());
     for (const Core::SharedProperty& property : properties) {
         // A name of one of the step's own Qt properties would not land as a
         // shared property; it is refused like any other that cannot be set.

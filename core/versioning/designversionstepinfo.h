@@ -31,6 +31,9 @@ public:
 
     static Core::FactoryItem<QObject, DesignVersionStepInfo> factory;
     static const char* restorePointProperty();
+    // A version as text: the major number, the separator and the minor
+    // number in three digits ("1.002").
+    static QString versionToString(int major, int minor, const QString& separator);
 
     QObject* objectBase() override { return this; }
     const QObject* objectBase() const override { return this; }

@@ -1,7 +1,8 @@
 #include "difftool.h"
 
-#include <builds/macroexpander.h>
-#include <manager/designmanager.h>
+#include <macros/macroexpander.h>
+#include <interfaces/idesignmanager.h>
+#include <interfaces/iworkbench.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexaprocess.h>
@@ -41,7 +42,7 @@ void reportFailure(const QString& program, const QStringList& arguments)
 
 QString configuredCommand()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Editing/diff_tool_command")).toString();
 }
 
@@ -90,7 +91,7 @@ void showNotSetUp()
         return;
 
     if (!qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget()))
-        QMetaObject::invokeMethod(DesignManager::instance(), "showWidgetConfigurationWidget");
+        Interfaces::IWorkbench::instance()->showConfigurationWidget();
     if (auto* config = qobject_cast<CoreGui::ConfigurationWidget*>(
             CoreGui::CorvexaApplication::configWidget())) {
         // The diff command is edited on the default editors page.

@@ -5,7 +5,7 @@
 #include <interfaces/idesignviewextensions.h>
 #include <items/abstractdesignlinkeditem.h>
 #include <items/designfile.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -213,7 +213,7 @@ QList<Interfaces::IDesignViewExtensions*> collectViewExtensions()
 
 QString readFilePathDisplay()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/DisplayOptions/file_path_display"), QStringLiteral("Names Only"))
         .toString();
 }
@@ -248,7 +248,7 @@ QVariant linkedItemData(const ModelState& state, AbstractDesignLinkedItem* item,
         break;
     case Qt::ForegroundRole:
         if (state.performanceMode < 2) {
-            DesignManager* manager = DesignManager::instance();
+            Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
             result = itemExists(state, item) ? manager->colorFileExisting() : manager->colorFileNotExisting();
         }
         break;

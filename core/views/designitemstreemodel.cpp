@@ -6,7 +6,7 @@
 #include <interfaces/idesign.h>
 #include <items/abstractdesignlinkeditem.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/fileutils.h>

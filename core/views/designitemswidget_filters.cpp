@@ -13,7 +13,7 @@
 #include <interfaces/idesignviewextensions.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
@@ -39,7 +39,7 @@ const char s_main[] = "MainDesignWidget";
 
 QSettings localSettings()
 {
-    return QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    return QSettings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
 }
 
 QAction* checkable(const QString& text, QObject* parent, bool checked)

@@ -3,7 +3,7 @@
 #include "designitemswidget.h"
 #include "designitemswidget_p.h"
 
-#include "designiteminfowidget.h"
+#include <widgets/designiteminfowidget.h>
 
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>

@@ -4,11 +4,11 @@
 #include "designitemswidget_p.h"
 
 #include <additems/designadditemswidget.h>
-#include <appcore/extensionwidgetparameters.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/extensionwidgetparameters.h>
+#include <interfaces/iworkbench.h>
 #include <interfaces/idesign.h>
-#include <operations/syncerwidget.h>
-#include <items/designnode.h>
+#include <views/syncerwidget.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/questions.h>
@@ -102,7 +102,7 @@ void DesignItemsWidget::syncWorkingFolder(bool deep)
     }
     if (d->syncerWidget) {
         d->syncerWidget->setDoDeepSync(deep);
-        TervalonManager::instance()->showExtensionWidget(d->syncerWidget->windowTitle());
+        Interfaces::IWorkbench::instance()->showExtensionWidget(d->syncerWidget->windowTitle());
         return;
     }
     DesignSyncParameters params;
@@ -116,8 +116,8 @@ void DesignItemsWidget::syncWorkingFolder(bool deep)
     connect(d->design->objectBase(), &QObject::destroyed, d->syncerWidget.data(), &QObject::deleteLater);
     ExtensionWidgetParameters parameters(d->design->designId(QStringLiteral(".")), d->syncerWidget.data(),
                                          ExtensionWidgetParameters::Right,
-                                         TervalonManager::instance()->designBasedExtensionModes());
-    TervalonManager::instance()->addExtensionWidget(parameters);
+                                         Interfaces::IWorkbench::instance()->designBasedExtensionModes());
+    Interfaces::IWorkbench::instance()->addExtensionWidget(parameters);
 }
 
 void DesignItemsWidget::handleActionSyncWorkingFolder()

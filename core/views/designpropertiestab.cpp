@@ -1,6 +1,6 @@
 #include "designpropertiestab.h"
 
-#include "designiteminfowidget.h"
+#include <widgets/designiteminfowidget.h>
 #include "designpropertiestreemodel.h"
 #include "propertytypedelegate.h"
 

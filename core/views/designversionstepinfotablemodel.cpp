@@ -1,6 +1,6 @@
 #include "designversionstepinfotablemodel.h"
 
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <QBrush>
@@ -61,7 +61,7 @@ QVariant DesignVersionStepInfoTableModel::data(const QModelIndex& index, int rol
         if (role == Qt::ToolTipRole)
             return step->checkpointDesignArchivePath();
         if (role == Qt::ForegroundRole && step->isCheckpoint()) {
-            DesignManager* manager = DesignManager::instance();
+            Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
             return QBrush(QFile::exists(step->checkpointDesignArchivePath()) ? manager->colorFileExisting()
                                                                               : manager->colorFileNotExisting());
         }

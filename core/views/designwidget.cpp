@@ -5,17 +5,18 @@
 
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
 #include <interfaces/idesigntab.h>
 #include <interfaces/idesignviewextensions.h>
 #include <interfaces/ieditor.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
 #include <scripts/scriptmanager.h>
 #include <versioning/designdiff.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/observer.h>
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/abstractobserveritemmodel.h>
 #include <corvexagui/actionmanager.h>
@@ -455,7 +456,7 @@ void DesignWidget::on_btnCloseDesign_clicked()
 
 void DesignWidget::toggleFilePathDisplay()
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     const QString current = settings.value(QLatin1String(kDisplayOptions), QStringLiteral("Names Only")).toString();
     static const QStringList cycle{QStringLiteral("Names Only"), QStringLiteral("Full Paths"),
                                    QStringLiteral("Relative Paths")};

@@ -9,7 +9,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <versioning/designdiff.h>
 
@@ -50,7 +50,7 @@ void DesignWidget::setDesign(Interfaces::IDesign* design)
         return;
     }
     enableControls();
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     if (design->objectBase() == d->designObject)
         return;
 
@@ -102,7 +102,7 @@ void DesignWidget::setDesign(Interfaces::IDesign* design)
 
     d->designToolBar->clear();
     if (d->loadExtensions) {
-        const QList<QAction*> parser_actions = DesignManager::instance()->designParsersActions(
+        const QList<QAction*> parser_actions = Interfaces::IDesignManager::instance()->designParsersActions(
             Core::CorvexaCategory(QStringLiteral("Info Parsers")), design->designIdParameters());
         d->designToolBar->addActions(parser_actions);
         d->designToolBar->setVisible(!parser_actions.isEmpty());
@@ -163,7 +163,7 @@ void DesignWidget::addChangedOnLoadEntry()
 
 void DesignWidget::bindItemsView(Interfaces::IDesign* design, bool first_living_design)
 {
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     const QString default_mode =
         settings.value(QStringLiteral("Designs/DisplayModes/default_mode_items"), QStringLiteral("Table View When Big"))
             .toString();

@@ -8,13 +8,13 @@
 #include "ui_designwidget.h"
 
 #include <additems/designadditemswidget.h>
-#include <appcore/tervalonmanager.h>
+#include <interfaces/iworkbench.h>
 #include <editors/editormanager.h>
 #include <editors/editorview.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
-#include <manager/designmanager.h>
+#include <interfaces/idesignmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 
@@ -313,8 +313,8 @@ void DesignWidget::quickEditorUpdateFromSelection(const QList<QPointer<DesignFil
     Interfaces::IEditor* editor =
         EditorManager::instance()->createEditorForPath(file->actualFilePath(), nullptr, QString(), false, false);
     if (editor) {
-        if (DesignManager::instance()->autoMaximizeDesignWidget())
-            TervalonManager::instance()->hideDesignBasedSideWidgets();
+        if (Interfaces::IDesignManager::instance()->autoMaximizeDesignWidget())
+            Interfaces::IWorkbench::instance()->hideDesignBasedSideWidgets();
         d->quickEditorView->setEditor(editor, true);
         if (editor->document())
             editor->document()->setReadOnlyOverwrite(

@@ -8,8 +8,8 @@
 #include "versionchangesdialog.h"
 
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
-#include <versioncontrol/versionstepwizard.h>
+#include <interfaces/idesignmanager.h>
+#include <vcswidgets/versionstepwizard.h>
 #include <versioning/designdiff.h>
 #include <versioning/designversionstepinfo.h>
 
@@ -32,7 +32,7 @@ void DesignWidget::handle_DesignVersionStepRequest()
 {
     if (!hasDesign())
         return;
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     std::unique_ptr<DesignDiff> diff;
     if (settings.value(QStringLiteral("Designs/General/automatic_version_step_diffs"), false).toBool())
         diff.reset(d->design->previousVersionDiff(AllDesignItems));
@@ -135,9 +135,9 @@ void DesignWidget::openRestorePoint()
         return;
     // The options with which the workbench opens design files elsewhere;
     // failures are the manager's to report.
-    DesignManager::instance()->addDesignFromFile(d->selectedVersionStep->checkpointDesignArchivePath(), QString(),
-                                                 AllDesignItems,
-                                                 Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr, true);
+    Interfaces::IDesignManager::instance()->addDesignFromFile(
+        d->selectedVersionStep->checkpointDesignArchivePath(), QString(), AllDesignItems,
+        Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr, true);
 }
 
 void DesignWidget::removeRestorePoint()

@@ -1,6 +1,7 @@
 #include "lazyicon.h"
 
 #include <QFile>
+#include <QFileIconProvider>
 #include <QIconEngine>
 #include <QPainter>
 
@@ -88,6 +89,11 @@ QIcon lazyIcon(const QString& fileName)
     if (fileName.isEmpty())
         return QIcon();
     return QIcon(new LazyIconEngine(fileName));
+}
+
+QIcon folderIcon()
+{
+    return QFileIconProvider().icon(QFileIconProvider::Folder);
 }
 
 } // namespace CoreGui

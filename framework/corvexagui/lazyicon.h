@@ -14,4 +14,7 @@ namespace CoreGui {
 // there for nothing.
 CORVEXA_EXPORT QIcon lazyIcon(const QString& fileName);
 
+// The folder icon of the file views, for models whose nodes stand for folders.
+CORVEXA_EXPORT QIcon folderIcon();
+
 } // namespace CoreGui

@@ -2,7 +2,7 @@
 
 #include "buildmanagementwidget.h"
 
-#include <appcore/extensionwidgetparameters.h>
+#include <interfaces/extensionwidgetparameters.h>
 #include <appcore/tervalonmanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/parsercategories.h>

@@ -3,7 +3,7 @@
 #include "commonparsersdata.h"
 
 #include <archiving/archiveddesigndescriptor.h>
-#include <archiving/designarchiveoutputparserdialog.h>
+#include <creation/designarchiveoutputparserdialog.h>
 #include <archiving/zipper.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>

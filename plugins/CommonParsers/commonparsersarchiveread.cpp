@@ -3,7 +3,7 @@
 #include "commonparsersdata.h"
 
 #include <archiving/archiveddesigndescriptor.h>
-#include <archiving/archiveopenwizard.h>
+#include <creation/archiveopenwizard.h>
 #include <archiving/zipper.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>

@@ -2,6 +2,7 @@
 
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
+#include <items/itemstructurelookup.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
@@ -119,7 +120,7 @@ QString doxyfileText(IDesign* design, const QString& docsPath, const QString& te
     if (structure) {
         const QList<DesignFile*> all = design->designFiles(QString(), false, true);
         for (DesignFile* file : all) {
-            FileAssociation* association = structure->mapFileToAssociation(file);
+            FileAssociation* association = TervalonCore::ItemStructureLookup::associationForFile(structure, file);
             if (!association || !association->partOfDocs())
                 continue;
             const QString path = file->actualFilePath();

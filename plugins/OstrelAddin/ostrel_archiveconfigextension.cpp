@@ -1,7 +1,7 @@
 #include "ostrel_archiveconfigextension.h"
 #include "ui_ostrel_archiveconfigextension.h"
 
-#include <archiving/designarchiveoutputparserdialog.h>
+#include <creation/designarchiveoutputparserdialog.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>

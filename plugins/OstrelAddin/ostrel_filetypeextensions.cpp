@@ -4,7 +4,7 @@
 
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>

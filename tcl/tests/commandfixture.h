@@ -5,7 +5,7 @@
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 

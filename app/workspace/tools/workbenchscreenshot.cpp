@@ -11,7 +11,7 @@
 #include <appcore/tervalonmanager.h>
 #include <designs/design.h>
 #include <manager/designmanager.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/fileassociation.h>

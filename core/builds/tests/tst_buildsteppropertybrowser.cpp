@@ -7,7 +7,7 @@
 #include <builds/pathpropertyeditor.h>
 #include <builds/pathpropertymanager.h>
 #include <manager/designmanager.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/scriptedanswers.h>

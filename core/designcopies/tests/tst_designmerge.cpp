@@ -1,12 +1,12 @@
 #include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structureeditor/designnodeselectionwidget.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
-#include <views/designitemflagswidget.h>
+#include <widgets/designitemflagswidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>

@@ -5,7 +5,7 @@
 #include <testsupport/benchmarksession.h>
 #include <designs/designconstructor.h>
 #include <interfaces/idesign.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>

@@ -3,7 +3,7 @@
 // the same files in the same run, and the ratio of the two.
 #include <testsupport/benchmarksession.h>
 #include <designs/design.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>

@@ -1,4 +1,5 @@
 #include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/sharedproperty.h>
@@ -50,7 +51,7 @@ void tst_DesignConstructor::parametersRoundTripTypedValues()
     QDomElement owner = doc.createElement(QStringLiteral("owner"));
     doc.appendChild(owner);
     SharedProperty property(QStringLiteral("p"), value, true, false);
-    QCOMPARE(DesignConstructor::exportSharedPropertiesAsIpXactParameters({property}, &doc, &owner), 0);
+    QCOMPARE(SharedPropertyXml::exportSharedPropertiesAsIpXactParameters({property}, &doc, &owner), 0);
 
     const QDomElement parameter = owner.firstChildElement("spirit:parameters").firstChildElement("spirit:parameter");
     QCOMPARE(parameter.firstChildElement("spirit:value").text(), text);
@@ -59,7 +60,7 @@ void tst_DesignConstructor::parametersRoundTripTypedValues()
                                    .firstChildElement("tervalon:sharedProperty");
     QCOMPARE(shared.attribute("type"), type);
 
-    const QList<SharedProperty> read = DesignConstructor::importSharedPropertiesFromIpXactParameters(&doc, &owner);
+    const QList<SharedProperty> read = SharedPropertyXml::importSharedPropertiesFromIpXactParameters(&doc, &owner);
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first().propertyName(), QStringLiteral("p"));
     QCOMPARE(read.first().value(), value);
@@ -72,10 +73,10 @@ void tst_DesignConstructor::parameterListReplacement()
     QDomDocument doc;
     QDomElement owner = parse(&doc, "<owner><spirit:parameters><old/></spirit:parameters><keep/></owner>");
 
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters({}, &doc, &owner);
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters({}, &doc, &owner);
     QVERIFY(!owner.firstChildElement("spirit:parameters").firstChildElement("old").isNull());
 
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters({SharedProperty("invalid")}, &doc, &owner);
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters({SharedProperty("invalid")}, &doc, &owner);
     const QDomElement list = owner.firstChildElement("spirit:parameters");
     QVERIFY(!list.isNull());
     QVERIFY(!list.hasChildNodes());
@@ -105,7 +106,7 @@ void tst_DesignConstructor::metaDataFlags()
                                                    "</tervalon:extensions></spirit:vendorExtensions>"
                                                    "</spirit:parameter></spirit:parameters></o>")
                                         .arg(attributes));
-    const QList<SharedProperty> read = DesignConstructor::importSharedPropertiesFromIpXactParameters(&doc, &owner);
+    const QList<SharedProperty> read = SharedPropertyXml::importSharedPropertiesFromIpXactParameters(&doc, &owner);
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first().value(), QVariant(1));
     QCOMPARE(read.first().isRemovable(), removable);
@@ -114,7 +115,7 @@ void tst_DesignConstructor::metaDataFlags()
     // Without meta data only the type is written.
     QDomDocument out;
     QDomElement o = out.createElement("o");
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(read, &out, &o, false);
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(read, &out, &o, false);
     const QDomElement shared = o.elementsByTagName("tervalon:sharedProperty").at(0).toElement();
     QCOMPARE(shared.attributes().size(), 1);
     QVERIFY(shared.hasAttribute("type"));
@@ -129,7 +130,7 @@ void tst_DesignConstructor::parameterWithoutTypeReadsAsText()
                                     "<spirit:vendorExtensions><tervalon:extensions><tervalon:sharedProperty type=''/>"
                                     "</tervalon:extensions></spirit:vendorExtensions></spirit:parameter>"
                                     "</spirit:parameters></o>");
-    const QList<SharedProperty> read = DesignConstructor::importSharedPropertiesFromIpXactParameters(&doc, &owner);
+    const QList<SharedProperty> read = SharedPropertyXml::importSharedPropertiesFromIpXactParameters(&doc, &owner);
     QCOMPARE(read.size(), 2);
     for (const SharedProperty& property : read)
         QCOMPARE(property.value().typeId(), int(QMetaType::QString));
@@ -144,19 +145,19 @@ void tst_DesignConstructor::incompleteParametersAreSkipped()
                                     "<other/>"
                                     "<spirit:parameter><spirit:name>ok</spirit:name><spirit:value>v</spirit:value></spirit:parameter>"
                                     "</spirit:parameters></o>");
-    const QList<SharedProperty> read = DesignConstructor::importSharedPropertiesFromIpXactParameters(&doc, &owner);
+    const QList<SharedProperty> read = SharedPropertyXml::importSharedPropertiesFromIpXactParameters(&doc, &owner);
     QCOMPARE(read.size(), 1);
     QCOMPARE(read.first().propertyName(), QStringLiteral("ok"));
 
     QDomElement empty = doc.createElement("none");
-    QVERIFY(DesignConstructor::importSharedPropertiesFromIpXactParameters(&doc, &empty).isEmpty());
+    QVERIFY(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(&doc, &empty).isEmpty());
 }
 
 void tst_DesignConstructor::elementListWritesEveryProperty()
 {
     QDomDocument doc;
     QDomElement owner = parse(&doc, "<o><earlier/></o>");
-    DesignConstructor::exportSharedPropertiesAsElementList(
+    SharedPropertyXml::exportSharedPropertiesAsElementList(
         {SharedProperty("flag", false), SharedProperty("empty"), SharedProperty("count", 3)}, &doc, &owner);
     QStringList written;
     for (QDomElement e = owner.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
@@ -180,8 +181,8 @@ void tst_DesignConstructor::gatheringSkipsFrameworkAndNonExportableProperties()
             result << p.propertyName();
         return result;
     };
-    QCOMPARE(names(DesignConstructor::getSharedPropertiesOnObject(&object, true)), QStringList({"shown"}));
-    QCOMPARE(names(DesignConstructor::getSharedPropertiesOnObject(&object, false)),
+    QCOMPARE(names(SharedPropertyXml::getSharedPropertiesOnObject(&object, true)), QStringList({"shown"}));
+    QCOMPARE(names(SharedPropertyXml::getSharedPropertiesOnObject(&object, false)),
              QStringList({"shown", "hidden"}));
 }
 

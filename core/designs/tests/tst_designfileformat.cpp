@@ -1,6 +1,6 @@
 #include <builds/buildconfiguration.h>
 #include <designs/design.h>
-#include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
@@ -615,7 +615,7 @@ void tst_DesignFileFormat::extensionsReadInBothForms()
     root.appendChild(doc.createElement(QStringLiteral("spirit:vendorExtensions"))).appendChild(extensions);
     QDomElement parameters = doc.createElement(QStringLiteral("spirit:parameters"));
     extensions.appendChild(parameters);
-    parameters.appendChild(DesignConstructor::createParameterNodeForSharedProperty(
+    parameters.appendChild(SharedPropertyXml::createParameterNodeForSharedProperty(
         Core::SharedProperty(QStringLiteral("DatabaseId"), QStringLiteral("df.main")), &doc));
     QDomElement list = doc.createElement(QStringLiteral("tervalon:designStructureExtensions"));
     extensions.appendChild(list);

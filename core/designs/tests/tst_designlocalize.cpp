@@ -1,7 +1,8 @@
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <items/designnode.h>
+#include <items/itemstructurelookup.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -190,7 +191,7 @@ void tst_DesignLocalize::copyGathersItems()
     QFETCH(QString, folderTarget);
     if (target == IDesign::DesignStructureSpecification)
         folderTarget = QStringLiteral("dest/")
-            + QDir::fromNativeSeparators(m_structure->mapFolderToWorkingFolderPath(m_folder));
+            + QDir::fromNativeSeparators(ItemStructureLookup::workingFolderPathForFolder(m_structure, m_folder));
     const QStringList before = filePaths();
 
     QVERIFY(localize(path(QStringLiteral("dest")), IDesign::ExistingFolderAbort, {},

@@ -1,7 +1,7 @@
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>

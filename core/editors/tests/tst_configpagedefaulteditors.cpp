@@ -3,7 +3,7 @@
 #include "editorfixture.h"
 
 #include <editors/configpagedefaulteditors.h>
-#include <structures/mimetypeviewer.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 
 #include <editors/editorview.h>
 #include <editors/editorviewcontainer.h>
-#include <editors/sidewidgetdesignsources.h>
+#include <views/sidewidgetdesignsources.h>
 #include <testsupport/fakedesign.h>
 
 #include <corvexacore/contextmanager.h>

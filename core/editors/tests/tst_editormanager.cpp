@@ -4,7 +4,7 @@
 #include "editorfixture.h"
 
 #include <editors/editorview.h>
-#include <structures/mimetypeviewer.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <corvexacore/contextmanager.h>
 #include <corvexacore/filelocker.h>

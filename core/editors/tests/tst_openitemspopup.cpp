@@ -2,7 +2,7 @@
 // keeping the current row, and the keys that activate or dismiss.
 #include "editorfixture.h"
 
-#include <manager/openitemspopupdialog.h>
+#include <editors/openitemspopupdialog.h>
 
 #include <QKeyEvent>
 #include <QListWidget>

@@ -3,9 +3,9 @@
 #include "editorfixture.h"
 
 #include <designs/design.h>
-#include <editors/sidewidgetdesignsources.h>
+#include <views/sidewidgetdesignsources.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/fileassociation.h>

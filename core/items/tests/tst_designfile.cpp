@@ -1,8 +1,8 @@
 #include "itemtestdesign.h"
 #include "itemtestutils.h"
 
-#include <designs/designconstructor.h>
-#include <items/designnode.h>
+#include <propertyxml/sharedpropertyxml.h>
+#include <structures/designnode.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -99,7 +99,7 @@ void tst_DesignFile::importStoresOtherParametersAndReportsFailures()
 {
     QDomDocument doc;
     QDomElement e = extensionsElement(&doc);
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(
         { Core::SharedProperty("Description", QStringLiteral("kept")), Core::SharedProperty("Hash Code", 7u),
           Core::SharedProperty("cvx.core.CategoryMap", QStringLiteral("clash")),
           Core::SharedProperty("Top Level", true) },

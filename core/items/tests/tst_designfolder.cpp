@@ -1,7 +1,7 @@
 #include "itemtestdesign.h"
 #include "itemtestutils.h"
 
-#include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include <items/designfolder.h>
 
 #include <corvexacore/objectmanager.h>
@@ -54,7 +54,7 @@ void tst_DesignFolder::importLeavesActivityAndCategoryToTheDesign()
 {
     QDomDocument doc;
     QDomElement e = extensionsElement(&doc);
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters(
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(
         { Core::SharedProperty("Active", false), Core::SharedProperty("Category", QStringLiteral("Top::Sub")),
           Core::SharedProperty("ExportOs", QStringLiteral("Windows")),
           Core::SharedProperty("Version Association", QStringLiteral("3")),

@@ -1,6 +1,7 @@
 #include "itemtestutils.h"
 
 #include <designs/designconstructor.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include <items/designproperty.h>
 
 #include <corvexacore/objectmanager.h>
@@ -96,7 +97,7 @@ void tst_DesignProperty::designParametersRoundTrip()
     QDomElement component = doc.createElement("spirit:component");
     doc.appendChild(component);
     Core::SharedProperty data("Setting", value);
-    DesignConstructor::exportSharedPropertiesAsIpXactParameters({ data }, &doc, &component, false);
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters({ data }, &doc, &component, false);
     QDomElement extensions = component.firstChildElement("spirit:parameters")
                                  .firstChildElement("spirit:parameter")
                                  .firstChildElement("spirit:vendorExtensions")
@@ -159,7 +160,7 @@ void tst_DesignProperty::importKeepsCategoryForTheDesignAndReportsFailures()
         QList<Core::SharedProperty> list = { Core::SharedProperty("Category", category) };
         if (!extra.isEmpty())
             list.append(Core::SharedProperty(extra, QStringLiteral("value")));
-        DesignConstructor::exportSharedPropertiesAsIpXactParameters(list, &doc, &e);
+        SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(list, &doc, &e);
         return doc;
     };
     DesignProperty property("P", 1);

@@ -5,7 +5,7 @@
 #include <manager/designlistfactory.h>
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
-#include <manager/designnameeditor.h>
+#include <widgets/designnameeditor.h>
 #include <structures/designstructuremanager.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>

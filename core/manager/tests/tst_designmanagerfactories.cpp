@@ -1,7 +1,7 @@
 #include <manager/designmanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/factoryitem.h>
 #include <corvexacore/objectmanager.h>

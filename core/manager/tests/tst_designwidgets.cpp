@@ -6,7 +6,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
-#include <manager/openitemspopupdialog.h>
+#include <editors/openitemspopupdialog.h>
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>

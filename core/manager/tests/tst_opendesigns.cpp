@@ -1,6 +1,6 @@
 #include <designs/design.h>
 #include <manager/designmanager.h>
-#include <operations/designactionsmanager.h>
+#include <manager/designactionsmanager.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <corvexacore/corvexacoreapplication.h>

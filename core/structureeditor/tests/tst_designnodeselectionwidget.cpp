@@ -2,7 +2,7 @@
 
 #include <testsupport/fakedesign.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/observer.h>

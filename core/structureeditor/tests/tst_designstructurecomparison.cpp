@@ -1,6 +1,6 @@
 #include <structureeditor/designstructurecomparisonwidget.h>
 
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>

@@ -2,14 +2,14 @@
 // binding and read-only rules, edits that mark the structure without
 // rebuilding the page, mime types dropped onto the tree, node deletion with
 // its clean-up, node and target edits, and the ignore lists.
-#include <items/designnode.h>
-#include <operations/itemgrouping.h>
+#include <structures/designnode.h>
+#include <structures/itemgrouping.h>
 #include <structureeditor/designstructurewidget.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/designtarget.h>
 #include <structures/fileassociation.h>
-#include <structures/mimetypeviewer.h>
+#include <widgets/mimetypeviewer.h>
 
 #include <corvexacore/guardedremoval.h>
 #include <corvexagui/codeeditorwidget.h>

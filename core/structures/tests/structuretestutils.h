@@ -1,7 +1,7 @@
 #pragma once
 
-#include <items/designnode.h>
-#include <operations/itemgrouping.h>
+#include <structures/designnode.h>
+#include <structures/itemgrouping.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/designtarget.h>

@@ -2,7 +2,7 @@
 // "Custom Design": it must load cleanly, survive a save, name only mime types
 // the database knows, and place the files of an FPGA design where engineers
 // expect them.
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <structures/designtarget.h>

@@ -5,6 +5,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/itemstructurelookup.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/testsupport.h>
@@ -60,8 +61,8 @@ void tst_StructureItemMapping::folderPaths()
     DesignStructure structure(QStringLiteral("Items"));
     structure.setDesignFolderWorkingFolderPath(QStringLiteral("Folders"));
     DesignFolder folder(filePath, relativeTo);
-    QCOMPARE(structure.mapFolderToWorkingFolderPath(&folder), QDir::toNativeSeparators(expected));
-    QCOMPARE(structure.mapFolderToWorkingFolderPath(static_cast<DesignFolder*>(nullptr)), QString());
+    QCOMPARE(ItemStructureLookup::workingFolderPathForFolder(&structure, &folder), QDir::toNativeSeparators(expected));
+    QCOMPARE(ItemStructureLookup::workingFolderPathForFolder(&structure, nullptr), QString());
 }
 
 void tst_StructureItemMapping::folderPathsThroughTargets_data()
@@ -103,7 +104,7 @@ void tst_StructureItemMapping::folderPathsThroughTargets()
     QVERIFY(folder.setCategoryString(QStringLiteral("Cores::IP")));
     if (withDesign)
         folder.setDesign(&design);
-    QCOMPARE(structure.mapFolderToWorkingFolderPath(&folder), QDir::toNativeSeparators(expected));
+    QCOMPARE(ItemStructureLookup::workingFolderPathForFolder(&structure, &folder), QDir::toNativeSeparators(expected));
 }
 
 void tst_StructureItemMapping::fileTypes()
@@ -119,31 +120,32 @@ void tst_StructureItemMapping::fileTypes()
     const QString unknown = folder.writeFile("data.csv", "a,b\n");
 
     DesignFile top(verilog);
-    QCOMPARE(DesignStructure::fileType(&top), QStringLiteral("Unknown")); // no design yet
-    QCOMPARE(DesignStructure::userFileType(&top), QString());
+    QCOMPARE(ItemStructureLookup::fileType(&top), QStringLiteral("Unknown")); // no design yet
+    QCOMPARE(ItemStructureLookup::userFileType(&top), QString());
     top.setDesign(&design);
-    QCOMPARE(DesignStructure::fileType(&top), QStringLiteral("verilogSource"));
-    QCOMPARE(DesignStructure::userFileType(&top), QStringLiteral("Verilog source"));
-    QCOMPARE(structure.mapFileToAssociation(&top), structure.hasAssociationForMimeType("text/x-lay-verilog"));
-    QCOMPARE(structure.mapFileToAssociation(nullptr), nullptr);
+    QCOMPARE(ItemStructureLookup::fileType(&top), QStringLiteral("verilogSource"));
+    QCOMPARE(ItemStructureLookup::userFileType(&top), QStringLiteral("Verilog source"));
+    QCOMPARE(ItemStructureLookup::associationForFile(&structure, &top),
+             structure.hasAssociationForMimeType("text/x-lay-verilog"));
+    QCOMPARE(ItemStructureLookup::associationForFile(&structure, nullptr), nullptr);
 
     DesignFile noComment(plain);
     noComment.setDesign(&design);
-    QCOMPARE(DesignStructure::userFileType(&noComment), QStringLiteral("File"));
+    QCOMPARE(ItemStructureLookup::userFileType(&noComment), QStringLiteral("File"));
     DesignFile csv(unknown);
     csv.setDesign(&design);
-    QCOMPARE(DesignStructure::fileType(&csv), QStringLiteral("Unknown"));
-    QCOMPARE(DesignStructure::userFileType(&csv), QString());
+    QCOMPARE(ItemStructureLookup::fileType(&csv), QStringLiteral("Unknown"));
+    QCOMPARE(ItemStructureLookup::userFileType(&csv), QString());
 
     DesignFolder dir(folder.path());
     dir.setDesign(&design);
-    QCOMPARE(DesignStructure::fileType(&dir), QStringLiteral("Unknown"));
-    QCOMPARE(DesignStructure::userFileType(&dir), QStringLiteral("Directory"));
-    QCOMPARE(DesignStructure::fileType(nullptr), QStringLiteral("Unknown"));
-    QCOMPARE(DesignStructure::userFileType(nullptr), QString());
+    QCOMPARE(ItemStructureLookup::fileType(&dir), QStringLiteral("Unknown"));
+    QCOMPARE(ItemStructureLookup::userFileType(&dir), QStringLiteral("Directory"));
+    QCOMPARE(ItemStructureLookup::fileType(nullptr), QStringLiteral("Unknown"));
+    QCOMPARE(ItemStructureLookup::userFileType(nullptr), QString());
 
     design.structure = nullptr;
-    QCOMPARE(DesignStructure::userFileType(&top), QString());
+    QCOMPARE(ItemStructureLookup::userFileType(&top), QString());
 }
 
 QTEST_MAIN(tst_StructureItemMapping)

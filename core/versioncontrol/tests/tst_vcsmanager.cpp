@@ -2,7 +2,7 @@
 #include <appcore/tervalonmanager.h>
 #include <interfaces/iversioncontrolsystem.h>
 #include <manager/designmanager.h>
-#include <versioncontrol/configpagevcsgeneral.h>
+#include <vcswidgets/configpagevcsgeneral.h>
 #include <versioncontrol/vcsmanager.h>
 #include <versioncontrol/vcsworkingcopy.h>
 

@@ -3,7 +3,7 @@
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
-#include <versioning/designcomparisonwidget.h>
+#include <views/designcomparisonwidget.h>
 #include <versioning/designdiff.h>
 
 #include <corvexagui/corvexaapplication.h>

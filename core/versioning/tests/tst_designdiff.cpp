@@ -3,7 +3,7 @@
 #include <builds/buildsteppropertymanager.h>
 #include <designs/design.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <items/designproperty.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>

@@ -8,7 +8,7 @@
 #include <testsupport/benchmarksession.h>
 #include <designs/design.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>

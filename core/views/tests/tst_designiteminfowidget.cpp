@@ -2,8 +2,9 @@
 
 #include <interfaces/ifileassociationdetails.h>
 #include <items/designproperty.h>
+#include <items/itemstructurelookup.h>
 #include <structureeditor/fileassociationdetailwidget.h>
-#include <views/designiteminfowidget.h>
+#include <widgets/designiteminfowidget.h>
 
 #include <corvexagui/objectdynamicpropertybrowser.h>
 #include <testsupport/scriptedanswers.h>
@@ -283,7 +284,7 @@ void tst_DesignItemInfoWidget::followsSelection()
 void tst_DesignItemInfoWidget::viewAssociationIsReadOnly()
 {
     DesignFile* file = m_design->add(QStringLiteral("wf/src/a.vhd"));
-    FileAssociation* association = m_design->design->designStructure()->mapFileToAssociation(file);
+    FileAssociation* association = ItemStructureLookup::associationForFile(m_design->design->designStructure(), file);
     QVERIFY(association);
     const QString node = association->designNode();
     m_panel->setObject(file);
@@ -301,7 +302,7 @@ void tst_DesignItemInfoWidget::viewAssociationIsReadOnly()
     QVERIFY(driver.driven);
     QCOMPARE(title, QStringLiteral("File Association Details: a.vhd"));
     QCOMPARE(association->designNode(), node);
-    QCOMPARE(m_design->design->designStructure()->mapFileToAssociation(file), association);
+    QCOMPARE(ItemStructureLookup::associationForFile(m_design->design->designStructure(), file), association);
 }
 
 void tst_DesignItemInfoWidget::assignAssociation()

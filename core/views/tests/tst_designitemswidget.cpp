@@ -4,11 +4,11 @@
 #include <views/designfilestableproxymodel.h>
 #include <views/designitemstablemodel.h>
 #include <views/designitemstreeproxymodel.h>
-#include <views/designiteminfowidget.h>
+#include <widgets/designiteminfowidget.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
-#include <views/fileselectionwidget.h>
-#include <operations/syncerwidget.h>
+#include <widgets/fileselectionwidget.h>
+#include <views/syncerwidget.h>
 
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>

@@ -3,7 +3,7 @@
 #include <interfaces/parsercategories.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>

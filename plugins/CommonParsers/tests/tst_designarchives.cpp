@@ -1,13 +1,13 @@
 #include <archiving/archiveddesigndescriptor.h>
-#include <archiving/archiveopenwizard.h>
-#include <archiving/designarchiveoutputparserdialog.h>
+#include <creation/archiveopenwizard.h>
+#include <creation/designarchiveoutputparserdialog.h>
 #include <archiving/zipper.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <items/designfile.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
-#include <views/designitemflagswidget.h>
+#include <widgets/designitemflagswidget.h>
 #include <testsupport/fakedesign.h>
 
 #include "../designarchiverequest.h"

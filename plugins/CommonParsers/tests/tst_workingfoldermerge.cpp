@@ -3,7 +3,7 @@
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <items/designfile.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <mimetypes/mimedatabase.h>
 #include <structures/designstructure.h>

@@ -1,7 +1,7 @@
 #include "ostrel_archiveconfigextension.h"
 
-#include <archiving/designarchiveoutputparserdialog.h>
-#include <items/designnode.h>
+#include <creation/designarchiveoutputparserdialog.h>
+#include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 

@@ -4,7 +4,7 @@
 // files into it, and finding the widgets and context-menu entries of the
 // status views they drive.
 
-#include <versioncontrol/vcsstatuswidget.h>
+#include <vcswidgets/vcsstatuswidget.h>
 
 #include <testsupport/toolrunner.h>
 

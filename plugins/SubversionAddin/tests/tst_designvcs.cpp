@@ -8,7 +8,7 @@
 #include <appcore/tervalonmanager.h>
 #include <editors/editormanager.h>
 #include <manager/designmanager.h>
-#include <operations/designactionsmanager.h>
+#include <manager/designactionsmanager.h>
 #include <testsupport/fakedesign.h>
 #include <testsupport/loggedmessages.h>
 #include <versioncontrol/vcsmanager.h>

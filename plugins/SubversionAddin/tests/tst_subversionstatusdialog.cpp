@@ -8,7 +8,7 @@
 #include <editors/editorview.h>
 #include <manager/designmanager.h>
 #include <versioncontrol/vcsmanager.h>
-#include <versioncontrol/vcsstatuswidget.h>
+#include <vcswidgets/vcsstatuswidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>

@@ -9,11 +9,11 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 #include <versioncontrol/vcsmanager.h>
-#include <versioncontrol/vcsstatuswidget.h>
-#include <versioncontrol/versionstepbackuppage.h>
-#include <versioncontrol/versionstepdetailspage.h>
-#include <versioncontrol/versionsteprepositoriespage.h>
-#include <versioncontrol/versionstepwizard.h>
+#include <vcswidgets/vcsstatuswidget.h>
+#include <vcswidgets/versionstepbackuppage.h>
+#include <vcswidgets/versionstepdetailspage.h>
+#include <vcswidgets/versionsteprepositoriespage.h>
+#include <vcswidgets/versionstepwizard.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/corvexacoreapplication.h>

@@ -1,0 +1,233 @@
+#include "sharedpropertyxml.h"
+
+#include <corvexacore/corvexaproperty.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/xmlmarkupwriter.h>
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Core;
+using namespace Core::Interfaces;
+
+namespace TervalonCore {
+
+QString SharedPropertyXml::valueText(const QVariant& value)
+{
+    return CorvexaProperty::variantToString(value);
+}
+
+QList<SharedProperty> SharedPropertyXml::getSharedPropertiesOnObject(const QObject* obj,
+                                                                     bool exportable_only)
+{
+    QList<SharedProperty> result;
+    if (!obj)
+        return result;
+    const QList<QByteArray> names = obj->dynamicPropertyNames();
+    for (const QByteArray& name : names) {
+        if (name.startsWith("cvx."))
+            continue;
+        const QVariant value = obj->property(name.constData());
+        if (!value.isValid() || !value.canConvert<SharedProperty>())
+            continue;
+        const SharedProperty property = value.value<SharedProperty>();
+        if (!exportable_only || property.isExportable())
+            result.append(property);
+    }
+    return result;
+}
+
+QDomElement SharedPropertyXml::createParameterNodeForSharedProperty(SharedProperty property,
+                                                                    QDomDocument* doc,
+                                                                    bool export_property_meta_data,
+                                                                    ITask* task)
+{
+    Q_UNUSED(task)
+    QDomElement parameter = doc->createElement(QStringLiteral("spirit:parameter"));
+    QDomElement name = doc->createElement(QStringLiteral("spirit:name"));
+    name.appendChild(doc->createTextNode(property.propertyName()));
+    parameter.appendChild(name);
+    QDomElement value = doc->createElement(QStringLiteral("spirit:value"));
+    value.appendChild(doc->createTextNode(valueText(property.value())));
+    parameter.appendChild(value);
+    QDomElement vendor = doc->createElement(QStringLiteral("spirit:vendorExtensions"));
+    QDomElement extensions = doc->createElement(QStringLiteral("tervalon:extensions"));
+    QDomElement shared = doc->createElement(QStringLiteral("tervalon:sharedProperty"));
+    const QVariant v = property.value();
+    shared.setAttribute(QStringLiteral("type"),
+                        v.isValid() ? QString::fromLatin1(v.typeName()) : QString());
+    if (export_property_meta_data) {
+        shared.setAttribute(QStringLiteral("removable"),
+                            property.isRemovable() ? QStringLiteral("true") : QStringLiteral("false"));
+        shared.setAttribute(QStringLiteral("readonly"),
+                            property.isReadOnly() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    extensions.appendChild(shared);
+    vendor.appendChild(extensions);
+    parameter.appendChild(vendor);
+    return parameter;
+}
+
+IExportable::ExportResultFlags SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(
+    QList<SharedProperty> properties, QDomDocument* doc, QDomElement* object_node,
+    bool export_property_meta_data, ITask* task)
+{
+    if (properties.isEmpty())
+        return IExportable::Complete;
+    QDomElement list = doc->createElement(QStringLiteral("spirit:parameters"));
+    const QDomElement old = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
+    if (old.isNull())
+        object_node->appendChild(list);
+    else
+        object_node->replaceChild(list, old);
+    for (const SharedProperty& property : std::as_const(properties)) {
+        if (property.isValid())
+            list.appendChild(createParameterNodeForSharedProperty(property, doc,
+                                                                  export_property_meta_data, task));
+    }
+    return IExportable::Complete;
+}
+
+namespace {
+
+// The attributes of a shared property element in the order the DOM writes
+// them in this process (its attribute map is a hash, whose order is seeded
+// per process), found by writing one.
+QList<QLatin1String> sharedPropertyAttributeOrder(bool meta_data)
+{
+    static const auto orderOf = [](bool meta) {
+        QList<QLatin1String> names{QLatin1String("type")};
+        if (meta)
+            names << QLatin1String("removable") << QLatin1String("readonly");
+        QDomDocument doc;
+        QDomElement element = doc.createElement(QStringLiteral("e"));
+        for (const QLatin1String& name : std::as_const(names))
+            element.setAttribute(name, QString());
+        doc.appendChild(element);
+        const QString text = doc.toString(-1);
+        std::sort(names.begin(), names.end(), [&text](QLatin1String a, QLatin1String b) {
+            return text.indexOf(QLatin1Char(' ') + a + QLatin1Char('=')) < text.indexOf(QLatin1Char(' ') + b + QLatin1Char('='));
+        });
+        return names;
+    };
+    static const QList<QLatin1String> with_meta = orderOf(true);
+    static const QList<QLatin1String> without_meta = orderOf(false);
+    return meta_data ? with_meta : without_meta;
+}
+
+} // namespace
+
+void SharedPropertyXml::writeSharedPropertiesAsIpXactParameters(const QList<SharedProperty>& properties,
+                                                                Core::XmlMarkupWriter* writer,
+                                                                bool export_property_meta_data)
+{
+    if (properties.isEmpty())
+        return;
+    const QList<QLatin1String> attributes = sharedPropertyAttributeOrder(export_property_meta_data);
+    writer->startElement(QLatin1String("spirit:parameters"));
+    for (const SharedProperty& property : properties) {
+        if (!property.isValid())
+            continue;
+        writer->startElement(QLatin1String("spirit:parameter"));
+        writer->textElement(QLatin1String("spirit:name"), property.propertyName());
+        const QVariant v = property.value();
+        writer->textElement(QLatin1String("spirit:value"), valueText(v));
+        writer->startElement(QLatin1String("spirit:vendorExtensions"));
+        writer->startElement(QLatin1String("tervalon:extensions"));
+        writer->startElement(QLatin1String("tervalon:sharedProperty"));
+        for (const QLatin1String& name : attributes) {
+            if (name == QLatin1String("type"))
+                writer->attribute(name, v.isValid() ? QString::fromLatin1(v.typeName()) : QString());
+            else if (name == QLatin1String("removable"))
+                writer->attribute(name, property.isRemovable() ? u"true" : u"false");
+            else
+                writer->attribute(name, property.isReadOnly() ? u"true" : u"false");
+        }
+        writer->endElement();
+        writer->endElement();
+        writer->endElement();
+        writer->endElement();
+    }
+    writer->endElement();
+}
+
+IExportable::ExportResultFlags SharedPropertyXml::exportSharedPropertiesAsElementList(
+    QList<SharedProperty> properties, QDomDocument* doc, QDomElement* object_node, ITask* task)
+{
+    Q_UNUSED(task)
+    for (const SharedProperty& property : std::as_const(properties)) {
+        QDomElement element = doc->createElement(QStringLiteral("tervalon:") + property.propertyName());
+        element.appendChild(doc->createTextNode(property.value().toString()));
+        object_node->appendChild(element);
+    }
+    return IExportable::Complete;
+}
+
+SharedProperty SharedPropertyXml::sharedPropertyFromParameter(const QString& name, const QString& value,
+                                                             const QString& type_name, bool not_removable,
+                                                             bool read_only, ITask* task, QStringList* kept_as_text)
+{
+    SharedProperty property(name);
+    if (not_removable)
+        property.setIsRemovable(false);
+    if (read_only)
+        property.setIsReadOnly(true);
+    bool readable = true;
+    const QVariant typed =
+        type_name.isEmpty() ? QVariant(value) : CorvexaProperty::constructVariant(type_name, value, &readable);
+    if (readable) {
+        property.setValue(typed);
+    } else {
+        ITask::logMessageToTask(tr("The value \"%1\" of parameter \"%2\" is not of its stated type \"%3\". It is "
+                                   "kept as text.")
+                                    .arg(value, name, type_name),
+                                task, Logging::Logger::Warning);
+        property.setValue(QVariant(value));
+        if (kept_as_text)
+            kept_as_text->append(name);
+    }
+    return property;
+}
+
+QList<SharedProperty> SharedPropertyXml::importSharedPropertiesFromIpXactParameters(
+    QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
+{
+    Q_UNUSED(doc)
+    QList<SharedProperty> result;
+    const QDomElement list = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
+    if (list.isNull())
+        return result;
+    for (QDomNode n = list.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement parameter = n.toElement();
+        if (parameter.isNull() || parameter.tagName() != QLatin1String("spirit:parameter"))
+            continue;
+        const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
+        if (name.isNull()) {
+            ITask::logMessageToTask(tr("Found parameter element without a name. Import will be incomplete."),
+                                    task, Logging::Logger::Warning);
+            continue;
+        }
+        const QDomElement value = parameter.firstChildElement(QStringLiteral("spirit:value"));
+        if (value.isNull()) {
+            ITask::logMessageToTask(tr("Found parameter element without a value. Import will be incomplete."),
+                                    task, Logging::Logger::Warning);
+            continue;
+        }
+        const QDomElement shared = parameter.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                       .firstChildElement(QStringLiteral("tervalon:extensions"))
+                                       .firstChildElement(QStringLiteral("tervalon:sharedProperty"));
+        const bool has_shared = !shared.isNull();
+        const auto flag = [&shared, has_shared](const char* attribute, const char* text) {
+            return has_shared
+                && shared.attribute(QLatin1String(attribute)).compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
+        };
+        const SharedProperty property = sharedPropertyFromParameter(
+            name.text(), value.text(), has_shared ? shared.attribute(QStringLiteral("type")) : QString(),
+            flag("removable", "false"), flag("readonly", "true"), task, kept_as_text);
+        result.append(property);
+    }
+    return result;
+}
+
+} // namespace TervalonCore

@@ -1,0 +1,121 @@
+#include "versionstepwizard.h"
+
+#include "versionstepbackuppage.h"
+#include "versionstepdetailspage.h"
+#include "versionsteprepositoriespage.h"
+
+#include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
+#include <versioning/designversionstepinfo.h>
+
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScreen>
+
+namespace TervalonCore {
+
+namespace {
+
+// Parser options of a restore-point archive: the whole design, quietly.
+const int kRestorePointOptions = 0x218;
+
+void logError(const QString& message)
+{
+    Core::Interfaces::ITask::logMessageToTask(message, nullptr, Logging::Logger::Error);
+}
+
+} // namespace
+
+VersionStepWizard::VersionStepWizard(Interfaces::IDesign* design, DesignDiff* diff, QWidget* parent)
+    : QWizard(parent)
+    , m_design(design)
+    , m_diff(diff)
+{
+    resize(550, 700);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(design ? tr("Step Design Version: %1").arg(design->designName())
+                          : tr("Step Design Version: Invalid Design"));
+}
+
+VersionStepWizard::~VersionStepWizard() = default;
+
+void VersionStepWizard::initialize()
+{
+    if (!m_design || m_details)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_details = new VersionStepDetailsPage(m_design, m_diff, this);
+    setPage(0, m_details);
+    m_backup = new VersionStepBackupPage(m_design, this);
+    m_backup->setFinalPage(true);
+    setPage(1, m_backup);
+    m_repositories = new VersionStepRepositoriesPage(m_design, this);
+    m_repositories->setFinalPage(true);
+    setPage(2, m_repositories);
+    QApplication::restoreOverrideCursor();
+}
+
+void VersionStepWizard::setCurrentVersionDescriptionText(const QString& text)
+{
+    if (m_details)
+        m_details->setDescriptionDetailed(text);
+}
+
+void VersionStepWizard::accept()
+{
+    if (!m_design || !m_details) {
+        QDialog::accept();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto* step = new DesignVersionStepInfo(m_details->descriptionBrief(), m_details->descriptionDetailed());
+    // The differences the page shows go with the step, also those the user
+    // added with "Add Diff": they are what the version history shows later.
+    const QString diff = m_details->diffStringHtml();
+    if (!diff.isEmpty())
+        step->setDiffString(diff);
+
+    const QMap<QString, QString> tags = m_repositories->commitedTags();
+    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
+        if (!it.value().isEmpty())
+            Core::ObjectManager::setSharedProperty(step, QStringLiteral("Git Tag (%1)").arg(it.key()), it.value());
+    }
+
+    // The restore point is recorded on the step before the step is saved
+    // with the design.
+    QString restorePoint;
+    if (m_backup->pageInitialized() && field(QStringLiteral("Field_Restore_Point_Enabled")).toBool()) {
+        const QString path = field(QStringLiteral("Field_Restore_Point_Archive_Path")).toString();
+        if (Interfaces::IDesignManager::instance()->parseDesignToFile(
+                m_design, path, QStringLiteral("Design Archive"), AllDesignItems,
+                Interfaces::IDesignParser::DesignParserOption(kRestorePointOptions), nullptr)) {
+            restorePoint = path;
+            step->setCheckpointDesignArchivePath(path);
+        } else {
+            logError(QStringLiteral("Failed to create design archive during checkpoint/backup creation at path: ")
+                     + path);
+        }
+    }
+
+    if (!m_design->stepVersion(step, m_details->versionMajorStep(), m_details->versionMinorStep(), m_design,
+                               tags.keys())) {
+        delete step;
+        // Only the archive this step wrote, as a file in its own folder.
+        if (!restorePoint.isEmpty()
+            && !Core::GuardedRemoval::removeFile(restorePoint, QFileInfo(restorePoint).absolutePath()))
+            logError(tr("Failed to remove restore point design at path: %1").arg(restorePoint));
+    }
+    QApplication::restoreOverrideCursor();
+    QDialog::accept();
+}
+
+} // namespace TervalonCore
