@@ -69,6 +69,18 @@ private:
     void newerExtension(DesignStructure* local);
     void olderFileStructure(DesignStructure* local);
     void useOlderOnlyForThisDesign();
+    // What keeping the file's version of a structure for one design says.
+    struct OwnImport
+    {
+        QString lead;
+        QString imported;
+        QString importedTitle;
+        bool shown = true;
+        QString failed;
+        bool failedNamesImport = false;
+        QMessageBox::Icon failedIcon = QMessageBox::NoIcon;
+    };
+    void useImportOnlyForThisDesign(const OwnImport& own);
     // The identifier a versioned import gives: cut at the first "_v", then
     // "_v" and the imported version.
     QString versionedIdentifier() const
@@ -244,40 +256,20 @@ void StructureCheck::newerFileStructure(DesignStructure* local)
 
 void StructureCheck::useNewerOnlyForThisDesign()
 {
-    QString new_id;
-    DesignStructureManager* manager = DesignStructureManager::instance();
-    const QString lead = Design::tr("Design uses a newer version of design structure \"%1\" than you are using in "
-                                    "your environment.<br><br>In order to open this design properly, ");
-    if (manager->importDesignStructureFromReference(m_imported, true, &new_id)) {
-        const QString text = (lead + Design::tr("the new design structure was imported into your environment under "
-                                                "the following name: \"%2\"."))
-                                 .arg(m_id, new_id);
-        box(QMessageBox::Information, Design::tr("Design Structure Import"), text, m_fullNotifications);
-        bind(new_id);
-        recordChange(text);
-        return;
-    }
-    if (new_id.isEmpty())
-        new_id = versionedIdentifier();
-    if (manager->hasDesignStructureWithID(new_id)) {
-        const QString text = (lead + Design::tr("you chose to import this design structure into your environment under "
-                                                "the following name: \"%2\"<br><br>However, a design structure with "
-                                                "this name already exists. Your design will use this design structure "
-                                                "which is already available."))
-                                 .arg(m_id, new_id);
-        box(QMessageBox::NoIcon, Design::tr("Design Structure Import Not Needed"), text, m_fullNotifications);
-        bind(new_id);
-        recordChange(text);
-        return;
-    }
-    const QString text = (lead + Design::tr("you chose to import this design structure into your environment under the "
-                                            "following name: \"%2\".<br><br>However, the import process failed, thus "
-                                            "the design will be opened using your older version of the design "
-                                            "structure."))
-                             .arg(m_id, new_id);
-    box(QMessageBox::NoIcon, Design::tr("Design Structure Import Failed"), text, true);
-    bind(m_id);
-    recordChange(text, Logging::Logger::Error);
+    OwnImport own;
+    own.lead = Design::tr("Design uses a newer version of design structure \"%1\" than you are using in "
+                          "your environment.<br><br>In order to open this design properly, ");
+    own.imported = Design::tr("the new design structure was imported into your environment under "
+                              "the following name: \"%2\".");
+    own.importedTitle = Design::tr("Design Structure Import");
+    own.shown = m_fullNotifications;
+    own.failed = Design::tr("you chose to import this design structure into your environment under the "
+                            "following name: \"%2\".<br><br>However, the import process failed, thus "
+                            "the design will be opened using your older version of the design "
+                            "structure.");
+    own.failedNamesImport = true;
+    own.failedIcon = QMessageBox::NoIcon;
+    useImportOnlyForThisDesign(own);
 }
 
 void StructureCheck::newerExtension(DesignStructure* local)
@@ -339,16 +331,32 @@ void StructureCheck::olderFileStructure(DesignStructure* local)
 
 void StructureCheck::useOlderOnlyForThisDesign()
 {
+    OwnImport own;
+    own.lead = Design::tr("Design uses an older version of design structure \"%1\" than you are using in "
+                          "your environment.<br><br>In order to open this design properly, ");
+    own.imported = Design::tr("the design structure was imported into your environment under the "
+                              "following name: \"%2\".<br><br>The imported design will use this "
+                              "imported design structure.");
+    own.importedTitle = Design::tr("Design Structure Imported");
+    own.shown = true;
+    own.failed = Design::tr("you chose to import this design structure into your environment.<br><br>"
+                            "However, the import process failed, thus the design will be opened using "
+                            "your older version of the design structure.");
+    own.failedNamesImport = false;
+    own.failedIcon = QMessageBox::Critical;
+    useImportOnlyForThisDesign(own);
+}
+
+// Imports the file's version of the structure under a name of its own, for
+// this design only; where a structure of that name is there already, the
+// design uses it, and where the import fails, the local version.
+void StructureCheck::useImportOnlyForThisDesign(const OwnImport& own)
+{
     QString new_id;
     DesignStructureManager* manager = DesignStructureManager::instance();
-    const QString lead = Design::tr("Design uses an older version of design structure \"%1\" than you are using in "
-                                    "your environment.<br><br>In order to open this design properly, ");
     if (manager->importDesignStructureFromReference(m_imported, true, &new_id)) {
-        const QString text = (lead + Design::tr("the design structure was imported into your environment under the "
-                                                "following name: \"%2\".<br><br>The imported design will use this "
-                                                "imported design structure."))
-                                 .arg(m_id, new_id);
-        box(QMessageBox::Information, Design::tr("Design Structure Imported"), text, true);
+        const QString text = (own.lead + own.imported).arg(m_id, new_id);
+        box(QMessageBox::Information, own.importedTitle, text, own.shown);
         bind(new_id);
         recordChange(text);
         return;
@@ -356,21 +364,19 @@ void StructureCheck::useOlderOnlyForThisDesign()
     if (new_id.isEmpty())
         new_id = versionedIdentifier();
     if (manager->hasDesignStructureWithID(new_id)) {
-        const QString text = (lead + Design::tr("you chose to import this design structure into your environment under "
-                                                "the following name: \"%2\"<br><br>However, a design structure with "
-                                                "this name already exists. Your design will use this design structure "
-                                                "which is already available."))
+        const QString text = (own.lead + Design::tr("you chose to import this design structure into your "
+                                                    "environment under the following name: \"%2\"<br><br>However, "
+                                                    "a design structure with this name already exists. Your design "
+                                                    "will use this design structure which is already available."))
                                  .arg(m_id, new_id);
-        box(QMessageBox::NoIcon, Design::tr("Design Structure Import Not Needed"), text, true);
+        box(QMessageBox::NoIcon, Design::tr("Design Structure Import Not Needed"), text, own.shown);
         bind(new_id);
         recordChange(text);
         return;
     }
-    const QString text = (lead + Design::tr("you chose to import this design structure into your environment.<br><br>"
-                                            "However, the import process failed, thus the design will be opened using "
-                                            "your older version of the design structure."))
-                             .arg(m_id);
-    box(QMessageBox::Critical, Design::tr("Design Structure Import Failed"), text, true);
+    const QString failed = own.lead + own.failed;
+    const QString text = own.failedNamesImport ? failed.arg(m_id, new_id) : failed.arg(m_id);
+    box(own.failedIcon, Design::tr("Design Structure Import Failed"), text, true);
     bind(m_id);
     recordChange(text, Logging::Logger::Error);
 }

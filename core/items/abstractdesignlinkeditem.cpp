@@ -4,6 +4,7 @@
 
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
+#include <propertyxml/sharedpropertyxml.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
@@ -13,6 +14,7 @@
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,16 @@ namespace {
 
 // Guards of AbstractDesignLinkedItem::FirmwareRepositoryWarningOff alive now.
 int firmware_warning_off_count = 0;
+
+void removeAllAttributes(QDomElement* element)
+{
+    const QDomNamedNodeMap attributes = element->attributes();
+    QStringList names;
+    for (int i = 0; i < attributes.count(); ++i)
+        names.append(attributes.item(i).nodeName());
+    for (const QString& name : std::as_const(names))
+        element->removeAttribute(name);
+}
 
 const char kActivity[] = "Activity";
 const char kGenerated[] = "Generated Item";
@@ -208,6 +220,32 @@ QPixmap AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(const QPixmap& i
 bool AbstractDesignLinkedItem::exportParameters(QList<Core::SharedProperty>*) const
 {
     return false;
+}
+
+AbstractDesignLinkedItem::ExportResultFlags
+AbstractDesignLinkedItem::importParameters(const QList<Core::SharedProperty>&)
+{
+    return Complete;
+}
+
+AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::exportParametersXml(QDomDocument* doc,
+                                                                                        QDomElement* object_node) const
+{
+    removeAllAttributes(object_node);
+    QList<Core::SharedProperty> properties;
+    exportParameters(&properties);
+    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true, exportTask());
+    QCoreApplication::processEvents();
+    return Complete;
+}
+
+AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::importParametersXml(QDomDocument* doc,
+                                                                                        QDomElement* object_node)
+{
+    const ExportResultFlags result =
+        importParameters(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
+    QCoreApplication::processEvents();
+    return result;
 }
 
 bool AbstractDesignLinkedItem::tempActivity() const

@@ -69,6 +69,9 @@ public:
     // a writer that writes them as text; false when the item's extensions are
     // more than parameters. With null, only whether the item can tell.
     virtual bool exportParameters(QList<Core::SharedProperty>* parameters) const;
+    // What importXml() does with the parameters it read, without processing
+    // events: for the design file reader, which reads them itself.
+    virtual ExportResultFlags importParameters(const QList<Core::SharedProperty>& properties);
 
     bool tempActivity() const;
     void setTempActivity(bool active);
@@ -118,6 +121,10 @@ public slots:
 protected:
     void setSharedFlagProperty(const QString& name, const QVariant& value, bool read_only,
                                bool removable);
+    // The item's element as files and folders write and read it: its
+    // parameters as IP-XACT parameters, events processed after each item.
+    ExportResultFlags exportParametersXml(QDomDocument* doc, QDomElement* object_node) const;
+    ExportResultFlags importParametersXml(QDomDocument* doc, QDomElement* object_node);
 
 private:
     bool confirmFolderRemoval(const QString& path, bool silent) const;

@@ -35,16 +35,6 @@ const char kHashCode[] = "Hash Code";
 const char kActivity[] = "Activity";
 constexpr int kFrameworkPropertyTypes = 3; // shared and multi-context
 
-void removeAllAttributes(QDomElement* element)
-{
-    const QDomNamedNodeMap attributes = element->attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.count(); ++i)
-        names.append(attributes.item(i).nodeName());
-    for (const QString& name : std::as_const(names))
-        element->removeAttribute(name);
-}
-
 MimeTypes::MimeDatabase* mimeDatabase()
 {
     return DesignStructureManager::instance()->mimeDatabase();
@@ -405,22 +395,13 @@ bool DesignFile::exportParameters(QList<SharedProperty>* parameters) const
 
 DesignFile::ExportResultFlags DesignFile::exportXml(QDomDocument* doc, QDomElement* object_node) const
 {
-    removeAllAttributes(object_node);
-    QList<SharedProperty> properties;
-    exportParameters(&properties);
-    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
-                                                                exportTask());
-    QCoreApplication::processEvents();
-    return Complete;
+    return exportParametersXml(doc, object_node);
 }
 
 DesignFile::ExportResultFlags DesignFile::importXml(QDomDocument* doc, QDomElement* object_node,
                                                     QList<QPointer<QObject>>&)
 {
-    const ExportResultFlags result =
-        importParameters(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
-    QCoreApplication::processEvents();
-    return result;
+    return importParametersXml(doc, object_node);
 }
 
 DesignFile::ExportResultFlags DesignFile::importParameters(const QList<SharedProperty>& properties)

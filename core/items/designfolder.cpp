@@ -34,16 +34,6 @@ namespace {
 const char kTempCategory[] = "Temp Category";
 constexpr int kFrameworkPropertyTypes = 3; // shared and multi-context
 
-void removeAllAttributes(QDomElement* element)
-{
-    const QDomNamedNodeMap attributes = element->attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.count(); ++i)
-        names.append(attributes.item(i).nodeName());
-    for (const QString& name : std::as_const(names))
-        element->removeAttribute(name);
-}
-
 bool statPath(const QString& path, struct stat* info)
 {
     return ::stat(QFile::encodeName(path).constData(), info) == 0;
@@ -381,22 +371,13 @@ bool DesignFolder::exportParameters(QList<SharedProperty>* parameters) const
 
 DesignFolder::ExportResultFlags DesignFolder::exportXml(QDomDocument* doc, QDomElement* object_node) const
 {
-    removeAllAttributes(object_node);
-    QList<SharedProperty> properties;
-    exportParameters(&properties);
-    SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
-                                                                exportTask());
-    QCoreApplication::processEvents();
-    return Complete;
+    return exportParametersXml(doc, object_node);
 }
 
 DesignFolder::ExportResultFlags DesignFolder::importXml(QDomDocument* doc, QDomElement* object_node,
                                                         QList<QPointer<QObject>>&)
 {
-    const ExportResultFlags result =
-        importParameters(SharedPropertyXml::importSharedPropertiesFromIpXactParameters(doc, object_node, exportTask()));
-    QCoreApplication::processEvents();
-    return result;
+    return importParametersXml(doc, object_node);
 }
 
 DesignFolder::ExportResultFlags DesignFolder::importParameters(const QList<SharedProperty>& properties)

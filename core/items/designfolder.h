@@ -72,9 +72,7 @@ public:
     bool exportParameters(QList<Core::SharedProperty>* parameters) const override;
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
-    // What importXml() does with the parameters it read, without processing
-    // events: for the design file reader, which reads them itself.
-    ExportResultFlags importParameters(const QList<Core::SharedProperty>& properties);
+    ExportResultFlags importParameters(const QList<Core::SharedProperty>& properties) override;
 
 public slots:
     void handlePathChanged();

@@ -1,5 +1,6 @@
 #include "designnode.h"
 
+#include "assignchanged.h"
 #include "designstructure.h"
 #include "designstructuremanager.h"
 #include "structurelog.h"
@@ -230,15 +231,6 @@ bool DesignNode::operator==(const DesignNode& other) const
 void DesignNode::markModified()
 {
     setModificationState(true, NotifyListeners, false);
-}
-
-template<typename T>
-static bool assignChanged(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
 }
 
 #define TRV_NODE_FIELD(getter, setter, type, field)        \

@@ -1,5 +1,6 @@
 #include "designstructure.h"
 
+#include "assignchanged.h"
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
@@ -20,6 +21,13 @@
 #include <QSysInfo>
 
 namespace TervalonCore {
+
+template<typename T>
+void DesignStructure::setField(T& field, const T& value)
+{
+    if (assignChanged(field, value))
+        markModified();
+}
 
 using namespace Core::Interfaces;
 
@@ -223,15 +231,6 @@ static bool samePath(const QString& a, const QString& b)
     return Core::FileUtils::comparePaths(a, b);
 }
 
-template<typename T>
-static bool assignChanged(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 QString DesignStructure::structureName() const { return d->structureName; }
 QString DesignStructure::structureIdentifier() const { return d->identifier; }
 QString DesignStructure::structureOrigin() const { return d->origin; }
@@ -253,77 +252,18 @@ QString DesignStructure::publisherWebsite() const { return d->publisherWebsite; 
 QString DesignStructure::publisherContact() const { return d->publisherContact; }
 QString DesignStructure::publisherMoreInfo() const { return d->publisherMoreInfo; }
 
-void DesignStructure::setDescription(const QString& text)
-{
-    if (assignChanged(d->description, text))
-        markModified();
-}
-
-void DesignStructure::setHostName(const QString& text)
-{
-    if (assignChanged(d->hostName, text))
-        markModified();
-}
-
-void DesignStructure::setUnassignedFileAssociationsNode(const QString& text)
-{
-    if (assignChanged(d->unassignedNode, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherName(const QString& text)
-{
-    if (assignChanged(d->publisherName, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherCompany(const QString& text)
-{
-    if (assignChanged(d->publisherCompany, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherCopyright(const QString& text)
-{
-    if (assignChanged(d->publisherCopyright, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherLicense(const QString& text)
-{
-    if (assignChanged(d->publisherLicense, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherWebsite(const QString& text)
-{
-    if (assignChanged(d->publisherWebsite, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherContact(const QString& text)
-{
-    if (assignChanged(d->publisherContact, text))
-        markModified();
-}
-
-void DesignStructure::setPublisherMoreInfo(const QString& text)
-{
-    if (assignChanged(d->publisherMoreInfo, text))
-        markModified();
-}
-
-void DesignStructure::setSupportsTopLevelSourceFile(bool supports)
-{
-    if (assignChanged(d->supportsTopLevelSourceFile, supports))
-        markModified();
-}
-
-void DesignStructure::setAllowDuplicatedFiles(bool allow)
-{
-    if (assignChanged(d->allowDuplicatedFiles, allow))
-        markModified();
-}
+void DesignStructure::setDescription(const QString& text) { setField(d->description, text); }
+void DesignStructure::setHostName(const QString& text) { setField(d->hostName, text); }
+void DesignStructure::setUnassignedFileAssociationsNode(const QString& text) { setField(d->unassignedNode, text); }
+void DesignStructure::setPublisherName(const QString& text) { setField(d->publisherName, text); }
+void DesignStructure::setPublisherCompany(const QString& text) { setField(d->publisherCompany, text); }
+void DesignStructure::setPublisherCopyright(const QString& text) { setField(d->publisherCopyright, text); }
+void DesignStructure::setPublisherLicense(const QString& text) { setField(d->publisherLicense, text); }
+void DesignStructure::setPublisherWebsite(const QString& text) { setField(d->publisherWebsite, text); }
+void DesignStructure::setPublisherContact(const QString& text) { setField(d->publisherContact, text); }
+void DesignStructure::setPublisherMoreInfo(const QString& text) { setField(d->publisherMoreInfo, text); }
+void DesignStructure::setSupportsTopLevelSourceFile(bool supports) { setField(d->supportsTopLevelSourceFile, supports); }
+void DesignStructure::setAllowDuplicatedFiles(bool allow) { setField(d->allowDuplicatedFiles, allow); }
 
 void DesignStructure::setIsLocked(bool locked)
 {

@@ -274,6 +274,9 @@ signals:
 private:
     void initialize();
     void markModified();
+    // Gives the field its new value and marks the structure modified when it changed.
+    template<typename T>
+    void setField(T& field, const T& value);
     void connectNode(DesignNode* node);
     void copyEntriesFrom(const DesignStructure& other);
     void copyNodeTreeFrom(const DesignStructure& other);

@@ -1,5 +1,6 @@
 #include "designtarget.h"
 
+#include "assignchanged.h"
 #include "structures/designstructure.h"
 
 #include <macros/macroexpander.h>
@@ -12,6 +13,13 @@
 #include <QSettings>
 
 namespace TervalonCore {
+
+template<typename T>
+void DesignTarget::setField(T& field, const T& value)
+{
+    if (assignChanged(field, value))
+        markModified();
+}
 
 using namespace Core::Interfaces;
 
@@ -81,18 +89,9 @@ void DesignTarget::markModified()
     setModificationState(true, IModificationNotifier::NotifyListeners, false);
 }
 
-DesignTarget::TargetType DesignTarget::targetType() const
-{
-    return d->type;
-}
+DesignTarget::TargetType DesignTarget::targetType() const { return d->type; }
 
-void DesignTarget::setTargetType(TargetType type)
-{
-    if (d->type == type)
-        return;
-    d->type = type;
-    markModified();
-}
+void DesignTarget::setTargetType(TargetType type) { setField(d->type, type); }
 
 QString DesignTarget::targetTypeString() const
 {
@@ -134,80 +133,32 @@ DesignTarget::TargetType DesignTarget::stringToTargetType(const QString& text)
     return TargetUnspecified;
 }
 
-int DesignTarget::priority() const
-{
-    return d->priority;
-}
+int DesignTarget::priority() const { return d->priority; }
 
-void DesignTarget::setPriority(int priority)
-{
-    if (d->priority == priority)
-        return;
-    d->priority = priority;
-    markModified();
-}
+void DesignTarget::setPriority(int priority) { setField(d->priority, priority); }
 
-bool DesignTarget::isGenerated() const
-{
-    return d->generated;
-}
+bool DesignTarget::isGenerated() const { return d->generated; }
 
-void DesignTarget::setIsGenerated(bool generated)
-{
-    if (d->generated == generated)
-        return;
-    d->generated = generated;
-    markModified();
-}
+void DesignTarget::setIsGenerated(bool generated) { setField(d->generated, generated); }
 
-QString DesignTarget::designNode() const
-{
-    return d->designNode;
-}
+QString DesignTarget::designNode() const { return d->designNode; }
 
-void DesignTarget::setDesignNode(const QString& node_name)
-{
-    if (d->designNode == node_name)
-        return;
-    d->designNode = node_name;
-    markModified();
-}
+void DesignTarget::setDesignNode(const QString& node_name) { setField(d->designNode, node_name); }
 
 void DesignTarget::removeDesignNode()
 {
     setDesignNode(QString());
 }
 
-QString DesignTarget::targetPathSpecification() const
-{
-    return d->pathSpecification;
-}
+QString DesignTarget::targetPathSpecification() const { return d->pathSpecification; }
 
-void DesignTarget::setTargetPathSpecification(const QString& pattern)
-{
-    if (d->pathSpecification == pattern)
-        return;
-    d->pathSpecification = pattern;
-    markModified();
-}
+void DesignTarget::setTargetPathSpecification(const QString& pattern) { setField(d->pathSpecification, pattern); }
 
-QString DesignTarget::readmeDescription() const
-{
-    return d->readmeDescription;
-}
+QString DesignTarget::readmeDescription() const { return d->readmeDescription; }
 
-void DesignTarget::setReadmeDescription(const QString& description)
-{
-    if (d->readmeDescription == description)
-        return;
-    d->readmeDescription = description;
-    markModified();
-}
+void DesignTarget::setReadmeDescription(const QString& description) { setField(d->readmeDescription, description); }
 
-DesignStructure* DesignTarget::parentDesignStructure() const
-{
-    return d->parentStructure;
-}
+DesignStructure* DesignTarget::parentDesignStructure() const { return d->parentStructure; }
 
 void DesignTarget::setParentDesignStructure(DesignStructure* structure)
 {

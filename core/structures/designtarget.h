@@ -81,6 +81,9 @@ public:
 
 private:
     void markModified();
+    // Gives the field its new value and marks this modified when it changed.
+    template<typename T>
+    void setField(T& field, const T& value);
 
     DesignTargetData* d;
 };

@@ -1,5 +1,6 @@
 #include "itemgrouping.h"
 
+#include "assignchanged.h"
 #include "designstructure.h"
 
 namespace TervalonCore {
@@ -63,15 +64,6 @@ bool ItemGrouping::operator==(const ItemGrouping& other) const
 void ItemGrouping::markModified()
 {
     setModificationState(true, IModificationNotifier::NotifyListeners, false);
-}
-
-template<typename T>
-static bool assignChanged(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
 }
 
 void ItemGrouping::setMatchesCurrentVersion(bool match)
