@@ -68,8 +68,9 @@ public:
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
     // Reads the design from a design file reader: its document and the file
-    // entries it kept aside.
-    ExportResultFlags importXml(DesignFileReader* reader, QList<QPointer<QObject>>& import_list);
+    // entries it kept aside. Design types that check what they read override
+    // both readers.
+    virtual ExportResultFlags importXml(DesignFileReader* reader, QList<QPointer<QObject>>& import_list);
     // Reconciles a structure read from a design file with the registered ones
     // and binds the design to the identifier that results.
     void validateImportedStructure(DesignStructure* imported, bool minimum_notifications);

@@ -216,7 +216,9 @@ QString Design::identifyRelativeToPath(QString* path) const
 QString Design::cleanExclusions() const
 {
     const DesignFile* top_level = findDesignTopLevel();
-    return top_level ? top_level->actualFilePath() : QString();
+    // One entry of the cleaner's blank-separated patterns, also when the
+    // path holds blanks or wildcard characters.
+    return top_level ? Core::WildcardMatcher::literalPattern(top_level->actualFilePath()) : QString();
 }
 
 } // namespace TervalonCore

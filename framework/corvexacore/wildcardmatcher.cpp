@@ -77,6 +77,21 @@ QRegularExpression WildcardMatcher::toRegularExpression(const QString& pattern, 
     return QRegularExpression(QRegularExpression::anchoredPattern(rx), options);
 }
 
+QString WildcardMatcher::literalPattern(const QString& text)
+{
+    QString pattern;
+    pattern.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            pattern += QLatin1Char('[') + QString(c) + QLatin1Char(']');
+        else if (c.isSpace())
+            pattern += QLatin1Char('?');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
 bool WildcardMatcher::matchesAny(const QString& text, const QString& patterns, SeparatorMode mode,
                                  Qt::CaseSensitivity cs)
 {

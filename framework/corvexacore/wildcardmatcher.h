@@ -30,6 +30,11 @@ public:
     static QRegularExpression toRegularExpression(const QString& pattern,
                                                   SeparatorMode mode = CrossSeparators,
                                                   Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // A pattern that matches text itself: its wildcard characters are taken
+    // literally, and each blank is given as "?" so that the pattern stays one
+    // entry of a blank-separated list (it then also matches any other
+    // character there).
+    static QString literalPattern(const QString& text);
     // True when text matches one of the blank-separated patterns (compiled
     // once per list and thread; WildcardPatternList keeps one compiled list).
     static bool matchesAny(const QString& text, const QString& blankSeparatedPatterns,

@@ -2,6 +2,8 @@
 #include "ostrel_filetypeextensions.h"
 #include "ostrel_propertyprovider.h"
 
+#include <FirmwareBase/firmwaredesign.h>
+
 #include <designs/design.h>
 #include <interfaces/idesignarchiveextension.h>
 #include <items/designfile.h>
@@ -121,6 +123,7 @@ private slots:
     void propertySpecifications();
     void contextActions_data();
     void contextActions();
+    void firmwareDesignsOfThePluginGetTheActions();
     void actionsFollowDesignState();
     void createFcfFillsFromClickedDesign();
     void generatedFilesJoinTheirDesign_data();
@@ -203,6 +206,24 @@ void tst_OstrelSite::contextActions()
     DesignFolder* folder = fixture.design->addDesignFolder(fixture.folder.filePath(QStringLiteral("sub")));
     QVERIFY(folder);
     QVERIFY(extensions.contextMenuActions(folder, QStringLiteral("MainDesignWidget")).isEmpty());
+}
+
+// The design type of the firmware plug-in, not a stand-in: its .bin and .txt
+// files get the FCF actions.
+void tst_OstrelSite::firmwareDesignsOfThePluginGetTheActions()
+{
+    TestSupport::TemporaryFolder folder;
+    FirmwareBase::FirmwareDesign design(QStringLiteral("radar"), QStringLiteral("ostrel.fw"));
+    QVERIFY(design.setWorkingFolderPath(folder.filePath(QStringLiteral("wf")), true,
+                                        Interfaces::IDesign::UseFolderAsIs, false));
+    DesignFile* bitstream = design.addDesignFile(folder.writeFile(QStringLiteral("wf/top.bin"), "bits"));
+    DesignFile* notes = design.addDesignFile(folder.writeFile(QStringLiteral("wf/notes.txt"), "fcf"));
+    QVERIFY(bitstream && notes);
+    Ostrel_FileTypeExtensions extensions;
+    QCOMPARE(texts(extensions.contextMenuActions(bitstream, QStringLiteral("MainDesignWidget"))),
+             QStringList{QStringLiteral("Create FCF")});
+    QCOMPARE(texts(extensions.contextMenuActions(notes, QStringLiteral("MainDesignWidget"))),
+             QStringList{QStringLiteral("Open FCF")});
 }
 
 void tst_OstrelSite::actionsFollowDesignState()

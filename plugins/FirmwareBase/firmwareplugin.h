@@ -1,0 +1,51 @@
+#pragma once
+
+#include "firmwarebase_global.h"
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
+#include <extensionsystem/iplugin.h>
+
+namespace FirmwareBase {
+
+// The plug-in object of "Firmware Base Plugin", the name by which the vendor
+// plug-ins depend on it: registers the design type "Firmware Design" and its
+// factory, marks "HDL Design" as a core structure and starts the firmware
+// design manager. What it registers stays for the life of the process.
+class FIRMWAREBASE_EXPORT FirmwarePlugin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "firmwarebase.json")
+
+public:
+    FirmwarePlugin();
+    ~FirmwarePlugin() override;
+
+    // Always true; a missing "HDL Design" structure is reported, not fatal.
+    bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    QString pluginCopyright() const override;
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
+
+    // The text that reports a missing "HDL Design" structure.
+    static QString missingStructureMessage();
+
+private:
+    // Looks at the registered structures once the registry has read the
+    // session's structure files, not before.
+    void checkCoreStructure(QString* errorString);
+
+    struct Data;
+    Data* d;
+};
+
+} // namespace FirmwareBase
