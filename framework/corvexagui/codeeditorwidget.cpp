@@ -3,9 +3,13 @@
 #include "searchboxwidget.h"
 #include "ui_codeeditorwidget.h"
 
+#include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 
 namespace CoreGui {
@@ -52,8 +56,100 @@ bool CodeEditorWidget::loadFile(const QString& file_path, QString* error)
         return false;
     }
     ui->txtEditor->setPlainText(QString::fromUtf8(file.readAll()));
+    ui->txtEditor->document()->setModified(false);
     m_fileName = file_path;
     return true;
+}
+
+bool CodeEditorWidget::saveFile(const QString& file_path, QString* error)
+{
+    const QString target = file_path.isEmpty() ? m_fileName : file_path;
+    if (target.isEmpty()) {
+        if (error)
+            *error = tr("The text has no file to be saved to.");
+        return false;
+    }
+    if (!Core::SafeFileWriter::writeFile(target, ui->txtEditor->toPlainText().toUtf8(), error))
+        return false;
+    m_fileName = target;
+    ui->txtEditor->document()->setModified(false);
+    return true;
+}
+
+bool CodeEditorWidget::maybeSave()
+{
+    if (!isModified())
+        return true;
+    const QString name = m_fileName.isEmpty() ? tr("The text") : m_fileName;
+    const QMessageBox::StandardButton answer = Core::Questions::question(
+        this, tr("Save Changes"), tr("%1 has been modified.\nDo you want to save your changes?").arg(name),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Discard)
+        return true;
+    QString error;
+    if (saveFile(QString(), &error))
+        return true;
+    Core::Questions::warning(this, tr("Save Changes"), error);
+    return false;
+}
+
+void CodeEditorWidget::closeFile()
+{
+    removeWordHighlighting();
+    ui->txtEditor->clear();
+    ui->txtEditor->document()->setModified(false);
+    m_fileName.clear();
+}
+
+bool CodeEditorWidget::isModified() const
+{
+    return ui->txtEditor->document()->isModified();
+}
+
+void CodeEditorWidget::setModified(bool modified)
+{
+    ui->txtEditor->document()->setModified(modified);
+}
+
+void CodeEditorWidget::highlightWords(const QStringList& words, const QBrush& brush)
+{
+    m_wordSelections.clear();
+    m_highlightedWords.clear();
+    QTextDocument* document = ui->txtEditor->document();
+    for (const QString& word : words) {
+        if (word.isEmpty() || m_highlightedWords.contains(word))
+            continue;
+        m_highlightedWords.append(word);
+        for (QTextCursor found = document->find(word, 0, QTextDocument::FindCaseSensitively); !found.isNull();
+             found = document->find(word, found, QTextDocument::FindCaseSensitively)) {
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = found;
+            selection.format.setBackground(brush);
+            m_wordSelections.append(selection);
+        }
+    }
+    applyExtraSelections();
+}
+
+void CodeEditorWidget::removeWordHighlighting()
+{
+    m_wordSelections.clear();
+    m_highlightedWords.clear();
+    applyExtraSelections();
+}
+
+void CodeEditorWidget::setSyntaxHighlighter(QSyntaxHighlighter* highlighter)
+{
+    if (highlighter == m_highlighter)
+        return;
+    delete m_highlighter;
+    m_highlighter = highlighter;
+    if (m_highlighter) {
+        m_highlighter->setParent(this);
+        m_highlighter->setDocument(ui->txtEditor->document());
+    }
 }
 
 QString CodeEditorWidget::toPlainText() const
@@ -90,12 +186,22 @@ QPlainTextEdit* CodeEditorWidget::codeEditor() const
 
 void CodeEditorWidget::highlightCurrentLine()
 {
-    QTextEdit::ExtraSelection line;
-    line.format.setBackground(palette().alternateBase());
-    line.format.setProperty(QTextFormat::FullWidthSelection, true);
-    line.cursor = ui->txtEditor->textCursor();
-    line.cursor.clearSelection();
-    ui->txtEditor->setExtraSelections({line});
+    applyExtraSelections();
+}
+
+void CodeEditorWidget::applyExtraSelections()
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    if (m_displayFlags & DisplayCurrentLineHighlight) {
+        QTextEdit::ExtraSelection line;
+        line.format.setBackground(palette().alternateBase());
+        line.format.setProperty(QTextFormat::FullWidthSelection, true);
+        line.cursor = ui->txtEditor->textCursor();
+        line.cursor.clearSelection();
+        selections.append(line);
+    }
+    selections += m_wordSelections;
+    ui->txtEditor->setExtraSelections(selections);
 }
 
 } // namespace CoreGui

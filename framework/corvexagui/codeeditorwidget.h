@@ -2,9 +2,14 @@
 
 #include "corvexa_global.h"
 
+#include <QBrush>
+#include <QList>
+#include <QStringList>
+#include <QTextEdit>
 #include <QWidget>
 
 class QPlainTextEdit;
+class QSyntaxHighlighter;
 
 namespace Ui {
 class CodeEditorWidget;
@@ -49,6 +54,28 @@ public:
     // it cannot be read, and the text stays as it was.
     bool loadFile(const QString& file_path, QString* error = nullptr);
     QString fileName() const { return m_fileName; }
+    // Writes the text (UTF-8) to file_path, or to the loaded file when it is
+    // empty; a failed write keeps the old file and says why. The text then
+    // counts as unmodified and, with a new path, belongs to that file.
+    bool saveFile(const QString& file_path = QString(), QString* error = nullptr);
+    // Offers to save a text changed since it was loaded or saved: true when
+    // it is saved, unchanged or the user discards it; false when the user
+    // cancels or the save fails (the reason is shown).
+    bool maybeSave();
+    // Forgets the file and its text.
+    void closeFile();
+    bool isModified() const;
+    void setModified(bool modified);
+
+    // Gives every occurrence of the words (case-sensitive) the
+    // brush as background, in place of earlier marks; the text is unchanged.
+    void highlightWords(const QStringList& words, const QBrush& brush);
+    void removeWordHighlighting();
+    QStringList highlightedWords() const { return m_highlightedWords; }
+    // The highlighter colours this editor's text from now on; the editor
+    // takes it over (a previous one is deleted). Null removes it.
+    void setSyntaxHighlighter(QSyntaxHighlighter* highlighter);
+    QSyntaxHighlighter* syntaxHighlighter() const { return m_highlighter; }
 
     QString toPlainText() const;
     void setPlainText(const QString& text);
@@ -63,12 +90,16 @@ public:
 
 private:
     void highlightCurrentLine();
+    void applyExtraSelections();
 
     Ui::CodeEditorWidget* ui;
     SearchBoxWidget* m_searchBox = nullptr;
     int m_actionFlags;
     int m_displayFlags;
     QString m_fileName;
+    QList<QTextEdit::ExtraSelection> m_wordSelections;
+    QStringList m_highlightedWords;
+    QSyntaxHighlighter* m_highlighter = nullptr;
 };
 
 } // namespace CoreGui

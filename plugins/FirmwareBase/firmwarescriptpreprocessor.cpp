@@ -1,0 +1,240 @@
+#include "firmwarescriptpreprocessor.h"
+#include "ui_firmwarescriptpreprocessor.h"
+
+#include "architecturehighlighter.h"
+#include "firmwaredesignmanager.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/safefilewriter.h>
+#include <corvexagui/codeeditorwidget.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/searchboxwidget.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QScopeGuard>
+#include <QSettings>
+
+#include <memory>
+
+using TervalonCore::Interfaces::IDesign;
+
+namespace FirmwareBase {
+
+namespace {
+
+const char kOptionsGroup[] = "Plugins/FirmwareManagement/Prj Preprocessor";
+
+QSettings* localSettings()
+{
+    return new QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+}
+
+} // namespace
+
+struct FirmwareScriptPreprocessor::Data
+{
+    Ui::FirmwareScriptPreprocessor ui;
+    CoreGui::CodeEditorWidget* editor = nullptr;
+    QStringList invalidFiles;
+    QString currentMatchString;
+    QString fileDescription;
+};
+
+FirmwareScriptPreprocessor::FirmwareScriptPreprocessor(const QString& file_name, QWidget* parent)
+    : QWidget(parent)
+    , d(new Data)
+{
+    d->ui.setupUi(this);
+    d->editor = new CoreGui::CodeEditorWidget(CoreGui::CodeEditorWidget::AllActions,
+                                              CoreGui::CodeEditorWidget::DisplaySearchBox
+                                                  | CoreGui::CodeEditorWidget::DisplayFixedWidthFont
+                                                  | CoreGui::CodeEditorWidget::DisplayCurrentLineHighlight);
+    d->editor->setObjectName(QStringLiteral("codeEditor"));
+    d->editor->searchBox()->show();
+    d->editor->setSyntaxHighlighter(new ArchitectureHighlighter);
+    delete d->ui.widgetCodeEditorHolder->layout();
+    auto* layout = new QGridLayout(d->ui.widgetCodeEditorHolder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->editor);
+    d->ui.comboArchitectures->addItems(FirmwareDesignManager::instance()->architectureNames());
+    connect(d->ui.btnVerifyFile, &QPushButton::clicked, this, &FirmwareScriptPreprocessor::handle_btnVerify);
+    readSettings();
+    connect(d->ui.comboArchitectures, &QComboBox::currentTextChanged, this,
+            &FirmwareScriptPreprocessor::handleArchitectureChanged);
+    refreshForFile(file_name);
+}
+
+FirmwareScriptPreprocessor::~FirmwareScriptPreprocessor()
+{
+    writeSettings();
+    delete d;
+}
+
+CoreGui::CodeEditorWidget* FirmwareScriptPreprocessor::codeEditor() const
+{
+    return d->editor;
+}
+
+void FirmwareScriptPreprocessor::refreshForFile(const QString& file_name)
+{
+    d->ui.labelVerifyResult->clear();
+    d->ui.labelValidationImage->clear();
+    CoreGui::SearchBoxWidget* search = d->editor->searchBox();
+    search->clearInfoText();
+    search->setMessage(QString());
+    search->setWidgetMode(CoreGui::SearchBoxWidget::SearchAndReplace);
+    search->setButtonFlags(CoreGui::SearchBoxWidget::NextButtons | CoreGui::SearchBoxWidget::PreviousButtons);
+    search->setCurrentSearchString(FirmwareDesignManager::simulationMatchString());
+    search->setCaseSensitive(false);
+    d->currentMatchString = FirmwareDesignManager::simulationMatchString();
+    d->editor->removeWordHighlighting();
+    d->editor->loadFile(file_name);
+    d->ui.txtInputFile->setText(file_name);
+}
+
+void FirmwareScriptPreprocessor::setFileDescription(const QString& description)
+{
+    d->fileDescription = description;
+}
+
+void FirmwareScriptPreprocessor::readSettings()
+{
+    const std::unique_ptr<QSettings> settings(localSettings());
+    settings->beginGroup(QLatin1String(kOptionsGroup));
+    d->ui.chkTrackSelectedDevice->setChecked(settings->value(QStringLiteral("automatic_replacement"), false).toBool());
+    const QString last = settings->value(QStringLiteral("last_architecture_import")).toString();
+    if (!last.isEmpty())
+        d->ui.comboArchitectures->setCurrentIndex(d->ui.comboArchitectures->findText(last, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    handleArchitectureChanged(d->ui.comboArchitectures->currentText());
+    d->ui.chkCaseSensitive->setChecked(settings->value(QStringLiteral("case_sensitive_verification"), true).toBool());
+    d->ui.chkSearchForAllArchitectures->setChecked(settings->value(QStringLiteral("add_all_architectures"), true).toBool());
+    d->ui.chkAddHdlAuthorHdsFolders->setChecked(settings->value(QStringLiteral("add_hdl_author_hds_folders"), true).toBool());
+}
+
+void FirmwareScriptPreprocessor::writeSettings()
+{
+    const std::unique_ptr<QSettings> settings(localSettings());
+    settings->beginGroup(QLatin1String(kOptionsGroup));
+    settings->setValue(QStringLiteral("last_architecture_import"), d->ui.comboArchitectures->currentText());
+    settings->setValue(QStringLiteral("case_sensitive_verification"), d->ui.chkCaseSensitive->isChecked());
+    settings->setValue(QStringLiteral("add_all_architectures"), d->ui.chkSearchForAllArchitectures->isChecked());
+    settings->setValue(QStringLiteral("add_hdl_author_hds_folders"), d->ui.chkAddHdlAuthorHdsFolders->isChecked());
+    settings->setValue(QStringLiteral("automatic_replacement"), d->ui.chkTrackSelectedDevice->isChecked());
+}
+
+bool FirmwareScriptPreprocessor::addAllAvailableArchitectures() const
+{
+    return d->ui.chkSearchForAllArchitectures->isChecked();
+}
+
+bool FirmwareScriptPreprocessor::addAllHdlAuthorHdsFolders() const
+{
+    return d->ui.chkAddHdlAuthorHdsFolders->isChecked();
+}
+
+QStringList FirmwareScriptPreprocessor::invalidFiles() const
+{
+    return d->invalidFiles;
+}
+
+QString FirmwareScriptPreprocessor::previewFilePath(const QString& script_file)
+{
+    const QString name = QFileInfo(script_file).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1);
+    return CoreGui::CorvexaApplication::applicationSessionPath()
+           + QStringLiteral("/session/FirmwareScriptPreprocessorPreview.") + suffix;
+}
+
+void FirmwareScriptPreprocessor::handleArchitectureChanged(const QString& architecture)
+{
+    const QString match_string = FirmwareDesignManager::instance()->matchStringForArchitecture(architecture);
+    CoreGui::SearchBoxWidget* search = d->editor->searchBox();
+    if (!d->ui.chkTrackSelectedDevice->isChecked()) {
+        search->setCurrentReplaceString(match_string);
+        return;
+    }
+    search->setCurrentSearchString(d->currentMatchString);
+    d->currentMatchString = match_string;
+    search->setCurrentReplaceString(match_string);
+    search->replaceAll();
+}
+
+void FirmwareScriptPreprocessor::showResult(const QString& icon, const QString& text)
+{
+    d->ui.labelValidationImage->setPixmap(QIcon(icon).pixmap(16, 16));
+    d->ui.labelVerifyResult->setText(text);
+}
+
+void FirmwareScriptPreprocessor::handle_btnVerify()
+{
+    d->invalidFiles.clear();
+    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([cursor] {
+        if (cursor)
+            QApplication::restoreOverrideCursor();
+    });
+    const QString preview = previewFilePath(d->ui.txtInputFile->text());
+    QString error;
+    // A preview that cannot be written would verify an older text.
+    if (!Core::SafeFileWriter::writeFile(preview, d->editor->toPlainText().toLocal8Bit(), &error)) {
+        d->editor->removeWordHighlighting();
+        showResult(QStringLiteral(":/corvexa/coregui/icons/error_16x16.png"),
+                   tr("<font color='red'>The script could not be verified: %1</font>").arg(error.toHtmlEscaped()));
+        return;
+    }
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    IDesign* design = designs->parseDesignFromFile(preview, d->fileDescription, TervalonCore::DesignItems(TervalonCore::ItemFiles),
+                                                   TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x05),
+                                                   nullptr);
+    if (!design)
+        return;
+    bool all_valid = true;
+    d->invalidFiles = design->invalidFileNames(
+        all_valid, d->ui.chkCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    // A parser may hand back a design that is open already: that one stays.
+    if (!designs->openDesigns().contains(design))
+        delete design->objectBase();
+    d->editor->removeWordHighlighting();
+    if (d->invalidFiles.isEmpty()) {
+        showResult(QStringLiteral(":/corvexa/coregui/icons/success_16x16.png"),
+                   QStringLiteral("<font color='green'>All files are valid.</font>"));
+        return;
+    }
+    const std::unique_ptr<QSettings> settings(localSettings());
+    const QColor color = settings->value(QStringLiteral("FirmwareDesigns/ColorConventions/file_color_invalid_file_highlighting"),
+                                         QColor(QStringLiteral("#ffaa7f")))
+                             .value<QColor>();
+    // Marking words is no edit: the text keeps its modified state.
+    d->editor->highlightWords(d->invalidFiles, QBrush(color, Qt::SolidPattern));
+    showResult(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"),
+               QStringLiteral("<font color='red'>Your script contains %1 file(s) that does not exist.</font>")
+                   .arg(d->invalidFiles.size()));
+}
+
+void FirmwareScriptPreprocessor::saveFile()
+{
+    d->editor->saveFile();
+}
+
+void FirmwareScriptPreprocessor::closeFile()
+{
+    d->editor->maybeSave();
+    d->editor->closeFile();
+}
+
+void FirmwareScriptPreprocessor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        d->ui.retranslateUi(this);
+}
+
+} // namespace FirmwareBase
