@@ -234,6 +234,7 @@ void tst_FirmwareDesign::designFileRoundTrip()
         QVERIFY(design->containsDesignProperty(QLatin1String(kRepository))->propertyData().isReadOnly());
         QCOMPARE(design->savedRepositoryPath(), repository);
         QVERIFY(design->infoBar()->entries().isEmpty());
+        QVERIFY(!design->isModified());
     }
     // Opened where the repository lies elsewhere, it offers the switch.
     FirmwareTest::setRepository(m_work.filePath(QStringLiteral("elsewhere/fw")));
