@@ -414,6 +414,9 @@ void ConfigPageFirmwareDesigns::refreshArchitectureTable()
         table->setItem(row, 1, new QTableWidgetItem(it.value().toString()));
         table->setRowHeight(row, 17);
     }
+    // Fitting the columns gives the last one its text's width; the stretch is
+    // turned off and on again so that it fills the table after every rebuild.
+    table->horizontalHeader()->setStretchLastSection(false);
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
     connect(table, &QTableWidget::itemChanged, this, &ConfigPageFirmwareDesigns::handleItemChanged);

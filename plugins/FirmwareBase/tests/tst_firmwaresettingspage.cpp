@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -246,6 +247,9 @@ void tst_FirmwareSettingsPage::editArchitectures()
     click(add);
     click(add);
     QCOMPARE(table(&page)->rowCount(), 28);
+    // The rebuilt table still lets its match strings fill its width.
+    QHeaderView* header = table(&page)->horizontalHeader();
+    QCOMPARE(header->sectionPosition(1) + header->sectionSize(1), header->viewport()->width());
     QCOMPARE(page.architectureMap().value(QStringLiteral("New Architecture")).toString(), QStringLiteral("_NEW_ARCH"));
 
     QPushButton* remove = child<QPushButton>(&page, "btnRemoveEnvironment");
