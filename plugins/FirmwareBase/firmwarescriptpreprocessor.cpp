@@ -167,6 +167,7 @@ void FirmwareScriptPreprocessor::handleArchitectureChanged(const QString& archit
 
 void FirmwareScriptPreprocessor::showResult(const QString& icon, const QString& text)
 {
+    d->ui.labelVerifyResult->setToolTip(QString());
     d->ui.labelValidationImage->setPixmap(QIcon(icon).pixmap(16, 16));
     d->ui.labelVerifyResult->setText(text);
 }
@@ -186,8 +187,11 @@ void FirmwareScriptPreprocessor::handle_btnVerify()
     // A preview that cannot be written would verify an older text.
     if (!Core::SafeFileWriter::writeFile(preview, d->editor->toPlainText().toLocal8Bit(), &error)) {
         d->editor->removeWordHighlighting();
+        // The strip is one line high: the reason goes to the tool tip.
         showResult(QStringLiteral(":/corvexa/coregui/icons/error_16x16.png"),
-                   tr("<font color='red'>The script could not be verified: %1</font>").arg(error.toHtmlEscaped()));
+                   tr("<font color='red'>The script could not be verified: its preview file cannot be "
+                      "written.</font>"));
+        d->ui.labelVerifyResult->setToolTip(error);
         return;
     }
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();

@@ -244,6 +244,8 @@ void tst_FirmwareDesign::designFileRoundTrip()
         QVERIFY(design);
         QCOMPARE(design->infoBar()->entries().size(), 1);
         QCOMPARE(design->infoBar()->entries().first().buttonText(), QStringLiteral("Switch To My Environment"));
+        // A notice changes nothing: there is nothing to save until the switch.
+        QVERIFY(!design->isModified());
     }
 }
 

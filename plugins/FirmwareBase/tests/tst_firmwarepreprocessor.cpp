@@ -342,7 +342,10 @@ void tst_FirmwarePreprocessor::unwritablePreviewStopsVerification()
     const int calls = m_parser.calls;
     clickVerify(&widget);
     QCOMPARE(m_parser.calls, calls);
-    QVERIFY(child<QLabel>(&widget, "labelVerifyResult")->text().contains(QStringLiteral("could not be verified")));
+    QLabel* result = child<QLabel>(&widget, "labelVerifyResult");
+    QVERIFY(result->text().contains(QStringLiteral("could not be verified")));
+    // The reason names the preview file; the line itself stays short.
+    QVERIFY(result->toolTip().contains(FirmwareScriptPreprocessor::previewFilePath(script)));
     QVERIFY(!child<QLabel>(&widget, "labelValidationImage")->pixmap().isNull());
 }
 
