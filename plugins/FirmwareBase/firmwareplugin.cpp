@@ -12,11 +12,14 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
 #include <corvexagui/deferredconfigpage.h>
+#include <corvexagui/helpmanager.h>
 #include <corvexagui/sideviewerwidgetfactory.h>
 #include <corvexagui/sidewidgetfilesystem.h>
 #include <logging/logger.h>
 
+#include <QFile>
 #include <QSettings>
 
 static void initFirmwareBaseResources()
@@ -56,6 +59,7 @@ FirmwarePlugin::~FirmwarePlugin()
 bool FirmwarePlugin::initialize(QString* errorString)
 {
     initFirmwareBaseResources();
+    registerHelp();
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     CoreGui::DeferredConfigPage::Description page;
     page.title = tr("Firmware Designs");
@@ -78,6 +82,18 @@ bool FirmwarePlugin::initialize(QString* errorString)
     offerSideWidget();
     checkCoreStructure(errorString);
     return true;
+}
+
+QString FirmwarePlugin::helpCollection()
+{
+    return QStringLiteral(":/docs/FirmwareManagement.qch");
+}
+
+void FirmwarePlugin::registerHelp()
+{
+    // The program opens the help collection once every plug-in is loaded.
+    if (QFile::exists(helpCollection()))
+        CoreGui::CorvexaApplication::helpManager()->registerFile(helpCollection(), false);
 }
 
 QString FirmwarePlugin::sideWidgetSettingsKey()

@@ -44,6 +44,8 @@ public:
     // The local setting that offers the side widget ("Checked" shows it at
     // start-up, "Unchecked" offers it, anything else leaves it out).
     static QString sideWidgetSettingsKey();
+    // The plug-in's help collection, built into the library.
+    static QString helpCollection();
 
 public slots:
     // Points the "Firmware Repository" side widget at the repository.
@@ -54,6 +56,7 @@ private:
     // session's structure files, not before.
     void checkCoreStructure(QString* errorString);
     void offerSideWidget();
+    void registerHelp();
 
     struct Data;
     Data* d;

@@ -18,6 +18,8 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
 #include <corvexagui/iconfigpage.h>
 #include <corvexagui/isideviewerwidget.h>
 #include <corvexagui/sidewidgetfilesystem.h>
@@ -58,6 +60,7 @@ class tst_FirmwarePlugin : public QObject
 private slots:
     void initTestCase();
     void registrations();
+    void helpCollection();
     void earlierDefaultStays();
     void description();
     void pooledServices();
@@ -115,6 +118,16 @@ void tst_FirmwarePlugin::registrations()
     const TervalonCore::DesignStructure* hdl = structures->designStructureWithName(QStringLiteral("HDL Design"));
     QVERIFY(hdl);
     QCOMPARE(hdl->structureIdentifier(), QStringLiteral("HDL Design"));
+}
+
+// The plug-in's help is built in and opens in the workbench's help.
+void tst_FirmwarePlugin::helpCollection()
+{
+    CoreGui::HelpManager* help = CoreGui::CorvexaApplication::helpManager();
+    QVERIFY(help->registeredFiles().contains(FirmwareBase::FirmwarePlugin::helpCollection()));
+    QString error;
+    QVERIFY2(help->initialize(&error), qPrintable(error));
+    QVERIFY(help->registeredNamespaces().contains(QStringLiteral("tervalonworkspace.firmwaremanagement")));
 }
 
 void tst_FirmwarePlugin::earlierDefaultStays()
