@@ -7,7 +7,7 @@
 
 #include <items/designfile.h>
 #include <items/designfolder.h>
-#include <items/designnode.h>
+#include <structures/designnode.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/fileutils.h>
