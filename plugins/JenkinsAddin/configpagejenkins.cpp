@@ -1,0 +1,361 @@
+#include "configpagejenkins.h"
+
+#include "jenkinsmanager.h"
+#include "ui_configpagejenkins.h"
+
+#include <corvexacore/questions.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+namespace Plugins {
+
+using Jenkins::JenkinsManager;
+using TervalonCore::BuildConfiguration;
+
+namespace {
+
+const char kSuffix[] = "jenkins_profile";
+const char kPlaceholderUrl[] = "repository_url";
+
+JenkinsManager* manager()
+{
+    return JenkinsManager::instance();
+}
+
+void showError(const QString& title, const QString& text)
+{
+    Core::Questions::critical(nullptr, title, text);
+}
+
+// A profile created from a file is named after the file's name up to its first dot.
+QString profileNameOfFile(const QString& path)
+{
+    return QFileInfo(path).baseName();
+}
+
+} // namespace
+
+ConfigPageJenkins::ConfigPageJenkins(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::ConfigPageJenkins)
+{
+    ui->setupUi(this);
+    ui->btnImportExistingProfile->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/new_16x16.png")));
+    ui->btnAddRemoteCheckoutLocation->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/new_16x16.png")));
+    ui->btnRemoveProfile->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")));
+    ui->btnRemoveRemoteCheckoutLocation->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")));
+    ui->btnRenameProfile->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/property_icon_16x16.png")));
+    ui->btnSaveToNewProfile->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/file_saveas_16x16.png")));
+    ui->tableRemoteRepositoryCheckoutLocations->setShowGrid(false);
+    ui->tableRemoteRepositoryCheckoutLocations->setAlternatingRowColors(true);
+
+    connect(ui->comboJenkinsProfiles, &QComboBox::currentTextChanged, this, &ConfigPageJenkins::handleProfileChanged);
+    connect(ui->comboOperatingSystem, &QComboBox::currentIndexChanged, this,
+            &ConfigPageJenkins::handleOperatingSystemChanged);
+    connect(ui->btnAddRemoteCheckoutLocation, &QToolButton::clicked, this,
+            &ConfigPageJenkins::handleAddCheckoutLocation);
+    connect(ui->btnRemoveRemoteCheckoutLocation, &QToolButton::clicked, this,
+            &ConfigPageJenkins::handleRemoveCheckoutLocation);
+    connect(ui->btnRemoveProfile, &QToolButton::clicked, this, &ConfigPageJenkins::handleRemoveProfile);
+    connect(ui->btnSaveToNewProfile, &QToolButton::clicked, this, &ConfigPageJenkins::handleSaveToNewProfile);
+    connect(ui->btnRenameProfile, &QToolButton::clicked, this, &ConfigPageJenkins::handleRenameProfile);
+    connect(ui->btnImportExistingProfile, &QToolButton::clicked, this,
+            &ConfigPageJenkins::handleImportExistingProfile);
+    connect(ui->btnSetProfileActive, &QPushButton::clicked, this, &ConfigPageJenkins::handleSetProfileActive);
+}
+
+ConfigPageJenkins::~ConfigPageJenkins()
+{
+    delete ui;
+}
+
+CoreGui::DeferredConfigPage::Description ConfigPageJenkins::description()
+{
+    CoreGui::DeferredConfigPage::Description description;
+    description.title = tr("Jenkins");
+    description.category = Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+    description.iconPath = QStringLiteral(":/icons/ci_graph_48x48.png");
+    return description;
+}
+
+QIcon ConfigPageJenkins::configPageIcon() const
+{
+    return QIcon(QStringLiteral(":/icons/ci_graph_48x48.png"));
+}
+
+Core::CorvexaCategory ConfigPageJenkins::configPageCategory() const
+{
+    return Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+}
+
+QString ConfigPageJenkins::configPageTitle() const
+{
+    return tr("Jenkins");
+}
+
+void ConfigPageJenkins::configPageApply()
+{
+    saveFieldsToProfile(currentProfile());
+    emit settingsUpdated();
+}
+
+void ConfigPageJenkins::configPageInitialize()
+{
+    refreshProfiles(QString());
+}
+
+QString ConfigPageJenkins::currentProfile() const
+{
+    return ui->comboJenkinsProfiles->currentText();
+}
+
+QString ConfigPageJenkins::shownProfile() const
+{
+    return m_shownProfile;
+}
+
+void ConfigPageJenkins::refreshProfiles(QString name)
+{
+    if (name.isEmpty())
+        name = manager()->activeProfile();
+    QComboBox* combo = ui->comboJenkinsProfiles;
+    combo->blockSignals(true);
+    combo->clear();
+    combo->addItems(manager()->profileNames());
+    combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->blockSignals(false);
+    handleProfileChanged(combo->currentText());
+}
+
+// The values shown so far go into the profile they belong to before the
+// next profile's values are shown.
+void ConfigPageJenkins::handleProfileChanged(const QString& name)
+{
+    if (m_shownProfile != name && !m_shownProfile.isEmpty())
+        saveFieldsToProfile(m_shownProfile);
+    loadFieldsForProfile(name);
+    m_shownProfile = name;
+    const bool reserved = name == manager()->profileDefaultName();
+    ui->btnRemoveProfile->setEnabled(!reserved);
+    ui->btnRenameProfile->setEnabled(!reserved);
+    updateActiveButton();
+}
+
+void ConfigPageJenkins::updateActiveButton()
+{
+    const bool active = manager()->activeProfile() == currentProfile();
+    ui->btnSetProfileActive->setEnabled(!active);
+    ui->btnSetProfileActive->setText(active ? tr("Active Profile") : tr("Make Active Profile"));
+}
+
+void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
+{
+    JenkinsManager* jenkins = manager();
+    ui->txtJenkinsAddress->setText(jenkins->jenkinsUrlString(name));
+    ui->txtRemoteDesignsPath->setText(jenkins->profileRemoteDesignsPath(name));
+    ui->txtRemoteTrvtclshPath->setText(jenkins->profileRemoteTrvtclshPath(name));
+    ui->txtRemoteTrvtclshSessionPath->setText(jenkins->profileRemoteTrvtclshSessionPath(name));
+    ui->txtXvfbInstallationName->setText(jenkins->profileXvfbInstallationName(name));
+    ui->txtPluginNameGit->setText(jenkins->profileGitPluginName(name));
+    ui->txtPluginNameSvn->setText(jenkins->profileSubversionPluginName(name));
+    ui->txtPluginNameXvfb->setText(jenkins->profileXvfbPluginName(name));
+
+    const int type = jenkins->profileServerType(name);
+    ui->comboOperatingSystem->blockSignals(true);
+    if (type == BuildConfiguration::SystemWindows32 || type == BuildConfiguration::SystemWindows64)
+        ui->comboOperatingSystem->setCurrentIndex(ui->comboOperatingSystem->findText(QStringLiteral("Windows")));
+    else if (type == BuildConfiguration::SystemLinux32 || type == BuildConfiguration::SystemLinux64)
+        ui->comboOperatingSystem->setCurrentIndex(ui->comboOperatingSystem->findText(QStringLiteral("Linux")));
+    ui->comboOperatingSystem->blockSignals(false);
+    handleOperatingSystemChanged();
+
+    const QString path = jenkins->profilePath(name);
+    ui->txtProfileSettingsFile->setText(QFileInfo::exists(path) ? path : tr("File does not exist. Expect at: ") + path);
+    refreshCheckoutLocations();
+}
+
+void ConfigPageJenkins::saveFieldsToProfile(const QString& name)
+{
+    JenkinsManager* jenkins = manager();
+    jenkins->setJenkinsUrlString(ui->txtJenkinsAddress->text(), name);
+    jenkins->setProfileRemoteDesignsPath(ui->txtRemoteDesignsPath->text(), name);
+    jenkins->setProfileRemoteTrvtclshPath(ui->txtRemoteTrvtclshPath->text(), name);
+    jenkins->setProfileRemoteTrvtclshSessionPath(ui->txtRemoteTrvtclshSessionPath->text(), name);
+    jenkins->setProfileXvfbInstallationName(ui->txtXvfbInstallationName->text(), name);
+    jenkins->setProfileGitPluginName(ui->txtPluginNameGit->text(), name);
+    jenkins->setProfileSubversionPluginName(ui->txtPluginNameSvn->text(), name);
+    jenkins->setProfileXvfbPluginName(ui->txtPluginNameXvfb->text(), name);
+    const QString system = ui->comboOperatingSystem->currentText();
+    if (system == QLatin1String("Windows"))
+        jenkins->setProfileServerType(BuildConfiguration::SystemWindows64, name);
+    else if (system == QLatin1String("Linux"))
+        jenkins->setProfileServerType(BuildConfiguration::SystemLinux64, name);
+
+    QMap<QString, QVariant> aliases;
+    QMap<QString, QVariant> locations;
+    const QTableWidget* table = ui->tableRemoteRepositoryCheckoutLocations;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem* url = table->item(row, 0);
+        const QTableWidgetItem* alias = table->item(row, 1);
+        const QTableWidgetItem* location = table->item(row, 2);
+        if (!url || !alias || !location || url->text().isEmpty())
+            continue;
+        aliases.insert(url->text(), alias->text());
+        locations.insert(url->text(), location->text());
+    }
+    jenkins->setProfileRemoteRepositoryAliases(aliases, name);
+    jenkins->setProfileRemoteCheckoutLocations(locations, name);
+}
+
+// Each row shows one repository with its own alias and location, both
+// looked up by the repository's URL.
+void ConfigPageJenkins::refreshCheckoutLocations()
+{
+    const QMap<QString, QVariant> locations = manager()->profileRemoteCheckoutLocations(currentProfile());
+    const QMap<QString, QVariant> aliases = manager()->profileRemoteRepositoryAliases(currentProfile());
+    QTableWidget* table = ui->tableRemoteRepositoryCheckoutLocations;
+    table->clear();
+    table->setRowCount(int(locations.size()));
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels({tr("Repository Url"), tr("Remote Alias"), tr("Remote Checkout Location")});
+    table->verticalHeader()->hide();
+    int row = 0;
+    for (auto entry = locations.cbegin(); entry != locations.cend(); ++entry, ++row) {
+        auto* url = new QTableWidgetItem(entry.key());
+        url->setToolTip(entry.key());
+        table->setItem(row, 0, url);
+        table->setItem(row, 1, new QTableWidgetItem(aliases.value(entry.key()).toString()));
+        table->setItem(row, 2, new QTableWidgetItem(entry.value().toString()));
+        table->setRowHeight(row, 17);
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+void ConfigPageJenkins::handleOperatingSystemChanged()
+{
+    const QString system = ui->comboOperatingSystem->currentText();
+    if (system == QLatin1String("Windows"))
+        ui->widgetUnixSpecificServerOptions->hide();
+    else if (system == QLatin1String("Linux"))
+        ui->widgetUnixSpecificServerOptions->show();
+}
+
+void ConfigPageJenkins::handleAddCheckoutLocation()
+{
+    saveFieldsToProfile(currentProfile());
+    QString error;
+    if (manager()->addProfileRemoteCheckoutLocation(QLatin1String(kPlaceholderUrl), QString(), currentProfile(), &error))
+        refreshCheckoutLocations();
+    else
+        showError(tr("Cannot Add Entry"), error);
+}
+
+void ConfigPageJenkins::handleRemoveCheckoutLocation()
+{
+    const QTableWidget* table = ui->tableRemoteRepositoryCheckoutLocations;
+    const QTableWidgetItem* url = table->item(table->currentRow(), 0);
+    if (!url)
+        return;
+    QString error;
+    if (manager()->removeProfileRemoteCheckoutLocation(url->text(), currentProfile(), &error))
+        refreshCheckoutLocations();
+    else
+        showError(tr("Cannot Remove Entry"), error);
+}
+
+void ConfigPageJenkins::handleSetProfileActive()
+{
+    manager()->setActiveProfile(currentProfile());
+    ui->btnSetProfileActive->setEnabled(false);
+    ui->btnSetProfileActive->setText(tr("Active Profile"));
+    emit settingsUpdated();
+}
+
+void ConfigPageJenkins::handleRemoveProfile()
+{
+    const QString current = currentProfile();
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = tr("Confirm Removal");
+    question.text = tr("Are you sure you want to remove profile <b>%1</b>?").arg(current);
+    question.buttons = QMessageBox::NoButton;
+    question.customButtons = {tr(" Just Unlink Profile File "), tr(" Unlink and Delete Profile File "), tr(" Cancel ")};
+    question.defaultCustomButton = 2;
+    const int choice = Core::Questions::ask(question).customButton;
+    if (choice != 0 && choice != 1)
+        return;
+    QString error;
+    if (!manager()->removeProfile(current, choice == 1, &error)) {
+        showError(tr("Cannot Remove Profile"), error);
+        return;
+    }
+    m_shownProfile.clear();
+    refreshProfiles(QString());
+    emit settingsUpdated();
+}
+
+void ConfigPageJenkins::handleRenameProfile()
+{
+    const QString current = currentProfile();
+    bool ok = false;
+    const QString name =
+        Core::Questions::getText(this, tr("Rename %1").arg(current), tr("New name:"), current, &ok, QLineEdit::Normal);
+    if (!ok || name.isEmpty())
+        return;
+    QString error;
+    if (!manager()->profileRename(current, name, &error)) {
+        showError(tr("Cannot Rename Profile"), error);
+        return;
+    }
+    m_shownProfile.clear();
+    refreshProfiles(name);
+    emit settingsUpdated();
+}
+
+QString ConfigPageJenkins::profileFolder() const
+{
+    const QFileInfo file(manager()->profilePath(currentProfile()));
+    return file.exists() ? file.absolutePath() : QDir::currentPath();
+}
+
+QString ConfigPageJenkins::profileFilter()
+{
+    return tr("Jenkins Profiles (*.") + QLatin1String(kSuffix) + QLatin1Char(')');
+}
+
+void ConfigPageJenkins::handleSaveToNewProfile()
+{
+    const QString path =
+        Core::Questions::getSaveFileName(this, tr("Save Profile To New File"), profileFolder(), profileFilter());
+    if (path.isEmpty())
+        return;
+    const QString name = profileNameOfFile(path);
+    QString error;
+    if (!JenkinsManager::isValidProfileName(name, &error) || !manager()->addProfile(name, path, &error)) {
+        showError(tr("Cannot Add New Profile"), error);
+        return;
+    }
+    saveFieldsToProfile(name);
+    refreshProfiles(name);
+}
+
+void ConfigPageJenkins::handleImportExistingProfile()
+{
+    const QString path =
+        Core::Questions::getOpenFileName(this, tr("Import Jenkins Profile"), profileFolder(), profileFilter());
+    if (path.isEmpty())
+        return;
+    const QString name = profileNameOfFile(path);
+    QString error;
+    if (!JenkinsManager::isValidProfileName(name, &error) || !manager()->addProfile(name, path, &error)) {
+        showError(tr("Cannot Import Existing Profile"), error);
+        return;
+    }
+    refreshProfiles(name);
+}
+
+} // namespace Plugins

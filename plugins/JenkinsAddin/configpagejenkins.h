@@ -1,0 +1,75 @@
+#pragma once
+
+#include <corvexagui/deferredconfigpage.h>
+#include <corvexagui/iconfigpage.h>
+
+#include <QWidget>
+
+namespace Ui {
+class ConfigPageJenkins;
+}
+
+namespace Plugins {
+
+// The "Jenkins" settings page: shows and edits one Jenkins profile at a time
+// (server address and system, remote paths, the server's plug-ins and the
+// per-repository aliases and checkout locations), creates, imports, renames
+// and removes profiles and chooses the active one. It keeps no profile data
+// of its own: everything is read from and written to the Jenkins manager.
+class ConfigPageJenkins : public QWidget, public CoreGui::Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    explicit ConfigPageJenkins(QWidget* parent = nullptr);
+    ~ConfigPageJenkins() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
+
+    QIcon configPageIcon() const override;
+    QWidget* configPageWidget() override { return this; }
+    Core::CorvexaCategory configPageCategory() const override;
+    QString configPageTitle() const override;
+    void configPageApply() override;
+    bool supportsApply() const override { return true; }
+    QString configPageHelpID() const override { return QString(); }
+    void configPageInitialize() override;
+
+    QString currentProfile() const;
+    // The profile whose values the fields hold; empty before the first load.
+    QString shownProfile() const;
+    void refreshProfiles(QString name);
+    void loadFieldsForProfile(const QString& name);
+    void saveFieldsToProfile(const QString& name);
+    void refreshCheckoutLocations();
+
+signals:
+    // Values were applied or the active profile changed.
+    void settingsUpdated();
+
+private slots:
+    void handleOperatingSystemChanged();
+    void handleProfileChanged(const QString& name);
+    void handleAddCheckoutLocation();
+    void handleRemoveCheckoutLocation();
+    void handleRemoveProfile();
+    void handleSaveToNewProfile();
+    void handleRenameProfile();
+    void handleImportExistingProfile();
+    void handleSetProfileActive();
+
+private:
+    void updateActiveButton();
+    QString profileFolder() const;
+    static QString profileFilter();
+
+    Ui::ConfigPageJenkins* ui;
+    QString m_shownProfile;
+};
+
+} // namespace Plugins

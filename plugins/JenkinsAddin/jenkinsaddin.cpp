@@ -1,0 +1,138 @@
+#include "jenkinsaddin.h"
+
+#include "buildstepjunitreporter.h"
+#include "configpagejenkins.h"
+#include "jenkinsextensions.h"
+#include "jenkinsmanager.h"
+
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/deferredconfigpage.h>
+
+#include <QPointer>
+
+static void initJenkinsResources()
+{
+    Q_INIT_RESOURCE(jenkinsaddin);
+}
+
+namespace Plugins {
+namespace Jenkins {
+
+// The service objects live in the object pool until the process ends: the
+// plug-in never deletes them.
+struct JenkinsAddin::Data
+{
+    QPointer<QObject> settingsPage;
+    QPointer<QObject> mode;
+    QPointer<QObject> extensions;
+    QPointer<QObject> deployer;
+};
+
+JenkinsAddin::JenkinsAddin()
+    : d(new Data)
+{
+    setObjectName(pluginName());
+}
+
+JenkinsAddin::~JenkinsAddin()
+{
+    delete d;
+}
+
+void JenkinsAddin::publish(QObject* object)
+{
+    Core::CorvexaCoreApplication::objectManager()->registerObject(object, Core::CorvexaCategory(QString()));
+}
+
+bool JenkinsAddin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    initJenkinsResources();
+    // The settings page is built when the settings window first shows it.
+    d->settingsPage = new CoreGui::DeferredConfigPage(ConfigPageJenkins::description(), [this] {
+        auto* page = new ConfigPageJenkins;
+        connect(page, &ConfigPageJenkins::settingsUpdated, this, &JenkinsAddin::settingsUpdated);
+        return page;
+    });
+    publish(d->settingsPage);
+    // The "Jenkins CI" mode takes its place here (d->mode), following
+    // settingsUpdated().
+    d->extensions = new JenkinsExtensions;
+    publish(d->extensions);
+    // The deployer takes its place here (d->deployer).
+    TervalonCore::DesignManager::instance()->registerFactoryInterface(
+        &BuildStepJUnitReporter::factory,
+        Core::FactoryItemID(BuildStepJUnitReporter::staticInstanceFactoryInfo().factoryTag(),
+                            Core::CorvexaCategory(QString())));
+    JenkinsManager::instance()->initialize();
+    return true;
+}
+
+bool JenkinsAddin::initializeDependencies(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    return true;
+}
+
+void JenkinsAddin::finalize()
+{
+    JenkinsManager::instance()->finalize();
+}
+
+QObject* JenkinsAddin::settingsPage() const { return d->settingsPage; }
+QObject* JenkinsAddin::extensions() const { return d->extensions; }
+QObject* JenkinsAddin::mode() const { return d->mode; }
+QObject* JenkinsAddin::deployer() const { return d->deployer; }
+
+QString JenkinsAddin::pluginName() const
+{
+    return tr("Jenkins Addin");
+}
+
+QString JenkinsAddin::pluginVersion() const
+{
+    return QStringLiteral("2.2.0");
+}
+
+Core::CorvexaCategory JenkinsAddin::pluginCategory() const
+{
+    return Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+}
+
+Core::VersionInformation JenkinsAddin::pluginVersionInformation() const
+{
+    const Core::VersionNumber version(2, 2, 0);
+    return Core::VersionInformation(version, {version});
+}
+
+QString JenkinsAddin::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString JenkinsAddin::pluginPublisherWebsite() const
+{
+    return QStringLiteral("https://www.ostrel.example");
+}
+
+QString JenkinsAddin::pluginPublisherContact() const
+{
+    return QStringLiteral("support@ostrel.example");
+}
+
+QString JenkinsAddin::pluginDescription() const
+{
+    return tr("Provides intergation with the Jenkins continuos integration system.");
+}
+
+QString JenkinsAddin::pluginCopyright() const
+{
+    return tr("Copyright") + QStringLiteral(" 2012-2026 Ostrel");
+}
+
+} // namespace Jenkins
+} // namespace Plugins

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
+#include <extensionsystem/iplugin.h>
+
+namespace Plugins {
+namespace Jenkins {
+
+// The plug-in object of "Jenkins Addin": publishes the Jenkins settings page
+// and the extensions object (the JUnit reporter step and the "Jenkins Urls"
+// design property), registers the step's factory and starts the Jenkins
+// manager, which keeps the profiles and the CI health of repository items.
+// The record keeps a place for the "Jenkins CI" mode and the deployer, which
+// are created in initialize() beside the others.
+class JenkinsAddin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "jenkinsaddin.json")
+
+public:
+    JenkinsAddin();
+    ~JenkinsAddin() override;
+
+    bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    QString pluginCopyright() const override;
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
+
+    // The published service objects; null until initialize().
+    QObject* settingsPage() const;
+    QObject* extensions() const;
+    QObject* mode() const;
+    QObject* deployer() const;
+
+signals:
+    // The settings page applied its values (the mode reloads its server page).
+    void settingsUpdated();
+
+private:
+    // Registers a service object in the object pool for the rest of the process.
+    void publish(QObject* object);
+
+    struct Data;
+    Data* d;
+};
+
+} // namespace Jenkins
+} // namespace Plugins
