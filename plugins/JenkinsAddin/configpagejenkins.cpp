@@ -99,6 +99,8 @@ QString ConfigPageJenkins::configPageTitle() const
 void ConfigPageJenkins::configPageApply()
 {
     saveFieldsToProfile(currentProfile());
+    // The first apply of a profile creates its file.
+    showProfileFile(currentProfile());
     emit settingsUpdated();
 }
 
@@ -154,7 +156,9 @@ void ConfigPageJenkins::updateActiveButton()
 void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
 {
     JenkinsManager* jenkins = manager();
-    ui->txtJenkinsAddress->setText(jenkins->jenkinsUrlString(name));
+    // A user name and password in the address stay in the profile file and
+    // are never shown; saving the shown address unchanged keeps them.
+    ui->txtJenkinsAddress->setText(JenkinsManager::displayUrl(jenkins->jenkinsUrlString(name)));
     ui->txtRemoteDesignsPath->setText(jenkins->profileRemoteDesignsPath(name));
     ui->txtRemoteTrvtclshPath->setText(jenkins->profileRemoteTrvtclshPath(name));
     ui->txtRemoteTrvtclshSessionPath->setText(jenkins->profileRemoteTrvtclshSessionPath(name));
@@ -172,15 +176,22 @@ void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
     ui->comboOperatingSystem->blockSignals(false);
     handleOperatingSystemChanged();
 
-    const QString path = jenkins->profilePath(name);
-    ui->txtProfileSettingsFile->setText(QFileInfo::exists(path) ? path : tr("File does not exist. Expect at: ") + path);
+    showProfileFile(name);
     refreshCheckoutLocations();
+}
+
+void ConfigPageJenkins::showProfileFile(const QString& name)
+{
+    const QString path = manager()->profilePath(name);
+    ui->txtProfileSettingsFile->setText(QFileInfo::exists(path) ? path : tr("File does not exist. Expect at: ") + path);
 }
 
 void ConfigPageJenkins::saveFieldsToProfile(const QString& name)
 {
     JenkinsManager* jenkins = manager();
-    jenkins->setJenkinsUrlString(ui->txtJenkinsAddress->text(), name);
+    const QString stored = jenkins->jenkinsUrlString(name);
+    const QString address = ui->txtJenkinsAddress->text();
+    jenkins->setJenkinsUrlString(address == JenkinsManager::displayUrl(stored) ? stored : address, name);
     jenkins->setProfileRemoteDesignsPath(ui->txtRemoteDesignsPath->text(), name);
     jenkins->setProfileRemoteTrvtclshPath(ui->txtRemoteTrvtclshPath->text(), name);
     jenkins->setProfileRemoteTrvtclshSessionPath(ui->txtRemoteTrvtclshSessionPath->text(), name);
@@ -222,6 +233,7 @@ void ConfigPageJenkins::refreshCheckoutLocations()
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({tr("Repository Url"), tr("Remote Alias"), tr("Remote Checkout Location")});
     table->verticalHeader()->hide();
+    table->verticalHeader()->setMinimumSectionSize(17);
     int row = 0;
     for (auto entry = locations.cbegin(); entry != locations.cend(); ++entry, ++row) {
         auto* url = new QTableWidgetItem(entry.key());

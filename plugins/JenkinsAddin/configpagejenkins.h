@@ -65,6 +65,8 @@ private slots:
 
 private:
     void updateActiveButton();
+    // The profile's file in the settings-file field, or where it is expected.
+    void showProfileFile(const QString& name);
     QString profileFolder() const;
     static QString profileFilter();
 

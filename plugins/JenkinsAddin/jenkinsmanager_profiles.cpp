@@ -47,6 +47,13 @@ bool makeOwnerOnly(const QString& path)
     return file.open(QIODevice::WriteOnly, ownerOnly);
 }
 
+// Host and path of two svn+ssh addresses, as Subversion servers commonly
+// take them: letter case and redundant separators do not matter.
+bool sameRepositoryAddress(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 void JenkinsManager::loadProfiles()
@@ -117,7 +124,8 @@ bool JenkinsManager::profileExistsForPath(const QString& path, QString* name) co
 {
     const QMap<QString, QVariant> table = profiles();
     for (auto entry = table.cbegin(); entry != table.cend(); ++entry) {
-        if (Core::FileUtils::comparePaths(entry.value().toString(), path, Qt::CaseInsensitive)) {
+        // The same file, by the platform's rule of letter case in paths.
+        if (Core::FileUtils::comparePaths(entry.value().toString(), path)) {
             if (name)
                 *name = entry.key();
             return true;
@@ -444,7 +452,7 @@ QString JenkinsManager::lookUpRepositoryEntry(const QMap<QString, QVariant>& ent
         if (!entry.key().startsWith(svnSsh))
             continue;
         const QStringList keyParts = entry.key().split(QLatin1Char('@'));
-        if (keyParts.size() == 2 && Core::FileUtils::comparePaths(keyParts.at(1), parts.at(1), Qt::CaseInsensitive))
+        if (keyParts.size() == 2 && sameRepositoryAddress(keyParts.at(1), parts.at(1)))
             return entry.value().toString();
     }
     return QString();

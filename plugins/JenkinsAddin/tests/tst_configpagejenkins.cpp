@@ -41,6 +41,7 @@ private slots:
     void makeAProfileActive();
     void checkoutLocations();
     void locationsAndAliasesArePairedByRepository();
+    void addressCredentialsAreNeverShown();
 
 private:
     template<typename T>
@@ -121,6 +122,7 @@ void tst_ConfigPageJenkins::editCell(int row, int column, const QString& text) c
 {
     QTableWidget* cells = table();
     const QRect rect = cells->visualItemRect(cells->item(row, column));
+    QTest::mouseClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseDClick(cells->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(qobject_cast<QLineEdit*>(editor));
@@ -366,6 +368,20 @@ void tst_ConfigPageJenkins::locationsAndAliasesArePairedByRepository()
     QCOMPARE(table()->item(1, 1)->text(), QString());
     QCOMPARE(table()->rowHeight(0), 17);
     QVERIFY(table()->verticalHeader()->isHidden());
+}
+
+// The user name and token of an address stay in the profile file: the field
+// shows the address without them, and applying it unchanged keeps them.
+void tst_ConfigPageJenkins::addressCredentialsAreNeverShown()
+{
+    manager()->setJenkinsUrlString("http://builder:s3cret@jenkins.lab:8080");
+    m_page->refreshProfiles(QString());
+    QCOMPARE(child<QLineEdit>("txtJenkinsAddress")->text(), QStringLiteral("http://jenkins.lab:8080"));
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://builder:s3cret@jenkins.lab:8080"));
+    type("txtJenkinsAddress", "http://other.lab");
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://other.lab"));
 }
 
 QTEST_MAIN(tst_ConfigPageJenkins)

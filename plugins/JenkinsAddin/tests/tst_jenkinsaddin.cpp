@@ -3,6 +3,7 @@
 #include "jenkinsaddin.h"
 #include "jenkinsextensions.h"
 #include "jenkinsmanager.h"
+#include "jenkinsworker.h"
 
 #include <interfaces/ibuildstepprovider.h>
 #include <manager/designmanager.h>

@@ -4,6 +4,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Plugins::Jenkins;
@@ -60,6 +61,26 @@ JenkinsJobConfig linuxGitXvfb()
     return job;
 }
 
+// The DOM writes the attributes of an element in no fixed order: the
+// documents are compared with the attributes of each tag sorted.
+QString sortedAttributes(const QString& xml)
+{
+    static const QRegularExpression tag(QStringLiteral("<([\\w.-]+)((?:\\s+[\\w.:-]+=\"[^\"]*\")+)(\\s*/?>)"));
+    static const QRegularExpression attribute(QStringLiteral("[\\w.:-]+=\"[^\"]*\""));
+    QString sorted;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : tag.globalMatch(xml)) {
+        QStringList attributes;
+        for (const QRegularExpressionMatch& one : attribute.globalMatch(match.captured(2)))
+            attributes.append(one.captured());
+        attributes.sort();
+        sorted += xml.mid(from, match.capturedStart() - from) + QLatin1Char('<') + match.captured(1) + QLatin1Char(' ')
+                  + attributes.join(QLatin1Char(' ')) + match.captured(3);
+        from = match.capturedEnd();
+    }
+    return sorted + xml.mid(from);
+}
+
 } // namespace
 
 // The job configuration document (config.xml) and the task log summary.
@@ -94,7 +115,8 @@ void tst_JenkinsJobConfig::documentsMatchTheirGoldenFiles()
     QString error;
     const QString xml = job.toXmlString(&error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(xml, QString::fromUtf8(TestSupport::readFile(TestSupport::fixturesPath(golden))));
+    QCOMPARE(sortedAttributes(xml),
+             sortedAttributes(QString::fromUtf8(TestSupport::readFile(TestSupport::fixturesPath(golden)))));
     QDomDocument doc;
     QVERIFY(doc.setContent(xml));
     QCOMPARE(doc.doctype().name(), QStringLiteral("project"));

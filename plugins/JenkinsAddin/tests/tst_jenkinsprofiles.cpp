@@ -2,6 +2,7 @@
 
 #include <manager/designmanager.h>
 
+#include <corvexacore/fileutils.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
@@ -214,14 +215,19 @@ void tst_JenkinsProfiles::addRefusesTakenNamesAndFiles()
     QVERIFY(!manager()->addProfile("Lab", m_files->filePath("other.jenkins_profile"), &error));
     QCOMPARE(error, QStringLiteral("Jenkins profile with the same name (Lab) already exist, can't add new profile "
                                    "with the same name."));
-    QString upper = path;
-    upper.replace("Lab.jenkins", "LAB.JENKINS");
-    QVERIFY(!manager()->addProfile("Other", upper, &error));
-    QCOMPARE(error, QStringLiteral("Profile <b>Lab</b> is already linked to this configuration file %1.").arg(upper));
+    // The same file written another way is the same file; in another letter
+    // case it is the same file where the platform ignores case in paths.
+    const QString sameFile = QFileInfo(path).absolutePath() + "/./Lab.jenkins_profile";
+    QVERIFY(!manager()->addProfile("Other", sameFile, &error));
+    QCOMPARE(error, QStringLiteral("Profile <b>Lab</b> is already linked to this configuration file %1.").arg(sameFile));
     QCOMPARE(manager()->profileNames(), (QStringList{"Default", "Lab"}));
     QString owner;
-    QVERIFY(manager()->profileExistsForPath(upper, &owner));
+    QVERIFY(manager()->profileExistsForPath(sameFile, &owner));
     QCOMPARE(owner, QStringLiteral("Lab"));
+    QString upper = path;
+    upper.replace("Lab.jenkins", "LAB.JENKINS");
+    const bool caseBlind = Core::FileUtils::platformCaseSensitivity() == Qt::CaseInsensitive;
+    QCOMPARE(manager()->profileExistsForPath(upper), caseBlind);
 }
 
 // Importing is adding a profile for a file that already holds values.
