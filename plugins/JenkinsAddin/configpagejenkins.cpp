@@ -99,7 +99,9 @@ QString ConfigPageJenkins::configPageTitle() const
 void ConfigPageJenkins::configPageApply()
 {
     saveFieldsToProfile(currentProfile());
-    // The first apply of a profile creates its file.
+    // A user name and password just typed leave the field; the first apply
+    // of a profile creates its file.
+    ui->txtJenkinsAddress->setText(JenkinsManager::displayUrl(manager()->jenkinsUrlString(currentProfile())));
     showProfileFile(currentProfile());
     emit settingsUpdated();
 }
@@ -318,6 +320,8 @@ void ConfigPageJenkins::handleRenameProfile()
         Core::Questions::getText(this, tr("Rename %1").arg(current), tr("New name:"), current, &ok, QLineEdit::Normal);
     if (!ok || name.isEmpty())
         return;
+    // What was edited goes with the profile under its new name.
+    saveFieldsToProfile(current);
     QString error;
     if (!manager()->profileRename(current, name, &error)) {
         showError(tr("Cannot Rename Profile"), error);

@@ -249,6 +249,7 @@ void tst_ConfigPageJenkins::renameAProfile()
     manager()->addProfile("lab", profileFile("lab"));
     manager()->setJenkinsUrlString("http://lab", "lab");
     m_page->refreshProfiles("lab");
+    type("txtRemoteDesignsPath", "/srv/edited");
     TestSupport::ScriptedAnswers answers;
     answers.answerText("Farm");
     click("btnRenameProfile");
@@ -258,6 +259,7 @@ void tst_ConfigPageJenkins::renameAProfile()
     QCOMPARE(manager()->profilePath("Farm"), profileFile("Farm"));
     QVERIFY(!QFileInfo::exists(profileFile("lab")));
     QCOMPARE(child<QLineEdit>("txtJenkinsAddress")->text(), QStringLiteral("http://lab"));
+    QCOMPARE(manager()->profileRemoteDesignsPath("Farm"), QStringLiteral("/srv/edited"));
 
     answers.answerText("../outside");
     click("btnRenameProfile");
@@ -382,6 +384,11 @@ void tst_ConfigPageJenkins::addressCredentialsAreNeverShown()
     type("txtJenkinsAddress", "http://other.lab");
     m_page->configPageApply();
     QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://other.lab"));
+    // Typed credentials are kept and leave the field once applied.
+    type("txtJenkinsAddress", "http://ana:t0ken@other.lab");
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://ana:t0ken@other.lab"));
+    QCOMPARE(child<QLineEdit>("txtJenkinsAddress")->text(), QStringLiteral("http://other.lab"));
 }
 
 QTEST_MAIN(tst_ConfigPageJenkins)

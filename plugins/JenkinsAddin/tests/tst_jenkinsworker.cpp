@@ -356,10 +356,7 @@ void tst_JenkinsWorker::shutDownWithARequestInFlight()
     QMetaObject::invokeMethod(worker, "createNewJobRequest", Qt::QueuedConnection, Q_ARG(QString, "d"),
                               Q_ARG(QString, "top"), Q_ARG(QString, QString()), Q_ARG(QString, "<project/>"));
     QVERIFY(m_server->waitForRequests(1));
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(m_thread->stop(5000));
-    QVERIFY(timer.elapsed() < 5000);
     QVERIFY(!m_thread->isRunning());
     QVERIFY(!worker);
     QVERIFY(!m_thread->worker());
