@@ -1,11 +1,94 @@
 #include "xilinxaddinplugin.h"
 
+#include "configpagexilinx.h"
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <extensionsystem/extensionsystemcore.h>
+
+static void initXilinxAddinResources()
+{
+    Q_INIT_RESOURCE(xilinxaddin);
+}
+
 namespace Plugins {
 
-bool XilinxAddinPlugin::initialize(QString* errorString)
+struct XilinxAddin::Data
+{
+    // Pooled, so never deleted by the plug-in.
+    ConfigPageXilinx* config_page = nullptr;
+};
+
+XilinxAddin::XilinxAddin()
+    : d(new Data)
+{
+    setObjectName(pluginName());
+}
+
+XilinxAddin::~XilinxAddin()
+{
+    delete d;
+}
+
+bool XilinxAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
+    initXilinxAddinResources();
+    d->config_page = new ConfigPageXilinx;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
     return true;
+}
+
+bool XilinxAddin::initializeDependencies(QString* errorString)
+{
+    const QString dependency = QStringLiteral("Firmware Base Plugin");
+    ExtensionSystem::ExtensionSystemCore* core = ExtensionSystem::ExtensionSystemCore::instance();
+    if (core && core->activePlugins().contains(dependency, Qt::CaseSensitive))
+        return true;
+    const QString message = tr("Failed to find \"%1\" plugin dependency.").arg(dependency);
+    if (errorString)
+        *errorString += (errorString->isEmpty() ? QString() : QStringLiteral("\n")) + message;
+    return false;
+}
+
+void XilinxAddin::finalize()
+{
+}
+
+ConfigPageXilinx* XilinxAddin::configPage() const
+{
+    return d->config_page;
+}
+
+QString XilinxAddin::pluginName() const
+{
+    return QStringLiteral("Xilinx Addin");
+}
+
+QString XilinxAddin::pluginVersion() const
+{
+    return QStringLiteral("2.2.0");
+}
+
+QString XilinxAddin::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString XilinxAddin::pluginDescription() const
+{
+    return tr("Provides interfacing with the Xilinx design tools.");
+}
+
+Core::CorvexaCategory XilinxAddin::pluginCategory() const
+{
+    return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
+}
+
+Core::VersionInformation XilinxAddin::pluginVersionInformation() const
+{
+    const Core::VersionNumber version(2, 2, 0);
+    return Core::VersionInformation(version, {version});
 }
 
 } // namespace Plugins

@@ -1,18 +1,49 @@
 #pragma once
 
 #include "xilinxaddin_global.h"
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
 
-// The plug-in object of "Xilinx Plugin".
-class XilinxAddinPlugin : public ExtensionSystem::IPlugin
+class ConfigPageXilinx;
+
+// The plug-in object of "Xilinx Addin": puts the "Xilinx Integration"
+// settings page into the object pool. The Xilinx manager is not made here;
+// its first caller creates it. The build flows, the parser and the build
+// steps join the pool and the factory registry with their own plug-in parts.
+class XILINXADDIN_EXPORT XilinxAddin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IPlugin_iid FILE "xilinxaddin.json")
 
 public:
+    XilinxAddin();
+    ~XilinxAddin() override;
+
+    // Always true; nothing is appended to the error list.
     bool initialize(QString* errorString) override;
+    // True when "Firmware Base Plugin" is active.
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QObject* objectBase() { return this; }
+    const QObject* objectBase() const { return this; }
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginDescription() const override;
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
+
+    // The settings page made by initialize(), null before.
+    ConfigPageXilinx* configPage() const;
+
+private:
+    struct Data;
+    Data* d;
 };
 
 } // namespace Plugins

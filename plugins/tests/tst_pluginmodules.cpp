@@ -26,9 +26,9 @@ void tst_PluginModules::loads_data()
     const QStringList firmware{QStringLiteral("Firmware Base Plugin")};
     QTest::newRow("parsers") << "CommonParsers" << "Standard Design Parsers Plugin" << QStringList();
     QTest::newRow("firmware") << "FirmwareBase" << "Firmware Base Plugin" << QStringList();
-    QTest::newRow("xilinx") << "XilinxAddin" << "Xilinx Plugin" << firmware;
+    QTest::newRow("xilinx") << "XilinxAddin" << "Xilinx Addin" << firmware;
     QTest::newRow("plunify") << "PlunifyAddin" << "Plunify Plugin"
-                             << QStringList{"Firmware Base Plugin", "Xilinx Plugin",
+                             << QStringList{"Firmware Base Plugin", "Xilinx Addin",
                                             "Altera Quartus Plugin"};
     for (const char* module : {"BuildBase", "AlteraQuartusAddin", "SubversionAddin",
                                "TextEditorAddin", "BinaryEditorAddin", "JenkinsAddin",

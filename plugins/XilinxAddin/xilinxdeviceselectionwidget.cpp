@@ -1,0 +1,463 @@
+#include "xilinxdeviceselectionwidget.h"
+#include "ui_xilinxdeviceselectionwidget.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <corvexacore/questions.h>
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
+
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace Plugins {
+
+namespace {
+
+const char kSavedParts[] = "Saved_Parts/Xilinx";
+const char kPartKey[] = "part_name";
+
+QString teamSettingsPath()
+{
+    return FirmwareBase::FirmwareDesignManager::instance()->sharedFirmwareSettingsPath();
+}
+
+void fill(QComboBox* combo, const QStringList& items)
+{
+    combo->clear();
+    combo->addItems(items);
+}
+
+} // namespace
+
+struct XilinxDeviceSelectionWidget::Data
+{
+    Marrowkit::DetailsWidget* part_panel = nullptr;
+    Marrowkit::DetailsWidget* saved_parts_panel = nullptr;
+    XilinxManager::EnvironmentScopes environment_scopes;
+    bool activate_on_environment_change = true;
+};
+
+XilinxDeviceSelectionWidget::XilinxDeviceSelectionWidget(XilinxManager::EnvironmentScopes environment_scopes,
+                                                         const QString& selected_environment,
+                                                         bool expand_frequent_parts,
+                                                         bool activate_selected_environment, QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::XilinxDeviceSelectionWidget)
+    , d(new Data)
+{
+    d->environment_scopes = environment_scopes;
+    ui->setupUi(this);
+    disableControls();
+
+    d->activate_on_environment_change = activate_selected_environment;
+    refreshEnvironments(selected_environment);
+    d->activate_on_environment_change = true;
+
+    delete ui->widgetDetailsHolder->layout();
+    auto* layout = new QVBoxLayout(ui->widgetDetailsHolder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    d->part_panel = new Marrowkit::DetailsWidget;
+    d->part_panel->setWidget(ui->widgetPartInformation);
+    d->part_panel->setState(Marrowkit::DetailsWidget::NoSummary);
+    layout->addWidget(d->part_panel);
+    d->saved_parts_panel = new Marrowkit::DetailsWidget;
+    d->saved_parts_panel->setWidget(ui->widgetFrequentlyUsedParts);
+    d->saved_parts_panel->setState(expand_frequent_parts ? Marrowkit::DetailsWidget::Expanded
+                                                         : Marrowkit::DetailsWidget::Collapsed);
+    layout->addWidget(d->saved_parts_panel);
+    d->saved_parts_panel->setSummaryText(QStringLiteral("<b>Frequently Used Parts</b>"));
+
+    refreshFrequentDevicesList();
+
+    connect(this, &XilinxDeviceSelectionWidget::selectionChanged, this,
+            &XilinxDeviceSelectionWidget::handleSelectionChanged);
+    emit selectionChanged(currentPartName());
+
+    XilinxManager* manager = XilinxManager::instance();
+    if (environment_scopes.testFlag(XilinxManager::ScopeIse)) {
+        connect(manager, &XilinxManager::iseEnvironmentsChanged, this,
+                qOverload<>(&XilinxDeviceSelectionWidget::refreshEnvironments));
+        connect(manager, &XilinxManager::activeIseEnvironmentChanged, this,
+                &XilinxDeviceSelectionWidget::setActiveEnvironment);
+    }
+    if (environment_scopes.testFlag(XilinxManager::ScopeVivado)) {
+        connect(manager, &XilinxManager::vivadoEnvironmentsChanged, this,
+                qOverload<>(&XilinxDeviceSelectionWidget::refreshEnvironments));
+        connect(manager, &XilinxManager::activeVivadoEnvironmentChanged, this,
+                &XilinxDeviceSelectionWidget::setActiveEnvironment);
+    }
+    connect(FirmwareBase::FirmwareDesignManager::instance(),
+            &FirmwareBase::FirmwareDesignManager::sharedFirmwareSettingsPathChanged, this,
+            &XilinxDeviceSelectionWidget::handleTeamSettingsFileChanged);
+}
+
+XilinxDeviceSelectionWidget::~XilinxDeviceSelectionWidget()
+{
+    delete ui;
+    delete d;
+}
+
+QString XilinxDeviceSelectionWidget::invalidPartName()
+{
+    return QStringLiteral("Invalid Part Selection");
+}
+
+QString XilinxDeviceSelectionWidget::currentEnvironment() const
+{
+    return ui->cmbEnvironments->currentText();
+}
+
+QString XilinxDeviceSelectionWidget::currentArchitecture() const
+{
+    return ui->cmbFamily->currentText();
+}
+
+QString XilinxDeviceSelectionWidget::currentDevice() const
+{
+    return ui->cmbDevice->currentText();
+}
+
+QString XilinxDeviceSelectionWidget::currentPackage() const
+{
+    return ui->cmbPackage->currentText();
+}
+
+QString XilinxDeviceSelectionWidget::currentSpeed() const
+{
+    return ui->cmbSpeed->currentText();
+}
+
+bool XilinxDeviceSelectionWidget::currentPartValid() const
+{
+    return !currentEnvironment().isEmpty() && !currentArchitecture().isEmpty() && !currentDevice().isEmpty()
+        && !currentPackage().isEmpty() && !currentSpeed().isEmpty();
+}
+
+QString XilinxDeviceSelectionWidget::currentPartName() const
+{
+    return currentPartValid() ? currentPart(XilinxManager::FormatAutomatic) : invalidPartName();
+}
+
+QString XilinxDeviceSelectionWidget::currentPart(XilinxManager::DeviceNameFormat format) const
+{
+    return XilinxManager::instance()->formatPartName(format, currentArchitecture(), currentDevice(),
+                                                     currentPackage(), currentSpeed());
+}
+
+void XilinxDeviceSelectionWidget::setEnvironmentSelectionVisible(bool visible)
+{
+    ui->widgetEnvironmentHolder->setVisible(visible);
+}
+
+void XilinxDeviceSelectionWidget::setDefaultPart()
+{
+    XilinxManager* manager = XilinxManager::instance();
+    if (!setCurrentPart(manager->defaultArchitecture(), manager->defaultDevice(), manager->defaultPackage(),
+                        manager->defaultSpeed())
+        && ui->cmbFamily->count() > 0)
+        ui->cmbFamily->setCurrentIndex(0);
+}
+
+void XilinxDeviceSelectionWidget::disableControls()
+{
+    for (QComboBox* combo : {ui->cmbFamily, ui->cmbDevice, ui->cmbPackage, ui->cmbSpeed})
+        combo->setEnabled(false);
+}
+
+void XilinxDeviceSelectionWidget::enableControls()
+{
+    const bool known = XilinxManager::instance()->allEnvironmentNames().contains(currentEnvironment());
+    for (QComboBox* combo : {ui->cmbFamily, ui->cmbDevice, ui->cmbPackage, ui->cmbSpeed})
+        combo->setEnabled(known);
+}
+
+void XilinxDeviceSelectionWidget::blockComboSignals()
+{
+    for (QComboBox* combo : {ui->cmbFamily, ui->cmbDevice, ui->cmbPackage, ui->cmbSpeed})
+        combo->blockSignals(true);
+}
+
+void XilinxDeviceSelectionWidget::unblockComboSignals()
+{
+    for (QComboBox* combo : {ui->cmbFamily, ui->cmbDevice, ui->cmbPackage, ui->cmbSpeed})
+        combo->blockSignals(false);
+}
+
+void XilinxDeviceSelectionWidget::refreshEnvironments()
+{
+    refreshEnvironments(QString());
+}
+
+void XilinxDeviceSelectionWidget::refreshEnvironments(const QString& selected_environment)
+{
+    XilinxManager* manager = XilinxManager::instance();
+    QStringList part{currentArchitecture(), currentDevice(), currentPackage(), currentSpeed()};
+    if (part.contains(QString()))
+        part = QStringList{manager->defaultArchitecture(), manager->defaultDevice(), manager->defaultPackage(),
+                           manager->defaultSpeed()};
+    QStringList environments;
+    if (d->environment_scopes.testFlag(XilinxManager::ScopeIse))
+        environments << manager->iseEnvironments(true);
+    if (d->environment_scopes.testFlag(XilinxManager::ScopeVivado))
+        environments << manager->vivadoEnvironments();
+    const QString previous = currentEnvironment();
+    QString target = selected_environment.isEmpty() ? previous : selected_environment;
+    if (target.isEmpty() || !environments.contains(target)) {
+        if (d->environment_scopes.testFlag(XilinxManager::ScopeIse))
+            target = manager->activeIseEnvironmentName();
+        if (d->environment_scopes.testFlag(XilinxManager::ScopeVivado))
+            target = manager->activeVivadoEnvironmentName();
+    }
+    ui->cmbEnvironments->blockSignals(true);
+    fill(ui->cmbEnvironments, environments);
+    ui->cmbEnvironments->setCurrentIndex(environments.indexOf(target));
+    ui->cmbEnvironments->blockSignals(false);
+    if (previous != target)
+        on_cmbEnvironments_currentTextChanged(target);
+    setCurrentPart(part.at(0), part.at(1), part.at(2), part.at(3));
+}
+
+void XilinxDeviceSelectionWidget::on_cmbEnvironments_currentTextChanged(const QString& new_text)
+{
+    XilinxManager* manager = XilinxManager::instance();
+    if (!manager->allEnvironmentNames().contains(new_text)) {
+        disableControls();
+        return;
+    }
+    enableControls();
+    const int unknown = ui->cmbEnvironments->findText(XilinxManager::unknownEnvironment(), Qt::MatchExactly);
+    if (unknown >= 0) {
+        ui->cmbEnvironments->blockSignals(true);
+        ui->cmbEnvironments->removeItem(unknown);
+        ui->cmbEnvironments->blockSignals(false);
+    }
+    if (d->activate_on_environment_change) {
+        const QString environment = currentEnvironment();
+        switch (manager->scopeForEnvironmentName(environment)) {
+        case XilinxManager::ScopeIse:
+            manager->setActiveIseEnvironmentName(environment, false);
+            break;
+        case XilinxManager::ScopeVivado:
+            manager->setActiveVivadoEnvironmentName(environment, false);
+            break;
+        default:
+            break;
+        }
+    }
+    const QStringList part{currentArchitecture(), currentDevice(), currentPackage(), currentSpeed()};
+    disableControls();
+    fill(ui->cmbFamily, manager->allArchitectures(new_text));
+    enableControls();
+    if (!part.contains(QString()))
+        setCurrentPart(part.at(0), part.at(1), part.at(2), part.at(3));
+    emit selectionChanged(currentPartName());
+}
+
+void XilinxDeviceSelectionWidget::on_cmbFamily_currentTextChanged(const QString&)
+{
+    disableControls();
+    fill(ui->cmbDevice, XilinxManager::instance()->allDevices(currentArchitecture(), currentEnvironment()));
+    enableControls();
+    emit selectionChanged(currentPartName());
+}
+
+void XilinxDeviceSelectionWidget::on_cmbDevice_currentTextChanged(const QString&)
+{
+    XilinxManager* manager = XilinxManager::instance();
+    disableControls();
+    ui->cmbPackage->blockSignals(true);
+    fill(ui->cmbPackage, manager->allPackages(currentArchitecture(), currentDevice(), currentEnvironment()));
+    ui->cmbPackage->blockSignals(false);
+    ui->cmbSpeed->blockSignals(true);
+    fill(ui->cmbSpeed, manager->allSpeeds(currentArchitecture(), currentDevice(), currentEnvironment()));
+    ui->cmbSpeed->blockSignals(false);
+    enableControls();
+    emit selectionChanged(currentPartName());
+}
+
+void XilinxDeviceSelectionWidget::on_cmbPackage_currentTextChanged(const QString&)
+{
+    emit selectionChanged(currentPartName());
+}
+
+void XilinxDeviceSelectionWidget::on_cmbSpeed_currentTextChanged(const QString&)
+{
+    emit selectionChanged(currentPartName());
+}
+
+bool XilinxDeviceSelectionWidget::setCurrentPart(const QString& architecture, const QString& device,
+                                                 const QString& package, const QString& speed)
+{
+    XilinxManager* manager = XilinxManager::instance();
+    disableControls();
+    if (!architecture.isEmpty()) {
+        blockComboSignals();
+        const auto fail = [this] {
+            enableControls();
+            unblockComboSignals();
+            return false;
+        };
+        const int family = ui->cmbFamily->findText(architecture, Qt::MatchFixedString);
+        if (family < 0)
+            return fail();
+        ui->cmbFamily->setCurrentIndex(family);
+        fill(ui->cmbDevice, manager->allDevices(currentArchitecture(), currentEnvironment()));
+        ui->cmbPackage->clear();
+        ui->cmbSpeed->clear();
+        if (!device.isEmpty()) {
+            const int index = ui->cmbDevice->findText(device, Qt::MatchFixedString);
+            if (index < 0)
+                return fail();
+            ui->cmbDevice->setCurrentIndex(index);
+        }
+        ui->cmbPackage->addItems(manager->allPackages(currentArchitecture(), currentDevice(), currentEnvironment()));
+        ui->cmbSpeed->addItems(manager->allSpeeds(currentArchitecture(), currentDevice(), currentEnvironment()));
+        if (!package.isEmpty()) {
+            const int index = ui->cmbPackage->findText(package, Qt::MatchFixedString);
+            if (index < 0)
+                return fail();
+            ui->cmbPackage->setCurrentIndex(index);
+        }
+        if (!speed.isEmpty()) {
+            const int index = ui->cmbSpeed->findText(speed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            ui->cmbSpeed->setCurrentIndex(index >= 0 ? index : 0);
+        }
+    }
+    unblockComboSignals();
+    enableControls();
+    emit selectionChanged(currentPartName());
+    return true;
+}
+
+void XilinxDeviceSelectionWidget::setActiveEnvironment(const QString& environment_name)
+{
+    const int index = ui->cmbEnvironments->findText(environment_name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) {
+        ui->cmbEnvironments->setCurrentIndex(index);
+        enableControls();
+        return;
+    }
+    ui->cmbEnvironments->addItem(XilinxManager::unknownEnvironment());
+    ui->cmbEnvironments->setCurrentIndex(
+        ui->cmbEnvironments->findText(XilinxManager::unknownEnvironment(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    disableControls();
+}
+
+QStringList XilinxDeviceSelectionWidget::savedPartNames() const
+{
+    QSettings settings(teamSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QLatin1String(kSavedParts));
+    return settings.childGroups();
+}
+
+void XilinxDeviceSelectionWidget::refreshFrequentDevicesList()
+{
+    ui->listParts->clear();
+    ui->listParts->addItems(savedPartNames());
+}
+
+void XilinxDeviceSelectionWidget::handleTeamSettingsFileChanged()
+{
+    refreshFrequentDevicesList();
+}
+
+void XilinxDeviceSelectionWidget::on_listParts_currentTextChanged(const QString& currentText)
+{
+    QStringList part;
+    if (!currentText.isEmpty()) {
+        const QSettings settings(teamSettingsPath(), QSettings::IniFormat);
+        part = settings
+                   .value(QLatin1String(kSavedParts) + QLatin1Char('/') + currentText + QLatin1Char('/')
+                          + QLatin1String(kPartKey))
+                   .toStringList();
+    }
+    const bool valid = part.size() == 4;
+    if (valid) {
+        setCurrentPart(part.at(0), part.at(1), part.at(2), part.at(3));
+        emit selectionChanged(currentPartName());
+    }
+    ui->btnUpdateSelected->setEnabled(valid);
+    ui->btnRemoveSelected->setEnabled(valid);
+}
+
+void XilinxDeviceSelectionWidget::on_listParts_clicked(const QModelIndex&)
+{
+    if (QListWidgetItem* item = ui->listParts->currentItem())
+        on_listParts_currentTextChanged(item->text());
+}
+
+void XilinxDeviceSelectionWidget::writeSavedPart(const QString& name)
+{
+    QSettings settings(teamSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QLatin1String(kSavedParts) + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kPartKey),
+                      QStringList{currentArchitecture(), currentDevice(), currentPackage(), currentSpeed()});
+    settings.sync();
+}
+
+void XilinxDeviceSelectionWidget::on_btnSaveCurrentPart_clicked()
+{
+    bool ok = false;
+    const QString name = Core::Questions::getText(this, tr("Save Part Information"), tr("Part Name:"),
+                                                  tr("New Part Name"), &ok, QLineEdit::Normal);
+    if (!ok || name.isEmpty())
+        return;
+    // A separator would file the part in nested groups that the list never
+    // shows, so the part would be saved and lost at once.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        Core::Questions::information(nullptr, tr("Invalid Part Name"),
+                                     tr("The part name \"%1\" holds a \"/\" or \"\\\", which part names cannot "
+                                        "hold. The part was not saved.")
+                                         .arg(name));
+        return;
+    }
+    const bool exists = savedPartNames().contains(name);
+    if (exists
+        && Core::Questions::question(nullptr, tr("Duplicate Parts Found"),
+                                     tr("A saved part with the same name already exist, do you want to update it?"),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    writeSavedPart(name);
+    if (!exists)
+        ui->listParts->addItem(name);
+    ui->listParts->sortItems(Qt::AscendingOrder);
+}
+
+void XilinxDeviceSelectionWidget::on_btnUpdateSelected_clicked()
+{
+    QListWidgetItem* item = ui->listParts->currentItem();
+    if (item && savedPartNames().contains(item->text()))
+        writeSavedPart(item->text());
+}
+
+void XilinxDeviceSelectionWidget::on_btnRemoveSelected_clicked()
+{
+    QListWidgetItem* item = ui->listParts->currentItem();
+    if (!item || !savedPartNames().contains(item->text()))
+        return;
+    {
+        QSettings settings(teamSettingsPath(), QSettings::IniFormat);
+        settings.remove(QLatin1String(kSavedParts) + QLatin1Char('/') + item->text());
+        settings.sync();
+    }
+    ui->listParts->blockSignals(true);
+    ui->listParts->clear();
+    ui->listParts->addItems(savedPartNames());
+    ui->listParts->blockSignals(false);
+}
+
+void XilinxDeviceSelectionWidget::on_btnSetCurrentPartDefault_clicked()
+{
+    XilinxManager::instance()->setDefaultPart(currentArchitecture(), currentDevice(), currentPackage(),
+                                              currentSpeed());
+}
+
+void XilinxDeviceSelectionWidget::handleSelectionChanged(const QString&)
+{
+    QListWidgetItem* item = ui->listParts->currentItem();
+    d->saved_parts_panel->setSummaryText(item ? QStringLiteral("<b>Frequently Used Parts: </b>") + item->text()
+                                              : QStringLiteral("<b>Frequently Used Parts</b>"));
+}
+
+} // namespace Plugins

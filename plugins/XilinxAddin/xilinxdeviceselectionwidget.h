@@ -1,0 +1,83 @@
+#pragma once
+
+#include "xilinxaddin_global.h"
+#include "xilinxmanager.h"
+
+#include <QWidget>
+
+class QModelIndex;
+namespace Ui {
+class XilinxDeviceSelectionWidget;
+}
+
+namespace Plugins {
+
+// Picks a Xilinx target part as a chain of choices (environment, family,
+// device, package, speed), each reloading the ones after it from the Xilinx
+// manager, beside the team's frequently used parts kept in the firmware team
+// settings file. Every change of the selection is announced with the part
+// name in the automatic format.
+class XILINXADDIN_EXPORT XilinxDeviceSelectionWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    XilinxDeviceSelectionWidget(XilinxManager::EnvironmentScopes environment_scopes,
+                                const QString& selected_environment = QString(), bool expand_frequent_parts = true,
+                                bool activate_selected_environment = true, QWidget* parent = nullptr);
+    ~XilinxDeviceSelectionWidget() override;
+
+    QString currentEnvironment() const;
+    QString currentArchitecture() const;
+    QString currentDevice() const;
+    QString currentPackage() const;
+    QString currentSpeed() const;
+    bool currentPartValid() const;
+    QString currentPartName() const;
+    QString currentPart(XilinxManager::DeviceNameFormat format) const;
+
+    bool setCurrentPart(const QString& architecture, const QString& device, const QString& package,
+                        const QString& speed);
+    void setEnvironmentSelectionVisible(bool visible);
+    void setDefaultPart();
+
+    static QString invalidPartName();
+
+public slots:
+    void setActiveEnvironment(const QString& environment_name);
+    void handleTeamSettingsFileChanged();
+
+signals:
+    void selectionChanged(const QString& part_name);
+
+private slots:
+    void refreshEnvironments(const QString& selected_environment);
+    void refreshEnvironments();
+    void handleSelectionChanged(const QString& part_name);
+    void on_cmbEnvironments_currentTextChanged(const QString& new_text);
+    void on_cmbFamily_currentTextChanged(const QString& new_text);
+    void on_cmbDevice_currentTextChanged(const QString& new_text);
+    void on_cmbPackage_currentTextChanged(const QString& new_text);
+    void on_cmbSpeed_currentTextChanged(const QString& new_text);
+    void on_btnUpdateSelected_clicked();
+    void on_btnRemoveSelected_clicked();
+    void on_btnSaveCurrentPart_clicked();
+    void on_btnSetCurrentPartDefault_clicked();
+    void on_listParts_currentTextChanged(const QString& currentText);
+    void on_listParts_clicked(const QModelIndex& index);
+
+private:
+    void disableControls();
+    void enableControls();
+    void blockComboSignals();
+    void unblockComboSignals();
+    void refreshFrequentDevicesList();
+    QStringList savedPartNames() const;
+    void writeSavedPart(const QString& name);
+
+    Ui::XilinxDeviceSelectionWidget* ui;
+    struct Data;
+    Data* d;
+};
+
+} // namespace Plugins
