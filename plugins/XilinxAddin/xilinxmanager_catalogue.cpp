@@ -51,6 +51,15 @@ void sortList(QStringList* list)
     std::sort(list->begin(), list->end());
 }
 
+bool mayHoldSpeedsToken(const QByteArray& line)
+{
+    for (int at = line.indexOf(':'); at >= 0; at = line.indexOf(':', at + 1)) {
+        if (at >= 6 && qstrnicmp(line.constData() + at - 6, "SPEEDS", 6) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Core::CorvexaProcess* XilinxManager::fetchTask() const
@@ -401,7 +410,12 @@ QStringList XilinxManager::parseIseArchitectureInformation(QIODevice* file, IseI
     while (!file->atEnd()) {
         // Lines longer than 255 bytes arrive in pieces, as the tool's own
         // readers take them.
-        QString line = QString::fromLatin1(file->readLine(256));
+        const QByteArray raw = file->readLine(256);
+        // Only lines that hold "SPEEDS:" somewhere can be device lines; the
+        // others matter only as packages of the device being read.
+        if (!mayHoldSpeedsToken(raw) && !(what == IsePackages && in_device))
+            continue;
+        QString line = QString::fromLatin1(raw);
         if (line.endsWith(QLatin1Char('\n')))
             line.chop(1);
         line.replace(QLatin1Char('\t'), QLatin1Char(' '));

@@ -13,6 +13,9 @@
 #include <testsupport/scriptedanswers.h>
 
 #include <QProcess>
+#include <QTimer>
+
+#include <ctime>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -57,6 +60,7 @@ private slots:
     void failedToolRunLeavesNoCache_data();
     void failedToolRunLeavesNoCache();
     void hostileNamesStayInTheCacheFolder();
+    void queryDuringFetchIsRefused();
     void unknownVersionsShareNoCache();
     void unconfiguredScopes();
 
@@ -568,6 +572,25 @@ void tst_XilinxManager::hostileNamesStayInTheCacheFolder()
             QVERIFY2(QFileInfo(QFileInfo(file).path()).path() == parts, qPrintable(file));
     }
     QVERIFY(!QFileInfo::exists(m_work.path() + "/escaped"));
+}
+
+// While partgen runs, the event loop serves a second query: it is refused,
+// the first run ends undisturbed, and the wait sleeps instead of spinning.
+void tst_XilinxManager::queryDuringFetchIsRefused()
+{
+    const QString root = newRoot("slow");
+    XilinxTest::setEnvironments({{"slow", XilinxTest::makeIseInstallation(root, "8.1")}});
+    qputenv("TRV_XILINX_MODE", "slow");
+    QStringList during{"not asked"};
+    QTimer::singleShot(100, this, [&during, this] { during = manager()->allDevices("spartan6", "slow"); });
+    const std::clock_t cpu = std::clock();
+    QCOMPARE(manager()->allDevices("virtex6", "slow").size(), 3);
+    const double cpu_seconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    QCOMPARE(during, QStringList());
+    QCOMPARE(XilinxTest::toolRuns(root + "/partgen.log"), QStringList{"-arch virtex6"});
+    QVERIFY2(cpu_seconds < 0.2, qPrintable(QString::number(cpu_seconds)));
+    qunsetenv("TRV_XILINX_MODE");
+    QCOMPARE(manager()->allDevices("spartan6", "slow").size(), 3);
 }
 
 void tst_XilinxManager::unknownVersionsShareNoCache()

@@ -70,7 +70,7 @@ inline void writeExecutable(const QString& path, const QByteArray& script)
 }
 
 // A tool that appends its arguments to log, then fails, prints nothing, or
-// prints the output of the given shell commands.
+// prints the output of the given shell commands ("slow": after a pause).
 inline QByteArray standInTool(const QString& log, const QByteArray& print)
 {
     return "#!/bin/sh\n"
@@ -80,6 +80,7 @@ inline QByteArray standInTool(const QString& log, const QByteArray& print)
           "case \"$TRV_XILINX_MODE\" in\n"
           "  fail) echo partial; exit 1 ;;\n"
           "  empty) exit 0 ;;\n"
+          "  slow) sleep 0.4 ;;\n"
           "esac\n"
         + print;
 }
