@@ -20,6 +20,7 @@ namespace DocumentationTemplates {
 using TervalonCore::DesignFile;
 using TervalonCore::DesignStructure;
 using TervalonCore::FileAssociation;
+namespace ItemStructureLookup = TervalonCore::ItemStructureLookup;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {

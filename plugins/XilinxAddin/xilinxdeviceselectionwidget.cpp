@@ -206,7 +206,9 @@ void XilinxDeviceSelectionWidget::refreshEnvironments(const QString& selected_en
     if (target.isEmpty() || !environments.contains(target)) {
         if (d->environment_scopes.testFlag(XilinxManager::ScopeIse))
             target = manager->activeIseEnvironmentName();
-        if (d->environment_scopes.testFlag(XilinxManager::ScopeVivado))
+        // The active Vivado environment wins, but only where there is one.
+        if (d->environment_scopes.testFlag(XilinxManager::ScopeVivado)
+            && !manager->activeVivadoEnvironmentName().isEmpty())
             target = manager->activeVivadoEnvironmentName();
     }
     ui->cmbEnvironments->blockSignals(true);

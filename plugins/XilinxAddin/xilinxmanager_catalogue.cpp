@@ -378,7 +378,8 @@ bool XilinxManager::extractVivadoDeviceData(const QString& environment, const QS
         QGuiApplication::restoreOverrideCursor();
     if (!started) {
         task->logError(QStringLiteral("Failed to launch vivado in the specified Vivado environment: ") + program);
-        task->completeTask();
+        if (task->state() == Core::Interfaces::ITask::TaskBusy)
+            task->completeTask();
         return false;
     }
     return true;

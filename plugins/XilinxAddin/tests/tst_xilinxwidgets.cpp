@@ -38,6 +38,7 @@ private slots:
 
     void chainFollowsTheEnvironment();
     void environmentChoiceActivates();
+    void activeIseWithoutVivado();
     void setCurrentPart_data();
     void setCurrentPart();
     void unknownEnvironmentsFromOutside();
@@ -178,6 +179,16 @@ void tst_XilinxWidgets::environmentChoiceActivates()
     selectWithKeys(combo(&widget, "cmbEnvironments"), "ise2");
     QVERIFY(!activated.isEmpty());
     QCOMPARE(manager()->activeIseEnvironmentName(), QString("ise2"));
+}
+
+void tst_XilinxWidgets::activeIseWithoutVivado()
+{
+    XilinxTest::setEnvironments({{"ise", m_ise}}, QVariantMap(), "ise");
+    XilinxDeviceSelectionWidget widget(XilinxManager::ScopeIse | XilinxManager::ScopeVivado, QString(), true, false);
+    QCOMPARE(widget.currentEnvironment(), QString("ise"));
+    // The default part's family is offered, its device is not.
+    QCOMPARE(widget.currentArchitecture(), QString("virtex6"));
+    QVERIFY(combo(&widget, "cmbDevice")->isEnabled());
 }
 
 void tst_XilinxWidgets::setCurrentPart_data()
