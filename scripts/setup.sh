@@ -24,6 +24,7 @@ packages=(
   libqscintilla2-qt6-dev tcl8.6-dev libqt6svg6
   p7zip-full subversion doxygen
   libxml2-utils
+  texlive-latex-base texlive-binaries ghostscript poppler-utils
   xauth xvfb
 )
 

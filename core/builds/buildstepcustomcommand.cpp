@@ -161,6 +161,10 @@ void BuildStepCustomCommand::handleStartTaskRequest()
                               + command);
         return;
     }
+    // A build has no one to answer a program that asks on its standard
+    // input (a TeX error prompt, a licence question): it reads the end of
+    // input and stops instead of waiting for ever.
+    m_process->process()->closeWriteChannel();
     // Sleeps on the event loop until the program has ended; the user's input
     // is served meanwhile, so that a click on Stop reaches the program.
     m_process->waitForDone(-1, QEventLoop::AllEvents);

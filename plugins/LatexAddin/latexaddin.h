@@ -1,0 +1,49 @@
+#pragma once
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
+#include <extensionsystem/iplugin.h>
+
+namespace Latex {
+
+// The plug-in object of "Latex Addin": registers the design type "Latex
+// Document" with its factory, marks the structure of the same name as a core
+// structure, and publishes the build templates with the type's icon and the
+// property provider. The published objects stay in the object pool.
+class LatexAddin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "latexaddin.json")
+
+public:
+    LatexAddin();
+    ~LatexAddin() override;
+
+    // Always true; a missing "Latex Document" structure is reported, not fatal.
+    bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    QString pluginCopyright() const override;
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
+
+    // The text that reports a missing "Latex Document" structure.
+    static QString missingStructureMessage();
+
+private:
+    // Looks at the registered structures once the registry has read the
+    // session's structure files, not before.
+    void checkCoreStructure(QString* errorString);
+
+    struct Data;
+    Data* d;
+};
+
+} // namespace Latex
