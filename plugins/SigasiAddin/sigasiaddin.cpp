@@ -1,0 +1,82 @@
+#include "sigasiaddin.h"
+
+#include "sigasiparser.h"
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <extensionsystem/extensionsystemcore.h>
+
+namespace Plugins {
+
+SigasiAddin::SigasiAddin()
+{
+    setObjectName(pluginName());
+}
+
+SigasiAddin::~SigasiAddin() = default;
+
+bool SigasiAddin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    // The parser stays in the object pool until the process ends.
+    m_parser = new SigasiParser;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser, Core::CorvexaCategory(QString()));
+    return true;
+}
+
+bool SigasiAddin::initializeDependencies(QString* errorString)
+{
+    const QString firmware = QStringLiteral("Firmware Base Plugin");
+    if (ExtensionSystem::ExtensionSystemCore::instance()->activePlugins().contains(firmware, Qt::CaseSensitive))
+        return true;
+    if (errorString)
+        *errorString += tr("Failed to find \"%1\" plugin dependency.").arg(firmware);
+    return false;
+}
+
+void SigasiAddin::finalize()
+{
+}
+
+QString SigasiAddin::pluginName() const
+{
+    return QStringLiteral("Sigasi Addin");
+}
+
+QString SigasiAddin::pluginVersion() const
+{
+    return QStringLiteral("2.2.0");
+}
+
+Core::CorvexaCategory SigasiAddin::pluginCategory() const
+{
+    return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
+}
+
+Core::VersionInformation SigasiAddin::pluginVersionInformation() const
+{
+    const Core::VersionNumber version(2, 2, 0);
+    return Core::VersionInformation(version, {version});
+}
+
+QString SigasiAddin::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString SigasiAddin::pluginPublisherWebsite() const
+{
+    return QStringLiteral("https://www.ostrel.example");
+}
+
+QString SigasiAddin::pluginPublisherContact() const
+{
+    return QStringLiteral("support@ostrel.example");
+}
+
+QString SigasiAddin::pluginDescription() const
+{
+    return tr("Provides interfacing with the Sigasi design tools.");
+}
+
+} // namespace Plugins

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
+#include <extensionsystem/iplugin.h>
+
+namespace Plugins {
+
+class SigasiParser;
+
+// The plug-in object of "Sigasi Addin": publishes the Sigasi parser, whose
+// commands keep a Sigasi project in a firmware design's working folder.
+class SigasiAddin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "sigasiaddin.json")
+
+public:
+    SigasiAddin();
+    ~SigasiAddin() override;
+
+    bool initialize(QString* errorString) override;
+    // False, with the reason, without the firmware plug-in.
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QString pluginName() const override;
+    QString pluginVersion() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
+
+private:
+    SigasiParser* m_parser = nullptr;
+};
+
+} // namespace Plugins

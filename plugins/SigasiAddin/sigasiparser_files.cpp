@@ -1,0 +1,350 @@
+// The Sigasi project files: ".project" (the project name) and
+// ".library_mapping.xml" (the VHDL library of each file and folder).
+#include "sigasiparser.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <structures/designnode.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/safefilewriter.h>
+#include <corvexacore/task.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+using Core::Interfaces::ITask;
+using FirmwareBase::FirmwareDesignManager;
+using Logging::Logger;
+using TervalonCore::DesignFile;
+using TervalonCore::Interfaces::IDesign;
+
+namespace Plugins {
+
+namespace {
+
+const char kMappings[] = "Mappings";
+const char kLocation[] = "Location";
+const char kLibrary[] = "Library";
+
+void log(const QString& message, Core::Task* task, Logger::MessageType type = Logger::Info)
+{
+    ITask::logMessageToTask(message, task, type);
+}
+
+void heading(const QString& text, Core::Task* task)
+{
+    log(QString(), task);
+    log(text, task);
+    log(QString(), task);
+}
+
+// A failure that ends an operation: the error, and the task completed.
+void fail(const QString& message, Core::Task* task)
+{
+    if (task) {
+        task->logError(message);
+        task->completeTask(ITask::TaskResultDependantOnLog);
+    } else {
+        log(message, nullptr, Logger::Error);
+    }
+}
+
+struct Missing
+{
+    QString missing;
+    QString unreadable;
+};
+
+bool readDocument(const QString& path, const Missing& texts, QDomDocument* doc, Core::Task* task)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail((file.exists() ? texts.unreadable : texts.missing) + path, task);
+        return false;
+    }
+    QString error;
+    int line = 0;
+    int column = 0;
+    // The document's declaration names its encoding.
+    if (!doc->setContent(file.readAll(), &error, &line, &column)) {
+        fail(SigasiParser::tr("The input file \"") + path
+                 + SigasiParser::tr("\" could not be parsed by QDomDocument. Error on line %1 column %2: %3")
+                       .arg(line)
+                       .arg(column)
+                       .arg(error),
+             task);
+        return false;
+    }
+    return true;
+}
+
+// The whole file is replaced only by complete new content: a failed write
+// keeps the old file and says why.
+bool writeDocument(const QString& path, const QDomDocument& doc, const QString& failed, const QString& done,
+                   Core::Task* task)
+{
+    QString error;
+    if (!Core::SafeFileWriter::writeFile(path, doc.toByteArray(2), &error)) {
+        log(failed + QLatin1Char(' ') + error, task, Logger::Error);
+        return false;
+    }
+    log(done, task);
+    return true;
+}
+
+bool isHdlFile(const DesignFile* file)
+{
+    return (FirmwareDesignManager::instance()->fileFirmwareSourceType(file) & FirmwareDesignManager::SourceTypeHDL)
+           != 0;
+}
+
+bool isHdlFileName(const QString& name)
+{
+    return (FirmwareDesignManager::instance()->fileNameFirmwareSourceType(name) & FirmwareDesignManager::SourceTypeHDL)
+           != 0;
+}
+
+QString nativeClean(const QString& path)
+{
+    return Core::FileUtils::toNativeSeparators(QDir::cleanPath(path));
+}
+
+// A name that can be a design's name: not empty, no folder parts.
+bool acceptableDesignName(const QString& name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && !name.contains(QLatin1String(".."));
+}
+
+Missing projectTexts()
+{
+    return {SigasiParser::tr("Project file does not exist. Cannot open it: "),
+            SigasiParser::tr("Cannot open project file: ")};
+}
+
+Missing importTexts()
+{
+    return {SigasiParser::tr("Template library mapping file does not exist. Cannot open it: "),
+            SigasiParser::tr("Cannot open template library mapping file: ")};
+}
+
+} // namespace
+
+bool SigasiParser::sigasiProjectExists(const IDesign* design) const
+{
+    return design && (QFile::exists(mappingFilePath(design)) || QFile::exists(projectFilePath(design)));
+}
+
+bool SigasiParser::syncToSigasiProjectFile(IDesign* design, Core::Task* task)
+{
+    heading(tr("Updating Sigasi project file."), task);
+    const QString path = projectFilePath(design);
+    QDomDocument doc;
+    if (!readDocument(path, projectTexts(), &doc, task))
+        return false;
+    QDomElement root = doc.documentElement();
+    const QDomElement old_name = root.firstChildElement(QStringLiteral("name"));
+    QDomElement name = doc.createElement(QStringLiteral("name"));
+    name.appendChild(doc.createTextNode(design->designName()));
+    if (old_name.isNull())
+        root.appendChild(name);
+    else
+        root.replaceChild(name, old_name);
+    return writeDocument(path, doc, tr("Failed to write out updated project file."),
+                         tr("Successfully wrote out updated project file."), task);
+}
+
+bool SigasiParser::syncFromSigasiProjectFile(IDesign* design, Core::Task* task)
+{
+    heading(tr("Importing settings from Sigasi project file."), task);
+    QDomDocument doc;
+    if (!readDocument(projectFilePath(design), projectTexts(), &doc, task))
+        return false;
+    const QDomElement name = doc.documentElement().firstChildElement(QStringLiteral("name"));
+    if (name.isNull())
+        return true;
+    if (!acceptableDesignName(name.text())) {
+        log(tr("The Sigasi project's name \"%1\" cannot be the design's name: a design name is not empty and names "
+               "no folder. The design keeps its name \"%2\".")
+                .arg(name.text(), design->designName()),
+            task, Logger::Error);
+        return false;
+    }
+    design->setDesignName(name.text());
+    return true;
+}
+
+bool SigasiParser::exportLibraryMappingsToSigasi(IDesign* design, bool update_existing, Core::Task* task)
+{
+    heading(tr("Exporting library mappings to Sigasi library mapping file."), task);
+    const QString path = mappingFilePath(design);
+    QDomDocument doc;
+    if (!readDocument(path,
+                      {tr("Library mapping file does not exist. Cannot open it: "),
+                       tr("Cannot open library mapping file: ")},
+                      &doc, task))
+        return false;
+    const QString working = design->workingFolderPath();
+
+    // The design's HDL files inside the working folder, and the node folder
+    // of each: the first file met in a folder gives the folder its library.
+    QMap<QString, QString> entries;
+    QStringList folders;
+    for (DesignFile* file : design->designFiles(QString(), false, true)) {
+        if (!file || !Core::FileUtils::pathStartsWith(file->actualFilePath(), working, Qt::CaseInsensitive)
+            || !isHdlFile(file))
+            continue;
+        const QString location = nativeClean(file->relativeFilePathToDir(working));
+        QString library = file->getCategoryString(QStringLiteral("::"), -1);
+        if (library.isEmpty())
+            library = QStringLiteral("work");
+        const TervalonCore::DesignNode* node = file->designNode();
+        if (!node)
+            continue;
+        const QString folder = nativeClean(node->workingFolderPath(library));
+        if (!folders.contains(folder)) {
+            entries.insert(folder, library);
+            folders.append(folder);
+        }
+        entries.insert(location, library);
+    }
+    // HDL files in the working folder that are not the design's stay out of
+    // every library; the design's own keep theirs.
+    Core::FileUtils finder(false);
+    for (const QFileInfo& found : finder.findFilesUnderDir(working, QStringLiteral("*.*"))) {
+        const QString location = nativeClean(QDir(working).relativeFilePath(found.absoluteFilePath()));
+        if (!entries.contains(location) && isHdlFileName(found.fileName()))
+            entries.insert(location, notMapped());
+    }
+
+    QDomElement root = doc.documentElement();
+    if (update_existing) {
+        for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
+             element = element.nextSiblingElement(QLatin1String(kMappings))) {
+            const QString location = element.attribute(QLatin1String(kLocation));
+            if (location.isEmpty())
+                continue;
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (!Core::FileUtils::comparePaths(it.key(), location, Qt::CaseInsensitive))
+                    continue;
+                log(tr("> Updating library mapping for item: ") + location + tr(" from ")
+                        + element.attribute(QLatin1String(kLibrary)) + tr(" to ") + it.value(),
+                    task);
+                element.setAttribute(QLatin1String(kLibrary), it.value());
+                entries.erase(it);
+                break;
+            }
+        }
+    }
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        QDomElement element = doc.createElement(QLatin1String(kMappings));
+        root.appendChild(element);
+        element.setAttribute(QLatin1String(kLocation), it.key());
+        log(tr("> Adding library mapping for new item: ") + it.key() + tr(" to ") + it.value(), task);
+        element.setAttribute(QLatin1String(kLibrary), it.value());
+    }
+    return writeDocument(path, doc, tr("Failed to write updated library mappings to output file."),
+                         tr("Successfully wrote updated library mappings to output file."), task);
+}
+
+bool SigasiParser::importLibraryMappingsFromSigasi(IDesign* design, Core::Task* task)
+{
+    heading(tr("Importing library mappings from Sigasi library mapping file."), task);
+    QDomDocument doc;
+    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task))
+        return false;
+    const QString working = design->workingFolderPath();
+    CoreGui::TreeNode* tree = design->filesObserver();
+    if (tree)
+        tree->startTreeProcessingCycle();
+    QStringList pending;
+    for (DesignFile* file : design->designFiles(QString(), false, true)) {
+        if (file && !file->isLink() && isHdlFile(file))
+            pending.append(nativeClean(file->relativeFilePathToDir(working)));
+    }
+    QMap<QString, QString> folders;
+    const QDomElement root = doc.documentElement();
+    for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
+         element = element.nextSiblingElement(QLatin1String(kMappings))) {
+        if (!element.hasAttribute(QLatin1String(kLocation)) || !element.hasAttribute(QLatin1String(kLibrary)))
+            continue;
+        const QString location = element.attribute(QLatin1String(kLocation));
+        const QString library = element.attribute(QLatin1String(kLibrary));
+        const QString absolute = working + QDir::separator() + location;
+        if (!QFileInfo(absolute).isFile()) {
+            folders.insert(absolute, library);
+            continue;
+        }
+        DesignFile* file = design->hasFileAtPath(absolute, Qt::CaseInsensitive);
+        if (!file || !isHdlFile(file))
+            continue;
+        const QString old = file->getCategoryString(QStringLiteral("::"), -1);
+        if (old != library) {
+            log(tr("Updating library mapping on file \"%1\". Old: \"%2\", New: \"%3\".")
+                    .arg(file->actualFilePath(), old, library),
+                task);
+            file->setCategoryString(library == notMapped() ? QString() : library, QStringLiteral("::"));
+        }
+        pending.removeAll(nativeClean(file->relativeFilePathToDir(working)));
+    }
+    // Files without a mapping of their own take the deepest mapped folder
+    // that holds them (whole path components only), else "work".
+    for (const QString& relative : std::as_const(pending)) {
+        DesignFile* file = design->hasFileAtPath(working + QDir::separator() + relative, Qt::CaseInsensitive);
+        if (!file)
+            continue;
+        QString library = QStringLiteral("work");
+        for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
+            if (Core::FileUtils::pathStartsWith(file->actualFilePath(), it.key(), Qt::CaseInsensitive))
+                library = it.value();
+        }
+        file->setCategoryString(library, QStringLiteral("::"));
+    }
+    if (tree)
+        tree->endTreeProcessingCycle(true);
+    return true;
+}
+
+bool SigasiParser::areProjectsInSync(IDesign* design, Core::Task* task) const
+{
+    heading(tr("Checking if projects are out of sync."), task);
+    QDomDocument doc;
+    if (!readDocument(mappingFilePath(design), importTexts(), &doc, task))
+        return false;
+    const QString working = design->workingFolderPath();
+    bool in_sync = true;
+    const QDomElement root = doc.documentElement();
+    for (QDomElement element = root.firstChildElement(QLatin1String(kMappings)); !element.isNull();
+         element = element.nextSiblingElement(QLatin1String(kMappings))) {
+        if (!element.hasAttribute(QLatin1String(kLocation)) || !element.hasAttribute(QLatin1String(kLibrary)))
+            continue;
+        const QString absolute = working + QDir::separator() + element.attribute(QLatin1String(kLocation));
+        if (!QFileInfo(absolute).isFile())
+            continue;
+        const DesignFile* file = design->hasFileAtPath(absolute, Qt::CaseInsensitive);
+        if (!file || !isHdlFile(file))
+            continue;
+        const QString library = element.attribute(QLatin1String(kLibrary));
+        const QString category = file->getCategoryString(QStringLiteral("::"), -1);
+        if (category != library) {
+            log(tr("Found project difference: Library mapping on file \"%1\" changed from \"%2\" to \"%3\".")
+                    .arg(file->actualFilePath(), category, library),
+                task);
+            in_sync = false;
+        }
+    }
+    const QString verdict = in_sync ? tr("Projects are in sync, nothing to do here.") : tr("Projects are out of sync.");
+    if (task)
+        task->addCompletedSubTasks(1, verdict);
+    else
+        log(verdict, nullptr);
+    return in_sync;
+}
+
+} // namespace Plugins

@@ -1,0 +1,414 @@
+// The Sigasi project of a firmware design: the two files written from their
+// templates and compared with golden files, a mapping edited by hand taken
+// back into the files' libraries, the sync check, and the two commands with
+// their questions, their failures and without active tasks.
+#include "sigasiparser.h"
+
+#include <FirmwareBase/firmwaredesign.h>
+#include <FirmwareBase/firmwareplugin.h>
+
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QDomDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+using FirmwareBase::FirmwareDesign;
+
+namespace {
+
+// An element tree as text with each element's attributes in name order:
+// attribute order carries no meaning in either file.
+QString canonical(const QDomElement& element, int depth)
+{
+    QString text = QString(depth * 2, QLatin1Char(' ')) + element.tagName();
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList pairs;
+    for (int i = 0; i < attributes.count(); ++i)
+        pairs << attributes.item(i).nodeName() + QLatin1Char('=') + attributes.item(i).nodeValue();
+    pairs.sort();
+    text += QLatin1Char(' ') + pairs.join(QLatin1Char(' '));
+    if (element.firstChildElement().isNull())
+        text += QStringLiteral(" [") + element.text() + QLatin1Char(']');
+    text += QLatin1Char('\n');
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        text += canonical(child, depth + 1);
+    return text;
+}
+
+QString canonical(const QByteArray& content)
+{
+    QDomDocument doc;
+    return doc.setContent(content) ? canonical(doc.documentElement(), 0) : QStringLiteral("not well-formed");
+}
+
+} // namespace
+using Plugins::SigasiParser;
+using TervalonCore::DesignFile;
+
+class tst_SigasiProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void offeredWhereParsersAreListed();
+    void newProjectMatchesTheGoldenFiles();
+    void projectNameRoundTrip_data();
+    void projectNameRoundTrip();
+    void mappingEditedByHandIsImported();
+    void syncCheck_data();
+    void syncCheck();
+    void existingProjectQuestion_data();
+    void existingProjectQuestion();
+    void brokenMappingIsNoSuccess();
+    void syncFromSigasiTakesFilesAndName();
+    void missingFilesAreReported();
+
+private:
+    DesignFile* addFile(const QString& relative, const QString& library);
+    QString read(const QString& name) const { return QString::fromUtf8(TestSupport::readFile(m_working + name)); }
+
+    TestSupport::TemporaryFolder m_session;
+    FirmwareBase::FirmwarePlugin m_firmware;
+    std::unique_ptr<SigasiParser> m_parser;
+    std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
+    std::unique_ptr<FirmwareDesign> m_design;
+    QString m_working;
+};
+
+void tst_SigasiProject::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    m_session.writeFile(QStringLiteral("session/design_structures/HDL_Design.tds.xml"),
+                        TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../FirmwareBase/config/session/"
+                                                             "design_structures/HDL_Design.tds.xml")));
+    TervalonCore::DesignStructureManager* structures = TervalonCore::DesignStructureManager::instance();
+    QVERIFY(structures->mimeDatabase()->addMimeTypesFile(
+        QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml")));
+    QString errors;
+    QVERIFY(m_firmware.initialize(&errors) && m_firmware.initializeDependencies(&errors));
+    structures->initialize();
+}
+
+void tst_SigasiProject::init()
+{
+    m_parser = std::make_unique<SigasiParser>();
+    m_folder = std::make_unique<TestSupport::TemporaryFolder>();
+    // A sibling whose name starts like the working folder's.
+    m_working = m_folder->filePath(QStringLiteral("wf")) + QLatin1Char('/');
+    m_design = TestSupport::openDesign<FirmwareDesign>(QStringLiteral("Filter & <Co>"), QStringLiteral("HDL Design"),
+                                                       m_folder->filePath(QStringLiteral("wf")));
+    QVERIFY(m_design);
+}
+
+void tst_SigasiProject::cleanup()
+{
+    m_design.reset();
+    m_folder.reset();
+    m_parser.reset();
+}
+
+DesignFile* tst_SigasiProject::addFile(const QString& relative, const QString& library)
+{
+    const QString path = m_folder->writeFile(relative, "entity e is end;\n");
+    DesignFile* file = m_design->addDesignFile(path, QString(), nullptr, false);
+    if (file)
+        file->setCategoryString(library, QStringLiteral("::"));
+    return file;
+}
+
+void tst_SigasiProject::offeredWhereParsersAreListed()
+{
+    const Core::CorvexaCategory output(QStringLiteral("Output Parsers"));
+    const Core::CorvexaCategory info(QStringLiteral("Info Parsers"));
+    TervalonCore::DesignIdParameters firmware;
+    firmware.designTypeName = QStringLiteral("Firmware Design");
+    TervalonCore::DesignIdParameters custom;
+    custom.designTypeName = QStringLiteral("Custom Design");
+    QCOMPARE(m_parser->supportedNonFileParsers(output, custom).keys(), QStringList{"Create Sigasi Project"});
+    QCOMPARE(m_parser->supportedNonFileParsers(Core::CorvexaCategory(), custom).size(), 1);
+    QVERIFY(m_parser->supportedNonFileParsers(info, custom).isEmpty());
+    QCOMPARE(m_parser->nonFileParserAction(output, QStringLiteral("Create Sigasi Project")),
+             m_parser->actionCreateSigasiProject());
+    QVERIFY(!m_parser->nonFileParserAction(output, QStringLiteral("Sigasi Sync")));
+    QCOMPARE(m_parser->nonFileOutputParserCategory(QString()), Core::CorvexaCategory(QStringLiteral("Sigasi")));
+    QCOMPARE(m_parser->actions(info, firmware), QList<QAction*>{m_parser->actionSigasiSync()});
+    QCOMPARE(m_parser->actions(info, TervalonCore::DesignIdParameters()).size(), 1);
+    QVERIFY(m_parser->actions(info, custom).isEmpty());
+    QVERIFY(m_parser->actions(output, firmware).isEmpty());
+    // No selected design: the commands change nothing.
+    m_parser->actionCreateSigasiProject()->trigger();
+    QVERIFY(!QFile::exists(m_working + ".project"));
+}
+
+// Libraries of the design's HDL files and of their node folder, the default
+// "work", a stray VHDL file kept out of every library, and nothing for files
+// outside the working folder (also in a sibling folder "wf2").
+void tst_SigasiProject::newProjectMatchesTheGoldenFiles()
+{
+    QVERIFY(addFile(QStringLiteral("wf/src/filter.vhd"), QStringLiteral("dsp_lib")));
+    QVERIFY(addFile(QStringLiteral("wf/src/top.vhd"), QString()));
+    QVERIFY(addFile(QStringLiteral("wf/src/bus.v"), QStringLiteral("ip::axi")));
+    QVERIFY(addFile(QStringLiteral("wf2/outside.vhd"), QStringLiteral("other")));
+    QVERIFY(addFile(QStringLiteral("wf/constraints/pins.ucf"), QStringLiteral("Xilinx")));
+    m_folder->writeFile(QStringLiteral("wf/old/stray.vhd"), "-- not in the design\n");
+
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(m_parser->createSigasiProject(m_design.get()));
+    QCOMPARE(answers.askedTitles(), QStringList{"Sigasi Addin"});
+    QCOMPARE(answers.records().first().question.text, QStringLiteral("New Sigasi project was exported successfully."));
+
+    for (const char* name : {"project", "library_mapping"}) {
+        const QString written = m_working + QLatin1Char('.') + QLatin1String(name)
+                                + (qstrcmp(name, "project") == 0 ? QString() : QStringLiteral(".xml"));
+        const QByteArray golden = TestSupport::readFile(TestSupport::fixturesPath(QLatin1String(name) + ".golden"));
+        QCOMPARE(canonical(TestSupport::readFile(written)), canonical(golden));
+        // Two blanks per level, and the lines in the golden file's order.
+        QCOMPARE(TestSupport::readFile(written).count('\n'), golden.count('\n'));
+    }
+    for (const char* name : {".project", ".library_mapping.xml"}) {
+        // Owner, group and others (the "user" flags repeat the owner's for us).
+        QCOMPARE(int(QFile::permissions(m_working + name) & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner));
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), m_working + name});
+        QVERIFY(lint.waitForFinished(10000));
+        QVERIFY2(lint.readAllStandardError().isEmpty() || lint.exitCode() == 0, name);
+    }
+    // The file that had no library was written as "work": the two sides
+    // differ until the mapping is taken back, which changes nothing else.
+    QVERIFY(!m_parser->areProjectsInSync(m_design.get(), nullptr));
+    QVERIFY(m_parser->importLibraryMappingsFromSigasi(m_design.get(), nullptr));
+    QVERIFY(m_parser->areProjectsInSync(m_design.get(), nullptr));
+    QCOMPARE(m_design->hasFileAtPath(m_working + "src/top.vhd")->getCategoryString(QStringLiteral("::"), -1),
+             QStringLiteral("work"));
+    QCOMPARE(m_design->hasFileAtPath(m_working + "src/bus.v")->getCategoryString(QStringLiteral("::"), -1),
+             QStringLiteral("ip::axi"));
+}
+
+void tst_SigasiProject::projectNameRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("renamed in Sigasi") << "Filter_v2" << true;
+    QTest::newRow("markup") << "A & <B>" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("separator") << "../elsewhere/x" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+}
+
+// What Sigasi calls the project becomes the design's name, unless it cannot
+// be one: then the design keeps its name and the read says so.
+void tst_SigasiProject::projectNameRoundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, taken);
+    TestSupport::ScriptedAnswers answers;
+    QVERIFY(m_parser->createSigasiProject(m_design.get()));
+    QVERIFY(read(".project").contains(QStringLiteral("<name>Filter &amp; &lt;Co></name>")));
+    QVERIFY(m_parser->syncFromSigasiProjectFile(m_design.get(), nullptr));
+    QCOMPARE(m_design->designName(), QStringLiteral("Filter & <Co>"));
+
+    QString text = read(".project");
+    text.replace(QStringLiteral("<name>Filter &amp; &lt;Co></name>"),
+                 QStringLiteral("<name>") + name.toHtmlEscaped() + QStringLiteral("</name>"));
+    TestSupport::TemporaryFolder scratch;
+    QFile file(m_working + ".project");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    QCOMPARE(m_parser->syncFromSigasiProjectFile(m_design.get(), nullptr), taken);
+    QCOMPARE(m_design->designName(), taken ? name : QStringLiteral("Filter & <Co>"));
+}
+
+// Per file, then per deepest mapped folder (whole path components), else
+// "work"; "not mapped" on a file empties its library.
+void tst_SigasiProject::mappingEditedByHandIsImported()
+{
+    DesignFile* own = addFile(QStringLiteral("wf/src/own.vhd"), QStringLiteral("a"));
+    DesignFile* unmapped = addFile(QStringLiteral("wf/src/unmapped.vhd"), QStringLiteral("b"));
+    DesignFile* inFolder = addFile(QStringLiteral("wf/lib/deep/x.vhd"), QStringLiteral("c"));
+    DesignFile* sibling = addFile(QStringLiteral("wf/lib2/y.vhd"), QStringLiteral("d"));
+    DesignFile* excluded = addFile(QStringLiteral("wf/gone/z.vhd"), QStringLiteral("e"));
+    DesignFile* plain = addFile(QStringLiteral("wf/tb/w.vhd"), QStringLiteral("f"));
+    QVERIFY(own && unmapped && inFolder && sibling && excluded && plain);
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<m:LibraryMappings xmlns:m="com.sigasi.hdt.vhdl.scoping.librarymapping" Version="2">
+  <Mappings Location="" Library="work"/>
+  <Mappings Location="src/own.vhd" Library="dsp::fir"/>
+  <Mappings Location="src/unmapped.vhd" Library="not mapped"/>
+  <Mappings Location="lib" Library="outer"/>
+  <Mappings Location="lib/deep" Library="inner"/>
+  <Mappings Location="gone" Library="not mapped"/>
+  <Mappings Location="tb/w.vhd"/>
+  <Other Location="tb/w.vhd" Library="ignored"/>
+</m:LibraryMappings>
+)");
+    QVERIFY(m_parser->importLibraryMappingsFromSigasi(m_design.get(), nullptr));
+    QCOMPARE(own->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("dsp::fir"));
+    QCOMPARE(unmapped->getCategoryString(QStringLiteral("::"), -1), QString());
+    QCOMPARE(inFolder->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("inner"));
+    QCOMPARE(sibling->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("work"));
+    QCOMPARE(excluded->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("not mapped"));
+    QCOMPARE(plain->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("work"));
+}
+
+void tst_SigasiProject::syncCheck_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<bool>("inSync");
+    QTest::newRow("same") << "dsp" << "dsp" << true;
+    QTest::newRow("changed in Sigasi") << "dsp" << "dsp2" << false;
+    QTest::newRow("empty against work") << "" << "work" << false;
+    QTest::newRow("empty against not mapped") << "" << "not mapped" << false;
+    QTest::newRow("nested library") << "ip::axi" << "ip::axi" << true;
+}
+
+void tst_SigasiProject::syncCheck()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, library);
+    QFETCH(bool, inSync);
+    QVERIFY(addFile(QStringLiteral("wf/src/f.vhd"), category));
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"),
+                        QStringLiteral("<LibraryMappings><Mappings Location=\"src\" Library=\"zzz\"/>"
+                                       "<Mappings Location=\"src/f.vhd\" Library=\"%1\"/></LibraryMappings>")
+                            .arg(library)
+                            .toUtf8());
+    Core::Task task(QStringLiteral("check"));
+    task.startTask(1);
+    QCOMPARE(m_parser->areProjectsInSync(m_design.get(), &task), inSync);
+    QVERIFY(task.logText().contains(inSync ? QStringLiteral("Projects are in sync, nothing to do here.")
+                                           : QStringLiteral("Projects are out of sync.")));
+}
+
+void tst_SigasiProject::existingProjectQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("copied");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("overwrite") << 0 << true << "New Sigasi project was exported successfully.";
+    QTest::newRow("sync") << 1 << false << "Sigasi project was successfully sync'ed to your %1 project.";
+    QTest::newRow("cancel") << -1 << false << "";
+}
+
+// A working folder that holds only a mapping file already counts as a Sigasi
+// project; Overwrite removes only the project's files.
+void tst_SigasiProject::existingProjectQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, copied);
+    QFETCH(QString, message);
+    const QByteArray before = "<LibraryMappings><Mappings Location=\"keep\" Library=\"mine\"/></LibraryMappings>\n";
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), before);
+    m_folder->writeFile(QStringLiteral("wf/notes.txt"), "unrelated\n");
+    TestSupport::ScriptedAnswers answers;
+    if (answer >= 0)
+        answers.answerCustomButton(answer);
+    else
+        answers.answerCancel();
+    QVERIFY(m_parser->sigasiProjectExists(m_design.get()));
+    const bool done = m_parser->createSigasiProject(m_design.get());
+    QCOMPARE(answers.records().first().question.customButtons,
+             (QStringList{" Overwrite Project (Make sure its closed first) ", " Sync Project "}));
+    QCOMPARE(QFile::exists(m_working + "notes.txt"), true);
+    QCOMPARE(read(".library_mapping.xml").contains(QStringLiteral("Library=\"mine\"")), !copied);
+    if (answer < 0) {
+        QVERIFY(!done);
+        QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml"), before);
+        QCOMPARE(answers.records().size(), 1);
+        return;
+    }
+    // Syncing an existing project without a .project cannot succeed: the
+    // user is told so instead of being told it worked.
+    QCOMPARE(done, copied);
+    const QString shown = answers.records().last().question.text;
+    if (copied)
+        QCOMPARE(shown, message.arg(QCoreApplication::applicationName()));
+    else
+        QVERIFY2(shown.startsWith(QStringLiteral("The Sigasi project in your design's working folder could not be "
+                                                 "brought up to date")),
+                 qPrintable(shown));
+}
+
+void tst_SigasiProject::brokenMappingIsNoSuccess()
+{
+    QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
+    m_folder->writeFile(QStringLiteral("wf/.project"), TestSupport::readFile(QStringLiteral(":/scripts/.project")));
+    const QByteArray broken = "<LibraryMappings><Mappings Location=\"src\"";
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), broken);
+    // Without active tasks, and on the commands' own road: sync to Sigasi.
+    m_parser->disableTask(QStringLiteral("Sigasi Sync"));
+    m_parser->disableTask(QStringLiteral("Create Sigasi Project"));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0);
+    QVERIFY(!m_parser->sigasiSync(m_design.get()));
+    QCOMPARE(answers.records().last().question.text,
+             QStringLiteral("The sync with your Sigasi project did not complete. See the log for the reason."));
+    QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml"), broken);
+    QVERIFY(read(".project").contains(QStringLiteral("<name>Filter &amp; &lt;Co></name>")));
+    QVERIFY(!m_design->isBusy());
+}
+
+// Sigasi added a file and renamed the project: the design takes both, with
+// no question of the folder sync.
+void tst_SigasiProject::syncFromSigasiTakesFilesAndName()
+{
+    QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
+    {
+        TestSupport::ScriptedAnswers answers;
+        QVERIFY(m_parser->createSigasiProject(m_design.get()));
+    }
+    m_folder->writeFile(QStringLiteral("wf/src/added.vhd"), "entity added is end;\n");
+    QString project = read(".project");
+    project.replace(QStringLiteral("<name>Filter &amp; &lt;Co></name>"), QStringLiteral("<name>Renamed</name>"));
+    m_folder->writeFile(QStringLiteral("wf/.project"), project.toUtf8());
+    QString mapping = read(".library_mapping.xml");
+    mapping.replace(QStringLiteral("</com.sigasi"),
+                    QStringLiteral("<Mappings Location=\"src/added.vhd\" Library=\"new_lib\"/>\n</com.sigasi"));
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"), mapping.toUtf8());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(1);
+    QVERIFY(m_parser->sigasiSync(m_design.get()));
+    QCOMPARE(answers.askedTitles(), QStringList{"Sigasi Sync"});
+    QCOMPARE(m_design->designName(), QStringLiteral("Renamed"));
+    DesignFile* added = m_design->hasFileAtPath(m_working + "src/added.vhd");
+    QVERIFY(added);
+    QCOMPARE(added->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("new_lib"));
+}
+
+void tst_SigasiProject::missingFilesAreReported()
+{
+    Core::Task task(QStringLiteral("check"));
+    task.startTask(1);
+    QVERIFY(!m_parser->syncToSigasiProjectFile(m_design.get(), &task));
+    QVERIFY(!m_parser->exportLibraryMappingsToSigasi(m_design.get(), false, &task));
+    QVERIFY(!m_parser->importLibraryMappingsFromSigasi(m_design.get(), nullptr));
+    QVERIFY(!m_parser->areProjectsInSync(m_design.get(), &task));
+    const QString log = task.logText();
+    QVERIFY(log.contains(QStringLiteral("Project file does not exist. Cannot open it: ") + m_working + ".project"));
+    QVERIFY(log.contains(QStringLiteral("Library mapping file does not exist. Cannot open it: ")));
+    QVERIFY(log.contains(QStringLiteral("Template library mapping file does not exist. Cannot open it: ")));
+    QVERIFY(!QFile::exists(m_working + ".project"));
+    QVERIFY(!QFile::exists(m_working + ".library_mapping.xml"));
+}
+
+QTEST_MAIN(tst_SigasiProject)
+#include "tst_sigasiproject.moc"
