@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using FirmwareBase::FirmwareDesign;
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void brokenMappingIsNoSuccess();
     void syncFromSigasiTakesFilesAndName();
     void missingFilesAreReported();
+    void failedWriteKeepsTheOldFile();
 
 private:
     DesignFile* addFile(const QString& relative, const QString& library);
@@ -408,6 +411,30 @@ void tst_SigasiProject::missingFilesAreReported()
     QVERIFY(log.contains(QStringLiteral("Template library mapping file does not exist. Cannot open it: ")));
     QVERIFY(!QFile::exists(m_working + ".project"));
     QVERIFY(!QFile::exists(m_working + ".library_mapping.xml"));
+}
+
+// A working folder the program may not write to: the old files stay as they
+// were and the command does not claim success.
+void tst_SigasiProject::failedWriteKeepsTheOldFile()
+{
+    if (geteuid() == 0)
+        QSKIP("Permissions do not stop a process running as root.");
+    QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
+    m_folder->writeFile(QStringLiteral("wf/.project"), TestSupport::readFile(QStringLiteral(":/scripts/.project")));
+    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"),
+                        TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml")));
+    const QByteArray project = TestSupport::readFile(m_working + ".project");
+    const QByteArray mapping = TestSupport::readFile(m_working + ".library_mapping.xml");
+    QFile::setPermissions(m_working, QFile::ReadOwner | QFile::ExeOwner);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(1);
+    const bool done = m_parser->createSigasiProject(m_design.get());
+    QFile::setPermissions(m_working, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!done);
+    QCOMPARE(TestSupport::readFile(m_working + ".project"), project);
+    QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml"), mapping);
+    QVERIFY(answers.records().last().question.text.startsWith(
+        QStringLiteral("The Sigasi project in your design's working folder could not be brought up to date: neither")));
 }
 
 QTEST_MAIN(tst_SigasiProject)

@@ -1,0 +1,224 @@
+// The HDL Author plug-in in the test process: the name form, the import
+// files a hand-over finds below the firmware repository and hands to the
+// design manager (a recording parser stands in for the vendor imports), its
+// refusals, and the project file written for a design of two libraries.
+#include "../hdlauthorhandover.h"
+#include "../hdlauthorreader.h"
+
+#include <FirmwareBase/firmwaredesign.h>
+#include <FirmwareBase/firmwareplugin.h>
+
+#include <interfaces/idesignparser.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <mimetypes/mimedatabase.h>
+#include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
+#include <testsupport/testsupport.h>
+
+#include <QSettings>
+#include <QtTest>
+
+using Plugins::HdlAuthorReader;
+namespace HandOver = Plugins::HdlAuthorHandOver;
+
+// Records which file the design manager hands to which format.
+class RecordingParser : public QObject, public TervalonCore::Interfaces::IDesignParser
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IDesignParser)
+
+public:
+    QMap<QString, QString> supportedFormats(Core::CorvexaCategory, TervalonCore::DesignIdParameters) const override
+    {
+        return {{QStringLiteral("Xilinx ISE Project Script"), QStringLiteral("prj")},
+                {QStringLiteral("Altera Quartus Tcl Script"), QStringLiteral("tcl")}};
+    }
+    TervalonCore::Interfaces::IDesign* parseDesignFromFile(const QString& file_path, const QString& format,
+                                                           TervalonCore::DesignItems, DesignParserOption options,
+                                                           Core::Interfaces::ITask*) override
+    {
+        parsed << file_path + QStringLiteral(" | ") + format + QStringLiteral(" | ") + QString::number(int(options), 16);
+        return nullptr;
+    }
+    QStringList parsed;
+};
+
+class tst_HdlAuthor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void nameForm_data();
+    void nameForm();
+    void handOver_data();
+    void handOver();
+    void projectFileOfTwoLibraries();
+    void projectFileThatCannotBeWritten();
+
+private:
+    void setRepository(const QString& path);
+
+    TestSupport::TemporaryFolder m_session;
+    FirmwareBase::FirmwarePlugin m_firmware;
+    HdlAuthorReader m_reader;
+    RecordingParser m_parser;
+};
+
+void tst_HdlAuthor::initTestCase()
+{
+    CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
+    m_session.writeFile(QStringLiteral("session/design_structures/HDL_Design.tds.xml"),
+                        TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../FirmwareBase/config/session/"
+                                                             "design_structures/HDL_Design.tds.xml")));
+    TervalonCore::DesignStructureManager* structures = TervalonCore::DesignStructureManager::instance();
+    QVERIFY(structures->mimeDatabase()->addMimeTypesFile(
+        QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_mime_types.xml")));
+    QString errors;
+    QVERIFY(m_firmware.initialize(&errors) && m_firmware.initializeDependencies(&errors));
+    structures->initialize();
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&m_parser));
+}
+
+void tst_HdlAuthor::setRepository(const QString& path)
+{
+    QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"), path);
+}
+
+void tst_HdlAuthor::nameForm_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("unit") << "Fir_Filter" << "@fir_@filter";
+    QTest::newRow("lower case and digits") << "abc_123" << "abc_123";
+    QTest::newRow("hyphen") << "A-b" << "@a@-b";
+}
+
+void tst_HdlAuthor::nameForm()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, form);
+    QCOMPARE(HandOver::stringToHDLAuthorFormat(name), form);
+}
+
+void tst_HdlAuthor::handOver_data()
+{
+    const QString repository = TestSupport::fixturesPath(QStringLiteral("repository"));
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("repository");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("parsed");
+    QTest::addColumn<QString>("message");
+    const QString program = QStringLiteral("TervalonWorkspace");
+    // Two candidates: the Xilinx one comes first and is taken by default;
+    // the folder whose only project file is .xst.prj offers nothing.
+    QTest::newRow("right form") << QStringList{program, "-l", "dsp_lib", "-u", "Fir_Filter"} << repository << true
+                                << repository + "/dsp_lib/ISE/@fir_@filter_struct/Fir_Filter.prj | Xilinx ISE Project Script | 1382"
+                                << "Importing Design: Fir_Filter: Xilinx:  @fir_@filter_struct [no one to ask]";
+    QTest::newRow("four arguments") << QStringList{program, "-l", "dsp_lib", "-u"} << repository << false << ""
+                                    << "";
+    QTest::newRow("upper-case option") << QStringList{program, "-L", "dsp_lib", "-u", "Fir_Filter"} << repository
+                                       << false << "" << "";
+    QTest::newRow("options swapped") << QStringList{program, "-u", "Fir_Filter", "-l", "dsp_lib"} << repository
+                                     << false << "" << "";
+    QTest::newRow("missing unit") << QStringList{program, "-l", "dsp_lib", "-u", "Nowhere"} << repository << true
+                                  << "" << "Can't Find HDL Author Output Script";
+    QTest::newRow("unit's file missing") << QStringList{program, "-l", "dsp_lib", "-u", "Gone"} << repository << true
+                                         << "" << "Expected location: " + repository + "/dsp_lib/ISE/@gone_struct/Gone.prj";
+    QTest::newRow("upper-case invoker") << QStringList{program, "-l", "dsp_lib", "-u", "Upper"} << repository << true
+                                        << "" << "Can't Find HDL Author Output Script";
+    QTest::newRow("library traversal") << QStringList{program, "-l", "../..", "-u", "Fir_Filter"} << repository
+                                       << true << "" << "Invalid HDL Author Arguments";
+    QTest::newRow("unit with separator") << QStringList{program, "-l", "dsp_lib", "-u", "a/b"} << repository << true
+                                         << "" << "Invalid HDL Author Arguments";
+    QTest::newRow("no repository") << QStringList{program, "-l", "dsp_lib", "-u", "Fir_Filter"} << "" << true << ""
+                                   << "No Firmware Repository";
+}
+
+void tst_HdlAuthor::handOver()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, repository);
+    QFETCH(bool, taken);
+    QFETCH(QString, parsed);
+    QFETCH(QString, message);
+    setRepository(repository);
+    m_parser.parsed.clear();
+    TestSupport::ScriptedAnswers answers;
+    bool result = false;
+    QStringList logged = TestSupport::loggedMessages([&] { result = m_reader.inspectCommandLineArguments(arguments); });
+    QCOMPARE(result, taken);
+    QCOMPARE(m_parser.parsed, parsed.isEmpty() ? QStringList() : QStringList{parsed});
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records())
+        logged << record.question.title << record.question.detailedText;
+    if (message.isEmpty())
+        QVERIFY2(logged.isEmpty() && answers.records().isEmpty(), qPrintable(logged.join('\n')));
+    else
+        QVERIFY2(logged.contains(message), qPrintable(logged.join('\n')));
+}
+
+// Every section in its order, each library-keyed one listing both libraries.
+void tst_HdlAuthor::projectFileOfTwoLibraries()
+{
+    setRepository(QStringLiteral("/fw"));
+    TestSupport::TemporaryFolder folder;
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("Top"), QStringLiteral("HDL Design"), folder.filePath(QStringLiteral("wf")),
+        {{QStringLiteral("src/a.vhd"), "-- a\n"}, {QStringLiteral("src/b.vhd"), "-- b\n"},
+         {QStringLiteral("src/c.vhd"), "-- c\n"}});
+    QVERIFY(design);
+    const QList<TervalonCore::DesignFile*> files = design->designFiles();
+    QCOMPARE(files.size(), 3);
+    files.at(0)->setCategoryString(QStringLiteral("lib_b"), QStringLiteral("::"));
+    files.at(1)->setCategoryString(QStringLiteral("lib_a"), QStringLiteral("::"));
+    files.at(2)->setCategoryString(QStringLiteral("lib_b"), QStringLiteral("::"));
+    // A folder that does not exist yet is made.
+    const QString path = folder.filePath(QStringLiteral("out/hda/top.hdp"));
+    QVERIFY(m_reader.writeProjectFile(design.get(), path, Plugins::HdlAuthorProjectFile::versionText(), false, false));
+    QCOMPARE(QString::fromUtf8(TestSupport::readFile(path)),
+             QStringLiteral("[ModelSim]\nlib_a = /fw/lib_a/modelsim\nlib_b = /fw/lib_b/modelsim\n"
+                            "[ModelSim_Invoke_Dir]\nlib_a = /fw/lib_a/modelsim\nlib_b = /fw/lib_b/modelsim\n"
+                            "[XilinkISE]\nlib_a = /fw/lib_a/ise\nlib_b = /fw/lib_b/ise\n"
+                            "[hdl]\nlib_a = /fw/lib_a/hdl\nlib_b = /fw/lib_b/hdl\n"
+                            "[hds]\nlib_a = /fw/lib_a/hds\nlib_b = /fw/lib_b/hds\n"
+                            "[hds_settings]\nversion = 1\n"
+                            "[library_files_inclusions]\nlib_a = all\nlib_b = all\n"
+                            "[library_type]\nlib_a = regular\nlib_b = regular\n"));
+    QVERIFY(design->hasFileAtPath(path));
+    // Without a known version the settings section is left out.
+    QVERIFY(m_reader.writeProjectFile(design.get(), path, QString(), false, false));
+    QVERIFY(!TestSupport::readFile(path).contains("[hds_settings]"));
+}
+
+// A destination that cannot be written is neither reported as written nor
+// added to the design.
+void tst_HdlAuthor::projectFileThatCannotBeWritten()
+{
+    TestSupport::TemporaryFolder folder;
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(QStringLiteral("Top"), QStringLiteral("HDL Design"),
+                                                                        folder.filePath(QStringLiteral("wf")));
+    QVERIFY(design);
+    const QString blocked = folder.writeFile(QStringLiteral("file"), "not a folder\n") + QStringLiteral("/top.hdp");
+    QString error;
+    QStringList logged = TestSupport::loggedMessages([&] {
+        QVERIFY(!m_reader.writeProjectFile(design.get(), blocked, QString(), false, false, &error));
+    });
+    QVERIFY(error.startsWith(QStringLiteral("Failed to create output file. Path: ") + blocked));
+    QVERIFY(!design->hasFileAtPath(blocked));
+    for (const QString& line : logged)
+        QVERIFY2(!line.startsWith(QStringLiteral("Successfully created output file")), qPrintable(line));
+    TervalonCore::Design custom(QStringLiteral("Plain"));
+    QVERIFY(!m_reader.writeProjectFile(&custom, folder.filePath(QStringLiteral("x.hdp")), QString(), false, false));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x.hdp"))));
+}
+
+QTEST_MAIN(tst_HdlAuthor)
+#include "tst_hdlauthor.moc"
