@@ -4,6 +4,7 @@
 // refusals, and the project file written for a design of two libraries.
 #include "../hdlauthorhandover.h"
 #include "../hdlauthorreader.h"
+#include "../outputparseroptionsdialog.h"
 
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwareplugin.h>
@@ -22,6 +23,11 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -62,6 +68,7 @@ private slots:
     void handOver();
     void projectFileOfTwoLibraries();
     void projectFileThatCannotBeWritten();
+    void optionsDialogKeepsItsChoices();
 
 private:
     void setRepository(const QString& path);
@@ -218,6 +225,41 @@ void tst_HdlAuthor::projectFileThatCannotBeWritten()
     TervalonCore::Design custom(QStringLiteral("Plain"));
     QVERIFY(!m_reader.writeProjectFile(&custom, folder.filePath(QStringLiteral("x.hdp")), QString(), false, false));
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x.hdp"))));
+}
+
+// The destination decides whether OK can be pressed; OK keeps the version and
+// the two choices, a stored version that is not offered gives none.
+void tst_HdlAuthor::optionsDialogKeepsItsChoices()
+{
+    const QString settings_path = TervalonCore::DesignManager::instance()->localSettingsPath();
+    QSettings(settings_path, QSettings::IniFormat).setValue(QStringLiteral("Plugins/HDL Author Reader/version"), 4);
+    {
+        OutputParserOptionsDialog dialog;
+        QCOMPARE(dialog.version(), QString());
+        QVERIFY(dialog.checkOpenOutputPath() && dialog.checkOpenOutputFile());
+    }
+    OutputParserOptionsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* destination = dialog.findChild<QLineEdit*>(QStringLiteral("txtDestinationFile"));
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+    QVERIFY(destination && ok);
+    QVERIFY(!ok->isEnabled());
+    destination->setFocus();
+    QTest::keyClicks(destination, QStringLiteral("/tmp/out/top.hdp"));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(destination->styleSheet(), QStringLiteral("QLineEdit{color: black}"));
+    dialog.findChild<QComboBox*>(QStringLiteral("cmbVersion"))->setCurrentIndex(0);
+    auto* open_folder = dialog.findChild<QCheckBox*>(QStringLiteral("chkOpenOutputPath"));
+    QTest::mouseClick(open_folder, Qt::LeftButton, {}, QPoint(5, open_folder->height() / 2));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.destinationPath(), QStringLiteral("/tmp/out/top.hdp"));
+    QCOMPARE(dialog.version(), Plugins::HdlAuthorProjectFile::versionText());
+    const QSettings settings(settings_path, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/version")).toInt(), 0);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/check_open_output_path")).toBool(), false);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/check_open_output_file")).toBool(), true);
 }
 
 QTEST_MAIN(tst_HdlAuthor)
