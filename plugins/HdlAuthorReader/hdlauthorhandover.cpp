@@ -1,5 +1,7 @@
 #include "hdlauthorhandover.h"
 
+#include <FirmwareBase/firmwaredesignmanager.h>
+
 #include <corvexacore/fileutils.h>
 
 #include <QDir>
@@ -16,18 +18,7 @@ const char kAltera[] = "Altera:  ";
 
 QString stringToHDLAuthorFormat(const QString& name)
 {
-    QString result;
-    for (const QChar c : name) {
-        bool number = false;
-        QString(c).toInt(&number);
-        if (c == QLatin1Char('_'))
-            result += c;
-        else if (c.toUpper() == c && !number)
-            result += QStringLiteral("@%1").arg(c.toLower());
-        else
-            result += c;
-    }
-    return result;
+    return FirmwareBase::FirmwareDesignManager::instance()->stringToHDLAuthorFormat(name);
 }
 
 bool isHandOver(const QStringList& arguments)

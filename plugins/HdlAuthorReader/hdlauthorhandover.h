@@ -12,8 +12,8 @@ namespace Plugins {
 // where the folder's name starts with the unit's HDL Author name form.
 namespace HdlAuthorHandOver {
 
-// Fir_Filter becomes @fir_@filter: "@" and the lower case for every
-// character that upper-casing leaves as it is and that is no digit.
+// The name form of HDL Author's folders (the firmware manager's): Fir_Filter
+// becomes @fir_@filter.
 QString stringToHDLAuthorFormat(const QString& name);
 
 // True when the arguments are the program, "-l", a library, "-u", a unit.

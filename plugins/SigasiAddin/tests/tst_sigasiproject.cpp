@@ -230,7 +230,6 @@ void tst_SigasiProject::projectNameRoundTrip()
     QString text = read(".project");
     text.replace(QStringLiteral("<name>Filter &amp; &lt;Co></name>"),
                  QStringLiteral("<name>") + name.toHtmlEscaped() + QStringLiteral("</name>"));
-    TestSupport::TemporaryFolder scratch;
     QFile file(m_working + ".project");
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());
