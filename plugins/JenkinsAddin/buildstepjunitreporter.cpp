@@ -2,7 +2,7 @@
 
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
-#include <builds/macroexpander.h>
+#include <macros/macroexpander.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/safefilewriter.h>

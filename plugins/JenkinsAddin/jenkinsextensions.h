@@ -1,6 +1,6 @@
 #pragma once
 
-#include <interfaces/ibuildstepprovider.h>
+#include <builds/ibuildstepprovider.h>
 
 #include <corvexacore/iavailablepropertyprovider.h>
 

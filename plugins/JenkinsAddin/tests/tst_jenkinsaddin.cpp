@@ -5,7 +5,7 @@
 #include "jenkinsmanager.h"
 #include "jenkinsworker.h"
 
-#include <interfaces/ibuildstepprovider.h>
+#include <builds/ibuildstepprovider.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
