@@ -95,6 +95,8 @@ void tst_SideWidgets::viewerShowsStartupAndExclusiveWidgets()
     QCOMPARE(viewer.shownLabels(), QStringList({"Folder", "Folder"}));
     QCOMPARE(viewer.availableLabels(), QStringList({"List", "Folder"}));
     QVERIFY(!CoreGui::DynamicSideWidgetWrapper::comboBoxStyle().isEmpty());
+    // A closed widget's wrapper goes later; it must go while its producer lives.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(tst_SideWidgets)
