@@ -15,6 +15,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/fulldisk.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -25,7 +26,6 @@
 
 #include <memory>
 
-#include <unistd.h>
 
 using FirmwareBase::FirmwareDesign;
 
@@ -416,24 +416,42 @@ void tst_SigasiProject::missingFilesAreReported()
 // were and the command does not claim success.
 void tst_SigasiProject::failedWriteKeepsTheOldFile()
 {
-    if (geteuid() == 0)
-        QSKIP("Permissions do not stop a process running as root.");
-    QVERIFY(addFile(QStringLiteral("wf/src/a.vhd"), QStringLiteral("lib")));
-    m_folder->writeFile(QStringLiteral("wf/.project"), TestSupport::readFile(QStringLiteral(":/scripts/.project")));
-    m_folder->writeFile(QStringLiteral("wf/.library_mapping.xml"),
-                        TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml")));
-    const QByteArray project = TestSupport::readFile(m_working + ".project");
-    const QByteArray mapping = TestSupport::readFile(m_working + ".library_mapping.xml");
-    QFile::setPermissions(m_working, QFile::ReadOwner | QFile::ExeOwner);
+    // The working folder lies on a disk that is full when the project is
+    // brought up to date.
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString working = disk.filePath(QStringLiteral("wf"));
+    QVERIFY(QDir().mkpath(working + QStringLiteral("/src")));
+    m_design = TestSupport::openDesign<FirmwareDesign>(QStringLiteral("Full"), QStringLiteral("HDL Design"), working);
+    QVERIFY(m_design);
+    const QString source = working + QStringLiteral("/src/a.vhd");
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("entity e is end;\n");
+    }
+    DesignFile* added = m_design->addDesignFile(source, QString(), nullptr, false);
+    QVERIFY(added);
+    added->setCategoryString(QStringLiteral("lib"), QStringLiteral("::"));
+    const QByteArray project = TestSupport::readFile(QStringLiteral(":/scripts/.project"));
+    const QByteArray mapping = TestSupport::readFile(QStringLiteral(":/scripts/.library_mapping.xml"));
+    for (const auto& [name, contents] : {std::pair{QStringLiteral("/.project"), project},
+                                         std::pair{QStringLiteral("/.library_mapping.xml"), mapping}}) {
+        QFile file(working + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), contents.size());
+    }
+    QVERIFY(disk.fill());
     TestSupport::ScriptedAnswers answers;
     answers.answerCustomButton(1);
     const bool done = m_parser->createSigasiProject(m_design.get());
-    QFile::setPermissions(m_working, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    disk.release();
     QVERIFY(!done);
-    QCOMPARE(TestSupport::readFile(m_working + ".project"), project);
-    QCOMPARE(TestSupport::readFile(m_working + ".library_mapping.xml"), mapping);
+    QCOMPARE(TestSupport::readFile(working + QStringLiteral("/.project")), project);
+    QCOMPARE(TestSupport::readFile(working + QStringLiteral("/.library_mapping.xml")), mapping);
     QVERIFY(answers.records().last().question.text.startsWith(
         QStringLiteral("The Sigasi project in your design's working folder could not be brought up to date: neither")));
+    m_design.reset();
 }
 
 QTEST_MAIN(tst_SigasiProject)
