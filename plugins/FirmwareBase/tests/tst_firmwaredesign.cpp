@@ -259,6 +259,8 @@ void tst_FirmwareDesign::repositoryCheck_data()
     QTest::addColumn<int>("notice"); // 0 none, 1 with the switch button, 2 information only
     QTest::newRow("same path spelled otherwise") << "same" << "teams/fw" << "teams//fw/./" << false
                                              << "was saved with the same firmware repository path" << 0;
+    // Letter case counts where the platform's paths do: another folder.
+    QTest::newRow("path in other case") << "cased" << "Teams4/FW" << "teams4/fw" << false << "" << 1;
     QTest::newRow("no local repository") << "unset" << "teams/fw" << "" << false
                                          << "Your firmware repository path is not yet set up." << 0;
     QTest::newRow("notice then button") << "notice" << "old/fw" << "new/fw" << false << "" << 1;
