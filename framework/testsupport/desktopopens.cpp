@@ -2,8 +2,10 @@
 
 #include "testsupport.h"
 
+#include <corvexacore/guardedremoval.h>
+
 #include <QDesktopServices>
-#include <QFile>
+#include <QFileInfo>
 
 namespace TestSupport {
 
@@ -49,7 +51,7 @@ QStringList DesktopOpens::sortedPaths() const
 void DesktopOpens::clear()
 {
     m_urls.clear();
-    QFile::remove(m_log);
+    Core::GuardedRemoval::removeFile(m_log, QFileInfo(m_log).absolutePath());
 }
 
 void DesktopOpens::open(const QUrl& url)
