@@ -15,13 +15,13 @@
 #include <corvexagui/treenode.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/desktopopens.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,15 +83,6 @@ public:
     QList<Call> calls;
 };
 
-// Opens file URLs for the dialog's "open destination" instead of the desktop.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 } // namespace
 
@@ -525,20 +516,19 @@ void tst_DesignLocalization::emptiesDestinationOnlyAfterAsking()
 
 void tst_DesignLocalization::okClosesApplyStaysAndOpensDestination()
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    // The dialog's "open destination" goes to this stand-in, not the desktop.
+    TestSupport::DesktopOpens catcher;
     DesignLocalizationWidget dialog(m_design.get(), path(QStringLiteral("dest")));
     dialog.show();
     child<QCheckBox>(&dialog, "chkOpenDestinationPath")->setChecked(true);
     dialog.validate();
     button(&dialog, QDialogButtonBox::Apply)->click();
     QVERIFY(dialog.isVisible());
-    QCOMPARE(catcher.opened, QList<QUrl>({QUrl::fromLocalFile(path(QStringLiteral("dest")))}));
+    QTRY_COMPARE(catcher.paths(), QStringList{path(QStringLiteral("dest"))});
     QVERIFY(dialog.filesList()->subjectCount() > 0);
     button(&dialog, QDialogButtonBox::Ok)->click();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(m_design->calls.size(), 2);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 void tst_DesignLocalization::closedDesignIsNotUsed()
