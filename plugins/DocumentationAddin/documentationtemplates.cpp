@@ -22,6 +22,7 @@ using TervalonCore::DesignStructure;
 using TervalonCore::FileAssociation;
 namespace ItemStructureLookup = TervalonCore::ItemStructureLookup;
 using TervalonCore::Interfaces::IDesign;
+namespace ItemStructureLookup = TervalonCore::ItemStructureLookup;
 
 namespace {
 

@@ -29,8 +29,9 @@ void tst_PluginModules::loads_data()
     QTest::newRow("xilinx") << "XilinxAddin" << "Xilinx Addin" << firmware;
     QTest::newRow("plunify") << "PlunifyAddin" << "Plunify Plugin"
                              << QStringList{"Firmware Base Plugin", "Xilinx Addin",
-                                            "Altera Quartus Plugin"};
-    for (const char* module : {"BuildBase", "AlteraQuartusAddin", "SubversionAddin",
+                                            "Altera Quartus Addin"};
+    QTest::newRow("quartus") << "AlteraQuartusAddin" << "Altera Quartus Addin" << firmware;
+    for (const char* module : {"BuildBase", "SubversionAddin",
                                "TextEditorAddin", "BinaryEditorAddin", "JenkinsAddin",
                                "SigasiAddin", "HdlAuthorReader", "DocumentationAddin",
                                "LatexAddin", "WelcomeAddin", "OstrelAddin"})

@@ -1,0 +1,84 @@
+#include "altera_quartus_addin.h"
+
+#include "altera_quartus_parser.h"
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <extensionsystem/extensionsystemcore.h>
+
+static void initAlteraQuartusResources()
+{
+    Q_INIT_RESOURCE(alteraquartusaddin);
+}
+
+namespace Plugins {
+
+struct Altera_Quartus_Addin::Data
+{
+    Altera_Quartus_Parser* parser = nullptr;
+};
+
+Altera_Quartus_Addin::Altera_Quartus_Addin(QObject* parent)
+    : d(new Data)
+{
+    setParent(parent);
+    setObjectName(pluginName());
+}
+
+Altera_Quartus_Addin::~Altera_Quartus_Addin()
+{
+    delete d;
+}
+
+bool Altera_Quartus_Addin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    initAlteraQuartusResources();
+    // The object pool keeps the parser for the life of the process.
+    d->parser = new Altera_Quartus_Parser;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->parser, Core::CorvexaCategory(QString()));
+    return true;
+}
+
+bool Altera_Quartus_Addin::initializeDependencies(QString* errorString)
+{
+    const QString dependency = QStringLiteral("Firmware Base Plugin");
+    if (ExtensionSystem::ExtensionSystemCore::instance()->activePlugins().contains(dependency))
+        return true;
+    const QString message = QStringLiteral("Failed to find \"%1\" plugin dependency.").arg(dependency);
+    if (errorString) {
+        if (!errorString->isEmpty())
+            errorString->append(QLatin1Char('\n'));
+        errorString->append(message);
+    }
+    return false;
+}
+
+void Altera_Quartus_Addin::finalize() {}
+
+QString Altera_Quartus_Addin::pluginName() const { return QStringLiteral("Altera Quartus Addin"); }
+QString Altera_Quartus_Addin::pluginPublisher() const { return QStringLiteral("Ostrel"); }
+QString Altera_Quartus_Addin::pluginPublisherWebsite() const { return QStringLiteral("https://www.ostrel.example"); }
+QString Altera_Quartus_Addin::pluginPublisherContact() const { return QStringLiteral("support@ostrel.example"); }
+QString Altera_Quartus_Addin::pluginDescription() const
+{
+    return tr("Provides interfacing with the Altera Quartus design tools.");
+}
+QString Altera_Quartus_Addin::pluginCopyright() const { return tr("Copyright") + QStringLiteral(" 2010-2026 Ostrel"); }
+
+Core::CorvexaCategory Altera_Quartus_Addin::pluginCategory() const
+{
+    return Core::CorvexaCategory(QStringLiteral("Firmware Management"));
+}
+
+Core::VersionInformation Altera_Quartus_Addin::pluginVersionInformation() const
+{
+    return Core::VersionInformation(2, 2, 0);
+}
+
+Altera_Quartus_Parser* Altera_Quartus_Addin::parser() const
+{
+    return d->parser;
+}
+
+} // namespace Plugins

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "alteraquartusaddin_global.h"
+
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
+#include <extensionsystem/iplugin.h>
+
+namespace Plugins {
+
+class Altera_Quartus_Parser;
+
+// The plug-in object of "Altera Quartus Addin": checks that the firmware
+// plug-in is active and puts the Quartus design parser into the object
+// pool. The Quartus manager comes into being on first use.
+class ALTERAQUARTUSADDIN_EXPORT Altera_Quartus_Addin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "alteraquartusaddin.json")
+
+public:
+    explicit Altera_Quartus_Addin(QObject* parent = nullptr);
+    ~Altera_Quartus_Addin() override;
+
+    bool initialize(QString* errorString) override;
+    bool initializeDependencies(QString* errorString) override;
+    void finalize() override;
+
+    QString pluginName() const override;
+    QString pluginPublisher() const override;
+    QString pluginPublisherWebsite() const override;
+    QString pluginPublisherContact() const override;
+    QString pluginDescription() const override;
+    QString pluginCopyright() const override;
+    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
+    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
+
+    Altera_Quartus_Parser* parser() const;
+
+private:
+    struct Data;
+    Data* d;
+};
+
+} // namespace Plugins

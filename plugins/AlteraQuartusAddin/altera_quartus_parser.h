@@ -1,0 +1,142 @@
+#pragma once
+
+#include "alteraquartusaddin_global.h"
+#include "altera_quartus_manager.h"
+
+#include <interfaces/idesignparser.h>
+
+#include <corvexacore/itaskcontainer.h>
+
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class QWizard;
+
+namespace TervalonCore {
+class DesignProperty;
+class NewDesignWizardPage;
+} // namespace TervalonCore
+
+namespace Plugins {
+
+class Altera_Quartus_OutputParserOptionsDialog;
+struct Altera_Quartus_ParserData;
+
+// The Quartus design parser: imports designs from Quartus Tcl scripts and
+// projects (reading their global assignments itself) and exports designs as
+// Quartus project scripts, or as projects that quartus_sh creates from such
+// a script.
+class ALTERAQUARTUSADDIN_EXPORT Altera_Quartus_Parser : public QObject,
+                                                       public TervalonCore::Interfaces::IDesignParser,
+                                                       public Core::Interfaces::ITaskContainer
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IDesignParser Core::Interfaces::ITaskContainer)
+
+public:
+    using IDesign = TervalonCore::Interfaces::IDesign;
+    using DesignItems = TervalonCore::DesignItems;
+    using ParserOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
+    using PropertyType = Altera_Quartus_Manager::PropertyType;
+    using FileList = QMap<QString, QString>;
+    using PropertyList = QMap<QPointer<TervalonCore::DesignProperty>, QString>;
+
+    enum ContainedTasks {
+        ParsingQuartusTclScript = 1,
+        GettingFilesFromQuartusTclScript = 2,
+        GettingPropertiesFromQuartusTclScript = 3,
+        ParsingQuartusProjectFile = 4,
+        GettingFilesFromQuartusProjectFile = 5,
+        GettingPropertiesFromQuartusProjectFile = 6,
+        ParsingDesignToQuartusProjectTclScript = 7,
+        ParsingDesignToQuartusProjectFile = 8
+    };
+
+    static QString tclScriptFormat() { return QStringLiteral("Altera Quartus Tcl Script"); }
+    static QString projectFormat() { return QStringLiteral("Altera Quartus Project"); }
+    static QString addinTitle() { return QStringLiteral("Altera Quartus Addin"); }
+    static QString iconPath() { return QStringLiteral(":/icons/quartus_icon_16x16.png"); }
+
+    explicit Altera_Quartus_Parser(QObject* parent = nullptr);
+    ~Altera_Quartus_Parser() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+
+    static QString taskNameToString(int task);
+
+    // IDesignParser
+    QMap<QString, QString> supportedFormats(Core::CorvexaCategory category,
+                                            TervalonCore::DesignIdParameters parameters) const override;
+    QList<QAction*> actions(Core::CorvexaCategory category, TervalonCore::DesignIdParameters parameters) const override;
+    QAction* action(Core::CorvexaCategory category, const QString& name) const override;
+    Core::CorvexaCategory outputParserCategory(const QString& format) const override;
+    IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
+                                 ParserOptions options, Core::Interfaces::ITask* task) override;
+    bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
+                           ParserOptions options, Core::Interfaces::ITask* task) override;
+
+    QVariant getPropertyValue(const QList<QPointer<TervalonCore::DesignProperty>>& properties,
+                              const QString& name) const;
+    QVariant getPropertyValue(const QList<TervalonCore::DesignProperty*>& properties, const QString& name) const;
+
+    // Readers of global assignments.
+    FileList getFilesFromQuartusTclScript(const QString& file_path, bool* success, ParserOptions options,
+                                          Core::Interfaces::ITask* parent_task) const;
+    FileList getFilesFromQuartusProject(const QString& file_path, bool* success, ParserOptions options,
+                                        Core::Interfaces::ITask* parent_task) const;
+    PropertyList getPropertiesFromQuartusTclScript(const QString& file_path, PropertyType types, bool* success,
+                                                   ParserOptions options, Core::Interfaces::ITask* parent_task) const;
+    PropertyList getPropertiesFromQuartusProject(const QString& file_path, PropertyType types, bool* success,
+                                                 ParserOptions options, Core::Interfaces::ITask* parent_task) const;
+    // The words of one line: blanks and tabs separate, a double-quoted or
+    // braced value is one word (backslash escapes undone in quotes).
+    static QStringList assignmentWords(const QString& line);
+    // The settings file beside a project: folder, base name, ".qsf".
+    static QString settingsFileForProject(const QString& project_path);
+
+    // Builders of designs.
+    IDesign* getDesignFromQuartusTclScript(TervalonCore::DesignIdParameters parameters, DesignItems items,
+                                           ParserOptions options, Core::Interfaces::ITask* task,
+                                           PropertyType types) const;
+    IDesign* getDesignFromQuartusProject(TervalonCore::DesignIdParameters parameters, DesignItems items,
+                                         ParserOptions options, Core::Interfaces::ITask* task,
+                                         PropertyType types) const;
+
+    // Writers.
+    bool parseDesignToQuartusProjectScript(const QString& output_path, IDesign* design, DesignItems items,
+                                           PropertyType types, ParserOptions options,
+                                           Core::Interfaces::ITask* parent_task,
+                                           const QString& project_name = QString()) const;
+    bool parseDesignToQuartusProject(const QString& project_path, IDesign* design, const QString& program,
+                                     DesignItems items, PropertyType types, ParserOptions options,
+                                     Core::Interfaces::ITask* parent_task) const;
+    // A value as the inside of a double-quoted Tcl word; line breaks become blanks.
+    static QString tclQuoted(const QString& value);
+    // The latest export options dialog, while it exists.
+    Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
+
+public slots:
+    void handle_actionCreateAlteraQuartusTclScript();
+    void handle_actionCreateAlteraQuartusProject();
+    void handle_actionCreateExportFile(const QString& default_selection);
+    bool handle_actionReadImportFile(const QString& selected_filter);
+    void handle_actionReadAlteraQuartusTclScript();
+    void handle_actionReadAlteraQuartusProject();
+
+private:
+    Core::Interfaces::ITask* startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
+                                             Core::Interfaces::ITask* parent, bool rename) const;
+    // Creates the design of the record, null (reported) when it cannot.
+    IDesign* createDesign(const TervalonCore::DesignIdParameters& parameters, ParserOptions options,
+                          Core::Interfaces::ITask* task) const;
+    void readWizard(QWizard* wizard, TervalonCore::NewDesignWizardPage* page,
+                    TervalonCore::DesignIdParameters* parameters, ParserOptions* options) const;
+    QString projectShellProgram() const;
+
+    Altera_Quartus_ParserData* d;
+};
+
+} // namespace Plugins

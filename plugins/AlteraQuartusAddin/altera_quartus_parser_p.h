@@ -1,0 +1,44 @@
+#pragma once
+
+#include "altera_quartus_parser.h"
+
+#include <QPointer>
+
+class QAction;
+class QWizard;
+class QWizardPage;
+
+namespace FirmwareBase {
+class FirmwareScriptPreprocessor;
+}
+namespace TervalonCore {
+class DesignConstructor;
+class NewDesignWizardPage;
+} // namespace TervalonCore
+
+namespace Plugins {
+
+class Altera_Quartus_InputParserOptionsDialog;
+class Altera_Quartus_OutputParserOptionsDialog;
+
+struct Altera_Quartus_ParserData
+{
+    QAction* actionReadAlteraQuartusProject = nullptr;
+    QAction* actionReadAlteraQuartusTclScript = nullptr;
+    QAction* actionCreateAlteraQuartusProject = nullptr;
+    QAction* actionCreateAlteraQuartusTclScript = nullptr;
+    QPointer<Altera_Quartus_OutputParserOptionsDialog> outputOptionsDialog;
+
+    QWizard* wizardTclScript = nullptr;
+    TervalonCore::NewDesignWizardPage* pageTclScriptDesign = nullptr;
+    QWizardPage* pageTclScriptPreprocess = nullptr;
+    QWizard* wizardProject = nullptr;
+    TervalonCore::NewDesignWizardPage* pageProjectDesign = nullptr;
+    QWizardPage* pageProjectOptions = nullptr;
+    Altera_Quartus_InputParserOptionsDialog* projectOptionsWidget = nullptr;
+    FirmwareBase::FirmwareScriptPreprocessor* scriptPreprocessor = nullptr;
+    TervalonCore::DesignConstructor* designConstructor = nullptr;
+    Altera_Quartus_Parser::ParserOptions existingFolderPolicy;
+};
+
+} // namespace Plugins

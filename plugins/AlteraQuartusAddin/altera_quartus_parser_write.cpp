@@ -1,0 +1,402 @@
+// The export side of the Quartus parser: the project script writer, the
+// project writer that runs quartus_sh on it, and the export entry.
+
+#include "altera_quartus_outputparseroptionsdialog.h"
+#include "altera_quartus_parser.h"
+#include "altera_quartus_parser_p.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <builds/tervalonprocess.h>
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <versioning/designversionstepinfo.h>
+
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
+#include <logging/logger.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using Core::Interfaces::ITask;
+using FirmwareBase::FirmwareDesignManager;
+using TervalonCore::DesignFile;
+
+namespace Plugins {
+
+namespace {
+
+ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name, int sub_tasks,
+                       const QString& file_path, Altera_Quartus_Parser::ParserOptions options, ITask* parent)
+{
+    const int id = parser->findTaskID(name);
+    if (id < 0 || !parser->isTaskActive(id))
+        return nullptr;
+    ITask* task = parser->task(id);
+    task->startTask(sub_tasks, name + QStringLiteral(": ") + QFileInfo(file_path).fileName());
+    if (parent)
+        task->setParentTask(parent);
+    task->setTaskType(options.testFlag(Altera_Quartus_Parser::ParserOptions::enum_type(0x0020)) ? ITask::TaskLocal
+                                                                                              : ITask::TaskGlobal);
+    return task;
+}
+
+void logTo(ITask* task, const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info)
+{
+    ITask::logMessageToTask(message, task, type);
+}
+
+// Ends the task as failed with the message (logged without a task).
+bool failTask(ITask* task, const QString& message)
+{
+    if (task) {
+        task->completeTask(ITask::TaskFailed, message, Logging::Logger::Error);
+        task->removeParentTask();
+    } else {
+        logTo(nullptr, message, Logging::Logger::Error);
+    }
+    return false;
+}
+
+QString lastChange(Altera_Quartus_Parser::IDesign* design)
+{
+    const QList<TervalonCore::DesignVersionStepInfo*> history = design->versionHistory();
+    if (history.isEmpty() || !history.last() || history.last()->descriptionBrief().isEmpty())
+        return QStringLiteral("None recorded");
+    return history.last()->descriptionBrief();
+}
+
+QString fileLine(FirmwareDesignManager::FirmwareSourceType type, const QString& file_name)
+{
+    const int dot = file_name.indexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : file_name.mid(dot + 1);
+    switch (type) {
+    case FirmwareDesignManager::SourceTypeVHDL: return QStringLiteral("VHDL_FILE");
+    case FirmwareDesignManager::SourceTypeEDIF: return QStringLiteral("EDIF_FILE");
+    case FirmwareDesignManager::SourceTypeVerilog:
+        if (suffix == QLatin1String("v"))
+            return QStringLiteral("VERILOG_FILE");
+        if (suffix == QLatin1String("vo"))
+            return QStringLiteral("VERILOG_OUTPUT_FILE");
+        if (suffix == QLatin1String("vt"))
+            return QStringLiteral("VERILOG_TEST_BENCH_FILE");
+        return QString();
+    default: return QString();
+    }
+}
+
+// A comment line's value: no line break may end the comment early.
+QString commentText(const QString& text)
+{
+    QString value = text;
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return value;
+}
+
+} // namespace
+
+QString Altera_Quartus_Parser::tclQuoted(const QString& value)
+{
+    QString quoted;
+    quoted.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            quoted += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('[') || c == QLatin1Char('\\')
+            || c == QLatin1Char(']'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    return quoted;
+}
+
+bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& output_path, IDesign* design,
+                                                              DesignItems items, PropertyType types,
+                                                              ParserOptions options, ITask* parent_task,
+                                                              const QString& project_name) const
+{
+    if (output_path.isEmpty() || !design)
+        return false;
+    QDir().mkpath(QFileInfo(output_path).absolutePath());
+    ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectTclScript), 4, output_path,
+                                  options, parent_task);
+    // The script is made in memory and replaces the old one in one step:
+    // a failed export leaves the previous script as it was.
+    QFile resource(QStringLiteral(":/scripts/create_project.tcl"));
+    if (!resource.open(QIODevice::ReadOnly)) {
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("Failed to read contents in copied template file. "
+                                                               "Could not open the file in read only mode."));
+        return failTask(task, QStringLiteral("Failed to read contents in copied template file. Could not open the "
+                                             "file in read only mode."));
+    }
+    QString text = QString::fromLatin1(resource.readAll());
+    if (task)
+        task->addCompletedSubTasks(1, QStringLiteral("Successfully read contents of template at: ") + output_path);
+    design->setBusy(true, QString(), true);
+
+    const QString header =
+        QStringLiteral("#\n# Created for Altera Quartus by %1 v%2\n# Execution command: source \"%3\"\n# Author: %4\n"
+                       "# Design: %5 v%6\n# Last change: %7\n#\n")
+            .arg(commentText(QCoreApplication::applicationName()), commentText(QCoreApplication::applicationVersion()),
+                 tclQuoted(output_path), commentText(design->designAuthor()), commentText(design->designName()),
+                 design->versionString(QStringLiteral(".")), commentText(lastChange(design)));
+    text.prepend(header);
+    if (task)
+        task->addCompletedSubTasks(1, QStringLiteral("Successfully added summary to output script."));
+
+    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    if (dialog)
+        types = dialog->propertyTypeFlags();
+    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    const QString top_level = firmware->topLevelInstanceName(design);
+    text.replace(QLatin1String("$PROJECT_NAME$"), tclQuoted(project_name.isEmpty() ? top_level : project_name));
+    text.replace(QLatin1String("$TOP_LEVEL_NAME$"), tclQuoted(top_level));
+    if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
+        Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
+        const QString family = manager->getAlteraArchitecture(design, QString());
+        const QString device = manager->getAlteraDevice(design, QString());
+        QString lines;
+        if (!family.isEmpty())
+            lines += QStringLiteral("set_global_assignment -name FAMILY \"%1\"\n").arg(tclQuoted(family));
+        if (!device.isEmpty())
+            lines += QStringLiteral("set_global_assignment -name DEVICE \"%1\"\n").arg(tclQuoted(device));
+        text.replace(QLatin1String("#$PROP_DEVICE_HOLDER$"), lines);
+    }
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        const QString match = dialog ? dialog->architectureMatchString() : QString();
+        const QList<DesignFile*> files = firmware->sourceFilesInDesign(
+            design,
+            IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
+            FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
+            CoreGui::TreeFileItem::DisplayActualFilePath);
+        const QDir output_folder = QFileInfo(output_path).absoluteDir();
+        QString lines;
+        for (DesignFile* file : files) {
+            const QString actual = file->actualFilePath();
+            if (!QFileInfo::exists(actual))
+                continue;
+            const QString kind = fileLine(firmware->fileFirmwareSourceType(file), QFileInfo(actual).fileName());
+            if (kind.isEmpty())
+                continue;
+            QString path = options.testFlag(ParserOptions::enum_type(0x0200)) ? output_folder.relativeFilePath(actual)
+                                                                                : actual;
+            path = QDir::toNativeSeparators(path);
+            lines += QStringLiteral("set_global_assignment -name %1 \"%2\"\n").arg(kind, tclQuoted(path));
+        }
+        text.replace(QLatin1String("#$FILES_HOLDER$"), lines);
+    }
+
+    QString error;
+    if (!Core::SafeFileWriter::writeFile(output_path, text.toUtf8(), &error)) {
+        design->setBusy(false, QString(), true);
+        return failTask(task, QStringLiteral("Could not open script file to write modified template script at: ")
+                                  + output_path + QStringLiteral(" (") + error + QLatin1Char(')'));
+    }
+    QFile::setPermissions(output_path, QFile::ReadOwner | QFile::WriteOwner);
+    if (task)
+        task->addCompletedSubTasks(1, QStringLiteral("Successfully wrote the project script at: ") + output_path);
+    if (options.testFlag(AddInputFileToDesign)) {
+        error.clear();
+        if (design->addDesignFile(output_path, QString(), &error, true, QString(), false))
+            logTo(task, QStringLiteral("Successfully added output Quartus project to design."));
+        else
+            logTo(task, QStringLiteral("Warning: Failed to add output Quartus project to design. Error: ") + error);
+    }
+    if (options.testFlag(AddInputFileFolderToDesign)) {
+        error.clear();
+        if (design->addDesignFolder(QFileInfo(output_path).absolutePath(), QString(), &error, true,
+                                    QStringLiteral("Altera Build Folders"), true, false, true))
+            logTo(task, QStringLiteral("Successfully added input Quartus project's folder to design."));
+        else
+            logTo(task, QStringLiteral("Warning: Failed to add input Quartus project's folder to design. Error: ")
+                            + error);
+    }
+    if (task) {
+        task->completeTask(ITask::TaskSuccessful);
+        task->removeParentTask();
+    }
+    design->setBusy(false, QString(), true);
+    return true;
+}
+
+bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_path, IDesign* design,
+                                                        const QString& program, DesignItems items, PropertyType types,
+                                                        ParserOptions options, ITask* parent_task) const
+{
+    if (project_path.isEmpty() || !design)
+        return false;
+    const QFileInfo info(project_path);
+    const QString folder = info.absolutePath();
+    const QString settings = settingsFileForProject(project_path);
+    const QString script = QDir::toNativeSeparators(folder + QDir::separator() + QStringLiteral("create_project.tcl"));
+    ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectFile), 2, project_path, options,
+                                  parent_task);
+    design->setBusy(true, QString(), true);
+    const auto fail = [&](const QString& message) {
+        if (task) {
+            task->completeTask(ITask::TaskFailed, message, Logging::Logger::Error);
+            task->removeParentTask();
+        } else if (!message.isEmpty()) {
+            logTo(nullptr, message, Logging::Logger::Error);
+        }
+        design->setBusy(false, QString(), true);
+        return false;
+    };
+    for (const QString& path : {project_path, settings}) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QString error;
+        if (!Core::GuardedRemoval::removeFile(path, folder, &error))
+            return fail(QStringLiteral("Failed to remove existing project file at: ") + path + QStringLiteral(". ")
+                        + error);
+        logTo(task, QStringLiteral("Successfully removed existing project file at: ") + path);
+    }
+    // The project is named after the file the user chose; its top level stays the design's.
+    if (!parseDesignToQuartusProjectScript(script, design, items, types,
+                                           (options & ~ParserOptions(0x0018)) | ParserOptions(0x0020), task,
+                                           info.fileName().section(QLatin1Char('.'), 0, 0)))
+        return fail(QStringLiteral("Failed to create Quartus project creation tcl script file at: ") + script);
+    if (task)
+        task->addCompletedSubTasks(1, QString());
+
+    TervalonCore::TervalonProcess process(QStringLiteral("Creating Quartus Project"), true, true);
+    if (task) {
+        process.setTaskType(ITask::TaskLocal);
+        process.setParentTask(task);
+    }
+    process.process()->setWorkingDirectory(folder);
+    if (!process.startProcess(program, QStringList{QStringLiteral("-t"), script}, QIODevice::ReadWrite, 30000))
+        return fail(QStringLiteral("Failed to start quartus_sh at: ") + program);
+    process.waitForDone(-1, QEventLoop::AllEvents);
+    process.removeParentTask();
+    if (process.result() == ITask::TaskFailed || !QFileInfo::exists(project_path))
+        return fail(QStringLiteral("Failed to create new Quartus project through quartus_sh at: ") + program);
+    if (task) {
+        task->addCompletedSubTasks(
+            1, QStringLiteral("Successfully created new Quartus project through quartus_sh at: ") + project_path);
+        task->completeTask(ITask::TaskSuccessful);
+        task->removeParentTask();
+    }
+    design->startProcessingCycle();
+    bool changed = false;
+    QString error;
+    if (options.testFlag(AddInputFileToDesign)) {
+        if (design->addDesignFile(project_path, QString(), &error, true, QString(), false)) {
+            logTo(task, QStringLiteral("Successfully added output Quartus project to design."));
+            changed = true;
+        } else {
+            logTo(task, QStringLiteral("Warning: Failed to add output Quartus project to design. Error: ") + error);
+            changed = false;
+        }
+        error.clear();
+        if (design->addDesignFile(settings, QString(), &error, true, QString(), false)) {
+            logTo(task, QStringLiteral("Successfully added output Quartus project settings file to design."));
+            changed = true;
+        } else {
+            logTo(task, QStringLiteral("Warning: Failed to add output Quartus project settings file to design. "
+                                       "Error: ")
+                            + error);
+        }
+    }
+    if (options.testFlag(AddInputFileFolderToDesign)) {
+        error.clear();
+        if (design->addDesignFolder(folder, QString(), &error, true, QStringLiteral("Altera Build Folders"), true,
+                                    false, true)) {
+            logTo(task, QStringLiteral("Successfully added output Quartus project folder to design."));
+            changed = true;
+        } else {
+            logTo(task, QStringLiteral("Warning: Failed to add output Quartus project folder to design. Error: ")
+                            + error);
+        }
+    }
+    design->endProcessingCycle(changed);
+    design->setBusy(false, QString(), true);
+    return true;
+}
+
+QString Altera_Quartus_Parser::projectShellProgram() const
+{
+    Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    const QString environment = dialog ? dialog->getEnvironmentName() : manager->activeEnvironmentName();
+    return manager->findExePathForEnvironment(environment, Altera_Quartus_Manager::SystemNone)
+        + QStringLiteral("quartus_sh");
+}
+
+bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& file_path, const QString& format,
+                                              DesignItems items, ParserOptions options, ITask* task)
+{
+    if (file_path.isEmpty())
+        return false;
+    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    const PropertyType types = dialog ? dialog->propertyTypeFlags()
+                                      : PropertyType(Altera_Quartus_Manager::PropertiesDefaultExport);
+    const bool replace = options.testFlag(UseDirectoryAsItIs) || options.testFlag(EmptyDirectoryFirst)
+        || options.testFlag(SilentParsing);
+    if (format == tclScriptFormat()) {
+        QDir().mkpath(QFileInfo(file_path).absolutePath());
+        if (QFileInfo::exists(file_path) && !replace) {
+            const QMessageBox::StandardButton answer = Core::Questions::question(
+                nullptr, addinTitle(), QStringLiteral("Output file already exist. Do you want to overwrite it?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QStringLiteral("Target path: ") + file_path);
+            if (answer != QMessageBox::Yes)
+                return false;
+        }
+        // The writer replaces the old script only once the new one is complete.
+        return parseDesignToQuartusProjectScript(file_path, design, items, types, options, task);
+    }
+    if (format != projectFormat())
+        return false;
+    const QString folder = QFileInfo(file_path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder)) {
+            logTo(task, QStringLiteral("Failed to create output path for operation: %1. Project parsing will be "
+                                       "aborted.").arg(folder), Logging::Logger::Error);
+            return false;
+        }
+    } else if (!replace) {
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = addinTitle();
+        question.text = QStringLiteral("The output directory of the project already exists. Do you want to overwrite?");
+        question.detailedText = QStringLiteral("Target path: ") + file_path;
+        question.buttons = QMessageBox::NoButton;
+        question.customButtons = QStringList{tr(" Overwrite Directory "), tr(" No")};
+        question.defaultCustomButton = 1;
+        const Core::Answer answer = Core::Questions::ask(question);
+        if (answer.customButton != 0) {
+            logTo(task, QStringLiteral("You decided not to overwrite Quartus project directory at: %1. Project parsing "
+                                       "will be aborted.").arg(folder), Logging::Logger::Error);
+            return false;
+        }
+    }
+    // Replacing a project replaces its own files (project, settings and
+    // creation script); whatever else the folder holds is the user's and stays.
+    const QString script = folder + QDir::separator() + QStringLiteral("create_project.tcl");
+    for (const QString& path : {file_path, settingsFileForProject(file_path), script}) {
+        if (!QFileInfo::exists(path))
+            continue;
+        QString error;
+        if (!Core::GuardedRemoval::removeFile(path, folder, &error)) {
+            const QString message = QStringLiteral("Failed to remove existing Quartus project file at: %1. Project "
+                                                   "parsing will be aborted. %2").arg(path, error);
+            if (!replace && !Core::Questions::isCommandLine())
+                Core::Questions::critical(nullptr, addinTitle(), message);
+            logTo(task, message, Logging::Logger::Error);
+            return false;
+        }
+    }
+    return parseDesignToQuartusProject(file_path, design, projectShellProgram(), items, types, options, task);
+}
+
+} // namespace Plugins
