@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
 #include <QWizard>
@@ -449,32 +450,44 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
               const QString& folder, const QString& top_level, bool search_architectures, ITask* task)
 {
     bool top_set = false;
+    // One batch: a design checks each new file against those it holds.
+    QList<QPointer<DesignFile>> candidates;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (it.key().isEmpty() || !it.value().isEmpty())
             continue;
-        const QString relative_to = QDir::isAbsolutePath(it.key()) ? QString() : folder;
-        QString error;
-        DesignFile* file = design->addDesignFile(it.key(), relative_to, &error, true, QString(), false);
-        if (!file) {
-            logTo(task, error, Logging::Logger::Error);
+        candidates << new DesignFile(it.key(), QDir::isAbsolutePath(it.key()) ? QString() : folder);
+    }
+    QString batch_error;
+    const QList<QPointer<DesignFile>> added = design->addDesignFiles(candidates, &batch_error, true, false, true);
+    if (!batch_error.isEmpty())
+        logTo(task, batch_error, Logging::Logger::Error);
+    QSet<const DesignFile*> kept;
+    for (const QPointer<DesignFile>& file : added)
+        kept.insert(file.data());
+    for (const QPointer<DesignFile>& candidate : candidates) {
+        if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
+            delete candidate.data();
+    }
+    for (const QPointer<DesignFile>& file : added) {
+        if (!file)
             continue;
-        }
         if (search_architectures) {
             for (const QString& variant : FirmwareDesignManager::instance()->findArchitecturesForFile(file->actualFilePath())) {
-                auto* other = new DesignFile(variant);
+                QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
                 QString variant_error;
-                if (!design->addDesignFile(other, &variant_error, true, QString(), false)) {
-                    delete other;
+                if (!design->addDesignFile(other.data(), &variant_error, true, QString(), false)) {
+                    delete other.data();
                     logTo(task, variant_error, Logging::Logger::Error);
                 }
             }
             if (task)
-                task->addCompletedSubTasks(1, QStringLiteral("Searched for multiple architectures for file: ") + it.key());
+                task->addCompletedSubTasks(1, QStringLiteral("Searched for multiple architectures for file: ")
+                                                  + file->actualFilePath());
         }
         if (matchesTopLevel(file->actualFilePath(), top_level)) {
             QString top_error;
-            if (design->setIsTopLevelFile(file, true, &top_error)) {
+            if (design->setIsTopLevelFile(file.data(), true, &top_error)) {
                 top_set = true;
                 logTo(task, QStringLiteral("Successfully set design top level: ") + file->actualFilePath());
             } else {
