@@ -9,6 +9,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/taskmanagergui.h>
@@ -346,7 +347,8 @@ bool Altera_Quartus_Manager::runListScript(const QString& exe_folder, const QStr
 {
     Core::CorvexaProcess* task = m_listTask;
     const QString script = parts_folder + QDir::separator() + script_name;
-    QFile::remove(script);
+    if (QFileInfo::exists(script))
+        Core::GuardedRemoval::removeFile(script, parts_folder);
     if (!QFile::copy(resource, script)) {
         task->completeTask(Core::Interfaces::ITask::TaskFailed,
                            QStringLiteral("Failed to create a copy of the \"%1\" template script, %2 will not be "

@@ -450,19 +450,19 @@ void Altera_Quartus_OutputParserOptionsDialog::on_cmbExportTargets_currentIndexC
     if (version == Altera_Quartus_Manager::unknownVersion())
         version = tr("Unknown");
     expander.addMacro(QStringLiteral("BACKEND_TOOLCHAIN_VERSION"), version);
-    QString specification;
+    QString path_pattern;
     TervalonCore::DesignTarget* target = structure->containsDesignTarget(target_name);
     if (target_name == defaultExportTarget() || !target) {
         expander.addMacro(QStringLiteral("DESIGN_NAME"), lowered(d->design->designName()));
         expander.addMacro(QStringLiteral("DESIGN_ID"), lowered(d->design->designId(QStringLiteral("."))));
         expander.addMacro(QStringLiteral("DESIGN_VERSION"), d->design->versionString(QStringLiteral("_")));
         expander.addMacro(QStringLiteral("DESIGN_PATH"), d->design->workingFolderPath());
-        specification = TervalonCore::DesignManager::instance()->standardPath(
+        path_pattern = TervalonCore::DesignManager::instance()->standardPath(
             TervalonCore::Interfaces::IDesignManager::StandardPathExportTarget);
     } else {
-        specification = target->targetPath(d->design);
+        path_pattern = target->targetPath(d->design);
     }
-    const QString expanded = expander.expandMacrosInExpression(specification);
+    const QString expanded = expander.expandMacrosInExpression(path_pattern);
     const QString folder = Core::FileUtils::toNativeSeparators(expanded.isEmpty() ? QString() : QDir::cleanPath(expanded));
     const QString separator = QDir::separator();
     QString destination = folder + separator + file_name;
