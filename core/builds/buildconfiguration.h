@@ -231,6 +231,9 @@ public:
     static QString tclWord(const QString& text);
     // One shell word, single-quoted, that stands for the text as it is.
     static QString shellWord(const QString& text);
+    // One batch-script word, double-quoted, "%" doubled; a quote, which no
+    // Windows path holds, is dropped.
+    static QString batchWord(const QString& text);
 
     // Compares with other (see BuildConfigurationDiffInfo); true when equal.
     bool compare(const BuildConfiguration* other, BuildConfigurationDiffInfo* info) const;

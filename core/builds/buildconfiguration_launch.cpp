@@ -59,15 +59,6 @@ bool writeScript(const QString& resource, const QString& path, const MacroExpand
     return written;
 }
 
-// A value for a batch script: double-quoted, with "%" doubled so that it is
-// not taken for a variable.
-QString batchWord(QString text)
-{
-    text.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    text.remove(QLatin1Char('"'));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 } // namespace
 
 QString BuildConfiguration::tclWord(const QString& text)
@@ -88,6 +79,15 @@ QString BuildConfiguration::tclWord(const QString& text)
         }
     }
     return word;
+}
+
+// Double-quoted, with "%" doubled so that it is not taken for a variable.
+QString BuildConfiguration::batchWord(const QString& text)
+{
+    QString word = text;
+    word.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    word.remove(QLatin1Char('"'));
+    return QLatin1Char('"') + word + QLatin1Char('"');
 }
 
 QString BuildConfiguration::shellWord(const QString& text)

@@ -2,8 +2,10 @@
 
 #include "buildstepjunitreporter.h"
 #include "configpagejenkins.h"
+#include "jenkinsdeployer.h"
 #include "jenkinsextensions.h"
 #include "jenkinsmanager.h"
+#include "jenkinsmode.h"
 
 #include <manager/designmanager.h>
 
@@ -59,11 +61,14 @@ bool JenkinsAddin::initialize(QString* errorString)
         return page;
     });
     publish(d->settingsPage);
-    // The "Jenkins CI" mode takes its place here (d->mode), following
-    // settingsUpdated().
+    auto* mode = new JenkinsMode;
+    d->mode = mode;
+    connect(this, &JenkinsAddin::settingsUpdated, mode, &JenkinsMode::refreshJenkinsHostAddress);
+    publish(d->mode);
     d->extensions = new JenkinsExtensions;
     publish(d->extensions);
-    // The deployer takes its place here (d->deployer).
+    d->deployer = new JenkinsDeployer;
+    publish(d->deployer);
     TervalonCore::DesignManager::instance()->registerFactoryInterface(
         &BuildStepJUnitReporter::factory,
         Core::FactoryItemID(BuildStepJUnitReporter::staticInstanceFactoryInfo().factoryTag(),

@@ -7,12 +7,11 @@
 namespace Plugins {
 namespace Jenkins {
 
-// The plug-in object of "Jenkins Addin": publishes the Jenkins settings page
-// and the extensions object (the JUnit reporter step and the "Jenkins Urls"
-// design property), registers the step's factory and starts the Jenkins
+// The plug-in object of "Jenkins Addin": publishes the Jenkins settings page,
+// the "Jenkins CI" mode, the extensions object (the JUnit reporter step and
+// the "Jenkins Urls" design property) and the deployer of build
+// configurations, registers the step's factory and starts the Jenkins
 // manager, which keeps the profiles and the CI health of repository items.
-// The record keeps a place for the "Jenkins CI" mode and the deployer, which
-// are created in initialize() beside the others.
 class JenkinsAddin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT

@@ -1,10 +1,13 @@
 #include "buildstepjunitreporter.h"
 #include "configpagejenkins.h"
 #include "jenkinsaddin.h"
+#include "jenkinsdeployer.h"
 #include "jenkinsextensions.h"
 #include "jenkinsmanager.h"
+#include "jenkinsmode.h"
 #include "jenkinsworker.h"
 
+#include <interfaces/ibuildconfigurationdeployer.h>
 #include <builds/ibuildstepprovider.h>
 #include <manager/designmanager.h>
 
@@ -13,15 +16,18 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/iconfigpage.h>
+#include <corvexagui/imode.h>
 #include <testsupport/testsupport.h>
 
+#include <QAction>
 #include <QtTest>
 
 using namespace Plugins::Jenkins;
 using TervalonCore::Interfaces::BuildStep;
 using TervalonCore::Interfaces::IBuildStepProvider;
 
-// The plug-in entry publishes the settings page and the extensions object,
+// The plug-in entry publishes the settings page, the mode, the extensions
+// object and the deployer,
 // registers the JUnit reporter's factory and starts the Jenkins manager.
 class tst_JenkinsAddin : public QObject
 {
@@ -97,8 +103,13 @@ void tst_JenkinsAddin::initializePublishesTheServices()
 
     QCOMPARE(pooled<IBuildStepProvider>().count(m_plugin.extensions()), 1);
     QVERIFY(pooled<Core::Interfaces::IAvailablePropertyProvider>().contains(m_plugin.extensions()));
-    QVERIFY(!m_plugin.mode());
-    QVERIFY(!m_plugin.deployer());
+    // The mode and the deployer, found by the interfaces the workbench and
+    // the build panel ask for.
+    QCOMPARE(pooled<CoreGui::Interfaces::IMode>().count(m_plugin.mode()), 1);
+    QCOMPARE(qobject_cast<JenkinsMode*>(m_plugin.mode())->modeID(), 113);
+    QCOMPARE(pooled<TervalonCore::Interfaces::IBuildConfigurationDeployer>().count(m_plugin.deployer()), 1);
+    QCOMPARE(qobject_cast<JenkinsDeployer*>(m_plugin.deployer())->deploymentActions().value(0)->text(),
+             QStringLiteral("Jenkins CI Server"));
 
     std::unique_ptr<QObject> step(TervalonCore::DesignManager::instance()->createInstance(reporter));
     QVERIFY(qobject_cast<BuildStepJUnitReporter*>(step.get()));
