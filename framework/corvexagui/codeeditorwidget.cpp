@@ -49,6 +49,11 @@ CodeEditorWidget::~CodeEditorWidget()
 
 bool CodeEditorWidget::loadFile(const QString& file_path, QString* error)
 {
+    if (file_path.isEmpty()) {
+        if (error)
+            *error = tr("No file was given to be read.");
+        return false;
+    }
     QFile file(file_path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)

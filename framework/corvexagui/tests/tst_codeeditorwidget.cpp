@@ -53,6 +53,13 @@ void tst_CodeEditorWidget::unreadableFileKeepsTheText()
     QVERIFY(error.contains(QStringLiteral("/nonexistent/folder/file.txt")));
     QCOMPARE(widget.toPlainText(), QStringLiteral("kept"));
     QVERIFY(widget.fileName().isEmpty());
+
+    // No file at all is an answer, not a warning on standard error.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    error.clear();
+    QVERIFY(!widget.loadFile(QString(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(widget.toPlainText(), QStringLiteral("kept"));
 }
 
 void tst_CodeEditorWidget::editableWithoutFindBar()

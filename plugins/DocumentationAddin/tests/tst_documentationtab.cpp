@@ -258,7 +258,9 @@ void tst_DocumentationTab::states()
         QCOMPARE(DocsTest::button(&tab, "btnRegenerate")->isEnabled(), enabled);
         QCOMPARE(DocsTest::button(&tab, "btnShowLog")->isEnabled(), runFiles);
         QCOMPARE(DocsTest::button(&tab, "btnShowDoxyfile")->isEnabled(), runFiles);
-        QTRY_COMPARE(DocsTest::shownFile(&tab), generated ? index : DocsTest::noDocumentationPage());
+        // The web view starts its engine on first use, which takes long on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(DocsTest::shownFile(&tab), generated ? index : DocsTest::noDocumentationPage(),
+                                  30000);
     }
 }
 
@@ -355,7 +357,7 @@ void tst_DocumentationTab::designFreeingAndDestruction()
     QVERIFY(!DocsTest::button(&tab, "btnRegenerate")->isEnabled());
     QCOMPARE(DocsTest::button(&tab, "btnRegenerate")->text(), QStringLiteral("Generate"));
     QVERIFY(DocsTest::button(&tab, "btnShowLog")->isEnabled());
-    QTRY_COMPARE(DocsTest::shownFile(&tab), DocsTest::noDocumentationPage());
+    QTRY_COMPARE_WITH_TIMEOUT(DocsTest::shownFile(&tab), DocsTest::noDocumentationPage(), 30000);
 
     design.reset();
     QVERIFY(!tab.design());
