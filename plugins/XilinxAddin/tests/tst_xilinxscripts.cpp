@@ -1,7 +1,9 @@
 #include "xilinxexportsession.h"
 
 #include <XilinxAddin/xilinxexportcontext.h>
+#include <XilinxAddin/xilinxisescriptwriter.h>
 #include <XilinxAddin/xilinxprjwriter.h>
+#include <XilinxAddin/xilinxtoolscriptwriter.h>
 
 #include <testsupport/loggedmessages.h>
 
@@ -27,12 +29,23 @@ private slots:
     void tclWords_data();
     void tclWords();
 
+    void iseScript();
+    void iseScriptSectionsByChoice_data();
+    void iseScriptSectionsByChoice();
+    void iseScriptRelativeAndCustomPaths();
+    void toolScripts_data();
+    void toolScripts();
+    void toolScriptWithoutFiles();
+
     void prjDirect();
     void prjWithoutSourcesIsNotWritten();
     void prjRefusesNothingToWork();
     void prjWithoutToolWritesDirectAndLeavesNoScratch();
 
 private:
+    // The design of the golden scripts: odd characters in a folder, a
+    // property value and the output path.
+    std::unique_ptr<FirmwareBase::FirmwareDesign> goldenDesign();
     std::unique_ptr<FirmwareBase::FirmwareDesign> sourcesDesign(const QString& name, const QString& top = QString());
     QStringList scratchFolders() const;
 
@@ -44,8 +57,52 @@ private:
 
 void tst_XilinxScripts::initTestCase()
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.2"));
     QVERIFY(XilinxExportTest::startSession(m_session, &m_plugin));
     QVERIFY(TestSupport::loadDesignParsers());
+}
+
+std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxScripts::goldenDesign()
+{
+    auto design = XilinxExportTest::firmwareDesign(
+        QStringLiteral("alu"), m_work.filePath(QStringLiteral("golden") + QString::number(++m_counter)),
+        {{QStringLiteral("src/core.vhd"), "--"},
+         {QStringLiteral("src/uart.v"), "//"},
+         {QStringLiteral("src/top.vhd"), "--"},
+         {QStringLiteral("src/top_tb.vhd"), "--"},
+         {QStringLiteral("src/tb_top.vhd"), "--"},
+         {QStringLiteral("src/my $[odd] dir/odd.vhd"), "--"},
+         {QStringLiteral("src/ram.ngc"), "-"},
+         {QStringLiteral("constraints/top.ucf"), "NET clk LOC = A1;"},
+         {QStringLiteral("constraints/gone.ucf"), "-"},
+         {QStringLiteral("constraints/top.xdc"), "-"}},
+        QStringLiteral("src/top.vhd"));
+    if (!design)
+        return nullptr;
+    design->setDesignAuthor(QStringLiteral("Ana Example"));
+    fileOf(design.get(), QStringLiteral("src/core.vhd"))->setCategoryString(QStringLiteral("cores"));
+    fileOf(design.get(), QStringLiteral("src/uart.v"))->setCategoryString(QStringLiteral("io::serial"));
+    QFile::remove(design->workingFolderPath() + QStringLiteral("/constraints/gone.ucf"));
+    const auto option = [&](const QString& name, const QVariant& value, const QString& category) {
+        QString error;
+        TervalonCore::DesignProperty* property =
+            design->addDesignProperty(name, value, &error, true, Core::CorvexaCategory(category));
+        if (!property)
+            qWarning() << error;
+        return property;
+    };
+    option(QStringLiteral("Optimization Goal"), QStringLiteral("Speed"), QStringLiteral("ISE::Synthesize (XST)"));
+    option(QStringLiteral("Evil Value"), QStringLiteral("say \"hi\" $x [exit 3]"), QStringLiteral("ISE Project Settings"));
+    option(QStringLiteral("top"), QStringLiteral("not_this"), QStringLiteral("ISE Project Settings"));
+    Core::ObjectManager::setSharedProperty(
+        option(QStringLiteral("Preferred Language"), QStringLiteral("VHDL"), QStringLiteral("ISE Project Settings")),
+        QStringLiteral("Secondary Value"), QStringLiteral("second"));
+    option(QStringLiteral("Map Effort"), QStringLiteral("High"), QStringLiteral("Map"));
+    XilinxManager::instance()->addTargetDeviceToDesign(design.get(), QStringLiteral("virtex6"),
+                                                       QStringLiteral("xc6vcx130t"), QStringLiteral("ff1156"),
+                                                       QStringLiteral("-1"), QString());
+    return design;
 }
 
 void tst_XilinxScripts::init()
@@ -104,6 +161,211 @@ void tst_XilinxScripts::tclWords()
     const QString output = XilinxExportTest::evaluateInTclsh(script, QString(), &ok);
     QVERIFY2(ok, qPrintable(output));
     QCOMPARE(output, QStringLiteral("1|") + text + QLatin1Char('|'));
+}
+
+void tst_XilinxScripts::iseScript()
+{
+    auto design = goldenDesign();
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString output = wf + QStringLiteral("/scripts/\"quoted\" $out/alu_ise.tcl");
+    QDir().mkpath(QFileInfo(output).path());
+    XilinxIseScriptWriter writer;
+    QVERIFY(writer.writeScript(output, design.get(), TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                               XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesDefaultExport
+                                                                  | XilinxManager::PropertiesSynthesis),
+                               XilinxExportContext::ParserOptions(0x08)));
+    const QString w = QString(wf).replace(QLatin1Char('$'), QLatin1String("\\$"));
+    const QString expected = QStringLiteral(
+        "#\n"
+        "# Created for Xilinx ISE by Tervalon Workspace v1.2\n"
+        "# Execution command: source \"%1/scripts/\\\"quoted\\\" \\$out/alu_ise.tcl\"\n"
+        "# Author: Ana Example\n"
+        "# Design: alu v%2\n"
+        "# Last change: None recorded\n"
+        "#\n"
+        "\n# ------------------------------\n# Design Files\n# ------------------------------\n"
+        "lib_vhdl new \"cores\"\n"
+        "xfile add \"%1/src/core.vhd\" -lib_vhdl \"cores\" -view \"All\"\n"
+        "xfile add \"%1/src/uart.v\" -view \"All\"\n"
+        "lib_vhdl new \"work\"\n"
+        "xfile add \"%1/src/top.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
+        "xfile add \"%1/src/my \\$\\[odd\\] dir/odd.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
+        "xfile add \"%1/src/top_tb.vhd\" -lib_vhdl \"work\" -view \"Simulation\"\n"
+        "xfile add \"%1/src/tb_top.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
+        "# ------------------------------\n# Constraint Files\n# ------------------------------\n"
+        "xfile add \"%1/constraints/top.ucf\" -view \"Implementation\"\n"
+        "xfile add \"%1/constraints/gone.ucf\" -view \"Implementation\"\n"
+        "# ------------------------------\n# Implementation Options\n# ------------------------------\n"
+        "project set \"Optimization Goal\" \"Speed\" -process \"Synthesize - XST\"\n"
+        "project set \"Evil Value\" \"say \\\"hi\\\" \\$x \\[exit 3\\]\"\n"
+        "project set \"Preferred Language\" \"VHDL\" \"second\"\n"
+        "project set family \"virtex6\"\n"
+        "project set device \"xc6vcx130t\"\n"
+        "project set package \"ff1156\"\n"
+        "project set speed \"-1\"\n"
+        "project set \"Cores Search Directories\" \"\" -process \"Synthesize - XST\"\n"
+        "project set \"Macro Search Path\" \"\" -process \"Translate\"\n"
+        "project set top_level_module_type \"HDL\"\n"
+        "project set top \"top\"")
+                                 .arg(w, design->versionString(QStringLiteral(".")));
+    const QString text = readText(output);
+    if (text != expected)
+        qWarning().noquote() << text;
+    QCOMPARE(text, expected);
+    QVERIFY(design->hasFileAtPath(output));
+
+    // Read back by Tcl, every path and value is one word as written.
+    bool ok = false;
+    const QString calls = XilinxExportTest::evaluateInTclsh(
+        output, XilinxExportTest::recordingStubs({QStringLiteral("xfile"), QStringLiteral("lib_vhdl"),
+                                                  QStringLiteral("project")}),
+        &ok);
+    QVERIFY2(ok, qPrintable(calls));
+    QStringList lines = calls.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.contains(QStringLiteral("xfile add {%1/src/my $[odd] dir/odd.vhd} -lib_vhdl work -view All").arg(wf)));
+    QVERIFY(lines.contains(QStringLiteral("project set {Evil Value} {say \"hi\" $x [exit 3]}")));
+    QVERIFY(lines.contains(QStringLiteral("project set top top")));
+    QCOMPARE(lines.size(), 21);
+}
+
+void tst_XilinxScripts::iseScriptSectionsByChoice_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("types");
+    QTest::addColumn<bool>("files");
+    QTest::addColumn<bool>("options");
+    QTest::newRow("nothing") << 0 << 0 << false << false;
+    QTest::newRow("files only") << 0x01 << 0 << true << false;
+    QTest::newRow("properties item without types") << 0x02 << 0 << false << true;
+    QTest::newRow("types without properties item") << 0 << 2 << false << true;
+}
+
+void tst_XilinxScripts::iseScriptSectionsByChoice()
+{
+    QFETCH(int, items);
+    QFETCH(int, types);
+    QFETCH(bool, files);
+    QFETCH(bool, options);
+    auto design = sourcesDesign(QStringLiteral("choice"));
+    QVERIFY(design);
+    const QString output = design->workingFolderPath() + QStringLiteral("/choice.tcl");
+    XilinxIseScriptWriter writer;
+    QVERIFY(writer.writeScript(output, design.get(), TervalonCore::DesignItems(items),
+                               XilinxManager::XilinxPropertyTypes(types), XilinxExportContext::ParserOptions()));
+    const QString text = readText(output);
+    QCOMPARE(text.contains(QLatin1String("# Design Files")), files);
+    QCOMPARE(text.contains(QLatin1String("# Implementation Options")), options);
+    if (!files && !options)
+        QVERIFY(text.endsWith(QLatin1String("None recorded\n#\n")));
+}
+
+void tst_XilinxScripts::iseScriptRelativeAndCustomPaths()
+{
+    auto design = sourcesDesign(QStringLiteral("paths"));
+    QVERIFY(design);
+    const QString output = design->workingFolderPath() + QStringLiteral("/scripts/paths.tcl");
+    XilinxIseScriptWriter writer;
+    const QString relative =
+        writer.designFilesSection(design.get(), output, XilinxExportContext::ParserOptions(0x200));
+    QVERIFY2(relative.contains(QLatin1String("\nxfile add \"../src/core.vhd\" -lib_vhdl \"cores\"")), qPrintable(relative));
+    QVERIFY(relative.contains(QLatin1String("\nxfile add \"../constraints/top.ucf\" -view \"Implementation\"")));
+    QCOMPARE(writer.designFilesSection(nullptr, output, XilinxExportContext::ParserOptions()).right(27),
+             QStringLiteral(": Invalid design reference."));
+    QCOMPARE(writer.propertiesSection(nullptr, XilinxManager::PropertiesNone, XilinxExportContext::ParserOptions()),
+             QStringLiteral("parseDesignPropertiesToIseTclScript(): Invalid design reference."));
+}
+
+void tst_XilinxScripts::toolScripts_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("toolName");
+    QTest::addColumn<QString>("constraint");
+    // A missing constraint file is still listed.
+    QTest::newRow("PlanAhead") << int(XilinxToolScriptWriter::PlanAhead) << "PlanAhead"
+                               << "add_files [list \"../constraints/top.ucf\"] -fileset [get_property constrset [current_run]]\n"
+                                  "set_property target_constrs_file \"../constraints/top.ucf\" [current_fileset -constrset]\n"
+                                  "add_files [list \"../constraints/gone.ucf\"] -fileset [get_property constrset [current_run]]";
+    QTest::newRow("Vivado") << int(XilinxToolScriptWriter::Vivado) << "Vivado"
+                            << "add_files [list \"../constraints/top.xdc\"] -fileset [get_property constrset [current_run]]\n"
+                               "set_property target_constrs_file \"../constraints/top.xdc\" [current_fileset -constrset]";
+}
+
+void tst_XilinxScripts::toolScripts()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, toolName);
+    QFETCH(QString, constraint);
+    auto design = goldenDesign();
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString output = wf + QStringLiteral("/scripts/add files.tcl");
+    QDir().mkpath(wf + QStringLiteral("/scripts"));
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(10000, 'x'));
+    old.close();
+    const XilinxToolScriptWriter writer{XilinxToolScriptWriter::Tool(tool)};
+    QVERIFY(writer.write(output, design.get(), TervalonCore::ItemFiles, XilinxManager::PropertiesNone,
+                         XilinxExportContext::ParserOptions(0x200)));
+    const QString expected = QStringLiteral(
+        "#\n"
+        "# Created for Xilinx %3 by Tervalon Workspace v1.2\n"
+        "# Execution command: source \"%1/scripts/add files.tcl\"\n"
+        "# Author: Ana Example\n"
+        "# Design: alu v%2\n"
+        "# Last change: None recorded\n"
+        "#\n"
+        "# ------------------------------\n# Design Files\n# ------------------------------\n"
+        "set srcset [get_property srcset [current_run -impl]]\n"
+        "set hdlfile [add_files [list \"../src/core.vhd\"]]\n"
+        "set_property file_type VHDL $hdlfile\n"
+        "set_property library \"cores\" $hdlfile\n"
+        "set hdlfile [add_files [list \"../src/uart.v\"]]\n"
+        "set_property file_type Verilog $hdlfile\n"
+        "set_property library \"io::serial\" $hdlfile\n"
+        "set hdlfile [add_files [list \"../src/top.vhd\"]]\n"
+        "set_property file_type VHDL $hdlfile\n"
+        "set_property library \"work\" $hdlfile\n"
+        "set hdlfile [add_files [list \"../src/my \\$\\[odd\\] dir/odd.vhd\"]]\n"
+        "set_property file_type VHDL $hdlfile\n"
+        "set_property library \"work\" $hdlfile\n"
+        "set hdlfile [add_files [list \"../src/top_tb.vhd\"]]\n"
+        "set_property file_type VHDL $hdlfile\n"
+        "set_property library \"work\" $hdlfile\n"
+        "set hdlfile [add_files [list \"../src/tb_top.vhd\"]]\n"
+        "set_property file_type VHDL $hdlfile\n"
+        "set_property library \"work\" $hdlfile\n"
+        "set hdlfile [add_files [list \"../src/ram.ngc\"]]\n"
+        "# ------------------------------\n# Constraint Files\n# ------------------------------\n"
+        "%4")
+                                 .arg(wf, design->versionString(QStringLiteral(".")), toolName, constraint);
+    QString text = readText(output);
+    if (text != expected)
+        qWarning().noquote() << text;
+    QCOMPARE(text, expected);
+
+    bool ok = false;
+    const QString calls = XilinxExportTest::evaluateInTclsh(
+        output,
+        XilinxExportTest::recordingStubs({QStringLiteral("add_files"), QStringLiteral("set_property")})
+            + QStringLiteral("proc get_property args { return prop }\nproc current_run args { return run }\n"
+                             "proc current_fileset args { return fileset }\ncd {%1/scripts}\n")
+                  .arg(wf),
+        &ok);
+    QVERIFY2(ok, qPrintable(calls));
+    QVERIFY2(calls.contains(QStringLiteral("add_files {{../src/my $[odd] dir/odd.vhd}}\n")), qPrintable(calls));
+}
+
+void tst_XilinxScripts::toolScriptWithoutFiles()
+{
+    auto design = sourcesDesign(QStringLiteral("bare"));
+    QVERIFY(design);
+    XilinxToolScriptWriter writer(XilinxToolScriptWriter::Vivado);
+    const QString text = writer.scriptText(design->workingFolderPath() + QStringLiteral("/bare.tcl"), design.get(),
+                                           TervalonCore::DesignItems(), XilinxExportContext::ParserOptions());
+    QCOMPARE(text.count(QLatin1Char('\n')), 6);
+    QVERIFY(text.endsWith(QLatin1String("None recorded\n#")));
 }
 
 void tst_XilinxScripts::prjDirect()
