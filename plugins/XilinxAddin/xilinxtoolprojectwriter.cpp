@@ -155,14 +155,18 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
         task.fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program);
         return false;
     }
-    // A tool that ends well without the project has not made it.
-    if (!QFileInfo::exists(output_path)) {
+    // A tool that ends well without the project has not made it. The tool
+    // names the file after the project: "a.b.xpr" gives "a.xpr".
+    const QFileInfo output(output_path);
+    const QString project_file = Core::FileUtils::toNativeSeparators(folder + sep + output.baseName()
+                                                                     + QLatin1Char('.') + output.suffix());
+    if (!QFileInfo::exists(project_file)) {
         task.fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program
-                  + QStringLiteral(". The project file was not created: ") + output_path);
+                  + QStringLiteral(". The project file was not created: ") + project_file);
         return false;
     }
     task.subTask(QStringLiteral("Successfully created new %1 project at: ").arg(tool) + output_path);
-    addOutputToDesign(design, output_path, folder, options, true, QStringLiteral("output %1 project").arg(tool),
+    addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output %1 project").arg(tool),
                       QStringLiteral("output %1 project folder").arg(tool), &task);
     task.complete(ITask::TaskResultDependantOnLog,
                   QStringLiteral("Successfully parsed design to output %1 project at: ").arg(tool) + output_path, kInfo);
