@@ -1,6 +1,7 @@
 #include "xilinxaddinplugin.h"
 
 #include "configpagexilinx.h"
+#include "xilinxparser.h"
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
@@ -17,6 +18,7 @@ struct XilinxAddin::Data
 {
     // Pooled, so never deleted by the plug-in.
     ConfigPageXilinx* config_page = nullptr;
+    XilinxParser* parser = nullptr;
 };
 
 XilinxAddin::XilinxAddin()
@@ -36,6 +38,8 @@ bool XilinxAddin::initialize(QString* errorString)
     initXilinxAddinResources();
     d->config_page = new ConfigPageXilinx;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
+    d->parser = new XilinxParser;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->parser, Core::CorvexaCategory(QString()));
     return true;
 }
 
