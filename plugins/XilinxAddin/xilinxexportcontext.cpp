@@ -224,6 +224,11 @@ void XilinxWriterTask::complete(int result, const QString& message, Logging::Log
 
 void XilinxWriterTask::fail(const QString& message, Logging::Logger::MessageType type)
 {
+    // A failure reaches the user also when the parser's task is not in use.
+    if (!m_task) {
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
+        return;
+    }
     complete(ITask::TaskFailed, message, type);
 }
 

@@ -1,5 +1,6 @@
 #include "xilinxiseprojectwriter.h"
 #include "xilinxisescriptwriter.h"
+#include "xilinxparser.h"
 
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
@@ -49,8 +50,7 @@ XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QStrin
                                                                     const QString& script, ITask* task)
 {
     TervalonCore::TervalonProcess process(process_name, true, true, nullptr);
-    process.process()->setProcessChannelMode(QProcess::MergedChannels);
-    process.setLineBreakStrings({QStringLiteral("INFO:"), QStringLiteral("WARNING:"), QStringLiteral("ERROR:")});
+    XilinxParser::setXilinxIseProcessParameters(&process);
     if (task) {
         process.setTaskType(ITask::TaskLocal);
         process.setParentTask(task);
@@ -141,11 +141,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     if (!failed_steps.isEmpty()) {
         const QString message = QStringLiteral("Failed to add ") + failed_steps.join(QStringLiteral(" and "))
             + QStringLiteral(" to ISE project at: ") + project_file;
-        // Without a task of its own the failure still has to reach the user.
-        if (task.task())
-            task.fail(message);
-        else
-            task.log(message, kError);
+        task.fail(message);
         return false;
     }
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output ISE project"),

@@ -25,6 +25,8 @@ class TervalonProcess;
 namespace Plugins {
 
 class InputParserOptionsDialog;
+class OutputParserOptionsDialog;
+class XilinxExportContext;
 struct XilinxParserData;
 
 // The design parser of the Xilinx formats: it reads ISE Tcl scripts, ISE
@@ -149,6 +151,40 @@ public:
     QWizard* prjImportWizard() const;
     QWizard* examplesWizard() const;
 
+    // The writers of the export, reporting to the parser's tasks and reading
+    // the choices of the parser's last export options dialog while it lives.
+    XilinxExportContext exportContext() const;
+    OutputParserOptionsDialog* outputOptionsDialog() const;
+    bool parseDesignToIseTclScript(const QString& output_path, IDesign* design, DesignItems items,
+                                   PropertyTypes types, DesignParserOption options,
+                                   Core::Interfaces::ITask* task) const;
+    QString parseDesignFilesToIseTclScript(IDesign* design, const QString& output_path, DesignParserOption options,
+                                           Core::Interfaces::ITask* task) const;
+    QString parseDesignPropertiesToIseTclScript(IDesign* design, PropertyTypes types, DesignParserOption options,
+                                                Core::Interfaces::ITask* task) const;
+    bool parseDesignToIseProject(const QString& output_path, IDesign* design, const QString& xtclsh_path,
+                                 DesignItems items, PropertyTypes types, DesignParserOption options,
+                                 Core::Interfaces::ITask* task) const;
+    bool parseDesignFilesToIseProject(IDesign* design, const QString& output_path, const QString& xtclsh_path,
+                                      DesignParserOption options, Core::Interfaces::ITask* task) const;
+    bool parseDesignPropertiesToIseProject(IDesign* design, const QString& output_path, const QString& xtclsh_path,
+                                           PropertyTypes types, DesignParserOption options,
+                                           Core::Interfaces::ITask* task) const;
+    bool parseDesignToPrjScript(const QString& output_path, IDesign* design, QString ise_environment,
+                                DesignParserOption options, Core::Interfaces::ITask* task) const;
+    bool parseDesignToPlanAheadTclScript(const QString& output_path, IDesign* design, DesignItems items,
+                                         PropertyTypes types, DesignParserOption options,
+                                         Core::Interfaces::ITask* task) const;
+    bool parseDesignToVivadoTclScript(const QString& output_path, IDesign* design, DesignItems items,
+                                      PropertyTypes types, DesignParserOption options,
+                                      Core::Interfaces::ITask* task) const;
+    bool parseDesignToPlanAheadProject(const QString& output_path, IDesign* design, const QString& program,
+                                       DesignItems items, PropertyTypes types, DesignParserOption options,
+                                       Core::Interfaces::ITask* task) const;
+    bool parseDesignToVivadoProject(const QString& output_path, IDesign* design, const QString& program,
+                                    DesignItems items, PropertyTypes types, DesignParserOption options,
+                                    Core::Interfaces::ITask* task) const;
+
 public slots:
     void handle_actionReadImportFile(QString selected_filter = QString());
     void handle_actionCreateExportFile(QString default_selection);
@@ -174,6 +210,11 @@ private:
     QMap<QString, QString> readFilesFromTclScript(const QString& file_path, bool* success,
                                                   DesignParserOption options, Core::Interfaces::ITask* task,
                                                   bool keep_libraries) const;
+    bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
+                        Core::Interfaces::ITask* task) const;
+    bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,
+                        Core::Interfaces::ITask* task) const;
+    void reportExportError(const QString& text, bool to_task, Core::Interfaces::ITask* task) const;
     QStringList runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
                                  Core::Interfaces::ITask* task, QString* output_path, QString* folder) const;
 

@@ -1,5 +1,6 @@
 #include "xilinxprjwriter.h"
 #include "xilinxiseprojectwriter.h"
+#include "xilinxparser.h"
 #include "xilinxmanager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -229,8 +230,7 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
         return QString();
 
     TervalonCore::TervalonProcess process(QObject::tr("Creating Prj File"), true, true, nullptr);
-    process.process()->setProcessChannelMode(QProcess::MergedChannels);
-    process.setLineBreakStrings({QStringLiteral("INFO:"), QStringLiteral("WARNING:"), QStringLiteral("ERROR:")});
+    XilinxParser::setXilinxIseProcessParameters(&process);
     process.setCanStop(true);
     process.setStopTimeout(2000);
     const PrjSettings settings = readSettings();

@@ -1,11 +1,16 @@
 #include "xilinxexportsession.h"
 
+#include <XilinxAddin/xilinxdiffparseroptionsdialog.h>
+#include <XilinxAddin/xilinxdiffscriptwriter.h>
 #include <XilinxAddin/xilinxexportcontext.h>
 #include <XilinxAddin/xilinxisescriptwriter.h>
 #include <XilinxAddin/xilinxprjwriter.h>
 #include <XilinxAddin/xilinxtoolscriptwriter.h>
 
+#include <manager/designmanager.h>
 #include <testsupport/loggedmessages.h>
+#include <versioning/designdiff.h>
+#include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/objectmanager.h>
 
@@ -37,6 +42,10 @@ private slots:
     void toolScripts();
     void toolScriptWithoutFiles();
 
+    void diffScript();
+    void diffActionWithoutPreviousVersion();
+    void diffActionWritesBesideTheDesign();
+
     void prjDirect();
     void prjWithoutSourcesIsNotWritten();
     void prjRefusesNothingToWork();
@@ -47,6 +56,9 @@ private:
     // property value and the output path.
     std::unique_ptr<FirmwareBase::FirmwareDesign> goldenDesign();
     std::unique_ptr<FirmwareBase::FirmwareDesign> sourcesDesign(const QString& name, const QString& top = QString());
+    // A design stepped to a new version and then changed: a file removed,
+    // one added, options and the device changed.
+    std::unique_ptr<FirmwareBase::FirmwareDesign> steppedDesign(const QString& name);
     QStringList scratchFolders() const;
 
     TestSupport::TemporaryFolder m_session;
@@ -129,6 +141,39 @@ std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxScripts::sourcesDesign(c
     QFile::remove(design->workingFolderPath() + QStringLiteral("/src/gone.vhd"));
     design->setFileActivity(fileOf(design.get(), QStringLiteral("src/off.vhd")), false);
     fileOf(design.get(), QStringLiteral("src/made.vhd"))->setIsGenerated(true);
+    return design;
+}
+
+std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxScripts::steppedDesign(const QString& name)
+{
+    auto design = XilinxExportTest::firmwareDesign(
+        name, m_work.filePath(name + QString::number(++m_counter)),
+        {{QStringLiteral("src/a.vhd"), "--"}, {QStringLiteral("src/b.vhd"), "--"}, {QStringLiteral("src/c.vhd"), "--"}});
+    if (!design)
+        return nullptr;
+    const QString wf = design->workingFolderPath();
+    design->removeDesignFile(wf + QStringLiteral("/src/c.vhd"));
+    const auto option = [&](const QString& name, const QString& value, const QString& category) {
+        QString error;
+        if (!design->addDesignProperty(name, value, &error, true, Core::CorvexaCategory(category)))
+            qWarning() << error;
+    };
+    option(QStringLiteral("targetXilinxDevice"), QStringLiteral("xc6slx9"), QStringLiteral("Device Settings"));
+    option(QStringLiteral("Optimization Goal"), QStringLiteral("Speed"), QStringLiteral("Synthesize (XST)"));
+    option(QStringLiteral("Owner"), QStringLiteral("Ana"), QString());
+    design->setDesignPropertyValue(QStringLiteral("Keep Copy Of Previous Version Design"), true);
+    QString error;
+    if (!design->saveDesign(&error)
+        || !design->stepVersion(new TervalonCore::DesignVersionStepInfo(QStringLiteral("first cut"), QString()), 0, 1)) {
+        qWarning() << "step" << error;
+        return nullptr;
+    }
+    design->removeDesignFile(wf + QStringLiteral("/src/b.vhd"));
+    design->addDesignFile(wf + QStringLiteral("/src/c.vhd"));
+    fileOf(design.get(), QStringLiteral("src/c.vhd"))->setCategoryString(QStringLiteral("new $[lib]"));
+    design->setDesignPropertyValue(QStringLiteral("targetXilinxDevice"), QStringLiteral("xc6VLX240T"));
+    design->setDesignPropertyValue(QStringLiteral("Optimization Goal"), QStringLiteral("Area \"fast\""));
+    design->setDesignPropertyValue(QStringLiteral("Owner"), QStringLiteral("Bo"));
     return design;
 }
 
@@ -366,6 +411,96 @@ void tst_XilinxScripts::toolScriptWithoutFiles()
                                            TervalonCore::DesignItems(), XilinxExportContext::ParserOptions());
     QCOMPARE(text.count(QLatin1Char('\n')), 6);
     QVERIFY(text.endsWith(QLatin1String("None recorded\n#")));
+}
+
+void tst_XilinxScripts::diffScript()
+{
+    auto design = steppedDesign(QStringLiteral("step"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    std::unique_ptr<TervalonCore::DesignDiff> diff(design->previousVersionDiff(TervalonCore::AllDesignItems));
+    QVERIFY(diff);
+    XilinxDiffOptions options;
+    options.destination = wf + QStringLiteral("/scripts/step_ise_diff.tcl");
+    options.items = TervalonCore::ItemFiles | TervalonCore::ItemProperties;
+    const QString expected = QStringLiteral(
+        "#\n"
+        "# Created for Xilinx ISE by Tervalon Workspace v1.2\n"
+        "# Execution command: source \"%1/scripts/step_ise_diff.tcl\"\n"
+        "# Author: \n"
+        "# Design: step v0.001\n"
+        "# Last change: first cut\n"
+        "#\n"
+        "\n# Removed Design Files:\n#\n"
+        "xfile remove \"%1/src/b.vhd\"\n"
+        "#\n# Added Design Files:\n#\n"
+        "lib_vhdl new \"new \\$\\[lib\\]\"\n"
+        "xfile add \"%1/src/c.vhd\" -lib_vhdl \"new \\$\\[lib\\]\"\n"
+        "# ------------------------------\n# Implementation Options\n# ------------------------------\n"
+        "project set \"Optimization Goal\" \"Area \\\"fast\\\"\" -process \"Synthesize - XST\"\n"
+        "project set device \"xc6VLX240T\"")
+                                 .arg(wf);
+    const QString text = XilinxDiffScriptWriter::scriptText(design.get(), diff.get(), options);
+    if (text != expected)
+        qWarning().noquote() << text;
+    QCOMPARE(text, expected);
+
+    // The custom repository path applies to files stored relative to a root.
+    options.useCustomRepositoryPath = true;
+    options.customRepositoryPath = QStringLiteral("/fw repo");
+    const TervalonCore::DesignFile* added = fileOf(design.get(), QStringLiteral("src/c.vhd"));
+    const QString custom = XilinxDiffScriptWriter::scriptText(design.get(), diff.get(), options);
+    const QString path = added->relativeToPath().isEmpty() ? added->actualFilePath()
+                                                             : QStringLiteral("/fw repo/") + added->filePath();
+    QVERIFY2(custom.contains(QStringLiteral("\nxfile add \"%1\" -lib_vhdl").arg(path)), qPrintable(custom));
+
+    // Only properties: no file sections.
+    options.items = TervalonCore::ItemProperties;
+    QVERIFY(!XilinxDiffScriptWriter::scriptText(design.get(), diff.get(), options).contains(QLatin1String("xfile")));
+
+    // Evaluated by Tcl with stubs: values arrive as single words.
+    options.items = TervalonCore::ItemFiles | TervalonCore::ItemProperties;
+    options.useCustomRepositoryPath = false;
+    QVERIFY(XilinxDiffScriptWriter::write(design.get(), diff.get(), options));
+    bool ok = false;
+    const QString calls = XilinxExportTest::evaluateInTclsh(
+        options.destination,
+        XilinxExportTest::recordingStubs({QStringLiteral("xfile"), QStringLiteral("lib_vhdl"), QStringLiteral("project")}),
+        &ok);
+    QVERIFY2(ok, qPrintable(calls));
+    QVERIFY2(calls.endsWith(QStringLiteral("project set {Optimization Goal} {Area \"fast\"} -process {Synthesize - XST}\n"
+                                           "project set device xc6VLX240T\n")),
+             qPrintable(calls));
+    QVERIFY(design->hasFileAtPath(options.destination));
+}
+
+void tst_XilinxScripts::diffActionWithoutPreviousVersion()
+{
+    auto design = sourcesDesign(QStringLiteral("noprevious"));
+    QVERIFY(design);
+    TervalonCore::DesignManager::instance()->setCurrentVersionStepDesign(design.get());
+    TestSupport::LogRecorder log;
+    XilinxDiffScriptWriter::run();
+    TervalonCore::DesignManager::instance()->setCurrentVersionStepDesign(nullptr);
+    QVERIFY2(log.messages().contains(
+                 QStringLiteral("Diff script generation aborted for design \"noprevious\". No changes are necessary.")),
+             qPrintable(log.messages().join('\n')));
+}
+
+void tst_XilinxScripts::diffActionWritesBesideTheDesign()
+{
+    auto design = steppedDesign(QStringLiteral("action"));
+    QVERIFY(design);
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/Diff Dialog/diff_check_open_output_path"), false);
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/Diff Dialog/diff_check_open_output_file"), false);
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/Diff Dialog/diff_check_copy_to_clipboard"), false);
+    TervalonCore::DesignManager::instance()->setCurrentVersionStepDesign(design.get());
+    XilinxDiffScriptWriter::run();
+    TervalonCore::DesignManager::instance()->setCurrentVersionStepDesign(nullptr);
+    // Without a screen the dialog's stored choices and proposed destination hold.
+    const QString destination = DiffParserOptionsDialog::defaultDestination(design.get());
+    QVERIFY(readText(destination).contains(QLatin1String("\nxfile remove ")));
+    QVERIFY(design->hasFileAtPath(destination));
 }
 
 void tst_XilinxScripts::prjDirect()
