@@ -239,9 +239,12 @@ bool BuildStepXst::scriptLines(QStringList* lines, QString* error) const
     const bool match_generics
         = propertyManager()->getPropertyValue(QStringLiteral("Match Version Generics")).toBool();
     for (const BuildStepProperty* property : propertyManager()->allProperties(true, false)) {
-        if (IseStepFrame::isInternal(property) || property->switchName().isEmpty())
-            continue;
         const QString name = property->propertyName();
+        // "Additional Arguments" has no switch of its own, yet its words are
+        // the user's and all of them reach xst.
+        if (IseStepFrame::isInternal(property)
+            || (property->switchName().isEmpty() && name != QLatin1String("Additional Arguments")))
+            continue;
         const QString value = property->valueString();
         const QString flag = QLatin1Char('-') + property->switchName();
         QStringList written;

@@ -57,7 +57,7 @@ inline QByteArray program(const QString& log, const QByteArray& name)
         + log.toUtf8() + "'\n";
     text += "for a in \"$@\"; do prev=$last; last=$a; done\n";
     text += "echo \"INFO:" + name + " - started\"\n";
-    text += "if [ \"$TRV_ISE_HANG\" = " + name + " ]; then sleep 60; fi\n";
+    text += "if [ \"$TRV_ISE_HANG\" = " + name + " ]; then exec sleep 60; fi\n";
     text += outputs(name);
     text += "code=$(printenv TRV_ISE_EXIT_" + name + ")\n";
     text += "if [ -n \"$code\" ]; then echo \"ERROR:" + name + " - asked to fail\"; exit \"$code\"; fi\n";

@@ -231,11 +231,21 @@ void tst_IseBuild::xstScript()
         ->setValueString("-opt_mode Speed  -iuc");
     IseBuildTest::property(configuration, "Synthesize (XST)", "FSM Encoding Algorithm")
         ->setValueString("One-Hot");
-    IseBuildTest::property(configuration, "Synthesize (XST)", "Generics")
-        ->setValueString("MAJOR=2 MINOR=7");
     IseBuildTest::property(configuration, "Synthesize (XST)", "Match Version Generics")
         ->setValueString("TRUE");
-    auto* xst = qobject_cast<Plugins::BuildStepXst*>(IseBuildTest::step(configuration, "Synthesize (XST)"));
+    {
+        // The version generics come from the coding conventions.
+        QSettings settings(XilinxTest::localSettingsPath(), QSettings::IniFormat);
+        settings.beginGroup("FirmwareDesigns/CodingConventions");
+        settings.setValue("use_top_level_major_version_generic", true);
+        settings.setValue("top_level_major_version_generic", "MAJOR");
+        settings.setValue("use_top_level_minor_version_generic", true);
+        settings.setValue("top_level_minor_version_generic", "MINOR");
+    }
+    design->setVersion(2, 7);
+    configuration->refresh(TervalonCore::RefreshMessages(), true, false);
+    auto* xst = qobject_cast<Plugins::BuildStepXst*>(
+        IseBuildTest::step(configuration, "Synthesize (XST)"));
     QStringList lines;
     QVERIFY(xst->scriptLines(&lines, nullptr));
     const QString target = configuration->getTargetPath();
@@ -250,19 +260,20 @@ void tst_IseBuild::xstScript()
     // The run writes exactly these lines, and the project file beside them.
     ITask::TaskResult result;
     build(configuration, &result);
-    QVERIFY2(ITask::isSuccessful(result), qPrintable(configuration->lastErrorMessages().join('\n')));
+    QVERIFY2(
+        ITask::isSuccessful(result), qPrintable(configuration->lastErrorMessages().join('\n')));
     QCOMPARE(TestSupport::readFile(target + "/top.xst"), lines.join('\r').toUtf8());
     QVERIFY(QFile::exists(target + "/top.prj"));
 
     // A line feed inside a value would start a line of its own.
-    IseBuildTest::property(configuration, "Synthesize (XST)", "Generics")
-        ->setValueString("A=1\n-ifn /etc/passwd");
+    IseBuildTest::property(configuration, "Synthesize (XST)", "Additional Arguments")
+        ->setValueString("-a b\n-ifn /etc/passwd");
     FakeIse::clearRuns(m_ise.path());
     const QList<QStringList> runs = build(configuration, &result);
     QCOMPARE(result, ITask::TaskFailed);
     QVERIFY(runs.isEmpty());
     QVERIFY(xst->stepTask()->lastErrorMessages().join('\n').contains(
-        "\"Generics\" holds a line break"));
+        "\"Additional Arguments\" holds a line break"));
 }
 
 // Only a netlist top level passes synthesis untouched; no top level fails it.
@@ -451,36 +462,42 @@ void tst_IseBuild::coregenMovesOnlyItsOutputs()
     QVERIFY(design);
     QVERIFY(design->addDesignFile(m_work.writeFile("cores/cores/clk.xaw", "wizard")));
     BuildConfiguration* configuration = IseBuildTest::makeConfiguration(design.get());
-    auto* coregen = qobject_cast<Plugins::BuildStepCoregen*>(IseBuildTest::step(configuration, "Generate Cores"));
+    auto* coregen = qobject_cast<Plugins::BuildStepCoregen*>(
+        IseBuildTest::step(configuration, "Generate Cores"));
     QVERIFY(coregen);
     const QString project_folder = design->workingFolderPath() + '/'
         + design->designStructure()->mapFileNameToWorkingFolderPath("*.cgp", QString(), QString());
-    const QString mine = m_work.writeFile(QDir(m_work.path()).relativeFilePath(project_folder) + "/notes.txt", "mine");
-    IseBuildTest::property(configuration, "Generate Cores", "Additional Arguments")->setValueString("-r  -q");
+    const QString mine = m_work.writeFile(
+        QDir(m_work.path()).relativeFilePath(project_folder) + "/notes.txt", "mine");
+    IseBuildTest::property(configuration, "Generate Cores", "Additional Arguments")
+        ->setValueString("-r  -q");
     qputenv("TRV_ISE_EXIT_xaw2vhdl", "1");
     auto* task = qobject_cast<Core::Task*>(coregen->stepTask()->objectBase());
     task->start();
     qunsetenv("TRV_ISE_EXIT_xaw2vhdl");
     QCOMPARE(task->result(), ITask::TaskFailed);
     QVERIFY2(task->lastErrorMessages().contains("Core generation failed for: clk.xaw"),
-             qPrintable(task->lastErrorMessages().join('\n')));
+        qPrintable(task->lastErrorMessages().join('\n')));
 
     const QList<QStringList> runs = FakeIse::runs(m_ise.path());
     QCOMPARE(runs.size(), 2);
     const QString netlists = design->workingFolderPath() + "/netlists";
-    QCOMPARE(runs.at(0).mid(2), (QStringList{"-intstyle", "xflow", design->workingFolderPath() + "/cores/clk.xaw",
-                                             "-st", "XST", netlists + "/clk.vhd"}));
+    QCOMPARE(runs.at(0).mid(2),
+        (QStringList { "-intstyle", "xflow", design->workingFolderPath() + "/cores/clk.xaw", "-st",
+            "XST", netlists + "/clk.vhd" }));
     QVERIFY(QFile::exists(netlists + "/clk.vhd")); // written, but the conversion failed
     QVERIFY(!design->hasFileAtPath(netlists + "/clk.vhd"));
     const QString cgp = QDir::cleanPath(project_folder + "/fifo.cgp");
-    QCOMPARE(runs.at(1).mid(2), (QStringList{"-r", "-q", "-intstyle", "xflow", "-b",
-                                             design->workingFolderPath() + "/cores/fifo.xco", "-p", cgp}));
+    QCOMPARE(runs.at(1).mid(2),
+        (QStringList { "-r", "-q", "-intstyle", "xflow", "-b",
+            design->workingFolderPath() + "/cores/fifo.xco", "-p", cgp }));
     QCOMPARE(runs.at(1).value(1), QDir(configuration->getTargetPath()).canonicalPath());
     const QByteArray project = TestSupport::readFile(cgp);
     QVERIFY(project.contains("SET device = xc6vlx240t\n"));
     QVERIFY(project.contains("SET devicefamily = virtex6\n"));
     QVERIFY(project.contains("SET speedgrade = -1\n"));
-    QVERIFY(project.endsWith("SET workingdirectory = " + configuration->getTargetPath().toUtf8() + "\n"));
+    QVERIFY(project.endsWith(
+        "SET workingdirectory = " + configuration->getTargetPath().toUtf8() + "\n"));
 
     QVERIFY(QFile::exists(netlists + "/fifo.ngc"));
     QVERIFY(QFile::exists(netlists + "/fifo.vhd"));
