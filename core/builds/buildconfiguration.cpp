@@ -668,6 +668,18 @@ RefreshMessages BuildConfiguration::refresh(RefreshMessages messages, bool clear
     return messages;
 }
 
+void BuildConfiguration::recordRefreshMessages(const RefreshMessages& messages)
+{
+    d->lastRefreshErrors.clear();
+    d->lastRefreshWarnings.clear();
+    for (auto it = messages.cbegin(); it != messages.cend(); ++it) {
+        if (it.value() == Logging::Logger::Error)
+            d->lastRefreshErrors.append(it.key());
+        else if (it.value() == Logging::Logger::Warning)
+            d->lastRefreshWarnings.append(it.key());
+    }
+}
+
 int BuildConfiguration::lastRefreshErrorCount() const { return int(d->lastRefreshErrors.size()); }
 int BuildConfiguration::lastRefreshWarningCount() const { return int(d->lastRefreshWarnings.size()); }
 QStringList BuildConfiguration::lastRefreshErrors() const { return d->lastRefreshErrors; }

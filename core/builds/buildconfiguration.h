@@ -266,6 +266,11 @@ public slots:
     virtual void handleStepEnabledChanged();
     virtual void notifyConfigurationPropertyChanged(TervalonCore::BuildStepProperty* property);
 
+protected:
+    // Takes the messages of a subclass's refresh as the last refresh's errors
+    // and warnings, which the start of a build reports.
+    void recordRefreshMessages(const RefreshMessages& messages);
+
 signals:
     void modificationStateChanged(bool is_modified) override;
     void enabledChanged();

@@ -158,6 +158,9 @@ QStringList CorvexaProcess::takeLines(QByteArray* buffer, bool all)
 void CorvexaProcess::emitLines(QProcess::ProcessChannel channel, bool all)
 {
     const bool isOut = channel == QProcess::StandardOutput;
+    // Merged channels have nothing to read on standard error.
+    if (!isOut && m_process->processChannelMode() == QProcess::MergedChannels)
+        return;
     QByteArray& buffer = isOut ? m_stdoutBuffer : m_stderrBuffer;
     buffer += isOut ? m_process->readAllStandardOutput() : m_process->readAllStandardError();
     const QStringList lines = takeLines(&buffer, all);

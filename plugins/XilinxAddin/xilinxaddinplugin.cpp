@@ -1,8 +1,20 @@
 #include "xilinxaddinplugin.h"
 
+#include "buildsteps/buildstepbitgen.h"
+#include "buildsteps/buildstepcoregen.h"
+#include "buildsteps/buildstepmap.h"
+#include "buildsteps/buildsteppar.h"
+#include "buildsteps/buildsteptrace.h"
+#include "buildsteps/buildsteptranslate.h"
+#include "buildsteps/buildstepxst.h"
 #include "configpagexilinx.h"
+#include "xilinxbuildconfigurationtemplateise.h"
+#include "xilinxparser.h"
+
+#include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
 #include <extensionsystem/extensionsystemcore.h>
 
@@ -17,6 +29,7 @@ struct XilinxAddin::Data
 {
     // Pooled, so never deleted by the plug-in.
     ConfigPageXilinx* config_page = nullptr;
+    XilinxParser* parser = nullptr;
 };
 
 XilinxAddin::XilinxAddin()
@@ -36,6 +49,9 @@ bool XilinxAddin::initialize(QString* errorString)
     initXilinxAddinResources();
     d->config_page = new ConfigPageXilinx;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
+    d->parser = new XilinxParser;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->parser, Core::CorvexaCategory(QString()));
+    registerFactories();
     return true;
 }
 
@@ -49,6 +65,24 @@ bool XilinxAddin::initializeDependencies(QString* errorString)
     if (errorString)
         *errorString += (errorString->isEmpty() ? QString() : QStringLiteral("\n")) + message;
     return false;
+}
+
+// Saved build configurations re-create the ISE template and its steps by
+// their factory tags.
+void XilinxAddin::registerFactories()
+{
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    const auto add = [designs](Core::FactoryInterface<QObject>* factory, const Core::InstanceFactoryInfo& info) {
+        designs->registerFactoryInterface(factory, Core::FactoryItemID(info.factoryTag()));
+    };
+    add(&BuildStepXst::factory, BuildStepXst::staticInstanceFactoryInfo());
+    add(&BuildStepTranslate::factory, BuildStepTranslate::staticInstanceFactoryInfo());
+    add(&BuildStepMap::factory, BuildStepMap::staticInstanceFactoryInfo());
+    add(&BuildStepPar::factory, BuildStepPar::staticInstanceFactoryInfo());
+    add(&BuildStepTrace::factory, BuildStepTrace::staticInstanceFactoryInfo());
+    add(&BuildStepBitgen::factory, BuildStepBitgen::staticInstanceFactoryInfo());
+    add(&BuildStepCoregen::factory, BuildStepCoregen::staticInstanceFactoryInfo());
+    add(&XilinxBuildConfigurationTemplateIse::factory, XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo());
 }
 
 void XilinxAddin::finalize()

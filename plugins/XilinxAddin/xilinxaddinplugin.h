@@ -42,6 +42,8 @@ public:
     ConfigPageXilinx* configPage() const;
 
 private:
+    void registerFactories();
+
     struct Data;
     Data* d;
 };

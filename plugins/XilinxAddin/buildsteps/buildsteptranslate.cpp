@@ -1,0 +1,231 @@
+#include "buildsteptranslate.h"
+
+#include "../xilinxmanager.h"
+#include "buildstepmap.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+
+#include <QFileInfo>
+
+#include <builds/buildconfiguration.h>
+#include <builds/buildstepproperty.h>
+#include <builds/buildsteppropertymanager.h>
+
+#include <corvexacore/task.h>
+
+namespace Plugins {
+
+using TervalonCore::BuildStepProperty;
+using TervalonCore::Interfaces::BuildStep;
+
+Core::FactoryItem<QObject, BuildStepTranslate> BuildStepTranslate::factory;
+
+BuildStepTranslate::BuildStepTranslate(QObject* parent)
+    : BuildStep(parent)
+    , m_frame(this, false, true)
+{
+    setObjectName(staticStepName());
+    connect(m_frame.task(), &Core::Task::startTaskRequest, this,
+        &BuildStepTranslate::handleStartTaskRequest);
+}
+
+BuildStepTranslate::~BuildStepTranslate() = default;
+
+QString BuildStepTranslate::staticStepName()
+{
+    return tr("Translate");
+}
+QIcon BuildStepTranslate::staticStepIcon()
+{
+    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
+}
+Core::CorvexaCategory BuildStepTranslate::staticStepCategory()
+{
+    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
+}
+
+Core::InstanceFactoryInfo BuildStepTranslate::staticInstanceFactoryInfo()
+{
+    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Translate"));
+}
+
+Core::InstanceFactoryInfo BuildStepTranslate::instanceFactoryInfo() const
+{
+    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
+    info.setInstanceName(objectName());
+    return info;
+}
+
+QString BuildStepTranslate::stepDescription() const
+{
+    return tr("A build step which allows you to evoke the Xilinx NGDBuild tool.");
+}
+
+Core::Interfaces::ITask* BuildStepTranslate::stepTask() const
+{
+    return m_frame.task();
+}
+TervalonCore::BuildStepConfigWidget* BuildStepTranslate::stepConfigWidget()
+{
+    return BuildStep::stepConfigWidget();
+}
+
+void BuildStepTranslate::initialize(Core::Interfaces::ITask* task)
+{
+    BuildStep::initialize(task);
+    m_frame.initialize(task, QStringLiteral("NGDBuild"));
+}
+
+void BuildStepTranslate::handleStartTaskRequest()
+{
+    if (m_frame.acceptStart())
+        run();
+}
+
+namespace {
+
+using FirmwareBase::FirmwareDesignManager;
+
+// The design's user constraint files.
+QList<TervalonCore::DesignFile*> constraintFiles(TervalonCore::Interfaces::IDesign* design)
+{
+    return XilinxManager::instance()->constraintFilesInDesign(design, XilinxManager::ScopeIse, 9,
+        QString(), Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
+}
+
+void setList(BuildStepProperty* property, const QStringList& list)
+{
+    if (!property)
+        return;
+    if (list.isEmpty())
+        property->setValueString(QString());
+    else
+        property->setFileList(list);
+}
+
+} // namespace
+
+QString BuildStepTranslate::preferredBeforeStepName() const
+{
+    return BuildStepMap::staticStepName();
+}
+QString BuildStepTranslate::preferredAfterStepName() const
+{
+    return QStringLiteral("Chipscope Inserter");
+}
+
+void BuildStepTranslate::initializeDependencies()
+{
+    BuildStep::initializeDependencies();
+    m_frame.dependenciesReady = true;
+}
+
+void BuildStepTranslate::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
+{
+    m_frame.stepPropertyChanged(step);
+}
+
+void BuildStepTranslate::handleConfigurationPropertyChanged(BuildStepProperty*)
+{
+}
+
+void BuildStepTranslate::setDesign(TervalonCore::Interfaces::IDesign* design)
+{
+    BuildStep::setDesign(design);
+    if (design)
+        refreshDesignInformation();
+}
+
+void BuildStepTranslate::refreshDesignInformation()
+{
+    TervalonCore::Interfaces::IDesign* bound = design();
+    if (!bound)
+        return;
+    BuildStep::refreshDesignInformation();
+    setList(propertyManager()->containsProperty(QStringLiteral("Search Paths")),
+        FirmwareDesignManager::instance()->coreSearchPathsStrings(bound, true, false));
+    setList(propertyManager()->containsProperty(QStringLiteral("User Constraints Files")),
+        fileListToStringList(constraintFiles(bound)));
+}
+
+QMap<QString, int> BuildStepTranslate::refresh()
+{
+    QMap<QString, int> messages = BuildStep::refresh();
+    TervalonCore::Interfaces::IDesign* bound = design();
+    if (!bound)
+        return messages;
+    for (const QString& path : fileListToStringList(constraintFiles(bound)))
+        if (!QFileInfo::exists(path))
+            messages.insert(QStringLiteral("Constraints file does not exist: ") + path,
+                Logging::Logger::Warning);
+    for (const QString& path :
+        FirmwareDesignManager::instance()->coreSearchPathsStrings(bound, false, true))
+        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
+            Logging::Logger::Warning);
+    refreshDesignInformation();
+    return messages;
+}
+
+QStringList BuildStepTranslate::getDependentFiles() const
+{
+    TervalonCore::Interfaces::IDesign* bound = design();
+    if (!bound)
+        return QStringList();
+    QStringList files;
+    for (TervalonCore::DesignFile* file : constraintFiles(bound))
+        if (file->isActive())
+            files.append(file->actualFilePath());
+    const int kind = FirmwareDesignManager::instance()->findDesignTopLevelType(bound);
+    if (kind == FirmwareDesignManager::TopLevelNgc || kind == FirmwareDesignManager::TopLevelEdif)
+        if (TervalonCore::DesignFile* top = bound->findDesignTopLevel())
+            if (top->exists())
+                files.append(top->actualFilePath());
+    return files;
+}
+
+QStringList BuildStepTranslate::arguments()
+{
+    IseStepFrame::ArgumentRules rules;
+    rules.files = true;
+    rules.paths = true;
+    rules.lists = true;
+    QStringList command = m_frame.propertyArguments(rules);
+    command << QStringLiteral("-intstyle") << QStringLiteral("xflow");
+    const QString top = m_frame.topLevelName();
+    TervalonCore::Interfaces::IDesign* bound = design();
+    switch (FirmwareDesignManager::instance()->findDesignTopLevelType(bound)) {
+    case FirmwareDesignManager::TopLevelHdl: {
+        const QString custom = propertyManager()->getPropertyValueString(
+            QStringLiteral("Custom Translate Input File"));
+        command << (custom.isEmpty() ? top + QStringLiteral(".ngc") : custom);
+        break;
+    }
+    case FirmwareDesignManager::TopLevelNgc:
+    case FirmwareDesignManager::TopLevelEdif:
+        if (TervalonCore::DesignFile* netlist = bound->findDesignTopLevel()) {
+            command << netlist->actualFilePath();
+            addInputFile(netlist->actualFilePath());
+        } else {
+            m_frame.task()->logError(
+                QStringLiteral("Failed to find expected netlist based top level in design."));
+        }
+        break;
+    default:
+        break;
+    }
+    return command << top + QStringLiteral(".ngd");
+}
+
+void BuildStepTranslate::run()
+{
+    if (!m_frame.beginRun())
+        return;
+    m_frame.runSingleTool(QStringLiteral("Translate"), QStringLiteral("ngdbuild"), arguments(),
+        QStringLiteral(
+            "Failed to launch ngdbuild in the specified ISE environment, expected at: "));
+}
+
+} // namespace Plugins

@@ -1,0 +1,447 @@
+#include "xilinxexportsession.h"
+#include "xilinxtestsession.h"
+
+#include <XilinxAddin/xilinxdiffparseroptionsdialog.h>
+#include <XilinxAddin/xilinxoutputparseroptionsdialog.h>
+
+#include <structures/designstructure.h>
+#include <structures/designtarget.h>
+#include <testsupport/scriptedanswers.h>
+#include <widgets/designitemflagswidget.h>
+
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Plugins;
+
+namespace {
+
+template <typename T>
+T* child(QWidget* dialog, const char* name)
+{
+    T* widget = dialog->findChild<T*>(QLatin1String(name));
+    if (!widget)
+        qWarning() << "no widget" << name;
+    return widget;
+}
+
+QPushButton* okButton(QWidget* dialog)
+{
+    return child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok);
+}
+
+// On the indicator of a check box or radio button (their text may end
+// before the middle of a stretched box), else in the middle.
+void click(QAbstractButton* button)
+{
+    const bool indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      indicator ? QPoint(6, button->height() / 2) : button->rect().center());
+}
+
+QVariant setting(const QString& key)
+{
+    const QSettings settings(XilinxExportTest::localSettingsPath(), QSettings::IniFormat);
+    return settings.value(key);
+}
+
+} // namespace
+
+// The export and diff options dialogs, driven offscreen as a user drives them.
+class tst_XilinxExportDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void firstUse();
+    void outputTypeRules_data();
+    void outputTypeRules();
+    void okStoresTheChoicesForTheNextDialog();
+    void defaultDestinationLowerCasesOnlyWhatMacrosMade();
+    void exportTargetsSortedAndPreselected();
+    void invalidDestinationDisablesOk();
+    void environmentChoiceSwapsVersionAndActivatesOnOk();
+
+    void diffDialogFirstUse();
+    void diffDialogItemsAndSettings();
+    void diffDialogWithoutStructure();
+
+private:
+    std::unique_ptr<FirmwareBase::FirmwareDesign> design(const QString& name, bool with_part = false);
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_work;
+    FirmwareBase::FirmwarePlugin m_plugin;
+    int m_counter = 0;
+};
+
+void tst_XilinxExportDialogs::initTestCase()
+{
+    QVERIFY(XilinxExportTest::startSession(m_session, &m_plugin));
+    QVERIFY(TestSupport::loadDesignParsers());
+}
+
+void tst_XilinxExportDialogs::init()
+{
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins"), QVariant());
+    XilinxExportTest::setLocalSetting(QStringLiteral("Designs/General/create_lower_case_working_paths"), QVariant());
+}
+
+std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxExportDialogs::design(const QString& name, bool with_part)
+{
+    auto design = XilinxExportTest::firmwareDesign(name, m_work.filePath(QStringLiteral("Work Folders/") + name
+                                                                         + QString::number(++m_counter)),
+                                                   {{QStringLiteral("src/top.vhd"), "--"}}, QStringLiteral("src/top.vhd"));
+    if (design && with_part)
+        XilinxManager::instance()->addTargetDeviceToDesign(design.get(), QStringLiteral("virtex6"),
+                                                           QStringLiteral("xc6vcx130t"), QStringLiteral("ff1156"),
+                                                           QStringLiteral("-1"), QString());
+    return design;
+}
+
+void tst_XilinxExportDialogs::firstUse()
+{
+    auto design = this->design(QStringLiteral("first"));
+    QVERIFY(design);
+    OutputParserOptionsDialog dialog(design.get(), QString());
+    // Both panels start off; the valid first destination enables OK again.
+    QCOMPARE(dialog.designItemFlags(), TervalonCore::DesignItems());
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QCOMPARE(dialog.getOutputFileDescription(), QStringLiteral("Xilinx ISE Tcl Script"));
+    QCOMPARE(dialog.fileParseOption(), OutputParserOptionsDialog::DesignFilesActive);
+    QVERIFY(dialog.makeFilesRelativeToOutput());
+    QVERIFY(!dialog.useCustomRepositoryPath());
+    QVERIFY(dialog.architectureMatchString().isEmpty());
+    QCheckBox* device = child<QCheckBox>(&dialog, "chkDeviceSettings");
+    QVERIFY(!device->isEnabled());
+    QVERIFY(!device->isChecked());
+    QCOMPARE(device->text(), QStringLiteral("Target Device (No device specified in your design at present)"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Export To: Xilinx ISE Tcl Script"));
+    dialog.setPropertyTypeFlags(XilinxManager::PropertiesNone);
+    QVERIFY(child<QCheckBox>(&dialog, "chkProjectSettings")->isChecked());
+}
+
+void tst_XilinxExportDialogs::outputTypeRules_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("custom");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<bool>("implementation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ISE Tcl") << "Xilinx ISE Tcl Script" << true << true << true << "" << true << "";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << true << false << false << "ise" << true << "";
+    QTest::newRow("project script") << "Xilinx Project Script" << false << false << false << "" << false
+                                    << "Constraint files are not part of Xilinx Project Script exports";
+    QTest::newRow("PlanAhead Tcl") << "Xilinx PlanAhead Tcl Script" << true << true << true << "" << false << "";
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << true << false << false << "ise" << true << "";
+    QTest::newRow("Vivado Tcl") << "Xilinx Vivado Tcl Script" << true << true << true << "" << false << "";
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << true << false << false << "vivado" << true << "";
+}
+
+void tst_XilinxExportDialogs::outputTypeRules()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, relative);
+    QFETCH(bool, custom);
+    QFETCH(bool, copy);
+    QFETCH(QString, environment);
+    QFETCH(bool, implementation);
+    QFETCH(QString, message);
+    auto design = this->design(QStringLiteral("rules"));
+    QVERIFY(design);
+    OutputParserOptionsDialog dialog(design.get(), type);
+    QCOMPARE(dialog.getOutputFileDescription(), type);
+    QVERIFY(!child<QWidget>(&dialog, "widgetComboSelectionHolder")->isVisibleTo(&dialog));
+    QCOMPARE(child<QWidget>(&dialog, "chkMakePathsRelativeToOutputFile")->isVisibleTo(&dialog), relative);
+    QCOMPARE(child<QWidget>(&dialog, "widgetCustomRepositoryHolder")->isVisibleTo(&dialog), custom);
+    QCOMPARE(child<QWidget>(&dialog, "chkCopyToClipboard")->isVisibleTo(&dialog), copy);
+    QCOMPARE(child<QWidget>(&dialog, "widgetIseEnvironmentSettings")->isVisibleTo(&dialog), environment == "ise");
+    QCOMPARE(child<QWidget>(&dialog, "widgetVivadoEnvironmentSettings")->isVisibleTo(&dialog), environment == "vivado");
+    QCOMPARE(child<QWidget>(&dialog, "widgetImplementationOptions")->parentWidget()->parentWidget()->isVisibleTo(&dialog)
+                 || !implementation,
+             true);
+    QLabel* text = child<QLabel>(&dialog, "lblMessageText");
+    QCOMPARE(text->isVisibleTo(&dialog), !message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(text->text(), message);
+    // The custom repository path is for the Tcl scripts, and only without
+    // relative paths.
+    QCheckBox* relative_box = child<QCheckBox>(&dialog, "chkMakePathsRelativeToOutputFile");
+    QCheckBox* custom_box = child<QCheckBox>(&dialog, "chkCustomRepositoryPath");
+    custom_box->setChecked(true);
+    relative_box->setChecked(false);
+    QCOMPARE(dialog.useCustomRepositoryPath(), custom);
+    relative_box->setChecked(true);
+    QVERIFY(!dialog.useCustomRepositoryPath());
+}
+
+void tst_XilinxExportDialogs::okStoresTheChoicesForTheNextDialog()
+{
+    auto design = this->design(QStringLiteral("store"), true);
+    QVERIFY(design);
+    {
+        OutputParserOptionsDialog dialog(design.get(), QString());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QComboBox* types = child<QComboBox>(&dialog, "cmbOutputType");
+        types->setCurrentIndex(types->findText(QStringLiteral("Xilinx Vivado Tcl Script")));
+        const QList<Marrowkit::DetailsWidget*> panels = dialog.findChildren<Marrowkit::DetailsWidget*>();
+        for (Marrowkit::DetailsWidget* panel : panels) {
+            if (panel->useCheckBox())
+                panel->setChecked(true);
+        }
+        click(child<QRadioButton>(&dialog, "radioDesignFilesSpecificArchitecture"));
+        child<QComboBox>(&dialog, "cmbArchitectures")->setCurrentText(QStringLiteral("Simulation"));
+        click(child<QCheckBox>(&dialog, "chkMakePathsRelativeToOutputFile"));
+        click(child<QCheckBox>(&dialog, "chkCustomRepositoryPath"));
+        child<QLineEdit>(&dialog, "txtCustomRepositoryPath")->setText(QStringLiteral("/repo//fw/./x"));
+        QCheckBox* device = child<QCheckBox>(&dialog, "chkDeviceSettings");
+        QVERIFY(device->isEnabled());
+        QCOMPARE(device->text(), QStringLiteral("Target Device (Current: xc6vcx130tff1156-1)"));
+        QCOMPARE(dialog.architectureMatchString(), QStringLiteral("_SIM"));
+        QCOMPARE(dialog.customRepositoryPath(), QStringLiteral("/repo/fw/x"));
+        QVERIFY(dialog.useCustomRepositoryPath());
+        QCOMPARE(dialog.designItemFlags(), TervalonCore::ItemFiles | TervalonCore::ItemProperties);
+        QVERIFY(okButton(&dialog)->isEnabled());
+        click(okButton(&dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    const QString group = QStringLiteral("Plugins/Xilinx ISE Integration/Output Dialog/");
+    QCOMPARE(setting(group + "configuration").toInt(), 5);
+    QCOMPARE(setting(group + "design_items").toString(), QStringLiteral("3"));
+    QCOMPARE(setting(group + "property_types").toInt(), 3);
+    QCOMPARE(setting(group + "design_files_option").toInt(), 2);
+    QCOMPARE(setting(group + "custom_repo_path").toString(), QStringLiteral("/repo//fw/./x"));
+    QCOMPARE(setting(group + "make_files_relative_to_output_file").toBool(), false);
+
+    OutputParserOptionsDialog next(design.get(), QString());
+    QCOMPARE(next.getOutputFileDescription(), QStringLiteral("Xilinx Vivado Tcl Script"));
+    QCOMPARE(next.fileParseOption(), OutputParserOptionsDialog::DesignFilesSpecificArchitecture);
+    QCOMPARE(next.architectureName(), QStringLiteral("Simulation"));
+    QVERIFY(next.useCustomRepositoryPath());
+    QCOMPARE(next.propertyTypeFlags(), XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesDefaultExport));
+
+    // Cancel writes nothing.
+    OutputParserOptionsDialog cancelled(design.get(), QStringLiteral("Xilinx ISE Project"));
+    click(child<QDialogButtonBox>(&cancelled, "buttonBox")->button(QDialogButtonBox::Cancel));
+    QCOMPARE(setting(group + "configuration").toInt(), 5);
+}
+
+void tst_XilinxExportDialogs::defaultDestinationLowerCasesOnlyWhatMacrosMade()
+{
+    auto design = this->design(QStringLiteral("MyDesign"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    QVERIFY(wf.contains(QLatin1String("Work Folders/MyDesign")));
+    const QString tcl_folder =
+        design->designStructure()->mapFileNameToWorkingFolderPath(QStringLiteral("*.tcl"), QString(), QString());
+    OutputParserOptionsDialog dialog(design.get(), QStringLiteral("Xilinx ISE Tcl Script"));
+    // The structure's "Export" target comes first by its priority.
+    QComboBox* targets = child<QComboBox>(&dialog, "cmbExportTargets");
+    QCOMPARE(targets->currentText(), QStringLiteral("Export"));
+    QCOMPARE(child<QLineEdit>(&dialog, "txtDestinationFile")->text(), wf + QStringLiteral("/export/MyDesign_ise.tcl"));
+    QCOMPARE(dialog.getDestinationFilePath(), wf + QStringLiteral("/export/mydesign_ise.tcl"));
+    targets->setCurrentText(QStringLiteral("Default Export Target"));
+    const QString shown = child<QLineEdit>(&dialog, "txtDestinationFile")->text();
+    const QString folder = QDir::cleanPath(wf + QLatin1Char('/') + (tcl_folder.isEmpty() ? QStringLiteral("INVALID_EXPORT_FILE_PATH") : tcl_folder));
+    QCOMPARE(shown, folder + QStringLiteral("/MyDesign_ise.tcl"));
+    // The user's folders keep their letters; the file name the dialog made
+    // follows the lower-case setting.
+    QCOMPARE(dialog.getDestinationFilePath(), folder + QStringLiteral("/mydesign_ise.tcl"));
+    XilinxExportTest::setLocalSetting(QStringLiteral("Designs/General/create_lower_case_working_paths"), false);
+    QCOMPARE(dialog.getDestinationFilePath(), shown);
+    XilinxExportTest::setLocalSetting(QStringLiteral("Designs/General/create_lower_case_working_paths"), true);
+    // A path the user typed is taken as typed.
+    QLineEdit* line = child<QLineEdit>(&dialog, "txtDestinationFile");
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, m_work.filePath(QStringLiteral("Mine/Out.tcl")));
+    QCOMPARE(dialog.getDestinationFilePath(), m_work.filePath(QStringLiteral("Mine/Out.tcl")));
+}
+
+void tst_XilinxExportDialogs::exportTargetsSortedAndPreselected()
+{
+    TervalonCore::DesignStructure* structure = TestSupport::registerStructure(
+        QStringLiteral("export-targets"), {{QStringLiteral("Other")}}, {});
+    QVERIFY(structure);
+    const QList<QPair<QString, int>> targets{{QStringLiteral("b"), 2}, {QStringLiteral("A"), 5}, {QStringLiteral("a"), 5}};
+    for (const auto& entry : targets) {
+        TervalonCore::DesignTarget* target = structure->addDesignTarget(entry.first);
+        QVERIFY(target);
+        target->setTargetType(TervalonCore::DesignTarget::TargetExport);
+        target->setPriority(entry.second);
+        target->setTargetPathSpecification(QStringLiteral("%{DESIGN_PATH}/out/%{BACKEND_VENDOR_NAME}/") + entry.first);
+    }
+    auto design = TestSupport::openDesign(QStringLiteral("Targeted"), QStringLiteral("export-targets"),
+                                          m_work.filePath(QStringLiteral("Targets/Targeted")));
+    QVERIFY(design);
+    OutputParserOptionsDialog dialog(design.get(), QStringLiteral("Xilinx Vivado Project"));
+    QComboBox* combo = child<QComboBox>(&dialog, "cmbExportTargets");
+    QStringList names;
+    for (int i = 0; i < combo->count(); ++i)
+        names << combo->itemText(i);
+    QCOMPARE(names, (QStringList{"Default Export Target", "A", "a", "b"}));
+    QCOMPARE(combo->currentText(), QStringLiteral("A"));
+    QLineEdit* line = child<QLineEdit>(&dialog, "txtDestinationFile");
+    QCOMPARE(line->text(), design->workingFolderPath() + QStringLiteral("/out/xilinx/A/Targeted.xpr"));
+    combo->setCurrentText(QStringLiteral("b"));
+    QCOMPARE(line->text(), design->workingFolderPath() + QStringLiteral("/out/xilinx/b/Targeted.xpr"));
+    combo->setCurrentText(QStringLiteral("Default Export Target"));
+    QCOMPARE(line->text(), design->workingFolderPath() + QStringLiteral("/INVALID_EXPORT_FILE_PATH/Targeted.xpr"));
+}
+
+void tst_XilinxExportDialogs::invalidDestinationDisablesOk()
+{
+    auto design = this->design(QStringLiteral("valid"));
+    QVERIFY(design);
+    OutputParserOptionsDialog dialog(design.get(), QStringLiteral("Xilinx ISE Tcl Script"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.setDesignItemFlags(TervalonCore::ItemFiles);
+    QLineEdit* line = child<QLineEdit>(&dialog, "txtDestinationFile");
+    line->setText(QStringLiteral("/tmp/a|b.tcl"));
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    QCOMPARE(line->styleSheet(), QStringLiteral("QLineEdit{color: red}"));
+    QVERIFY(line->toolTip().startsWith(QLatin1String("Your path contains invalid characters:\n\n:")));
+    line->setText(QStringLiteral("/tmp/ab.tcl"));
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QCOMPARE(line->styleSheet(), QStringLiteral("QLineEdit{color: black}"));
+    // A cancelled file chooser keeps the path.
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCancel();
+    click(child<QPushButton>(&dialog, "btnDestinationFolder"));
+    QCOMPARE(line->text(), QStringLiteral("/tmp/ab.tcl"));
+    QCOMPARE(answers.records().value(0).question.filter, QStringLiteral("Xilinx ISE Tcl Script (*.tcl)"));
+}
+
+void tst_XilinxExportDialogs::environmentChoiceSwapsVersionAndActivatesOnOk()
+{
+    const QString old_root = m_work.filePath(QStringLiteral("ise13"));
+    const QString new_root = m_work.filePath(QStringLiteral("ise14"));
+    const QString old_ise = XilinxTest::makeIseInstallation(old_root, QStringLiteral("13.4"));
+    const QString new_ise = XilinxTest::makeIseInstallation(new_root, QStringLiteral("14.7"));
+    for (const QString& root : {old_root, new_root})
+        XilinxTest::writeExecutable(root + QStringLiteral("/settings64.sh"), "true\n");
+    XilinxTest::setEnvironments({{QStringLiteral("old"), old_ise}, {QStringLiteral("new"), new_ise}}, QVariantMap(),
+                                QStringLiteral("old"));
+    XilinxExportTest::setLocalSetting(QStringLiteral("Designs/Environment/default_export_target_path"),
+                                      QStringLiteral("%{DESIGN_PATH}/ise_%{BACKEND_TOOLCHAIN_VERSION}/v%{BACKEND_TOOLCHAIN_VERSION}"));
+    auto design = this->design(QStringLiteral("versions"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    {
+        OutputParserOptionsDialog dialog(design.get(), QStringLiteral("Xilinx ISE Project"));
+        child<QComboBox>(&dialog, "cmbExportTargets")->setCurrentText(QStringLiteral("Default Export Target"));
+        QLineEdit* line = child<QLineEdit>(&dialog, "txtDestinationFile");
+        QCOMPARE(line->text(), wf + QStringLiteral("/ise_13.4/v13.4/versions.xise"));
+        QComboBox* environments = child<QComboBox>(&dialog, "cmbIseEnvironments");
+        QCOMPARE(environments->currentText(), QStringLiteral("old"));
+        environments->setCurrentText(QStringLiteral("new"));
+        QCOMPARE(line->text(), wf + QStringLiteral("/ise_14.7/v14.7/versions.xise"));
+        QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("old"));
+        click(child<QDialogButtonBox>(&dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
+    }
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("old"));
+    {
+        OutputParserOptionsDialog dialog(design.get(), QStringLiteral("Xilinx ISE Project"));
+        child<QComboBox>(&dialog, "cmbIseEnvironments")->setCurrentText(QStringLiteral("new"));
+        dialog.setDesignItemFlags(TervalonCore::ItemFiles);
+        QVERIFY(okButton(&dialog)->isEnabled());
+        click(okButton(&dialog));
+    }
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("new"));
+    XilinxExportTest::setLocalSetting(QStringLiteral("Designs/Environment/default_export_target_path"), QVariant());
+    XilinxTest::setEnvironments(QVariantMap());
+}
+
+void tst_XilinxExportDialogs::diffDialogFirstUse()
+{
+    FirmwareBase::FirmwareDesignManager::instance();
+    XilinxExportTest::setLocalSetting(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"),
+                                      m_work.filePath(QStringLiteral("repo")));
+    auto design = this->design(QStringLiteral("cpu"));
+    QVERIFY(design);
+    DiffParserOptionsDialog dialog(design.get());
+    QVERIFY(dialog.useCustomRepositoryPath());
+    QCOMPARE(dialog.customRepositoryPath(), m_work.filePath(QStringLiteral("repo")));
+    QVERIFY(dialog.checkCopyToClipboard() && dialog.checkOpenOutputPath() && dialog.checkOpenOutputFile());
+    QCOMPARE(dialog.designItemFlags(), TervalonCore::DesignItems(TervalonCore::ItemFiles));
+    const QString tcl_folder =
+        design->designStructure()->mapFileNameToWorkingFolderPath(QStringLiteral("*.tcl"), QString(), QString());
+    QCOMPARE(dialog.destinationPath(),
+             QDir::cleanPath(design->workingFolderPath() + QLatin1Char('/') + tcl_folder + QStringLiteral("/cpu_ise_diff.tcl")));
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Xilinx ISE Diff Export Options"));
+}
+
+void tst_XilinxExportDialogs::diffDialogItemsAndSettings()
+{
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/Diff Dialog/diff_exported_design_items"), 2);
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/Diff Dialog/diff_check_use_custom_repo_path"), false);
+    auto design = this->design(QStringLiteral("items"));
+    QVERIFY(design);
+    DiffParserOptionsDialog dialog(design.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.designItemFlags(), TervalonCore::DesignItems(TervalonCore::ItemProperties));
+    QVERIFY(!child<QLineEdit>(&dialog, "txtCustomRepositoryPath")->isEnabled());
+    QVERIFY(!child<QToolButton>(&dialog, "btnCustomRepositoryPath")->isEnabled());
+    click(child<QCheckBox>(&dialog, "chkCustomRepositoryPath"));
+    QVERIFY(child<QLineEdit>(&dialog, "txtCustomRepositoryPath")->isEnabled());
+
+    // Clearing both items disables OK; ticking one enables it again.
+    QCheckBox* properties = nullptr;
+    QCheckBox* files = nullptr;
+    for (QCheckBox* box : dialog.findChild<TervalonCore::DesignItemFlagsWidget*>()->findChildren<QCheckBox*>()) {
+        if (box->text() == QLatin1String("Design Properties"))
+            properties = box;
+        if (box->text() == QLatin1String("Design Files"))
+            files = box;
+    }
+    QVERIFY(properties && files);
+    click(properties);
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    click(files);
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QCOMPARE(dialog.designItemFlags(), TervalonCore::DesignItems(TervalonCore::ItemFiles));
+
+    QLineEdit* destination = child<QLineEdit>(&dialog, "txtDestinationFile");
+    destination->setText(QStringLiteral("/tmp/x?.tcl"));
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    QCOMPARE(destination->styleSheet(), QStringLiteral("QLineEdit{color: red}"));
+    destination->setText(m_work.filePath(QStringLiteral("d.tcl")));
+    click(okButton(&dialog));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QString group = QStringLiteral("Plugins/Xilinx ISE Integration/Diff Dialog/");
+    QCOMPARE(setting(group + "diff_exported_design_items").toInt(), 1);
+    QCOMPARE(setting(group + "diff_check_use_custom_repo_path").toBool(), true);
+    QVERIFY(!setting(group + "destination").isValid());
+}
+
+void tst_XilinxExportDialogs::diffDialogWithoutStructure()
+{
+    TervalonCore::Design design(QStringLiteral("bare"), QString());
+    design.setWorkingFolderPath(m_work.filePath(QStringLiteral("bare")), false);
+    QVERIFY(!design.designStructure());
+    DiffParserOptionsDialog dialog(&design);
+    QCOMPARE(dialog.destinationPath(), m_work.filePath(QStringLiteral("bare/bare_ise_diff.tcl")));
+}
+
+QTEST_MAIN(tst_XilinxExportDialogs)
+#include "tst_xilinxexportdialogs.moc"

@@ -1,0 +1,528 @@
+#include "isestandin.h"
+#include "xilinxexportsession.h"
+
+#include <XilinxAddin/xilinxexportcontext.h>
+#include <XilinxAddin/xilinxiseprojectwriter.h>
+#include <XilinxAddin/xilinxparser.h>
+#include <XilinxAddin/xilinxprjwriter.h>
+#include <XilinxAddin/xilinxtoolprojectwriter.h>
+
+#include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <corvexacore/itaskcontainer.h>
+#include <corvexacore/task.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Plugins;
+using XilinxExportTest::fileOf;
+using XilinxExportTest::readText;
+
+namespace {
+
+// A parser's task container in miniature.
+class Tasks : public QObject, public Core::Interfaces::ITaskContainer
+{
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+};
+
+// The recorded calls of the stand-in tool, one Tcl list each.
+QStringList toolCalls(const QString& log)
+{
+    QStringList calls = readText(log).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return calls;
+}
+
+} // namespace
+
+// The project writers of the Xilinx export: PlanAhead and Vivado through
+// stand-in tools that run the generated scripts in tclsh.
+class tst_XilinxProjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void iseProject();
+    void iseProjectFailures_data();
+    void iseProjectFailures();
+    void prjThroughXstKeepsItsOrder();
+    void prjWaitForHungToolIsBounded();
+
+    void dispatcher_data();
+    void dispatcher();
+    void dispatcherRefusesOtherFormats();
+    void dispatcherRunsTheChosenEnvironmentsTools();
+
+    void toolProjects_data();
+    void toolProjects();
+    void netlistTopAndNoPart();
+    void toolFailures_data();
+    void toolFailures();
+    void stoppingTheVivadoTaskEndsTheTool();
+
+private:
+    std::unique_ptr<FirmwareBase::FirmwareDesign> design(const QString& name, const QString& top);
+    // A stand-in tool program at path that records into the log.
+    QString installTool(const QString& path, const QString& tool);
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_work;
+    FirmwareBase::FirmwarePlugin m_plugin;
+    QString m_log;
+    QString m_ise;
+    QString m_vivado;
+    int m_counter = 0;
+};
+
+void tst_XilinxProjects::initTestCase()
+{
+    QVERIFY(XilinxExportTest::startSession(m_session, &m_plugin));
+    QVERIFY(TestSupport::loadDesignParsers());
+    m_log = m_work.filePath(QStringLiteral("tool.log"));
+    qputenv("TRV_TOOL_LOG", m_log.toUtf8());
+    m_ise = XilinxTest::makeIseInstallationWithXtclsh(m_work.filePath(QStringLiteral("xilinx")));
+    m_vivado = m_work.filePath(QStringLiteral("vivado"));
+    installTool(m_vivado + QStringLiteral("/bin/vivado"), QStringLiteral("vivado"));
+    installTool(m_work.filePath(QStringLiteral("xilinx/PlanAhead/bin/planAhead")), QStringLiteral("planahead"));
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}});
+}
+
+void tst_XilinxProjects::init()
+{
+    qunsetenv("TRV_XILINX_MODE");
+    qunsetenv("TRV_XTCLSH_MODE");
+    QFile::remove(m_log);
+    QFile::remove(XilinxTest::xtclshLog(m_work.filePath(QStringLiteral("xilinx"))));
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_limit"), QVariant());
+}
+
+std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxProjects::design(const QString& name, const QString& top)
+{
+    auto design = XilinxExportTest::firmwareDesign(
+        name, m_work.filePath(name + QString::number(++m_counter)),
+        {{QStringLiteral("src/top.vhd"), "--"}, {QStringLiteral("src/ram.ngc"), "-"},
+         {QStringLiteral("constraints/top.ucf"), "-"}, {QStringLiteral("constraints/top.xdc"), "-"}},
+        top);
+    if (design)
+        XilinxManager::instance()->addTargetDeviceToDesign(design.get(), QStringLiteral("virtex6"),
+                                                           QStringLiteral("xc6vcx130t"), QStringLiteral("ff1156"),
+                                                           QStringLiteral("-1"), QString());
+    return design;
+}
+
+QString tst_XilinxProjects::installTool(const QString& path, const QString& tool)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\nexec tclsh8.6 '" + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+               + "' " + tool.toUtf8() + " \"$@\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void tst_XilinxProjects::iseProject()
+{
+    auto design = this->design(QStringLiteral("ise"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    XilinxTest::tclElement(QString()); // the stand-in's helpers are in use
+    const QString folder = design->workingFolderPath() + QStringLiteral("/ise \"x\" $[y]");
+    const QString project = folder + QStringLiteral("/ise.xise");
+    const QString xtclsh = XilinxTest::xtclshPath(m_ise);
+    const XilinxIseProjectWriter writer;
+    QVERIFY(writer.writeProject(project, design.get(), xtclsh, TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                XilinxManager::PropertiesDefaultExport, XilinxExportContext::ParserOptions(0x08 | 0x10)));
+    QCOMPARE(readText(folder + QStringLiteral("/create_ise_project.tcl")),
+             QStringLiteral("project new \"%1/ise \\\"x\\\" \\$\\[y\\]/ise.xise\"\n").arg(design->workingFolderPath()));
+    const QString files = readText(folder + QStringLiteral("/add_files.tcl"));
+    QVERIFY(files.startsWith(QStringLiteral("project open \"%1/ise \\\"x\\\" \\$\\[y\\]/ise.xise\"\n\n# ---")
+                                 .arg(design->workingFolderPath())));
+    QVERIFY(files.endsWith(QLatin1String("\nproject close\n")));
+    QVERIFY(readText(folder + QStringLiteral("/add_options.tcl")).contains(QLatin1String("\nproject set top \"top\"\n")));
+    // What the stand-in's ISE now holds.
+    const QString state = readText(project + QStringLiteral(".state"));
+    QVERIFY2(state.contains(design->workingFolderPath() + QStringLiteral("/src/top.vhd")), qPrintable(state));
+    QVERIFY(state.contains(QLatin1String("family virtex6")));
+    QCOMPARE(XilinxTest::toolRuns(XilinxTest::xtclshLog(m_work.filePath(QStringLiteral("xilinx")))).size(), 3);
+    QVERIFY(design->hasFileAtPath(project));
+    QVERIFY(design->hasFolderAtPath(folder));
+    QVERIFY(!design->isBusy());
+}
+
+void tst_XilinxProjects::iseProjectFailures_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("xtclsh fails") << "fail" << "Failed to create new ISE project through xtclsh at: ";
+    QTest::newRow("no project file") << "noproject" << "The project file was not created: ";
+    QTest::newRow("files step fails") << "failfiles" << "Failed to add design files to ISE project at: ";
+}
+
+void tst_XilinxProjects::iseProjectFailures()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, message);
+    qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
+    auto design = this->design(QStringLiteral("isebad"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString project = design->workingFolderPath() + QStringLiteral("/ise/isebad.xise");
+    Tasks tasks;
+    Core::Task task(XilinxIseProjectWriter::projectTaskName());
+    tasks.registerTask(&task);
+    const XilinxExportContext context(&tasks);
+    const XilinxIseProjectWriter writer(&context);
+    QVERIFY(!writer.writeProject(project, design.get(), XilinxTest::xtclshPath(m_ise), TervalonCore::ItemFiles,
+                                 XilinxManager::PropertiesDefaultExport, XilinxExportContext::ParserOptions(0x08)));
+    QCOMPARE(task.result(), Core::Interfaces::ITask::TaskFailed);
+    QVERIFY2(task.lastErrorMessages().join('\n').contains(message), qPrintable(task.logText()));
+    QVERIFY(!design->hasFileAtPath(project));
+    QVERIFY(!design->isBusy());
+}
+
+void tst_XilinxProjects::prjThroughXstKeepsItsOrder()
+{
+    auto design = this->design(QStringLiteral("xst"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    TestSupport::TemporaryFolder scratch;
+    const QStringList before = QDir(QDir::tempPath()).entryList({QStringLiteral("trv-prj-*")}, QDir::Dirs);
+    fileOf(design.get(), QStringLiteral("src/top.vhd"))->setCategoryString(QStringLiteral("cpu lib"));
+    m_work.writeFile(QFileInfo(wf).fileName() + QStringLiteral("/src/alu.v"), "//");
+    QVERIFY(design->addDesignFile(wf + QStringLiteral("/src/alu.v")));
+    const QString output = wf + QStringLiteral("/xst.prj");
+    const XilinxPrjWriter writer;
+    QStringList messages;
+    messages = TestSupport::loggedMessages([&]() { QVERIFY(writer.write(output, design.get())); });
+    // XST's own order (the stand-in's: last added first), absolute paths.
+    QCOMPARE(readText(output), QStringLiteral("verilog work \"%1/src/alu.v\"\nvhdl cpu lib \"%1/src/top.vhd\"\n").arg(wf));
+    QVERIFY2(!messages.join('\n').contains(QLatin1String("not necessarily in the correct compile order")),
+             qPrintable(messages.join('\n')));
+    QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("trv-prj-*")}, QDir::Dirs), before);
+    QVERIFY(!QFileInfo::exists(wf + QStringLiteral("/temp")));
+}
+
+void tst_XilinxProjects::prjWaitForHungToolIsBounded()
+{
+    qputenv("TRV_XTCLSH_MODE", "hang");
+    XilinxExportTest::setLocalSetting(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_limit"), 300);
+    auto design = this->design(QStringLiteral("hung"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString output = design->workingFolderPath() + QStringLiteral("/hung.prj");
+    const XilinxPrjWriter writer;
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList messages = TestSupport::loggedMessages([&]() { QVERIFY(writer.write(output, design.get())); });
+    QVERIFY(clock.elapsed() < 15000);
+    QVERIFY(messages.contains(QStringLiteral("Will create a project file which is not necessarily in the correct "
+                                             "compile order.")));
+    QCOMPARE(readText(output), XilinxPrjWriter::directText(design.get(), QString()));
+}
+
+void tst_XilinxProjects::dispatcher_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<bool>("result");
+    const QString tcl = QStringLiteral("Xilinx ISE Tcl Script");
+    const QString vivado = QStringLiteral("Xilinx Vivado Project");
+    QTest::newRow("script, nothing there") << tcl << 0 << "" << "" << true;
+    QTest::newRow("script, file, Yes") << tcl << 0 << "file" << "yes" << true;
+    QTest::newRow("script, file, No") << tcl << 0 << "file" << "no" << false;
+    QTest::newRow("script, file, no questions") << tcl << 0x1 << "file" << "" << true;
+    QTest::newRow("script, file, 0x800 and 0x400") << tcl << 0xC00 << "file" << "" << true;
+    QTest::newRow("prj, file, No") << "Xilinx Project Script" << 0 << "file" << "no" << false;
+    QTest::newRow("project, earlier export, no questions") << vivado << 0x1 << "export" << "" << true;
+    QTest::newRow("project, earlier export, 0x400") << vivado << 0x400 << "export" << "" << true;
+    QTest::newRow("project, foreign file, no questions") << vivado << 0x1 << "foreign" << "" << false;
+    QTest::newRow("project, foreign file, 0x400") << vivado << 0x400 << "foreign" << "" << false;
+    QTest::newRow("project, foreign file, 0x800") << vivado << 0x800 << "foreign" << "" << true;
+    QTest::newRow("project, 0x800 wins over 0x400") << vivado << 0xC00 << "foreign" << "" << true;
+    QTest::newRow("project, earlier export, Overwrite") << vivado << 0 << "export" << "overwrite" << true;
+    QTest::newRow("project, earlier export, No") << vivado << 0 << "export" << "no" << false;
+    QTest::newRow("project, foreign, Overwrite, keep No") << vivado << 0 << "foreign" << "overwrite no" << false;
+    QTest::newRow("project, foreign, Overwrite, keep Yes") << vivado << 0 << "foreign" << "overwrite yes" << true;
+    QTest::newRow("project in the working folder") << vivado << 0x1 << "working" << "" << false;
+    QTest::newRow("ISE project, earlier export") << "Xilinx ISE Project" << 0x400 << "export" << "" << true;
+}
+
+void tst_XilinxProjects::dispatcher()
+{
+    QFETCH(QString, format);
+    QFETCH(int, options);
+    QFETCH(QString, existing);
+    QFETCH(QString, answers);
+    QFETCH(bool, result);
+    auto design = this->design(QStringLiteral("disp"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const bool project = format.endsWith(QLatin1String("Project"));
+    const QString extension = format == QLatin1String("Xilinx ISE Project") ? QStringLiteral("xise")
+        : format == QLatin1String("Xilinx Project Script")                  ? QStringLiteral("prj")
+        : project                                                           ? QStringLiteral("xpr")
+                                                                            : QStringLiteral("tcl");
+    const QString folder = existing == QLatin1String("working") ? wf : wf + QStringLiteral("/out");
+    const QString output = folder + QStringLiteral("/disp.") + extension;
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    QString stale;
+    QString foreign;
+    if (existing == QLatin1String("file")) {
+        m_work.writeFile(QDir(m_work.path()).relativeFilePath(output), "old");
+    } else if (!existing.isEmpty() && existing != QLatin1String("working")) {
+        m_work.writeFile(relative + QStringLiteral("/disp.") + extension, "old");
+        m_work.writeFile(relative + QStringLiteral("/create_vivado_project.tcl"), "old");
+        m_work.writeFile(relative + QStringLiteral("/vivado.jou"), "old");
+        stale = m_work.writeFile(relative + QStringLiteral("/disp.runs/impl_1/stale.txt"), "old");
+        if (existing == QLatin1String("foreign"))
+            foreign = m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
+    }
+    TestSupport::ScriptedAnswers scripted;
+    for (const QString& answer : answers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (answer == QLatin1String("yes"))
+            scripted.answerButton(QMessageBox::Yes);
+        else if (answer == QLatin1String("no") && project && scripted.pendingAnswers() == 0)
+            scripted.answerCustomButton(1);
+        else if (answer == QLatin1String("no"))
+            scripted.answerButton(QMessageBox::No);
+        else if (answer == QLatin1String("overwrite"))
+            scripted.answerCustomButton(0);
+    }
+
+    XilinxParser parser;
+    QCOMPARE(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
+             result);
+    QCOMPARE(scripted.pendingAnswers(), 0);
+    if (existing == QLatin1String("file"))
+        QCOMPARE(readText(output) == QLatin1String("old"), !result);
+    if (!foreign.isEmpty())
+        QCOMPARE(readText(foreign), QStringLiteral("mine"));
+    if (!stale.isEmpty()) {
+        // Replaced exactly when the export ran into a cleared folder.
+        const bool kept = foreign.isEmpty() ? !result : true;
+        QCOMPARE(QFile::exists(stale), kept);
+    }
+    if (result && project)
+        QVERIFY(QFile::exists(output));
+    if (!result && !project && existing.isEmpty())
+        QVERIFY(!QFile::exists(output));
+    QVERIFY(QFile::exists(wf + QStringLiteral("/src/top.vhd")));
+}
+
+void tst_XilinxProjects::dispatcherRefusesOtherFormats()
+{
+    auto design = this->design(QStringLiteral("formats"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    XilinxParser parser;
+    const QString output = design->workingFolderPath() + QStringLiteral("/x.tcl");
+    for (const QString& format : {QStringLiteral("Xilinx ISE Diff Script"), QStringLiteral("Firmware Design"), QString()})
+        QVERIFY(!parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                          TervalonCore::Interfaces::IDesignParser::DesignParserOption(), nullptr));
+    QVERIFY(!parser.parseDesignToFile(design.get(), QString(), QStringLiteral("Xilinx ISE Tcl Script"),
+                                      TervalonCore::ItemFiles, TervalonCore::Interfaces::IDesignParser::DesignParserOption(),
+                                      nullptr));
+    QVERIFY(!QFile::exists(output));
+}
+
+void tst_XilinxProjects::dispatcherRunsTheChosenEnvironmentsTools()
+{
+    auto design = this->design(QStringLiteral("env"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    XilinxParser parser;
+    const QString wf = design->workingFolderPath();
+    // Without a dialog: the active environments and property types 3.
+    QVERIFY(parser.parseDesignToFile(design.get(), wf + QStringLiteral("/viv/env.xpr"), QStringLiteral("Xilinx Vivado Project"),
+                                     TervalonCore::ItemFiles, TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1),
+                                     nullptr));
+    QVERIFY(readText(m_log).contains(QLatin1String("-part xc6vcx130tff1156-1")));
+    QVERIFY(parser.parseDesignToFile(design.get(), wf + QStringLiteral("/pa/env.ppr"),
+                                     QStringLiteral("Xilinx PlanAhead Project"), TervalonCore::ItemFiles,
+                                     TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
+    QVERIFY(QFile::exists(wf + QStringLiteral("/pa/env.ppr")));
+    QVERIFY(parser.parseDesignToFile(design.get(), wf + QStringLiteral("/ise/env.xise"), QStringLiteral("Xilinx ISE Project"),
+                                     TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                     TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
+    QVERIFY(QFile::exists(wf + QStringLiteral("/ise/env.xise")));
+    QVERIFY(parser.parseDesignToFile(design.get(), wf + QStringLiteral("/env.prj"), QStringLiteral("Xilinx Project Script"),
+                                     TervalonCore::ItemFiles, TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1),
+                                     nullptr));
+    QVERIFY(readText(wf + QStringLiteral("/env.prj")).contains(QLatin1String("vhdl work \"")));
+
+    // An environment the manager does not know: the program cannot start.
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}},
+                                QString(), QStringLiteral("Gone"));
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, QVariantMap());
+    QCOMPARE(XilinxManager::instance()->activeVivadoEnvironmentName(), QString());
+    QVERIFY(!parser.parseDesignToFile(design.get(), wf + QStringLiteral("/viv2/env.xpr"),
+                                      QStringLiteral("Xilinx Vivado Project"), TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
+    // The parser's task tells why, naming the program it could not start.
+    const QStringList errors =
+        parser.findTask(QStringLiteral("Parsing Design To Vivado Project"))->lastErrorMessages();
+    QVERIFY2(errors.contains(QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "
+                                            "Unknown Environmentvivado")),
+             qPrintable(errors.join(QLatin1Char('\n'))));
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}});
+}
+
+void tst_XilinxProjects::toolProjects_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("constraint");
+    QTest::newRow("PlanAhead") << int(XilinxToolScriptWriter::PlanAhead) << "ppr" << "top.ucf";
+    QTest::newRow("Vivado") << int(XilinxToolScriptWriter::Vivado) << "xpr" << "top.xdc";
+}
+
+void tst_XilinxProjects::toolProjects()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, extension);
+    QFETCH(QString, constraint);
+    const auto kind = XilinxToolScriptWriter::Tool(tool);
+    auto design = this->design(QStringLiteral("cpu"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString folder = wf + QStringLiteral("/out/my \"proj\" $[x]");
+    const QString output = folder + QStringLiteral("/cpu.v1.") + extension;
+    const QString program = installTool(m_work.filePath(QStringLiteral("bin/tool")),
+                                         kind == XilinxToolScriptWriter::Vivado ? QStringLiteral("vivado") : QStringLiteral("planahead"));
+    const XilinxToolProjectWriter writer(kind);
+    QVERIFY2(writer.write(output, design.get(), program, TervalonCore::ItemFiles,
+                         XilinxManager::PropertiesDefaultExport, XilinxExportContext::ParserOptions(0x08 | 0x10 | 0x200)),
+             qPrintable(readText(m_log)));
+    const QString creation = folder + QLatin1Char('/') + XilinxToolProjectWriter::creationScriptName(kind);
+    const QString addition = folder + QLatin1Char('/') + XilinxToolProjectWriter::additionScriptName(kind);
+    const QString q = QStringLiteral("my \\\"proj\\\" \\$\\[x\\]");
+    QCOMPARE(readText(creation),
+             QStringLiteral("create_project -name \"cpu\" -dir \"%1/out/%2\" -part \"xc6vcx130tff1156-1\"\n"
+                            "source \"%1/out/%2/%3\"\n"
+                            "set_property top \"top\" [get_property srcset [current_run]]\n"
+                            "set_property design_mode RTL [get_property srcset [current_run -impl]]\n"
+                            "exit\n")
+                 .arg(wf, q, XilinxToolProjectWriter::additionScriptName(kind)));
+    // The tool ran in the project folder on the creation script, which
+    // sourced the addition script with paths relative to that folder.
+    const QStringList calls = toolCalls(m_log);
+    QCOMPARE(calls.value(0), QStringLiteral("cwd {%1}").arg(folder));
+    QCOMPARE(calls.value(1), QStringLiteral("argv -mode tcl -source {%1}").arg(creation));
+    QCOMPARE(calls.value(2), QStringLiteral("create_project -name cpu -dir {%1} -part xc6vcx130tff1156-1").arg(folder));
+    QVERIFY2(calls.contains(QStringLiteral("add_files ../../src/top.vhd")), qPrintable(calls.join('\n')));
+    QVERIFY(calls.contains(QStringLiteral("add_files ../../constraints/") + constraint + QStringLiteral(" -fileset constrset")));
+    QVERIFY(calls.contains(QStringLiteral("set_property top top srcset")));
+    QVERIFY(calls.contains(QStringLiteral("set_property design_mode RTL srcset")));
+    QCOMPARE(calls.last(), QStringLiteral("exit"));
+    // The tool names the project file after the project.
+    const QString project = folder + QStringLiteral("/cpu.") + extension;
+    QVERIFY(QFile::exists(project));
+    QVERIFY(QFile::exists(addition));
+    QVERIFY(design->hasFileAtPath(project));
+    QVERIFY(!design->hasFileAtPath(addition));
+    QVERIFY(design->hasFolderAtPath(folder));
+    QVERIFY(!design->isBusy());
+}
+
+void tst_XilinxProjects::netlistTopAndNoPart()
+{
+    auto design = this->design(QStringLiteral("net"), QStringLiteral("src/ram.ngc"));
+    QVERIFY(design);
+    const QString text = XilinxToolProjectWriter::creationScript(
+        design->workingFolderPath() + QStringLiteral("/p/net.ppr"), design.get(), QStringLiteral("/p/add.tcl"),
+        XilinxManager::PropertiesNone);
+    QCOMPARE(text, QStringLiteral("create_project -name \"net\" -dir \"%1/p\"\nsource \"/p/add.tcl\"\n"
+                                  "set_property design_mode GateLvl [get_property srcset [current_run -impl]]\nexit\n")
+                       .arg(design->workingFolderPath()));
+    auto plain = this->design(QStringLiteral("plain"), QString());
+    QVERIFY(plain);
+    bool supported = true;
+    const QString none = XilinxToolProjectWriter::creationScript(QStringLiteral("/p/plain.xpr"), plain.get(),
+                                                                 QStringLiteral("/p/add.tcl"),
+                                                                 XilinxManager::PropertiesDevice, &supported);
+    QVERIFY(!supported);
+    QVERIFY(!none.contains(QLatin1String("design_mode")));
+    QVERIFY(none.startsWith(QLatin1String("create_project -name \"plain\" -dir \"/p\" -part \"xc6vcx130tff1156-1\"\n")));
+}
+
+void tst_XilinxProjects::toolFailures_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("exit code") << "fail" << true << "Failed to create new Vivado project at: ";
+    QTest::newRow("no project file") << "noproject" << true << "The project file was not created: ";
+    QTest::newRow("no program") << "" << false << "Failed to launch Vivado in the specified Vivado environment: ";
+}
+
+void tst_XilinxProjects::toolFailures()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, installed);
+    QFETCH(QString, message);
+    if (!mode.isEmpty())
+        qputenv("TRV_XILINX_MODE", mode.toUtf8());
+    auto design = this->design(QStringLiteral("bad"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString output = design->workingFolderPath() + QStringLiteral("/viv/bad.xpr");
+    QString program = m_work.filePath(QStringLiteral("missing/vivado"));
+    if (installed)
+        program = installTool(m_work.filePath(QStringLiteral("bin/vivado")), QStringLiteral("vivado"));
+    Tasks tasks;
+    Core::Task task(XilinxToolProjectWriter::taskName(XilinxToolScriptWriter::Vivado));
+    tasks.registerTask(&task);
+    const XilinxExportContext context(&tasks);
+    const XilinxToolProjectWriter writer(XilinxToolScriptWriter::Vivado, &context);
+    QVERIFY(!writer.write(output, design.get(), program, TervalonCore::ItemFiles, XilinxManager::PropertiesDefaultExport,
+                          XilinxExportContext::ParserOptions(0x08)));
+    QCOMPARE(task.result(), Core::Interfaces::ITask::TaskFailed);
+    const QString errors = task.lastErrorMessages().join('\n');
+    QVERIFY2(errors.contains(message) && errors.contains(program), qPrintable(task.logText()));
+    QVERIFY(!design->hasFileAtPath(output));
+    QVERIFY(!design->isBusy());
+    // The scripts stay for the user to look at.
+    QVERIFY(QFile::exists(design->workingFolderPath() + QStringLiteral("/viv/create_vivado_project.tcl")));
+}
+
+void tst_XilinxProjects::stoppingTheVivadoTaskEndsTheTool()
+{
+    qputenv("TRV_XILINX_MODE", "hang");
+    auto design = this->design(QStringLiteral("hang"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString program = installTool(m_work.filePath(QStringLiteral("bin/vivado")), QStringLiteral("vivado"));
+    Tasks tasks;
+    Core::Task task(XilinxToolProjectWriter::taskName(XilinxToolScriptWriter::Vivado));
+    task.setCanStop(true);
+    tasks.registerTask(&task);
+    const XilinxExportContext context(&tasks);
+    const XilinxToolProjectWriter writer(XilinxToolScriptWriter::Vivado, &context);
+    // Stop once the tool has reached its hanging exit.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (readText(m_log).contains(QLatin1String("\nexit\n"))) {
+            poll.stop();
+            task.stopTask();
+        }
+    });
+    poll.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!writer.write(design->workingFolderPath() + QStringLiteral("/viv/hang.xpr"), design.get(), program,
+                          TervalonCore::ItemFiles, XilinxManager::PropertiesDefaultExport,
+                          XilinxExportContext::ParserOptions()));
+    QVERIFY(clock.elapsed() < 30000);
+    QVERIFY(!design->isBusy());
+}
+
+QTEST_MAIN(tst_XilinxProjects)
+#include "tst_xilinxprojects.moc"

@@ -1,0 +1,278 @@
+#include "xilinxbuildconfigurationtemplate.h"
+
+#include "xilinxmanager.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+#include <builds/buildstepproperty.h>
+#include <builds/buildsteppropertymanager.h>
+#include <interfaces/idesign.h>
+#include <macros/macroexpander.h>
+#include <manager/designmanager.h>
+#include <structures/designstructure.h>
+#include <structures/designtarget.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace Plugins {
+
+using Core::Interfaces::ITask;
+using TervalonCore::BuildStepProperty;
+using TervalonCore::RefreshMessages;
+
+namespace {
+
+const QString kArchitecture = QStringLiteral("targetXilinxArchitecture");
+const QString kDevice = QStringLiteral("targetXilinxDevice");
+const QString kPackage = QStringLiteral("targetXilinxPackage");
+const QString kSpeed = QStringLiteral("targetXilinxSpeed");
+const QString kPart = QStringLiteral("targetXilinxPart");
+const QString kTopLevel = QStringLiteral("topLevelInstanceName");
+const QString kEnvironmentName = QStringLiteral("targetXilinxEnvironmentName");
+const QString kEnvironmentPath = QStringLiteral("targetXilinxEnvironmentPath");
+const QString kEnvironmentVersion = QStringLiteral("targetXilinxEnvironmentVersion");
+const QString kToolchain = QStringLiteral("targetXilinxToolchainName");
+const QString kDefaultTarget = QStringLiteral("Default Build Target");
+
+} // namespace
+
+XilinxBuildConfigurationTemplate::XilinxBuildConfigurationTemplate(
+    const QString& name, QObject* parent)
+    : BuildConfiguration(name, parent)
+{
+    setDefaultDescription(tr("Template configuration for the Xilinx design flow."));
+    setConfigurationDescription(QString());
+    const QStringList names = macroPropertyNames();
+    for (int i = 0; i < names.size(); ++i) {
+        BuildStepProperty* property = propertyManager()->addProperty(names.at(i));
+        property->setIsMacro(true);
+        if (i >= 6)
+            property->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+    }
+}
+
+XilinxBuildConfigurationTemplate::~XilinxBuildConfigurationTemplate() = default;
+
+QStringList XilinxBuildConfigurationTemplate::macroPropertyNames()
+{
+    return { kArchitecture, kDevice, kPackage, kSpeed, kPart, kTopLevel, kEnvironmentName,
+        kEnvironmentPath, kEnvironmentVersion, kToolchain };
+}
+
+QString XilinxBuildConfigurationTemplate::xilinxStepPropertyFolder()
+{
+    return CoreGui::CorvexaApplication::applicationSessionPath()
+        + QStringLiteral("/session/xilinx/properties/");
+}
+
+QStringList XilinxBuildConfigurationTemplate::xilinxStepNames()
+{
+    return { QStringLiteral("Synthesize (XST)"), QStringLiteral("Generate Cores"),
+        QStringLiteral("Chipscope Inserter"), QStringLiteral("Translate"), QStringLiteral("Map"),
+        QStringLiteral("Place and Route"), QStringLiteral("Analyze Timing"),
+        QStringLiteral("Generate Programming File"), QStringLiteral("Vivado Flow") };
+}
+
+void XilinxBuildConfigurationTemplate::setDesign(TervalonCore::Interfaces::IDesign* design)
+{
+    BuildConfiguration::setDesign(design);
+    refreshDesignInformation();
+}
+
+QString XilinxBuildConfigurationTemplate::getStepPropertyVersion() const
+{
+    return getPropertyValueString(kEnvironmentVersion);
+}
+
+QString XilinxBuildConfigurationTemplate::stepPropertyPath(const QString& step_name) const
+{
+    if (xilinxStepNames().contains(step_name, Qt::CaseSensitive))
+        return xilinxStepPropertyFolder();
+    return BuildConfiguration::stepPropertyPath(step_name);
+}
+
+QString XilinxBuildConfigurationTemplate::stepPropertyFilePath(
+    const QString& step_name, const QString& definition_name, ITask* task) const
+{
+    if (!xilinxStepNames().contains(step_name, Qt::CaseSensitive))
+        return BuildConfiguration::stepPropertyFilePath(step_name, definition_name, task);
+    const QString version = getStepPropertyVersion();
+    const QString folder = stepPropertyPath(step_name);
+    const QString specific
+        = folder + definition_name + QLatin1Char(' ') + version + QStringLiteral(".csv");
+    const QString fallback = folder + definition_name + QStringLiteral(".csv");
+    if (version == XilinxManager::unknownVersion()) {
+        ITask::logMessageToTask(
+            QStringLiteral("Unknown Xilinx environment detected. Build step \"%1\" properties will "
+                           "be loaded from the fallback properties file at \"%2\"")
+                .arg(step_name, fallback),
+            task, Logging::Logger::Warning);
+        return fallback;
+    }
+    if (QFile::exists(specific))
+        return specific;
+    ITask::logMessageToTask(
+        QStringLiteral("Non-specialized Xilinx environment detected. Build step \"%1\" properties "
+                       "will be loaded from the default properties file at \"%2\"")
+            .arg(step_name, fallback),
+        task, Logging::Logger::Debug);
+    return fallback;
+}
+
+void XilinxBuildConfigurationTemplate::refreshDesignInformation()
+{
+    BuildConfiguration::refreshDesignInformation();
+    TervalonCore::Interfaces::IDesign* bound = design();
+    if (!bound)
+        return;
+    XilinxManager* xilinx = XilinxManager::instance();
+    const bool parted = xilinx->partSetOnDesign(bound);
+    struct PartValue
+    {
+        QString name;
+        QString designValue;
+        QString defaultValue;
+    };
+    const QList<PartValue> values { { kArchitecture,
+                                        parted ? xilinx->getXilinxArchitecture(bound) : QString(),
+                                        xilinx->defaultArchitecture() },
+        { kDevice, parted ? xilinx->getXilinxDevice(bound) : QString(), xilinx->defaultDevice() },
+        { kPackage, parted ? xilinx->getXilinxPackage(bound) : QString(),
+            xilinx->defaultPackage() },
+        { kSpeed, parted ? xilinx->getXilinxSpeed(bound) : QString(), xilinx->defaultSpeed() },
+        { kPart, parted ? xilinx->getXilinxPart(bound, XilinxManager::FormatAutomatic) : QString(),
+            xilinx->defaultPart(XilinxManager::FormatAutomatic) } };
+    for (const PartValue& value : values) {
+        BuildStepProperty* property = propertyManager()->containsProperty(value.name);
+        if (!property)
+            continue;
+        if (parted && property->macroMode() != BuildStepProperty::MacroExpandedCustom)
+            property->setValueString(value.designValue);
+        else if (!parted && property->macroMode() == BuildStepProperty::MacroUnexpanded)
+            property->setValueString(value.defaultValue);
+    }
+    BuildStepProperty* top = propertyManager()->containsProperty(kTopLevel);
+    if (top && top->macroMode() == BuildStepProperty::MacroUnexpanded)
+        top->setValueString(
+            FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(bound));
+    refreshTargetPath();
+}
+
+// The build target path of a named build target of the design's structure,
+// with the Xilinx macros of the path resolved.
+void XilinxBuildConfigurationTemplate::refreshTargetPath()
+{
+    BuildStepProperty* target_path
+        = propertyManager()->containsProperty(QStringLiteral("buildTargetPath"));
+    if (!target_path)
+        return;
+    QString target_name = kDefaultTarget;
+    if (getPropertyCount(QStringLiteral("buildTargetName")) == 1)
+        target_name = getPropertyValueString(QStringLiteral("buildTargetName"));
+    if (target_name == kDefaultTarget)
+        return;
+    TervalonCore::DesignStructure* structure = design()->designStructure();
+    TervalonCore::DesignTarget* target
+        = structure ? structure->containsDesignTarget(target_name) : nullptr;
+    if (!target)
+        return;
+    QSettings settings(
+        TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    const bool lower
+        = settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true)
+              .toBool();
+    const bool has_version = propertyManager()->containsProperty(kEnvironmentVersion) != nullptr;
+    const bool has_toolchain = propertyManager()->containsProperty(kToolchain) != nullptr;
+    const QString version = has_version ? getPropertyValueString(kEnvironmentVersion)
+                                        : XilinxManager::unknownVersion();
+    const QString toolchain
+        = has_toolchain ? getPropertyValueString(kToolchain) : XilinxManager::unknownEnvironment();
+    QString config_name = configurationName();
+    config_name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    TervalonCore::MacroExpander expander;
+    expander.addMacro(
+        QStringLiteral("BUILD_CONFIG_NAME"), lower ? config_name.toLower() : config_name);
+    expander.addMacro(QStringLiteral("BACKEND_VENDOR_NAME"),
+        lower ? QStringLiteral("xilinx") : QStringLiteral("Xilinx"));
+    expander.addMacro(
+        QStringLiteral("BACKEND_TOOLCHAIN_NAME"), lower ? toolchain.toLower() : toolchain);
+    expander.addMacro(
+        QStringLiteral("BACKEND_TOOLCHAIN_VERSION"), lower ? version.toLower() : version);
+    QString path = QDir::toNativeSeparators(
+        QDir::cleanPath(expander.expandMacrosInExpression(target->targetPath(design()))));
+    const QString separator = QDir::separator();
+    while (path.contains(separator + separator))
+        path.replace(separator + separator, separator);
+    if (!path.startsWith(separator))
+        path.prepend(separator);
+    target_path->setValueString(path);
+}
+
+void XilinxBuildConfigurationTemplate::setMessage(
+    RefreshMessages& messages, const QString& text, int type)
+{
+    if (!messages.contains(text))
+        messages.insert(text, type);
+}
+
+RefreshMessages XilinxBuildConfigurationTemplate::refresh(
+    RefreshMessages messages, bool clear_macros, bool notify)
+{
+    const RefreshMessages base
+        = BuildConfiguration::refresh(RefreshMessages(), clear_macros, false);
+    for (auto it = base.cbegin(); it != base.cend(); ++it)
+        messages.insert(it.key(), it.value());
+    XilinxManager* xilinx = XilinxManager::instance();
+    const int error = Logging::Logger::Error;
+    if (!design() || !xilinx->isValidTopLevelType(design()))
+        setMessage(messages,
+            QStringLiteral("Xilinx ISE does not support your design's top level type"), error);
+    const QList<QPair<QString, QString>> checks { { kPart,
+                                                      QStringLiteral("Invalid part detected") },
+        { kEnvironmentName, QStringLiteral("Invalid Xilinx environment detected") },
+        { kEnvironmentPath, QStringLiteral("Invalid Xilinx environment path detected") } };
+    for (const auto& check : checks) {
+        const BuildStepProperty* property = propertyManager()->containsProperty(check.first);
+        if (property && property->matchesDefault())
+            setMessage(messages, check.second, error);
+    }
+    if (const BuildStepProperty* version
+        = propertyManager()->containsProperty(kEnvironmentVersion)) {
+        const QString invalid = QStringLiteral("Invalid Xilinx environment version detected");
+        if (version->matchesDefault())
+            setMessage(messages, invalid, error);
+        const QStringList known = getPropertyValueString(kToolchain) == QLatin1String("Vivado")
+            ? xilinx->allVivadoEnvironmentVersions()
+            : xilinx->allIseEnvironmentVersions();
+        if (!known.contains(version->valueString(), Qt::CaseSensitive))
+            setMessage(messages, invalid, error);
+    }
+    for (const QString& name : { kTopLevel, kPart, kArchitecture, kDevice, kPackage, kSpeed,
+             kEnvironmentName, kEnvironmentPath, kEnvironmentVersion }) {
+        if (getPropertyMatchesDefault(name))
+            setMessage(messages,
+                QStringLiteral("Macro %{") + name
+                    + QStringLiteral("} does not have a value set yet."),
+                Logging::Logger::Warning);
+        else
+            macroExpanderObject()->addMacro(name, getPropertyValueString(name), QString());
+    }
+    const QString toolchain = getPropertyValueString(kToolchain);
+    if (toolchain == QLatin1String("Vivado"))
+        xilinx->setActiveVivadoEnvironmentName(getPropertyValueString(kEnvironmentName), true);
+    else if (toolchain == QLatin1String("ISE"))
+        xilinx->setActiveIseEnvironmentName(getPropertyValueString(kEnvironmentName), true);
+    recordRefreshMessages(messages);
+    if (notify) {
+        emit messagesChanged(messages);
+        emit notifyRefreshCompleted();
+    }
+    return messages;
+}
+
+} // namespace Plugins

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "xilinxaddin_global.h"
+#include "xilinxmanager.h"
+
+#include <interfaces/idesignparser.h>
+
+#include <logging/logger.h>
+
+#include <QPointer>
+#include <QString>
+
+namespace Core {
+namespace Interfaces {
+class ITask;
+class ITaskContainer;
+} // namespace Interfaces
+} // namespace Core
+
+namespace TervalonCore {
+class DesignFile;
+class TervalonProcess;
+namespace Interfaces {
+class IDesign;
+}
+} // namespace TervalonCore
+
+namespace Plugins {
+
+// The user's choices for one export, as the export options dialog offers
+// them to the writers.
+class XILINXADDIN_EXPORT XilinxExportChoices
+{
+public:
+    virtual ~XilinxExportChoices();
+    virtual XilinxManager::XilinxPropertyTypes propertyTypeFlags() const = 0;
+    virtual QString architectureMatchString() const = 0;
+    virtual bool useCustomRepositoryPath() const = 0;
+    virtual QString customRepositoryPath() const = 0;
+    virtual QString getIseEnvironmentName() const = 0;
+    virtual QString getVivadoEnvironmentName() const = 0;
+};
+
+// What the Xilinx writers read besides their arguments: the tasks of the
+// parser that runs them (each used only while the parser reports it active)
+// and the export options dialog of the parser's last export action, for as
+// long as it lives. A default context has neither: the writers then run
+// without tasks and with the fixed defaults.
+class XILINXADDIN_EXPORT XilinxExportContext
+{
+public:
+    using ParserOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
+
+    // Parser option bits the writers read that the interface does not name.
+    enum ExtraOption { NestedOperation = 0x0020, RelativeToOutput = 0x0200 };
+
+    explicit XilinxExportContext(Core::Interfaces::ITaskContainer* tasks = nullptr);
+
+    void setTaskContainer(Core::Interfaces::ITaskContainer* tasks) { m_tasks = tasks; }
+    Core::Interfaces::ITaskContainer* taskContainer() const { return m_tasks; }
+    // The parser's task of that name when the container reports it active.
+    Core::Interfaces::ITask* activeTask(const QString& name) const;
+
+    // The dialog (a QObject that offers XilinxExportChoices) is watched:
+    // once it is destroyed the writers fall back to the defaults.
+    void setOptionsDialog(QObject* dialog);
+    const XilinxExportChoices* choices() const;
+
+    // The dialog's choices, or the defaults without a dialog.
+    XilinxManager::XilinxPropertyTypes propertyTypes(XilinxManager::XilinxPropertyTypes fallback) const;
+    QString architectureMatchString() const;
+    bool useCustomRepositoryPath() const;
+    QString customRepositoryPath() const;
+
+    // Options handed to a nested writer: no adding to the design, nested.
+    static ParserOptions nestedOptions(ParserOptions options);
+
+private:
+    Core::Interfaces::ITaskContainer* m_tasks = nullptr;
+    QPointer<QObject> m_dialog;
+    const XilinxExportChoices* m_choices = nullptr;
+};
+
+// Text helpers shared by every generated script.
+namespace XilinxScriptText {
+
+// One Tcl word that reads back as the text: between double quotes, with
+// backslash, double quote, dollar and brackets escaped, line breaks as \n.
+XILINXADDIN_EXPORT QString tclWord(const QString& text);
+// A value for a comment line: line breaks become blanks, so that a value
+// never ends the comment.
+XILINXADDIN_EXPORT QString commentText(const QString& text);
+// "None recorded" or the brief description of the design's last version step.
+XILINXADDIN_EXPORT QString lastChange(TervalonCore::Interfaces::IDesign* design);
+// The seven comment lines that head a script, ending with a line feed.
+XILINXADDIN_EXPORT QString summaryBlock(const QString& tool, const QString& output_path,
+                                        TervalonCore::Interfaces::IDesign* design);
+// "# ------------------------------" around a heading, each line after a line feed.
+XILINXADDIN_EXPORT QString sectionHeading(const QString& title);
+
+} // namespace XilinxScriptText
+
+class XilinxWriterTask;
+
+// Files the writers read and write.
+namespace XilinxExportFiles {
+
+// Replaces the file at path by content as one step: a failed write keeps the
+// old file and puts ". Reason: " and why into reason. Logs the opening and,
+// when a file was there, its replacement.
+XILINXADDIN_EXPORT bool replaceFile(const QString& path, const QByteArray& content, XilinxWriterTask* task,
+                                    QString* reason);
+// The VHDL library of an HDL file: its category levels joined with "::";
+// "work" for a file that is not HDL by its type or has no category.
+XILINXADDIN_EXPORT QString library(const TervalonCore::DesignFile* file);
+
+} // namespace XilinxExportFiles
+
+// A writer's own task for one call: started when the parser has it active,
+// then every step goes to it; without it the steps are skipped and the
+// messages meant for the task's log go to the general log.
+class XILINXADDIN_EXPORT XilinxWriterTask
+{
+public:
+    XilinxWriterTask(const XilinxExportContext* context, const QString& name);
+    XilinxWriterTask(const XilinxWriterTask&) = delete;
+    XilinxWriterTask& operator=(const XilinxWriterTask&) = delete;
+
+    Core::Interfaces::ITask* task() const { return m_task; }
+    void start(int expected, const QString& message, Core::Interfaces::ITask* parent,
+               XilinxExportContext::ParserOptions options);
+    void subTask(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info);
+    // Through the framework's task logging: the general log without a task.
+    void log(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info);
+    // Only to the task.
+    void taskLog(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info);
+    void complete(int result, const QString& message, Logging::Logger::MessageType type, bool detach = true);
+    void fail(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Error);
+
+private:
+    Core::Interfaces::ITask* m_task = nullptr;
+};
+
+// Marks a design busy for as long as it lives.
+class XILINXADDIN_EXPORT XilinxBusyDesign
+{
+public:
+    explicit XilinxBusyDesign(TervalonCore::Interfaces::IDesign* design);
+    ~XilinxBusyDesign();
+    XilinxBusyDesign(const XilinxBusyDesign&) = delete;
+    XilinxBusyDesign& operator=(const XilinxBusyDesign&) = delete;
+
+private:
+    TervalonCore::Interfaces::IDesign* m_design;
+};
+
+// Adds a written output and its folder to the design as options 0x08 and
+// 0x10 ask, logging "Successfully added <what> to design." or the warning.
+// file_what and folder_what name the output in those messages.
+XILINXADDIN_EXPORT void addOutputToDesign(TervalonCore::Interfaces::IDesign* design, const QString& file_path,
+                                          const QString& folder_path, XilinxExportContext::ParserOptions options,
+                                          bool add_file, const QString& file_what, const QString& folder_what,
+                                          XilinxWriterTask* task, bool mark_generated = false);
+
+} // namespace Plugins

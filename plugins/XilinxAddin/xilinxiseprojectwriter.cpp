@@ -1,0 +1,221 @@
+#include "xilinxiseprojectwriter.h"
+#include "xilinxisescriptwriter.h"
+#include "xilinxparser.h"
+
+#include <builds/tervalonprocess.h>
+#include <interfaces/idesign.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/safefilewriter.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Plugins {
+
+using Core::Interfaces::ITask;
+using TervalonCore::Interfaces::IDesign;
+using XilinxScriptText::tclWord;
+
+namespace {
+
+const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
+const Logging::Logger::MessageType kError = Logging::Logger::Error;
+
+QString scriptPath(const QString& project_file, const QString& name)
+{
+    return Core::FileUtils::toNativeSeparators(QFileInfo(project_file).path() + QDir::separator() + name);
+}
+
+// Writes a script in one step, replacing an older one.
+bool writeScript(const QString& path, const QString& text, XilinxWriterTask* task)
+{
+    const bool existed = QFileInfo::exists(path);
+    if (!Core::SafeFileWriter::writeFile(path, text.toUtf8()))
+        return false;
+    if (existed)
+        task->log(QStringLiteral("Successfully removed existing script file at: ") + path);
+    return true;
+}
+
+} // namespace
+
+XilinxIseProjectWriter::XilinxIseProjectWriter(const XilinxExportContext* context)
+    : m_context(context ? context : &m_default)
+{
+}
+
+XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QString& process_name, const QString& xtclsh,
+                                                                    const QString& script, ITask* task)
+{
+    TervalonCore::TervalonProcess process(process_name, true, true, nullptr);
+    XilinxParser::setXilinxIseProcessParameters(&process);
+    if (task) {
+        process.setTaskType(ITask::TaskLocal);
+        process.setParentTask(task);
+    }
+    const bool started = process.startProcess(xtclsh, {script}, QIODevice::ReadWrite, 30000);
+    if (!started) {
+        process.removeParentTask();
+        return RunNotStarted;
+    }
+    process.waitForDone(-1, QEventLoop::AllEvents);
+    const bool failed = process.result() == ITask::TaskFailed;
+    process.removeParentTask();
+    return failed ? RunFailed : RunSucceeded;
+}
+
+bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* design, const QString& xtclsh,
+                                          TervalonCore::DesignItems items,
+                                          XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
+                                          ITask* parent_task) const
+{
+    if (project_file.isEmpty() || !design)
+        return false;
+    XilinxWriterTask task(m_context, projectTaskName());
+    task.start(4, projectTaskName() + QStringLiteral(": ") + QFileInfo(project_file).fileName(), parent_task, options);
+    XilinxBusyDesign busy(design);
+
+    const QString script = scriptPath(project_file, createScriptName());
+    const QString folder = QFileInfo(project_file).path();
+    if (!QDir().mkpath(folder)) {
+        task.fail(QStringLiteral("Failed to create target path at: ") + folder);
+        return false;
+    }
+    if (!writeScript(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'), &task)) {
+        task.fail(QStringLiteral("Could not open project creation script for writing at: ") + script);
+        return false;
+    }
+    task.subTask(QStringLiteral("Successfully created project creation script."));
+    task.taskLog(QStringLiteral("Launching xtclsh with project creation script: xtclsh ") + script);
+    switch (runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task())) {
+    case RunNotStarted:
+        task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
+        return false;
+    case RunFailed:
+        task.fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh);
+        return false;
+    case RunSucceeded:
+        break;
+    }
+    // xtclsh may end well without having made the project.
+    if (!QFileInfo::exists(project_file)) {
+        task.fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh
+                  + QStringLiteral(". The project file was not created: ") + project_file);
+        return false;
+    }
+    task.subTask(QStringLiteral("Successfully created new ISE project through xtclsh at: ") + project_file);
+
+    const ParserOptions nested = XilinxExportContext::nestedOptions(options);
+    QStringList failed_steps;
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        if (addFiles(design, project_file, xtclsh, nested, task.task())) {
+            task.subTask(QStringLiteral("Successfully added design files to ISE project."));
+        } else {
+            task.subTask(QStringLiteral("Failed to add design files to ISE project."), kError);
+            failed_steps << QStringLiteral("design files");
+        }
+    } else {
+        task.subTask(QStringLiteral(
+            "Design files were not added to the ISE project. They were not part of your selected output items."));
+    }
+    if (items.testFlag(TervalonCore::ItemProperties) || property_types != XilinxManager::PropertiesNone) {
+        property_types = m_context->propertyTypes(property_types);
+        if (addProperties(design, project_file, xtclsh, property_types, nested, task.task())) {
+            task.subTask(QStringLiteral("Successfully added design's project and devices settings to ISE project."));
+        } else {
+            task.subTask(QStringLiteral("Failed to add design's project and devices settings to ISE project."), kError);
+            failed_steps << QStringLiteral("implementation options");
+        }
+    } else {
+        task.subTask(QStringLiteral("Project and devices settings options were not added to the ISE project. They "
+                                    "were not part of your selected output items."));
+    }
+    if (items.testFlag(TervalonCore::ItemBuildConfigurations))
+        task.subTask(QStringLiteral("Successfully added design's build configuration settings to ISE project."));
+    else
+        task.subTask(QStringLiteral("Build configuration settingswere not added to the ISE project. They were not "
+                                    "part of your selected output items."));
+
+    if (!failed_steps.isEmpty()) {
+        const QString message = QStringLiteral("Failed to add ") + failed_steps.join(QStringLiteral(" and "))
+            + QStringLiteral(" to ISE project at: ") + project_file;
+        task.fail(message);
+        return false;
+    }
+    addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output ISE project"),
+                      QStringLiteral("output ISE project folder"), &task);
+    task.complete(ITask::TaskResultDependantOnLog,
+                  QStringLiteral("Successfully parsed design to output ISE project at: ") + project_file, kInfo);
+    return true;
+}
+
+bool XilinxIseProjectWriter::addFiles(IDesign* design, const QString& project_file, const QString& xtclsh,
+                                      ParserOptions options, ITask* parent_task) const
+{
+    return addStep(true, design, project_file, xtclsh, XilinxManager::PropertiesNone, options, parent_task);
+}
+
+bool XilinxIseProjectWriter::addProperties(IDesign* design, const QString& project_file, const QString& xtclsh,
+                                           XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
+                                           ITask* parent_task) const
+{
+    return addStep(false, design, project_file, xtclsh, property_types, options, parent_task);
+}
+
+bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString& project_file, const QString& xtclsh,
+                                     XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
+                                     ITask* parent_task) const
+{
+    if (project_file.isEmpty() || !design)
+        return false;
+    XilinxWriterTask task(m_context, files ? filesTaskName() : propertiesTaskName());
+    const QString file_name = QFileInfo(project_file).fileName();
+    if (task.task())
+        task.task()->setDisplayName((files ? QObject::tr("Adding Design Files To ISE Project: ")
+                                           : QObject::tr("Adding Implementation Options To ISE Project: "))
+                                    + file_name);
+    task.start(2, (files ? filesTaskName() : propertiesTaskName()) + QStringLiteral(": ") + file_name, parent_task,
+               options);
+
+    const QString script = scriptPath(project_file, files ? filesScriptName() : optionsScriptName());
+    const XilinxIseScriptWriter sections(m_context);
+    const ParserOptions nested = ParserOptions(int(options) | XilinxExportContext::NestedOperation);
+    const QString section = files ? sections.designFilesSection(design, script, nested, task.task())
+                                  : sections.propertiesSection(design, property_types, nested, task.task());
+    const QString text = QStringLiteral("project open ") + tclWord(project_file) + QLatin1Char('\n') + section
+        + QStringLiteral("\nproject close\n");
+    if (!writeScript(script, text, &task)) {
+        task.fail((files ? QStringLiteral("Could not open file add script for writing at: ")
+                         : QStringLiteral("Could not open options add script for writing at: "))
+                  + script);
+        return false;
+    }
+    task.subTask(files ? QStringLiteral("Successfully created file add script.")
+                       : QStringLiteral("Successfully created implementation options add script."));
+    if (!files)
+        task.taskLog(QStringLiteral("Launching xtclsh with options addition script: xtclsh ") + script);
+    switch (runXtclsh(files ? QObject::tr("Adding Files To ISE Project")
+                            : QObject::tr("Adding Implementation Options To ISE Project"),
+                      xtclsh, script, task.task())) {
+    case RunNotStarted:
+        task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
+        return false;
+    case RunFailed:
+        task.fail((files ? QStringLiteral("Failed to add design files to ISE project through xtclsh at: ")
+                         : QStringLiteral("Failed to add implementation options to ISE project through xtclsh at: "))
+                  + xtclsh);
+        return false;
+    case RunSucceeded:
+        break;
+    }
+    task.subTask((files ? QStringLiteral("Successfully added design files to ISE project through xtclsh at: ")
+                        : QStringLiteral("Successfully added implementation options to ISE project through xtclsh at: "))
+                 + project_file);
+    task.complete(files ? ITask::TaskResultDependantOnLog : ITask::TaskSuccessfulWithWarningsAndErrors, QString(), kInfo,
+                  false);
+    return true;
+}
+
+} // namespace Plugins

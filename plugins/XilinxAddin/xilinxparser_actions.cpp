@@ -1,0 +1,145 @@
+#include "xilinxparser.h"
+
+#include "xilinxparser_p.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QFileInfo>
+#include <QSettings>
+
+// The slots behind the parser's read and create actions.
+
+using Logging::Logger;
+using TervalonCore::DesignManager;
+
+namespace Plugins {
+
+namespace {
+
+const char kLastFolderKey[] = "Plugins/Xilinx ISE Integration/last_read_import_file_path";
+
+QString readFilter(const char* format, const char* suffix)
+{
+    return QLatin1String(format) + QStringLiteral(" (*.") + QLatin1String(suffix) + QLatin1Char(')');
+}
+
+void logPriority(Logger::MessageType type, const QString& text)
+{
+    Logger::instance()->logPriorityMessage(QString(), type, text);
+}
+
+} // namespace
+
+void XilinxParser::handle_actionReadXilinxTclScript()
+{
+    handle_actionReadImportFile(readFilter("Xilinx ISE Tcl Script", "tcl"));
+}
+
+void XilinxParser::handle_actionReadXilinxPrjScript()
+{
+    handle_actionReadImportFile(readFilter("Xilinx Project Script", "prj"));
+}
+
+void XilinxParser::handle_actionReadXilinxIseProject()
+{
+    handle_actionReadImportFile(readFilter("Xilinx ISE Project", "xise"));
+}
+
+void XilinxParser::handle_actionCreateXilinxIseProject()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx ISE Project"));
+}
+
+void XilinxParser::handle_actionCreateXilinxPrjScript()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx Project Script"));
+}
+
+void XilinxParser::handle_actionCreateXilinxTclScript()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx ISE Tcl Script"));
+}
+
+void XilinxParser::handle_actionCreateXilinxPlanAheadProject()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx PlanAhead Project"));
+}
+
+void XilinxParser::handle_actionCreateXilinxPlanAheadScript()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx PlanAhead Tcl Script"));
+}
+
+void XilinxParser::handle_actionCreateXilinxVivadoProject()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx Vivado Project"));
+}
+
+void XilinxParser::handle_actionCreateXilinxVivadoScript()
+{
+    handle_actionCreateExportFile(QStringLiteral("Xilinx Vivado Tcl Script"));
+}
+
+void XilinxParser::handle_actionReadImportFile(QString selected_filter)
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    const QString repository = FirmwareBase::FirmwareDesignManager::instance()->pathFirmwareRepository();
+    QString folder = settings.value(QLatin1String(kLastFolderKey), repository).toString();
+    if (folder.isEmpty())
+        folder = repository;
+
+    // The chosen filter is offered first, so that the dialog starts on it.
+    QStringList filters = supportedInputFormatsDialogFilter().split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (!selected_filter.isEmpty()) {
+        filters.removeAll(selected_filter);
+        filters.prepend(selected_filter);
+    }
+    const QString file = Core::Questions::getOpenFileName(nullptr, tr("Select the input file to parse:"), folder,
+                                                          filters.join(QStringLiteral(";;")));
+    // A cancelled dialog keeps the folder the user started from.
+    if (file.isEmpty())
+        return;
+    settings.setValue(QLatin1String(kLastFolderKey), QFileInfo(file).absolutePath());
+    settings.sync();
+
+    // The format is the one whose suffix the chosen file carries.
+    QString format;
+    const QMap<QString, QString> formats =
+        supportedFormats(Core::CorvexaCategory(QStringLiteral("Input Parsers")), DesignIdParameters());
+    const QString suffix = QFileInfo(file).completeSuffix();
+    for (auto it = formats.constBegin(); it != formats.constEnd(); ++it) {
+        if (it.value() == suffix)
+            format = it.key();
+    }
+    if (format.isEmpty() && !selected_filter.isEmpty())
+        format = selected_filter.section(QLatin1Char('('), 0, 0).trimmed();
+
+    IDesign* design = parseDesignFromFile(file, format, DesignItems(0xFF), DesignParserOption(0x1382), nullptr);
+    if (!design) {
+        const QStringList errors = lastParseErrors();
+        logPriority(Logger::Error, tr("Failed to parse design from input file: %1").arg(file)
+                                       + (errors.isEmpty() ? QString() : QStringLiteral(" ") + errors.join(QLatin1Char(' '))));
+        return;
+    }
+    logPriority(Logger::Info, tr("Successfully parsed design from input file: %1").arg(file));
+    if (!DesignManager::instance()->addDesign(design, false, nullptr))
+        delete design->objectBase();
+}
+
+void XilinxParser::handle_actionImportXilinxIseExample()
+{
+    const QString text = QStringLiteral("Xilinx ISE examples cannot be imported yet: the examples page is not part "
+                                        "of this build.");
+    if (Core::Questions::isCommandLine())
+        logPriority(Logger::Error, text);
+    else
+        Core::Questions::critical(nullptr, QStringLiteral("Xilinx Addin"), text);
+}
+
+} // namespace Plugins

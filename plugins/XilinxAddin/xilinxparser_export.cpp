@@ -1,0 +1,447 @@
+#include "xilinxparser.h"
+
+#include "xilinxdiffscriptwriter.h"
+#include "xilinxexportcontext.h"
+#include "xilinxiseprojectwriter.h"
+#include "xilinxisescriptwriter.h"
+#include "xilinxoutputparseroptionsdialog.h"
+#include "xilinxparser_p.h"
+#include "xilinxprjwriter.h"
+#include "xilinxtoolprojectwriter.h"
+#include "xilinxtoolscriptwriter.h"
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
+#include <logging/logger.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+// The export side of the parser: the dispatcher that prepares the output
+// place and picks the writer, the writers as the parser's members, and the
+// export and diff actions.
+
+namespace Plugins {
+
+using Core::Interfaces::ITask;
+
+namespace {
+
+enum Format { IseTclScript, PlanAheadTclScript, VivadoTclScript, IseProject, PrjScript, PlanAheadProject, VivadoProject };
+
+const char* const kFormats[] = {"Xilinx ISE Tcl Script",    "Xilinx PlanAhead Tcl Script", "Xilinx Vivado Tcl Script",
+                                "Xilinx ISE Project",       "Xilinx Project Script",       "Xilinx PlanAhead Project",
+                                "Xilinx Vivado Project"};
+
+int formatIndex(const QString& format)
+{
+    for (int i = 0; i < int(sizeof(kFormats) / sizeof(kFormats[0])); ++i) {
+        if (format == QLatin1String(kFormats[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool isProject(int format)
+{
+    return format == IseProject || format == PlanAheadProject || format == VivadoProject;
+}
+
+// What an earlier export of the project leaves in its folder: the project
+// file, the scripts of the three project writers, entries named after the
+// project (the tools' folders such as "<name>.runs") and the tools' own logs,
+// journals and work folders.
+bool leftByExport(const QFileInfo& entry, const QString& project_name)
+{
+    static const QStringList scripts{
+        XilinxIseProjectWriter::createScriptName(),
+        XilinxIseProjectWriter::filesScriptName(),
+        XilinxIseProjectWriter::optionsScriptName(),
+        XilinxToolProjectWriter::creationScriptName(XilinxToolScriptWriter::PlanAhead),
+        XilinxToolProjectWriter::additionScriptName(XilinxToolScriptWriter::PlanAhead),
+        XilinxToolProjectWriter::creationScriptName(XilinxToolScriptWriter::Vivado),
+        XilinxToolProjectWriter::additionScriptName(XilinxToolScriptWriter::Vivado)};
+    static const QStringList tool_folders{QStringLiteral("iseconfig"), QStringLiteral("_xmsgs"),
+                                          QStringLiteral("xst"), QStringLiteral(".Xil")};
+    const QString name = entry.fileName();
+    if (scripts.contains(name) || name == project_name || name.startsWith(project_name + QLatin1Char('.')))
+        return true;
+    if (entry.isDir() && !entry.isSymLink())
+        return tool_folders.contains(name);
+    for (const char* tool : {"vivado", "planAhead", "webtalk"}) {
+        if (name.startsWith(QLatin1String(tool))
+            && (name.endsWith(QLatin1String(".log")) || name.endsWith(QLatin1String(".jou"))))
+            return true;
+    }
+    return false;
+}
+
+QStringList foreignEntries(const QString& folder, const QString& project_name)
+{
+    QStringList foreign;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!leftByExport(entry, project_name))
+            foreign << entry.fileName();
+    }
+    return foreign;
+}
+
+} // namespace
+
+XilinxExportContext XilinxParser::exportContext() const
+{
+    XilinxExportContext context(const_cast<XilinxParser*>(this));
+    context.setOptionsDialog(d->outputOptionsDialog.data());
+    return context;
+}
+
+OutputParserOptionsDialog* XilinxParser::outputOptionsDialog() const
+{
+    return d->outputOptionsDialog.data();
+}
+
+void XilinxParser::reportExportError(const QString& text, bool to_task, ITask* task) const
+{
+    addParseError(text);
+    if (to_task)
+        ITask::logMessageToTask(text, task, Logging::Logger::Error);
+    else
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
+}
+
+bool XilinxParser::prepareOneFile(const QString& output_path, int format, DesignParserOption options,
+                                  ITask* task) const
+{
+    const QFileInfo output(output_path);
+    QDir().mkpath(output.absolutePath());
+    if (!output.exists() && !output.isSymLink())
+        return true;
+    if (output.isDir()) {
+        reportExportError(QStringLiteral("Failed to remove existing script at: ") + output_path
+                              + QStringLiteral(". Script parsing will be aborted."),
+                          format != PrjScript, task);
+        return false;
+    }
+    // The writers replace the file in one step, so the old one stays when a
+    // write fails: nothing is deleted here.
+    const int bits = int(options);
+    if (bits & (UseDirectoryAsItIs | EmptyDirectoryFirst | SilentParsing))
+        return true;
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Xilinx Addin");
+    question.text = QStringLiteral("Output file already exist. Do you want to overwrite it?");
+    question.detailedText = QStringLiteral("Target path: ") + output_path;
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::Yes;
+    return Core::Questions::ask(question).button != QMessageBox::No;
+}
+
+bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, int format,
+                                  DesignParserOption options, ITask* task) const
+{
+    const bool ise = format == IseProject;
+    const QString folder = QFileInfo(output_path).absolutePath();
+    const QString aborted = QStringLiteral(". Project parsing will be aborted.");
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder) && ise) {
+            reportExportError(QStringLiteral("Failed to create output path for operation: ") + folder + aborted, true,
+                              task);
+            return false;
+        }
+        return true;
+    }
+    const int bits = int(options);
+    if (bits & UseDirectoryAsItIs)
+        return true;
+    const bool silent = bits & SilentParsing;
+    const bool graphical = !silent && !Core::Questions::isCommandLine();
+    if (!(bits & (EmptyDirectoryFirst | SilentParsing))) {
+        Core::Question question;
+        question.icon = QMessageBox::Question;
+        question.title = QStringLiteral("Xilinx Addin");
+        question.text = QStringLiteral("The project already exists. Do you want to overwrite it?");
+        question.detailedText = QStringLiteral("Target path: ") + output_path;
+        question.customButtons = QStringList{tr(" Overwrite Project "), tr(" No ")};
+        question.defaultCustomButton = 1;
+        question.buttons = QMessageBox::NoButton;
+        if (Core::Questions::ask(question).customButton != 0) {
+            reportExportError(QStringLiteral("You decided not to overwrite project directory at: ") + folder + aborted,
+                              ise, task);
+            return false;
+        }
+    }
+
+    // Only a folder that holds what an earlier export of this project left is
+    // removed; the working folder, home and root never are.
+    const QString project_name = QFileInfo(output_path).baseName();
+    QString refusal;
+    if (design && Core::FileUtils::comparePaths(folder, design->workingFolderPath()))
+        refusal = QStringLiteral("It is the design's working folder.");
+    else if (Core::GuardedRemoval::isProtectedFolder(Core::GuardedRemoval::physicalPath(folder)))
+        refusal = QStringLiteral("It is the home folder or above it.");
+    const QStringList foreign = refusal.isEmpty() ? foreignEntries(folder, project_name) : QStringList();
+    if (!foreign.isEmpty())
+        refusal = QStringLiteral("It holds files that no earlier export of this project left: ")
+            + foreign.mid(0, 5).join(QStringLiteral(", ")) + (foreign.size() > 5 ? QStringLiteral(", ...") : QString())
+            + QLatin1Char('.');
+    if (!refusal.isEmpty()) {
+        const QString text =
+            QStringLiteral("Failed to remove existing project directory at: ") + folder + QStringLiteral(". ") + refusal;
+        if (graphical) {
+            Core::Question question;
+            question.icon = QMessageBox::Warning;
+            question.title = QStringLiteral("Xilinx Addin");
+            question.text = text + QStringLiteral(" Export into the folder without removing anything?");
+            question.detailedText = QStringLiteral("Target path: ") + output_path;
+            question.buttons = QMessageBox::Yes | QMessageBox::No;
+            question.defaultButton = QMessageBox::No;
+            if (Core::Questions::ask(question).button == QMessageBox::Yes)
+                return true;
+        }
+        reportExportError(text + QStringLiteral(" Project parsing will be aborted."), ise, task);
+        return false;
+    }
+    QString error;
+    if (!Core::GuardedRemoval::remove(folder, folder, &error)) {
+        reportExportError(QStringLiteral("Failed to remove existing project directory at: ") + folder + aborted
+                              + QLatin1Char(' ') + error,
+                          ise, task);
+        if (graphical)
+            Core::Questions::critical(nullptr, QStringLiteral("Xilinx Addin"),
+                                      ise ? QStringLiteral("Failed to remove existing ISE project file. Project "
+                                                           "parsing will be aborted.")
+                                          : QStringLiteral("Failed to remove existing project file. Project parsing "
+                                                           "will be aborted."),
+                                      QStringLiteral("Target path: ") + output_path);
+        return false;
+    }
+    if (!QDir().mkpath(folder) && ise) {
+        reportExportError(QStringLiteral("Failed to recreate output path after it was deleted during overwrite "
+                                         "operation: ")
+                              + folder + aborted,
+                          true, task);
+        return false;
+    }
+    return true;
+}
+
+bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, const QString& format,
+                                     DesignItems items, DesignParserOption options, ITask* task)
+{
+    d->parseErrors.clear();
+    if (file_path.isEmpty())
+        return false;
+    const int kind = formatIndex(format);
+    if (kind < 0)
+        return false;
+    const bool prepared = isProject(kind) ? prepareProject(design, file_path, kind, options, task)
+                                          : prepareOneFile(file_path, kind, options, task);
+    if (!prepared)
+        return false;
+
+    XilinxManager* xilinx = XilinxManager::instance();
+    const XilinxExportContext context = exportContext();
+    const XilinxExportChoices* choices = context.choices();
+    const PropertyTypes types = context.propertyTypes(XilinxManager::PropertiesDefaultExport);
+    const QString ise_environment = choices ? choices->getIseEnvironmentName() : xilinx->activeIseEnvironmentName();
+    const QString vivado_environment =
+        choices ? choices->getVivadoEnvironmentName() : xilinx->activeVivadoEnvironmentName();
+    switch (kind) {
+    case IseTclScript:
+        return parseDesignToIseTclScript(file_path, design, items, types, options, task);
+    case PlanAheadTclScript:
+        return parseDesignToPlanAheadTclScript(file_path, design, items, types, options, task);
+    case VivadoTclScript:
+        return parseDesignToVivadoTclScript(file_path, design, items, types, options, task);
+    case IseProject:
+        return parseDesignToIseProject(file_path, design,
+                                       xilinx->findIseExePathForEnvironment(ise_environment, 0)
+                                           + QStringLiteral("xtclsh"),
+                                       items, types, options, task);
+    case PrjScript:
+        return parseDesignToPrjScript(file_path, design, xilinx->activeIseEnvironmentName(), options, task);
+    case PlanAheadProject:
+        return parseDesignToPlanAheadProject(file_path, design,
+                                             xilinx->findPlanAheadExePathForEnvironment(ise_environment, 0)
+                                                 + QStringLiteral("planAhead"),
+                                             items, types, options, task);
+    case VivadoProject:
+        return parseDesignToVivadoProject(file_path, design,
+                                          xilinx->findVivadoExePathForEnvironment(vivado_environment, 0)
+                                              + QStringLiteral("vivado"),
+                                          items, types, options, task);
+    }
+    return false;
+}
+
+bool XilinxParser::parseDesignToIseTclScript(const QString& output_path, IDesign* design, DesignItems items,
+                                             PropertyTypes types, DesignParserOption options, ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxIseScriptWriter(&context).writeScript(output_path, design, items, types, options, task);
+}
+
+QString XilinxParser::parseDesignFilesToIseTclScript(IDesign* design, const QString& output_path,
+                                                     DesignParserOption options, ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxIseScriptWriter(&context).designFilesSection(design, output_path, options, task);
+}
+
+QString XilinxParser::parseDesignPropertiesToIseTclScript(IDesign* design, PropertyTypes types,
+                                                          DesignParserOption options, ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxIseScriptWriter(&context).propertiesSection(design, types, options, task);
+}
+
+bool XilinxParser::parseDesignToIseProject(const QString& output_path, IDesign* design, const QString& xtclsh_path,
+                                           DesignItems items, PropertyTypes types, DesignParserOption options,
+                                           ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxIseProjectWriter(&context).writeProject(output_path, design, xtclsh_path, items, types, options, task);
+}
+
+bool XilinxParser::parseDesignFilesToIseProject(IDesign* design, const QString& output_path,
+                                                const QString& xtclsh_path, DesignParserOption options,
+                                                ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxIseProjectWriter(&context).addFiles(design, output_path, xtclsh_path, options, task);
+}
+
+bool XilinxParser::parseDesignPropertiesToIseProject(IDesign* design, const QString& output_path,
+                                                     const QString& xtclsh_path, PropertyTypes types,
+                                                     DesignParserOption options, ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxIseProjectWriter(&context).addProperties(design, output_path, xtclsh_path, types, options, task);
+}
+
+bool XilinxParser::parseDesignToPrjScript(const QString& output_path, IDesign* design, QString ise_environment,
+                                          DesignParserOption options, ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxPrjWriter(&context).write(output_path, design, ise_environment, options, task);
+}
+
+bool XilinxParser::parseDesignToPlanAheadTclScript(const QString& output_path, IDesign* design, DesignItems items,
+                                                   PropertyTypes types, DesignParserOption options,
+                                                   ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxToolScriptWriter(XilinxToolScriptWriter::PlanAhead, &context)
+        .write(output_path, design, items, types, options, task);
+}
+
+bool XilinxParser::parseDesignToVivadoTclScript(const QString& output_path, IDesign* design, DesignItems items,
+                                                PropertyTypes types, DesignParserOption options, ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxToolScriptWriter(XilinxToolScriptWriter::Vivado, &context)
+        .write(output_path, design, items, types, options, task);
+}
+
+bool XilinxParser::parseDesignToPlanAheadProject(const QString& output_path, IDesign* design, const QString& program,
+                                                 DesignItems items, PropertyTypes types, DesignParserOption options,
+                                                 ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxToolProjectWriter(XilinxToolScriptWriter::PlanAhead, &context)
+        .write(output_path, design, program, items, types, options, task);
+}
+
+bool XilinxParser::parseDesignToVivadoProject(const QString& output_path, IDesign* design, const QString& program,
+                                              DesignItems items, PropertyTypes types, DesignParserOption options,
+                                              ITask* task) const
+{
+    const XilinxExportContext context = exportContext();
+    return XilinxToolProjectWriter(XilinxToolScriptWriter::Vivado, &context)
+        .write(output_path, design, program, items, types, options, task);
+}
+
+void XilinxParser::handle_actionCreateExportFile(QString default_selection)
+{
+    const QList<IDesign*> designs = TervalonCore::DesignManager::instance()->activeDesigns();
+    if (designs.isEmpty()) {
+        const QString text = QStringLiteral("No active designs are present to export. Select a design in the design "
+                                            "list to export it.");
+        if (Core::Questions::isCommandLine())
+            Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
+        else
+            Core::Questions::information(nullptr, QStringLiteral("Xilinx Addin"), text);
+        return;
+    }
+    IDesign* design = designs.first();
+    // The dialog stays while its export runs and after it: the writers, and
+    // exports the design manager starts later, read its choices.
+    if (d->outputOptionsDialog)
+        d->outputOptionsDialog->deleteLater();
+    auto* dialog = new OutputParserOptionsDialog(design, default_selection, nullptr);
+    d->outputOptionsDialog = dialog;
+    // Without a screen the dialog cannot be answered: its stored choices hold.
+    if (!Core::Questions::isCommandLine() && !Core::Questions::isHeadless() && dialog->exec() != QDialog::Accepted)
+        return;
+    const QString destination = dialog->getDestinationFilePath();
+    int options = 0x08 | 0x10;
+    if (!dialog->addParsingFileToDesign())
+        options &= ~0x08;
+    if (!dialog->addParsingFileFolderToDesign())
+        options &= ~0x10;
+    if (dialog->makeFilesRelativeToOutput())
+        options |= XilinxExportContext::RelativeToOutput;
+    const QString format = dialog->getOutputFileDescription();
+    if (!parseDesignToFile(design, destination, format, dialog->designItemFlags(), DesignParserOption(options), nullptr))
+        return;
+    Logging::Logger* log = Logging::Logger::instance();
+    if (dialog->checkOpenOutputPath()) {
+        const QString folder = QFileInfo(destination).absolutePath();
+        const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        log->logMessage(QString(), opened ? Logging::Logger::Info : Logging::Logger::Error,
+                        (opened ? QStringLiteral("Successfully opened folder: %1") : QStringLiteral("Failed to open folder: %1"))
+                            .arg(folder));
+    }
+    if (dialog->checkOpenOutputFile()) {
+        const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(destination));
+        log->logMessage(QString(), opened ? Logging::Logger::Info : Logging::Logger::Error,
+                        (opened ? QStringLiteral("Successfully opened file: %1") : QStringLiteral("Failed to open file: %1"))
+                            .arg(destination));
+    }
+    if ((format == QLatin1String(kFormats[IseTclScript]) || format == QLatin1String(kFormats[PlanAheadTclScript]))
+        && dialog->checkCopyToClipboard()) {
+        if (QClipboard* clipboard = QApplication::clipboard())
+            clipboard->setText(QStringLiteral("source ") + XilinxScriptText::tclWord(destination));
+        log->logPriorityMessage(QString(), Logging::Logger::Info,
+                                QStringLiteral("Copied generated Tcl script execution command to system clipboard. "
+                                               "Path: ")
+                                    + destination);
+    }
+}
+
+void XilinxParser::handle_actionCreateDiffScript()
+{
+    XilinxDiffScriptWriter::run();
+}
+
+void XilinxParser::handleStopVivadoProjectCreationTaskRequest()
+{
+    const QString name = taskNameToString(ParsingDesignToVivadoProject);
+    Core::Interfaces::ITask* task = isTaskActive(name) ? findTask(name) : nullptr;
+    if (task && task->state() == Core::Interfaces::ITask::TaskBusy)
+        task->stopTask();
+}
+
+} // namespace Plugins

@@ -1,0 +1,295 @@
+#include "xilinxparser.h"
+
+#include "xilinxparser_p.h"
+#include "xilinxparser_tasks.h"
+
+#include <interfaces/designcloneconfiguration.h>
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <repositories/repositorymanager.h>
+#include <structures/designstructuremanager.h>
+
+#include "xilinxinputparseroptionsdialog.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <creation/newdesignwizardpage.h>
+#include <items/designfile.h>
+#include <items/designproperty.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <QWizard>
+#include <QWizardPage>
+
+// The import dispatcher: it chooses the import of the file's kind and
+// completes the new design (links to the input, working folder, saving).
+
+using Logging::Logger;
+using TervalonCore::DesignFile;
+using TervalonCore::DesignProperty;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::NewDesignWizardPage;
+
+namespace Plugins {
+
+IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
+                                           DesignParserOption options, Core::Interfaces::ITask* task)
+{
+    d->parseErrors.clear();
+    if (file_path.isEmpty())
+        return nullptr;
+    const QFileInfo info(file_path);
+    const QString suffix = info.completeSuffix();
+
+    DesignIdParameters parameters = designIdParameters;
+    parameters.designFilePath = file_path;
+    parameters.name = info.fileName().section(QLatin1Char('.'), 0, 0);
+    if (parameters.designTypeName.isEmpty())
+        parameters.designTypeName = QStringLiteral("Firmware Design");
+    if (parameters.designStructureID.isEmpty()) {
+        parameters.designStructureID =
+            TervalonCore::DesignStructureManager::instance()->defaultStructureNameForDesignType(
+                parameters.designTypeName);
+        if (parameters.designStructureID.isEmpty())
+            parameters.designStructureID = QStringLiteral("HDL Design");
+    }
+
+    TervalonCore::DesignCloneConfiguration clone;
+    clone.providerName = QStringLiteral("Xilinx Input Parser");
+    clone.mergeFlags = DesignItems(0x12);
+    clone.replaceFlags = DesignItems(0x01);
+    clone.replaceNodes = QStringList{QStringLiteral("RTL")};
+    TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
+
+    // The command-line style has nobody to show a wizard to.
+    if (TervalonCore::DesignManager::instance()->executionStyle() != 0)
+        options |= SilentParsing;
+
+    IDesign* design = nullptr;
+    if (suffix == QLatin1String("prj") && format == QLatin1String("Xilinx Project Script"))
+        design = parseDesignFromPrjScript(parameters, options, task);
+    else if (suffix == QLatin1String("tcl") && format == QLatin1String("Xilinx ISE Tcl Script"))
+        design = getDesignFromIseTclScript(parameters, items, options, task, PropertyTypes());
+    else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project"))
+        design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
+    else
+        addParseError(QStringLiteral("The file \"%1\" is not a \"%2\": the Xilinx parser reads ISE Tcl scripts "
+                                     "(.tcl), ISE projects (.xise) and project scripts (.prj).")
+                          .arg(file_path, format));
+    if (!design)
+        return nullptr;
+
+    using ParserTasks::log;
+    design->startProcessingCycle();
+    QString error;
+    if (options.testFlag(AddInputFileToDesign)) {
+        if (design->addDesignFile(file_path, QString(), &error, true, QString(), false))
+            log(task, QStringLiteral("Successfully added input parsing file to design."));
+        else
+            log(task, QStringLiteral("Warning: Failed to add input parsing file to design. Error: ") + error);
+    }
+    if (options.testFlag(AddInputFileFolderToDesign)) {
+        error.clear();
+        if (design->addDesignFolder(info.absolutePath(), QString(), &error, true, QString(), true, false, true))
+            log(task, QStringLiteral("Successfully added input parsing file's folder to design."));
+        else
+            log(task, QStringLiteral("Warning: Failed to add input parsing file's folder to design. Error: ") + error);
+    }
+    const DesignParserOption last = d->lastImportOptions;
+    const DesignParserOption folder_options =
+        (last != DesignParserOption() && last.testFlag(CreateWorkingFolder)) ? last : options;
+    TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), folder_options, task,
+                                                                         false);
+    if (options.testFlag(DesignParserOptionFlag(0x80))) {
+        error.clear();
+        if (design->saveDesign(&error)) {
+            TervalonCore::RepositoryManager::instance()->addRepositoryItemFromFile(design->designFilePath());
+        } else {
+            const QString message = error.isEmpty()
+                                        ? QStringLiteral("The imported design \"%1\" could not be saved.")
+                                              .arg(design->designName())
+                                        : error;
+            addParseError(message);
+            log(task, message, Logger::Error);
+        }
+    }
+    design->endProcessingCycle(false);
+    return design;
+}
+
+namespace ImportSteps {
+
+void createWizard(QWizard** wizard, NewDesignWizardPage** design_page, QWizardPage** options_page,
+                  InputParserOptionsDialog** options_widget, const QString& window_title, const QString& description,
+                  const TervalonCore::DesignIdParameters& parameters, Options options)
+{
+    *wizard = new QWizard;
+    (*wizard)->setWindowTitle(window_title);
+    *design_page = new NewDesignWizardPage(NewDesignWizardPage::FieldsAllExceptInputFile,
+                                           XilinxParser::tr("Design Details"), description, parameters, QString());
+    (*design_page)->setExistingFolderHandlingFromParserOptionFlags(options);
+    *options_page = new QWizardPage;
+    (*options_page)->setTitle(QStringLiteral("Import Options"));
+    *options_widget = new InputParserOptionsDialog;
+    auto* layout = new QVBoxLayout(*options_page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(*options_widget);
+    (*wizard)->addPage(*design_page);
+    (*wizard)->addPage(*options_page);
+}
+
+void restartWizard(QWizard* wizard, NewDesignWizardPage* design_page,
+                   const TervalonCore::DesignIdParameters& parameters, Options options)
+{
+    wizard->restart();
+    design_page->updateDesignIdParameters(parameters);
+    design_page->setExistingFolderHandlingFromParserOptionFlags(options);
+}
+
+Options readDesignPage(QWizard* wizard, NewDesignWizardPage* page, Options options,
+                       TervalonCore::DesignIdParameters* parameters, Options* last)
+{
+    if (!wizard->field(QStringLiteral("FieldCreateWorkingFolder")).toBool())
+        options &= ~Options(TervalonCore::Interfaces::IDesignParser::CreateWorkingFolder);
+    if (wizard->field(NewDesignWizardPage::fieldString(NewDesignWizardPage::FieldPopulateWorkingFolder)).toBool())
+        options |= TervalonCore::Interfaces::IDesignParser::PopulateWorkingFolder;
+    *last = page->updateParserOptionsWithExistingFolderHandlingPolicy(options);
+    parameters->vendor = wizard->field(QStringLiteral("FieldDesignVendor")).toString();
+    parameters->library = wizard->field(QStringLiteral("FieldDesignLibrary")).toString();
+    parameters->name = wizard->field(QStringLiteral("FieldDesignName")).toString();
+    parameters->version = wizard->field(QStringLiteral("FieldDesignVersion")).toString();
+    parameters->workingFolderPath = wizard->field(QStringLiteral("FieldWorkingFolderPath")).toString();
+    return options;
+}
+
+QString resolveWorkingDirectory(const QString& working_directory, const QString& input_folder,
+                                Core::Interfaces::ITask* task, const Wording& wording)
+{
+    using ParserTasks::log;
+    if (working_directory.isEmpty()) {
+        log(task,
+            QStringLiteral("Failed to find the \"Working Directory\" property in the %1. Relative files will be "
+                           "marked as relative to the %2 at: %3")
+                .arg(wording.input, wording.inputFolder, input_folder),
+            Logger::Warning);
+        return input_folder;
+    }
+    if (working_directory == QLatin1String(".")) {
+        log(task, QStringLiteral("Found the \"Working Directory\" property in the %1, but it indicated that the "
+                                 "working folder is the same as the %2. Relative files will be marked as relative to "
+                                 "this path at: %3")
+                      .arg(wording.input, wording.sameFolder, input_folder));
+        return input_folder;
+    }
+    // Relative to the input's folder, as ISE resolves it; ".." included.
+    const QString resolved = QDir::cleanPath(QDir(input_folder).absoluteFilePath(working_directory));
+    log(task, QStringLiteral("Successfully found the \"Working Directory\" property in the %1. Relative files will "
+                             "be marked as relative to this path at: %2")
+                  .arg(wording.input, resolved));
+    return resolved;
+}
+
+void deleteProperties(const XilinxParser::PropertyMap& properties)
+{
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
+        delete it.key().data();
+}
+
+void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
+{
+    QString architecture, device, package, speed;
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        QPointer<DesignProperty> property = it.key();
+        if (!property)
+            continue;
+        const QString name = property->objectName();
+        const QString value = property->value().toString();
+        QString* part = nullptr;
+        if (name.compare(QLatin1String("targetXilinxArchitecture"), Qt::CaseInsensitive) == 0)
+            part = &architecture;
+        else if (name.compare(QLatin1String("targetXilinxDevice"), Qt::CaseInsensitive) == 0)
+            part = &device;
+        else if (name.compare(QLatin1String("targetXilinxPackage"), Qt::CaseInsensitive) == 0)
+            part = &package;
+        else if (name.compare(QLatin1String("targetXilinxSpeed"), Qt::CaseInsensitive) == 0)
+            part = &speed;
+        if (part) {
+            *part = value;
+            delete property.data();
+            continue;
+        }
+        const QString category = it.value().isEmpty()
+                                     ? QStringLiteral("Xilinx ISE,Implementation Options")
+                                     : QStringLiteral("Xilinx ISE,Implementation Options,") + it.value();
+        QString error;
+        if (!design->addDesignProperty(property, &error, true, Core::CorvexaCategory(category, QStringLiteral(",")))) {
+            Logger::instance()->logMessage(QString(), Logger::Error, error);
+            delete property.data();
+        }
+    }
+    XilinxManager::instance()->addTargetDeviceToDesign(design, architecture, device, package, speed, QString());
+}
+
+QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
+                Core::Interfaces::ITask* task, const Wording& wording)
+{
+    const QList<QPointer<DesignProperty>> list = properties.keys();
+    const QVariant secondary = parser->getPropertySecondaryValue(list, QStringLiteral("Top"));
+    QString name = secondary.isValid() && !secondary.toString().isEmpty()
+                       ? secondary.toString()
+                       : parser->getPropertyValue(list, QStringLiteral("Top")).toString();
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        ParserTasks::log(task,
+                         QStringLiteral("Failed to find the \"Top\" property in the %1. The top level of your design "
+                                        "will not be set.")
+                             .arg(wording.input),
+                         Logger::Warning);
+    else
+        ParserTasks::log(task, QStringLiteral("Successfully found the \"Top\" property in the %1. The top level of "
+                                              "your design will be set to this file at: %2")
+                                   .arg(wording.input, name));
+    return name;
+}
+
+void addFiles(IDesign* design, const QMap<QString, QString>& files, const QString& working_directory,
+              const QString& top_name, Core::Interfaces::ITask* task)
+{
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    bool top_found = false;
+    const QString top_entity = top_name + QStringLiteral("_entity");
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        const QString& path = it.key();
+        if (path.isEmpty())
+            continue;
+        const QString relative_to = QDir::isRelativePath(path) ? working_directory : QString();
+        QString error;
+        DesignFile* file = design->addDesignFile(path, relative_to, &error, true, it.value().toUpper(), false);
+        if (!file) {
+            ParserTasks::log(task, error, Logger::Error);
+            continue;
+        }
+        if (top_name.isEmpty() || !firmware->isDesignFile(file->fileName()))
+            continue;
+        const QString base = file->baseName();
+        if (base.compare(top_name, Qt::CaseInsensitive) != 0
+            && (base + QStringLiteral("_entity")).compare(top_name, Qt::CaseInsensitive) != 0
+            && base.compare(top_entity, Qt::CaseInsensitive) != 0)
+            continue;
+        QString reason;
+        IDesign* owner = file->design();
+        if (owner && owner->setIsTopLevelFile(file, true, &reason))
+            top_found = true;
+        else
+            ParserTasks::log(task, reason, Logger::Warning);
+    }
+    if (!top_name.isEmpty() && top_found)
+        firmware->setExplicitTopLevelInstanceName(design, top_name);
+}
+
+} // namespace ImportSteps
+
+} // namespace Plugins

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "xilinxparser.h"
+
+#include <FirmwareBase/firmwarescriptpreprocessor.h>
+
+#include <designs/designconstructor.h>
+
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QWizard;
+class QWizardPage;
+
+namespace TervalonCore {
+class NewDesignWizardPage;
+}
+
+namespace Plugins {
+
+class InputParserOptionsDialog;
+class OutputParserOptionsDialog;
+class XilinxIseExamplesPage;
+
+// The parser's private state: its actions, the wizards and pages its imports
+// build on first use, the design constructor and the options the last import
+// wizard chose.
+struct XilinxParserData
+{
+    XilinxParserData();
+
+    // Actions without a parent; all but the example import are made on the
+    // first call of actions().
+    QAction* createIseProject = nullptr;
+    QAction* createPrjScript = nullptr;
+    QAction* createIseTclScript = nullptr;
+    QAction* readIseProject = nullptr;
+    QAction* readPrjScript = nullptr;
+    QAction* readIseTclScript = nullptr;
+    QAction* createPlanAheadTclScript = nullptr;
+    QAction* createPlanAheadProject = nullptr;
+    QAction* createVivadoTclScript = nullptr;
+    QAction* createVivadoProject = nullptr;
+    QAction* createDiffScript = nullptr;
+    QAction* importIseExample = nullptr;
+
+    QWizard* examplesWizard = nullptr;
+    XilinxIseExamplesPage* examplesPage = nullptr;
+
+    // The export options dialog of the export in progress.
+    QPointer<OutputParserOptionsDialog> outputOptionsDialog;
+
+    QWizard* prjWizard = nullptr;
+    TervalonCore::NewDesignWizardPage* prjDesignPage = nullptr;
+    QWizardPage* prjPreprocessPage = nullptr;
+    FirmwareBase::FirmwareScriptPreprocessor preprocessor;
+
+    QWizard* iseProjectWizard = nullptr;
+    TervalonCore::NewDesignWizardPage* iseProjectDesignPage = nullptr;
+    QWizardPage* iseProjectOptionsPage = nullptr;
+    InputParserOptionsDialog* iseProjectOptions = nullptr;
+
+    QWizard* iseTclWizard = nullptr;
+    TervalonCore::NewDesignWizardPage* iseTclDesignPage = nullptr;
+    QWizardPage* iseTclOptionsPage = nullptr;
+    InputParserOptionsDialog* iseTclOptions = nullptr;
+
+    TervalonCore::DesignConstructor designConstructor;
+
+    TervalonCore::Interfaces::IDesignParser::DesignParserOption lastImportOptions;
+
+    // Why the last import or export failed.
+    QStringList parseErrors;
+};
+
+// Steps the imports of ISE Tcl scripts and ISE projects share.
+namespace ImportSteps {
+
+using Options = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
+
+// What differs between the messages of the two imports.
+struct Wording
+{
+    QString input;       // "input script", "input project"
+    QString inputFolder; // ".tcl file path", "ISE project file path"
+    QString sameFolder;  // "Tcl script file location", "ISE project location"
+};
+
+// The two-page wizard of an import: the design page and the options page.
+void createWizard(QWizard** wizard, TervalonCore::NewDesignWizardPage** design_page, QWizardPage** options_page,
+                  InputParserOptionsDialog** options_widget, const QString& window_title, const QString& description,
+                  const TervalonCore::DesignIdParameters& parameters, Options options);
+// Prepares a kept wizard for another import.
+void restartWizard(QWizard* wizard, TervalonCore::NewDesignWizardPage* design_page,
+                   const TervalonCore::DesignIdParameters& parameters, Options options);
+// Takes the answers of the design page: returns the options for the import
+// and fills the identity; *last gets the options with the page's
+// existing-folder policy.
+Options readDesignPage(QWizard* wizard, TervalonCore::NewDesignWizardPage* page, Options options,
+                       TervalonCore::DesignIdParameters* parameters, Options* last);
+
+// A relative working directory (also "." and "..") resolved against the
+// input's folder; an empty one is that folder.
+QString resolveWorkingDirectory(const QString& working_directory, const QString& input_folder,
+                                Core::Interfaces::ITask* task, const Wording& wording);
+// Adds the properties (all but the four part settings, which become the
+// design's target part); every property of the map is adopted or deleted.
+void addProperties(TervalonCore::Interfaces::IDesign* design, const XilinxParser::PropertyMap& properties);
+// Adds the files with their libraries as categories, relative ones relative
+// to the working directory, and marks the files matching the top name.
+void addFiles(TervalonCore::Interfaces::IDesign* design, const QMap<QString, QString>& files,
+              const QString& working_directory, const QString& top_name, Core::Interfaces::ITask* task);
+// The top-level name from the "Top" setting: its entity (the secondary value
+// when the setting names the architecture first), without a leading slash.
+QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
+                Core::Interfaces::ITask* task, const Wording& wording);
+void deleteProperties(const XilinxParser::PropertyMap& properties);
+
+} // namespace ImportSteps
+
+} // namespace Plugins

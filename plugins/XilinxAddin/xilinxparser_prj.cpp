@@ -1,0 +1,262 @@
+#include "xilinxparser.h"
+
+#include "xilinxparser_p.h"
+#include "xilinxparser_tasks.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <creation/newdesignwizardpage.h>
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+
+#include <corvexacore/pathsafety.h>
+#include <corvexagui/codeeditorwidget.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
+#include <QWizard>
+#include <QWizardPage>
+
+// Importing a PRJ file list (the project file of XST): groups of three
+// tokens, file type, library and file, each naming one HDL file.
+
+using Logging::Logger;
+using TervalonCore::DesignFile;
+using TervalonCore::NewDesignWizardPage;
+
+namespace Plugins {
+
+namespace {
+
+const char kHdsCategory[] = "HDL Author Schematic & Symbol Folders";
+
+void serveEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The text up to its first NUL byte, as the platform's 8-bit text.
+QString textOf(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? bytes : bytes.left(nul));
+}
+
+} // namespace
+
+XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters parameters,
+                                                              DesignParserOption options,
+                                                              Core::Interfaces::ITask* task) const
+{
+    using namespace ParserTasks;
+    const QString prj = parameters.designFilePath;
+    const QFileInfo info(prj);
+    bool add_architectures = true;
+    bool add_hds_folders = true;
+    QString content;
+    bool content_read = false;
+    DesignParserOption last;
+
+    if (!options.testFlag(SilentParsing)) {
+        if (!d->prjWizard) {
+            d->prjWizard = new QWizard;
+            d->prjWizard->setWindowTitle(QStringLiteral("Import Xilinx Project Script"));
+            d->prjDesignPage = new NewDesignWizardPage(
+                NewDesignWizardPage::FieldsAllExceptInputFile, tr("Design Details"),
+                tr("This wizard allows you to parse a design from a Xilinx Project Script (.prj)"), parameters,
+                QString());
+            d->prjDesignPage->setExistingFolderHandlingFromParserOptionFlags(options);
+            d->prjPreprocessPage = new QWizardPage;
+            d->prjPreprocessPage->setTitle(QStringLiteral("Preprocess Input Script"));
+            auto* layout = new QVBoxLayout(d->prjPreprocessPage);
+            layout->addWidget(&d->preprocessor);
+            if (d->preprocessor.layout())
+                d->preprocessor.layout()->setContentsMargins(0, 0, 0, 0);
+            d->prjWizard->addPage(d->prjDesignPage);
+            d->prjWizard->addPage(d->prjPreprocessPage);
+            d->prjWizard->setMinimumSize(870, 770);
+            d->preprocessor.refreshForFile(prj);
+            d->preprocessor.setFileDescription(QStringLiteral("Xilinx Project Script"));
+        } else {
+            ImportSteps::restartWizard(d->prjWizard, d->prjDesignPage, parameters, options);
+            d->preprocessor.refreshForFile(prj);
+        }
+        if (d->prjWizard->exec() != QDialog::Accepted) {
+            d->preprocessor.closeFile();
+            return nullptr;
+        }
+        d->preprocessor.writeSettings();
+        // The preprocessed text is imported; the user's file stays as it is.
+        content = d->preprocessor.codeEditor()->toPlainText();
+        content_read = true;
+        d->preprocessor.closeFile();
+        options = ImportSteps::readDesignPage(d->prjWizard, d->prjDesignPage, options, &parameters, &last);
+        add_architectures = d->preprocessor.addAllAvailableArchitectures();
+        add_hds_folders = d->preprocessor.addAllHdlAuthorHdsFolders();
+    } else {
+        // Without a wizard, identity and working folder are what the design
+        // page proposes; a page of its own, so that a wizard on screen (the
+        // preprocessor verifies through this import) stays untouched.
+        QWizard wizard;
+        auto* page = new NewDesignWizardPage(NewDesignWizardPage::FieldsAllExceptInputFile, QString(), QString(),
+                                             parameters, QString());
+        page->setExistingFolderHandlingFromParserOptionFlags(options);
+        wizard.addPage(page);
+        options = ImportSteps::readDesignPage(&wizard, page, options, &parameters, &last);
+    }
+    d->lastImportOptions = last;
+
+    QString error;
+    IDesign* design = d->designConstructor.createEmptyDesign(parameters, &error, options, nullptr, true, false);
+    if (!d->designConstructor.validateConstructedDesign(design, nullptr, error, options)) {
+        addParseError(error);
+        return nullptr;
+    }
+
+    ITask* own = activeTask(ParsingDesignFromPrjFile);
+    const QString name = info.fileName();
+    if (own) {
+        own->setDisplayName(tr("Parsing File: ") + name);
+        if (task && task != own)
+            own->setParentTask(task);
+        own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
+    }
+
+    if (!content_read) {
+        QFile file(prj);
+        if (file.open(QIODevice::ReadOnly))
+            content = textOf(file.readAll());
+        else
+            log(own, QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()),
+                Logger::Error);
+    }
+    serveEvents();
+    const QStringList raw = QString(content).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
+    serveEvents();
+    log(own, QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw.size()));
+    const QStringList tokens = cleanTokenList(raw);
+    if (tokens.size() != raw.size())
+        log(own, QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
+                     .arg(tokens.size()));
+
+    QMap<QString, QString> files;
+    const qsizetype count = tokens.size();
+    qsizetype at = 0;
+    for (; at + 2 < count; at += 3) {
+        const QString& type = tokens.at(at);
+        if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
+            log(own, QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this file "
+                                    "and library group ignored.")
+                         .arg(type),
+                Logger::Warning);
+            continue;
+        }
+        files.insert(tokens.at(at + 2), tokens.at(at + 1));
+        log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
+                     .arg(tokens.at(at + 2), tokens.at(at + 1)));
+    }
+    if (at < count)
+        log(own, QStringLiteral("Parsing: The input file ends with an incomplete file group (%1). It is ignored.")
+                     .arg(tokens.mid(at).join(QLatin1Char(' '))),
+            Logger::Warning);
+
+    if (own)
+        own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
+                       tr("Parsing File: ") + name);
+
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    const QString repository = firmware->pathFirmwareRepository();
+    const QString prj_folder = info.absolutePath();
+    QList<QPointer<DesignFile>> items;
+    QStringList hds_folders;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        serveEvents();
+        QString path = it.key();
+        if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+            path = path.mid(1, path.size() - 2);
+        else if (path.startsWith(QLatin1Char('"')) || path.endsWith(QLatin1Char('"')))
+            path.remove(QLatin1Char('"'));
+        const QString library = it.value();
+        // Relative paths are relative to the list's own folder.
+        const QString relative_to = QDir::isRelativePath(path) ? prj_folder : QString();
+        auto* item = new DesignFile(path, relative_to, nullptr);
+        item->setCategoryString(library.toUpper(), QStringLiteral("::"));
+        item->setActive(true);
+        items.append(item);
+        if (add_hds_folders) {
+            QString unsafe;
+            if (!Core::PathSafety::isSafeFileName(library, &unsafe)) {
+                log(own, QStringLiteral("Parsing: The library name (%1) cannot name a folder of the firmware "
+                                        "repository: %2 No HDL Author folders are searched for it.")
+                             .arg(library, unsafe),
+                    Logger::Warning);
+            } else if (!repository.isEmpty()) {
+                const QString hds = repository + QLatin1Char('/') + library + QStringLiteral("/hds");
+                if (QFileInfo(hds).isDir())
+                    hds_folders.append(hds);
+            }
+        }
+        subTask(own, QStringLiteral("Parsed file: ") + item->fileName());
+        if (add_architectures) {
+            const QString absolute = relative_to.isEmpty() ? path : QDir(prj_folder).absoluteFilePath(path);
+            const QStringList variants = firmware->findArchitecturesForFile(absolute);
+            for (const QString& variant : variants) {
+                auto* variant_item = new DesignFile(variant, QString(), nullptr);
+                variant_item->setCategory(Core::CorvexaCategory(QStringList{library.toUpper()}), -1);
+                variant_item->setActive(false);
+                items.append(variant_item);
+            }
+            subTask(own, QStringLiteral("Searched for multiple architectures for file: ") + path);
+        }
+    }
+    log(own, QStringLiteral("Xilinx Project File Parser found %1 files which will be added to the new design.")
+                 .arg(items.size()));
+
+    if (!items.isEmpty()) {
+        log(own, QStringLiteral("Adding files to design..."));
+        error.clear();
+        const QList<QPointer<DesignFile>> added = design->addDesignFiles(items, &error, false, true, true, true);
+        if (added.isEmpty()) {
+            Logger::instance()->logMessage(QString(), Logger::Error,
+                                           QStringLiteral("Cannot add files to design during prj parsing. Error: ")
+                                               + error);
+        } else {
+            const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
+            for (const QPointer<DesignFile>& item : std::as_const(items)) {
+                if (!item || item->design() != design)
+                    continue;
+                const QString file_name = item->fileName();
+                if (!file_name.contains(QLatin1String("_entity"), Qt::CaseInsensitive)
+                    || !file_name.contains(base, Qt::CaseInsensitive))
+                    continue;
+                QString reason;
+                if (!design->setIsTopLevelFile(item, true, &reason))
+                    log(own, reason, Logger::Warning);
+                break;
+            }
+        }
+        // Items the design did not take belong to nobody.
+        for (const QPointer<DesignFile>& item : std::as_const(items)) {
+            if (item && item->design() != design && !item->parent())
+                delete item.data();
+        }
+    }
+
+    hds_folders.removeDuplicates();
+    for (const QString& folder : std::as_const(hds_folders)) {
+        error.clear();
+        if (!design->addDesignFolder(folder, QString(), &error, false, QLatin1String(kHdsCategory), true, false, true))
+            Logger::instance()->logMessage(QString(), Logger::Error, error);
+    }
+    if (add_hds_folders)
+        subTask(own, QStringLiteral("Added ") + QLatin1String(kHdsCategory));
+    finish(own, ITask::TaskResultDependantOnLog, QString());
+    return design;
+}
+
+} // namespace Plugins

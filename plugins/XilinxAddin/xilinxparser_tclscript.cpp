@@ -1,0 +1,391 @@
+#include "xilinxparser.h"
+
+#include "xilinxparser_p.h"
+#include "xilinxparser_tasks.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include "xilinxinputparseroptionsdialog.h"
+
+#include <creation/newdesignwizardpage.h>
+#include <interfaces/idesign.h>
+#include <items/designproperty.h>
+
+#include <corvexacore/objectmanager.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QWizard>
+
+// Reading ISE Tcl scripts: the files of "xfile add" and "lib_vhdl add_file"
+// lines and the settings of "project set" lines.
+
+using Logging::Logger;
+using TervalonCore::DesignProperty;
+
+namespace Plugins {
+
+namespace {
+
+const QString kProjectDeviceSettings = QStringLiteral("Project & Device Settings");
+
+// The characters a Tcl word writer escapes with a backslash.
+bool isEscapedCharacter(QChar c)
+{
+    switch (c.unicode()) {
+    case '"': case '\\': case '$': case '[': case ']': case '{': case '}': case ';': case ' ': case '#':
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Setting
+{
+    QString name;
+    QString value;
+    QString secondary;
+    bool hasSecondary = false;
+    QString process;
+};
+
+// The setting that starts at token i, or false when token i starts none.
+bool settingAt(const QStringList& tokens, int i, Setting* setting)
+{
+    const QStringList words = tokens.at(i).trimmed().split(QLatin1Char(' '));
+    if (words.size() < 2 || !words.at(0).contains(QLatin1String("project"))
+        || !words.at(1).contains(QLatin1String("set")))
+        return false;
+    const int count = int(tokens.size());
+    if (words.size() == 2) {
+        setting->name = i + 1 < count ? tokens.at(i + 1) : QString();
+        setting->value = i + 2 < count ? tokens.at(i + 2) : QString();
+        if (i + 4 < count) {
+            setting->process = tokens.at(i + 4);
+        } else if (i + 3 < count && tokens.at(i + 2).contains(QLatin1String("-process"))) {
+            setting->value.clear();
+            setting->process = tokens.at(i + 3);
+        }
+        return true;
+    }
+    setting->name = words.at(2);
+    setting->process = kProjectDeviceSettings;
+    if (i + 1 < count) {
+        setting->value = tokens.at(i + 1);
+    } else if (words.size() > 3) {
+        // project set top NAME: the value written without quotes.
+        setting->value = words.mid(3).join(QLatin1Char(' ')).trimmed();
+    }
+    if (i + 2 < count) {
+        setting->secondary = tokens.at(i + 2);
+        setting->hasSecondary = true;
+    }
+    return true;
+}
+
+struct Group
+{
+    XilinxManager::XilinxPropertyType flag;
+    const char* process;
+};
+
+const Group kProcessGroups[] = {{XilinxManager::PropertiesSynthesis, "Synthesize - XST"},
+                                {XilinxManager::PropertiesTranslate, "Translate"},
+                                {XilinxManager::PropertiesMAP, "Map"},
+                                {XilinxManager::PropertiesPAR, "Place & Route"},
+                                {XilinxManager::PropertiesBitgen, "Generate Programming File"},
+                                {XilinxManager::PropertiesTrace, "Generate Post-Place & Route Static Timing"}};
+
+QString partPropertyName(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("device"))
+        return QStringLiteral("targetXilinxDevice");
+    if (lower == QLatin1String("family"))
+        return QStringLiteral("targetXilinxArchitecture");
+    if (lower == QLatin1String("package"))
+        return QStringLiteral("targetXilinxPackage");
+    if (lower == QLatin1String("speed"))
+        return QStringLiteral("targetXilinxSpeed");
+    return QString();
+}
+
+// The group a setting belongs to among the requested ones (PropertiesNone
+// for none); renames the part settings.
+XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::XilinxPropertyTypes types)
+{
+    XilinxManager::XilinxPropertyType taken = XilinxManager::PropertiesNone;
+    const QString lower = setting->name.toLower();
+    if (types.testFlag(XilinxManager::PropertiesProject)
+        && (lower == QLatin1String("top") || lower == QLatin1String("working directory"))) {
+        setting->process = kProjectDeviceSettings;
+        taken = XilinxManager::PropertiesProject;
+    }
+    if (types.testFlag(XilinxManager::PropertiesDevice)) {
+        const QString part = partPropertyName(setting->name);
+        if (!part.isEmpty()) {
+            setting->process = kProjectDeviceSettings;
+            setting->name = part;
+            taken = XilinxManager::PropertiesDevice;
+        }
+    }
+    for (const Group& group : kProcessGroups) {
+        if (types.testFlag(group.flag) && setting->process == QLatin1String(group.process))
+            return group.flag;
+    }
+    return taken;
+}
+
+} // namespace
+
+QStringList XilinxParser::tokenizeTclLine(const QString& line)
+{
+    QStringList pieces;
+    QString piece;
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('\\') && i + 1 < size && isEscapedCharacter(line.at(i + 1))) {
+            piece += line.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        piece += c;
+    }
+    pieces.append(piece);
+    QStringList tokens;
+    for (const QString& p : std::as_const(pieces)) {
+        const QString trimmed = p.trimmed();
+        if (!trimmed.isEmpty())
+            tokens.append(trimmed);
+    }
+    return tokens;
+}
+
+QMap<QString, QString> XilinxParser::getFilesFromIseTclScript(const QString& file_path, bool* success,
+                                                              DesignParserOption options,
+                                                              Core::Interfaces::ITask* task) const
+{
+    return readFilesFromTclScript(file_path, success, options, task, false);
+}
+
+QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_path, bool* success,
+                                                            DesignParserOption options, Core::Interfaces::ITask* task,
+                                                            bool keep_libraries) const
+{
+    using namespace ParserTasks;
+    ITask* own = activeTask(GettingFilesFromIseTclScript);
+    const QString name = QFileInfo(file_path).fileName();
+    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), -1,
+          taskNameToString(GettingFilesFromIseTclScript) + QStringLiteral(": ") + name);
+    QMap<QString, QString> files;
+    QFile file(file_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path;
+        addParseError(error);
+        fail(own, error);
+        if (success)
+            *success = false;
+        return files;
+    }
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    while (!file.atEnd()) {
+        const QStringList tokens = tokenizeTclLine(QString::fromLatin1(file.readLine()));
+        const int count = int(tokens.size());
+        for (int i = 0; i < count; ++i) {
+            const QString& token = tokens.at(i);
+            if (token.contains(QLatin1String("xfile")) && token.contains(QLatin1String("add"))) {
+                if (i + 1 >= count)
+                    continue;
+                const QString path = tokens.at(i + 1);
+                QString library;
+                if (i + 3 < count && tokens.at(i + 2).contains(QLatin1String("-lib_vhdl")))
+                    library = tokens.at(i + 3);
+                const QString recorded = firmware->isDesignFile(path) ? library : QString();
+                // A project's listing names every file once more without its
+                // library; that second line must not lose the library.
+                if (!(keep_libraries && recorded.isEmpty() && !files.value(path).isEmpty()))
+                    files.insert(path, recorded);
+                if (!library.isEmpty())
+                    log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
+                else
+                    log(own, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
+            } else if (token.contains(QLatin1String("lib_vhdl")) && token.contains(QLatin1String("add_file"))
+                       && i + 3 < count) {
+                const QString library = tokens.at(i + 1);
+                const QString path = tokens.at(i + 3);
+                if (!files.contains(path))
+                    continue;
+                files.insert(path, firmware->isDesignFile(path) ? library : QString());
+                log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
+            }
+        }
+    }
+    file.close();
+    finish(own, ITask::TaskResultDependantOnLog,
+           QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));
+    if (success)
+        *success = true;
+    return files;
+}
+
+XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QString& file_path, PropertyTypes types,
+                                                                      bool* success, DesignParserOption options,
+                                                                      Core::Interfaces::ITask* task) const
+{
+    using namespace ParserTasks;
+    ITask* own = activeTask(GettingPropertiesFromIseTclScript);
+    const QString name = QFileInfo(file_path).fileName();
+    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), -1,
+          taskNameToString(GettingPropertiesFromIseTclScript) + QStringLiteral(": ") + name);
+    PropertyMap properties;
+    QFile file(file_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path;
+        addParseError(error);
+        fail(own, error);
+        if (success)
+            *success = false;
+        return properties;
+    }
+    XilinxManager* manager = XilinxManager::instance();
+    const QChar quote = QLatin1Char('"');
+    while (!file.atEnd()) {
+        const QStringList tokens = tokenizeTclLine(QString::fromLatin1(file.readLine()));
+        for (int i = 0; i < tokens.size(); ++i) {
+            Setting setting;
+            if (!settingAt(tokens, i, &setting))
+                continue;
+            if (setting.name.isEmpty() || setting.value.isEmpty()
+                || setting.process.compare(QLatin1String("Implement"), Qt::CaseInsensitive) == 0)
+                continue;
+            const XilinxManager::XilinxPropertyType group = classify(&setting, types);
+            if (group == XilinxManager::PropertiesNone) {
+                log(own, QStringLiteral("Skipping property ") + quote + setting.name + quote + QStringLiteral(" with value ")
+                             + quote + setting.value + quote
+                             + QStringLiteral(". It was not part of the processes for which properties were "
+                                              "requested. It is specified under process: ")
+                             + setting.process);
+                continue;
+            }
+            auto* property = new DesignProperty(setting.name, setting.value, nullptr);
+            property->propertyData().setIsReadOnly(true);
+            property->setVendor(QStringLiteral("Xilinx"));
+            property->setVendorVersion(QStringLiteral("Unknown"));
+            if (setting.hasSecondary)
+                Core::ObjectManager::setSharedProperty(property, QStringLiteral("Secondary Value"), setting.secondary);
+            properties.insert(QPointer<DesignProperty>(property), manager->categoryForIseImplementationPropertyType(group));
+            log(own, QStringLiteral("Successfully parsed property ") + quote + setting.name + quote
+                         + QStringLiteral(" with value ") + quote + setting.value + quote
+                         + QStringLiteral(". It is specified under process: ") + setting.process);
+        }
+    }
+    file.close();
+    finish(own, ITask::TaskResultDependantOnLog,
+           QStringLiteral("Successfully parsed %1 properties from ISE Tcl Script: %2")
+               .arg(properties.size())
+               .arg(file_path));
+    if (success)
+        *success = true;
+    return properties;
+}
+
+// Importing a script: the wizard's answers, an empty design, then the
+// script's settings and files.
+XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameters parameters, DesignItems items,
+                                                               DesignParserOption options,
+                                                               Core::Interfaces::ITask* task,
+                                                               PropertyTypes types) const
+{
+    using namespace ParserTasks;
+    if (!d->iseTclWizard) {
+        ImportSteps::createWizard(&d->iseTclWizard, &d->iseTclDesignPage, &d->iseTclOptionsPage, &d->iseTclOptions,
+                                  QStringLiteral("Import Xilinx ISE Tcl Script"),
+                                  tr("This wizard allows you to parse a design from a Xilinx ISE Tcl Script"),
+                                  parameters, options);
+        d->iseTclOptions->setEnvironmentOptionsVisible(false, QString(), QString());
+        d->iseTclOptions->setBuildConfigurationCreationVisible(false);
+        d->iseTclOptions->setPropertyTypeFlags(types);
+        d->iseTclOptions->setDesignItemFlags(items);
+    } else {
+        ImportSteps::restartWizard(d->iseTclWizard, d->iseTclDesignPage, parameters, options);
+        d->iseTclOptions->setEnvironmentOptionsVisible(false, QString(), QString());
+        d->iseTclOptions->setPropertyTypeFlags(types);
+        d->iseTclOptions->setDesignItemFlags(items);
+    }
+    if (!options.testFlag(SilentParsing)) {
+        if (d->iseTclWizard->exec() != QDialog::Accepted)
+            return nullptr;
+        d->iseTclOptions->writeSettings();
+    }
+    items = d->iseTclOptions->designItemFlags();
+    types = d->iseTclOptions->propertyTypeFlags();
+    DesignParserOption last;
+    options = ImportSteps::readDesignPage(d->iseTclWizard, d->iseTclDesignPage, options, &parameters, &last);
+    d->lastImportOptions = last;
+
+    const QString script = parameters.designFilePath;
+    const QFileInfo info(script);
+    const QString name = info.fileName();
+    ITask* own = activeTask(ParsingIseTclScript);
+    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 4,
+          taskNameToString(ParsingIseTclScript) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
+
+    QString error;
+    IDesign* design = d->designConstructor.createEmptyDesign(parameters, &error, options, nullptr, true, false);
+    if (!d->designConstructor.validateConstructedDesign(design, own, error, options)) {
+        addParseError(error);
+        finish(own, ITask::TaskResultDependantOnLog, QString());
+        return nullptr;
+    }
+
+    const DesignParserOption nested = options | DesignParserOptionFlag(0x20);
+    const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
+                                       QStringLiteral("Tcl script file location")};
+    PropertyMap properties;
+    bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
+    if (read_properties) {
+        bool ok = false;
+        properties = getPropertiesFromIseTclScript(script, types, &ok, nested, own);
+        if (ok)
+            subTask(own, QStringLiteral("Successfully parsed implementation properties from input file."));
+        else
+            subTask(own, QStringLiteral("Failed to parse implementation properties from input file."), Logger::Error);
+    }
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        bool ok = false;
+        const QMap<QString, QString> files = getFilesFromIseTclScript(script, &ok, nested, own);
+        if (ok)
+            subTask(own, QStringLiteral("Successfully parsed files from input file."));
+        else
+            subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
+        PropertyMap project = read_properties
+                                  ? properties
+                                  : getPropertiesFromIseTclScript(script, XilinxManager::PropertiesProject, nullptr,
+                                                                  DesignParserOption(0x1382), nullptr);
+        const QString working_directory = ImportSteps::resolveWorkingDirectory(
+            getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
+            own, wording);
+        const QString top = ImportSteps::topName(this, project, own, wording);
+        if (!read_properties)
+            ImportSteps::deleteProperties(project);
+        ImportSteps::addFiles(design, files, working_directory, top, own);
+        subTask(own, QStringLiteral("Added all found files to design."));
+    }
+    if (read_properties) {
+        ImportSteps::addProperties(design, properties);
+        subTask(own, QStringLiteral("Added all found implementation properties to design."));
+    }
+    if (own)
+        own->setDisplayName(QStringLiteral("Parsed File: ") + name);
+    finish(own, ITask::TaskResultDependantOnLog, QString());
+    return design;
+}
+
+} // namespace Plugins

@@ -1,0 +1,284 @@
+#include "xilinxprjwriter.h"
+#include "xilinxiseprojectwriter.h"
+#include "xilinxparser.h"
+#include "xilinxmanager.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <builds/tervalonprocess.h>
+#include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/safefilewriter.h>
+#include <corvexacore/task.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtDebug>
+
+#include <functional>
+
+namespace Plugins {
+
+using Core::Interfaces::ITask;
+using FirmwareBase::FirmwareDesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
+const Logging::Logger::MessageType kWarning = Logging::Logger::Warning;
+const Logging::Logger::MessageType kError = Logging::Logger::Error;
+
+struct PrjSettings
+{
+    int interval = 4000;
+    int limit = 300000;
+    bool debug = false;
+};
+
+PrjSettings readSettings()
+{
+    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Plugins"));
+    settings.beginGroup(QStringLiteral("Xilinx ISE Integration"));
+    PrjSettings values;
+    values.interval = settings.value(QStringLiteral("prj_wait_interval"), 4000).toInt();
+    values.limit = settings.value(QStringLiteral("prj_wait_limit"), 300000).toInt();
+    values.debug = settings.value(QStringLiteral("prj_debug_enable"), false).toBool();
+    settings.setValue(QStringLiteral("prj_wait_interval"), values.interval);
+    return values;
+}
+
+// Serves events until done() holds, the time is up or the task's user asks
+// to stop; true when stopped.
+bool serveEventsUntil(const std::function<bool()>& done, int msecs, Core::Task* stoppable)
+{
+    QEventLoop loop;
+    bool stopped = false;
+    QElapsedTimer clock;
+    clock.start();
+    const auto check = [&]() {
+        if (stopped || done() || clock.elapsed() >= msecs)
+            loop.quit();
+    };
+    QTimer poll;
+    poll.setInterval(25);
+    QObject::connect(&poll, &QTimer::timeout, &loop, check);
+    if (stoppable)
+        QObject::connect(stoppable, &Core::Task::stopTaskRequest, &loop, [&]() {
+            stopped = true;
+            loop.quit();
+        });
+    if (done() || msecs <= 0)
+        return false;
+    poll.start();
+    loop.exec();
+    return stopped;
+}
+
+void removeTemporaryFolder(const QString& folder, XilinxWriterTask* task)
+{
+    if (folder.isEmpty())
+        return;
+    QString error;
+    if (Core::GuardedRemoval::remove(folder, folder, &error))
+        task->log(QStringLiteral("Successfully removed temp path at: ") + folder);
+    else
+        task->log(QStringLiteral("Failed to remove temp path at: ") + folder, kWarning);
+}
+
+} // namespace
+
+XilinxPrjWriter::XilinxPrjWriter(const XilinxExportContext* context)
+    : m_context(context ? context : &m_default)
+{
+}
+
+QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string)
+{
+    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    const QList<TervalonCore::DesignFile*> files = firmware->sourceFilesInDesign(
+        design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
+        FirmwareDesignManager::SourceTypeHDL, architecture_match_string, QString(), Qt::MatchWildcard,
+        CoreGui::TreeFileItem::DisplayActualFilePath);
+    QString text;
+    for (TervalonCore::DesignFile* file : files) {
+        if (!file->exists())
+            continue;
+        const bool verilog = firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeVerilog;
+        QString library = file->getCategoryString(QStringLiteral("::"), -1);
+        if (library.isEmpty())
+            library = QStringLiteral("work");
+        text += (verilog ? QStringLiteral("\nverilog ") : QStringLiteral("\nvhdl ")) + library + QLatin1Char(' ')
+            + file->actualFilePath();
+    }
+    return text;
+}
+
+QString XilinxPrjWriter::resolvedXstText(const QString& text, const QString& project_folder)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]*)\""));
+    const QDir folder(project_folder);
+    QString result;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = quoted.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString path = match.captured(1);
+        result += text.mid(last, match.capturedStart() - last);
+        if (!path.isEmpty() && QDir::isRelativePath(path))
+            result += QLatin1Char('"')
+                + Core::FileUtils::toNativeSeparators(QDir::cleanPath(folder.absoluteFilePath(path))) + QLatin1Char('"');
+        else
+            result += match.captured(0);
+        last = match.capturedEnd();
+    }
+    result += text.mid(last);
+    return result;
+}
+
+bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString ise_environment,
+                            ParserOptions options, ITask* parent_task) const
+{
+    if (output_path.isEmpty() || !design)
+        return false;
+    XilinxWriterTask task(m_context, taskName());
+    task.start(-1, taskName() + QStringLiteral(": ") + design->designName(), parent_task, options);
+
+    if (ise_environment.isEmpty())
+        ise_environment = XilinxManager::instance()->activeIseEnvironmentName();
+    const QString xtclsh = XilinxManager::instance()->findIseExePathForEnvironment(ise_environment, 0)
+        + QStringLiteral("xtclsh");
+
+    // A private scratch folder: nothing of the user's is ever touched.
+    QString temp_folder;
+    QString text;
+    bool from_xst = false;
+    if (design->findDesignTopLevel()) {
+        QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/trv-prj-XXXXXX"));
+        temp.setAutoRemove(false);
+        if (temp.isValid()) {
+            temp_folder = Core::FileUtils::toNativeSeparators(temp.path());
+            bool read_failed = false;
+            text = textFromXst(temp_folder, design, xtclsh, options, &task, &read_failed);
+            if (read_failed) {
+                removeTemporaryFolder(temp_folder, &task);
+                task.fail(QStringLiteral("Failed to read the .prj file that XST produced."));
+                return false;
+            }
+            from_xst = !text.isNull();
+        }
+    }
+
+    bool written = false;
+    QString reason;
+    if (from_xst) {
+        if (XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+            task.log(QStringLiteral("Successfully created .prj file at expected location: ") + output_path);
+            written = true;
+        } else {
+            task.log(QStringLiteral("Failed to write to target file at: ") + output_path + reason, kError);
+        }
+    }
+    if (!written) {
+        text = directText(design, m_context->architectureMatchString());
+        if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+            removeTemporaryFolder(temp_folder, &task);
+            task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason, kInfo);
+            return false;
+        }
+        written = !text.isEmpty();
+    }
+
+    removeTemporaryFolder(temp_folder, &task);
+    addOutputToDesign(design, output_path, QFileInfo(output_path).path(), options, written,
+                      QStringLiteral("prj file"), QStringLiteral("output prj script's folder"), &task, true);
+    task.complete(written ? ITask::TaskSuccessful : ITask::TaskFailed, QString(), kInfo);
+    return written;
+}
+
+QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design, const QString& xtclsh,
+                                     ParserOptions options, XilinxWriterTask* task, bool* read_failed) const
+{
+    const QString sep = QDir::separator();
+    const QString project = temp_folder + sep + design->designName() + QStringLiteral(".xise");
+    const QString script = temp_folder + sep + QStringLiteral("generate_prj.tcl");
+    const QString expected =
+        temp_folder + sep + FirmwareDesignManager::instance()->topLevelInstanceName(design) + QStringLiteral(".prj");
+
+    const XilinxIseProjectWriter project_writer(m_context);
+    const ParserOptions nested = XilinxExportContext::nestedOptions(options);
+    if (!project_writer.writeProject(project, design, xtclsh, TervalonCore::ItemFiles,
+                                     XilinxManager::PropertiesProject, nested, task->task()))
+        return QString();
+    const QString script_text = QStringLiteral("project open ")
+        + XilinxScriptText::tclWord(QDir::toNativeSeparators(project)) + QStringLiteral("\nprocess run ")
+        + XilinxScriptText::tclWord(QStringLiteral("Synthesize - XST")) + QStringLiteral("\r\n");
+    if (!Core::SafeFileWriter::writeFile(script, script_text.toUtf8()))
+        return QString();
+
+    TervalonCore::TervalonProcess process(QObject::tr("Creating Prj File"), true, true, nullptr);
+    XilinxParser::setXilinxIseProcessParameters(&process);
+    process.setCanStop(true);
+    process.setStopTimeout(2000);
+    const PrjSettings settings = readSettings();
+    if (task->task() && (!(int(options) & 0x01) || settings.debug)) {
+        process.setTaskType(ITask::TaskLocal);
+        process.setParentTask(task->task());
+    }
+    if (settings.debug) {
+        qDebug() << "PRJ File Creation Debug:";
+        qDebug() << "expected_prj_file_location" << expected;
+        qDebug() << "script_file_location" << script;
+        qDebug() << "prj_wait_interval" << settings.interval;
+        qDebug() << "script_file_contents" << script_text;
+    }
+    if (!process.startProcess(xtclsh, {script}, QIODevice::ReadWrite, 30000)) {
+        process.removeParentTask();
+        task->log(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh, kError);
+        return QString();
+    }
+
+    Core::Task* stoppable = task->task() ? qobject_cast<Core::Task*>(task->task()->objectBase()) : nullptr;
+    bool stopped = serveEventsUntil(
+        [&]() { return process.state() != ITask::TaskBusy || QFileInfo::exists(expected); }, settings.limit,
+        stoppable);
+    if (!stopped)
+        stopped = serveEventsUntil([]() { return false; }, settings.interval, stoppable);
+    if (process.state() == ITask::TaskBusy) {
+        process.stopProcess();
+        process.waitForDone(-1, QEventLoop::AllEvents);
+    }
+    process.removeParentTask();
+
+    if (stopped || !QFileInfo::exists(expected)) {
+        task->log(QObject::tr("Failed to produce a .prj file at: %1. Wait interval: %2ms")
+                      .arg(expected, QString::number(settings.interval)),
+                  kWarning);
+        task->log(QStringLiteral("Will create a project file which is not necessarily in the correct compile order."),
+                  kWarning);
+        return QString();
+    }
+    task->log(QStringLiteral("Successfully produced a .prj file at: ") + expected);
+    QFile file(expected);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *read_failed = true;
+        return QString();
+    }
+    const QString text = resolvedXstText(QString::fromLocal8Bit(file.readAll()), temp_folder);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace Plugins

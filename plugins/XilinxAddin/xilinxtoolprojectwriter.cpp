@@ -1,0 +1,176 @@
+#include "xilinxtoolprojectwriter.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+
+#include <builds/tervalonprocess.h>
+#include <interfaces/idesign.h>
+
+#include <corvexacore/fileutils.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/safefilewriter.h>
+#include <corvexacore/task.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Plugins {
+
+using Core::Interfaces::ITask;
+using FirmwareBase::FirmwareDesignManager;
+using TervalonCore::Interfaces::IDesign;
+using XilinxScriptText::tclWord;
+
+namespace {
+
+const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
+
+} // namespace
+
+XilinxToolProjectWriter::XilinxToolProjectWriter(Tool tool, const XilinxExportContext* context)
+    : m_tool(tool)
+    , m_context(context ? context : &m_default)
+{
+}
+
+QString XilinxToolProjectWriter::taskName(Tool tool)
+{
+    return tool == XilinxToolScriptWriter::PlanAhead ? QStringLiteral("Parsing Design To PlanAhead Project")
+                                                     : QStringLiteral("Parsing Design To Vivado Project");
+}
+
+QString XilinxToolProjectWriter::creationScriptName(Tool tool)
+{
+    return tool == XilinxToolScriptWriter::PlanAhead ? QStringLiteral("create_planahead_project.tcl")
+                                                     : QStringLiteral("create_vivado_project.tcl");
+}
+
+QString XilinxToolProjectWriter::additionScriptName(Tool tool)
+{
+    return tool == XilinxToolScriptWriter::PlanAhead ? QStringLiteral("add_planahead_files.tcl")
+                                                     : QStringLiteral("add_vivado_files.tcl");
+}
+
+QString XilinxToolProjectWriter::creationScript(const QString& output_path, IDesign* design,
+                                                const QString& addition_path,
+                                                XilinxManager::XilinxPropertyTypes property_types,
+                                                bool* top_level_supported)
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    const QFileInfo output(output_path);
+    QString text = QStringLiteral("create_project -name ") + tclWord(output.baseName()) + QStringLiteral(" -dir ")
+        + tclWord(QDir::fromNativeSeparators(output.path()));
+    if (property_types.testFlag(XilinxManager::PropertiesDevice)) {
+        const QString part = xilinx->formatPartName(XilinxManager::DevicePackage_Speed, QString(),
+                                                    xilinx->getXilinxDevice(design, QString()),
+                                                    xilinx->getXilinxPackage(design, QString()),
+                                                    xilinx->getXilinxSpeed(design, QString()));
+        if (!part.isEmpty())
+            text += QStringLiteral(" -part ") + tclWord(part);
+    }
+    text += QStringLiteral("\nsource ") + tclWord(Core::FileUtils::toNativeSeparators(addition_path)) + QLatin1Char('\n');
+    if (property_types.testFlag(XilinxManager::PropertiesProject))
+        text += QStringLiteral("set_property top ") + tclWord(firmware->topLevelInstanceName(design))
+            + QStringLiteral(" [get_property srcset [current_run]]\n");
+    const FirmwareDesignManager::DesignTopLevelType type = firmware->findDesignTopLevelType(design);
+    bool supported = true;
+    if (type == FirmwareDesignManager::TopLevelHdl)
+        text += QStringLiteral("set_property design_mode RTL [get_property srcset [current_run -impl]]\n");
+    else if (type == FirmwareDesignManager::TopLevelNgc || type == FirmwareDesignManager::TopLevelEdif)
+        text += QStringLiteral("set_property design_mode GateLvl [get_property srcset [current_run -impl]]\n");
+    else
+        supported = false;
+    text += QStringLiteral("exit\n");
+    if (top_level_supported)
+        *top_level_supported = supported;
+    return text;
+}
+
+bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design, const QString& program,
+                                    TervalonCore::DesignItems items, XilinxManager::XilinxPropertyTypes property_types,
+                                    ParserOptions options, ITask* parent_task) const
+{
+    if (output_path.isEmpty() || !design)
+        return false;
+    const QString tool = XilinxToolScriptWriter::toolName(m_tool);
+    XilinxWriterTask task(m_context, taskName(m_tool));
+    task.start(3, taskName(m_tool) + QStringLiteral(": ") + QFileInfo(output_path).fileName(), parent_task, options);
+    XilinxBusyDesign busy(design);
+
+    const QString folder = QFileInfo(output_path).path();
+    const QString sep = QDir::separator();
+    const QString creation = Core::FileUtils::toNativeSeparators(folder + sep + creationScriptName(m_tool));
+    const QString addition = Core::FileUtils::toNativeSeparators(folder + sep + additionScriptName(m_tool));
+    const XilinxToolScriptWriter files(m_tool, m_context);
+    if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
+                     parent_task)) {
+        task.fail(QStringLiteral("Could not create project addition script at: ") + addition);
+        return false;
+    }
+    task.subTask(QStringLiteral("Successfully created project addition script at: ") + addition);
+    bool supported = true;
+    const QString text = creationScript(output_path, design, addition, property_types, &supported);
+    if (!supported)
+        task.log(QStringLiteral("Unsupported top level type found for %1 project. Top level will not be set in the "
+                                "generated project.")
+                     .arg(tool),
+                 Logging::Logger::Warning);
+    QDir().mkpath(folder);
+    const bool existed = QFileInfo::exists(creation);
+    if (!Core::SafeFileWriter::writeFile(creation, text.toUtf8())) {
+        task.fail(QStringLiteral("Could not open project creation script for writing at: ") + creation);
+        return false;
+    }
+    if (existed)
+        task.log(QStringLiteral("Successfully removed existing script file at: ") + creation);
+    task.subTask(QStringLiteral("Successfully created project creation script."));
+
+    TervalonCore::TervalonProcess process(m_tool == XilinxToolScriptWriter::PlanAhead
+                                              ? QObject::tr("Creating PlanAhead Project")
+                                              : QObject::tr("Creating ") + QStringLiteral("Xilinx Vivado Project"),
+                                          true, true, nullptr);
+    if (m_tool == XilinxToolScriptWriter::Vivado && task.task()) {
+        if (auto* own = qobject_cast<Core::Task*>(task.task()->objectBase()))
+            QObject::connect(own, &Core::Task::taskStopped, &process, &Core::CorvexaProcess::stopProcess);
+    }
+    if (task.task()) {
+        process.setTaskType(ITask::TaskLocal);
+        process.setParentTask(task.task());
+        task.taskLog(QStringLiteral("Launching %1 with project creation script at: ").arg(tool) + creation);
+    }
+    process.process()->setWorkingDirectory(folder);
+    process.setCanStop(true);
+    if (!process.startProcess(program, {QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), creation},
+                              QIODevice::ReadWrite, 30000)) {
+        process.removeParentTask();
+        task.fail((m_tool == XilinxToolScriptWriter::PlanAhead
+                       ? QStringLiteral("Failed to launch PlanAhead in the specified ISE environment: ")
+                       : QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "))
+                  + program);
+        return false;
+    }
+    process.waitForDone(-1, QEventLoop::AllEvents);
+    process.removeParentTask();
+    if (process.result() == ITask::TaskFailed || process.state() == ITask::TaskStopped) {
+        task.fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program);
+        return false;
+    }
+    // A tool that ends well without the project has not made it. The tool
+    // names the file after the project: "a.b.xpr" gives "a.xpr".
+    const QFileInfo output(output_path);
+    const QString project_file = Core::FileUtils::toNativeSeparators(folder + sep + output.baseName()
+                                                                     + QLatin1Char('.') + output.suffix());
+    if (!QFileInfo::exists(project_file)) {
+        task.fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program
+                  + QStringLiteral(". The project file was not created: ") + project_file);
+        return false;
+    }
+    task.subTask(QStringLiteral("Successfully created new %1 project at: ").arg(tool) + output_path);
+    addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output %1 project").arg(tool),
+                      QStringLiteral("output %1 project folder").arg(tool), &task);
+    task.complete(ITask::TaskResultDependantOnLog,
+                  QStringLiteral("Successfully parsed design to output %1 project at: ").arg(tool) + output_path, kInfo);
+    return true;
+}
+
+} // namespace Plugins
