@@ -149,6 +149,8 @@ XilinxParser::~XilinxParser()
                             d->createDiffScript, d->importIseExample})
         delete action;
     delete d->examplesWizard;
+    // The preprocessor is the parser's own; the wizard page only shows it.
+    d->preprocessor.setParent(nullptr);
     delete d->prjWizard;
     delete d->iseProjectWizard;
     delete d->iseTclWizard;

@@ -127,21 +127,25 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
     }
 
+    QList<QPair<QString, Logger::MessageType>> pending;
+    const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
+        pending.append(qMakePair(message, type));
+    };
     if (!content_read) {
         QFile file(prj);
         if (file.open(QIODevice::ReadOnly))
             content = textOf(file.readAll());
         else
-            log(own, QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()),
-                Logger::Error);
+            note(QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()),
+                 Logger::Error);
     }
     serveEvents();
     const QStringList raw = QString(content).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
     serveEvents();
-    log(own, QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw.size()));
+    note(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw.size()));
     const QStringList tokens = cleanTokenList(raw);
     if (tokens.size() != raw.size())
-        log(own, QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
+        note(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
                      .arg(tokens.size()));
 
     QMap<QString, QString> files;
@@ -150,24 +154,27 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     for (; at + 2 < count; at += 3) {
         const QString& type = tokens.at(at);
         if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
-            log(own, QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this file "
+            note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this file "
                                     "and library group ignored.")
                          .arg(type),
                 Logger::Warning);
             continue;
         }
         files.insert(tokens.at(at + 2), tokens.at(at + 1));
-        log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
+        note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
                      .arg(tokens.at(at + 2), tokens.at(at + 1)));
     }
     if (at < count)
-        log(own, QStringLiteral("Parsing: The input file ends with an incomplete file group (%1). It is ignored.")
+        note(QStringLiteral("Parsing: The input file ends with an incomplete file group (%1). It is ignored.")
                      .arg(tokens.mid(at).join(QLatin1Char(' '))),
             Logger::Warning);
 
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
+    // What reading found is logged once the task runs, so that its log keeps it.
+    for (const auto& message : std::as_const(pending))
+        log(own, message.first, message.second);
 
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();

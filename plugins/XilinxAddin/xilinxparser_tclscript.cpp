@@ -365,15 +365,17 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
             subTask(own, QStringLiteral("Successfully parsed files from input file."));
         else
             subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
-        PropertyMap project = read_properties
-                                  ? properties
-                                  : getPropertiesFromIseTclScript(script, XilinxManager::PropertiesProject, nullptr,
-                                                                  DesignParserOption(0x1382), nullptr);
+        // The working directory and the top level decide where the files
+        // are: read them also when the project settings are not imported.
+        const bool own_read = !read_properties || !types.testFlag(XilinxManager::PropertiesProject);
+        PropertyMap project = own_read ? getPropertiesFromIseTclScript(script, XilinxManager::PropertiesProject,
+                                                                       nullptr, DesignParserOption(0x1382), nullptr)
+                                       : properties;
         const QString working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
         const QString top = ImportSteps::topName(this, project, own, wording);
-        if (!read_properties)
+        if (own_read)
             ImportSteps::deleteProperties(project);
         ImportSteps::addFiles(design, files, working_directory, top, own);
         subTask(own, QStringLiteral("Added all found files to design."));
