@@ -174,8 +174,8 @@ private:
     QMap<QString, QString> readFilesFromTclScript(const QString& file_path, bool* success,
                                                   DesignParserOption options, Core::Interfaces::ITask* task,
                                                   bool keep_libraries) const;
-    QStringList runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
-                                 Core::Interfaces::ITask* task, QString* output_path, QString* folder) const;
+    bool runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
+                          Core::Interfaces::ITask* task, const QString& folder) const;
 
     XilinxParserData* d;
 };

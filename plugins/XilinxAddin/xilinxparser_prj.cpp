@@ -127,17 +127,21 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
     }
 
+    bool has_content = !content.trimmed().isEmpty();
     QList<QPair<QString, Logger::MessageType>> pending;
     const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
         pending.append(qMakePair(message, type));
     };
     if (!content_read) {
         QFile file(prj);
-        if (file.open(QIODevice::ReadOnly))
-            content = textOf(file.readAll());
-        else
-            note(QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()),
-                 Logger::Error);
+        if (!file.open(QIODevice::ReadOnly)) {
+            addParseError(QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()));
+            delete design->objectBase();
+            return nullptr;
+        }
+        const QByteArray bytes = file.readAll();
+        has_content = !bytes.trimmed().isEmpty();
+        content = textOf(bytes);
     }
     serveEvents();
     const QStringList raw = QString(content).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
@@ -169,6 +173,14 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                      .arg(tokens.mid(at).join(QLatin1Char(' '))),
             Logger::Warning);
 
+    // Content without a single file group: not a project script.
+    if (files.isEmpty() && has_content) {
+        addParseError(QStringLiteral("The file %1 is no project script: it names no file in a \"vhdl\" or "
+                                     "\"verilog\" group.")
+                          .arg(prj));
+        delete design->objectBase();
+        return nullptr;
+    }
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);

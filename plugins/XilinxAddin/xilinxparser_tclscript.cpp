@@ -304,6 +304,20 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
                                                                PropertyTypes types) const
 {
     using namespace ParserTasks;
+    const QString script_path = parameters.designFilePath;
+    QFile input(script_path);
+    if (!input.open(QIODevice::ReadOnly)) {
+        addParseError(QStringLiteral("Cannot read the ISE Tcl script %1: %2").arg(script_path, input.errorString()));
+        return nullptr;
+    }
+    const QByteArray text = input.readAll();
+    input.close();
+    if (!text.contains("xfile") && !text.contains("project")) {
+        addParseError(QStringLiteral("The file %1 is no ISE Tcl script: it has no \"xfile add\" and no \"project "
+                                     "set\" lines.")
+                          .arg(script_path));
+        return nullptr;
+    }
     if (!d->iseTclWizard) {
         ImportSteps::createWizard(&d->iseTclWizard, &d->iseTclDesignPage, &d->iseTclOptionsPage, &d->iseTclOptions,
                                   QStringLiteral("Import Xilinx ISE Tcl Script"),

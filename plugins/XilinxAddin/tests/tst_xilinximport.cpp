@@ -122,12 +122,20 @@ private slots:
     void malformedInputs_data();
     void malformedInputs();
 
+    void iseProjectVersion_data();
+    void iseProjectVersion();
+    void iseProjectHeadless();
+    void iseProjectToolFailures_data();
+    void iseProjectToolFailures();
+    void iseProjectWizardCancelKeepsTheEnvironment();
+
     void optionsDefaults();
     void optionsRoundTrip();
     void optionsHiddenBoxesCountAsOff();
     void optionsEnvironment();
 
 private:
+    QString iseProject(const QString& version_environment);
     IDesign* import(const QString& path, const QString& format, int options = 0x1383);
     QString copyFixture(const QString& name);
 
@@ -369,14 +377,15 @@ void tst_XilinxImport::dispatchRefusals()
                                            IDesignParser::DesignParserOption(0x1383), nullptr));
 }
 
-// Garbage in any of the formats: the input stays byte for byte as it was
-// and nothing appears beside it.
+// Garbage in any of the formats fails with a message that names the file;
+// the input stays byte for byte as it was and nothing appears beside it.
 void tst_XilinxImport::malformedInputs_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("format");
     QTest::newRow("tcl") << "tcl" << "Xilinx ISE Tcl Script";
     QTest::newRow("prj") << "prj" << "Xilinx Project Script";
+    QTest::newRow("xise") << "xise" << "Xilinx ISE Project";
 }
 
 void tst_XilinxImport::malformedInputs()
@@ -389,11 +398,136 @@ void tst_XilinxImport::malformedInputs()
     QVERIFY(QFile::copy(XilinxTest::fixture(QStringLiteral("garbage.bin")), path));
     m_work.writeFile(QStringLiteral("garbage_") + suffix + QStringLiteral("/neighbour.txt"), "keep me");
     const QMap<QString, QByteArray> before = snapshot(folder);
-    IDesign* design = import(path, format);
-    // Nothing in it names a file: an empty design, and the reasons in the log.
-    QVERIFY(design);
-    QVERIFY(design->designFiles().isEmpty());
+    QVERIFY(!import(path, format));
+    QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(path),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
     QCOMPARE(snapshot(folder), before);
+}
+
+void tst_XilinxImport::iseProjectVersion_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "plain" << "14.7" << true;
+    QTest::newRow("missing") << "missing" << "Unknown Version" << true;
+    QTest::newRow("nested or other case") << "nested" << "Unknown Version" << true;
+    QTest::newRow("twice, first with the attribute") << "twice" << "13.4" << true;
+    QTest::newRow("up to the NUL byte") << "nul" << "14.7" << true;
+    QTest::newRow("empty") << "empty" << "" << false;
+    QTest::newRow("not XML") << "notxml" << "" << false;
+    QTest::newRow("no file") << "absent" << "" << false;
+}
+
+void tst_XilinxImport::iseProjectVersion()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    QFETCH(bool, ok);
+    bool success = !ok;
+    QCOMPARE(m_parser->getIseProjectFileVersion(XilinxTest::fixture("xise/versions/" + name + ".xise"), &success),
+             version);
+    QCOMPARE(success, ok);
+}
+
+// A project of the stand-in's ISE in a folder whose name has a blank; the
+// environment of the project's version is configured and active.
+QString tst_XilinxImport::iseProject(const QString& version_environment)
+{
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(++m_counter));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{version_environment, ise}}, {}, version_environment);
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    const QString folder = copyFixture(QStringLiteral("xise/ise project"));
+    XilinxTest::ProjectState state;
+    state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo.vhd")}}};
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo.vhd"), QStringLiteral("src/top.ucf")};
+    state.project = {{"family", "Spartan6"}, {"device", "xc6slx45"}, {"package", "csg324"}, {"speed", "-2"},
+                     {"Top", "/top"}, {"Working Directory", "."}};
+    state.processes = {{"Synthesize - XST", {{"Optimization Goal", "Area"}}},
+                       {"Place & Route", {{"Place & Route Effort Level (Overall)", "High"}}}};
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    return folder;
+}
+
+// Read through xtclsh: files with their libraries, relative to the project's
+// folder, the top level, the part and the project settings, and the design
+// saved; the project's folder keeps exactly what it had.
+void tst_XilinxImport::iseProjectHeadless()
+{
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types"), QStringLiteral("2"));
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeFiles(design), (QStringList{"lib/fifo.vhd|FIFO_LIB|" + folder + "|active",
+                                                 "src/top.ucf|Xilinx|" + folder + "|inactive",
+                                                 "src/top_entity.vhd|work|" + folder + "|active"}));
+    QVERIFY(design->findDesignTopLevel());
+    QCOMPARE(design->findDesignTopLevel()->fileName(), QStringLiteral("top_entity.vhd"));
+    XilinxManager* manager = XilinxManager::instance();
+    QCOMPARE(manager->getXilinxArchitecture(design), QStringLiteral("Spartan6"));
+    QCOMPARE(manager->getXilinxDevice(design), QStringLiteral("xc6slx45"));
+    QCOMPARE(manager->getXilinxSpeed(design), QStringLiteral("-2"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("Top")),
+             QStringLiteral("Xilinx ISE > Implementation Options > ISE Project Settings"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
+    QVERIFY(QFileInfo::exists(design->designFilePath()));
+    QCOMPARE(snapshot(folder), before);
+    // Each run got one script, from a folder of its own.
+    const QStringList runs = XilinxTest::toolRuns(XilinxTest::xtclshLog(QFileInfo(folder).path() + "/ise"
+                                                                        + QString::number(m_counter - 1)));
+    QVERIFY2(!runs.isEmpty(), "xtclsh never ran");
+    for (const QString& run : runs)
+        QVERIFY2(!run.startsWith(folder) && run.endsWith(QLatin1String(".sh")), qPrintable(run));
+}
+
+void tst_XilinxImport::iseProjectToolFailures_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("failing exit code") << "fail" << "(exit code 2)";
+    QTest::newRow("missing output") << "empty" << "Failed to produce an options output file through xtclsh at: ";
+}
+
+void tst_XilinxImport::iseProjectToolFailures()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, message);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
+    const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
+    QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QCOMPARE(snapshot(folder), before);
+}
+
+// The wizard proposes the environment of the project's version and makes it
+// active while it is shown; cancelled, the earlier one is active again.
+void tst_XilinxImport::iseProjectWizardCancelKeepsTheEnvironment()
+{
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString other = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("other")),
+                                                          QStringLiteral("14.7"));
+    QVariantMap environments;
+    environments.insert(QStringLiteral("ISE 13.4"), XilinxManager::instance()->pathForIseEnvironment("ISE 13.4"));
+    environments.insert(QStringLiteral("ISE 14.7"), other);
+    XilinxTest::setEnvironments(environments, {}, QStringLiteral("ISE 14.7"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseProjectImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        shown = XilinxManager::instance()->activeIseEnvironmentName();
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"), 0x1382));
+    QCOMPARE(shown, QStringLiteral("ISE 13.4"));
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 14.7"));
 }
 
 void tst_XilinxImport::optionsDefaults()
