@@ -6,17 +6,22 @@
 #include "isestandin.h"
 
 #include <XilinxAddin/xilinxinputparseroptionsdialog.h>
+#include <XilinxAddin/xilinxiseexamplespage.h>
 #include <XilinxAddin/xilinxparser.h>
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/firmwareplugin.h>
 
 #include <interfaces/idesign.h>
+#include <manager/designmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/scriptedanswers.h>
 
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/task.h>
 #include <corvexagui/codeeditorwidget.h>
 
@@ -28,6 +33,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTreeView>
 #include <QWizard>
 #include <QtTest>
 
@@ -128,6 +134,10 @@ private slots:
     void iseProjectToolFailures_data();
     void iseProjectToolFailures();
     void iseProjectWizardCancelKeepsTheEnvironment();
+
+    void exampleUnpackedAndImported();
+    void readActionAsksForTheFile();
+    void exampleWizardCancelledKeepsTheEnvironment();
 
     void optionsDefaults();
     void optionsRoundTrip();
@@ -528,6 +538,150 @@ void tst_XilinxImport::iseProjectWizardCancelKeepsTheEnvironment()
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"), 0x1382));
     QCOMPARE(shown, QStringLiteral("ISE 13.4"));
     QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 14.7"));
+}
+
+// An example archive made by 7za is unpacked into the design repository and
+// its project imported through the wizard; loading it again finds its
+// folder there and keeps it as it is.
+void tst_XilinxImport::exampleUnpackedAndImported()
+{
+    const QString root = m_work.filePath(QStringLiteral("examples"));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 13.4"), ise}}, {}, QStringLiteral("ISE 13.4"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    const QString source = root + QStringLiteral("/source");
+    copyFolder(XilinxTest::fixture(QStringLiteral("xise/ise project")), source + QStringLiteral("/ex1"));
+    QVERIFY(QFile::rename(source + QStringLiteral("/ex1/top.xise"), source + QStringLiteral("/ex1/ex1.xise")));
+    XilinxTest::ProjectState state;
+    state.files = {QStringLiteral("src/top_entity.vhd")};
+    state.project = {{"Top", "top"}, {"Working Directory", "."}};
+    XilinxTest::writeProjectState(source + QStringLiteral("/ex1/ex1.xise"), state);
+    QDir().mkpath(ise + QStringLiteral("/ISEexamples"));
+    QProcess zip;
+    zip.setWorkingDirectory(source);
+    zip.start(QStringLiteral("7za"), {QStringLiteral("a"), ise + QStringLiteral("/ISEexamples/ex1.zip"),
+                                      QStringLiteral("ex1")});
+    QVERIFY(zip.waitForFinished(30000) && zip.exitCode() == 0);
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+
+    Plugins::XilinxIseExamplesPage page;
+    page.show();
+    auto* tree = page.findChild<QTreeView*>(QStringLiteral("treeViewXilinxExamples"));
+    QTRY_VERIFY(tree->model() && tree->model()->rowCount(tree->rootIndex()) == 1);
+    const QModelIndex example = tree->model()->index(0, 0, tree->rootIndex());
+    QCOMPARE(example.data().toString(), QStringLiteral("ex1.zip"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(example).center());
+    QCOMPARE(tree->currentIndex(), example);
+
+    bool wizard_seen = false;
+    // The archiver runs first: the wizard comes up later.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWizard* wizard = m_parser->iseProjectImportWizard();
+        if (!wizard || !wizard->isVisible())
+            return;
+        poll.stop();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        wizard_seen = true;
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    poll.start();
+    QVERIFY(page.loadExample());
+    poll.stop();
+    QVERIFY(wizard_seen);
+    const QString destination =
+        TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
+            QStringLiteral("HDL Design"), true);
+    const QString unpacked = destination + QStringLiteral("/ex1");
+    QVERIFY(QFileInfo::exists(unpacked + QStringLiteral("/src/top_entity.vhd")));
+    IDesign* design = TervalonCore::DesignManager::instance()->activeDesigns().value(0);
+    QVERIFY(design);
+    QCOMPARE(design->findDesignTopLevel() ? design->findDesignTopLevel()->fileName() : QString(),
+             QStringLiteral("top_entity.vhd"));
+    TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
+    // The private unpacking folder is gone.
+    QCOMPARE(QDir(destination).entryList({QStringLiteral(".trv-example-*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+
+    // Loaded again: the folder exists, the question's default keeps it.
+    QFile mark(unpacked + QStringLiteral("/src/top_entity.vhd"));
+    QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Append));
+    mark.write("-- the user's edit\n");
+    mark.close();
+    const QMap<QString, QByteArray> before = snapshot(destination);
+    QVERIFY(!page.loadExample());
+    QCOMPARE(snapshot(destination), before);
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 13.4"));
+}
+
+// The read action asks for a file, starting where the last one was left;
+// a cancelled dialog keeps that folder, and the file's own kind decides the
+// import, whatever filter was preselected.
+void tst_XilinxImport::readActionAsksForTheFile()
+{
+    const QString key = QStringLiteral("Plugins/Xilinx ISE Integration/last_read_import_file_path");
+    const QString start = m_work.filePath(QStringLiteral("start"));
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat).setValue(key, start);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCancel();
+        m_parser->handle_actionReadXilinxTclScript();
+        QCOMPARE(answers.records().size(), 1);
+        const Core::Question asked = answers.records().first().question;
+        QCOMPARE(asked.directory, start);
+        QVERIFY2(asked.filter.startsWith(QLatin1String("Xilinx ISE Tcl Script (*.tcl)")), qPrintable(asked.filter));
+        QCOMPARE(QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat).value(key).toString(), start);
+    }
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    const QString prj = folder + QStringLiteral("/scripts/top.prj");
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        seen = true;
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(prj);
+    m_parser->handle_actionReadXilinxTclScript();
+    QVERIFY(seen);
+    QCOMPARE(QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat).value(key).toString(),
+             folder + QStringLiteral("/scripts"));
+    IDesign* design = TervalonCore::DesignManager::instance()->activeDesigns().value(0);
+    QVERIFY(design);
+    QCOMPARE(design->designFiles().size(), 3);
+    TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
+}
+
+void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()
+{
+    const QString a = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("wa")), QStringLiteral("14.7"));
+    const QString b = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("wb")), QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{QStringLiteral("A"), a}, {QStringLiteral("B"), b}}, {}, QStringLiteral("A"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    QString chosen;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->examplesWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        auto* combo = wizard->findChild<QComboBox*>(QStringLiteral("cmbEnvironments"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        chosen = XilinxManager::instance()->activeIseEnvironmentName();
+        auto* error = wizard->findChild<QLabel*>(QStringLiteral("lblXilinxError"));
+        QVERIFY(error->isVisibleTo(wizard) && error->text().contains(QLatin1String("Could not find")));
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    m_parser->handle_actionImportXilinxIseExample();
+    QCOMPARE(chosen, QStringLiteral("B"));
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("A"));
 }
 
 void tst_XilinxImport::optionsDefaults()
