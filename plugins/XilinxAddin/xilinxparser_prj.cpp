@@ -205,7 +205,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         const QString relative_to = QDir::isRelativePath(path) ? prj_folder : QString();
         auto* item = new DesignFile(path, relative_to, nullptr);
         item->setCategoryString(library.toUpper(), QStringLiteral("::"));
-        item->setActive(true);
+        // Files are added active; asking for it anyway would make the design
+        // weigh every file's activity against all others (quadratic).
         items.append(item);
         if (add_hds_folders) {
             QString unsafe;

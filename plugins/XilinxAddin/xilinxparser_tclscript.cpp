@@ -359,6 +359,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         return nullptr;
     }
 
+    // One processing cycle: the design takes the items in without weighing
+    // each against all the others.
+    design->startProcessingCycle();
     const DesignParserOption nested = options | DesignParserOptionFlag(0x20);
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
@@ -398,6 +401,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         ImportSteps::addProperties(design, properties);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
+    design->endProcessingCycle(true);
     if (own)
         own->setDisplayName(QStringLiteral("Parsed File: ") + name);
     finish(own, ITask::TaskResultDependantOnLog, QString());
