@@ -94,8 +94,7 @@ QString createToolTip(const QString& text, const QString& format)
 } // namespace
 
 XilinxParserData::XilinxParserData()
-    : preprocessor(QString())
-    , lastImportOptions(0)
+    : lastImportOptions(0)
 {
 }
 
@@ -149,8 +148,6 @@ XilinxParser::~XilinxParser()
                             d->createDiffScript, d->importIseExample})
         delete action;
     delete d->examplesWizard;
-    // The preprocessor is the parser's own; the wizard page only shows it.
-    d->preprocessor.setParent(nullptr);
     delete d->prjWizard;
     delete d->iseProjectWizard;
     delete d->iseTclWizard;

@@ -138,6 +138,10 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
 
 void XilinxParser::handle_actionImportXilinxIseExample()
 {
+    if (!ImportSteps::canShowWizards()) {
+        logPriority(Logger::Error, tr("Xilinx ISE examples are chosen in a wizard, which cannot be shown here."));
+        return;
+    }
     if (!d->examplesWizard) {
         d->examplesWizard = new QWizard;
         d->examplesWizard->setWindowTitle(QStringLiteral("Import Xilinx ISE Example"));

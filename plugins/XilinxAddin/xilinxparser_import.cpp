@@ -1,21 +1,21 @@
 #include "xilinxparser.h"
 
+#include "xilinxinputparseroptionsdialog.h"
 #include "xilinxparser_p.h"
 #include "xilinxparser_tasks.h"
+
+#include <FirmwareBase/firmwaredesignmanager.h>
 
 #include <interfaces/designcloneconfiguration.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <repositories/repositorymanager.h>
 #include <structures/designstructuremanager.h>
-
-#include "xilinxinputparseroptionsdialog.h"
-
-#include <FirmwareBase/firmwaredesignmanager.h>
-
 #include <creation/newdesignwizardpage.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
+
+#include <corvexacore/questions.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,8 +64,8 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     clone.replaceNodes = QStringList{QStringLiteral("RTL")};
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
-    // The command-line style has nobody to show a wizard to.
-    if (TervalonCore::DesignManager::instance()->executionStyle() != 0)
+    // Nobody to show a wizard to: the answers the pages propose.
+    if (TervalonCore::DesignManager::instance()->executionStyle() != 0 || !ImportSteps::canShowWizards())
         options |= SilentParsing;
 
     IDesign* design = nullptr;
@@ -121,6 +121,11 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
 }
 
 namespace ImportSteps {
+
+bool canShowWizards()
+{
+    return !Core::Questions::isCommandLine() && (!Core::Questions::isHeadless() || Core::Questions::script());
+}
 
 void createWizard(QWizard** wizard, NewDesignWizardPage** design_page, QWizardPage** options_page,
                   InputParserOptionsDialog** options_widget, const QString& window_title, const QString& description,

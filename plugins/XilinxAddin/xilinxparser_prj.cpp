@@ -74,30 +74,30 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             d->prjPreprocessPage = new QWizardPage;
             d->prjPreprocessPage->setTitle(QStringLiteral("Preprocess Input Script"));
             auto* layout = new QVBoxLayout(d->prjPreprocessPage);
-            layout->addWidget(&d->preprocessor);
-            if (d->preprocessor.layout())
-                d->preprocessor.layout()->setContentsMargins(0, 0, 0, 0);
+            d->preprocessor = new FirmwareBase::FirmwareScriptPreprocessor(prj);
+            layout->addWidget(d->preprocessor);
+            if (d->preprocessor->layout())
+                d->preprocessor->layout()->setContentsMargins(0, 0, 0, 0);
             d->prjWizard->addPage(d->prjDesignPage);
             d->prjWizard->addPage(d->prjPreprocessPage);
             d->prjWizard->setMinimumSize(870, 770);
-            d->preprocessor.refreshForFile(prj);
-            d->preprocessor.setFileDescription(QStringLiteral("Xilinx Project Script"));
+            d->preprocessor->setFileDescription(QStringLiteral("Xilinx Project Script"));
         } else {
             ImportSteps::restartWizard(d->prjWizard, d->prjDesignPage, parameters, options);
-            d->preprocessor.refreshForFile(prj);
+            d->preprocessor->refreshForFile(prj);
         }
         if (d->prjWizard->exec() != QDialog::Accepted) {
-            d->preprocessor.closeFile();
+            d->preprocessor->closeFile();
             return nullptr;
         }
-        d->preprocessor.writeSettings();
+        d->preprocessor->writeSettings();
         // The preprocessed text is imported; the user's file stays as it is.
-        content = d->preprocessor.codeEditor()->toPlainText();
+        content = d->preprocessor->codeEditor()->toPlainText();
         content_read = true;
-        d->preprocessor.closeFile();
+        d->preprocessor->closeFile();
         options = ImportSteps::readDesignPage(d->prjWizard, d->prjDesignPage, options, &parameters, &last);
-        add_architectures = d->preprocessor.addAllAvailableArchitectures();
-        add_hds_folders = d->preprocessor.addAllHdlAuthorHdsFolders();
+        add_architectures = d->preprocessor->addAllAvailableArchitectures();
+        add_hds_folders = d->preprocessor->addAllHdlAuthorHdsFolders();
     } else {
         // Without a wizard, identity and working folder are what the design
         // page proposes; a page of its own, so that a wizard on screen (the

@@ -37,6 +37,8 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <memory>
+
 using Plugins::InputParserOptionsDialog;
 using Plugins::XilinxManager;
 using Plugins::XilinxParser;
@@ -155,6 +157,8 @@ private:
     FirmwareBase::FirmwarePlugin m_firmware;
     XilinxParser* m_parser = nullptr;
     QList<IDesign*> m_designs;
+    // Answers questions, and so lets the wizards show without a screen.
+    std::unique_ptr<TestSupport::ScriptedAnswers> m_answers;
     int m_counter = 0;
 };
 
@@ -177,6 +181,7 @@ void tst_XilinxImport::init()
     QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
         .remove(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog"));
     m_parser = new XilinxParser;
+    m_answers = std::make_unique<TestSupport::ScriptedAnswers>();
 }
 
 void tst_XilinxImport::cleanup()
@@ -186,6 +191,7 @@ void tst_XilinxImport::cleanup()
     m_designs.clear();
     delete m_parser;
     m_parser = nullptr;
+    m_answers.reset();
 }
 
 IDesign* tst_XilinxImport::import(const QString& path, const QString& format, int options)
