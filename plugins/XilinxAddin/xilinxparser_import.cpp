@@ -6,14 +6,14 @@
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 
+#include <creation/newdesignwizardpage.h>
 #include <interfaces/designcloneconfiguration.h>
 #include <interfaces/idesign.h>
+#include <items/designfile.h>
+#include <items/designproperty.h>
 #include <manager/designmanager.h>
 #include <repositories/repositorymanager.h>
 #include <structures/designstructuremanager.h>
-#include <creation/newdesignwizardpage.h>
-#include <items/designfile.h>
-#include <items/designproperty.h>
 
 #include <corvexacore/questions.h>
 

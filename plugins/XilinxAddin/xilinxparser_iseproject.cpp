@@ -10,6 +10,8 @@
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 
+#include <corvexacore/guardedremoval.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -44,6 +46,31 @@ const Extraction kFiles{":/scripts/get_files.sh", "get_files.sh", "files.tcl", "
                         "Extracting Files From Ise Project"};
 const Extraction kOptions{":/scripts/get_option_values.sh", "get_option_values.sh", "options.tcl", "options",
                           "Extracting Properties From Ise Project"};
+
+// The private folder of one extraction, removed through the guarded removal
+// when the extraction ends.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : m_dir(QDir::tempPath() + QStringLiteral("/trv-xtclsh-XXXXXX"))
+    {
+        m_dir.setAutoRemove(false);
+    }
+    ~ScratchFolder()
+    {
+        QString error;
+        if (m_dir.isValid() && !Core::GuardedRemoval::remove(m_dir.path(), QDir::tempPath(), &error))
+            Logger::instance()->logMessage(QString(), Logger::Warning, error);
+    }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QString errorString() const { return m_dir.errorString(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace
 
@@ -208,7 +235,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
           tr("Extracting Files: ") + name);
     if (success)
         *success = false;
-    QTemporaryDir folder;
+    ScratchFolder folder;
     if (!folder.isValid()) {
         const QString error = QStringLiteral("Cannot create a temporary folder to read the ISE project in: ")
                               + folder.errorString();
@@ -247,7 +274,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QStrin
           tr("Extracting Properties: ") + name);
     if (success)
         *success = false;
-    QTemporaryDir folder;
+    ScratchFolder folder;
     if (!folder.isValid()) {
         const QString error = QStringLiteral("Cannot create a temporary folder to read the ISE project in: ")
                               + folder.errorString();
