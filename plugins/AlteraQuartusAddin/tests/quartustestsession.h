@@ -42,6 +42,10 @@ inline bool startSession(const TestSupport::TemporaryFolder& session, FirmwareBa
     session.writeFile(QStringLiteral("session/design_structures/HDL_Design.tds.xml"),
                       TestSupport::readFile(QStringLiteral(
                           TRV_TEST_SOURCE_DIR "/../../FirmwareBase/config/session/design_structures/HDL_Design.tds.xml")));
+    // The extension the plug-in ships, as a fresh session folder gets it.
+    session.writeFile(QStringLiteral("session/design_structures/Altera_Quartus.tds.xml"),
+                      TestSupport::readFile(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_app_data/session/"
+                                                           "design_structures/Altera_Quartus.tds.xml")));
     TervalonCore::DesignStructureManager* structures = TervalonCore::DesignStructureManager::instance();
     QString error;
     if (!structures->mimeDatabase()->addMimeTypesFile(

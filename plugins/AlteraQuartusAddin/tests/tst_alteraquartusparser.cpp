@@ -11,6 +11,9 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
+#include <structures/designnode.h>
+#include <structures/designstructure.h>
+#include <structures/fileassociation.h>
 
 #include <QAction>
 #include <QtTest>
@@ -62,6 +65,8 @@ private slots:
     void projectThroughQuartusSh();
     void replacingKeepsForeignFiles();
     void failingQuartusSh();
+    void alteraStructureExtension_data();
+    void alteraStructureExtension();
 
 private:
     // A firmware design with a VHDL top level and sources, with family and device.
@@ -390,6 +395,49 @@ void tst_AlteraQuartusParser::failingQuartusSh()
                                                    TervalonCore::ItemFiles, {}, kSilent, nullptr));
     QVERIFY(!m_parser->parseDesignToFile(design.get(), project, QStringLiteral("Other"), TervalonCore::ItemFiles,
                                          kSilent, nullptr));
+}
+
+void tst_AlteraQuartusParser::alteraStructureExtension_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("node");
+    QTest::newRow("project") << "top.qpf" << "Altera";
+    QTest::newRow("settings") << "top.qsf" << "Altera";
+    QTest::newRow("project script") << "create_project.tcl" << "Altera";
+    QTest::newRow("any Tcl script") << "pins.tcl" << "Altera";
+    QTest::newRow("VHDL stays a source") << "top.vhd" << "HDL Sources";
+    QTest::newRow("shell script stays a script") << "run.sh" << "Scripts";
+}
+
+// The plug-in's extension of the firmware designs' structure: the node
+// "Altera" with places for Quartus projects, settings files and scripts.
+void tst_AlteraQuartusParser::alteraStructureExtension()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, node);
+    TervalonCore::DesignStructureManager* structures = TervalonCore::DesignStructureManager::instance();
+    TervalonCore::DesignStructure* extension = structures->designStructureWithID(QStringLiteral("Altera Quartus"));
+    QVERIFY(extension);
+    QCOMPARE(extension->extensibility(), TervalonCore::DesignStructure::Extension);
+    QVERIFY(extension->extensionEnabled());
+    TervalonCore::DesignStructure* hdl = structures->designStructureWithID(QStringLiteral("HDL Design"));
+    QVERIFY(hdl);
+    QCOMPARE(extension->extensionOf(), hdl);
+    QVERIFY(hdl->designNodeWithName(QStringLiteral("Altera"), true));
+    TervalonCore::FileAssociation* association = hdl->mapFileNameToAssociation(file);
+    QVERIFY(association);
+    QCOMPARE(association->designNode(), node);
+    if (node == QLatin1String("Altera"))
+        QCOMPARE(hdl->mapFileNameToWorkingFolderPath(file), QStringLiteral("altera"));
+
+    // A firmware design files it there.
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("Placed"), QStringLiteral("HDL Design"), m_work.filePath(QStringLiteral("designs/Placed")),
+        {{QStringLiteral("in/") + file, "#"}});
+    QVERIFY(design);
+    QCOMPARE(design->designFiles().size(), 1);
+    QVERIFY(design->designFiles().first()->designNode());
+    QCOMPARE(design->designFiles().first()->designNode()->objectName(), node);
 }
 
 QTEST_MAIN(tst_AlteraQuartusParser)
