@@ -15,6 +15,9 @@
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
+#include <corvexacore/task.h>
+#include <testsupport/fulldisk.h>
+
 #include <QAction>
 #include <QtTest>
 
@@ -65,6 +68,7 @@ private slots:
     void projectThroughQuartusSh();
     void replacingKeepsForeignFiles();
     void failingQuartusSh();
+    void failedScriptWriteKeepsOldScript();
     void alteraStructureExtension_data();
     void alteraStructureExtension();
 
@@ -306,8 +310,10 @@ void tst_AlteraQuartusParser::scriptGoldenText()
     bool ok = false;
     const Altera_Quartus_Parser::FileList files = m_parser->getFilesFromQuartusTclScript(out, &ok, {}, nullptr);
     QVERIFY(ok);
+    // A Verilog test bench (.vt) goes in as one; top.tb.v is of no kind Quartus takes.
     QCOMPARE(files.keys(), (QStringList{"../../designs/Gold/src/core.vo", "../../designs/Gold/src/sub.vhd",
-                                        "../../designs/Gold/src/top.vhd"}));
+                                        "../../designs/Gold/src/tb.vt", "../../designs/Gold/src/top.vhd"}));
+    QCOMPARE(files.value(QStringLiteral("../../designs/Gold/src/tb.vt")), QString());
     const auto properties = propertyValues(m_parser->getPropertiesFromQuartusTclScript(
         out, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr));
     QCOMPARE(properties.value(QStringLiteral("DEVICE")), QStringLiteral("EP2C5F256C6 | Device Settings"));
@@ -357,7 +363,8 @@ void tst_AlteraQuartusParser::projectThroughQuartusSh()
     IDesign* imported = TervalonCore::DesignManager::instance()->addDesignFromFile(
         project, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
     QVERIFY(imported);
-    QCOMPARE(fileNames(imported), (QStringList{"a[pwd]$x.v", "core.vo", "sub.vhd", "top.vhd"}));
+    QCOMPARE(fileNames(imported), (QStringList{"a[pwd]$x.v", "core.vo", "sub.vhd", "tb.vt", "top.vhd"}));
+    QVERIFY(log.contains(QStringLiteral("VERILOG_TEST_BENCH_FILE=../../designs/Proj/src/tb.vt\n")));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(imported), QStringLiteral("EP2C5F256C6"));
     QCOMPARE(QFileInfo(imported->findDesignTopLevel()->actualFilePath()).fileName(), QStringLiteral("top.vhd"));
 }
@@ -395,6 +402,39 @@ void tst_AlteraQuartusParser::failingQuartusSh()
                                                    TervalonCore::ItemFiles, {}, kSilent, nullptr));
     QVERIFY(!m_parser->parseDesignToFile(design.get(), project, QStringLiteral("Other"), TervalonCore::ItemFiles,
                                          kSilent, nullptr));
+}
+
+// A script export that cannot be written keeps the script before it and
+// says why.
+void tst_AlteraQuartusParser::failedScriptWriteKeepsOldScript()
+{
+    auto design = exportDesign(QStringLiteral("Full"));
+    QVERIFY(design);
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString out = disk.filePath(QStringLiteral("script/top.tcl"));
+    QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
+    const QByteArray previous = "# the previous script\nset_global_assignment -name VHDL_FILE \"old.vhd\"\n";
+    {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(previous), previous.size());
+    }
+    QVERIFY(disk.fill());
+    Core::Task task(QStringLiteral("export"));
+    task.startTask(1);
+    const bool written = m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                                     TervalonCore::ItemFiles, kSilent, &task);
+    const QString reason = disk.reason();
+    disk.release();
+    QVERIFY(!written);
+    QCOMPARE(TestSupport::readFile(out), previous);
+    QCOMPARE(QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"top.tcl"});
+    const QString log = task.logText();
+    QVERIFY2(log.contains(QStringLiteral("Could not open script file to write modified template script at: ") + out),
+             qPrintable(log));
+    QVERIFY2(log.contains(reason), qPrintable(log));
+    QVERIFY(!design->isBusy());
 }
 
 void tst_AlteraQuartusParser::alteraStructureExtension_data()
