@@ -8,6 +8,7 @@
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <FirmwareBase/firmwareplugin.h>
 
+#include <builds/buildmanager.h>
 #include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
 
@@ -64,6 +65,17 @@ inline bool startSession(const TestSupport::TemporaryFolder& session, FirmwareBa
     if (parser)
         *parser = quartus;
     return true;
+}
+
+// What builds need besides: the built-in steps' property definitions as a
+// new session gets them, and the build manager with the core's step factories.
+inline void prepareBuilds(const TestSupport::TemporaryFolder& session)
+{
+    const QString shipped = QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data/session/"
+                                           "builds/properties/");
+    for (const QString& name : QDir(shipped).entryList({QStringLiteral("*.csv")}, QDir::Files))
+        session.writeFile(QStringLiteral("session/builds/properties/") + name, TestSupport::readFile(shipped + name));
+    TervalonCore::BuildManager::instance();
 }
 
 // A Quartus installation below folder whose bin/quartus_sh is the stand-in;
