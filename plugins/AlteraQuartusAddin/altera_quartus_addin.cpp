@@ -4,6 +4,7 @@
 #include "alterabuildconfigurationtemplate.h"
 #include "alteraextensions.h"
 #include "buildstepquartuscompileflow.h"
+#include "configpagealteraquartus.h"
 
 #include <manager/designmanager.h>
 
@@ -22,6 +23,7 @@ namespace Plugins {
 struct Altera_Quartus_Addin::Data
 {
     Altera_Quartus_Parser* parser = nullptr;
+    ConfigPageAlteraQuartus* page = nullptr;
     AlteraExtensions* extensions = nullptr;
 };
 
@@ -45,6 +47,8 @@ bool Altera_Quartus_Addin::initialize(QString* errorString)
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     d->parser = new Altera_Quartus_Parser;
     pool->registerObject(d->parser, Core::CorvexaCategory(QString()));
+    d->page = new ConfigPageAlteraQuartus;
+    pool->registerObject(d->page, Core::CorvexaCategory(QString()));
     d->extensions = new AlteraExtensions;
     pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
@@ -96,6 +100,11 @@ Core::VersionInformation Altera_Quartus_Addin::pluginVersionInformation() const
 Altera_Quartus_Parser* Altera_Quartus_Addin::parser() const
 {
     return d->parser;
+}
+
+ConfigPageAlteraQuartus* Altera_Quartus_Addin::settingsPage() const
+{
+    return d->page;
 }
 
 AlteraExtensions* Altera_Quartus_Addin::extensions() const

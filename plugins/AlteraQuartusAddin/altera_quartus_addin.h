@@ -10,6 +10,7 @@ namespace Plugins {
 
 class Altera_Quartus_Parser;
 class AlteraExtensions;
+class ConfigPageAlteraQuartus;
 
 // The plug-in object of "Altera Quartus Addin": checks that the firmware
 // plug-in is active, puts the Quartus design parser, the settings page and
@@ -39,6 +40,7 @@ public:
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     Altera_Quartus_Parser* parser() const;
+    ConfigPageAlteraQuartus* settingsPage() const;
     AlteraExtensions* extensions() const;
 
 private:

@@ -5,6 +5,8 @@
 
 #include <AlteraQuartusAddin/altera_quartus_addin.h>
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
+#include <AlteraQuartusAddin/alteraextensions.h>
+#include <AlteraQuartusAddin/configpagealteraquartus.h>
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
@@ -136,6 +138,19 @@ void tst_AlteraQuartusParser::pluginEntry()
     const QList<QObject*> parsers = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
         QStringLiteral("com.Core.Interfaces.IDesignParser/1.0"));
     QVERIFY(parsers.contains(addin.parser()));
+    // The settings page and the flow's extensions join the pool; the
+    // template and the compile step are made by their factory tags.
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Corvexa.CoreGui.IConfigPage/1.0"))
+                .contains(addin.settingsPage()));
+    QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IBuildStepProvider/1.0"))
+                .contains(addin.extensions()));
+    for (const char* tag : {"trv.def.FactoryTag.BuildConfiguration.Altera",
+                            "trv.def.FactoryTag.BuildStep.Altera.CompileFlow"}) {
+        std::unique_ptr<QObject> made(
+            pool->createInstance(Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QLatin1String(tag))));
+        QVERIFY2(made, tag);
+    }
 }
 
 void tst_AlteraQuartusParser::formatsAndActions()
