@@ -13,6 +13,8 @@
 #include <items/designfile.h>
 #include <testsupport/benchmarksession.h>
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 
 #include <QApplication>
@@ -110,7 +112,10 @@ int main(int argc, char** argv)
     TervalonCore::DesignStructureManager::instance()->initialize();
     TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
     TervalonCore::BuildManager::instance();
-    Altera_Quartus_Parser parser;
+    // The compile step writes its project through the parser the design manager finds in the pool.
+    auto* pooled = new Altera_Quartus_Parser;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(pooled, Core::CorvexaCategory(QString()));
+    Altera_Quartus_Parser& parser = *pooled;
     const Altera_Quartus_Parser::ParserOptions silent(0x0001);
 
     out << "Altera Quartus Flow refresh (times in ms)\n";
@@ -166,6 +171,8 @@ int main(int argc, char** argv)
     const qint64 cpu_ms = cpuMilliseconds() - cpu_before;
     out << "Quartus Compile run with a 2000 ms compile: wall " << timer.elapsed() << ", CPU " << cpu_ms
         << (result == Core::Interfaces::ITask::TaskFailed ? " (failed)" : "") << "\n";
+    if (result == Core::Interfaces::ITask::TaskFailed)
+        out << configuration->logText() << "\n";
     delete design->objectBase();
     return 0;
 }
