@@ -14,6 +14,9 @@
 #include <corvexacore/wildcardmatcher.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace TervalonCore {
@@ -24,12 +27,53 @@ using Filters = Interfaces::IDesign::ItemFilterParameters;
 
 // Whether the file passes the requested item filters: exactly the requested
 // criteria hold, or with FilterMatchAny at least one of them.
-bool passesItemFilters(const DesignFile* file, Filters filters, Qt::CaseSensitivity cs)
+// The names in the folders of a batch of files, each folder read once: a
+// check of many files against the letters on disk stays linear instead of
+// listing the folder again for every file.
+class FolderNames
+{
+public:
+    bool holds(const QString& file_path, Qt::CaseSensitivity cs)
+    {
+        const QFileInfo info(file_path);
+        const QString folder = info.path();
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end()) {
+            Names names;
+            const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            for (const QString& entry : entries) {
+                names.exact.insert(entry);
+                names.folded.insert(entry.toCaseFolded());
+            }
+            it = m_folders.insert(folder, names);
+        }
+        const QString name = info.fileName();
+        return cs == Qt::CaseSensitive ? it->exact.contains(name) : it->folded.contains(name.toCaseFolded());
+    }
+
+private:
+    struct Names
+    {
+        QSet<QString> exact;
+        QSet<QString> folded;
+    };
+    QHash<QString, Names> m_folders;
+};
+
+bool existsWithLetters(const DesignFile* file, Qt::CaseSensitivity cs, FolderNames* folders)
+{
+    if (!folders)
+        return file->caseSensitiveExists(cs);
+    return file->exists() && folders->holds(file->actualFilePath(), cs);
+}
+
+bool passesItemFilters(const DesignFile* file, Filters filters, Qt::CaseSensitivity cs,
+                       FolderNames* folders = nullptr)
 {
     using D = Interfaces::IDesign;
     const Filters requested = filters & ~Filters(D::FilterMatchAny);
     Filters held;
-    if (file->caseSensitiveExists(cs))
+    if (existsWithLetters(file, cs, folders))
         held |= D::FilterExisting;
     else
         held |= D::FilterNotExisting;
@@ -86,6 +130,10 @@ bool matchesText(const QString& text, const QString& pattern, int kind, Qt::Case
     }
 }
 
+bool matchesFile(DesignFile* file, const QString& match_text, Qt::MatchFlags match_flags,
+                 Interfaces::IDesign::ItemFilterParameters filters, CoreGui::TreeFileItem::PathDisplay path_display,
+                 FolderNames* folders);
+
 } // namespace
 
 void Design::populateDesignViewExtensions()
@@ -113,9 +161,11 @@ QList<DesignFile*> Design::matchFiles(QList<DesignFile*> files, const QString& m
                                       Qt::MatchFlags match_flags, ItemFilterParameters filters,
                                       CoreGui::TreeFileItem::PathDisplay path_display) const
 {
+    const_cast<Design*>(this)->populateDesignViewExtensions();
     QList<DesignFile*> matched;
+    FolderNames folders;
     for (DesignFile* file : files) {
-        if (matchFile(file, match_text, match_flags, filters, path_display))
+        if (matchesFile(file, match_text, match_flags, filters, path_display, &folders))
             matched.append(file);
     }
     return matched;
@@ -125,11 +175,20 @@ bool Design::matchFile(DesignFile* file, const QString& match_text, Qt::MatchFla
                        ItemFilterParameters filters, CoreGui::TreeFileItem::PathDisplay path_display) const
 {
     const_cast<Design*>(this)->populateDesignViewExtensions();
+    return matchesFile(file, match_text, match_flags, filters, path_display, nullptr);
+}
+
+namespace {
+
+bool matchesFile(DesignFile* file, const QString& match_text, Qt::MatchFlags match_flags,
+                 Interfaces::IDesign::ItemFilterParameters filters, CoreGui::TreeFileItem::PathDisplay path_display,
+                 FolderNames* folders)
+{
     if (!file)
         return false;
     const Qt::CaseSensitivity cs = match_flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive
                                                                                  : Qt::CaseInsensitive;
-    if (filters != ItemFilterParameters() && !passesItemFilters(file, filters, cs))
+    if (filters != Interfaces::IDesign::ItemFilterParameters() && !passesItemFilters(file, filters, cs, folders))
         return false;
     if (match_text.isEmpty())
         return true;
@@ -137,6 +196,8 @@ bool Design::matchFile(DesignFile* file, const QString& match_text, Qt::MatchFla
     const int kind = int(match_flags & ~Qt::MatchFlags(Qt::MatchCaseSensitive));
     return matchesText(text, QDir::toNativeSeparators(match_text), kind, cs);
 }
+
+} // namespace
 
 bool Design::matchLinkedItemByFilters(AbstractDesignLinkedItem* item, const QStringList& filter_names,
                                       bool match_all) const

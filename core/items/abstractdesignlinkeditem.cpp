@@ -202,7 +202,7 @@ bool AbstractDesignLinkedItem::caseSensitiveExists(Qt::CaseSensitivity cs) const
     if (d->itemType == TypeDesignFolder)
         return true;
     const QFileInfo info(actualFilePath());
-    return info.dir().entryList().contains(info.fileName(), cs);
+    return info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System).contains(info.fileName(), cs);
 }
 
 QPixmap AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(const QPixmap& icon)

@@ -1,8 +1,15 @@
 #include "altera_quartus_addin.h"
 
 #include "altera_quartus_parser.h"
+#include "alterabuildconfigurationtemplate.h"
+#include "alteraextensions.h"
+#include "buildstepquartuscompileflow.h"
+#include "configpagealteraquartus.h"
+
+#include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
 #include <extensionsystem/extensionsystemcore.h>
 
@@ -16,6 +23,8 @@ namespace Plugins {
 struct Altera_Quartus_Addin::Data
 {
     Altera_Quartus_Parser* parser = nullptr;
+    ConfigPageAlteraQuartus* page = nullptr;
+    AlteraExtensions* extensions = nullptr;
 };
 
 Altera_Quartus_Addin::Altera_Quartus_Addin(QObject* parent)
@@ -34,9 +43,21 @@ bool Altera_Quartus_Addin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     initAlteraQuartusResources();
-    // The object pool keeps the parser for the life of the process.
+    // The object pool keeps these for the life of the process.
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     d->parser = new Altera_Quartus_Parser;
-    Core::CorvexaCoreApplication::objectManager()->registerObject(d->parser, Core::CorvexaCategory(QString()));
+    pool->registerObject(d->parser, Core::CorvexaCategory(QString()));
+    d->page = new ConfigPageAlteraQuartus;
+    pool->registerObject(d->page, Core::CorvexaCategory(QString()));
+    d->extensions = new AlteraExtensions;
+    pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    designs->registerFactoryInterface(
+        &AlteraBuildConfigurationTemplate::factory,
+        Core::FactoryItemID(AlteraBuildConfigurationTemplate::staticInstanceFactoryInfo().factoryTag()));
+    designs->registerFactoryInterface(
+        &BuildStepQuartusCompileFlow::factory,
+        Core::FactoryItemID(BuildStepQuartusCompileFlow::staticInstanceFactoryInfo().factoryTag()));
     return true;
 }
 
@@ -79,6 +100,16 @@ Core::VersionInformation Altera_Quartus_Addin::pluginVersionInformation() const
 Altera_Quartus_Parser* Altera_Quartus_Addin::parser() const
 {
     return d->parser;
+}
+
+ConfigPageAlteraQuartus* Altera_Quartus_Addin::settingsPage() const
+{
+    return d->page;
+}
+
+AlteraExtensions* Altera_Quartus_Addin::extensions() const
+{
+    return d->extensions;
 }
 
 } // namespace Plugins

@@ -9,10 +9,14 @@
 namespace Plugins {
 
 class Altera_Quartus_Parser;
+class AlteraExtensions;
+class ConfigPageAlteraQuartus;
 
 // The plug-in object of "Altera Quartus Addin": checks that the firmware
-// plug-in is active and puts the Quartus design parser into the object
-// pool. The Quartus manager comes into being on first use.
+// plug-in is active, puts the Quartus design parser, the settings page and
+// the flow's extensions into the object pool and registers the factories of
+// the "Altera Quartus Flow" template and the "Quartus Compile" step. The
+// Quartus manager comes into being on first use.
 class ALTERAQUARTUSADDIN_EXPORT Altera_Quartus_Addin : public ExtensionSystem::IPlugin
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     Altera_Quartus_Parser* parser() const;
+    ConfigPageAlteraQuartus* settingsPage() const;
+    AlteraExtensions* extensions() const;
 
 private:
     struct Data;

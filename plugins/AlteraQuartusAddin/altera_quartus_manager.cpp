@@ -236,6 +236,8 @@ QString Altera_Quartus_Manager::versionForEnvironment(const QString& name) const
     }
     Core::CorvexaProcess* task = m_versionTask;
     task->setDisplayName(QStringLiteral("Getting Quartus Version (%1)").arg(name));
+    // A fresh session has no folder for the dump yet.
+    QDir().mkpath(alteraSessionFolder());
     const QString dump = alteraSessionFolder() + QDir::separator() + QStringLiteral("version_dump_")
         + fileNamePart(name) + QStringLiteral(".txt");
     task->process()->setStandardOutputFile(dump, QIODevice::Truncate);

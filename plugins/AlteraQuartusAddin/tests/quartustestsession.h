@@ -8,6 +8,7 @@
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <FirmwareBase/firmwareplugin.h>
 
+#include <builds/buildmanager.h>
 #include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
 
@@ -42,6 +43,10 @@ inline bool startSession(const TestSupport::TemporaryFolder& session, FirmwareBa
     session.writeFile(QStringLiteral("session/design_structures/HDL_Design.tds.xml"),
                       TestSupport::readFile(QStringLiteral(
                           TRV_TEST_SOURCE_DIR "/../../FirmwareBase/config/session/design_structures/HDL_Design.tds.xml")));
+    // The extension the plug-in ships, as a fresh session folder gets it.
+    session.writeFile(QStringLiteral("session/design_structures/Altera_Quartus.tds.xml"),
+                      TestSupport::readFile(QStringLiteral(TRV_BINARY_DIR "/bin/config/tervalon_app_data/session/"
+                                                           "design_structures/Altera_Quartus.tds.xml")));
     TervalonCore::DesignStructureManager* structures = TervalonCore::DesignStructureManager::instance();
     QString error;
     if (!structures->mimeDatabase()->addMimeTypesFile(
@@ -60,6 +65,17 @@ inline bool startSession(const TestSupport::TemporaryFolder& session, FirmwareBa
     if (parser)
         *parser = quartus;
     return true;
+}
+
+// What builds need besides: the built-in steps' property definitions as a
+// new session gets them, and the build manager with the core's step factories.
+inline void prepareBuilds(const TestSupport::TemporaryFolder& session)
+{
+    const QString shipped = QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data/session/"
+                                           "builds/properties/");
+    for (const QString& name : QDir(shipped).entryList({QStringLiteral("*.csv")}, QDir::Files))
+        session.writeFile(QStringLiteral("session/builds/properties/") + name, TestSupport::readFile(shipped + name));
+    TervalonCore::BuildManager::instance();
 }
 
 // A Quartus installation below folder whose bin/quartus_sh is the stand-in;

@@ -5,12 +5,20 @@
 
 #include <AlteraQuartusAddin/altera_quartus_addin.h>
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
+#include <AlteraQuartusAddin/alteraextensions.h>
+#include <AlteraQuartusAddin/configpagealteraquartus.h>
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
+#include <structures/designnode.h>
+#include <structures/designstructure.h>
+#include <structures/fileassociation.h>
+
+#include <corvexacore/task.h>
+#include <testsupport/fulldisk.h>
 
 #include <QAction>
 #include <QtTest>
@@ -62,6 +70,9 @@ private slots:
     void projectThroughQuartusSh();
     void replacingKeepsForeignFiles();
     void failingQuartusSh();
+    void failedScriptWriteKeepsOldScript();
+    void alteraStructureExtension_data();
+    void alteraStructureExtension();
 
 private:
     // A firmware design with a VHDL top level and sources, with family and device.
@@ -127,6 +138,19 @@ void tst_AlteraQuartusParser::pluginEntry()
     const QList<QObject*> parsers = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
         QStringLiteral("com.Core.Interfaces.IDesignParser/1.0"));
     QVERIFY(parsers.contains(addin.parser()));
+    // The settings page and the flow's extensions join the pool; the
+    // template and the compile step are made by their factory tags.
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Corvexa.CoreGui.IConfigPage/1.0"))
+                .contains(addin.settingsPage()));
+    QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IBuildStepProvider/1.0"))
+                .contains(addin.extensions()));
+    for (const char* tag : {"trv.def.FactoryTag.BuildConfiguration.Altera",
+                            "trv.def.FactoryTag.BuildStep.Altera.CompileFlow"}) {
+        std::unique_ptr<QObject> made(
+            pool->createInstance(Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QLatin1String(tag))));
+        QVERIFY2(made, tag);
+    }
 }
 
 void tst_AlteraQuartusParser::formatsAndActions()
@@ -301,8 +325,10 @@ void tst_AlteraQuartusParser::scriptGoldenText()
     bool ok = false;
     const Altera_Quartus_Parser::FileList files = m_parser->getFilesFromQuartusTclScript(out, &ok, {}, nullptr);
     QVERIFY(ok);
+    // A Verilog test bench (.vt) goes in as one; top.tb.v is of no kind Quartus takes.
     QCOMPARE(files.keys(), (QStringList{"../../designs/Gold/src/core.vo", "../../designs/Gold/src/sub.vhd",
-                                        "../../designs/Gold/src/top.vhd"}));
+                                        "../../designs/Gold/src/tb.vt", "../../designs/Gold/src/top.vhd"}));
+    QCOMPARE(files.value(QStringLiteral("../../designs/Gold/src/tb.vt")), QString());
     const auto properties = propertyValues(m_parser->getPropertiesFromQuartusTclScript(
         out, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr));
     QCOMPARE(properties.value(QStringLiteral("DEVICE")), QStringLiteral("EP2C5F256C6 | Device Settings"));
@@ -352,7 +378,8 @@ void tst_AlteraQuartusParser::projectThroughQuartusSh()
     IDesign* imported = TervalonCore::DesignManager::instance()->addDesignFromFile(
         project, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
     QVERIFY(imported);
-    QCOMPARE(fileNames(imported), (QStringList{"a[pwd]$x.v", "core.vo", "sub.vhd", "top.vhd"}));
+    QCOMPARE(fileNames(imported), (QStringList{"a[pwd]$x.v", "core.vo", "sub.vhd", "tb.vt", "top.vhd"}));
+    QVERIFY(log.contains(QStringLiteral("VERILOG_TEST_BENCH_FILE=../../designs/Proj/src/tb.vt\n")));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(imported), QStringLiteral("EP2C5F256C6"));
     QCOMPARE(QFileInfo(imported->findDesignTopLevel()->actualFilePath()).fileName(), QStringLiteral("top.vhd"));
 }
@@ -390,6 +417,82 @@ void tst_AlteraQuartusParser::failingQuartusSh()
                                                    TervalonCore::ItemFiles, {}, kSilent, nullptr));
     QVERIFY(!m_parser->parseDesignToFile(design.get(), project, QStringLiteral("Other"), TervalonCore::ItemFiles,
                                          kSilent, nullptr));
+}
+
+// A script export that cannot be written keeps the script before it and
+// says why.
+void tst_AlteraQuartusParser::failedScriptWriteKeepsOldScript()
+{
+    auto design = exportDesign(QStringLiteral("Full"));
+    QVERIFY(design);
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString out = disk.filePath(QStringLiteral("script/top.tcl"));
+    QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
+    const QByteArray previous = "# the previous script\nset_global_assignment -name VHDL_FILE \"old.vhd\"\n";
+    {
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(previous), previous.size());
+    }
+    QVERIFY(disk.fill());
+    Core::Task task(QStringLiteral("export"));
+    task.startTask(1);
+    const bool written = m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                                     TervalonCore::ItemFiles, kSilent, &task);
+    const QString reason = disk.reason();
+    disk.release();
+    QVERIFY(!written);
+    QCOMPARE(TestSupport::readFile(out), previous);
+    QCOMPARE(QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"top.tcl"});
+    const QString log = task.logText();
+    QVERIFY2(log.contains(QStringLiteral("Could not open script file to write modified template script at: ") + out),
+             qPrintable(log));
+    QVERIFY2(log.contains(reason), qPrintable(log));
+    QVERIFY(!design->isBusy());
+}
+
+void tst_AlteraQuartusParser::alteraStructureExtension_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("node");
+    QTest::newRow("project") << "top.qpf" << "Altera";
+    QTest::newRow("settings") << "top.qsf" << "Altera";
+    QTest::newRow("project script") << "create_project.tcl" << "Altera";
+    QTest::newRow("any Tcl script") << "pins.tcl" << "Altera";
+    QTest::newRow("VHDL stays a source") << "top.vhd" << "HDL Sources";
+    QTest::newRow("shell script stays a script") << "run.sh" << "Scripts";
+}
+
+// The plug-in's extension of the firmware designs' structure: the node
+// "Altera" with places for Quartus projects, settings files and scripts.
+void tst_AlteraQuartusParser::alteraStructureExtension()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, node);
+    TervalonCore::DesignStructureManager* structures = TervalonCore::DesignStructureManager::instance();
+    TervalonCore::DesignStructure* extension = structures->designStructureWithID(QStringLiteral("Altera Quartus"));
+    QVERIFY(extension);
+    QCOMPARE(extension->extensibility(), TervalonCore::DesignStructure::Extension);
+    QVERIFY(extension->extensionEnabled());
+    TervalonCore::DesignStructure* hdl = structures->designStructureWithID(QStringLiteral("HDL Design"));
+    QVERIFY(hdl);
+    QCOMPARE(extension->extensionOf(), hdl);
+    QVERIFY(hdl->designNodeWithName(QStringLiteral("Altera"), true));
+    TervalonCore::FileAssociation* association = hdl->mapFileNameToAssociation(file);
+    QVERIFY(association);
+    QCOMPARE(association->designNode(), node);
+    if (node == QLatin1String("Altera"))
+        QCOMPARE(hdl->mapFileNameToWorkingFolderPath(file), QStringLiteral("altera"));
+
+    // A firmware design files it there.
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("Placed"), QStringLiteral("HDL Design"), m_work.filePath(QStringLiteral("designs/Placed")),
+        {{QStringLiteral("in/") + file, "#"}});
+    QVERIFY(design);
+    QCOMPARE(design->designFiles().size(), 1);
+    QVERIFY(design->designFiles().first()->designNode());
+    QCOMPARE(design->designFiles().first()->designNode()->objectName(), node);
 }
 
 QTEST_MAIN(tst_AlteraQuartusParser)

@@ -1,0 +1,111 @@
+#include "shellrun.h"
+
+#include <AlteraQuartusAddin/alterabuildconfigurationtemplate.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+// Building with Quartus in the command-line shell, with the stand-in
+// quartus_sh of the Quartus tests as QUARTUS_ROOTDIR's installation: a design
+// imported from a Quartus project, given the "Altera Quartus Flow", runs
+// "build run true", which writes <target>/top.qpf through the project writer
+// and runs quartus_sh --flow compile on it in the target folder.
+class tst_QuartusBuildShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void buildRunCompilesWithQuartus();
+};
+
+namespace {
+
+const QString kFixtures = QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../plugins/AlteraQuartusAddin/tests/fixtures/");
+
+bool copy(const QString& from, const QString& to, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    return QFile::copy(from, to)
+        && (!executable || QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+QString captured(const QString& output, const QString& key)
+{
+    return QRegularExpression(key + QStringLiteral("=(.*)\\n")).match(output).captured(1).trimmed();
+}
+
+} // namespace
+
+void tst_QuartusBuildShell::buildRunCompilesWithQuartus()
+{
+    TestSupport::TemporaryFolder session;
+    session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
+    TestSupport::TemporaryFolder folder;
+    const QString install = folder.filePath(QStringLiteral("quartus"));
+    QVERIFY(copy(kFixtures + QStringLiteral("quartus_sh"), install + QStringLiteral("/bin/quartus_sh"), true));
+    QVERIFY(copy(kFixtures + QStringLiteral("quartus_stub.tcl"), install + QStringLiteral("/bin/quartus_stub.tcl")));
+    for (const char* name : {"top.qpf", "top.qsf", "src/top.vhd", "src/sub.vhd"})
+        QVERIFY(copy(kFixtures + QStringLiteral("proj/") + QLatin1String(name),
+                     folder.filePath(QStringLiteral("proj/")) + QLatin1String(name)));
+    qputenv("QUARTUS_ROOTDIR", install.toUtf8());
+
+    const QString import = folder.writeFile(QStringLiteral("import.tcl"), ShellRun::prelude() + "set input {"
+                                            + folder.filePath(QStringLiteral("proj/top.qpf")).toUtf8() + "}\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+set saved [expect 0 {design save} *]
+regexp {"(.*)"} $saved -> file
+puts "FILE=$file"
+quit 0
+)TCL");
+    const ShellRun::Run imported =
+        ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), import});
+    const QString file = captured(imported.output, QStringLiteral("FILE"));
+    QVERIFY2(imported.exitCode == 0 && QFile::exists(file), qPrintable(imported.output));
+
+    // The design gets the flow as the build window's "Altera Quartus Flow" makes it.
+    Plugins::AlteraBuildConfigurationTemplate flow;
+    flow.restoreDefaultState();
+    QDomDocument doc;
+    QVERIFY(doc.setContent(TestSupport::readFile(file)));
+    QDomElement extensions = doc.documentElement()
+                                 .firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                                 .firstChildElement(QStringLiteral("tervalon:extensions"));
+    QVERIFY(!extensions.isNull());
+    QDomElement list = extensions.firstChildElement(QStringLiteral("tervalon:buildConfigurations"));
+    if (list.isNull())
+        list = extensions.appendChild(doc.createElement(QStringLiteral("tervalon:buildConfigurations"))).toElement();
+    QDomElement element = doc.createElement(QStringLiteral("tervalon:buildConfiguration"));
+    list.appendChild(element);
+    QCOMPARE(flow.exportXml(&doc, &element), 0);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(doc.toByteArray(2));
+    }
+
+    const QString build = folder.writeFile(QStringLiteral("build.tcl"), ShellRun::prelude() + "set input {"
+                                           + file.toUtf8() + "}\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {builds set_active {Altera Quartus Flow}} *
+expect 0 {build run true} {Build configuration completed successfully}
+puts "TARGET=[build get target_path]"
+quit 0
+)TCL");
+    const ShellRun::Run built =
+        ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), build});
+    QVERIFY2(built.exitCode == 0, qPrintable(built.output));
+    const QString target = captured(built.output, QStringLiteral("TARGET"));
+    QVERIFY2(!target.isEmpty(), qPrintable(built.output));
+    const QString project = target + QStringLiteral("/top.qpf");
+    QVERIFY(QFile::exists(project));
+    QVERIFY(QFile::exists(target + QStringLiteral("/top.qsf")));
+    QCOMPARE(QString::fromUtf8(TestSupport::readFile(install + QStringLiteral("/bin/flow.log"))),
+             QStringLiteral("arg: --flow\narg: compile\narg: %1\npwd: %2\n").arg(project, target));
+}
+
+QTEST_MAIN(tst_QuartusBuildShell)
+#include "tst_quartusbuildshell.moc"

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "alteraquartusaddin_global.h"
+
+#include <corvexagui/iconfigpage.h>
+
+#include <QVariantMap>
+#include <QWidget>
+
+class QTableWidgetItem;
+namespace Ui {
+class ConfigPageAlteraQuartus;
+}
+
+namespace Plugins {
+
+class AlteraDeviceSelectionWidget;
+
+// The settings page "Altera Integration": the user's Quartus installations
+// (add, rename, re-point, remove, check the active one), written to the
+// local settings at every change and announced through the Quartus manager,
+// and the device selection widget with the team's frequently used parts.
+// "Quartus In Path" (QUARTUS_ROOTDIR) is listed but never stored.
+class ALTERAQUARTUSADDIN_EXPORT ConfigPageAlteraQuartus : public QWidget, public CoreGui::Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    explicit ConfigPageAlteraQuartus(QWidget* parent = nullptr);
+    ~ConfigPageAlteraQuartus() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QIcon configPageIcon() const override;
+    QWidget* configPageWidget() override { return this; }
+    Core::CorvexaCategory configPageCategory() const override;
+    QString configPageTitle() const override;
+    void configPageApply() override;
+    bool supportsApply() const override { return true; }
+    void configPageInitialize() override;
+
+    AlteraDeviceSelectionWidget* deviceWidget() const;
+
+private slots:
+    void readSettings();
+    void on_btnRemoveEnvironment_clicked();
+    void on_btnAddEnvironment_clicked();
+    void handleActiveEnvironmentChanged(QTableWidgetItem* item);
+    void handleCurrentItemChanged(QTableWidgetItem* current, QTableWidgetItem* previous);
+
+private:
+    void refreshEnvironmentTable();
+    void writeSettings();
+    bool acceptRename(QTableWidgetItem* item, const QString& old_name) const;
+    QString freeEnvironmentName() const;
+
+    Ui::ConfigPageAlteraQuartus* ui;
+    struct Data;
+    Data* d;
+};
+
+} // namespace Plugins
