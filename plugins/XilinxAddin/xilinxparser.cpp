@@ -94,8 +94,7 @@ QString createToolTip(const QString& text, const QString& format)
 } // namespace
 
 XilinxParserData::XilinxParserData()
-    : preprocessor(QString())
-    , lastImportOptions(0)
+    : lastImportOptions(0)
 {
 }
 

@@ -215,8 +215,8 @@ private:
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     void reportExportError(const QString& text, bool to_task, Core::Interfaces::ITask* task) const;
-    QStringList runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
-                                 Core::Interfaces::ITask* task, QString* output_path, QString* folder) const;
+    bool runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
+                          Core::Interfaces::ITask* task, const QString& folder) const;
 
     XilinxParserData* d;
 };

@@ -1,5 +1,6 @@
 #include "xilinxparser.h"
 
+#include "xilinxiseexamplespage.h"
 #include "xilinxparser_p.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -12,6 +13,9 @@
 
 #include <QFileInfo>
 #include <QSettings>
+#include <QVBoxLayout>
+#include <QWizard>
+#include <QWizardPage>
 
 // The slots behind the parser's read and create actions.
 
@@ -134,12 +138,32 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
 
 void XilinxParser::handle_actionImportXilinxIseExample()
 {
-    const QString text = QStringLiteral("Xilinx ISE examples cannot be imported yet: the examples page is not part "
-                                        "of this build.");
-    if (Core::Questions::isCommandLine())
-        logPriority(Logger::Error, text);
-    else
-        Core::Questions::critical(nullptr, QStringLiteral("Xilinx Addin"), text);
+    if (!ImportSteps::canShowWizards()) {
+        logPriority(Logger::Error, tr("Xilinx ISE examples are chosen in a wizard, which cannot be shown here."));
+        return;
+    }
+    if (!d->examplesWizard) {
+        d->examplesWizard = new QWizard;
+        d->examplesWizard->setWindowTitle(QStringLiteral("Import Xilinx ISE Example"));
+        auto* page = new QWizardPage;
+        page->setTitle(QStringLiteral("Import Xilinx ISE Example"));
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        d->examplesPage = new XilinxIseExamplesPage;
+        layout->addWidget(d->examplesPage);
+        d->examplesWizard->addPage(page);
+    }
+    // The page may change the active environment while it is shown; a
+    // cancelled wizard leaves it as it was.
+    XilinxManager* manager = XilinxManager::instance();
+    const QString active = manager->activeIseEnvironmentName();
+    d->examplesWizard->restart();
+    if (d->examplesWizard->exec() == QDialog::Accepted) {
+        d->examplesPage->loadExample();
+        return;
+    }
+    if (!active.isEmpty() && manager->activeIseEnvironmentName() != active)
+        manager->setActiveIseEnvironmentName(active, false);
 }
 
 } // namespace Plugins

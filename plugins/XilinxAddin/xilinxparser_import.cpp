@@ -1,24 +1,25 @@
 #include "xilinxparser.h"
 
+#include "xilinxinputparseroptionsdialog.h"
 #include "xilinxparser_p.h"
 #include "xilinxparser_tasks.h"
-
-#include <interfaces/designcloneconfiguration.h>
-#include <interfaces/idesign.h>
-#include <manager/designmanager.h>
-#include <repositories/repositorymanager.h>
-#include <structures/designstructuremanager.h>
-
-#include "xilinxinputparseroptionsdialog.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 
 #include <creation/newdesignwizardpage.h>
+#include <interfaces/designcloneconfiguration.h>
+#include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
+#include <manager/designmanager.h>
+#include <repositories/repositorymanager.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/questions.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QWizard>
 #include <QWizardPage>
@@ -63,8 +64,8 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     clone.replaceNodes = QStringList{QStringLiteral("RTL")};
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
-    // The command-line style has nobody to show a wizard to.
-    if (TervalonCore::DesignManager::instance()->executionStyle() != 0)
+    // Nobody to show a wizard to: the answers the pages propose.
+    if (TervalonCore::DesignManager::instance()->executionStyle() != 0 || !ImportSteps::canShowWizards())
         options |= SilentParsing;
 
     IDesign* design = nullptr;
@@ -120,6 +121,11 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
 }
 
 namespace ImportSteps {
+
+bool canShowWizards()
+{
+    return !Core::Questions::isCommandLine() && (!Core::Questions::isHeadless() || Core::Questions::script());
+}
 
 void createWizard(QWizard** wizard, NewDesignWizardPage** design_page, QWizardPage** options_page,
                   InputParserOptionsDialog** options_widget, const QString& window_title, const QString& description,
@@ -259,20 +265,37 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
               const QString& top_name, Core::Interfaces::ITask* task)
 {
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
-    bool top_found = false;
-    const QString top_entity = top_name + QStringLiteral("_entity");
+    // All at once: the design weighs its files' activities once, not once
+    // per file.
+    QList<QPointer<DesignFile>> items;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         const QString& path = it.key();
         if (path.isEmpty())
             continue;
         const QString relative_to = QDir::isRelativePath(path) ? working_directory : QString();
-        QString error;
-        DesignFile* file = design->addDesignFile(path, relative_to, &error, true, it.value().toUpper(), false);
-        if (!file) {
-            ParserTasks::log(task, error, Logger::Error);
+        auto* item = new DesignFile(path, relative_to, nullptr);
+        if (!it.value().isEmpty())
+            item->setCategoryString(it.value().toUpper(), QStringLiteral("::"));
+        items.append(item);
+    }
+    QString error;
+    const QList<QPointer<DesignFile>> added =
+        items.isEmpty() ? items : design->addDesignFiles(items, &error, true, false, true, true);
+    QSet<DesignFile*> taken;
+    for (const QPointer<DesignFile>& item : added)
+        taken.insert(item.data());
+    for (const QPointer<DesignFile>& item : std::as_const(items)) {
+        if (!item || taken.contains(item.data()))
             continue;
-        }
-        if (top_name.isEmpty() || !firmware->isDesignFile(file->fileName()))
+        ParserTasks::log(task, QStringLiteral("File (%1) was not added to the design. %2").arg(item->filePath(), error),
+                         Logger::Error);
+        if (!item->design() && !item->parent())
+            delete item.data();
+    }
+    bool top_found = false;
+    const QString top_entity = top_name + QStringLiteral("_entity");
+    for (const QPointer<DesignFile>& file : added) {
+        if (!file || top_name.isEmpty() || !firmware->isDesignFile(file->fileName()))
             continue;
         const QString base = file->baseName();
         if (base.compare(top_name, Qt::CaseInsensitive) != 0

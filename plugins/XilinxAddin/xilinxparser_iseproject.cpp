@@ -1,63 +1,445 @@
 #include "xilinxparser.h"
 
+#include "xilinxinputparseroptionsdialog.h"
 #include "xilinxparser_p.h"
 #include "xilinxparser_tasks.h"
+
+#include <builds/buildconfiguration.h>
+#include <builds/buildmanager.h>
+#include <builds/tervalonprocess.h>
+#include <creation/newdesignwizardpage.h>
+#include <interfaces/idesign.h>
+
+#include <corvexacore/guardedremoval.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWizard>
+
+// Reading ISE projects: the version from the XML, files and settings through
+// the ISE Tcl shell, which runs a small script of ours on the project and
+// writes ISE Tcl script lines that the script readers then read. The script
+// and its output live in a private temporary folder; nothing is written
+// beside the user's project.
+
+using Logging::Logger;
+using TervalonCore::BuildConfiguration;
 
 namespace Plugins {
 
 namespace {
 
-QString notBuilt(const QString& what)
+struct Extraction
 {
-    return QStringLiteral("%1 is not part of this build of the Xilinx parser yet.").arg(what);
-}
+    const char* resource;
+    const char* scriptName;
+    const char* outputName;
+    const char* what; // "files", "options"
+    const char* processName;
+};
+
+const Extraction kFiles{":/scripts/get_files.sh", "get_files.sh", "files.tcl", "files",
+                        "Extracting Files From Ise Project"};
+const Extraction kOptions{":/scripts/get_option_values.sh", "get_option_values.sh", "options.tcl", "options",
+                          "Extracting Properties From Ise Project"};
+
+// The private folder of one extraction, removed through the guarded removal
+// when the extraction ends.
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+        : m_dir(QDir::tempPath() + QStringLiteral("/trv-xtclsh-XXXXXX"))
+    {
+        m_dir.setAutoRemove(false);
+    }
+    ~ScratchFolder()
+    {
+        QString error;
+        if (m_dir.isValid() && !Core::GuardedRemoval::remove(m_dir.path(), QDir::tempPath(), &error))
+            Logger::instance()->logMessage(QString(), Logger::Warning, error);
+    }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    QString errorString() const { return m_dir.errorString(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 } // namespace
 
-QString XilinxParser::getIseProjectFileVersion(const QString&, bool* success, Core::Interfaces::ITask*) const
+QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* success,
+                                               Core::Interfaces::ITask* task) const
 {
-    addParseError(notBuilt(QStringLiteral("Reading ISE projects")));
+    using namespace ParserTasks;
+    ITask* own = activeTask(GettingVersionOfIseProject);
+    const QString name = QFileInfo(file_path).fileName();
+    begin(own, task, false, -1, tr("Analyzing File: ") + name, tr("Analyzing File: ") + name, false);
+    QFile file(file_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        addParseError(QStringLiteral("Cannot open the input ISE project %1: %2").arg(file_path, file.errorString()));
+        fail(own, QStringLiteral("Cannot open the input ISE project to determine its version."));
+        if (success)
+            *success = false;
+        return QString();
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QDomDocument document(QStringLiteral("project"));
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(QString::fromLatin1(bytes), false, &message, &line, &column)) {
+        const QString error = QStringLiteral("The ISE project file could not be parsed by QDomDocument. Error on "
+                                             "line %1 column %2: %3")
+                                  .arg(line)
+                                  .arg(column)
+                                  .arg(message);
+        addParseError(error + QStringLiteral(" (") + file_path + QLatin1Char(')'));
+        log(own, error, Logger::Error);
+        if (success)
+            *success = false;
+        finish(own, ITask::TaskResultDependantOnLog, QString());
+        return QString();
+    }
+    QString version = QStringLiteral("Unknown Version");
+    for (QDomNode node = document.documentElement().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QDomElement element = node.toElement();
+        if (!element.isNull() && element.tagName() == QLatin1String("version")
+            && element.hasAttribute(QStringLiteral("xil_pn:ise_version"))) {
+            version = element.attribute(QStringLiteral("xil_pn:ise_version"));
+            break;
+        }
+    }
+    if (own) {
+        own->setDisplayName(QStringLiteral("Parsed File: ") + name);
+        if (version.isEmpty())
+            finish(own, ITask::TaskFailed,
+                   QStringLiteral("Failed to find the version of the ISE Project file: ") + file_path);
+        else
+            finish(own, ITask::TaskResultDependantOnLog,
+                   QStringLiteral("Successfully determined the version (v%1) of the ISE Project file: %2")
+                       .arg(version, file_path));
+    }
     if (success)
-        *success = false;
-    return QString();
+        *success = !version.isEmpty();
+    return version;
 }
 
-QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString&, const QString&, bool* success,
-                                                            DesignParserOption, Core::Interfaces::ITask* task) const
+// Prepares the script in folder and runs xtclsh on it; true when the tool
+// ended well and wrote its output there.
+bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
+                                    Core::Interfaces::ITask* own, const QString& folder) const
 {
-    const QString error = notBuilt(QStringLiteral("Reading ISE projects"));
-    addParseError(error);
-    ParserTasks::log(task, error, Logging::Logger::Error);
-    if (success)
-        *success = false;
-    return {};
+    using namespace ParserTasks;
+    const Extraction& kind = files ? kFiles : kOptions;
+    const QString script = QDir::toNativeSeparators(folder + QLatin1Char('/') + QLatin1String(kind.scriptName));
+    const QString output = QDir::toNativeSeparators(folder + QLatin1Char('/') + QLatin1String(kind.outputName));
+    const auto failed = [&](const QString& message) {
+        addParseError(message);
+        fail(own, message);
+        return false;
+    };
+
+    if (!QFile::copy(QLatin1String(kind.resource), script))
+        return failed(QStringLiteral("Failed to create a copy of the \"%1\" template script, %2 will not be "
+                                     "extracted correctly.")
+                          .arg(QLatin1String(kind.scriptName), files ? QStringLiteral("files")
+                                                                     : QStringLiteral("options")));
+    subTask(own, QStringLiteral("Successfully created a copy of the \"%1\" template script at: %2")
+                     .arg(QLatin1String(kind.scriptName), script));
+    if (!QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failed(QStringLiteral("Failed to set file permissions on copied script template file."));
+    log(own, QStringLiteral("Successfully set file permissions on copied script template file."));
+
+    QFile copy(script);
+    if (!copy.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("Could not open template script at: ") + script);
+    QString text = QString::fromLatin1(copy.readAll());
+    copy.close();
+    text.prepend(QStringLiteral("#\n# This is an auto-generated file which will be overwritten the next time your %1 "
+                                "are imported.\n")
+                     .arg(files ? QStringLiteral("files") : QStringLiteral("properties")));
+    text.prepend(QStringLiteral("#\n# Created by %1 v%2")
+                     .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
+    // Both paths are single Tcl words, whatever characters they hold.
+    text.replace(QStringLiteral("$PROJECT_FILE$"), BuildConfiguration::tclWord(QDir::toNativeSeparators(file_path)));
+    text.replace(QStringLiteral("$OUTPUT_FILE$"), BuildConfiguration::tclWord(output));
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(text.toUtf8()) < 0 || !copy.flush())
+        return failed(QStringLiteral("Could not open script file to write modified template script at: ") + script);
+    copy.close();
+    subTask(own, QStringLiteral("Successfully updated template script for this import task."));
+
+    TervalonCore::TervalonProcess process(tr(kind.processName), true, true, nullptr);
+    setXilinxIseProcessParameters(&process);
+    process.process()->setWorkingDirectory(folder);
+    if (own) {
+        process.setTaskType(ITask::TaskLocal);
+        process.setParentTask(own);
+    }
+    log(own, QStringLiteral("Launching xtclsh with %1 extraction script: xtclsh ")
+                     .arg(files ? QStringLiteral("file") : QStringLiteral("options"))
+                 + script);
+    if (!process.startProcess(xtclsh_path, {script}, QIODevice::ReadWrite, 30000)) {
+        process.removeParentTask();
+        return failed(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh_path);
+    }
+    // The event loop sleeps until the tool ends; a stop request still arrives.
+    process.waitForDone(-1, QEventLoop::AllEvents);
+    process.removeParentTask();
+    const QProcess* child = process.process();
+    if (child->exitStatus() != QProcess::NormalExit || child->exitCode() != 0)
+        return failed(QStringLiteral("xtclsh failed to extract the %1 of the ISE project %2 (exit code %3). See "
+                                     "the log for what it reported.")
+                          .arg(files ? QStringLiteral("files") : QStringLiteral("options"), file_path)
+                          .arg(child->exitCode()));
+    if (!QFileInfo::exists(output))
+        return failed(QStringLiteral("Failed to produce an %1 output file through xtclsh at: %2")
+                          .arg(QLatin1String(kind.what), xtclsh_path));
+    subTask(own, QStringLiteral("Successfully produced an %1 output file through xtclsh at: %2")
+                     .arg(QLatin1String(kind.what), output));
+    if (!files)
+        return true;
+
+    QFile result(output);
+    if (!result.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("Could not open files output script at: ") + output);
+    QByteArray bytes = result.readAll();
+    result.close();
+    bytes.replace(":file", "").replace(":lib_vhdl", "");
+    if (!result.open(QIODevice::WriteOnly | QIODevice::Truncate) || result.write(bytes) < 0 || !result.flush())
+        return failed(QStringLiteral("Could not open files output file to write back modifications: ") + output);
+    result.close();
+    subTask(own, QStringLiteral("Successfully made neccessarry modifications to files output file."));
+    return true;
 }
 
-XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QString&, const QString&, PropertyTypes,
-                                                                    bool* success, DesignParserOption,
+QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_path, const QString& xtclsh_path,
+                                                            bool* success, DesignParserOption options,
+                                                            Core::Interfaces::ITask* task) const
+{
+    using namespace ParserTasks;
+    ITask* own = activeTask(GettingFilesFromIseProject);
+    const QString name = QFileInfo(file_path).fileName();
+    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 5,
+          taskNameToString(GettingFilesFromIseProject) + QStringLiteral(": ") + name,
+          tr("Extracting Files: ") + name);
+    if (success)
+        *success = false;
+    ScratchFolder folder;
+    if (!folder.isValid()) {
+        const QString error = QStringLiteral("Cannot create a temporary folder to read the ISE project in: ")
+                              + folder.errorString();
+        addParseError(error);
+        fail(own, error);
+        return {};
+    }
+    if (!runIseExtraction(true, file_path, xtclsh_path, own, folder.path()))
+        return {};
+    const QString output = QDir::toNativeSeparators(folder.filePath(QLatin1String(kFiles.outputName)));
+    bool ok = false;
+    // A file listed under its library and again among all files keeps the library.
+    const QMap<QString, QString> files =
+        readFilesFromTclScript(output, &ok, options | DesignParserOptionFlag(0x20), own, true);
+    if (!ok) {
+        fail(own, QStringLiteral("Failed to parse files from input file: ") + output);
+        return files;
+    }
+    subTask(own, QStringLiteral("Successfully parsed got all files from files output file."));
+    finish(own, ITask::TaskResultDependantOnLog, QString());
+    if (success)
+        *success = true;
+    return files;
+}
+
+XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QString& file_path,
+                                                                    const QString& xtclsh_path, PropertyTypes types,
+                                                                    bool* success, DesignParserOption options,
                                                                     Core::Interfaces::ITask* task) const
 {
-    const QString error = notBuilt(QStringLiteral("Reading ISE projects"));
-    addParseError(error);
-    ParserTasks::log(task, error, Logging::Logger::Error);
+    using namespace ParserTasks;
+    ITask* own = activeTask(GettingPropertiesFromIseProject);
+    const QString name = QFileInfo(file_path).fileName();
+    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 4,
+          taskNameToString(GettingPropertiesFromIseProject) + QStringLiteral(": ") + name,
+          tr("Extracting Properties: ") + name);
     if (success)
         *success = false;
-    return {};
+    ScratchFolder folder;
+    if (!folder.isValid()) {
+        const QString error = QStringLiteral("Cannot create a temporary folder to read the ISE project in: ")
+                              + folder.errorString();
+        addParseError(error);
+        fail(own, error);
+        return {};
+    }
+    if (!runIseExtraction(false, file_path, xtclsh_path, own, folder.path()))
+        return {};
+    const QString output = QDir::toNativeSeparators(folder.filePath(QLatin1String(kOptions.outputName)));
+    bool ok = false;
+    const PropertyMap properties =
+        getPropertiesFromIseTclScript(output, types, &ok, options | DesignParserOptionFlag(0x20), own);
+    if (!ok) {
+        fail(own, QStringLiteral("Failed to parse options from input file: ") + output);
+        return properties;
+    }
+    subTask(own, QStringLiteral("Successfully parsed options from input file: ") + output);
+    finish(own, ITask::TaskResultDependantOnLog, QString());
+    if (success)
+        *success = true;
+    return properties;
 }
 
-XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters, DesignItems, DesignParserOption,
-                                                             Core::Interfaces::ITask* task, PropertyTypes) const
+XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters parameters, DesignItems items,
+                                                             DesignParserOption options,
+                                                             Core::Interfaces::ITask* task,
+                                                             PropertyTypes types) const
 {
-    const QString error = notBuilt(QStringLiteral("Importing ISE projects"));
-    addParseError(error);
-    ParserTasks::log(task, error, Logging::Logger::Error);
-    return nullptr;
-}
+    using namespace ParserTasks;
+    const QString project = parameters.designFilePath;
+    XilinxManager* manager = XilinxManager::instance();
+    const qsizetype errors_before = d->parseErrors.size();
+    const QString version = getIseProjectFileVersion(project, nullptr, nullptr);
+    // A file that is no readable XML is no ISE project: nothing to ask about.
+    if (version.isEmpty() && d->parseErrors.size() > errors_before)
+        return nullptr;
+    const QString proposed = manager->findEnvironmentForIseProjectFileVersion(version, nullptr);
+    const QString active_before = manager->activeIseEnvironmentName();
 
-QStringList XilinxParser::runIseExtraction(bool, const QString&, const QString&, Core::Interfaces::ITask*, QString*,
-                                           QString*) const
-{
-    return {};
+    if (!d->iseProjectWizard) {
+        ImportSteps::createWizard(&d->iseProjectWizard, &d->iseProjectDesignPage, &d->iseProjectOptionsPage,
+                                  &d->iseProjectOptions, QStringLiteral("Import Xilinx ISE Project"),
+                                  tr("This wizard allows you to parse a design from a Xilinx ISE Project (.xise)"),
+                                  parameters, options);
+        d->iseProjectOptions->setBuildConfigurationCreationVisible(true);
+    } else {
+        ImportSteps::restartWizard(d->iseProjectWizard, d->iseProjectDesignPage, parameters, options);
+    }
+    d->iseProjectOptions->setEnvironmentOptionsVisible(true, version, proposed);
+    d->iseProjectOptions->setPropertyTypeFlags(types);
+    d->iseProjectOptions->setDesignItemFlags(items);
+    if (!options.testFlag(SilentParsing)) {
+        if (d->iseProjectWizard->exec() != QDialog::Accepted) {
+            // A cancelled import changes nothing, the active environment neither.
+            if (manager->activeIseEnvironmentName() != active_before && !active_before.isEmpty())
+                manager->setActiveIseEnvironmentName(active_before, false);
+            return nullptr;
+        }
+        d->iseProjectOptions->writeSettings();
+    }
+    DesignParserOption last;
+    options = ImportSteps::readDesignPage(d->iseProjectWizard, d->iseProjectDesignPage, options, &parameters, &last);
+    d->lastImportOptions = last;
+    items = d->iseProjectOptions->designItemFlags();
+    types = d->iseProjectOptions->propertyTypeFlags();
+    const QString environment = d->iseProjectOptions->getEnvironment();
+
+    const QFileInfo info(project);
+    const QString name = info.fileName();
+    ITask* own = activeTask(ParsingIseProject);
+    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 5,
+          taskNameToString(ParsingIseProject) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
+    QString error;
+    IDesign* design = d->designConstructor.createEmptyDesign(parameters, &error, options, nullptr, true, false);
+    if (!d->designConstructor.validateConstructedDesign(design, own, error, options)) {
+        addParseError(error);
+        finish(own, ITask::TaskResultDependantOnLog, QString());
+        return nullptr;
+    }
+    design->startProcessingCycle();
+    const QString xtclsh = manager->findIseExePathForEnvironment(environment, 0) + QStringLiteral("xtclsh");
+    const DesignParserOption nested = options | DesignParserOptionFlag(0x20);
+    const ImportSteps::Wording wording{QStringLiteral("input project"), QStringLiteral("ISE project file path"),
+                                       QStringLiteral("ISE project location")};
+
+    const bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
+    PropertyMap properties;
+    bool read_failed = false;
+    if (read_properties) {
+        bool ok = false;
+        properties = getPropertiesFromIseProject(project, xtclsh, types, &ok, nested, own);
+        read_failed |= !ok;
+        if (ok)
+            subTask(own, QStringLiteral("Successfully parsed project and device settings from input file."));
+        else
+            subTask(own, QStringLiteral("Failed to parse project and device settings from input file."),
+                    Logger::Error);
+    }
+    // Where the files are and which one is the top level, also when the
+    // project settings themselves are not imported.
+    QString working_directory;
+    QString top;
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        const bool own_read = !read_properties || !types.testFlag(XilinxManager::PropertiesProject);
+        const PropertyMap project_settings =
+            own_read ? getPropertiesFromIseProject(project, xtclsh, XilinxManager::PropertiesProject, nullptr, nested,
+                                                   own)
+                     : properties;
+        working_directory = ImportSteps::resolveWorkingDirectory(
+            getPropertyValue(project_settings.keys(), QStringLiteral("Working Directory")).toString(),
+            info.absolutePath(), own, wording);
+        top = ImportSteps::topName(this, project_settings, own, wording);
+        if (own_read)
+            ImportSteps::deleteProperties(project_settings);
+    }
+    if (read_properties) {
+        ImportSteps::addProperties(design, properties);
+        subTask(own, QStringLiteral("Added all found project and device settings to design."));
+    }
+
+    if (items.testFlag(TervalonCore::ItemBuildConfigurations)) {
+        using BuildOptions = TervalonCore::Interfaces::IBuildConfigurationParser::BuildConfigParserOptions;
+        BuildOptions build_options;
+        if (options.testFlag(SilentParsing))
+            build_options |= BuildOptions(1);
+        if (options.testFlag(DesignParserOptionFlag(0x20)))
+            build_options |= BuildOptions(2);
+        BuildConfiguration* configuration = TervalonCore::BuildManager::instance()->parseConfigurationFromFile(
+            project, QStringLiteral("Xilinx ISE Project Configuration"), build_options, own);
+        if (!configuration) {
+            log(own, QStringLiteral("Failed to parse build configuration from input file."), Logger::Error);
+        } else {
+            log(own, QStringLiteral("Successfully parsed build configuration from input file."));
+            error.clear();
+            if (design->addBuildConfiguration(configuration, &error, Core::CorvexaCategory())) {
+                subTask(own, QStringLiteral("Successfully added parsed build configuration to design."));
+            } else {
+                subTask(own, QStringLiteral("Failed to add parsed build configuration to design. Error: ") + error,
+                        Logger::Error);
+                delete configuration;
+            }
+        }
+    }
+
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        bool ok = false;
+        const QMap<QString, QString> files = getFilesFromIseProject(project, xtclsh, &ok, nested, own);
+        read_failed |= !ok;
+        if (ok)
+            subTask(own, QStringLiteral("Successfully parsed files from input file."));
+        else
+            subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
+        ImportSteps::addFiles(design, files, working_directory, top, own);
+        subTask(own, QStringLiteral("Added all found files to design."));
+    }
+    finish(own, ITask::TaskResultDependantOnLog, QString());
+    design->endProcessingCycle(true);
+    // A project the tool could not read is not imported as an empty design.
+    if (read_failed) {
+        addParseError(QStringLiteral("The ISE project %1 could not be read through xtclsh.").arg(project));
+        delete design->objectBase();
+        return nullptr;
+    }
+    return design;
 }
 
 } // namespace Plugins

@@ -54,7 +54,9 @@ struct XilinxParserData
     QWizard* prjWizard = nullptr;
     TervalonCore::NewDesignWizardPage* prjDesignPage = nullptr;
     QWizardPage* prjPreprocessPage = nullptr;
-    FirmwareBase::FirmwareScriptPreprocessor preprocessor;
+    // Made with the wizard, which owns it (a code editor: not worth making
+    // for a parser that never shows it).
+    FirmwareBase::FirmwareScriptPreprocessor* preprocessor = nullptr;
 
     QWizard* iseProjectWizard = nullptr;
     TervalonCore::NewDesignWizardPage* iseProjectDesignPage = nullptr;
@@ -78,6 +80,11 @@ struct XilinxParserData
 namespace ImportSteps {
 
 using Options = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
+
+// Whether a wizard may be shown: not in the command-line style, and not
+// without a screen unless a test answers the questions (a run without a
+// screen must never wait for a window nobody sees).
+bool canShowWizards();
 
 // What differs between the messages of the two imports.
 struct Wording

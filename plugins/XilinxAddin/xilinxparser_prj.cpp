@@ -74,30 +74,30 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             d->prjPreprocessPage = new QWizardPage;
             d->prjPreprocessPage->setTitle(QStringLiteral("Preprocess Input Script"));
             auto* layout = new QVBoxLayout(d->prjPreprocessPage);
-            layout->addWidget(&d->preprocessor);
-            if (d->preprocessor.layout())
-                d->preprocessor.layout()->setContentsMargins(0, 0, 0, 0);
+            d->preprocessor = new FirmwareBase::FirmwareScriptPreprocessor(prj);
+            layout->addWidget(d->preprocessor);
+            if (d->preprocessor->layout())
+                d->preprocessor->layout()->setContentsMargins(0, 0, 0, 0);
             d->prjWizard->addPage(d->prjDesignPage);
             d->prjWizard->addPage(d->prjPreprocessPage);
             d->prjWizard->setMinimumSize(870, 770);
-            d->preprocessor.refreshForFile(prj);
-            d->preprocessor.setFileDescription(QStringLiteral("Xilinx Project Script"));
+            d->preprocessor->setFileDescription(QStringLiteral("Xilinx Project Script"));
         } else {
             ImportSteps::restartWizard(d->prjWizard, d->prjDesignPage, parameters, options);
-            d->preprocessor.refreshForFile(prj);
+            d->preprocessor->refreshForFile(prj);
         }
         if (d->prjWizard->exec() != QDialog::Accepted) {
-            d->preprocessor.closeFile();
+            d->preprocessor->closeFile();
             return nullptr;
         }
-        d->preprocessor.writeSettings();
+        d->preprocessor->writeSettings();
         // The preprocessed text is imported; the user's file stays as it is.
-        content = d->preprocessor.codeEditor()->toPlainText();
+        content = d->preprocessor->codeEditor()->toPlainText();
         content_read = true;
-        d->preprocessor.closeFile();
+        d->preprocessor->closeFile();
         options = ImportSteps::readDesignPage(d->prjWizard, d->prjDesignPage, options, &parameters, &last);
-        add_architectures = d->preprocessor.addAllAvailableArchitectures();
-        add_hds_folders = d->preprocessor.addAllHdlAuthorHdsFolders();
+        add_architectures = d->preprocessor->addAllAvailableArchitectures();
+        add_hds_folders = d->preprocessor->addAllHdlAuthorHdsFolders();
     } else {
         // Without a wizard, identity and working folder are what the design
         // page proposes; a page of its own, so that a wizard on screen (the
@@ -127,21 +127,29 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
     }
 
+    bool has_content = !content.trimmed().isEmpty();
+    QList<QPair<QString, Logger::MessageType>> pending;
+    const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
+        pending.append(qMakePair(message, type));
+    };
     if (!content_read) {
         QFile file(prj);
-        if (file.open(QIODevice::ReadOnly))
-            content = textOf(file.readAll());
-        else
-            log(own, QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()),
-                Logger::Error);
+        if (!file.open(QIODevice::ReadOnly)) {
+            addParseError(QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()));
+            delete design->objectBase();
+            return nullptr;
+        }
+        const QByteArray bytes = file.readAll();
+        has_content = !bytes.trimmed().isEmpty();
+        content = textOf(bytes);
     }
     serveEvents();
     const QStringList raw = QString(content).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
     serveEvents();
-    log(own, QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw.size()));
+    note(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw.size()));
     const QStringList tokens = cleanTokenList(raw);
     if (tokens.size() != raw.size())
-        log(own, QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
+        note(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
                      .arg(tokens.size()));
 
     QMap<QString, QString> files;
@@ -150,24 +158,35 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     for (; at + 2 < count; at += 3) {
         const QString& type = tokens.at(at);
         if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
-            log(own, QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this file "
+            note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this file "
                                     "and library group ignored.")
                          .arg(type),
                 Logger::Warning);
             continue;
         }
         files.insert(tokens.at(at + 2), tokens.at(at + 1));
-        log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
+        note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
                      .arg(tokens.at(at + 2), tokens.at(at + 1)));
     }
     if (at < count)
-        log(own, QStringLiteral("Parsing: The input file ends with an incomplete file group (%1). It is ignored.")
+        note(QStringLiteral("Parsing: The input file ends with an incomplete file group (%1). It is ignored.")
                      .arg(tokens.mid(at).join(QLatin1Char(' '))),
             Logger::Warning);
 
+    // Content without a single file group: not a project script.
+    if (files.isEmpty() && has_content) {
+        addParseError(QStringLiteral("The file %1 is no project script: it names no file in a \"vhdl\" or "
+                                     "\"verilog\" group.")
+                          .arg(prj));
+        delete design->objectBase();
+        return nullptr;
+    }
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
+    // What reading found is logged once the task runs, so that its log keeps it.
+    for (const auto& message : std::as_const(pending))
+        log(own, message.first, message.second);
 
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
@@ -186,7 +205,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         const QString relative_to = QDir::isRelativePath(path) ? prj_folder : QString();
         auto* item = new DesignFile(path, relative_to, nullptr);
         item->setCategoryString(library.toUpper(), QStringLiteral("::"));
-        item->setActive(true);
+        // Files are added active; asking for it anyway would make the design
+        // weigh every file's activity against all others (quadratic).
         items.append(item);
         if (add_hds_folders) {
             QString unsafe;

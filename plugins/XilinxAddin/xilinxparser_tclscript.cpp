@@ -304,6 +304,20 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
                                                                PropertyTypes types) const
 {
     using namespace ParserTasks;
+    const QString script_path = parameters.designFilePath;
+    QFile input(script_path);
+    if (!input.open(QIODevice::ReadOnly)) {
+        addParseError(QStringLiteral("Cannot read the ISE Tcl script %1: %2").arg(script_path, input.errorString()));
+        return nullptr;
+    }
+    const QByteArray text = input.readAll();
+    input.close();
+    if (!text.contains("xfile") && !text.contains("project")) {
+        addParseError(QStringLiteral("The file %1 is no ISE Tcl script: it has no \"xfile add\" and no \"project "
+                                     "set\" lines.")
+                          .arg(script_path));
+        return nullptr;
+    }
     if (!d->iseTclWizard) {
         ImportSteps::createWizard(&d->iseTclWizard, &d->iseTclDesignPage, &d->iseTclOptionsPage, &d->iseTclOptions,
                                   QStringLiteral("Import Xilinx ISE Tcl Script"),
@@ -345,6 +359,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         return nullptr;
     }
 
+    // One processing cycle: the design takes the items in without weighing
+    // each against all the others.
+    design->startProcessingCycle();
     const DesignParserOption nested = options | DesignParserOptionFlag(0x20);
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
@@ -365,15 +382,17 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
             subTask(own, QStringLiteral("Successfully parsed files from input file."));
         else
             subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
-        PropertyMap project = read_properties
-                                  ? properties
-                                  : getPropertiesFromIseTclScript(script, XilinxManager::PropertiesProject, nullptr,
-                                                                  DesignParserOption(0x1382), nullptr);
+        // The working directory and the top level decide where the files
+        // are: read them also when the project settings are not imported.
+        const bool own_read = !read_properties || !types.testFlag(XilinxManager::PropertiesProject);
+        PropertyMap project = own_read ? getPropertiesFromIseTclScript(script, XilinxManager::PropertiesProject,
+                                                                       nullptr, DesignParserOption(0x1382), nullptr)
+                                       : properties;
         const QString working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
         const QString top = ImportSteps::topName(this, project, own, wording);
-        if (!read_properties)
+        if (own_read)
             ImportSteps::deleteProperties(project);
         ImportSteps::addFiles(design, files, working_directory, top, own);
         subTask(own, QStringLiteral("Added all found files to design."));
@@ -382,6 +401,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         ImportSteps::addProperties(design, properties);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
+    design->endProcessingCycle(true);
     if (own)
         own->setDisplayName(QStringLiteral("Parsed File: ") + name);
     finish(own, ITask::TaskResultDependantOnLog, QString());

@@ -53,8 +53,20 @@ void tst_HdlAuthorHandOver::startedByHdlAuthor()
         QSettings settings(session + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"), repository);
     }
+    // Ends the workbench once it has logged the end of its start, however
+    // long the import of the hand-over took (it serves events meanwhile).
     home.writeFile(QStringLiteral(".local/share/Ostrel/TervalonWorkspace/Scripts/startup.tcl"),
-                   "after 300 {exit 0}\n");
+                   "proc finish {tries} {\n"
+                   "    set log [file join $::env(HOME) .local share Ostrel TervalonWorkspace session "
+                   "{Tervalon Workspace.log}]\n"
+                   "    if {[file exists $log]} {\n"
+                   "        set channel [open $log]; set text [read $channel]; close $channel\n"
+                   "        if {[string first {Application initialization completed} $text] >= 0} { exit 0 }\n"
+                   "    }\n"
+                   "    if {$tries > 300} { exit 0 }\n"
+                   "    after 100 [list finish [incr tries]]\n"
+                   "}\n"
+                   "after 300 {finish 0}\n");
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());

@@ -1,0 +1,135 @@
+// Prints how long the Xilinx parser takes to import (headless) a PRJ list
+// and an ISE Tcl script naming 1,000 and 10,000 existing files, per file,
+// beside the time `stat` takes on the same files in the same run. The
+// import should stay within about 10 times stat, and flat per file.
+#include <XilinxAddin/xilinxparser.h>
+
+#include <FirmwareBase/firmwareplugin.h>
+
+#include <interfaces/idesign.h>
+#include <structures/designstructuremanager.h>
+#include <testsupport/benchmarksession.h>
+
+#include <corvexacore/questions.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+const int kSizes[] = {1000, 10000};
+
+QStringList writeFiles(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("src/unit_%1.vhd").arg(i);
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("-- bench\n");
+        names << name;
+    }
+    return names;
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+double statMicrosPerFile(const QString& folder, const QStringList& names)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess stat;
+    stat.setWorkingDirectory(folder);
+    stat.start(QStringLiteral("stat"), QStringList{QStringLiteral("-c"), QStringLiteral("%s")} + names);
+    stat.waitForFinished(-1);
+    return double(timer.nsecsElapsed()) / 1000.0 / names.size();
+}
+
+double importMicrosPerFile(Plugins::XilinxParser* parser, const QString& path, const QString& format, int* files)
+{
+    QElapsedTimer timer;
+    timer.start();
+    IDesign* design = parser->parseDesignFromFile(path, format, TervalonCore::ItemFiles,
+                                                  TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1),
+                                                  nullptr);
+    const double micros = double(timer.nsecsElapsed()) / 1000.0;
+    *files = design ? design->designFiles().size() : -1;
+    if (design)
+        delete design->objectBase();
+    return *files > 0 ? micros / *files : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir session;
+    QTemporaryDir work;
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    QFile structure(QStringLiteral(TRV_SOURCE_DIR "/plugins/FirmwareBase/config/session/design_structures/"
+                                   "HDL_Design.tds.xml"));
+    QDir().mkpath(session.filePath(QStringLiteral("session/design_structures")));
+    structure.copy(session.filePath(QStringLiteral("session/design_structures/HDL_Design.tds.xml")));
+    QFile types(QStringLiteral(TRV_BUILD_DIR "/bin/config/tervalon_mime_types.xml"));
+    types.open(QIODevice::ReadOnly);
+    QString error;
+    if (!TestSupport::startBenchmarkSession(session, types.readAll(), &error)) {
+        out << error << "\n";
+        return 1;
+    }
+    FirmwareBase::FirmwarePlugin firmware;
+    if (!firmware.initialize(&error)) {
+        out << error << "\n";
+        return 1;
+    }
+    TervalonCore::DesignStructureManager::instance()->initialize();
+    Plugins::XilinxParser parser;
+
+    bool flat = true;
+    for (int size : kSizes) {
+        const QString folder = work.filePath(QStringLiteral("files%1").arg(size));
+        const QStringList names = writeFiles(folder, size);
+        QByteArray prj;
+        QByteArray tcl;
+        for (const QString& name : names) {
+            prj += "vhdl work " + name.toUtf8() + "\n";
+            tcl += "xfile add \"" + name.toUtf8() + "\" -lib_vhdl \"work\"\n";
+        }
+        writeText(folder + QStringLiteral("/list.prj"), prj);
+        writeText(folder + QStringLiteral("/script.tcl"), tcl);
+        const double stat_us = statMicrosPerFile(folder, names);
+        int prj_files = 0;
+        int tcl_files = 0;
+        const double prj_us =
+            importMicrosPerFile(&parser, folder + QStringLiteral("/list.prj"), QStringLiteral("Xilinx Project Script"),
+                                &prj_files);
+        const double tcl_us =
+            importMicrosPerFile(&parser, folder + QStringLiteral("/script.tcl"), QStringLiteral("Xilinx ISE Tcl Script"),
+                                &tcl_files);
+        out << size << " files:\n";
+        out << "  stat:              " << stat_us << " us per file\n";
+        out << "  PRJ import:        " << prj_us << " us per file (" << prj_files << " files), "
+            << (stat_us > 0 ? prj_us / stat_us : 0.0) << "x stat\n";
+        out << "  Tcl script import: " << tcl_us << " us per file (" << tcl_files << " files), "
+            << (stat_us > 0 ? tcl_us / stat_us : 0.0) << "x stat\n";
+        out.flush();
+        flat &= prj_files == size && tcl_files == size;
+    }
+    return flat ? 0 : 1;
+}

@@ -1,0 +1,776 @@
+// Designs imported by the Xilinx parser through its dispatcher: ISE Tcl
+// scripts and PRJ file lists (headless and through their wizards), with the
+// files, categories, relative paths, top level, part and settings they give,
+// the saved design, the import options widget, and malformed inputs that
+// fail clearly and leave the input and its folder as they were.
+#include "isestandin.h"
+
+#include <XilinxAddin/xilinxinputparseroptionsdialog.h>
+#include <XilinxAddin/xilinxiseexamplespage.h>
+#include <XilinxAddin/xilinxparser.h>
+
+#include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/firmwareplugin.h>
+
+#include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+#include <items/designproperty.h>
+#include <testsupport/designfixture.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/task.h>
+#include <corvexagui/codeeditorwidget.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTreeView>
+#include <QWizard>
+#include <QtTest>
+
+#include <memory>
+
+using Plugins::InputParserOptionsDialog;
+using Plugins::XilinxManager;
+using Plugins::XilinxParser;
+using TervalonCore::DesignFile;
+using TervalonCore::Interfaces::IDesign;
+using TervalonCore::Interfaces::IDesignParser;
+
+namespace {
+
+// Every file below a folder with its content, to show that nothing changed.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), TestSupport::readFile(path));
+    }
+    return files;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+// "path|category|relative-to|active" of each file, sorted.
+QStringList describeFiles(IDesign* design)
+{
+    QStringList lines;
+    for (DesignFile* file : design->designFiles()) {
+        lines << file->filePath() + QLatin1Char('|') + file->getCategory().toString() + QLatin1Char('|')
+                     + file->relativeToPath() + QLatin1Char('|') + (file->isActive() ? "active" : "inactive");
+    }
+    lines.sort();
+    return lines;
+}
+
+QString propertyCategory(IDesign* design, const QString& name)
+{
+    for (TervalonCore::DesignProperty* property : design->designProperties()) {
+        if (property->objectName() == name)
+            return property->getCategory(-1).toString(QStringLiteral(" > "));
+    }
+    return QStringLiteral("(none)");
+}
+
+// The design page wants a vendor, and a name no saved design has, before
+// it lets the wizard go on.
+void typeVendor(QWizard* wizard)
+{
+    static int count = 0;
+    auto* vendor = wizard->findChild<QLineEdit*>(QStringLiteral("vendorEdit"));
+    if (vendor && vendor->text().isEmpty()) {
+        vendor->setFocus();
+        QTest::keyClicks(vendor, QStringLiteral("Ostrel"));
+    }
+    auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("wizard") + QString::number(++count));
+}
+
+} // namespace
+
+class tst_XilinxImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tclScriptHeadless();
+    void tclScriptWizardChoosesWhatIsImported();
+    void tclScriptWizardCancelled();
+    void prjHeadless();
+    void prjLibraryCannotLeaveTheRepository();
+    void prjWizardKeepsTheListAsItIs();
+    void dispatchRefusals_data();
+    void dispatchRefusals();
+    void malformedInputs_data();
+    void malformedInputs();
+
+    void iseProjectVersion_data();
+    void iseProjectVersion();
+    void iseProjectHeadless();
+    void iseProjectToolFailures_data();
+    void iseProjectToolFailures();
+    void iseProjectWizardCancelKeepsTheEnvironment();
+
+    void exampleUnpackedAndImported();
+    void readActionAsksForTheFile();
+    void exampleWizardCancelledKeepsTheEnvironment();
+
+    void optionsDefaults();
+    void optionsRoundTrip();
+    void optionsHiddenBoxesCountAsOff();
+    void optionsEnvironment();
+
+private:
+    QString iseProject(const QString& version_environment);
+    IDesign* import(const QString& path, const QString& format, int options = 0x1383);
+    QString copyFixture(const QString& name);
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_work;
+    TestSupport::TemporaryFolder m_repository;
+    FirmwareBase::FirmwarePlugin m_firmware;
+    XilinxParser* m_parser = nullptr;
+    QList<IDesign*> m_designs;
+    // Answers questions, and so lets the wizards show without a screen.
+    std::unique_ptr<TestSupport::ScriptedAnswers> m_answers;
+    int m_counter = 0;
+};
+
+void tst_XilinxImport::initTestCase()
+{
+    QVERIFY(XilinxTest::startSession(m_session));
+    m_session.writeFile(QStringLiteral("session/design_structures/HDL_Design.tds.xml"),
+                        TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../FirmwareBase/config/session/"
+                                                             "design_structures/HDL_Design.tds.xml")));
+    QVERIFY(TestSupport::loadDesignParsers());
+    QString errors;
+    QVERIFY2(m_firmware.initialize(&errors) && m_firmware.initializeDependencies(&errors), qPrintable(errors));
+    TervalonCore::DesignStructureManager::instance()->initialize();
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"), m_repository.path());
+}
+
+void tst_XilinxImport::init()
+{
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .remove(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog"));
+    m_parser = new XilinxParser;
+    m_answers = std::make_unique<TestSupport::ScriptedAnswers>();
+}
+
+void tst_XilinxImport::cleanup()
+{
+    for (IDesign* design : std::as_const(m_designs))
+        delete design->objectBase();
+    m_designs.clear();
+    delete m_parser;
+    m_parser = nullptr;
+    m_answers.reset();
+}
+
+IDesign* tst_XilinxImport::import(const QString& path, const QString& format, int options)
+{
+    IDesign* design =
+        m_parser->parseDesignFromFile(path, format, TervalonCore::AllDesignItems, IDesignParser::DesignParserOption(options),
+                                      nullptr);
+    if (design)
+        m_designs << design;
+    return design;
+}
+
+QString tst_XilinxImport::copyFixture(const QString& name)
+{
+    const QString target = m_work.filePath(QString::number(++m_counter));
+    copyFolder(XilinxTest::fixture(name), target);
+    return target;
+}
+
+// The headless import of a script: files relative to the working directory
+// one folder above the script, libraries as categories, the entity (not the
+// architecture) of "project set top" as top level, the part and the
+// settings, and the design saved in the working folder the design page
+// proposes.
+void tst_XilinxImport::tclScriptHeadless()
+{
+    const QString folder = copyFixture(QStringLiteral("tcl/design"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    // The groups a user chose in an earlier import: device settings only.
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types"), QStringLiteral("1"));
+    IDesign* design = import(folder + QStringLiteral("/scripts/design.tcl"), QStringLiteral("Xilinx ISE Tcl Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(design->designName(), QStringLiteral("design"));
+    QCOMPARE(describeFiles(design),
+             (QStringList{"/opt/shared/ip/fifo.vhd|work||active", "src/comms.vhd|COMMS_LIB|" + folder + "|active",
+                          "src/my_top.ucf|Xilinx|" + folder + "|inactive",
+                          "src/my_top.vhd|work|" + folder + "|active"}));
+    DesignFile* top = design->findDesignTopLevel();
+    QVERIFY(top);
+    QCOMPARE(top->actualFilePath(), QDir::toNativeSeparators(folder + QStringLiteral("/src/my_top.vhd")));
+    XilinxManager* manager = XilinxManager::instance();
+    QCOMPARE(manager->getXilinxArchitecture(design), QStringLiteral("Virtex5"));
+    QCOMPARE(manager->getXilinxDevice(design), QStringLiteral("xc5vlx50t"));
+    QCOMPARE(manager->getXilinxPackage(design), QStringLiteral("ff1136"));
+    QCOMPARE(manager->getXilinxSpeed(design), QStringLiteral("-1"));
+    // Without the project settings group the working directory and top are
+    // still read, but not added; synthesis settings are no group of the widget.
+    QCOMPARE(propertyCategory(design, QStringLiteral("Working Directory")), QStringLiteral("(none)"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("targetXilinxDevice")), QStringLiteral("(none)"));
+    QVERIFY(QFileInfo::exists(design->designFilePath()));
+    QVERIFY(!design->designFilePath().startsWith(folder));
+    QCOMPARE(snapshot(folder), before);
+    QVERIFY(m_parser->lastImportOptions().testFlag(IDesignParser::CreateWorkingFolder));
+}
+
+// The wizard's "Import Options" page decides what this very import takes;
+// its choices are stored when the wizard is accepted.
+void tst_XilinxImport::tclScriptWizardChoosesWhatIsImported()
+{
+    const QString folder = copyFixture(QStringLiteral("tcl/design"));
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseTclImportWizard();
+        // A failed check must not leave the wizard waiting.
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        seen = true;
+        QCOMPARE(wizard->windowTitle(), QStringLiteral("Import Xilinx ISE Tcl Script"));
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* files = wizard->findChild<QCheckBox*>(QStringLiteral("chkDesignFiles"));
+        auto* settings = wizard->findChild<QCheckBox*>(QStringLiteral("chkImplementationOptions"));
+        auto* project = wizard->findChild<QCheckBox*>(QStringLiteral("chkProjectSettings"));
+        QVERIFY(files->isChecked() && settings->isChecked());
+        QVERIFY(!wizard->findChild<QCheckBox*>(QStringLiteral("chkAddBuildConfiguration"))->isVisibleTo(wizard));
+        QTest::mouseClick(files, Qt::LeftButton, {}, QPoint(5, files->height() / 2));
+        QTest::mouseClick(project, Qt::LeftButton, {}, QPoint(5, project->height() / 2));
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(folder + QStringLiteral("/scripts/design.tcl"), QStringLiteral("Xilinx ISE Tcl Script"),
+                             0x1382);
+    QVERIFY(seen);
+    QVERIFY(design);
+    QVERIFY(design->designFiles().isEmpty());
+    QCOMPARE(propertyCategory(design, QStringLiteral("Working Directory")),
+             QStringLiteral("Xilinx ISE > Implementation Options > ISE Project Settings"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
+    QSettings settings(XilinxTest::localSettingsPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/design_items")).toInt(), 2);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types")).toInt(), 2);
+}
+
+void tst_XilinxImport::tclScriptWizardCancelled()
+{
+    const QString folder = copyFixture(QStringLiteral("tcl/design"));
+    const QString script = folder + QStringLiteral("/scripts/design.tcl");
+    QVERIFY(import(script, QStringLiteral("Xilinx ISE Tcl Script")));
+    const IDesignParser::DesignParserOption last = m_parser->lastImportOptions();
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseTclImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard->isVisible());
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    QVERIFY(!import(script, QStringLiteral("Xilinx ISE Tcl Script"), 0x1382 | 0x800));
+    QCOMPARE(m_parser->lastImportOptions(), last);
+    QVERIFY(!QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+                 .contains(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/design_items")));
+}
+
+// Two groups on a line, quotes, "../" kept and resolved against the list's
+// folder, a verilog group, a short last group; the list itself untouched.
+void tst_XilinxImport::prjHeadless()
+{
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QString prj = folder + QStringLiteral("/scripts/top.prj");
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    const QString scripts = folder + QStringLiteral("/scripts");
+    QCOMPARE(describeFiles(design), (QStringList{"../lib/x.vhd|COMMS|" + scripts + "|active",
+                                                 "../src/top_entity.vhd|WORK|" + scripts + "|active",
+                                                 "b.v|WORK|" + scripts + "|active"}));
+    QVERIFY(design->findDesignTopLevel());
+    QCOMPARE(design->findDesignTopLevel()->fileName(), QStringLiteral("top_entity.vhd"));
+    for (DesignFile* file : design->designFiles())
+        QVERIFY2(QFileInfo::exists(file->actualFilePath()), qPrintable(file->actualFilePath()));
+    QVERIFY2(QFileInfo::exists(design->designFilePath()), qPrintable(design->designFilePath()));
+    QCOMPARE(snapshot(folder), before);
+    const QStringList log = qobject_cast<Core::Task*>(
+                                m_parser->findTask(QStringLiteral("Parsing Design From .prj File"))->objectBase())
+                                ->lastWarningMessages();
+    QVERIFY2(log.join(QLatin1Char('\n')).contains(QStringLiteral("incomplete file group (vhdl work)")),
+             qPrintable(log.join(QLatin1Char('\n'))));
+}
+
+// A library token names a folder below the firmware repository; one that
+// climbs out of it is not searched.
+void tst_XilinxImport::prjLibraryCannotLeaveTheRepository()
+{
+    const QString outside = m_work.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside + QStringLiteral("/hds"));
+    QDir().mkpath(m_repository.filePath(QStringLiteral("good/hds")));
+    const QString relative_outside = QDir(m_repository.path()).relativeFilePath(outside);
+    const QString prj = m_work.writeFile(QStringLiteral("libs/libs.prj"),
+                                         ("vhdl good a.vhd\nvhdl " + relative_outside + " b.vhd\n").toUtf8());
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY(design);
+    QStringList folders;
+    for (TervalonCore::DesignFolder* folder : design->designFolders())
+        folders << QDir::fromNativeSeparators(folder->actualFilePath());
+    QCOMPARE(folders, QStringList{m_repository.filePath(QStringLiteral("good/hds"))});
+}
+
+// The wizard shows the list in the preprocessor; what is imported is the
+// text shown there, and the user's list is never written.
+void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
+{
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(editor->toPlainText().contains(QLatin1String("top_entity.vhd")));
+        editor->setPlainText(QStringLiteral("vhdl work b.v\n"));
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(folder + QStringLiteral("/scripts/top.prj"), QStringLiteral("Xilinx Project Script"),
+                             0x1382);
+    QVERIFY(design);
+    QCOMPARE(describeFiles(design), QStringList{"b.v|WORK|" + folder + "/scripts|active"});
+    QCOMPARE(snapshot(folder), before);
+}
+
+void tst_XilinxImport::dispatchRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("complete suffix") << "design.rev.tcl" << "Xilinx ISE Tcl Script";
+    QTest::newRow("format of another suffix") << "top.tcl" << "Xilinx ISE Project";
+    QTest::newRow("unknown format") << "top.prj" << "Xilinx Vivado Project";
+}
+
+void tst_XilinxImport::dispatchRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    const QString path = m_work.writeFile(QStringLiteral("refusals/") + name, "xfile add \"a.vhd\"\n");
+    QVERIFY(!import(path, format));
+    QVERIFY(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(path));
+    QVERIFY(!m_parser->parseDesignFromFile(QString(), format, TervalonCore::AllDesignItems,
+                                           IDesignParser::DesignParserOption(0x1383), nullptr));
+}
+
+// Garbage in any of the formats fails with a message that names the file;
+// the input stays byte for byte as it was and nothing appears beside it.
+void tst_XilinxImport::malformedInputs_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tcl") << "tcl" << "Xilinx ISE Tcl Script";
+    QTest::newRow("prj") << "prj" << "Xilinx Project Script";
+    QTest::newRow("xise") << "xise" << "Xilinx ISE Project";
+}
+
+void tst_XilinxImport::malformedInputs()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, format);
+    const QString folder = m_work.filePath(QStringLiteral("garbage_") + suffix);
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/garbage.") + suffix;
+    QVERIFY(QFile::copy(XilinxTest::fixture(QStringLiteral("garbage.bin")), path));
+    m_work.writeFile(QStringLiteral("garbage_") + suffix + QStringLiteral("/neighbour.txt"), "keep me");
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    QVERIFY(!import(path, format));
+    QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(path),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
+    QCOMPARE(snapshot(folder), before);
+}
+
+void tst_XilinxImport::iseProjectVersion_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "plain" << "14.7" << true;
+    QTest::newRow("missing") << "missing" << "Unknown Version" << true;
+    QTest::newRow("nested or other case") << "nested" << "Unknown Version" << true;
+    QTest::newRow("twice, first with the attribute") << "twice" << "13.4" << true;
+    QTest::newRow("up to the NUL byte") << "nul" << "14.7" << true;
+    QTest::newRow("empty") << "empty" << "" << false;
+    QTest::newRow("not XML") << "notxml" << "" << false;
+    QTest::newRow("no file") << "absent" << "" << false;
+}
+
+void tst_XilinxImport::iseProjectVersion()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    QFETCH(bool, ok);
+    bool success = !ok;
+    QCOMPARE(m_parser->getIseProjectFileVersion(XilinxTest::fixture("xise/versions/" + name + ".xise"), &success),
+             version);
+    QCOMPARE(success, ok);
+}
+
+// A project of the stand-in's ISE in a folder whose name has a blank; the
+// environment of the project's version is configured and active.
+QString tst_XilinxImport::iseProject(const QString& version_environment)
+{
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(++m_counter));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{version_environment, ise}}, {}, version_environment);
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    const QString folder = copyFixture(QStringLiteral("xise/ise project"));
+    XilinxTest::ProjectState state;
+    state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo.vhd")}}};
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo.vhd"), QStringLiteral("src/top.ucf")};
+    state.project = {{"family", "Spartan6"}, {"device", "xc6slx45"}, {"package", "csg324"}, {"speed", "-2"},
+                     {"Top", "/top"}, {"Working Directory", "."}};
+    state.processes = {{"Synthesize - XST", {{"Optimization Goal", "Area"}}},
+                       {"Place & Route", {{"Place & Route Effort Level (Overall)", "High"}}}};
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    return folder;
+}
+
+// Read through xtclsh: files with their libraries, relative to the project's
+// folder, the top level, the part and the project settings, and the design
+// saved; the project's folder keeps exactly what it had.
+void tst_XilinxImport::iseProjectHeadless()
+{
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types"), QStringLiteral("2"));
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeFiles(design), (QStringList{"lib/fifo.vhd|FIFO_LIB|" + folder + "|active",
+                                                 "src/top.ucf|Xilinx|" + folder + "|inactive",
+                                                 "src/top_entity.vhd|work|" + folder + "|active"}));
+    QVERIFY(design->findDesignTopLevel());
+    QCOMPARE(design->findDesignTopLevel()->fileName(), QStringLiteral("top_entity.vhd"));
+    XilinxManager* manager = XilinxManager::instance();
+    QCOMPARE(manager->getXilinxArchitecture(design), QStringLiteral("Spartan6"));
+    QCOMPARE(manager->getXilinxDevice(design), QStringLiteral("xc6slx45"));
+    QCOMPARE(manager->getXilinxSpeed(design), QStringLiteral("-2"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("Top")),
+             QStringLiteral("Xilinx ISE > Implementation Options > ISE Project Settings"));
+    QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
+    QVERIFY(QFileInfo::exists(design->designFilePath()));
+    QCOMPARE(snapshot(folder), before);
+    // Each run got one script, from a folder of its own.
+    const QStringList runs = XilinxTest::toolRuns(XilinxTest::xtclshLog(QFileInfo(folder).path() + "/ise"
+                                                                        + QString::number(m_counter - 1)));
+    QVERIFY2(!runs.isEmpty(), "xtclsh never ran");
+    for (const QString& run : runs)
+        QVERIFY2(!run.startsWith(folder) && run.endsWith(QLatin1String(".sh")), qPrintable(run));
+}
+
+void tst_XilinxImport::iseProjectToolFailures_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("failing exit code") << "fail" << "(exit code 2)";
+    QTest::newRow("missing output") << "empty" << "Failed to produce an options output file through xtclsh at: ";
+}
+
+void tst_XilinxImport::iseProjectToolFailures()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, message);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    qputenv("TRV_XTCLSH_MODE", mode.toUtf8());
+    const auto reset = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
+    QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char('\n'));
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QCOMPARE(snapshot(folder), before);
+}
+
+// The wizard proposes the environment of the project's version and makes it
+// active while it is shown; cancelled, the earlier one is active again.
+void tst_XilinxImport::iseProjectWizardCancelKeepsTheEnvironment()
+{
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString other = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("other")),
+                                                          QStringLiteral("14.7"));
+    QVariantMap environments;
+    environments.insert(QStringLiteral("ISE 13.4"), XilinxManager::instance()->pathForIseEnvironment("ISE 13.4"));
+    environments.insert(QStringLiteral("ISE 14.7"), other);
+    XilinxTest::setEnvironments(environments, {}, QStringLiteral("ISE 14.7"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->iseProjectImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        shown = XilinxManager::instance()->activeIseEnvironmentName();
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"), 0x1382));
+    QCOMPARE(shown, QStringLiteral("ISE 13.4"));
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 14.7"));
+}
+
+// An example archive made by 7za is unpacked into the design repository and
+// its project imported through the wizard; loading it again finds its
+// folder there and keeps it as it is.
+void tst_XilinxImport::exampleUnpackedAndImported()
+{
+    const QString root = m_work.filePath(QStringLiteral("examples"));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 13.4"), ise}}, {}, QStringLiteral("ISE 13.4"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    const QString source = root + QStringLiteral("/source");
+    copyFolder(XilinxTest::fixture(QStringLiteral("xise/ise project")), source + QStringLiteral("/ex1"));
+    QVERIFY(QFile::rename(source + QStringLiteral("/ex1/top.xise"), source + QStringLiteral("/ex1/ex1.xise")));
+    XilinxTest::ProjectState state;
+    state.files = {QStringLiteral("src/top_entity.vhd")};
+    state.project = {{"Top", "top"}, {"Working Directory", "."}};
+    XilinxTest::writeProjectState(source + QStringLiteral("/ex1/ex1.xise"), state);
+    QDir().mkpath(ise + QStringLiteral("/ISEexamples"));
+    QProcess zip;
+    zip.setWorkingDirectory(source);
+    zip.start(QStringLiteral("7za"), {QStringLiteral("a"), ise + QStringLiteral("/ISEexamples/ex1.zip"),
+                                      QStringLiteral("ex1")});
+    QVERIFY(zip.waitForFinished(30000) && zip.exitCode() == 0);
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+
+    Plugins::XilinxIseExamplesPage page;
+    page.show();
+    auto* tree = page.findChild<QTreeView*>(QStringLiteral("treeViewXilinxExamples"));
+    QTRY_VERIFY(tree->model() && tree->model()->rowCount(tree->rootIndex()) == 1);
+    const QModelIndex example = tree->model()->index(0, 0, tree->rootIndex());
+    QCOMPARE(example.data().toString(), QStringLiteral("ex1.zip"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(example).center());
+    QCOMPARE(tree->currentIndex(), example);
+
+    bool wizard_seen = false;
+    // The archiver runs first: the wizard comes up later.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWizard* wizard = m_parser->iseProjectImportWizard();
+        if (!wizard || !wizard->isVisible())
+            return;
+        poll.stop();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        wizard_seen = true;
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    poll.start();
+    QVERIFY(page.loadExample());
+    poll.stop();
+    QVERIFY(wizard_seen);
+    const QString destination =
+        TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
+            QStringLiteral("HDL Design"), true);
+    const QString unpacked = destination + QStringLiteral("/ex1");
+    QVERIFY(QFileInfo::exists(unpacked + QStringLiteral("/src/top_entity.vhd")));
+    IDesign* design = TervalonCore::DesignManager::instance()->activeDesigns().value(0);
+    QVERIFY(design);
+    QCOMPARE(design->findDesignTopLevel() ? design->findDesignTopLevel()->fileName() : QString(),
+             QStringLiteral("top_entity.vhd"));
+    TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
+    // The private unpacking folder is gone.
+    QCOMPARE(QDir(destination).entryList({QStringLiteral(".trv-example-*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+
+    // Loaded again: the folder exists, the question's default keeps it.
+    QFile mark(unpacked + QStringLiteral("/src/top_entity.vhd"));
+    QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Append));
+    mark.write("-- the user's edit\n");
+    mark.close();
+    const QMap<QString, QByteArray> before = snapshot(destination);
+    QVERIFY(!page.loadExample());
+    QCOMPARE(snapshot(destination), before);
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("ISE 13.4"));
+}
+
+// The read action asks for a file, starting where the last one was left;
+// a cancelled dialog keeps that folder, and the file's own kind decides the
+// import, whatever filter was preselected.
+void tst_XilinxImport::readActionAsksForTheFile()
+{
+    const QString key = QStringLiteral("Plugins/Xilinx ISE Integration/last_read_import_file_path");
+    const QString start = m_work.filePath(QStringLiteral("start"));
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat).setValue(key, start);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCancel();
+        m_parser->handle_actionReadXilinxTclScript();
+        QCOMPARE(answers.records().size(), 1);
+        const Core::Question asked = answers.records().first().question;
+        QCOMPARE(asked.directory, start);
+        QVERIFY2(asked.filter.startsWith(QLatin1String("Xilinx ISE Tcl Script (*.tcl)")), qPrintable(asked.filter));
+        QCOMPARE(QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat).value(key).toString(), start);
+    }
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    const QString prj = folder + QStringLiteral("/scripts/top.prj");
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        seen = true;
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(prj);
+    m_parser->handle_actionReadXilinxTclScript();
+    QVERIFY(seen);
+    QCOMPARE(QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat).value(key).toString(),
+             folder + QStringLiteral("/scripts"));
+    IDesign* design = TervalonCore::DesignManager::instance()->activeDesigns().value(0);
+    QVERIFY(design);
+    QCOMPARE(design->designFiles().size(), 3);
+    TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
+}
+
+void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()
+{
+    const QString a = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("wa")), QStringLiteral("14.7"));
+    const QString b = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("wb")), QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{QStringLiteral("A"), a}, {QStringLiteral("B"), b}}, {}, QStringLiteral("A"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    QString chosen;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->examplesWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        auto* combo = wizard->findChild<QComboBox*>(QStringLiteral("cmbEnvironments"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        chosen = XilinxManager::instance()->activeIseEnvironmentName();
+        auto* error = wizard->findChild<QLabel*>(QStringLiteral("lblXilinxError"));
+        QVERIFY(error->isVisibleTo(wizard) && error->text().contains(QLatin1String("Could not find")));
+        QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    m_parser->handle_actionImportXilinxIseExample();
+    QCOMPARE(chosen, QStringLiteral("B"));
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("A"));
+}
+
+void tst_XilinxImport::optionsDefaults()
+{
+    InputParserOptionsDialog widget;
+    QCOMPARE(widget.windowTitle(), QStringLiteral("Xilinx Import Options"));
+    for (const char* name : {"chkDesignFiles", "chkImplementationOptions", "chkProjectSettings", "chkDeviceSettings"})
+        QVERIFY2(!widget.findChild<QCheckBox*>(QLatin1String(name))->isChecked(), name);
+    QVERIFY(widget.findChild<QCheckBox*>(QStringLiteral("chkAddBuildConfiguration"))->isChecked());
+    QVERIFY(widget.findChild<QCheckBox*>(QStringLiteral("chkAddMacroSearchPaths"))->isChecked());
+    QCOMPARE(int(widget.propertyTypeFlags()), 0);
+    QCOMPARE(int(widget.designItemFlags()), 0);
+    widget.setDesignItemFlags(TervalonCore::DesignItems());
+    QCOMPARE(int(widget.designItemFlags()), 0);
+    QVERIFY(!widget.testAttribute(Qt::WA_QuitOnClose));
+}
+
+void tst_XilinxImport::optionsRoundTrip()
+{
+    {
+        InputParserOptionsDialog widget;
+        widget.setBuildConfigurationCreationVisible(true);
+        widget.show();
+        auto* settings = widget.findChild<QCheckBox*>(QStringLiteral("chkImplementationOptions"));
+        auto* files = widget.findChild<QCheckBox*>(QStringLiteral("chkDesignFiles"));
+        auto* build = widget.findChild<QCheckBox*>(QStringLiteral("chkAddBuildConfiguration"));
+        QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(5, settings->height() / 2));
+        QTest::mouseClick(files, Qt::LeftButton, {}, QPoint(5, files->height() / 2));
+        QTest::mouseClick(build, Qt::LeftButton, {}, QPoint(5, build->height() / 2));
+        widget.setPropertyTypeFlags(XilinxManager::PropertiesProject);
+        QCOMPARE(int(widget.designItemFlags()), 0x03);
+        QCOMPARE(widget.propertyTypeFlags(), XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesProject));
+        widget.writeSettings();
+    }
+    InputParserOptionsDialog restored;
+    restored.setBuildConfigurationCreationVisible(true);
+    QCOMPARE(int(restored.designItemFlags()), 0x03);
+    QCOMPARE(restored.propertyTypeFlags(), XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesProject));
+    QVERIFY(!restored.addBuildConfiguration());
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/design_items"), QStringLiteral("x"));
+    InputParserOptionsDialog not_a_number;
+    QCOMPARE(int(not_a_number.designItemFlags()), 0);
+}
+
+// The build-configuration box forces the device settings only where it is
+// shown.
+void tst_XilinxImport::optionsHiddenBoxesCountAsOff()
+{
+    InputParserOptionsDialog widget;
+    widget.setDesignItemFlags(TervalonCore::ItemProperties);
+    auto* device = widget.findChild<QCheckBox*>(QStringLiteral("chkDeviceSettings"));
+    QCOMPARE(int(widget.designItemFlags()), 0x02);
+    QCOMPARE(int(widget.propertyTypeFlags()), 0);
+    QVERIFY(device->isEnabled());
+    QVERIFY(!widget.addBuildConfiguration() && !widget.addMacroSearchPaths());
+    widget.setBuildConfigurationCreationVisible(true);
+    QCOMPARE(int(widget.designItemFlags()), 0x82);
+    QCOMPARE(widget.propertyTypeFlags(), XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesDevice));
+    QVERIFY(!device->isEnabled());
+    widget.setBuildConfigurationCreationVisible(false);
+    QVERIFY(device->isEnabled());
+}
+
+void tst_XilinxImport::optionsEnvironment()
+{
+    const QString a = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("env/a")), QStringLiteral("14.7"));
+    const QString b = XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("env/b")), QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{QStringLiteral("A"), a}, {QStringLiteral("B"), b}}, {}, QStringLiteral("B"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    InputParserOptionsDialog widget;
+    QCOMPARE(widget.getEnvironment(), QStringLiteral("B"));
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("B"));
+    widget.setEnvironmentOptionsVisible(true, QStringLiteral("14.7"), QStringLiteral("A"));
+    QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("A"));
+    QVERIFY(widget.findChild<QLabel*>(QStringLiteral("lblEnvironmentMessage"))
+                ->text()
+                .endsWith(QStringLiteral("version: 14.7")));
+    widget.setEnvironment(QStringLiteral("missing"));
+    QCOMPARE(widget.getEnvironment(), QString());
+    XilinxTest::setEnvironments(QVariantMap());
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+}
+
+QTEST_MAIN(tst_XilinxImport)
+#include "tst_xilinximport.moc"

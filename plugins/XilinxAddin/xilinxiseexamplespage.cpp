@@ -1,0 +1,199 @@
+#include "xilinxiseexamplespage.h"
+
+#include "ui_xilinxiseexamplespage.h"
+#include "xilinxmanager.h"
+
+#include <archiving/zipper.h>
+#include <manager/designmanager.h>
+#include <structures/designstructuremanager.h>
+
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/questions.h>
+#include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+
+using Logging::Logger;
+
+namespace Plugins {
+
+struct XilinxIseExamplesPage::Data
+{
+    QFileSystemModel* model = nullptr;
+};
+
+namespace {
+
+void logPriority(Logger::MessageType type, const QString& text)
+{
+    Logger::instance()->logPriorityMessage(QString(), type, text);
+}
+
+} // namespace
+
+XilinxIseExamplesPage::XilinxIseExamplesPage(QWidget* parent)
+    : QWidget(parent)
+    , m_ui(new Ui::XilinxIseExamplesPage)
+    , d(new Data)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Xilinx ISE Examples Page"));
+    m_ui->btnBrowseForExamples->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/file_open_16x16.png")));
+    m_ui->btnBrowseForExamples->setText(tr("Find"));
+    m_ui->btnBrowseForExamples->hide();
+    {
+        const QSignalBlocker blocker(m_ui->cmbEnvironments);
+        XilinxManager* manager = XilinxManager::instance();
+        m_ui->cmbEnvironments->addItems(manager->iseEnvironments(true));
+        m_ui->cmbEnvironments->setCurrentIndex(m_ui->cmbEnvironments->findText(
+            manager->activeIseEnvironmentName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+    d->model = new QFileSystemModel(nullptr);
+    refresh();
+}
+
+XilinxIseExamplesPage::~XilinxIseExamplesPage()
+{
+    m_ui->treeViewXilinxExamples->setModel(nullptr);
+    delete d->model;
+    delete d;
+    delete m_ui;
+}
+
+void XilinxIseExamplesPage::refresh()
+{
+    const QString folder =
+        XilinxManager::instance()->findExamplesPathForIseEnvironment(m_ui->cmbEnvironments->currentText());
+    m_ui->txtExamplesPath->setText(folder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        m_ui->lblXilinxError->setText(
+            tr("<font color='red'>Could not find the ISE examples path under the selected environment.</font>"));
+        m_ui->lblXilinxError->show();
+        m_ui->treeViewXilinxExamples->hide();
+        m_ui->btnBrowseForExamples->show();
+        return;
+    }
+    showFolder(folder);
+}
+
+void XilinxIseExamplesPage::showFolder(const QString& folder)
+{
+    m_ui->treeViewXilinxExamples->show();
+    m_ui->lblXilinxError->hide();
+    d->model->setRootPath(folder);
+    m_ui->treeViewXilinxExamples->setModel(d->model);
+    for (int column = 1; column <= 3; ++column)
+        m_ui->treeViewXilinxExamples->hideColumn(column);
+    m_ui->treeViewXilinxExamples->setRootIndex(d->model->index(folder));
+}
+
+void XilinxIseExamplesPage::on_cmbEnvironments_currentIndexChanged()
+{
+    const QString name = m_ui->cmbEnvironments->currentText();
+    if (!name.isEmpty())
+        XilinxManager::instance()->setActiveIseEnvironmentName(name, false);
+    refresh();
+}
+
+void XilinxIseExamplesPage::on_btnBrowseForExamples_clicked()
+{
+    const QString folder = Core::Questions::getExistingDirectory(
+        this, tr("Find Xilinx ISE Examples"), CoreGui::CorvexaApplication::applicationSessionPath());
+    if (folder.isEmpty())
+        return;
+    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Plugins/Xilinx Addin/examples_path"), folder);
+    showFolder(folder);
+}
+
+// Unpacks into a private folder beside the destination's entries first, so
+// that nothing of the repository is overwritten: entries that exist already
+// are left alone and reported.
+XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& archive, const QString& destination,
+                                                               const QString& base)
+{
+    if (!QDir().mkpath(destination))
+        return UnpackFailed;
+    QTemporaryDir scratch(destination + QStringLiteral("/.trv-example-XXXXXX"));
+    scratch.setAutoRemove(false);
+    if (!scratch.isValid())
+        return UnpackFailed;
+    const auto cleanUp = [&] {
+        QString error;
+        if (!Core::GuardedRemoval::remove(scratch.path(), destination, &error))
+            Logger::instance()->logMessage(QString(), Logger::Warning, error);
+    };
+    TervalonCore::Zipper zipper(QString(), nullptr);
+    if (!zipper.unzipFolder(archive, scratch.path())) {
+        cleanUp();
+        return UnpackFailed;
+    }
+    const QStringList entries = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList existing;
+    for (const QString& entry : entries) {
+        if (QFileInfo::exists(destination + QLatin1Char('/') + entry))
+            existing << QDir::toNativeSeparators(destination + QLatin1Char('/') + entry);
+    }
+    if (!existing.isEmpty()) {
+        cleanUp();
+        const QString text = tr("The example \"%1\" would overwrite what is already in your design repository: %2. "
+                                "Nothing was unpacked.")
+                                 .arg(base, existing.join(QStringLiteral(", ")));
+        if (Core::Questions::isCommandLine()) {
+            logPriority(Logger::Error, text);
+            return UnpackRefused;
+        }
+        const bool take = Core::Questions::question(this, tr("Import Xilinx ISE Example"), text,
+                                                    QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel,
+                                                    tr("Do you want to import the example that is there instead?"))
+                          == QMessageBox::Yes;
+        return take ? UseExisting : UnpackRefused;
+    }
+    bool moved = true;
+    for (const QString& entry : entries)
+        moved &= QDir().rename(scratch.path() + QLatin1Char('/') + entry, destination + QLatin1Char('/') + entry);
+    cleanUp();
+    return moved ? Unpacked : UnpackFailed;
+}
+
+bool XilinxIseExamplesPage::loadExample()
+{
+    XilinxManager* manager = XilinxManager::instance();
+    const QString environment = m_ui->cmbEnvironments->currentText();
+    const QString folder = manager->findExamplesPathForIseEnvironment(environment);
+    const QModelIndex current = m_ui->treeViewXilinxExamples->currentIndex();
+    const QString name = current.isValid() ? current.data(Qt::DisplayRole).toString() : QString();
+    const QString archive = folder + QDir::separator() + name;
+    const QString base = name.section(QLatin1Char('.'), 0, 0);
+    const QString destination =
+        TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
+            QStringLiteral("HDL Design"), true);
+
+    const QString remembered = manager->activeIseEnvironmentName();
+    if (!environment.isEmpty())
+        manager->setActiveIseEnvironmentName(environment, false);
+    const Unpacking unpacking =
+        name.isEmpty() || destination.isEmpty() ? UnpackFailed : unpack(archive, destination, base);
+    bool imported = false;
+    if (unpacking == UnpackFailed) {
+        logPriority(Logger::Error, QStringLiteral("Failed to unzip example archive at: ") + destination);
+    } else if (unpacking != UnpackRefused) {
+        const QString project = destination + QDir::separator() + base + QDir::separator() + base
+                                + QStringLiteral(".xise");
+        imported = TervalonCore::DesignManager::instance()->addDesignFromFile(
+                       project, QString(), TervalonCore::AllDesignItems,
+                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1380), nullptr, true)
+                   != nullptr;
+    }
+    if (!remembered.isEmpty())
+        manager->setActiveIseEnvironmentName(remembered, false);
+    return imported;
+}
+
+} // namespace Plugins
