@@ -431,8 +431,10 @@ void tst_IseBuild::stoppedToolEndsStopped()
     bool refused = false;
     QTimer poll;
     connect(&poll, &QTimer::timeout, this, [&]() {
-        if (parTask->state() != ITask::TaskBusy
-            || !QFileInfo::exists(configuration->getTargetPath() + "/top_map.ncd"))
+        // par has started once it logged its run.
+        const QList<QStringList> started = FakeIse::runs(m_ise.path());
+        if (parTask->state() != ITask::TaskBusy || started.isEmpty()
+            || started.last().value(0) != "par")
             return;
         poll.stop();
         parTask->start(); // refused while par runs
