@@ -559,7 +559,7 @@ void OutputParserOptionsDialog::computeDestination(const QString& target)
         version = tr("Unknown");
     expander.addMacro(QStringLiteral("BACKEND_TOOLCHAIN_VERSION"), version, QString());
 
-    QString specification;
+    QString pattern;
     TervalonCore::DesignTarget* design_target =
         target == QLatin1String(kDefaultTarget) ? nullptr : structure->containsDesignTarget(target);
     if (!design_target) {
@@ -567,14 +567,14 @@ void OutputParserOptionsDialog::computeDestination(const QString& target)
         expander.addMacro(QStringLiteral("DESIGN_ID"), cased(m_design->designId(QStringLiteral("."))), QString());
         expander.addMacro(QStringLiteral("DESIGN_VERSION"), m_design->versionString(QStringLiteral("_")), QString());
         expander.addMacro(QStringLiteral("DESIGN_PATH"), m_design->workingFolderPath(), QString());
-        specification = TervalonCore::DesignManager::instance()->standardPath(
+        pattern = TervalonCore::DesignManager::instance()->standardPath(
             TervalonCore::Interfaces::IDesignManager::StandardPathExportTarget);
     } else {
-        specification = design_target->targetPath(m_design);
+        pattern = design_target->targetPath(m_design);
     }
     const QString sep = QDir::separator();
     const QString folder =
-        Core::FileUtils::toNativeSeparators(QDir::cleanPath(expander.expandMacrosInExpression(specification)));
+        Core::FileUtils::toNativeSeparators(QDir::cleanPath(expander.expandMacrosInExpression(pattern)));
     QString path = folder + sep + file_name;
     path.replace(sep + sep, sep);
     if (!path.startsWith(sep))

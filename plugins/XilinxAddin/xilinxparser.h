@@ -215,6 +215,9 @@ private:
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     void reportExportError(const QString& text, bool to_task, Core::Interfaces::ITask* task) const;
+    bool writeFormat(IDesign* design, const QString& file_path, int format, DesignItems items, PropertyTypes types,
+                     const QString& ise_environment, const QString& vivado_environment, DesignParserOption options,
+                     Core::Interfaces::ITask* task) const;
     bool runIseExtraction(bool files, const QString& file_path, const QString& xtclsh_path,
                           Core::Interfaces::ITask* task, const QString& folder) const;
 

@@ -258,6 +258,27 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     const QString ise_environment = choices ? choices->getIseEnvironmentName() : xilinx->activeIseEnvironmentName();
     const QString vivado_environment =
         choices ? choices->getVivadoEnvironmentName() : xilinx->activeVivadoEnvironmentName();
+    const bool written = writeFormat(design, file_path, kind, items, types, ise_environment, vivado_environment,
+                                     options, task);
+    if (!written && d->parseErrors.isEmpty()) {
+        // Why, for the design manager's callers: the writer's task says it.
+        static const ContainedTasks tasks[] = {ParsingDesignToIseTclScript,   ParsingDesignToPrjFile,
+                                               ParsingDesignToVivadoTclScript, ParsingDesignToIseProject,
+                                               ParsingDesignToPrjFile,         ParsingDesignToPlanAheadProject,
+                                               ParsingDesignToVivadoProject};
+        const ITask* writer = findTask(taskNameToString(tasks[kind]));
+        const QStringList errors = writer ? writer->lastErrorMessages(1) : QStringList();
+        addParseError(errors.isEmpty() ? QStringLiteral("Failed to write design as \"%1\" to %2.").arg(format, file_path)
+                                       : errors.first());
+    }
+    return written;
+}
+
+bool XilinxParser::writeFormat(IDesign* design, const QString& file_path, int kind, DesignItems items,
+                               PropertyTypes types, const QString& ise_environment, const QString& vivado_environment,
+                               DesignParserOption options, ITask* task) const
+{
+    XilinxManager* xilinx = XilinxManager::instance();
     switch (kind) {
     case IseTclScript:
         return parseDesignToIseTclScript(file_path, design, items, types, options, task);
