@@ -93,7 +93,12 @@ void FirmwareScriptPreprocessor::refreshForFile(const QString& file_name)
     search->setCaseSensitive(false);
     d->currentMatchString = FirmwareDesignManager::simulationMatchString();
     d->editor->removeWordHighlighting();
-    d->editor->loadFile(file_name);
+    // No file yet (a parser builds its preprocessor before any import): an
+    // empty editor, not an attempt to open a file without a name.
+    if (file_name.isEmpty())
+        d->editor->closeFile();
+    else
+        d->editor->loadFile(file_name);
     d->ui.txtInputFile->setText(file_name);
 }
 
