@@ -246,11 +246,6 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     const int kind = formatIndex(format);
     if (kind < 0)
         return false;
-    const bool prepared = isProject(kind) ? prepareProject(design, file_path, kind, options, task)
-                                          : prepareOneFile(file_path, kind, options, task);
-    if (!prepared)
-        return false;
-
     XilinxManager* xilinx = XilinxManager::instance();
     const XilinxExportContext context = exportContext();
     const XilinxExportChoices* choices = context.choices();
@@ -258,6 +253,33 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     const QString ise_environment = choices ? choices->getIseEnvironmentName() : xilinx->activeIseEnvironmentName();
     const QString vivado_environment =
         choices ? choices->getVivadoEnvironmentName() : xilinx->activeVivadoEnvironmentName();
+    // A project is made by the tools of an installation: without one there is
+    // nothing to start, so nothing on disk is touched and the user learns
+    // which setting is missing.
+    if (isProject(kind)) {
+        const bool vivado = kind == VivadoProject;
+        const QString tools = vivado ? xilinx->findVivadoExePathForEnvironment(vivado_environment, 0)
+                                     : xilinx->findIseExePathForEnvironment(ise_environment, 0);
+        if (tools == XilinxManager::unknownEnvironment()) {
+            const QString family = vivado ? QStringLiteral("Vivado") : QStringLiteral("ISE");
+            const QString environment = vivado ? vivado_environment : ise_environment;
+            const QString why =
+                environment.isEmpty()
+                    ? QStringLiteral("No %1 installation is configured").arg(family)
+                    : QStringLiteral("No %1 installation is configured for the environment \"%2\"").arg(family, environment);
+            // Told in the task of the project writer, where its other failures go.
+            const ContainedTasks writer = vivado                      ? ParsingDesignToVivadoProject
+                                          : kind == PlanAheadProject ? ParsingDesignToPlanAheadProject
+                                                                     : ParsingDesignToIseProject;
+            reportExportError(why + QStringLiteral(": choose one in the settings under Xilinx Integration."), true,
+                              task ? task : findTask(taskNameToString(writer)));
+            return false;
+        }
+    }
+    const bool prepared = isProject(kind) ? prepareProject(design, file_path, kind, options, task)
+                                          : prepareOneFile(file_path, kind, options, task);
+    if (!prepared)
+        return false;
     const bool written = writeFormat(design, file_path, kind, items, types, ise_environment, vivado_environment,
                                      options, task);
     if (!written && d->parseErrors.isEmpty()) {

@@ -52,6 +52,9 @@ close $channel
 set xise [file join [design get wfp] ise fw.xise]
 expect 0 [list design save $xise] "Successfully parsed design to file*"
 puts "XISE=[file exists $xise] [file exists [file join [design get wfp] ise add_files.tcl]]"
+set xpr [file join [design get wfp] vivado fw.xpr]
+expect 1 [list design save $xpr] "*No Vivado installation is configured*"
+puts "XPR=[file exists [file join [design get wfp] vivado]]"
 puts DONE
 quit 0
 )TCL");
@@ -65,6 +68,8 @@ quit 0
     QVERIFY2(shell.exitCode() == 0 && output.contains(QLatin1String("DONE")), qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("PRJ=|vhdl work WF/src/alu.vhd|vhdl work WF/src/top.vhd\n")), qPrintable(output));
     QVERIFY(output.contains(QLatin1String("XISE=1 1")));
+    // No Vivado installation: the save fails saying so, and writes nothing.
+    QVERIFY2(output.contains(QLatin1String("XPR=0")), qPrintable(output));
 }
 
 QTEST_GUILESS_MAIN(tst_XilinxExportShell)

@@ -368,12 +368,14 @@ void tst_XilinxProjects::dispatcherRunsTheChosenEnvironmentsTools()
     QVERIFY(!parser.parseDesignToFile(design.get(), wf + QStringLiteral("/viv2/env.xpr"),
                                       QStringLiteral("Xilinx Vivado Project"), TervalonCore::ItemFiles,
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
-    // The parser's task tells why, naming the program it could not start.
+    // The parser's task tells why, naming the missing setting, and nothing is
+    // made on disk.
     const QStringList errors =
         parser.findTask(QStringLiteral("Parsing Design To Vivado Project"))->lastErrorMessages();
-    QVERIFY2(errors.contains(QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "
-                                            "Unknown Environmentvivado")),
+    QVERIFY2(errors.contains(QStringLiteral("No Vivado installation is configured: choose one in the settings under "
+                                            "Xilinx Integration.")),
              qPrintable(errors.join(QLatin1Char('\n'))));
+    QVERIFY(!QFileInfo::exists(wf + QStringLiteral("/viv2")));
     XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}});
 }
 
