@@ -6,6 +6,9 @@
 #include <builds/buildsteplist.h>
 #include <builds/buildstepprocessgeneratedfiles.h>
 
+#include <corvexacore/objectmanager.h>
+
+#include <QDomDocument>
 #include <QtTest>
 
 using Core::Interfaces::ITask;
@@ -35,6 +38,7 @@ private slots:
     void dependentFiles();
     void templateDefaults();
     void environmentBinding();
+    void loadReconcilesEnvironment();
 
 private:
     QString folder(const QString& name) const { return m_work.filePath(name); }
@@ -510,6 +514,69 @@ void tst_VivadoBuild::environmentBinding()
     QVERIFY(!configuration->aboutToRun());
     QVERIFY(logged.contains("No Xilinx Vivado environments have been defined. This configuration "
                             "needs at least one environment to run."));
+}
+
+// Loading moves a configuration to the local installation of its version,
+// or, when there is none, says so in the info bar and changes nothing.
+void tst_VivadoBuild::loadReconcilesEnvironment()
+{
+    const auto exported = [](const QString& version) {
+        Plugins::XilinxBuildConfigurationTemplateVivado saved;
+        saved.propertyManager()->setPropertyValueString("targetXilinxEnvironmentVersion", version);
+        auto doc = std::make_shared<QDomDocument>();
+        QDomElement element = doc->createElement("configuration");
+        doc->appendChild(element);
+        saved.exportXml(doc.get(), &element);
+        return doc;
+    };
+    const auto load = [](const std::shared_ptr<QDomDocument>& doc,
+                          Plugins::XilinxBuildConfigurationTemplateVivado* loaded) {
+        QDomElement element = doc->documentElement();
+        QList<QPointer<QObject>> imported;
+        loaded->importXml(doc.get(), &element, imported);
+    };
+    const auto saved_here = exported("2014.4");
+    const QString local = m_vivado.path() + "/local";
+    FakeVivado::install(local, "2014.4");
+    XilinxTest::setEnvironments({}, { { "Vivado Here", local } }, QString(), "Vivado Here");
+    {
+        Plugins::XilinxBuildConfigurationTemplateVivado loaded;
+        load(saved_here, &loaded);
+        QCOMPARE(loaded.getPropertyValueString("targetXilinxEnvironmentName"), QStringLiteral("Vivado Here"));
+        QCOMPARE(loaded.getPropertyValueString("targetXilinxEnvironmentPath"), local);
+        QCOMPARE(loaded.getPropertyValueString("targetXilinxEnvironmentVersion"), QStringLiteral("2014.4"));
+        QVERIFY(Core::ObjectManager::getSharedProperty(&loaded, "Changed On Load").value().toBool());
+        QVERIFY(loaded.infoBarEntries().isEmpty());
+    }
+    const auto saved_unknown = exported("Unknown Version");
+    const struct
+    {
+        std::shared_ptr<QDomDocument> doc;
+        bool configured;
+        QString text;
+    } cases[] = {
+        { saved_unknown, false,
+            "Build configuration \"Xilinx Vivado Flow\" was saved for an unknown version of Xilinx "
+            "Vivado. You don't have any Vivado environments configured in your environment." },
+        { saved_here, false,
+            "Build configuration \"Xilinx Vivado Flow\" was saved for Xilinx Vivado v2014.4. You "
+            "don't have any Vivado environments configured in your environment." },
+        { exported("2099.1"), true,
+            "Build configuration \"Xilinx Vivado Flow\" was saved for Xilinx Vivado v2099.1. This "
+            "version of Vivado is not configured in your environment." },
+    };
+    for (const auto& each : cases) {
+        if (each.configured)
+            XilinxTest::setEnvironments({}, { { "Vivado Here", local } }, QString(), "Vivado Here");
+        else
+            XilinxTest::setEnvironments({}, {});
+        Plugins::XilinxBuildConfigurationTemplateVivado loaded;
+        loaded.propertyManager()->setPropertyValueString("targetXilinxEnvironmentName", "Before");
+        load(each.doc, &loaded);
+        QCOMPARE(loaded.infoBarEntries().size(), 1);
+        QCOMPARE(loaded.infoBarEntries().at(0).text(), each.text);
+        QVERIFY(!Core::ObjectManager::getSharedProperty(&loaded, "Changed On Load").value().toBool());
+    }
 }
 
 QTEST_MAIN(tst_VivadoBuild)
