@@ -131,7 +131,10 @@ function(trv_add_benchmark name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # Benchmarks are never run by CTest: the test build leaves them out and
+  # the target trv_benchmarks builds them all.
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY TRV_BENCHMARKS ${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/benchmarks)
   _trv_common(${name})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12, as root), then configures and builds
-# everything, tests and benchmarks included; with --programs it builds only
-# what the two programs need to start.
+# the programs, plug-ins and tests (benchmarks: the target trv_benchmarks);
+# with --programs it builds only what the two programs need to start.
 # Idempotent: a second run with nothing changed only checks and returns.
 # When TRV_PHASE_LOG names a file, the end of the set-up and of the build are
 # appended to it as "<phase> <seconds since the epoch>" lines.
