@@ -1,6 +1,7 @@
 #include "xilinxaddinplugin.h"
 
 #include "buildsteps/buildstepbitgen.h"
+#include "buildsteps/buildstepchipscope.h"
 #include "buildsteps/buildstepcoregen.h"
 #include "buildsteps/buildstepmap.h"
 #include "buildsteps/buildsteppar.h"
@@ -82,6 +83,7 @@ void XilinxAddin::registerFactories()
     add(&BuildStepTrace::factory, BuildStepTrace::staticInstanceFactoryInfo());
     add(&BuildStepBitgen::factory, BuildStepBitgen::staticInstanceFactoryInfo());
     add(&BuildStepCoregen::factory, BuildStepCoregen::staticInstanceFactoryInfo());
+    add(&BuildStepChipscope::factory, BuildStepChipscope::staticInstanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateIse::factory, XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo());
 }
 
