@@ -9,6 +9,7 @@
 #include "buildsteps/buildstepxst.h"
 #include "configpagexilinx.h"
 #include "xilinxbuildconfigurationtemplateise.h"
+#include "xilinxextensions.h"
 #include "xilinxparser.h"
 
 #include <manager/designmanager.h>
@@ -28,6 +29,7 @@ namespace Plugins {
 struct XilinxAddin::Data
 {
     // Pooled, so never deleted by the plug-in.
+    XilinxExtensions* extensions = nullptr;
     ConfigPageXilinx* config_page = nullptr;
     XilinxParser* parser = nullptr;
 };
@@ -47,6 +49,8 @@ bool XilinxAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     initXilinxAddinResources();
+    d->extensions = new XilinxExtensions;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     d->config_page = new ConfigPageXilinx;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
     d->parser = new XilinxParser;
