@@ -6,8 +6,10 @@
 #include "buildsteps/buildsteppar.h"
 #include "buildsteps/buildsteptrace.h"
 #include "buildsteps/buildsteptranslate.h"
+#include "buildsteps/buildstepvivado.h"
 #include "buildsteps/buildstepxst.h"
 #include "xilinxbuildconfigurationtemplateise.h"
+#include "xilinxbuildconfigurationtemplatevivado.h"
 #include "xilinxdeviceselectionwidget.h"
 #include "xilinxmanager.h"
 
@@ -57,6 +59,7 @@ StepEntry entry(BuildStep::StepType type, const QString& flow)
 const QList<StepEntry>& steps()
 {
     static const QString ise = XilinxBuildConfigurationTemplateIse::buildConfigurationName();
+    static const QString vivado = XilinxBuildConfigurationTemplateVivado::buildConfigurationName();
     static const QList<StepEntry> entries {
         entry<BuildStepXst>(BuildStep::StepBuild, ise),
         // The ChipScope inserter joins here, between synthesis and translation.
@@ -65,7 +68,7 @@ const QList<StepEntry>& steps()
         entry<BuildStepPar>(BuildStep::StepBuild, ise),
         entry<BuildStepTrace>(BuildStep::StepBuild, ise),
         entry<BuildStepBitgen>(BuildStep::StepBuild, ise),
-        // VIVADO: the "Vivado Flow" step of the "Xilinx Vivado Flow" template goes here.
+        entry<BuildStepVivado>(BuildStep::StepBuild, vivado),
         entry<BuildStepCoregen>(BuildStep::StepPreperation, ise),
     };
     return entries;
@@ -149,8 +152,8 @@ QStringList XilinxExtensions::providedBuildConfigurations(
 {
     if (!parameters.designTypeName.isEmpty() && parameters.designTypeName != kFirmwareDesign)
         return QStringList();
-    // VIVADO: "Xilinx Vivado Flow" follows the ISE flow.
-    return { XilinxBuildConfigurationTemplateIse::buildConfigurationName() };
+    return { XilinxBuildConfigurationTemplateIse::buildConfigurationName(),
+        XilinxBuildConfigurationTemplateVivado::buildConfigurationName() };
 }
 
 TervalonCore::BuildConfiguration* XilinxExtensions::buildConfiguration(const QString& name) const
@@ -158,7 +161,8 @@ TervalonCore::BuildConfiguration* XilinxExtensions::buildConfiguration(const QSt
     TervalonCore::BuildConfiguration* configuration = nullptr;
     if (name == XilinxBuildConfigurationTemplateIse::buildConfigurationName())
         configuration = new XilinxBuildConfigurationTemplateIse(QString(), nullptr);
-    // VIVADO: "Xilinx Vivado Flow" makes its template here.
+    else if (name == XilinxBuildConfigurationTemplateVivado::buildConfigurationName())
+        configuration = new XilinxBuildConfigurationTemplateVivado(QString(), nullptr);
     if (configuration)
         configuration->restoreDefaultState();
     return configuration;

@@ -2,6 +2,7 @@
 
 #include <XilinxAddin/xilinxbuildconfigurationgeneralwidgetise.h>
 #include <XilinxAddin/xilinxbuildconfigurationgeneralwidgetvivado.h>
+#include <XilinxAddin/xilinxbuildconfigurationtemplatevivado.h>
 #include <XilinxAddin/xilinxdeviceselectionwidget.h>
 #include <XilinxAddin/xilinxextensions.h>
 
@@ -186,8 +187,10 @@ void tst_XilinxBuildChoices::offeredSteps_data()
     const QStringList ise_build { "Synthesize (XST)", "Translate", "Map", "Place and Route",
         "Analyze Timing", "Generate Programming File" };
     const int all = BuildStep::StepsAll;
-    QTest::newRow("all, no filter") << all << QString() << ise_build + QStringList { "Generate Cores" };
+    QTest::newRow("all, no filter")
+        << all << QString() << ise_build + QStringList { "Vivado Flow", "Generate Cores" };
     QTest::newRow("build, ISE flow") << int(BuildStep::StepBuild) << "Xilinx ISE Flow" << ise_build;
+    QTest::newRow("all, Vivado flow") << all << "Xilinx Vivado Flow" << QStringList { "Vivado Flow" };
     QTest::newRow("preparation, ISE flow")
         << int(BuildStep::StepPreperation) << "Xilinx ISE Flow" << QStringList { "Generate Cores" };
     QTest::newRow("preparation, Vivado flow")
@@ -231,7 +234,7 @@ void tst_XilinxBuildChoices::stepsAndTemplatesByName()
     QVERIFY(extensions.buildStepIcon("Clean Design").isNull());
     QCOMPARE(extensions.buildStepCategory("Clean Design").levels(), Core::CorvexaCategory(QString()).levels());
 
-    const QStringList flows { "Xilinx ISE Flow" };
+    const QStringList flows { "Xilinx ISE Flow", "Xilinx Vivado Flow" };
     QCOMPARE(extensions.providedBuildConfigurations(TervalonCore::DesignIdParameters("Firmware Design")), flows);
     QCOMPARE(extensions.providedBuildConfigurations(TervalonCore::DesignIdParameters()), flows);
     QVERIFY(extensions.providedBuildConfigurations(TervalonCore::DesignIdParameters("Latex Document")).isEmpty());
@@ -243,6 +246,10 @@ void tst_XilinxBuildChoices::stepsAndTemplatesByName()
     QCOMPARE(first->getPropertyValueString("targetXilinxEnvironmentName"), QString("ise"));
     QVERIFY(!first->parent());
     QVERIFY(!extensions.buildConfiguration("Xilinx ISE flow"));
+    std::unique_ptr<TervalonCore::BuildConfiguration> vivado(extensions.buildConfiguration("Xilinx Vivado Flow"));
+    QVERIFY(qobject_cast<Plugins::XilinxBuildConfigurationTemplateVivado*>(vivado.get()));
+    QCOMPARE(vivado->stepCount(), 3);
+    QCOMPARE(vivado->getPropertyValueString("targetXilinxEnvironmentName"), QString("viv"));
 
     // The plug-in's one pooled object is what the build manager asks.
     TervalonCore::BuildManager* builds = TervalonCore::BuildManager::instance();
@@ -446,19 +453,34 @@ void tst_XilinxBuildChoices::openingActivatesOnlyVivado()
     QFETCH(QStringList, listed);
     QFETCH(QString, active);
 
-    Plugins::XilinxBuildConfigurationTemplate configuration(vivado ? "Xilinx Vivado Flow" : "Xilinx ISE Flow");
-    configuration.propertyManager()->setPropertyValueString("targetXilinxEnvironmentName", configured);
-    std::unique_ptr<XilinxBuildConfigurationGeneralWidget> widget;
+    std::unique_ptr<TervalonCore::BuildConfiguration> configuration;
     if (vivado)
-        widget.reset(new Plugins::XilinxBuildConfigurationGeneralWidgetVivado(&configuration));
+        configuration.reset(new Plugins::XilinxBuildConfigurationTemplateVivado);
     else
-        widget.reset(new Plugins::XilinxBuildConfigurationGeneralWidgetIse(&configuration));
+        configuration.reset(new XilinxBuildConfigurationTemplateIse);
+    configuration->propertyManager()->setPropertyValueString("targetXilinxEnvironmentName", configured);
+    auto* widget = qobject_cast<XilinxBuildConfigurationGeneralWidget*>(configuration->generalSettingsWidget());
+    QVERIFY(widget);
+    QCOMPARE(bool(qobject_cast<Plugins::XilinxBuildConfigurationGeneralWidgetVivado*>(widget)), vivado);
     QCOMPARE(widget->findChild<QLabel*>("lblEnvironment")->text(), label);
-    QCOMPARE(items(combo(widget.get(), "cmbEnvironment")), listed);
+    QCOMPARE(items(combo(widget, "cmbEnvironment")), listed);
     QCOMPARE(widget->currentEnvironment(), configured);
     XilinxManager* xilinx = XilinxManager::instance();
     QCOMPARE(vivado ? xilinx->activeVivadoEnvironmentName() : xilinx->activeIseEnvironmentName(), active);
     QCOMPARE(widget->environmentScope(), vivado ? XilinxManager::ScopeVivado : XilinxManager::ScopeIse);
+    if (!vivado)
+        return;
+    // The Vivado template writes the choices back as the ISE one does.
+    widget->show();
+    selectWithKeys(combo(widget, "cmbEnvironment"), "viv");
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentName"), QString("viv"));
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentPath"), m_vivado);
+    QCOMPARE(xilinx->activeVivadoEnvironmentName(), QString("viv"));
+    choosePart(widget, { "kintex7", "xc7k325t", "ffg900", "-3" });
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), QString("xc7k325t-3-ffg900"));
+    for (const QString& name : kPartProperties)
+        QCOMPARE(configuration->findConfigurationWideProperty(name, false, QString())->macroMode(),
+            BuildStepProperty::MacroExpandedCustom);
 }
 
 void tst_XilinxBuildChoices::toolBarActions_data()
