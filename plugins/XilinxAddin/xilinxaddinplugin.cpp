@@ -7,9 +7,12 @@
 #include "buildsteps/buildsteppar.h"
 #include "buildsteps/buildsteptrace.h"
 #include "buildsteps/buildsteptranslate.h"
+#include "buildsteps/buildstepvivado.h"
 #include "buildsteps/buildstepxst.h"
 #include "configpagexilinx.h"
 #include "xilinxbuildconfigurationtemplateise.h"
+#include "xilinxbuildconfigurationtemplatevivado.h"
+#include "xilinxextensions.h"
 #include "xilinxparser.h"
 
 #include <manager/designmanager.h>
@@ -29,6 +32,7 @@ namespace Plugins {
 struct XilinxAddin::Data
 {
     // Pooled, so never deleted by the plug-in.
+    XilinxExtensions* extensions = nullptr;
     ConfigPageXilinx* config_page = nullptr;
     XilinxParser* parser = nullptr;
 };
@@ -48,6 +52,8 @@ bool XilinxAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     initXilinxAddinResources();
+    d->extensions = new XilinxExtensions;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     d->config_page = new ConfigPageXilinx;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
     d->parser = new XilinxParser;
@@ -85,6 +91,9 @@ void XilinxAddin::registerFactories()
     add(&BuildStepCoregen::factory, BuildStepCoregen::staticInstanceFactoryInfo());
     add(&BuildStepChipscope::factory, BuildStepChipscope::staticInstanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateIse::factory, XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo());
+    add(&BuildStepVivado::factory, BuildStepVivado::staticInstanceFactoryInfo());
+    add(&XilinxBuildConfigurationTemplateVivado::factory,
+        XilinxBuildConfigurationTemplateVivado::staticInstanceFactoryInfo());
 }
 
 void XilinxAddin::finalize()

@@ -234,10 +234,18 @@ QString IseStepFrame::programPath(const QString& program_name) const
 IseStepFrame::ToolOutcome IseStepFrame::runTool(const QString& label, const QString& program_name,
     const QStringList& arguments, const QString& launch_failure)
 {
+    return runProgram(QObject::tr("Running %1").arg(label), programPath(program_name), program_name,
+        arguments, launch_failure);
+}
+
+IseStepFrame::ToolOutcome IseStepFrame::runProgram(const QString& process_name,
+    const QString& program, const QString& program_name, const QStringList& arguments,
+    const QString& launch_failure, bool ise_output)
+{
     if (!m_process) {
-        m_process = new TervalonCore::TervalonProcess(
-            QObject::tr("Running %1").arg(label), true, true, nullptr);
-        XilinxParser::setXilinxIseProcessParameters(m_process);
+        m_process = new TervalonCore::TervalonProcess(process_name, true, true, nullptr);
+        if (ise_output)
+            XilinxParser::setXilinxIseProcessParameters(m_process);
         QObject::connect(m_task, &Core::Task::stopTaskRequest, m_process,
             &TervalonCore::TervalonProcess::stopProcess);
         QObject::connect(m_task, &Core::Task::stopTaskRequest, m_step,
@@ -248,7 +256,6 @@ IseStepFrame::ToolOutcome IseStepFrame::runTool(const QString& label, const QStr
     const QString target = configuration()->getTargetPath();
     QDir().mkpath(target); // a step run on its own, outside a build
     m_process->process()->setWorkingDirectory(target + QDir::separator());
-    const QString program = programPath(program_name);
     m_lastProgram = program_name;
     m_lastExitCode = 0;
     m_running = true;

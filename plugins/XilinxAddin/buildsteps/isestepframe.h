@@ -89,6 +89,12 @@ public:
     // program and its exit code.
     ToolOutcome runTool(const QString& label, const QString& program_name,
         const QStringList& arguments, const QString& launch_failure);
+    // runTool() for a program given by its full path. The tool process is
+    // created on the first run, named process_name; ise_output sets the ISE
+    // message parsing on it.
+    ToolOutcome runProgram(const QString& process_name, const QString& program,
+        const QString& program_name, const QStringList& arguments, const QString& launch_failure,
+        bool ise_output = true);
     // Completes the run after the last tool: successful (from the log),
     // failed or stopped.
     void finishRun(ToolOutcome outcome);
