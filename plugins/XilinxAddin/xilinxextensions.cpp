@@ -1,6 +1,7 @@
 #include "xilinxextensions.h"
 
 #include "buildsteps/buildstepbitgen.h"
+#include "buildsteps/buildstepchipscope.h"
 #include "buildsteps/buildstepcoregen.h"
 #include "buildsteps/buildstepmap.h"
 #include "buildsteps/buildsteppar.h"
@@ -11,6 +12,7 @@
 #include "xilinxbuildconfigurationtemplateise.h"
 #include "xilinxbuildconfigurationtemplatevivado.h"
 #include "xilinxdeviceselectionwidget.h"
+#include "xilinxiseconfigurationimport.h"
 #include "xilinxmanager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -62,7 +64,7 @@ const QList<StepEntry>& steps()
     static const QString vivado = XilinxBuildConfigurationTemplateVivado::buildConfigurationName();
     static const QList<StepEntry> entries {
         entry<BuildStepXst>(BuildStep::StepBuild, ise),
-        // The ChipScope inserter joins here, between synthesis and translation.
+        entry<BuildStepChipscope>(BuildStep::StepBuild, ise),
         entry<BuildStepTranslate>(BuildStep::StepBuild, ise),
         entry<BuildStepMap>(BuildStep::StepBuild, ise),
         entry<BuildStepPar>(BuildStep::StepBuild, ise),
@@ -166,6 +168,25 @@ TervalonCore::BuildConfiguration* XilinxExtensions::buildConfiguration(const QSt
     if (configuration)
         configuration->restoreDefaultState();
     return configuration;
+}
+
+QMap<QString, QString> XilinxExtensions::buildConfigParserSupportedFormats(
+    const Core::CorvexaCategory& category, const TervalonCore::DesignIdParameters& parameters) const
+{
+    return XilinxIseConfigurationImport::supportedFormats(category, parameters);
+}
+
+TervalonCore::BuildConfiguration* XilinxExtensions::parseBuildConfigFromFile(const QString& file_name,
+    const QString& format, BuildConfigParserOptions options, Core::Interfaces::ITask* task)
+{
+    return XilinxIseConfigurationImport::parse(file_name, format, options, task);
+}
+
+// Configurations are never written as ISE projects.
+bool XilinxExtensions::parseBuildConfigToFile(TervalonCore::BuildConfiguration*, const QString&,
+    const QString&, BuildConfigParserOptions, Core::Interfaces::ITask*)
+{
+    return false;
 }
 
 QList<QAction*> XilinxExtensions::contextMenuActions(CoreGui::TreeFileItem*, const QString&)

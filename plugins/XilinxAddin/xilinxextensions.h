@@ -49,6 +49,17 @@ public:
         const TervalonCore::DesignIdParameters& parameters) const override;
     TervalonCore::BuildConfiguration* buildConfiguration(const QString& name) const override;
 
+    // Build configurations read from ISE projects (".xise"); nothing is
+    // written in that format.
+    QMap<QString, QString> buildConfigParserSupportedFormats(const Core::CorvexaCategory& category,
+        const TervalonCore::DesignIdParameters& parameters) const override;
+    TervalonCore::BuildConfiguration* parseBuildConfigFromFile(const QString& file_name,
+        const QString& format, BuildConfigParserOptions options,
+        Core::Interfaces::ITask* task) override;
+    bool parseBuildConfigToFile(TervalonCore::BuildConfiguration* configuration,
+        const QString& file_name, const QString& format, BuildConfigParserOptions options,
+        Core::Interfaces::ITask* task) override;
+
     // Design views.
     QList<QAction*> contextMenuActions(
         CoreGui::TreeFileItem* item, const QString& designWidgetName) override;

@@ -1,7 +1,10 @@
 #include "isebuildsession.h"
 #include "isestandin.h"
 
+#include <XilinxAddin/xilinxextensions.h>
 #include <XilinxAddin/xilinxiseconfigurationimport.h>
+
+#include <builds/buildmanager.h>
 
 #include <corvexacore/task.h>
 #include <testsupport/scriptedanswers.h>
@@ -19,7 +22,8 @@ using TervalonCore::BuildConfiguration;
 // ISE version read through that version's stand-in xtclsh gives an "Xilinx
 // ISE Flow" configuration named after the project with the project's process
 // settings, bound to the active ISE installation; an unknown version or a
-// failing xtclsh give nothing and one error; the formats offered.
+// failing xtclsh give nothing and one error; the formats offered, for
+// reading only.
 class tst_IseConfigImport : public QObject
 {
     Q_OBJECT
@@ -31,6 +35,7 @@ private slots:
     void refusedImports();
     void formats_data();
     void formats();
+    void nothingIsWritten();
 
 private:
     // Copies the project into a folder of its own under the given file name,
@@ -81,14 +86,20 @@ BuildConfiguration* tst_IseConfigImport::import(
     const QString& path, int options, Core::Task* task, const QString& format)
 {
     task->startTask();
-    return XilinxIseConfigurationImport::parse(
+    Plugins::XilinxExtensions extensions;
+    return extensions.parseBuildConfigFromFile(
         path, format, XilinxIseConfigurationImport::Options(options), task);
 }
 
+// Through the build manager, which finds the Xilinx plug-in's parser by the
+// file's suffix, as the build window's import does.
 void tst_IseConfigImport::projectSettingsReachTheSteps()
 {
     Core::Task task("import");
-    std::unique_ptr<BuildConfiguration> configuration(import(project("design.xise"), 1, &task));
+    task.startTask();
+    std::unique_ptr<BuildConfiguration> configuration(
+        TervalonCore::BuildManager::instance()->parseConfigurationFromFile(project("design.xise"),
+            QString(), XilinxIseConfigurationImport::Options(1), &task));
     QVERIFY2(configuration, qPrintable(task.logText()));
     QCOMPARE(configuration->configurationName(), QStringLiteral("design"));
     QCOMPARE(configuration->configurationID(), QStringLiteral("Xilinx ISE Flow"));
@@ -105,6 +116,7 @@ void tst_IseConfigImport::projectSettingsReachTheSteps()
     QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentVersion"),
         QStringLiteral("14.7"));
     QVERIFY2(task.lastErrorMessages().isEmpty(), qPrintable(task.lastErrorMessages().join('\n')));
+    QVERIFY(task.logText().contains("Successfully parsed build configuration from input file: "));
 }
 
 void tst_IseConfigImport::refusedImports_data()
@@ -195,10 +207,23 @@ void tst_IseConfigImport::formats()
     QMap<QString, QString> expected;
     if (offered)
         expected.insert("xise", "Xilinx ISE Project Configuration");
-    QCOMPARE(XilinxIseConfigurationImport::supportedFormats(
+    const Plugins::XilinxExtensions extensions;
+    QCOMPARE(extensions.buildConfigParserSupportedFormats(
                  category.isEmpty() ? Core::CorvexaCategory() : Core::CorvexaCategory(category),
                  TervalonCore::DesignIdParameters(designType)),
         expected);
+}
+
+// Nothing is written in the format.
+void tst_IseConfigImport::nothingIsWritten()
+{
+    Plugins::XilinxExtensions extensions;
+    Plugins::XilinxBuildConfigurationTemplateIse configuration;
+    const QString path = m_work.filePath("written.xise");
+    QVERIFY(!extensions.parseBuildConfigToFile(&configuration, path,
+        XilinxIseConfigurationImport::formatName(), XilinxIseConfigurationImport::Options(1),
+        nullptr));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_MAIN(tst_IseConfigImport)

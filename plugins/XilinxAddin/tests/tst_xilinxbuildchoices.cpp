@@ -184,7 +184,8 @@ void tst_XilinxBuildChoices::offeredSteps_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("steps");
 
-    const QStringList ise_build { "Synthesize (XST)", "Translate", "Map", "Place and Route",
+    const QStringList ise_build { "Synthesize (XST)", "Chipscope Inserter", "Translate", "Map",
+        "Place and Route",
         "Analyze Timing", "Generate Programming File" };
     const int all = BuildStep::StepsAll;
     QTest::newRow("all, no filter")
