@@ -6,6 +6,11 @@
 
 #include <builds/buildmanager.h>
 
+#include <XilinxAddin/xilinxparser.h>
+
+#include <FirmwareBase/firmwareplugin.h>
+#include <interfaces/idesign.h>
+
 #include <corvexacore/task.h>
 #include <testsupport/scriptedanswers.h>
 
@@ -36,6 +41,7 @@ private slots:
     void formats_data();
     void formats();
     void nothingIsWritten();
+    void designImportGetsTheConfiguration();
 
 private:
     // Copies the project into a folder of its own under the given file name,
@@ -46,6 +52,8 @@ private:
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
+    TestSupport::TemporaryFolder m_repository;
+    FirmwareBase::FirmwarePlugin m_firmware;
     QString m_ise13;
     Plugins::XilinxAddin m_plugin;
 };
@@ -53,6 +61,11 @@ private:
 void tst_IseConfigImport::initTestCase()
 {
     QVERIFY(IseBuildTest::startSession(m_session, &m_plugin));
+    QString errors;
+    QVERIFY2(m_firmware.initialize(&errors) && m_firmware.initializeDependencies(&errors),
+        qPrintable(errors));
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue("FirmwareDesigns/Environment/firmware_repository_path", m_repository.path());
     m_ise13 = XilinxTest::makeIseInstallationWithXtclsh(m_work.filePath("ise13"), "13.4");
 }
 
@@ -224,6 +237,30 @@ void tst_IseConfigImport::nothingIsWritten()
         XilinxIseConfigurationImport::formatName(), XilinxIseConfigurationImport::Options(1),
         nullptr));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+// Importing the project as a design, with a build configuration as the
+// import proposes by default, gives the design that configuration.
+void tst_IseConfigImport::designImportGetsTheConfiguration()
+{
+    const QString path = project("design.xise");
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(QFileInfo(path).path()) + "/src/top.vhd",
+        "entity top is end;\n");
+    TestSupport::ScriptedAnswers answers;
+    Core::Task task("import");
+    task.startTask();
+    Plugins::XilinxParser parser;
+    TervalonCore::Interfaces::IDesign* design = parser.parseDesignFromFile(path,
+        "Xilinx ISE Project", TervalonCore::AllDesignItems,
+        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), &task);
+    QVERIFY2(design, qPrintable(parser.lastParseErrors().join('\n')));
+    const auto cleanup = qScopeGuard([design] { delete design->objectBase(); });
+    TervalonCore::BuildConfiguration* configuration = design->containsBuildConfiguration("design");
+    QVERIFY2(configuration, qPrintable(task.logText()));
+    QCOMPARE(IseBuildTest::property(configuration, "Synthesize (XST)", "Optimization Goal")
+                 ->valueString(),
+        QStringLiteral("Area"));
+    QVERIFY(!task.logText().contains("Failed to parse build configuration from input file"));
 }
 
 QTEST_MAIN(tst_IseConfigImport)
