@@ -31,6 +31,14 @@ const char kTranslateInput[] = "Custom Translate Input File";
 const char kProjectFile[] = "Chipscope Project File";
 const char kAddCores[] = "Add Cores If Needed";
 
+// Every "Custom Translate Input File" of the configuration's steps.
+QList<BuildStepProperty*> translateInputs(const TervalonCore::BuildConfiguration* configuration)
+{
+    return configuration
+        ->findConfigurationStepProperty(QLatin1String(kTranslateInput), false, QString())
+        .keys();
+}
+
 QString launchFailure()
 {
     return QStringLiteral(
@@ -158,10 +166,8 @@ QMap<QString, int> BuildStepChipscope::refresh()
     // refresh that follows this step's run inside a build keeps what the run
     // set, or Translate would never see the netlist with the cores.
     if (parent->state() != ITask::TaskBusy) {
-        const auto inputs = parent->findConfigurationStepProperty(
-            QLatin1String(kTranslateInput), false, QString());
-        for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
-            it.key()->setValueString(QString());
+        for (BuildStepProperty* input : translateInputs(parent))
+            input->setValueString(QString());
         m_redirection.clear();
     }
     for (const QString& path :
@@ -193,12 +199,10 @@ void BuildStepChipscope::takeBackRedirection()
     if (!parent)
         return;
     const QString current = outputNetlistPath();
-    const auto inputs
-        = parent->findConfigurationStepProperty(QLatin1String(kTranslateInput), false, QString());
-    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it) {
-        const QString value = it.key()->valueString();
+    for (BuildStepProperty* input : translateInputs(parent)) {
+        const QString value = input->valueString();
         if (!value.isEmpty() && (value == m_redirection || value == current))
-            it.key()->setValueString(QString());
+            input->setValueString(QString());
     }
     m_redirection.clear();
 }
@@ -382,10 +386,8 @@ void BuildStepChipscope::run()
         task->logWarning(
             QStringLiteral("Failed to add chipscope inserter output netlist to your design: ")
             + output + QStringLiteral(". Reason: ") + error);
-    const auto inputs
-        = parent->findConfigurationStepProperty(QLatin1String(kTranslateInput), false, QString());
-    for (auto it = inputs.cbegin(); it != inputs.cend(); ++it)
-        it.key()->setValueString(output);
+    for (BuildStepProperty* input : translateInputs(parent))
+        input->setValueString(output);
     m_redirection = output;
     task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
 }

@@ -229,8 +229,8 @@ void tst_Chipscope::definitionFileChoice()
     Fixture fixture = makeFixture(name, false);
     QVERIFY(fixture.step);
     fixture.design->setVersion(2, 7);
-    for (const QString& spec : files) {
-        const QStringList parts = spec.split('|');
+    for (const QString& file_entry : files) {
+        const QStringList parts = file_entry.split('|');
         const QString path = m_work.writeFile(name + "/debug/" + parts.at(0), "cdc");
         DesignFile* file = fixture.design->addDesignFile(path);
         QVERIFY(file);
