@@ -1,6 +1,7 @@
 #include "xilinxaddinplugin.h"
 
 #include "buildsteps/buildstepbitgen.h"
+#include "buildsteps/buildstepchipscope.h"
 #include "buildsteps/buildstepcoregen.h"
 #include "buildsteps/buildstepmap.h"
 #include "buildsteps/buildsteppar.h"
@@ -11,6 +12,7 @@
 #include "configpagexilinx.h"
 #include "xilinxbuildconfigurationtemplateise.h"
 #include "xilinxbuildconfigurationtemplatevivado.h"
+#include "xilinxextensions.h"
 #include "xilinxparser.h"
 
 #include <manager/designmanager.h>
@@ -30,6 +32,7 @@ namespace Plugins {
 struct XilinxAddin::Data
 {
     // Pooled, so never deleted by the plug-in.
+    XilinxExtensions* extensions = nullptr;
     ConfigPageXilinx* config_page = nullptr;
     XilinxParser* parser = nullptr;
 };
@@ -49,6 +52,8 @@ bool XilinxAddin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     initXilinxAddinResources();
+    d->extensions = new XilinxExtensions;
+    Core::CorvexaCoreApplication::objectManager()->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     d->config_page = new ConfigPageXilinx;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
     d->parser = new XilinxParser;
@@ -84,6 +89,7 @@ void XilinxAddin::registerFactories()
     add(&BuildStepTrace::factory, BuildStepTrace::staticInstanceFactoryInfo());
     add(&BuildStepBitgen::factory, BuildStepBitgen::staticInstanceFactoryInfo());
     add(&BuildStepCoregen::factory, BuildStepCoregen::staticInstanceFactoryInfo());
+    add(&BuildStepChipscope::factory, BuildStepChipscope::staticInstanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateIse::factory, XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo());
     add(&BuildStepVivado::factory, BuildStepVivado::staticInstanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateVivado::factory,

@@ -1,5 +1,6 @@
 #include "xilinxbuildconfigurationtemplate.h"
 
+#include "xilinxbuildconfigurationgeneralwidget.h"
 #include "xilinxmanager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -273,6 +274,47 @@ RefreshMessages XilinxBuildConfigurationTemplate::refresh(
         emit notifyRefreshCompleted();
     }
     return messages;
+}
+
+void XilinxBuildConfigurationTemplate::takePartFromWidget(
+    const XilinxBuildConfigurationGeneralWidget* widget)
+{
+    if (!widget)
+        return;
+    struct PartValue
+    {
+        QString name;
+        XilinxManager::DeviceNameFormat format;
+        BuildStepProperty* property;
+    };
+    QList<PartValue> values { { kArchitecture, XilinxManager::ArchitectureOnly, nullptr },
+        { kDevice, XilinxManager::DeviceOnly, nullptr },
+        { kPackage, XilinxManager::PackageOnly, nullptr },
+        { kSpeed, XilinxManager::SpeedOnly, nullptr },
+        { kPart, XilinxManager::FormatAutomatic, nullptr } };
+    for (PartValue& value : values) {
+        value.property = propertyManager()->containsProperty(value.name, false, QString());
+        if (!value.property)
+            return;
+    }
+    for (const PartValue& value : std::as_const(values))
+        value.property->setValueString(widget->currentPart(value.format));
+    // What the part would be without the user's choice: the design's, else
+    // the system default.
+    XilinxManager* xilinx = XilinxManager::instance();
+    TervalonCore::Interfaces::IDesign* bound = design();
+    const QList<QPair<int, QStringList>> others {
+        { 4, { xilinx->getXilinxPart(bound, XilinxManager::FormatAutomatic, QString()),
+                 xilinx->defaultPart(XilinxManager::FormatAutomatic) } },
+        { 0, { xilinx->getXilinxArchitecture(bound, QString()), xilinx->defaultArchitecture() } },
+        { 1, { xilinx->getXilinxDevice(bound, QString()), xilinx->defaultDevice() } },
+        { 2, { xilinx->getXilinxPackage(bound, QString()), xilinx->defaultPackage() } },
+        { 3, { xilinx->getXilinxSpeed(bound, QString()), xilinx->defaultSpeed() } } };
+    for (const auto& other : others) {
+        BuildStepProperty* property = values.at(other.first).property;
+        if (!other.second.contains(property->valueString()))
+            property->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+    }
 }
 
 } // namespace Plugins

@@ -6,6 +6,8 @@
 
 namespace Plugins {
 
+class XilinxBuildConfigurationGeneralWidget;
+
 // The common base of the Xilinx build-configuration templates: the
 // configuration-wide macro properties that name the target part, the top
 // level and the Xilinx installation a configuration builds with, the checks
@@ -37,6 +39,10 @@ public:
     QString getStepPropertyVersion() const override;
 
 protected:
+    // Writes the part chosen in the general settings widget into the five
+    // part properties; a value that is neither the design's nor the system
+    // default becomes the configuration's own (kept on later refreshes).
+    void takePartFromWidget(const XilinxBuildConfigurationGeneralWidget* widget);
     // Puts the text into the messages unless it is there already.
     static void setMessage(TervalonCore::RefreshMessages& messages, const QString& text, int type);
 

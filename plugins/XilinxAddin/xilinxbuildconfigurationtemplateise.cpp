@@ -7,6 +7,7 @@
 #include "buildsteps/buildsteptrace.h"
 #include "buildsteps/buildsteptranslate.h"
 #include "buildsteps/buildstepxst.h"
+#include "xilinxbuildconfigurationgeneralwidgetise.h"
 #include "xilinxmanager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -22,6 +23,8 @@
 #include <logging/logger.h>
 
 #include <QDir>
+#include <QLayout>
+#include <QPointer>
 
 namespace Plugins {
 
@@ -42,6 +45,7 @@ struct XilinxBuildConfigurationTemplateIse::Data
 {
     // Pooled once created, so never freed here.
     Core::CorvexaProcess* resultsViewer = nullptr;
+    QPointer<XilinxBuildConfigurationGeneralWidgetIse> widget;
 };
 
 Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateIse>
@@ -71,6 +75,7 @@ XilinxBuildConfigurationTemplateIse::XilinxBuildConfigurationTemplateIse(
 
 XilinxBuildConfigurationTemplateIse::~XilinxBuildConfigurationTemplateIse()
 {
+    delete d->widget.data();
     delete d;
 }
 
@@ -281,6 +286,32 @@ void XilinxBuildConfigurationTemplateIse::handleEnvironmentChanged(
     setDesign(design());
     initializeStepDependencies();
     task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+}
+
+QWidget* XilinxBuildConfigurationTemplateIse::generalSettingsWidget()
+{
+    if (d->widget)
+        return d->widget.data();
+    d->widget = new XilinxBuildConfigurationGeneralWidgetIse(this, nullptr);
+    if (QLayout* layout = d->widget->layout())
+        layout->setContentsMargins(0, 0, 0, 0);
+    connect(d->widget.data(), &XilinxBuildConfigurationGeneralWidget::environmentChanged, this,
+        &XilinxBuildConfigurationTemplateIse::handleEnvironmentChanged);
+    connect(d->widget.data(), &XilinxBuildConfigurationGeneralWidget::deviceChanged, this,
+        &XilinxBuildConfigurationTemplateIse::handleDeviceChangedFromWidgetSide);
+    return d->widget.data();
+}
+
+void XilinxBuildConfigurationTemplateIse::refreshDesignInformation()
+{
+    XilinxBuildConfigurationTemplate::refreshDesignInformation();
+    if (design() && d->widget)
+        d->widget->refreshCurrentPart();
+}
+
+void XilinxBuildConfigurationTemplateIse::handleDeviceChangedFromWidgetSide()
+{
+    takePartFromWidget(d->widget.data());
 }
 
 } // namespace Plugins

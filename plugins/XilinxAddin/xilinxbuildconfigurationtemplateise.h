@@ -36,11 +36,18 @@ public:
     bool aboutToRun() override;
     bool canShowResults(QString* text, QIcon* icon) const override;
     bool showResults() override;
+    // The environment and target part panel of the build configuration
+    // editor, made on the first call.
+    QWidget* generalSettingsWidget() override;
+    void refreshDesignInformation() override;
 
 public slots:
     // Binds the configuration to another ISE installation and reloads the
     // steps' properties for its version.
     void handleEnvironmentChanged(const QString& new_environment_name);
+
+private slots:
+    void handleDeviceChangedFromWidgetSide();
 
 private:
     struct Data;

@@ -1,6 +1,7 @@
 #include "xilinxbuildconfigurationtemplatevivado.h"
 
 #include "buildsteps/buildstepvivado.h"
+#include "xilinxbuildconfigurationgeneralwidgetvivado.h"
 #include "xilinxmanager.h"
 
 #include <builds/buildstepcleandesign.h>
@@ -13,6 +14,8 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <logging/logger.h>
+
+#include <QLayout>
 
 namespace Plugins {
 
@@ -53,7 +56,10 @@ XilinxBuildConfigurationTemplateVivado::XilinxBuildConfigurationTemplateVivado(
     set(kToolchain, QStringLiteral("Vivado"));
 }
 
-XilinxBuildConfigurationTemplateVivado::~XilinxBuildConfigurationTemplateVivado() = default;
+XilinxBuildConfigurationTemplateVivado::~XilinxBuildConfigurationTemplateVivado()
+{
+    delete m_widget.data();
+}
 
 QString XilinxBuildConfigurationTemplateVivado::buildConfigurationName()
 {
@@ -225,6 +231,32 @@ void XilinxBuildConfigurationTemplateVivado::handleEnvironmentChanged(
     setDesign(design());
     initializeStepDependencies();
     task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+}
+
+QWidget* XilinxBuildConfigurationTemplateVivado::generalSettingsWidget()
+{
+    if (m_widget)
+        return m_widget.data();
+    m_widget = new XilinxBuildConfigurationGeneralWidgetVivado(this, nullptr);
+    if (QLayout* layout = m_widget->layout())
+        layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_widget.data(), &XilinxBuildConfigurationGeneralWidget::environmentChanged, this,
+        &XilinxBuildConfigurationTemplateVivado::handleEnvironmentChanged);
+    connect(m_widget.data(), &XilinxBuildConfigurationGeneralWidget::deviceChanged, this,
+        &XilinxBuildConfigurationTemplateVivado::handleDeviceChangedFromWidgetSide);
+    return m_widget.data();
+}
+
+void XilinxBuildConfigurationTemplateVivado::refreshDesignInformation()
+{
+    XilinxBuildConfigurationTemplate::refreshDesignInformation();
+    if (design() && m_widget)
+        m_widget->refreshCurrentPart();
+}
+
+void XilinxBuildConfigurationTemplateVivado::handleDeviceChangedFromWidgetSide()
+{
+    takePartFromWidget(m_widget.data());
 }
 
 } // namespace Plugins

@@ -4,7 +4,11 @@
 
 #include <corvexacore/factoryitem.h>
 
+#include <QPointer>
+
 namespace Plugins {
+
+class XilinxBuildConfigurationGeneralWidgetVivado;
 
 // The build configuration template "Xilinx Vivado Flow": one Vivado step
 // between cleaning and the processing of generated files, and the binding of
@@ -36,11 +40,21 @@ public:
     bool aboutToRun() override;
     bool canShowResults(QString* text, QIcon* icon) const override;
     bool showResults() override;
+    // The environment and target part panel of the build configuration
+    // editor, made on the first call.
+    QWidget* generalSettingsWidget() override;
+    void refreshDesignInformation() override;
 
 public slots:
     // Binds the configuration to another Vivado installation and reloads the
     // step's properties for its version; the tool chain name stays.
     void handleEnvironmentChanged(const QString& new_environment_name);
+
+private slots:
+    void handleDeviceChangedFromWidgetSide();
+
+private:
+    QPointer<XilinxBuildConfigurationGeneralWidgetVivado> m_widget;
 };
 
 } // namespace Plugins

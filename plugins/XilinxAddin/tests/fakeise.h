@@ -6,7 +6,10 @@
 // its real counterpart leaves (also when asked to fail), prints INFO: and
 // WARNING: lines and ends with 0.
 // TRV_ISE_EXIT_<program>=<code> makes a program end with that code,
-// TRV_ISE_HANG=<program> makes it wait until it is stopped.
+// TRV_ISE_HANG=<program> makes it wait until it is stopped. The ChipScope
+// inserter writes the definition file on -create and the netlist with the
+// cores on -insert; TRV_ISE_EXIT_inserter_<mode>=<code> (mode create, edit
+// or insert) makes only that invocation end with the code.
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +50,11 @@ inline QByteArray outputs(const QByteArray& program)
                "shift; done\n"
                "dir=$(dirname \"$last\")\n"
                "echo netlist > \"$dir/$core.ngc\"\necho wrapper > \"$dir/$core.vhd\"\n";
+    if (program == "inserter") // -create <cdc> | -edit|-insert <cdc> ... <output>
+        return "mode=${1#-}\n"
+               "case \"$mode\" in create) echo cdc > \"$2\" ;; insert) echo cores > \"$last\" ;; esac\n"
+               "code=$(printenv TRV_ISE_EXIT_inserter_$mode)\n"
+               "if [ -n \"$code\" ]; then echo \"ERROR:inserter - asked to fail\"; exit \"$code\"; fi\n";
     return QByteArray();
 }
 
@@ -71,7 +79,8 @@ inline QString install(const QString& root, const QString& version = QStringLite
 {
     const QString log = root + QStringLiteral("/runs.log");
     for (const char* name :
-        { "xst", "ngdbuild", "map", "par", "trce", "bitgen", "xaw2vhdl", "coregen", "xreport" })
+        { "xst", "ngdbuild", "map", "par", "trce", "bitgen", "xaw2vhdl", "coregen", "xreport",
+            "inserter" })
         writeScript(
             root + QStringLiteral("/ISE/bin/lin64/") + QLatin1String(name), program(log, name));
     writeScript(root + QStringLiteral("/settings64.sh"), "export TRV_FAKE_ISE=1\n");

@@ -41,7 +41,8 @@ inline bool startSession(const TestSupport::TemporaryFolder& session, Plugins::X
         QStringLiteral(TRV_TEST_SOURCE_DIR "/../../FirmwareBase/config/session/design_structures/"
                                            "HDL_Design.tds.xml"),
         QStringLiteral("session/design_structures/HDL_Design.tds.xml"));
-    for (const char* tool : { "XST", "NGDBuild", "MAP", "PAR", "BITGEN", "TRACE", "COREGEN" })
+    for (const char* tool :
+        { "XST", "NGDBuild", "MAP", "PAR", "BITGEN", "TRACE", "COREGEN", "CHIPSCOPE" })
         ok = ok
             && copyInto(session,
                 QStringLiteral(TRV_TEST_SOURCE_DIR "/../config/session/xilinx/properties/")

@@ -1,17 +1,24 @@
 #include "isebuildsession.h"
 
+#include <XilinxAddin/buildsteps/buildstepchipscope.h>
+
+#include <builds/buildsteplist.h>
+
 #include <QProcess>
 #include <QtTest>
 
 // The headless road of an ISE build: a design file holding an "Xilinx ISE
 // Flow" configuration, opened by the Tcl shell in a child process, built with
 // "build run true" against a stand-in installation reached through XILINX,
-// from the cores to the bit file; a failing tool fails the run.
+// from the cores to the bit file; a failing tool fails the run. With the
+// ChipScope step, Translate implements the netlist with the debug cores.
 class tst_IseBuildShell : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void buildRunsFromCoresToBitFile();
+    void chipscopeNetlistReachesTranslate();
 
 private:
     struct Shell
@@ -20,6 +27,14 @@ private:
         QString output;
     };
     Shell runShell(const QString& script);
+    // A script that opens the design file, builds its active ISE
+    // configuration, prints the answer and the target folder, saves the
+    // design and quits with the build's code.
+    QString buildScript(const QString& name, const QString& design_path);
+    static QStringList programs(const QString& root);
+    // The "Custom Translate Input File" a saved design file holds (saved only
+    // away from its empty default).
+    static QString savedTranslateInput(const QString& design_file);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -44,12 +59,49 @@ tst_IseBuildShell::Shell tst_IseBuildShell::runShell(const QString& script)
     return result;
 }
 
-void tst_IseBuildShell::buildRunsFromCoresToBitFile()
+void tst_IseBuildShell::initTestCase()
 {
     const QString ise = FakeIse::install(m_ise.path());
     qputenv("XILINX", ise.toUtf8()); // "ISE In Path", for this process and the shell
     QVERIFY(IseBuildTest::startSession(m_session, &m_plugin));
     XilinxTest::setEnvironments({}, {});
+}
+
+QString tst_IseBuildShell::buildScript(const QString& name, const QString& design_path)
+{
+    const QString script = m_work.writeFile(name + ".tcl", R"TCL(
+designs add [lindex $argv 0]
+builds set_active {Xilinx ISE Flow}
+set code [catch {build run true} answer]
+puts "ANSWER=$code $answer"
+puts "TARGET=[build get target_path]"
+design save
+quit $code
+)TCL");
+    // The script reads the design file's path from argv.
+    return m_work.writeFile(name + "_run.tcl",
+        "set argv [list {" + design_path.toUtf8() + "}]\nsource {" + script.toUtf8() + "}\n");
+}
+
+QStringList tst_IseBuildShell::programs(const QString& root)
+{
+    QStringList names;
+    for (const QStringList& run : FakeIse::runs(root))
+        names << run.value(0);
+    return names;
+}
+
+QString tst_IseBuildShell::savedTranslateInput(const QString& design_file)
+{
+    const QString text = QString::fromUtf8(TestSupport::readFile(design_file));
+    return QRegularExpression("<tervalon:name>Custom Translate Input File</tervalon:name>"
+                              "\\s*(?:<[^>]*>[^<]*</[^>]*>\\s*)*?<tervalon:value>([^<]*)<")
+        .match(text)
+        .captured(1);
+}
+
+void tst_IseBuildShell::buildRunsFromCoresToBitFile()
+{
 
     QString path;
     {
@@ -104,6 +156,68 @@ quit $code
         programs << run.value(0);
     QCOMPARE(programs, (QStringList { "coregen", "xst", "ngdbuild" }));
     QVERIFY2(shell.output.contains("ngdbuild ended with exit code 2."), qPrintable(shell.output));
+}
+
+// The ChipScope step between synthesis and Translate, saved with the design
+// and re-created by its factory in the shell: after a good insert ngdbuild
+// reads <top>_chipscope.ngc, and the saved design says so; an insert that
+// ends with 1 fails the build before Translate and leaves the Translate input
+// as the build found it.
+void tst_IseBuildShell::chipscopeNetlistReachesTranslate()
+{
+    QString path;
+    {
+        auto design = IseBuildTest::makeDesign(m_work.filePath("cs"), false);
+        QVERIFY(design);
+        QVERIFY(design->addDesignFile(m_work.writeFile("cs/debug/top.cdc", "cdc")));
+        auto* configuration = IseBuildTest::makeConfiguration(design.get());
+        QVERIFY(configuration);
+        configuration->buildStepList(TervalonCore::Interfaces::BuildStep::StepBuild)
+            ->insertStep(0, new Plugins::BuildStepChipscope, true);
+        QCOMPARE(IseBuildTest::step(configuration, "Chipscope Inserter"),
+            configuration->steps(TervalonCore::Interfaces::BuildStep::StepBuild).value(1));
+        QString error;
+        QVERIFY2(design->saveDesign(&error), qPrintable(error));
+        path = design->designFilePath();
+    }
+    const QString wrapper = buildScript("chipscope", path);
+    FakeIse::clearRuns(m_ise.path());
+    Shell shell = runShell(wrapper);
+    QVERIFY2(shell.exitCode == 0, qPrintable(shell.output));
+    const QString target
+        = QRegularExpression("TARGET=(.*)\\n").match(shell.output).captured(1).trimmed();
+    QVERIFY(!target.isEmpty());
+    QCOMPARE(programs(m_ise.path()),
+        (QStringList { "xst", "inserter", "inserter", "ngdbuild", "map", "par", "trce", "bitgen" }));
+    const QList<QStringList> runs = FakeIse::runs(m_ise.path());
+    QCOMPARE(runs.at(2).value(2), QStringLiteral("-insert"));
+    const QStringList translate = runs.at(3);
+    QCOMPARE(translate.mid(translate.size() - 2),
+        (QStringList { target + "/top_chipscope.ngc", "top.ngd" }));
+    QCOMPARE(savedTranslateInput(path), target + "/top_chipscope.ngc");
+
+    // A fresh design of its own, whose insert fails.
+    FakeIse::clearRuns(m_ise.path());
+    {
+        auto design = IseBuildTest::makeDesign(m_work.filePath("cs2"), false);
+        QVERIFY(design);
+        QVERIFY(design->addDesignFile(m_work.writeFile("cs2/debug/top.cdc", "cdc")));
+        auto* configuration = IseBuildTest::makeConfiguration(design.get());
+        configuration->buildStepList(TervalonCore::Interfaces::BuildStep::StepBuild)
+            ->insertStep(0, new Plugins::BuildStepChipscope, true);
+        QString error;
+        QVERIFY2(design->saveDesign(&error), qPrintable(error));
+        path = design->designFilePath();
+    }
+    qputenv("TRV_ISE_EXIT_inserter_insert", "1");
+    shell = runShell(buildScript("chipscope_failing", path));
+    qunsetenv("TRV_ISE_EXIT_inserter_insert");
+    QCOMPARE(shell.exitCode, 1);
+    QVERIFY2(
+        shell.output.contains("ANSWER=1 Build configuration run failed"), qPrintable(shell.output));
+    QCOMPARE(programs(m_ise.path()), (QStringList { "xst", "inserter", "inserter" }));
+    // Saved after the build: Translate reads the synthesis result.
+    QCOMPARE(savedTranslateInput(path), QString());
 }
 
 QTEST_MAIN(tst_IseBuildShell)

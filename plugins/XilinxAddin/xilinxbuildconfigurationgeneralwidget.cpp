@@ -1,0 +1,240 @@
+#include "xilinxbuildconfigurationgeneralwidget.h"
+
+#include "xilinxdeviceselectionwidget.h"
+
+#include <builds/buildconfiguration.h>
+#include <builds/buildstepproperty.h>
+
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
+
+#include <QComboBox>
+#include <QDebug>
+#include <QLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace Plugins {
+
+using TervalonCore::BuildStepProperty;
+
+namespace {
+
+const QString kEnvironmentName = QStringLiteral("targetXilinxEnvironmentName");
+
+int findExactly(const QComboBox* box, const QString& text)
+{
+    return box->findData(text, Qt::DisplayRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+} // namespace
+
+struct XilinxBuildConfigurationGeneralWidget::Data
+{
+    XilinxManager::EnvironmentScope scope = XilinxManager::ScopeIse;
+    const char* functionName = "";
+    QComboBox* environments = nullptr;
+    XilinxDeviceSelectionWidget* devices = nullptr;
+    Marrowkit::DetailsWidget* panel = nullptr;
+    QPointer<TervalonCore::BuildConfiguration> configuration;
+    // Set while the configuration's own part is shown: that is no choice of
+    // the user's, so nothing is reported back.
+    bool presenting = false;
+};
+
+XilinxBuildConfigurationGeneralWidget::XilinxBuildConfigurationGeneralWidget(
+    TervalonCore::BuildConfiguration* configuration, XilinxManager::EnvironmentScope scope,
+    const char* function_name, QWidget* parent)
+    : BuildStepConfigWidget(parent)
+    , d(new Data)
+{
+    d->scope = scope;
+    d->functionName = function_name;
+    d->configuration = configuration;
+}
+
+XilinxBuildConfigurationGeneralWidget::~XilinxBuildConfigurationGeneralWidget()
+{
+    delete d;
+}
+
+void XilinxBuildConfigurationGeneralWidget::setUpForm(QComboBox* environments, QWidget* holder)
+{
+    d->environments = environments;
+    const QString configured = d->configuration
+        ? d->configuration->getPropertyValueString(kEnvironmentName)
+        : QString();
+    d->devices = new XilinxDeviceSelectionWidget(
+        d->scope, configured, false, d->scope == XilinxManager::ScopeVivado, nullptr);
+    d->devices->setEnvironmentSelectionVisible(false);
+    if (QLayout* layout = d->devices->layout())
+        layout->setContentsMargins(0, 0, 0, 0);
+
+    delete holder->layout();
+    auto* holder_layout = new QVBoxLayout(holder);
+    holder_layout->setContentsMargins(0, 0, 0, 0);
+    d->panel = new Marrowkit::DetailsWidget;
+    d->panel->setWidget(d->devices);
+    d->panel->setSummaryText(QStringLiteral("<b>Target Device:</b> Specified by design"));
+    d->panel->setState(Marrowkit::DetailsWidget::Collapsed);
+    holder_layout->addWidget(d->panel, 0);
+
+    environments->blockSignals(true);
+    environments->addItems(this->environments());
+    environments->blockSignals(false);
+    const BuildStepProperty* property = d->configuration
+        ? d->configuration->findConfigurationWideProperty(kEnvironmentName, false, QString())
+        : nullptr;
+    if (!property) {
+        environments->setCurrentIndex(findExactly(environments, activeEnvironment()));
+    } else if (findExactly(environments, property->valueString()) >= 0) {
+        environments->setCurrentIndex(findExactly(environments, property->valueString()));
+        d->devices->setActiveEnvironment(property->valueString());
+    } else {
+        environments->addItem(XilinxManager::unknownEnvironment());
+        environments->setCurrentIndex(environments->count() - 1);
+        d->devices->setActiveEnvironment(XilinxManager::unknownEnvironment());
+    }
+
+    connect(d->devices, &XilinxDeviceSelectionWidget::selectionChanged, this,
+        &XilinxBuildConfigurationGeneralWidget::handleDeviceSelectionChanged);
+    refreshCurrentPart();
+    connect(environments, &QComboBox::currentIndexChanged, this, [this](int index) {
+        handleEnvironmentSelectionChanged(d->environments->itemText(index));
+    });
+    XilinxManager* xilinx = XilinxManager::instance();
+    if (d->scope == XilinxManager::ScopeVivado)
+        connect(xilinx, &XilinxManager::vivadoEnvironmentsChanged, this,
+            &XilinxBuildConfigurationGeneralWidget::refreshEnvironments);
+    else
+        connect(xilinx, &XilinxManager::iseEnvironmentsChanged, this,
+            &XilinxBuildConfigurationGeneralWidget::refreshEnvironments);
+}
+
+QStringList XilinxBuildConfigurationGeneralWidget::environments() const
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    return d->scope == XilinxManager::ScopeVivado ? xilinx->vivadoEnvironments()
+                                                  : xilinx->iseEnvironments(true);
+}
+
+QString XilinxBuildConfigurationGeneralWidget::activeEnvironment() const
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    return d->scope == XilinxManager::ScopeVivado ? xilinx->activeVivadoEnvironmentName()
+                                                  : xilinx->activeIseEnvironmentName();
+}
+
+void XilinxBuildConfigurationGeneralWidget::makeActive(const QString& environment_name) const
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    if (d->scope == XilinxManager::ScopeVivado)
+        xilinx->setActiveVivadoEnvironmentName(environment_name, false);
+    else
+        xilinx->setActiveIseEnvironmentName(environment_name, false);
+}
+
+XilinxManager::EnvironmentScope XilinxBuildConfigurationGeneralWidget::environmentScope() const
+{
+    return d->scope;
+}
+
+QString XilinxBuildConfigurationGeneralWidget::currentEnvironment() const
+{
+    return d->environments ? d->environments->currentText() : QString();
+}
+
+QString XilinxBuildConfigurationGeneralWidget::currentPart(
+    XilinxManager::DeviceNameFormat format) const
+{
+    return d->devices ? d->devices->currentPart(format) : QString();
+}
+
+void XilinxBuildConfigurationGeneralWidget::setCurrentPart(const QString& architecture_name,
+    const QString& device_name, const QString& package, const QString& speed)
+{
+    if (d->devices)
+        d->devices->setCurrentPart(architecture_name, device_name, package, speed);
+}
+
+void XilinxBuildConfigurationGeneralWidget::setIseEnvironment(const QString& environment_name)
+{
+    const int index = findExactly(d->environments, environment_name);
+    if (index >= 0)
+        d->environments->setCurrentIndex(index);
+}
+
+bool XilinxBuildConfigurationGeneralWidget::setReadOnly(bool read_only)
+{
+    if (!BuildStepConfigWidget::setReadOnly(read_only))
+        return false;
+    d->environments->setEnabled(!read_only);
+    d->devices->setEnabled(!read_only);
+    return true;
+}
+
+void XilinxBuildConfigurationGeneralWidget::refreshCurrentPart()
+{
+    if (!d->configuration || !d->devices)
+        return;
+    QStringList values;
+    for (const char* name : { "targetXilinxArchitecture", "targetXilinxDevice",
+             "targetXilinxPackage", "targetXilinxSpeed" }) {
+        const BuildStepProperty* property = d->configuration->findConfigurationWideProperty(
+            QLatin1String(name), false, QString());
+        if (!property) {
+            qDebug() << d->functionName << "Can't find needed part info!";
+            return;
+        }
+        values << property->valueString();
+    }
+    d->presenting = true;
+    d->devices->setCurrentPart(values.at(0), values.at(1), values.at(2), values.at(3));
+    d->presenting = false;
+}
+
+void XilinxBuildConfigurationGeneralWidget::handleDeviceSelectionChanged(const QString& part_name)
+{
+    if (!d->devices->currentPartValid()) {
+        d->panel->setSummaryText(
+            QStringLiteral("<b>Target Device: </b>%{") + QStringLiteral("targetXilinxPart") + u'}');
+        return;
+    }
+    d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>") + part_name);
+    if (!d->presenting)
+        emit deviceChanged();
+}
+
+void XilinxBuildConfigurationGeneralWidget::handleEnvironmentSelectionChanged(
+    const QString& new_text)
+{
+    if (environments().contains(new_text, Qt::CaseSensitive)) {
+        const int unknown = findExactly(d->environments, XilinxManager::unknownEnvironment());
+        if (unknown >= 0) {
+            const bool blocked = d->environments->blockSignals(true);
+            d->environments->removeItem(unknown);
+            d->environments->blockSignals(blocked);
+        }
+        makeActive(new_text);
+    }
+    d->devices->setActiveEnvironment(new_text);
+    emit environmentChanged(new_text);
+}
+
+void XilinxBuildConfigurationGeneralWidget::refreshEnvironments()
+{
+    const QStringList known = environments();
+    const QString previous = currentEnvironment();
+    QString wanted = previous;
+    if (wanted.isEmpty() || !known.contains(wanted, Qt::CaseSensitive))
+        wanted = activeEnvironment();
+    const bool blocked = d->environments->blockSignals(true);
+    d->environments->clear();
+    d->environments->addItems(known);
+    d->environments->setCurrentIndex(findExactly(d->environments, wanted));
+    d->environments->blockSignals(blocked);
+    if (wanted != previous)
+        handleEnvironmentSelectionChanged(wanted);
+}
+
+} // namespace Plugins
