@@ -1,5 +1,13 @@
 #include "plunify_plugin.h"
 
+#include "buildstepplunifyoperationaltera.h"
+#include "buildstepplunifyoperationxilinxise.h"
+#include "buildstepplunifyoperationxilinxvivado.h"
+#include "configpageplunify.h"
+#include "configurationtemplatealterabackend.h"
+#include "configurationtemplatexilinxisebackend.h"
+#include "plunifyextensions.h"
+
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
 
@@ -48,6 +56,11 @@ bool Plunify_Plugin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     initPlunifyAddinResources();
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    d->page = new ConfigPagePlunify;
+    pool->registerObject(d->page, Core::CorvexaCategory(QString()));
+    d->extensions = new PlunifyExtensions;
+    pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     registerFactories();
     createMode();
     return true;
@@ -77,6 +90,17 @@ void Plunify_Plugin::finalize() {}
 // Saved steps and build configurations are created again by these tags.
 void Plunify_Plugin::registerFactories()
 {
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    const auto add = [designs](Core::FactoryInterface<QObject>* factory, const Core::InstanceFactoryInfo& info) {
+        designs->registerFactoryInterface(factory, Core::FactoryItemID(info.factoryTag()));
+    };
+    add(&BuildStepPlunifyOperationAltera::factory, BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo());
+    add(&BuildStepPlunifyOperationXilinxIse::factory, BuildStepPlunifyOperationXilinxIse::staticInstanceFactoryInfo());
+    add(&BuildStepPlunifyOperationXilinxVivado::factory,
+        BuildStepPlunifyOperationXilinxVivado::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateAlteraBackend::factory, ConfigurationTemplateAlteraBackend::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateXilinxIseBackend::factory,
+        ConfigurationTemplateXilinxIseBackend::staticInstanceFactoryInfo());
 }
 
 // The web viewer lives in a library of the program's own (the web engine);
