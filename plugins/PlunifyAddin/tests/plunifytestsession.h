@@ -5,14 +5,42 @@
 // client folder named by PLUNIFY_HOME, and Quartus, ISE and Vivado
 // installations whose quartus_sh, xtclsh and vivado are
 // fixtures/toolstandin.sh: it answers the client's runs itself and hands
-// every project-writing run to the vendor tool's own stand-in.
+// every project-writing run to the vendor tool's own stand-in. Local
+// settings come from INI fixtures.
 
 #include "../../AlteraQuartusAddin/tests/quartustestsession.h"
+
+#include <PlunifyAddin/plunify_manager.h>
 
 #include <QFile>
 #include <QProcessEnvironment>
 
 namespace PlunifyTest {
+
+inline QString localSettingsPath()
+{
+    return TervalonCore::DesignManager::instance()->localSettingsPath();
+}
+
+// Replaces the local settings by the fixture (none: no settings at all).
+inline bool useSettingsFixture(const QString& fixture)
+{
+    QFile::remove(localSettingsPath());
+    if (fixture.isEmpty())
+        return true;
+    if (!QFile::copy(TestSupport::fixturesPath(fixture), localSettingsPath()))
+        return false;
+    return QFile::setPermissions(localSettingsPath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Sets PLUNIFY_HOME, or unsets it for a null path.
+inline void setPlunifyHome(const QString& path)
+{
+    if (path.isNull())
+        qunsetenv("PLUNIFY_HOME");
+    else
+        qputenv("PLUNIFY_HOME", path.toLocal8Bit());
+}
 
 // Installs the stand-in as program in folder.
 inline void installTool(const QString& folder, const QString& program)
