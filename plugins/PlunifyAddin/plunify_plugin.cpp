@@ -1,5 +1,10 @@
 #include "plunify_plugin.h"
 
+#include "buildstepplunifyoperationaltera.h"
+#include "buildstepplunifyoperationxilinxise.h"
+#include "buildstepplunifyoperationxilinxvivado.h"
+#include "plunify_parsers.h"
+
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
 
@@ -50,6 +55,8 @@ bool Plunify_Plugin::initialize(QString* errorString)
     initPlunifyAddinResources();
     registerFactories();
     createMode();
+    // The job download, offered in Add Design; pooled for the life of the process.
+    Core::CorvexaCoreApplication::objectManager()->registerObject(new Plunify_Parsers, Core::CorvexaCategory(QString()));
     return true;
 }
 
@@ -77,6 +84,16 @@ void Plunify_Plugin::finalize() {}
 // Saved steps and build configurations are created again by these tags.
 void Plunify_Plugin::registerFactories()
 {
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    designs->registerFactoryInterface(
+        &BuildStepPlunifyOperationAltera::factory,
+        Core::FactoryItemID(BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo().factoryTag()));
+    designs->registerFactoryInterface(
+        &BuildStepPlunifyOperationXilinxIse::factory,
+        Core::FactoryItemID(BuildStepPlunifyOperationXilinxIse::staticInstanceFactoryInfo().factoryTag()));
+    designs->registerFactoryInterface(
+        &BuildStepPlunifyOperationXilinxVivado::factory,
+        Core::FactoryItemID(BuildStepPlunifyOperationXilinxVivado::staticInstanceFactoryInfo().factoryTag()));
 }
 
 // The web viewer lives in a library of the program's own (the web engine);
