@@ -6,6 +6,7 @@
 #include "configpageplunify.h"
 #include "configurationtemplatealterabackend.h"
 #include "configurationtemplatexilinxisebackend.h"
+#include "plunify_parsers.h"
 #include "plunifyextensions.h"
 
 #include <appcore/tervalonmanager.h>
@@ -37,6 +38,7 @@ struct Plunify_Plugin::Data
     // Pooled for the life of the process, so never deleted by the plug-in.
     ConfigPagePlunify* page = nullptr;
     PlunifyExtensions* extensions = nullptr;
+    Plunify_Parsers* parsers = nullptr;
     QWidget* mode = nullptr;
 };
 
@@ -63,6 +65,9 @@ bool Plunify_Plugin::initialize(QString* errorString)
     pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     registerFactories();
     createMode();
+    // The job download, offered in Add Design.
+    d->parsers = new Plunify_Parsers;
+    pool->registerObject(d->parsers, Core::CorvexaCategory(QString()));
     return true;
 }
 
@@ -150,6 +155,11 @@ ConfigPagePlunify* Plunify_Plugin::settingsPage() const
 PlunifyExtensions* Plunify_Plugin::extensions() const
 {
     return d->extensions;
+}
+
+Plunify_Parsers* Plunify_Plugin::jobDownload() const
+{
+    return d->parsers;
 }
 
 QWidget* Plunify_Plugin::mode() const

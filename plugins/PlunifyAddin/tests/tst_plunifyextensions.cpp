@@ -7,8 +7,10 @@
 #include <PlunifyAddin/buildstepplunifyoperationaltera.h>
 #include <PlunifyAddin/buildstepplunifyoperationxilinxise.h>
 #include <PlunifyAddin/buildstepplunifyoperationxilinxvivado.h>
+#include <PlunifyAddin/configpageplunify.h>
 #include <PlunifyAddin/configurationtemplatealterabackend.h>
 #include <PlunifyAddin/configurationtemplatexilinxisebackend.h>
+#include <PlunifyAddin/plunify_parsers.h>
 #include <PlunifyAddin/plunify_plugin.h>
 #include <PlunifyAddin/plunifyextensions.h>
 
@@ -206,8 +208,9 @@ void tst_PlunifyExtensions::restoredTemplateHoldsItsStep()
 void tst_PlunifyExtensions::pluginRegistrations()
 {
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
-    QVERIFY(pool->isRegistered(reinterpret_cast<QObject*>(m_plugin.settingsPage())));
+    QVERIFY(pool->isRegistered(m_plugin.settingsPage()));
     QVERIFY(pool->isRegistered(m_plugin.extensions()));
+    QVERIFY(pool->isRegistered(m_plugin.jobDownload()));
     QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IBuildStepProvider/1.0"))
                 .contains(m_plugin.extensions()));
     QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IBuildConfigurationProvider/1.0"))
