@@ -14,6 +14,8 @@
 #include <PlunifyAddin/plunify_plugin.h>
 #include <PlunifyAddin/plunifyextensions.h>
 
+#include <FirmwareBase/firmwaredesign.h>
+
 #include <builds/buildconfiguration.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildstepcleandesign.h>
@@ -39,6 +41,7 @@ private slots:
     void templateDefaultState_data();
     void templateDefaultState();
     void restoredTemplateHoldsItsStep();
+    void configurationSurvivesDesignSave();
     void pluginRegistrations();
 
 private:
@@ -203,6 +206,31 @@ void tst_PlunifyExtensions::restoredTemplateHoldsItsStep()
     QCOMPARE(loaded->stepCount(), 1);
     QCOMPARE(loaded->steps(2).size(), 1);
     QVERIFY(qobject_cast<Plugins::BuildStepPlunifyOperationAltera*>(loaded->steps(2).first()));
+}
+
+// A firmware design saved with a Plunify configuration opens again with it.
+void tst_PlunifyExtensions::configurationSurvivesDesignSave()
+{
+    const QString folder = m_work.filePath(QStringLiteral("designs/plunify cpu"));
+    std::unique_ptr<FirmwareBase::FirmwareDesign> design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("cpu"), QStringLiteral("HDL Design"), folder,
+        {{QStringLiteral("src/cpu_top.vhd"), "entity cpu_top is end;\n"}});
+    QVERIFY(design);
+    BuildConfiguration* configuration = m_provider.buildConfiguration(QStringLiteral("Plunify Xilinx ISE Flow"));
+    QVERIFY(design->addBuildConfiguration(configuration));
+    QString error;
+    QVERIFY2(design->saveDesign(&error), qPrintable(error));
+    const QString file = design->designFilePath();
+    design.reset();
+    std::unique_ptr<TervalonCore::Interfaces::IDesign> reopened(
+        TervalonCore::DesignManager::instance()->parseDesignFromFile(file));
+    QVERIFY(reopened);
+    QCOMPARE(reopened->buildConfigurations().size(), 1);
+    auto* loaded = qobject_cast<Plugins::ConfigurationTemplateXilinxIseBackend*>(reopened->buildConfigurations().first());
+    QVERIFY(loaded);
+    QCOMPARE(loaded->objectName(), QStringLiteral("Plunify Xilinx ISE Flow"));
+    QCOMPARE(loaded->stepCount(), 1);
+    QVERIFY(qobject_cast<Plugins::BuildStepPlunifyOperationXilinxIse*>(loaded->steps(2).value(0)));
 }
 
 void tst_PlunifyExtensions::pluginRegistrations()
