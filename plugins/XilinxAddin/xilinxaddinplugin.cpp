@@ -6,9 +6,11 @@
 #include "buildsteps/buildsteppar.h"
 #include "buildsteps/buildsteptrace.h"
 #include "buildsteps/buildsteptranslate.h"
+#include "buildsteps/buildstepvivado.h"
 #include "buildsteps/buildstepxst.h"
 #include "configpagexilinx.h"
 #include "xilinxbuildconfigurationtemplateise.h"
+#include "xilinxbuildconfigurationtemplatevivado.h"
 #include "xilinxparser.h"
 
 #include <manager/designmanager.h>
@@ -83,6 +85,9 @@ void XilinxAddin::registerFactories()
     add(&BuildStepBitgen::factory, BuildStepBitgen::staticInstanceFactoryInfo());
     add(&BuildStepCoregen::factory, BuildStepCoregen::staticInstanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateIse::factory, XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo());
+    add(&BuildStepVivado::factory, BuildStepVivado::staticInstanceFactoryInfo());
+    add(&XilinxBuildConfigurationTemplateVivado::factory,
+        XilinxBuildConfigurationTemplateVivado::staticInstanceFactoryInfo());
 }
 
 void XilinxAddin::finalize()

@@ -7,11 +7,13 @@
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
 #include <builds/tervalonprocess.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/task.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace Plugins {
 
@@ -114,6 +116,23 @@ void IseStepFrame::configurationPropertyChanged(
 QString IseStepFrame::topLevelName() const
 {
     return FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(m_step->design());
+}
+
+QString IseStepFrame::versionGenerics(const TervalonCore::Interfaces::IDesign* design)
+{
+    QSettings settings(
+        TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("FirmwareDesigns/CodingConventions"));
+    QString text;
+    const QString major = settings.value(QStringLiteral("top_level_major_version_generic")).toString();
+    if (settings.value(QStringLiteral("use_top_level_major_version_generic"), false).toBool()
+        && !major.isEmpty())
+        text += major + QLatin1Char('=') + QString::number(design->versionMajor()) + QLatin1Char(' ');
+    const QString minor = settings.value(QStringLiteral("top_level_minor_version_generic")).toString();
+    if (settings.value(QStringLiteral("use_top_level_minor_version_generic"), false).toBool()
+        && !minor.isEmpty())
+        text += minor + QLatin1Char('=') + QString::number(design->versionMinor());
+    return text;
 }
 
 QStringList IseStepFrame::existingTargetFiles(const QStringList& suffixes) const
@@ -234,10 +253,18 @@ QString IseStepFrame::programPath(const QString& program_name) const
 IseStepFrame::ToolOutcome IseStepFrame::runTool(const QString& label, const QString& program_name,
     const QStringList& arguments, const QString& launch_failure)
 {
+    return runProgram(QObject::tr("Running %1").arg(label), programPath(program_name), program_name,
+        arguments, launch_failure);
+}
+
+IseStepFrame::ToolOutcome IseStepFrame::runProgram(const QString& process_name,
+    const QString& program, const QString& program_name, const QStringList& arguments,
+    const QString& launch_failure, bool ise_output)
+{
     if (!m_process) {
-        m_process = new TervalonCore::TervalonProcess(
-            QObject::tr("Running %1").arg(label), true, true, nullptr);
-        XilinxParser::setXilinxIseProcessParameters(m_process);
+        m_process = new TervalonCore::TervalonProcess(process_name, true, true, nullptr);
+        if (ise_output)
+            XilinxParser::setXilinxIseProcessParameters(m_process);
         QObject::connect(m_task, &Core::Task::stopTaskRequest, m_process,
             &TervalonCore::TervalonProcess::stopProcess);
         QObject::connect(m_task, &Core::Task::stopTaskRequest, m_step,
@@ -248,7 +275,6 @@ IseStepFrame::ToolOutcome IseStepFrame::runTool(const QString& label, const QStr
     const QString target = configuration()->getTargetPath();
     QDir().mkpath(target); // a step run on its own, outside a build
     m_process->process()->setWorkingDirectory(target + QDir::separator());
-    const QString program = programPath(program_name);
     m_lastProgram = program_name;
     m_lastExitCode = 0;
     m_running = true;

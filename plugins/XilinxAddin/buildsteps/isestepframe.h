@@ -54,6 +54,10 @@ public:
     // The files target/<top level><suffix> that exist, in the suffixes' order.
     QStringList existingTargetFiles(const QStringList& suffixes) const;
     QString topLevelName() const;
+    // The version generics of the design's top level as the coding
+    // conventions name them: "<major name>=<major> <minor name>=<minor>",
+    // each part only when it is switched on and named.
+    static QString versionGenerics(const TervalonCore::Interfaces::IDesign* design);
 
     // How a step turns its properties into arguments.
     struct ArgumentRules
@@ -89,6 +93,12 @@ public:
     // program and its exit code.
     ToolOutcome runTool(const QString& label, const QString& program_name,
         const QStringList& arguments, const QString& launch_failure);
+    // runTool() for a program given by its full path. The tool process is
+    // created on the first run, named process_name; ise_output sets the ISE
+    // message parsing on it.
+    ToolOutcome runProgram(const QString& process_name, const QString& program,
+        const QString& program_name, const QStringList& arguments, const QString& launch_failure,
+        bool ise_output = true);
     // Completes the run after the last tool: successful (from the log),
     // failed or stopped.
     void finishRun(ToolOutcome outcome);
