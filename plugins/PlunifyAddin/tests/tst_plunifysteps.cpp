@@ -388,6 +388,8 @@ void tst_PlunifySteps::refusedBeforeLaunch_data()
                                                  << "\"Cloud Two\" is not one of your Plunify environments";
     QTest::newRow("file-system root as target") << QString() << QString() << true << "/"
                                                 << "The build target path is the file-system root";
+    QTest::newRow("empty target") << QString() << QString() << true << "<empty>"
+                                  << "The build configuration has no target path";
 }
 
 // Checks that fail the step before any project is written or tool started:
@@ -416,7 +418,8 @@ void tst_PlunifySteps::refusedBeforeLaunch()
         if (!quartusEnvironment.isEmpty())
             configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), quartusEnvironment);
         if (!targetPath.isEmpty())
-            configuration->setPropertyValueString(QStringLiteral("buildTargetPath"), targetPath);
+            configuration->setPropertyValueString(QStringLiteral("buildTargetPath"),
+                                                  targetPath == QLatin1String("<empty>") ? QString() : targetPath);
         step->frame()->run();
     } else {
         QCOMPARE(configuration->startBuild(BuildConfiguration::RunAll, true), ITask::TaskFailed);
@@ -618,7 +621,11 @@ void tst_PlunifySteps::xilinxCommandLines()
         lines << QStringLiteral("arg: ") + (word == QLatin1String("PROJECT") ? project : word);
     lines << QStringLiteral("pwd: ") + target;
     QCOMPARE(clientRuns(), QList<QStringList>{lines});
-    QCOMPARE(QFileInfo::exists(project), !values.contains({QStringLiteral("Operation"), QStringLiteral("Download")}));
+    const bool download = values.contains({QStringLiteral("Operation"), QStringLiteral("Download")});
+    QCOMPARE(QFileInfo::exists(project), !download);
+    // Vivado's output is split at its message tags only when the step's
+    // first run is not a Download; ISE's always.
+    QCOMPARE(frame->process()->lineBreakStrings().first() == QLatin1String("INFO:"), !vivado || !download);
     // The user's part is the design's again.
     QCOMPARE(Plugins::XilinxManager::instance()->getXilinxDevice(m_design.get()), QStringLiteral("xc6vlx240t"));
 }
