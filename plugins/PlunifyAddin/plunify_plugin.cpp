@@ -3,7 +3,11 @@
 #include "buildstepplunifyoperationaltera.h"
 #include "buildstepplunifyoperationxilinxise.h"
 #include "buildstepplunifyoperationxilinxvivado.h"
+#include "configpageplunify.h"
+#include "configurationtemplatealterabackend.h"
+#include "configurationtemplatexilinxisebackend.h"
 #include "plunify_parsers.h"
+#include "plunifyextensions.h"
 
 #include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
@@ -34,6 +38,7 @@ struct Plunify_Plugin::Data
     // Pooled for the life of the process, so never deleted by the plug-in.
     ConfigPagePlunify* page = nullptr;
     PlunifyExtensions* extensions = nullptr;
+    Plunify_Parsers* parsers = nullptr;
     QWidget* mode = nullptr;
 };
 
@@ -53,10 +58,16 @@ bool Plunify_Plugin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
     initPlunifyAddinResources();
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    d->page = new ConfigPagePlunify;
+    pool->registerObject(d->page, Core::CorvexaCategory(QString()));
+    d->extensions = new PlunifyExtensions;
+    pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
     registerFactories();
     createMode();
-    // The job download, offered in Add Design; pooled for the life of the process.
-    Core::CorvexaCoreApplication::objectManager()->registerObject(new Plunify_Parsers, Core::CorvexaCategory(QString()));
+    // The job download, offered in Add Design.
+    d->parsers = new Plunify_Parsers;
+    pool->registerObject(d->parsers, Core::CorvexaCategory(QString()));
     return true;
 }
 
@@ -85,15 +96,16 @@ void Plunify_Plugin::finalize() {}
 void Plunify_Plugin::registerFactories()
 {
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    designs->registerFactoryInterface(
-        &BuildStepPlunifyOperationAltera::factory,
-        Core::FactoryItemID(BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo().factoryTag()));
-    designs->registerFactoryInterface(
-        &BuildStepPlunifyOperationXilinxIse::factory,
-        Core::FactoryItemID(BuildStepPlunifyOperationXilinxIse::staticInstanceFactoryInfo().factoryTag()));
-    designs->registerFactoryInterface(
-        &BuildStepPlunifyOperationXilinxVivado::factory,
-        Core::FactoryItemID(BuildStepPlunifyOperationXilinxVivado::staticInstanceFactoryInfo().factoryTag()));
+    const auto add = [designs](Core::FactoryInterface<QObject>* factory, const Core::InstanceFactoryInfo& info) {
+        designs->registerFactoryInterface(factory, Core::FactoryItemID(info.factoryTag()));
+    };
+    add(&BuildStepPlunifyOperationAltera::factory, BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo());
+    add(&BuildStepPlunifyOperationXilinxIse::factory, BuildStepPlunifyOperationXilinxIse::staticInstanceFactoryInfo());
+    add(&BuildStepPlunifyOperationXilinxVivado::factory,
+        BuildStepPlunifyOperationXilinxVivado::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateAlteraBackend::factory, ConfigurationTemplateAlteraBackend::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateXilinxIseBackend::factory,
+        ConfigurationTemplateXilinxIseBackend::staticInstanceFactoryInfo());
 }
 
 // The web viewer lives in a library of the program's own (the web engine);
@@ -143,6 +155,11 @@ ConfigPagePlunify* Plunify_Plugin::settingsPage() const
 PlunifyExtensions* Plunify_Plugin::extensions() const
 {
     return d->extensions;
+}
+
+Plunify_Parsers* Plunify_Plugin::jobDownload() const
+{
+    return d->parsers;
 }
 
 QWidget* Plunify_Plugin::mode() const

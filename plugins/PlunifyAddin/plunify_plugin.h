@@ -10,6 +10,7 @@ namespace Plugins {
 
 class ConfigPagePlunify;
 class PlunifyExtensions;
+class Plunify_Parsers;
 
 // The plug-in object of "Plunify Addin": checks that the firmware, Quartus
 // and Xilinx plug-ins are active, registers its help, puts the settings page
@@ -48,6 +49,8 @@ public:
 
     ConfigPagePlunify* settingsPage() const;
     PlunifyExtensions* extensions() const;
+    // The job download ("Download Plunify Job").
+    Plunify_Parsers* jobDownload() const;
     // The "Plunify" mode, or null where the program has no web viewer or no window.
     QWidget* mode() const;
 
