@@ -25,6 +25,10 @@
 #include <builds/tervalonprocess.h>
 
 #include <corvexacore/task.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/corvexamainwindow.h>
+#include <corvexagui/imode.h>
+#include <corvexagui/modemanager.h>
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -97,6 +101,31 @@ QString taskLog(BuildStep* step)
     return static_cast<Core::Task*>(step->stepTask())->logText();
 }
 
+// A main-window mode, known only by its name and id.
+class NamedMode : public QObject, public CoreGui::Interfaces::IMode
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IMode)
+
+public:
+    NamedMode(const QString& name, int id)
+        : m_name(name)
+        , m_id(id)
+    {
+    }
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* modeWidget() override { return &m_widget; }
+    QIcon modeIcon() const override { return QIcon(); }
+    QString modeName() const override { return m_name; }
+    int modeID() const override { return m_id; }
+
+private:
+    QString m_name;
+    int m_id;
+    QWidget m_widget;
+};
+
 } // namespace
 
 class tst_PlunifySteps : public QObject
@@ -120,6 +149,8 @@ private slots:
     void dependencies_data();
     void dependencies();
     void savedAndReopened();
+    void switchesToPlunifyMode_data();
+    void switchesToPlunifyMode();
     void xilinxCommandLines_data();
     void xilinxCommandLines();
 
@@ -388,6 +419,8 @@ void tst_PlunifySteps::refusedBeforeLaunch_data()
                                                  << "\"Cloud Two\" is not one of your Plunify environments";
     QTest::newRow("file-system root as target") << QString() << QString() << true << "/"
                                                 << "The build target path is the file-system root";
+    QTest::newRow("empty target") << QString() << QString() << true << "<empty>"
+                                  << "The build configuration has no target path";
 }
 
 // Checks that fail the step before any project is written or tool started:
@@ -416,7 +449,8 @@ void tst_PlunifySteps::refusedBeforeLaunch()
         if (!quartusEnvironment.isEmpty())
             configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), quartusEnvironment);
         if (!targetPath.isEmpty())
-            configuration->setPropertyValueString(QStringLiteral("buildTargetPath"), targetPath);
+            configuration->setPropertyValueString(QStringLiteral("buildTargetPath"),
+                                                  targetPath == QLatin1String("<empty>") ? QString() : targetPath);
         step->frame()->run();
     } else {
         QCOMPARE(configuration->startBuild(BuildConfiguration::RunAll, true), ITask::TaskFailed);
@@ -529,6 +563,46 @@ void tst_PlunifySteps::savedAndReopened()
     QCOMPARE(step->frame()->propertyValue("Last Sumbitted Job ID"), QStringLiteral("1234"));
 }
 
+void tst_PlunifySteps::switchesToPlunifyMode_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("switchMode");
+    QTest::addColumn<QByteArray>("exitCode");
+    QTest::addColumn<QString>("activeMode");
+    QTest::newRow("compile succeeds") << "Compile" << "TRUE" << QByteArray("0") << "Plunify";
+    QTest::newRow("closure succeeds") << "Closure" << "TRUE" << QByteArray("0") << "Plunify";
+    QTest::newRow("compile fails") << "Compile" << "TRUE" << QByteArray("3") << "Designs";
+    QTest::newRow("switch off") << "Compile" << "FALSE" << QByteArray("0") << "Designs";
+    QTest::newRow("download") << "Download" << "TRUE" << QByteArray("0") << "Designs";
+}
+
+// A job submitted successfully shows the service in the "Plunify" mode when
+// the step asks for it; nothing else changes the mode.
+void tst_PlunifySteps::switchesToPlunifyMode()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, switchMode);
+    QFETCH(QByteArray, exitCode);
+    QFETCH(QString, activeMode);
+    CoreGui::CorvexaMainWindow window(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(&window);
+    NamedMode designs(QStringLiteral("Designs"), 101);
+    NamedMode plunify(QStringLiteral("Plunify"), 150);
+    QVERIFY(window.modeManager()->addMode(&designs));
+    QVERIFY(window.modeManager()->addMode(&plunify));
+    window.modeManager()->setActiveMode(QStringLiteral("Designs"));
+    AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("mode"));
+    QVERIFY(configuration);
+    BuildStepPlunifyOperationAltera* step =
+        setValues(configuration, {{"Operation", operation}, {"Switch To Plunify Mode On Success", switchMode}});
+    qputenv("PLUNIFY_STANDIN_EXIT", exitCode);
+    configuration->startBuild(BuildConfiguration::RunAll, true);
+    QCOMPARE(step->stepTask()->result() == ITask::TaskSuccessful, exitCode == "0");
+    QCOMPARE(window.modeManager()->activeModeName(), activeMode);
+    CoreGui::CorvexaApplication::setMainWindow(nullptr);
+    m_design.reset();
+}
+
 void tst_PlunifySteps::xilinxCommandLines_data()
 {
     QTest::addColumn<bool>("vivado");
@@ -618,7 +692,11 @@ void tst_PlunifySteps::xilinxCommandLines()
         lines << QStringLiteral("arg: ") + (word == QLatin1String("PROJECT") ? project : word);
     lines << QStringLiteral("pwd: ") + target;
     QCOMPARE(clientRuns(), QList<QStringList>{lines});
-    QCOMPARE(QFileInfo::exists(project), !values.contains({QStringLiteral("Operation"), QStringLiteral("Download")}));
+    const bool download = values.contains({QStringLiteral("Operation"), QStringLiteral("Download")});
+    QCOMPARE(QFileInfo::exists(project), !download);
+    // Vivado's output is split at its message tags only when the step's
+    // first run is not a Download; ISE's always.
+    QCOMPARE(frame->process()->lineBreakStrings().first() == QLatin1String("INFO:"), !vivado || !download);
     // The user's part is the design's again.
     QCOMPARE(Plugins::XilinxManager::instance()->getXilinxDevice(m_design.get()), QStringLiteral("xc6vlx240t"));
 }
