@@ -6,6 +6,7 @@
 #include "configpageplunify.h"
 #include "configurationtemplatealterabackend.h"
 #include "configurationtemplatexilinxisebackend.h"
+#include "configurationtemplatexilinxvivadobackend.h"
 #include "plunify_parsers.h"
 #include "plunifyextensions.h"
 
@@ -106,6 +107,8 @@ void Plunify_Plugin::registerFactories()
     add(&ConfigurationTemplateAlteraBackend::factory, ConfigurationTemplateAlteraBackend::staticInstanceFactoryInfo());
     add(&ConfigurationTemplateXilinxIseBackend::factory,
         ConfigurationTemplateXilinxIseBackend::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateXilinxVivadoBackend::factory,
+        ConfigurationTemplateXilinxVivadoBackend::staticInstanceFactoryInfo());
 }
 
 // The web viewer lives in a library of the program's own (the web engine);

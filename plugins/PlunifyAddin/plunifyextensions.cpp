@@ -5,6 +5,7 @@
 #include "buildstepplunifyoperationxilinxvivado.h"
 #include "configurationtemplatealterabackend.h"
 #include "configurationtemplatexilinxisebackend.h"
+#include "configurationtemplatexilinxvivadobackend.h"
 
 #include <QIcon>
 
@@ -34,7 +35,8 @@ QStringList PlunifyExtensions::providedBuildConfigurations(const TervalonCore::D
     if (!type.isEmpty() && type != QLatin1String("Firmware Design"))
         return QStringList();
     return {ConfigurationTemplateAlteraBackend::buildConfigurationName(),
-            ConfigurationTemplateXilinxIseBackend::buildConfigurationName()};
+            ConfigurationTemplateXilinxIseBackend::buildConfigurationName(),
+            ConfigurationTemplateXilinxVivadoBackend::buildConfigurationName()};
 }
 
 TervalonCore::BuildConfiguration* PlunifyExtensions::buildConfiguration(const QString& name) const
@@ -44,6 +46,8 @@ TervalonCore::BuildConfiguration* PlunifyExtensions::buildConfiguration(const QS
         configuration = new ConfigurationTemplateAlteraBackend;
     else if (name == ConfigurationTemplateXilinxIseBackend::buildConfigurationName())
         configuration = new ConfigurationTemplateXilinxIseBackend;
+    else if (name == ConfigurationTemplateXilinxVivadoBackend::buildConfigurationName())
+        configuration = new ConfigurationTemplateXilinxVivadoBackend;
     if (configuration)
         configuration->restoreDefaultState();
     return configuration;

@@ -10,6 +10,7 @@
 #include <PlunifyAddin/configpageplunify.h>
 #include <PlunifyAddin/configurationtemplatealterabackend.h>
 #include <PlunifyAddin/configurationtemplatexilinxisebackend.h>
+#include <PlunifyAddin/configurationtemplatexilinxvivadobackend.h>
 #include <PlunifyAddin/plunify_parsers.h>
 #include <PlunifyAddin/plunify_plugin.h>
 #include <PlunifyAddin/plunifyextensions.h>
@@ -40,7 +41,9 @@ private slots:
     void templatesByDesignType();
     void templateDefaultState_data();
     void templateDefaultState();
+    void restoredTemplateHoldsItsStep_data();
     void restoredTemplateHoldsItsStep();
+    void configurationSurvivesDesignSave_data();
     void configurationSurvivesDesignSave();
     void pluginRegistrations();
 
@@ -114,7 +117,7 @@ void tst_PlunifyExtensions::templatesByDesignType_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("templates");
-    const QStringList plunify{"Plunify Altera Quartus Flow", "Plunify Xilinx ISE Flow"};
+    const QStringList plunify{"Plunify Altera Quartus Flow", "Plunify Xilinx ISE Flow", "Plunify Xilinx Vivado Flow"};
     QTest::newRow("firmware design") << "Firmware Design" << plunify;
     QTest::newRow("no type") << QString() << plunify;
     QTest::newRow("custom design") << "Custom Design" << QStringList();
@@ -144,6 +147,10 @@ void tst_PlunifyExtensions::templateDefaultState_data()
                          << "Template configuration for the Xilinx ISE Plunify design flow."
                          << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx"
                          << "Plugins::BuildStepPlunifyOperationXilinxIse";
+    QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow" << "Xilinx Vivado Flow"
+                            << "Template configuration for the Xilinx Vivado Plunify design flow."
+                            << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx.Vivado"
+                            << "Plugins::BuildStepPlunifyOperationXilinxVivado";
 }
 
 // A template from the provider holds the one Plunify step, and restoring the
@@ -185,38 +192,81 @@ void tst_PlunifyExtensions::templateDefaultState()
     QCOMPARE(info.instanceName(), QStringLiteral("Nightly"));
 }
 
+void tst_PlunifyExtensions::restoredTemplateHoldsItsStep_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("templateClass");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("Altera") << "Plunify Altera Quartus Flow" << "trv.def.FactoryTag.BuildConfiguration.Plunify.Altera"
+                            << "Plugins::ConfigurationTemplateAlteraBackend"
+                            << "Plugins::BuildStepPlunifyOperationAltera";
+    QTest::newRow("ISE") << "Plunify Xilinx ISE Flow" << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx"
+                         << "Plugins::ConfigurationTemplateXilinxIseBackend"
+                         << "Plugins::BuildStepPlunifyOperationXilinxIse";
+    QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow"
+                            << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx.Vivado"
+                            << "Plugins::ConfigurationTemplateXilinxVivadoBackend"
+                            << "Plugins::BuildStepPlunifyOperationXilinxVivado";
+}
+
 // Saved and created again through the design manager's factory (as a design
 // that is opened re-creates it), the configuration holds exactly its step.
 void tst_PlunifyExtensions::restoredTemplateHoldsItsStep()
 {
-    const QString file = m_work.filePath(QStringLiteral("saved/plunify.tvb.xml"));
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    QFETCH(QString, templateClass);
+    QFETCH(QString, step);
+
+    const QString file = m_work.filePath(QStringLiteral("saved/%1.tvb.xml").arg(QLatin1String(QTest::currentDataTag())));
     QDir().mkpath(QFileInfo(file).absolutePath());
     QString error;
     {
-        std::unique_ptr<BuildConfiguration> saved(
-            m_provider.buildConfiguration(QStringLiteral("Plunify Altera Quartus Flow")));
+        std::unique_ptr<BuildConfiguration> saved(m_provider.buildConfiguration(name));
+        QVERIFY(saved);
         QVERIFY2(!Core::Interfaces::IExportable::isFailure(saved->saveToFile(file, &error)), qPrintable(error));
     }
     std::unique_ptr<QObject> object(TervalonCore::DesignManager::instance()->createInstance(
-        Plugins::ConfigurationTemplateAlteraBackend::staticInstanceFactoryInfo()));
-    auto* loaded = qobject_cast<Plugins::ConfigurationTemplateAlteraBackend*>(object.get());
+        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), tag)));
+    QVERIFY(object);
+    QCOMPARE(QString::fromLatin1(object->metaObject()->className()), templateClass);
+    auto* loaded = qobject_cast<BuildConfiguration*>(object.get());
     QVERIFY(loaded);
     QCOMPARE(loaded->stepCount(), 0);
     QVERIFY2(!Core::Interfaces::IExportable::isFailure(loaded->loadFromFile(file, &error)), qPrintable(error));
     QCOMPARE(loaded->stepCount(), 1);
     QCOMPARE(loaded->steps(2).size(), 1);
-    QVERIFY(qobject_cast<Plugins::BuildStepPlunifyOperationAltera*>(loaded->steps(2).first()));
+    QCOMPARE(QString::fromLatin1(loaded->steps(2).first()->metaObject()->className()), step);
+}
+
+void tst_PlunifyExtensions::configurationSurvivesDesignSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("templateClass");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("ISE") << "Plunify Xilinx ISE Flow" << "Plugins::ConfigurationTemplateXilinxIseBackend"
+                         << "Plugins::BuildStepPlunifyOperationXilinxIse";
+    QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow" << "Plugins::ConfigurationTemplateXilinxVivadoBackend"
+                            << "Plugins::BuildStepPlunifyOperationXilinxVivado";
 }
 
 // A firmware design saved with a Plunify configuration opens again with it.
 void tst_PlunifyExtensions::configurationSurvivesDesignSave()
 {
-    const QString folder = m_work.filePath(QStringLiteral("designs/plunify cpu"));
+    QFETCH(QString, name);
+    QFETCH(QString, templateClass);
+    QFETCH(QString, step);
+
+    const QString folder =
+        m_work.filePath(QStringLiteral("designs/plunify cpu %1").arg(QLatin1String(QTest::currentDataTag())));
     std::unique_ptr<FirmwareBase::FirmwareDesign> design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
         QStringLiteral("cpu"), QStringLiteral("HDL Design"), folder,
         {{QStringLiteral("src/cpu_top.vhd"), "entity cpu_top is end;\n"}});
     QVERIFY(design);
-    BuildConfiguration* configuration = m_provider.buildConfiguration(QStringLiteral("Plunify Xilinx ISE Flow"));
+    BuildConfiguration* configuration = m_provider.buildConfiguration(name);
     QVERIFY(design->addBuildConfiguration(configuration));
     QString error;
     QVERIFY2(design->saveDesign(&error), qPrintable(error));
@@ -226,11 +276,13 @@ void tst_PlunifyExtensions::configurationSurvivesDesignSave()
         TervalonCore::DesignManager::instance()->parseDesignFromFile(file));
     QVERIFY(reopened);
     QCOMPARE(reopened->buildConfigurations().size(), 1);
-    auto* loaded = qobject_cast<Plugins::ConfigurationTemplateXilinxIseBackend*>(reopened->buildConfigurations().first());
+    BuildConfiguration* loaded = reopened->buildConfigurations().first();
     QVERIFY(loaded);
-    QCOMPARE(loaded->objectName(), QStringLiteral("Plunify Xilinx ISE Flow"));
+    QCOMPARE(QString::fromLatin1(loaded->metaObject()->className()), templateClass);
+    QCOMPARE(loaded->objectName(), name);
     QCOMPARE(loaded->stepCount(), 1);
-    QVERIFY(qobject_cast<Plugins::BuildStepPlunifyOperationXilinxIse*>(loaded->steps(2).value(0)));
+    QVERIFY(loaded->steps(2).value(0));
+    QCOMPARE(QString::fromLatin1(loaded->steps(2).value(0)->metaObject()->className()), step);
 }
 
 void tst_PlunifyExtensions::pluginRegistrations()
@@ -247,7 +299,8 @@ void tst_PlunifyExtensions::pluginRegistrations()
     for (const char* tag : {"trv.def.FactoryTag.BuildStep.Plunify.Altera", "trv.def.FactoryTag.BuildStep.Plunify.Xilinx",
                             "trv.def.FactoryTag.BuildStep.Plunify.Xilinx.Vivado",
                             "trv.def.FactoryTag.BuildConfiguration.Plunify.Altera",
-                            "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx"})
+                            "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx",
+                            "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx.Vivado"})
         QVERIFY2(tags.contains(QLatin1String(tag)), tag);
 }
 
