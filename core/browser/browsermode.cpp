@@ -10,6 +10,13 @@
 
 namespace TervalonCore {
 
+namespace {
+
+// Plug-ins find the mode by this name (see the class comment).
+const int registeredType = qRegisterMetaType<BrowserMode*>("TervalonCore::BrowserMode*");
+
+} // namespace
+
 BrowserMode::BrowserMode(const QString& name, const QUrl& url, QWidget* parent)
     : QWidget(parent)
     , m_url(url)

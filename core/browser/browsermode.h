@@ -14,14 +14,15 @@ class Browser;
 
 // A main-window mode whose whole page is one browser on a fixed address.
 // Users define them on the browser modes settings page; plug-ins create their
-// own.
+// own, found by the registered name "TervalonCore::BrowserMode*" so that a
+// plug-in never loads the web engine itself.
 class TERVALONBROWSER_EXPORT BrowserMode : public QWidget, public CoreGui::Interfaces::IMode
 {
     Q_OBJECT
     Q_INTERFACES(CoreGui::Interfaces::IMode)
 
 public:
-    BrowserMode(const QString& name, const QUrl& url, QWidget* parent = nullptr);
+    Q_INVOKABLE BrowserMode(const QString& name, const QUrl& url, QWidget* parent = nullptr);
     ~BrowserMode() override;
 
     QObject* objectBase() override { return this; }

@@ -27,7 +27,7 @@ void tst_PluginModules::loads_data()
     QTest::newRow("parsers") << "CommonParsers" << "Standard Design Parsers Plugin" << QStringList();
     QTest::newRow("firmware") << "FirmwareBase" << "Firmware Base Plugin" << QStringList();
     QTest::newRow("xilinx") << "XilinxAddin" << "Xilinx Addin" << firmware;
-    QTest::newRow("plunify") << "PlunifyAddin" << "Plunify Plugin"
+    QTest::newRow("plunify") << "PlunifyAddin" << "Plunify Addin"
                              << QStringList{"Firmware Base Plugin", "Xilinx Addin",
                                             "Altera Quartus Addin"};
     QTest::newRow("quartus") << "AlteraQuartusAddin" << "Altera Quartus Addin" << firmware;

@@ -1,0 +1,425 @@
+#include "configpageplunify.h"
+#include "ui_configpageplunify.h"
+
+#include "plunify_manager.h"
+
+#include <manager/designmanager.h>
+
+#include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
+#include <corvexagui/codeeditorwidget.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSettings>
+
+namespace Plugins {
+
+namespace {
+
+enum Column { NameColumn = 0, PathColumn = 1, VersionColumn = 2 };
+// The name cell keeps the name of its entry here, so that an edit of the
+// name finds the entry it renames.
+const int kEntryRole = Qt::UserRole + 1;
+const int kRowHeight = 17;
+
+QString configurationFileName()
+{
+    return QStringLiteral("plunify.ini");
+}
+
+void showPath(QTableWidgetItem* item, const QString& path)
+{
+    item->setText(path.isEmpty() ? ConfigPagePlunify::tr("None specified") : path);
+    const bool exists = !path.isEmpty() && QFileInfo(path).isDir();
+    item->setForeground(exists ? QColor(QStringLiteral("#00aa00")) : QColor(Qt::red));
+}
+
+} // namespace
+
+struct ConfigPagePlunify::Data
+{
+    QVariantMap environments;
+    QString activeEnvironment;
+    QTableWidgetItem* tickedNameCell = nullptr;
+    QTableWidgetItem* inPathNameCell = nullptr;
+    QString inPathPath;
+    CoreGui::CodeEditorWidget* configEditor = nullptr;
+    // The plunify.ini shown in the editor; empty while none is.
+    QString shownConfigurationFile;
+    // Edited plunify.ini texts by file, written on Apply.
+    QMap<QString, QString> editedConfigurations;
+    // True while the page itself changes cells.
+    bool updating = false;
+};
+
+ConfigPagePlunify::ConfigPagePlunify(QWidget* parent)
+    : QWidget(parent)
+    , ui(new Ui::ConfigPagePlunify)
+    , d(new Data)
+{
+    ui->setupUi(this);
+}
+
+ConfigPagePlunify::~ConfigPagePlunify()
+{
+    // An open cell editor commits while the widgets go: nothing is left to take it.
+    disconnect(ui->tableEnvironments, nullptr, this, nullptr);
+    delete ui;
+    delete d;
+}
+
+QIcon ConfigPagePlunify::configPageIcon() const
+{
+    return QIcon(QStringLiteral(":/icons/plunify_logo_32x32.png"));
+}
+
+QString ConfigPagePlunify::configPageHelpID() const
+{
+    return QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
+}
+
+Core::CorvexaCategory ConfigPagePlunify::configPageCategory() const
+{
+    return Core::CorvexaCategory(QString());
+}
+
+QString ConfigPagePlunify::configPageTitle() const
+{
+    return tr("Plunify Integration");
+}
+
+void ConfigPagePlunify::configPageApply()
+{
+    writeSettings();
+}
+
+CoreGui::CodeEditorWidget* ConfigPagePlunify::configEditor() const
+{
+    return d->configEditor;
+}
+
+QVariantMap ConfigPagePlunify::environments() const
+{
+    return d->environments;
+}
+
+QString ConfigPagePlunify::activeEnvironment() const
+{
+    return d->activeEnvironment;
+}
+
+void ConfigPagePlunify::configPageInitialize()
+{
+    ui->tableEnvironments->setShowGrid(false);
+    ui->btnRemoveEnvironment->setEnabled(false);
+    ui->tabWidgetSelectedEnvironment->hide();
+    connect(ui->tableEnvironments, &QTableWidget::itemChanged, this,
+            &ConfigPagePlunify::handleActiveEnvironmentChanged);
+    connect(ui->tableEnvironments, &QTableWidget::currentItemChanged, this,
+            &ConfigPagePlunify::handleCurrentItemChanged);
+    delete ui->widgetConfigEditor->layout();
+    auto* layout = new QHBoxLayout(ui->widgetConfigEditor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    d->configEditor = new CoreGui::CodeEditorWidget(
+        CoreGui::CodeEditorWidget::AllActions,
+        CoreGui::CodeEditorWidget::DisplaySearchBox | CoreGui::CodeEditorWidget::DisplayFixedWidthFont
+            | CoreGui::CodeEditorWidget::DisplayCurrentLineHighlight);
+    d->configEditor->setObjectName(QStringLiteral("configEditor"));
+    layout->addWidget(d->configEditor);
+    readSettings();
+}
+
+void ConfigPagePlunify::readSettings()
+{
+    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(Plunify_Manager::settingsGroup());
+    d->environments = settings.value(QStringLiteral("environments"), QVariantMap()).toMap();
+    settings.endGroup();
+    Plunify_Manager* manager = Plunify_Manager::instance();
+    d->activeEnvironment = manager->activeEnvironmentName();
+    d->inPathPath = manager->pathPlunifySession();
+    d->environments.insert(Plunify_Manager::inPathEnvironmentName(), d->inPathPath);
+    d->editedConfigurations.clear();
+    refreshEnvironmentTable();
+}
+
+bool ConfigPagePlunify::writeSettings()
+{
+    keepEditedConfiguration();
+    QVariantMap stored = d->environments;
+    stored.remove(Plunify_Manager::inPathEnvironmentName());
+    QStringList failures;
+    {
+        QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        settings.beginGroup(Plunify_Manager::settingsGroup());
+        settings.setValue(QStringLiteral("environments"), stored);
+        settings.setValue(QStringLiteral("active_environment"), d->activeEnvironment);
+        settings.endGroup();
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            failures << tr("Cannot write the settings file %1.").arg(settings.fileName());
+    }
+    for (auto it = d->editedConfigurations.begin(); it != d->editedConfigurations.end();) {
+        QString error;
+        if (Core::SafeFileWriter::writeFile(it.key(), it.value().toUtf8(), &error)) {
+            it = d->editedConfigurations.erase(it);
+        } else {
+            failures << error;
+            ++it;
+        }
+    }
+    if (d->configEditor && !d->editedConfigurations.contains(d->shownConfigurationFile))
+        d->configEditor->setModified(false);
+    if (failures.isEmpty())
+        return true;
+    Core::Questions::warning(this, tr("Plunify Settings Not Saved"), tr("Some Plunify settings could not be saved."),
+                             failures.join(QLatin1Char('\n')));
+    return false;
+}
+
+void ConfigPagePlunify::refreshEnvironmentTable()
+{
+    QTableWidget* table = ui->tableEnvironments;
+    Plunify_Manager* manager = Plunify_Manager::instance();
+    d->updating = true;
+    d->tickedNameCell = nullptr;
+    d->inPathNameCell = nullptr;
+    table->clear();
+    table->setRowCount(d->environments.size());
+    table->setColumnCount(3);
+    table->setHorizontalHeaderLabels({tr("Name"), tr("Path"), tr("Plunify Version")});
+    table->verticalHeader()->setVisible(false);
+    const QString in_path = Plunify_Manager::inPathEnvironmentName();
+    const QString in_path_tip = tr("The path of this environment is specified by the PLUNIFY_HOME environment "
+                                   "variable.");
+    int row = 0;
+    for (auto it = d->environments.cbegin(); it != d->environments.cend(); ++it, ++row) {
+        const QString name = it.key();
+        const bool fixed = name == in_path;
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        if (!fixed)
+            flags |= Qt::ItemIsEditable;
+        auto* name_item = new QTableWidgetItem(name);
+        name_item->setData(kEntryRole, name);
+        name_item->setFlags(flags | Qt::ItemIsUserCheckable);
+        name_item->setCheckState(name == d->activeEnvironment ? Qt::Checked : Qt::Unchecked);
+        if (name == d->activeEnvironment)
+            d->tickedNameCell = name_item;
+        auto* path_item = new QTableWidgetItem;
+        showPath(path_item, it.value().toString());
+        path_item->setFlags(flags);
+        if (fixed) {
+            d->inPathNameCell = name_item;
+            name_item->setToolTip(in_path_tip);
+            path_item->setToolTip(in_path_tip);
+        }
+        auto* version_item = new QTableWidgetItem(manager->versionForEnvironment(name));
+        version_item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        table->setItem(row, NameColumn, name_item);
+        table->setItem(row, PathColumn, path_item);
+        table->setItem(row, VersionColumn, version_item);
+        table->setRowHeight(row, kRowHeight);
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    d->updating = false;
+    selectRow(0);
+}
+
+void ConfigPagePlunify::selectRow(int row)
+{
+    QTableWidget* table = ui->tableEnvironments;
+    if (row < 0 || row >= table->rowCount())
+        return;
+    if (table->currentRow() == row)
+        showConfiguration(row);
+    table->setCurrentCell(row, NameColumn);
+}
+
+QString ConfigPagePlunify::nameOfRow(int row) const
+{
+    QTableWidgetItem* item = ui->tableEnvironments->item(row, NameColumn);
+    return item ? item->data(kEntryRole).toString() : QString();
+}
+
+void ConfigPagePlunify::on_btnAddEnvironment_clicked()
+{
+    const QString folder =
+        Core::Questions::getExistingDirectory(this, tr("Specificy Plunify Path"), d->inPathPath);
+    if (folder.isEmpty())
+        return;
+    const QString name = QStringLiteral("New Environment");
+    d->environments.insert(name, QDir::cleanPath(folder));
+    refreshEnvironmentTable();
+    selectRow(int(std::distance(d->environments.cbegin(), d->environments.constFind(name))));
+}
+
+void ConfigPagePlunify::on_btnRemoveEnvironment_clicked()
+{
+    QTableWidget* table = ui->tableEnvironments;
+    const int row = table->currentRow();
+    const QString name = nameOfRow(row);
+    if (name.isEmpty() || name == Plunify_Manager::inPathEnvironmentName())
+        return;
+    if (name == d->activeEnvironment && d->inPathNameCell)
+        d->inPathNameCell->setCheckState(Qt::Checked); // the cell handler makes it the active one
+    const QString path = d->environments.take(name).toString();
+    // Edits of its plunify.ini go with it, unless another environment shares the folder.
+    if (!path.isEmpty() && !d->environments.values().contains(path)) {
+        const QString file = QDir(path).filePath(configurationFileName());
+        d->editedConfigurations.remove(file);
+        if (d->shownConfigurationFile == file)
+            d->shownConfigurationFile.clear();
+    }
+    table->removeRow(row);
+}
+
+void ConfigPagePlunify::handleActiveEnvironmentChanged(QTableWidgetItem* item)
+{
+    if (!item || d->updating)
+        return;
+    if (item->column() == NameColumn) {
+        if (item->text() != item->data(kEntryRole).toString())
+            renameEnvironment(item);
+        tick(item);
+    } else if (item->column() == PathColumn) {
+        changePath(item);
+    }
+}
+
+void ConfigPagePlunify::renameEnvironment(QTableWidgetItem* name_item)
+{
+    const QString old_name = name_item->data(kEntryRole).toString();
+    const QString new_name = name_item->text().trimmed();
+    const auto restore = [this, name_item, old_name] {
+        d->updating = true;
+        name_item->setText(old_name);
+        d->updating = false;
+    };
+    if (new_name.isEmpty() || new_name == old_name) {
+        restore();
+        return;
+    }
+    if (d->environments.contains(new_name)) {
+        restore();
+        Core::Questions::information(
+            this, tr("Environment Name Already In Use"),
+            tr("The environment name \"%1\" is already in use.").arg(new_name),
+            tr("Plunify environments must have unique names, please choose a different name."));
+        return;
+    }
+    d->environments.insert(new_name, d->environments.take(old_name));
+    if (d->activeEnvironment == old_name)
+        d->activeEnvironment = new_name;
+    d->updating = true;
+    name_item->setText(new_name);
+    name_item->setData(kEntryRole, new_name);
+    d->updating = false;
+}
+
+void ConfigPagePlunify::changePath(QTableWidgetItem* path_item)
+{
+    const int row = path_item->row();
+    const QString name = nameOfRow(row);
+    if (name.isEmpty() || name == Plunify_Manager::inPathEnvironmentName())
+        return;
+    // An emptied cell, or one left at the placeholder, means no folder.
+    QString path = path_item->text().trimmed();
+    if (path == tr("None specified"))
+        path.clear();
+    if (!path.isEmpty())
+        path = QDir::cleanPath(path);
+    keepEditedConfiguration();
+    d->environments.insert(name, path);
+    d->updating = true;
+    showPath(path_item, path);
+    if (QTableWidgetItem* version = ui->tableEnvironments->item(row, VersionColumn))
+        version->setText(Plunify_Manager::instance()->versionForEnvironment(name));
+    d->updating = false;
+    if (ui->tableEnvironments->currentRow() == row)
+        showConfiguration(row);
+}
+
+// Ticking a name makes it the active environment; the active one cannot be
+// unticked, another one is ticked instead.
+void ConfigPagePlunify::tick(QTableWidgetItem* name_item)
+{
+    const QString name = name_item->data(kEntryRole).toString();
+    d->updating = true;
+    if (name_item->checkState() == Qt::Checked && name != d->activeEnvironment) {
+        if (d->tickedNameCell && d->tickedNameCell != name_item)
+            d->tickedNameCell->setCheckState(Qt::Unchecked);
+        d->tickedNameCell = name_item;
+        d->activeEnvironment = name;
+    } else if (name_item->checkState() != Qt::Checked && name == d->activeEnvironment) {
+        name_item->setCheckState(Qt::Checked);
+    }
+    d->updating = false;
+}
+
+void ConfigPagePlunify::handleCurrentItemChanged(QTableWidgetItem* current, QTableWidgetItem* previous)
+{
+    Q_UNUSED(previous)
+    if (!current) {
+        keepEditedConfiguration();
+        d->configEditor->closeFile();
+        d->shownConfigurationFile.clear();
+        ui->tabWidgetSelectedEnvironment->hide();
+        ui->btnRemoveEnvironment->setEnabled(false);
+        return;
+    }
+    const QString name = nameOfRow(current->row());
+    ui->btnRemoveEnvironment->setEnabled(!name.isEmpty() && name != Plunify_Manager::inPathEnvironmentName());
+    if (d->shownConfigurationFile.isEmpty()
+        || d->shownConfigurationFile
+               != QDir(d->environments.value(name).toString()).filePath(configurationFileName()))
+        showConfiguration(current->row());
+    ui->tabWidgetSelectedEnvironment->show();
+}
+
+// The edited text of the shown plunify.ini waits for Apply.
+void ConfigPagePlunify::keepEditedConfiguration()
+{
+    if (!d->configEditor || d->shownConfigurationFile.isEmpty() || !d->configEditor->isModified())
+        return;
+    d->editedConfigurations.insert(d->shownConfigurationFile, d->configEditor->toPlainText());
+}
+
+void ConfigPagePlunify::showConfiguration(int row)
+{
+    keepEditedConfiguration();
+    CoreGui::CodeEditorWidget* editor = d->configEditor;
+    editor->closeFile();
+    d->shownConfigurationFile.clear();
+    const QString path = d->environments.value(nameOfRow(row)).toString();
+    if (path.isEmpty()) {
+        editor->setPlainText(tr("Configuration file not found: no folder is specified for this environment."));
+        editor->setReadOnly(true);
+        editor->setModified(false);
+        return;
+    }
+    const QString file = QDir(path).filePath(configurationFileName());
+    QString error;
+    if (d->editedConfigurations.contains(file)) {
+        editor->setPlainText(d->editedConfigurations.value(file));
+        editor->setModified(true);
+    } else if (!QFileInfo(file).isFile()) {
+        editor->setPlainText(tr("Configuration file not found. Expected at: ") + QDir::toNativeSeparators(file));
+        editor->setReadOnly(true);
+        editor->setModified(false);
+        return;
+    } else if (!editor->loadFile(file, &error)) {
+        editor->setPlainText(error);
+        editor->setReadOnly(true);
+        editor->setModified(false);
+        return;
+    }
+    editor->setReadOnly(false);
+    d->shownConfigurationFile = file;
+}
+
+} // namespace Plugins

@@ -1,0 +1,219 @@
+#include "plunify_plugin.h"
+
+#include "buildstepplunifyoperationaltera.h"
+#include "buildstepplunifyoperationxilinxise.h"
+#include "buildstepplunifyoperationxilinxvivado.h"
+#include "configpageplunify.h"
+#include "configurationtemplatealterabackend.h"
+#include "configurationtemplatexilinxisebackend.h"
+#include "configurationtemplatexilinxvivadobackend.h"
+#include "plunify_parsers.h"
+#include "plunifyextensions.h"
+
+#include <appcore/tervalonmanager.h>
+#include <manager/designmanager.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/factoryitemid.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
+#include <corvexagui/imode.h>
+#include <extensionsystem/extensionsystemcore.h>
+
+#include <QFile>
+#include <QIcon>
+#include <QMetaType>
+#include <QUrl>
+#include <QWidget>
+
+static void initPlunifyAddinResources()
+{
+    Q_INIT_RESOURCE(plunifyaddin);
+}
+
+namespace Plugins {
+
+struct Plunify_Plugin::Data
+{
+    // Pooled for the life of the process, so never deleted by the plug-in.
+    ConfigPagePlunify* page = nullptr;
+    PlunifyExtensions* extensions = nullptr;
+    Plunify_Parsers* parsers = nullptr;
+    QWidget* mode = nullptr;
+};
+
+Plunify_Plugin::Plunify_Plugin(QObject* parent)
+    : d(new Data)
+{
+    setParent(parent);
+    setObjectName(pluginName());
+}
+
+Plunify_Plugin::~Plunify_Plugin()
+{
+    delete d;
+}
+
+bool Plunify_Plugin::initialize(QString* errorString)
+{
+    Q_UNUSED(errorString)
+    initPlunifyAddinResources();
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    d->page = new ConfigPagePlunify;
+    pool->registerObject(d->page, Core::CorvexaCategory(QString()));
+    d->extensions = new PlunifyExtensions;
+    pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
+    registerFactories();
+    createMode();
+    // The job download, offered in Add Design.
+    d->parsers = new Plunify_Parsers;
+    pool->registerObject(d->parsers, Core::CorvexaCategory(QString()));
+    return true;
+}
+
+bool Plunify_Plugin::initializeDependencies(QString* errorString)
+{
+    // The program opens the help collection once every plug-in is loaded.
+    if (QFile::exists(helpCollection()))
+        CoreGui::CorvexaApplication::helpManager()->registerFile(helpCollection(), false);
+    ExtensionSystem::ExtensionSystemCore* core = ExtensionSystem::ExtensionSystemCore::instance();
+    const QStringList active = core ? core->activePlugins() : QStringList();
+    for (const char* name : {"Firmware Base Plugin", "Altera Quartus Addin", "Xilinx Addin"}) {
+        const QString dependency = QLatin1String(name);
+        if (active.contains(dependency, Qt::CaseSensitive))
+            continue;
+        const QString message = tr("Failed to find \"%1\" plugin dependency.").arg(dependency);
+        if (errorString)
+            *errorString += (errorString->isEmpty() ? QString() : QStringLiteral("\n")) + message;
+        return false;
+    }
+    return true;
+}
+
+void Plunify_Plugin::finalize() {}
+
+// Saved steps and build configurations are created again by these tags.
+void Plunify_Plugin::registerFactories()
+{
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    const auto add = [designs](Core::FactoryInterface<QObject>* factory, const Core::InstanceFactoryInfo& info) {
+        designs->registerFactoryInterface(factory, Core::FactoryItemID(info.factoryTag()));
+    };
+    add(&BuildStepPlunifyOperationAltera::factory, BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo());
+    add(&BuildStepPlunifyOperationXilinxIse::factory, BuildStepPlunifyOperationXilinxIse::staticInstanceFactoryInfo());
+    add(&BuildStepPlunifyOperationXilinxVivado::factory,
+        BuildStepPlunifyOperationXilinxVivado::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateAlteraBackend::factory, ConfigurationTemplateAlteraBackend::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateXilinxIseBackend::factory,
+        ConfigurationTemplateXilinxIseBackend::staticInstanceFactoryInfo());
+    add(&ConfigurationTemplateXilinxVivadoBackend::factory,
+        ConfigurationTemplateXilinxVivadoBackend::staticInstanceFactoryInfo());
+}
+
+// The web viewer lives in a library of the program's own (the web engine);
+// the plug-in reaches the mode class by its registered name. Programs
+// without a window (the Tcl shell) get no mode.
+void Plunify_Plugin::createMode()
+{
+    if (TervalonCore::TervalonManager::instance()->commandLineExecutionActive())
+        return;
+    const QMetaType type = QMetaType::fromName("TervalonCore::BrowserMode*");
+    const QMetaObject* meta = type.isValid() ? type.metaObject() : nullptr;
+    if (!meta)
+        return;
+    QObject* object = meta->newInstance(Q_ARG(QString, modeName()), Q_ARG(QUrl, QUrl(serviceUrl())),
+                                        Q_ARG(QWidget*, nullptr));
+    auto* mode = qobject_cast<CoreGui::Interfaces::IMode*>(object);
+    if (!mode) {
+        delete object;
+        return;
+    }
+    mode->setModeIcon(QIcon(QStringLiteral(":/icons/plunify_logo_72x72.png")));
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        object, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)"), QStringLiteral("::")));
+    d->mode = qobject_cast<QWidget*>(object);
+}
+
+QString Plunify_Plugin::serviceUrl()
+{
+    return QStringLiteral("https://www.plunify.com");
+}
+
+QString Plunify_Plugin::helpCollection()
+{
+    return QStringLiteral(":/docs/PlunifyAddin.qch");
+}
+
+QString Plunify_Plugin::modeName()
+{
+    return QStringLiteral("Plunify");
+}
+
+ConfigPagePlunify* Plunify_Plugin::settingsPage() const
+{
+    return d->page;
+}
+
+PlunifyExtensions* Plunify_Plugin::extensions() const
+{
+    return d->extensions;
+}
+
+Plunify_Parsers* Plunify_Plugin::jobDownload() const
+{
+    return d->parsers;
+}
+
+QWidget* Plunify_Plugin::mode() const
+{
+    return d->mode;
+}
+
+QString Plunify_Plugin::pluginName() const
+{
+    return QStringLiteral("Plunify Addin");
+}
+
+QString Plunify_Plugin::pluginVersion() const
+{
+    return QStringLiteral("2.2.0");
+}
+
+QString Plunify_Plugin::pluginPublisher() const
+{
+    return QStringLiteral("Ostrel");
+}
+
+QString Plunify_Plugin::pluginPublisherWebsite() const
+{
+    return QStringLiteral("https://www.ostrel.example");
+}
+
+QString Plunify_Plugin::pluginPublisherContact() const
+{
+    return QStringLiteral("support@ostrel.example");
+}
+
+QString Plunify_Plugin::pluginDescription() const
+{
+    return tr("Provides intergation with the Plunify Cloud service. For more information see ") + serviceUrl();
+}
+
+QString Plunify_Plugin::pluginCopyright() const
+{
+    return tr("Copyright") + QStringLiteral(" 2013-2026 Ostrel");
+}
+
+Core::CorvexaCategory Plunify_Plugin::pluginCategory() const
+{
+    return Core::CorvexaCategory(QStringLiteral("Firmware Management"));
+}
+
+Core::VersionInformation Plunify_Plugin::pluginVersionInformation() const
+{
+    const Core::VersionNumber version(2, 2, 0);
+    return Core::VersionInformation(version, {version});
+}
+
+} // namespace Plugins
