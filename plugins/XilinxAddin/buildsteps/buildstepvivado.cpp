@@ -7,7 +7,6 @@
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
 #include <items/designfile.h>
-#include <manager/designmanager.h>
 
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
@@ -16,7 +15,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace Plugins {
 
@@ -197,22 +195,7 @@ void BuildStepVivado::setDesign(IDesign* bound)
     BuildStepProperty* generics = propertyManager()->containsProperty(kGenerics);
     if (!generics)
         return;
-    QSettings settings(
-        TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("FirmwareDesigns"));
-    settings.beginGroup(QStringLiteral("CodingConventions"));
-    QString text;
-    const QString major = settings.value(QStringLiteral("top_level_major_version_generic")).toString();
-    if (settings.value(QStringLiteral("use_top_level_major_version_generic"), false).toBool()
-        && !major.isEmpty())
-        text += major + QLatin1Char('=') + QString::number(bound->versionMajor()) + QLatin1Char(' ');
-    const QString minor = settings.value(QStringLiteral("top_level_minor_version_generic")).toString();
-    if (settings.value(QStringLiteral("use_top_level_minor_version_generic"), false).toBool()
-        && !minor.isEmpty())
-        text += minor + QLatin1Char('=') + QString::number(bound->versionMinor());
-    generics->setValueString(text);
-    settings.endGroup();
-    settings.endGroup();
+    generics->setValueString(IseStepFrame::versionGenerics(bound));
 }
 
 QStringList BuildStepVivado::getDependentFiles() const

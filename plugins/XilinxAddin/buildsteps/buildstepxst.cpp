@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepproperty.h>
@@ -151,24 +150,8 @@ void BuildStepXst::refreshDesignInformation()
         const QStringList files = fileListToStringList(constraintsFiles(bound));
         constraints->setFileName(files.value(0));
     }
-    if (BuildStepProperty* generics = properties->containsProperty(QStringLiteral("Generics"))) {
-        QSettings settings(
-            TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("FirmwareDesigns/CodingConventions"));
-        QString text;
-        const QString major
-            = settings.value(QStringLiteral("top_level_major_version_generic")).toString();
-        if (settings.value(QStringLiteral("use_top_level_major_version_generic"), false).toBool()
-            && !major.isEmpty())
-            text += major + QLatin1Char('=') + QString::number(bound->versionMajor())
-                + QLatin1Char(' ');
-        const QString minor
-            = settings.value(QStringLiteral("top_level_minor_version_generic")).toString();
-        if (settings.value(QStringLiteral("use_top_level_minor_version_generic"), false).toBool()
-            && !minor.isEmpty())
-            text += minor + QLatin1Char('=') + QString::number(bound->versionMinor());
-        generics->setValueString(text);
-    }
+    if (BuildStepProperty* generics = properties->containsProperty(QStringLiteral("Generics")))
+        generics->setValueString(IseStepFrame::versionGenerics(bound));
 }
 
 QMap<QString, int> BuildStepXst::refresh()

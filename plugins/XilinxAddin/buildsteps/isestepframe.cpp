@@ -7,11 +7,13 @@
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
 #include <builds/tervalonprocess.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/task.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace Plugins {
 
@@ -114,6 +116,23 @@ void IseStepFrame::configurationPropertyChanged(
 QString IseStepFrame::topLevelName() const
 {
     return FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(m_step->design());
+}
+
+QString IseStepFrame::versionGenerics(const TervalonCore::Interfaces::IDesign* design)
+{
+    QSettings settings(
+        TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("FirmwareDesigns/CodingConventions"));
+    QString text;
+    const QString major = settings.value(QStringLiteral("top_level_major_version_generic")).toString();
+    if (settings.value(QStringLiteral("use_top_level_major_version_generic"), false).toBool()
+        && !major.isEmpty())
+        text += major + QLatin1Char('=') + QString::number(design->versionMajor()) + QLatin1Char(' ');
+    const QString minor = settings.value(QStringLiteral("top_level_minor_version_generic")).toString();
+    if (settings.value(QStringLiteral("use_top_level_minor_version_generic"), false).toBool()
+        && !minor.isEmpty())
+        text += minor + QLatin1Char('=') + QString::number(design->versionMinor());
+    return text;
 }
 
 QStringList IseStepFrame::existingTargetFiles(const QStringList& suffixes) const

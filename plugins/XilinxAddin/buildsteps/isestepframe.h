@@ -54,6 +54,10 @@ public:
     // The files target/<top level><suffix> that exist, in the suffixes' order.
     QStringList existingTargetFiles(const QStringList& suffixes) const;
     QString topLevelName() const;
+    // The version generics of the design's top level as the coding
+    // conventions name them: "<major name>=<major> <minor name>=<minor>",
+    // each part only when it is switched on and named.
+    static QString versionGenerics(const TervalonCore::Interfaces::IDesign* design);
 
     // How a step turns its properties into arguments.
     struct ArgumentRules
