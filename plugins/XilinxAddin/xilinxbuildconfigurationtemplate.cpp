@@ -281,39 +281,38 @@ void XilinxBuildConfigurationTemplate::takePartFromWidget(
 {
     if (!widget)
         return;
+    // Each part property with what it would be without the user's choice:
+    // the design's value, else the system default.
+    XilinxManager* xilinx = XilinxManager::instance();
+    TervalonCore::Interfaces::IDesign* bound = design();
     struct PartValue
     {
         QString name;
         XilinxManager::DeviceNameFormat format;
-        BuildStepProperty* property;
+        QStringList followed;
+        BuildStepProperty* property = nullptr;
     };
-    QList<PartValue> values { { kArchitecture, XilinxManager::ArchitectureOnly, nullptr },
-        { kDevice, XilinxManager::DeviceOnly, nullptr },
-        { kPackage, XilinxManager::PackageOnly, nullptr },
-        { kSpeed, XilinxManager::SpeedOnly, nullptr },
-        { kPart, XilinxManager::FormatAutomatic, nullptr } };
+    QList<PartValue> values {
+        { kArchitecture, XilinxManager::ArchitectureOnly,
+            { xilinx->getXilinxArchitecture(bound), xilinx->defaultArchitecture() } },
+        { kDevice, XilinxManager::DeviceOnly,
+            { xilinx->getXilinxDevice(bound), xilinx->defaultDevice() } },
+        { kPackage, XilinxManager::PackageOnly,
+            { xilinx->getXilinxPackage(bound), xilinx->defaultPackage() } },
+        { kSpeed, XilinxManager::SpeedOnly,
+            { xilinx->getXilinxSpeed(bound), xilinx->defaultSpeed() } },
+        { kPart, XilinxManager::FormatAutomatic,
+            { xilinx->getXilinxPart(bound, XilinxManager::FormatAutomatic),
+                xilinx->defaultPart(XilinxManager::FormatAutomatic) } } };
     for (PartValue& value : values) {
         value.property = propertyManager()->containsProperty(value.name, false, QString());
         if (!value.property)
             return;
     }
-    for (const PartValue& value : std::as_const(values))
+    for (const PartValue& value : std::as_const(values)) {
         value.property->setValueString(widget->currentPart(value.format));
-    // What the part would be without the user's choice: the design's, else
-    // the system default.
-    XilinxManager* xilinx = XilinxManager::instance();
-    TervalonCore::Interfaces::IDesign* bound = design();
-    const QList<QPair<int, QStringList>> others {
-        { 4, { xilinx->getXilinxPart(bound, XilinxManager::FormatAutomatic, QString()),
-                 xilinx->defaultPart(XilinxManager::FormatAutomatic) } },
-        { 0, { xilinx->getXilinxArchitecture(bound, QString()), xilinx->defaultArchitecture() } },
-        { 1, { xilinx->getXilinxDevice(bound, QString()), xilinx->defaultDevice() } },
-        { 2, { xilinx->getXilinxPackage(bound, QString()), xilinx->defaultPackage() } },
-        { 3, { xilinx->getXilinxSpeed(bound, QString()), xilinx->defaultSpeed() } } };
-    for (const auto& other : others) {
-        BuildStepProperty* property = values.at(other.first).property;
-        if (!other.second.contains(property->valueString()))
-            property->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+        if (!value.followed.contains(value.property->valueString()))
+            value.property->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     }
 }
 

@@ -608,6 +608,14 @@ void tst_XilinxBuildChoices::assignDefaultDevice()
     choosePart(window, { "artix7", "xc7a100t", "fgg484", "-2" });
     QCOMPARE(xilinx->getXilinxPackage(design), QString("csg324"));
     design->setForcedReadOnly(false);
+
+    // Another design becomes active while the window is open: the choice
+    // still goes to the design the window shows.
+    TervalonCore::Interfaces::IDesign* other = activeDesign(false);
+    QVERIFY(other);
+    choosePart(window, { "artix7", "xc7a100t", "csg324", "-2" });
+    QCOMPARE(xilinx->getXilinxSpeed(design), QString("-2"));
+    QVERIFY(!xilinx->partSetOnDesign(other));
     window->close();
 }
 
