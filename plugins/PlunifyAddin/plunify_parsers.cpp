@@ -18,6 +18,10 @@
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/task.h>
+#include <corvexagui/taskmanagergui.h>
+#include <corvexagui/widgetloggerengine.h>
+#include <interfaces/extensionwidgetparameters.h>
+#include <interfaces/iworkbench.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -223,6 +227,17 @@ void Plunify_Parsers::download(DesignIdParameters identity)
 {
     d->lastDesign = nullptr;
     Core::Task* task = isTaskActive(QLatin1String(kTaskName)) ? d->task : nullptr;
+    // The download logs into a log window of its own, docked under the new
+    // design once it exists. The window of an earlier download went with its
+    // design when that was closed: a new one takes its place.
+    if (task) {
+        auto* engine = qobject_cast<CoreGui::WidgetLoggerEngine*>(task->loggerEngine());
+        if (engine && !engine->getWidget()) {
+            task->setLoggerEngine(nullptr);
+            engine->deleteLater();
+        }
+        CoreGui::TaskManagerGui::instance()->assignLoggerEngineToTask(task, 0);
+    }
     if (task)
         task->startTask(-1, QString(), Logging::Logger::Info);
     const auto log = [task](const QString& message, Logging::Logger::MessageType type) {
@@ -335,6 +350,15 @@ void Plunify_Parsers::download(DesignIdParameters identity)
         return;
     }
     d->lastDesign = design->objectBase();
+    // The download's log shows in the bottom pane of the Designs and Editing
+    // modes under the new design's id.
+    TervalonCore::Interfaces::IWorkbench* workbench = TervalonCore::Interfaces::IWorkbench::instance();
+    auto* engine = task ? qobject_cast<CoreGui::WidgetLoggerEngine*>(task->loggerEngine()) : nullptr;
+    if (engine && engine->getWidget() && workbench) {
+        workbench->addExtensionWidget(TervalonCore::ExtensionWidgetParameters(
+            design->designId(QStringLiteral(".")), engine->getWidget(),
+            TervalonCore::ExtensionWidgetParameters::Bottom, workbench->designBasedExtensionModes()));
+    }
 
     const QString project =
         Core::FileUtils::toNativeSeparators(folder + QDir::separator() + identity.name + QStringLiteral(".qpf"));

@@ -8,6 +8,8 @@
 
 #include <FirmwareBase/firmwaredesign.h>
 
+#include <appcore/extensionwidgetholder.h>
+#include <appcore/tervalonmanager.h>
 #include <creation/newdesignwizardpage.h>
 #include <items/designfile.h>
 
@@ -134,7 +136,28 @@ void tst_PlunifyDownload::downloadMakesSavedDesign()
     QVERIFY(!files.contains(QStringLiteral("deep.rpt")));
     QCOMPARE(m_parsers->findTask(QStringLiteral("Download Plunify Job"))->result() == Core::Interfaces::ITask::TaskFailed,
              false);
-    TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral(".")));
+    // The download's log is docked in the bottom pane under the new design.
+    QString id = design->designId(QStringLiteral("."));
+    const auto docked = [&id] {
+        for (const TervalonCore::ExtensionWidgetParameters& parameters :
+             TervalonCore::TervalonManager::instance()->bottomExtensionWidgetHolder()->registeredWidgets()) {
+            if (parameters.designId == id && parameters.widget)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(docked());
+    TervalonCore::DesignManager::instance()->closeOpenDesign(id);
+    QTRY_VERIFY(!docked());
+
+    // The log window went with the closed design: the next download docks a
+    // new one under its own design.
+    runWizard(QStringLiteral("4243"), downloads(QStringLiteral("job 4243")));
+    auto* next = dynamic_cast<TervalonCore::Design*>(m_parsers->lastDesign());
+    QVERIFY(next);
+    id = next->designId(QStringLiteral("."));
+    QVERIFY(docked());
+    TervalonCore::DesignManager::instance()->closeOpenDesign(id);
 }
 
 void tst_PlunifyDownload::hostileNameRefused_data()
