@@ -1,4 +1,5 @@
 #include "shellrun.h"
+#include "designfileconfigurations.h"
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildsteppropertymanager.h>
@@ -73,18 +74,8 @@ quit 0
     const BuildConfiguration::ConfigurationExportItemFlags flags = BuildConfiguration::ExportItemsDefault;
     const QString expected = TestSupport::describeConfiguration(&configuration, flags);
 
-    QDomDocument doc;
-    QVERIFY(doc.setContent(TestSupport::readFile(path)));
-    QDomElement list = configurationsElement(doc);
-    QVERIFY(!list.isNull());
-    QDomElement element = doc.createElement(QStringLiteral("tervalon:buildConfiguration"));
-    list.appendChild(element);
-    QCOMPARE(configuration.exportXml(&doc, &element), 0);
-    {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(doc.toByteArray(2));
-    }
+    const QString added = DesignFileConfigurations::add(path, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
 
     const QString reopen = folder.writeFile(QStringLiteral("reopen.tcl"), ShellRun::prelude() + "set file "
                                                 + ShellRun::tclWord(path) + R"TCL(

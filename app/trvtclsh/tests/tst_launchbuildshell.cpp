@@ -1,4 +1,5 @@
 #include "shellrun.h"
+#include "designfileconfigurations.h"
 
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepcustomcommand.h>
@@ -7,7 +8,6 @@
 #include <manager/designmanager.h>
 #include <testsupport/fakedesign.h>
 
-#include <QDomDocument>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -65,23 +65,8 @@ quit 0
     properties->setPropertyValueString(QStringLiteral("Command"), tool);
     properties->setPropertyValueString(QStringLiteral("Additional Arguments"),
                                        QStringLiteral("'it ran' \"") + codeFile + QLatin1Char('"'));
-    QDomDocument doc;
-    QVERIFY(doc.setContent(TestSupport::readFile(path)));
-    QDomElement extensions = doc.documentElement()
-                                 .firstChildElement(QStringLiteral("spirit:vendorExtensions"))
-                                 .firstChildElement(QStringLiteral("tervalon:extensions"));
-    QVERIFY(!extensions.isNull());
-    QDomElement list = extensions.firstChildElement(QStringLiteral("tervalon:buildConfigurations"));
-    if (list.isNull())
-        list = extensions.appendChild(doc.createElement(QStringLiteral("tervalon:buildConfigurations"))).toElement();
-    QDomElement element = doc.createElement(QStringLiteral("tervalon:buildConfiguration"));
-    list.appendChild(element);
-    QCOMPARE(configuration.exportXml(&doc, &element), 0);
-    {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(doc.toByteArray(2));
-    }
+    const QString added = DesignFileConfigurations::add(path, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
 
     // A custom configuration in a subfolder comes back written directly in
     // the custom folder, its dotted name intact.

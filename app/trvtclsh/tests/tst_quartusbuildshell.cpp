@@ -1,9 +1,9 @@
 #include "shellrun.h"
+#include "designfileconfigurations.h"
 
 #include <AlteraQuartusAddin/alterabuildconfigurationtemplate.h>
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -68,23 +68,8 @@ quit 0
     // The design gets the flow as the build window's "Altera Quartus Flow" makes it.
     Plugins::AlteraBuildConfigurationTemplate flow;
     flow.restoreDefaultState();
-    QDomDocument doc;
-    QVERIFY(doc.setContent(TestSupport::readFile(file)));
-    QDomElement extensions = doc.documentElement()
-                                 .firstChildElement(QStringLiteral("spirit:vendorExtensions"))
-                                 .firstChildElement(QStringLiteral("tervalon:extensions"));
-    QVERIFY(!extensions.isNull());
-    QDomElement list = extensions.firstChildElement(QStringLiteral("tervalon:buildConfigurations"));
-    if (list.isNull())
-        list = extensions.appendChild(doc.createElement(QStringLiteral("tervalon:buildConfigurations"))).toElement();
-    QDomElement element = doc.createElement(QStringLiteral("tervalon:buildConfiguration"));
-    list.appendChild(element);
-    QCOMPARE(flow.exportXml(&doc, &element), 0);
-    {
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(doc.toByteArray(2));
-    }
+    const QString added = DesignFileConfigurations::add(file, flow);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
 
     const QString build = folder.writeFile(QStringLiteral("build.tcl"), ShellRun::prelude() + "set input {"
                                            + file.toUtf8() + "}\n" + R"TCL(
