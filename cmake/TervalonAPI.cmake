@@ -3,8 +3,17 @@
 #   trv_add_library(Name [STATIC] SOURCES ... [DEPENDS ...] [PUBLIC_DEPENDS ...] [INCLUDES ...])
 #   trv_add_plugin(Name [SHARED] SOURCES ... [DEPENDS ...])
 #   trv_add_executable(Name SOURCES ... [DEPENDS ...])
-#   trv_add_test(Name SOURCES ... [DEPENDS ...] [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...])
+#   trv_add_test(Name SOURCES ... [DEPENDS ...] [NEEDS ...] [DEFINES ...] [INCLUDES ...]
+#                [ENVIRONMENT ...] [TIMEOUT s] [LABELS ...] [ALONE] [OUTPUT_DIR dir])
 #   trv_add_benchmark(Name SOURCES ... [DEPENDS ...])
+#
+# Sources are compiled in batches (unity builds): the Qt headers are parsed
+# once per batch instead of once per file. A file-local helper therefore has
+# a name no other file of its target uses.
+#
+# The test classes of one folder make one program (see trv_add_test), so the
+# code generation, the compile of its generated collection and the link
+# happen once per folder.
 #
 # With TRV_USE_PCH every target reuses one precompiled header of Qt headers,
 # so it is compiled once per build. Libraries define <NAME>_LIBRARY while they
@@ -36,6 +45,17 @@ function(trv_use_pch target)
   endif()
 endfunction()
 
+# Targets outside the helpers below call this to compile in batches.
+function(trv_use_unity target)
+  set(size ${TRV_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
+  if(TRV_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
 function(_trv_common target)
   # Ninja reruns moc and uic only when a file they saw before changes; a file
   # added to the target (in this or a later configure) would be missed. Each
@@ -43,17 +63,19 @@ function(_trv_common target)
   # only what is out of date.
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   trv_use_pch(${target})
+  trv_use_unity(${target})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# A test's or benchmark's classes are mostly moc'ed into its own source, which
-# leaves the generated collection empty: loading the precompiled header would
-# cost more than compiling it.
-function(_trv_light_mocs target)
-  if(TRV_USE_PCH)
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  endif()
+# A test's classes are moc'ed into their own sources, which mostly leaves the
+# generated collection empty: it is compiled as part of a batch instead of
+# as a unit of its own.
+function(_trv_mocs_in_batch target)
+  set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+  set(holder ${CMAKE_CURRENT_BINARY_DIR}/${target}_mocs.cpp)
+  set_source_files_properties(${mocs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  file(CONFIGURE OUTPUT ${holder} CONTENT "#include \"${mocs}\"\n")
+  target_sources(${target} PRIVATE ${holder})
 endfunction()
 
 function(trv_add_library name)
@@ -98,23 +120,48 @@ function(trv_add_executable name)
   set_property(GLOBAL APPEND PROPERTY TRV_PROGRAMS ${name})
 endfunction()
 
-# Tests run headless, each with its own scratch HOME so that settings written
-# through QSettings never touch the user's files.
+# A test class is registered under its source file's name ("tst_designfile")
+# and runs as a test of its own: CTest lists it under that name with its own
+# timeout, environment and scratch HOME, so that settings written through
+# QSettings never touch the user's files. The classes of one folder are built
+# into one program, "tests_<folder>" in the tests folder of the build, which
+# runs the class its first argument names:
+#   build/tests/tests_core_items tst_designfile [Qt Test arguments]
+# A test class registers itself with TRV_TEST_MAIN (testsupport/testmain.h).
+# NEEDS names targets that must be built before the test runs (programs,
+# plug-ins it loads), DEFINES and INCLUDES go to the folder's program. ALONE
+# gives a test a program of its own, named after it; OUTPUT_DIR does so too and
+# puts it into that folder.
 function(trv_add_test name)
   if(NOT TRV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;ENVIRONMENT;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE TervalonTestSupport ${ARG_DEPENDS})
-  target_compile_definitions(${name} PRIVATE
-    TRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    TRV_PLUGIN_OUTPUT_DIR="${TRV_PLUGIN_OUTPUT_DIR}"
-    TRV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  _trv_common(${name})
-  _trv_light_mocs(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  cmake_parse_arguments(ARG "ALONE" "TIMEOUT;OUTPUT_DIR"
+    "SOURCES;DEPENDS;NEEDS;DEFINES;INCLUDES;ENVIRONMENT;LABELS" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "trv_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+  if(ARG_ALONE OR ARG_OUTPUT_DIR)
+    set(program ${name})
+  else()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "/?tests$" "" folder "${folder}")
+    string(REPLACE "/" "_" folder "${folder}")
+    if(folder STREQUAL "")
+      set(folder tree)
+    endif()
+    set(program tests_${folder})
+  endif()
+  if(NOT ARG_OUTPUT_DIR)
+    set(ARG_OUTPUT_DIR ${PROJECT_BINARY_DIR}/tests)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY TRV_TEST_PROGRAMS ${program})
+  foreach(kind SOURCES DEPENDS NEEDS DEFINES INCLUDES)
+    set_property(DIRECTORY APPEND PROPERTY TRV_TEST_${program}_${kind} ${ARG_${kind}})
+  endforeach()
+  set_property(DIRECTORY PROPERTY TRV_TEST_${program}_OUTPUT_DIR ${ARG_OUTPUT_DIR})
+
+  add_test(NAME ${name} COMMAND ${program} ${name})
   set(home ${PROJECT_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home})
   if(NOT ARG_TIMEOUT)
@@ -123,6 +170,41 @@ function(trv_add_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;QT_QPA_PLATFORM=offscreen;TRV_TEST_MODE=1;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu;${ARG_ENVIRONMENT}")
+
+  get_property(deferred DIRECTORY PROPERTY TRV_TEST_PROGRAMS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY TRV_TEST_PROGRAMS_DEFERRED ON)
+    cmake_language(DEFER CALL _trv_add_test_programs)
+  endif()
+endfunction()
+
+# At the end of a folder's CMakeLists.txt: one program for its test classes.
+function(_trv_add_test_programs)
+  get_property(programs DIRECTORY PROPERTY TRV_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES programs)
+  foreach(program ${programs})
+    foreach(kind SOURCES DEPENDS NEEDS DEFINES INCLUDES OUTPUT_DIR)
+      get_property(${kind} DIRECTORY PROPERTY TRV_TEST_${program}_${kind})
+      if(${kind})
+        list(REMOVE_DUPLICATES ${kind})
+      endif()
+    endforeach()
+    add_executable(${program} ${SOURCES})
+    target_link_libraries(${program} PRIVATE TervalonTestMain TervalonTestSupport ${DEPENDS})
+    target_compile_definitions(${program} PRIVATE
+      TRV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+      TRV_PLUGIN_OUTPUT_DIR="${TRV_PLUGIN_OUTPUT_DIR}"
+      TRV_BINARY_DIR="${PROJECT_BINARY_DIR}"
+      ${DEFINES})
+    target_include_directories(${program} PRIVATE ${INCLUDES})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${OUTPUT_DIR})
+    if(NEEDS)
+      add_dependencies(${program} ${NEEDS})
+    endif()
+    _trv_common(${program})
+    trv_use_unity(${program} ${TRV_TEST_UNITY_BATCH_SIZE})
+    _trv_mocs_in_batch(${program})
+  endforeach()
 endfunction()
 
 # Benchmarks print figures; they are built but never run by CTest.
@@ -138,5 +220,4 @@ function(trv_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/benchmarks)
   _trv_common(${name})
-  _trv_light_mocs(${name})
 endfunction()

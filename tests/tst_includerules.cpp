@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 namespace {
 
@@ -310,5 +311,5 @@ void tst_IncludeRules::includesFollowTheRules()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
-QTEST_GUILESS_MAIN(tst_IncludeRules)
+TRV_TEST_GUILESS_MAIN(tst_IncludeRules)
 #include "tst_includerules.moc"

@@ -21,16 +21,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+#include <corvexacore/errormessage.h>
 
 namespace TervalonCore {
 
 namespace {
 
-void setError(QString* error_msg, const QString& text)
-{
-    if (error_msg)
-        *error_msg = text;
-}
+using Core::setError;
 
 QString noStructureMessage(const QString& design_name)
 {

@@ -14,16 +14,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <corvexacore/errormessage.h>
 
 namespace TervalonCore {
 
 namespace {
 
-void setError(QString* error_msg, const QString& text)
-{
-    if (error_msg)
-        *error_msg = text;
-}
+using Core::setError;
 
 void logCategoryFailure(const QString& category, const DesignFolder* folder)
 {

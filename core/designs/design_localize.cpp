@@ -48,7 +48,7 @@ bool samePath(const QString& a, const QString& b)
     return FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
 }
 
-QString tr(const char* text)
+QString localizeTr(const char* text)
 {
     return QCoreApplication::translate("TervalonCore::Design", text);
 }
@@ -139,9 +139,9 @@ bool DesignLocalizeRun::run()
     const int steps
         = m_design->designFiles(QString(), false, true).size() + m_design->designFolderCount();
     if (m_task) {
-        m_task->setDisplayName(tr("Localizing Design: ") + name);
+        m_task->setDisplayName(localizeTr("Localizing Design: ") + name);
         m_task->startTask(steps,
-            tr("Localizing design ") + quoted(name) + tr(" to path ") + quoted(m_destination)
+            localizeTr("Localizing design ") + quoted(name) + localizeTr(" to path ") + quoted(m_destination)
                 + QLatin1Char('.'),
             Logger::Info);
     }
@@ -152,7 +152,7 @@ bool DesignLocalizeRun::run()
         ? m_design->designStructure()
         : DesignStructureManager::instance()->designStructureWithID(m_structureId);
     if (!m_structure)
-        return fail(tr("Cannot find a valid design structure to use during localization of design. "
+        return fail(localizeTr("Cannot find a valid design structure to use during localization of design. "
                        "Localization "
                        "will fail on design: ")
             + name);
@@ -162,13 +162,13 @@ bool DesignLocalizeRun::run()
     m_design->setBusy(true, QString(), true);
     if (!QFileInfo(m_destination).isDir()) {
         if (!QDir().mkpath(m_destination)) {
-            log(tr("Failed to create localization destination path at: ") + m_destination,
+            log(localizeTr("Failed to create localization destination path at: ") + m_destination,
                 Logger::Error);
             fail();
             m_design->setBusy(false, QString(), true);
             return false;
         }
-        log(tr("Successfully created localization destination path at: ") + m_destination);
+        log(localizeTr("Successfully created localization destination path at: ") + m_destination);
     }
 
     if (m_fileOptions != 0)
@@ -216,8 +216,8 @@ bool DesignLocalizeRun::destinationIsAcceptable()
     const QStringList parts = QDir::fromNativeSeparators(m_destination).split(QLatin1Char('/'));
     if (QDir::isAbsolutePath(m_destination) && !parts.contains(QStringLiteral("..")))
         return true;
-    log(tr("Refusing localization destination path ") + quoted(m_destination)
-            + tr(": it must be an absolute path without \"..\" components."),
+    log(localizeTr("Refusing localization destination path ") + quoted(m_destination)
+            + localizeTr(": it must be an absolute path without \"..\" components."),
         Logger::Error);
     return false;
 }
@@ -233,26 +233,26 @@ bool DesignLocalizeRun::prepareDestination()
             || !QFileInfo::exists(m_destination))
             return true;
         if (QDir(m_destination).entryList().size() <= 2) {
-            log(tr("Localization destination path exists but contains nothing, it will be used as "
+            log(localizeTr("Localization destination path exists but contains nothing, it will be used as "
                    "is at: ")
                 + m_destination);
             return true;
         }
         if (handling == IDesign::ExistingFolderPromptUser && m_commandLine) {
-            log(tr("The target localization directory for design ") + quoted(name)
-                + tr(" is not empty at path ") + quoted(m_destination)
-                + tr(". Silent execution requested, will use target directory as it is."));
+            log(localizeTr("The target localization directory for design ") + quoted(name)
+                + localizeTr(" is not empty at path ") + quoted(m_destination)
+                + localizeTr(". Silent execution requested, will use target directory as it is."));
             handling = IDesign::ExistingFolderUseAsIs;
         }
         if (handling == IDesign::ExistingFolderPromptUser) {
             Core::Question question;
             question.icon = QMessageBox::Warning;
-            question.title = tr("Target Directory Not Empty");
-            question.text = tr("The target localization directory for design ") + quoted(name)
-                + tr(" is not empty.<br><br>") + m_destination
-                + tr("<br><br>Please select how you want to handle this.");
-            question.customButtons = QStringList { tr(" Use As Is "),
-                tr(" Empty Target Directory First "), tr(" Select Different Directory ") };
+            question.title = localizeTr("Target Directory Not Empty");
+            question.text = localizeTr("The target localization directory for design ") + quoted(name)
+                + localizeTr(" is not empty.<br><br>") + m_destination
+                + localizeTr("<br><br>Please select how you want to handle this.");
+            question.customButtons = QStringList { localizeTr(" Use As Is "),
+                localizeTr(" Empty Target Directory First "), localizeTr(" Select Different Directory ") };
             question.buttons = QMessageBox::Cancel;
             question.defaultButton = QMessageBox::Cancel;
             const Core::Answer answer = Core::Questions::ask(question);
@@ -262,7 +262,7 @@ bool DesignLocalizeRun::prepareDestination()
                 handling = IDesign::ExistingFolderEmptyFirst;
             } else if (answer.customButton == 2) {
                 const QString chosen = Core::Questions::getExistingDirectory(nullptr,
-                    tr("Please select a new localizaion folder path for your design:"),
+                    localizeTr("Please select a new localizaion folder path for your design:"),
                     m_destination);
                 if (chosen.isEmpty())
                     return false;
@@ -282,7 +282,7 @@ bool DesignLocalizeRun::prepareDestination()
         case IDesign::ExistingFolderEmptyFirst:
             return emptyDestination();
         case IDesign::ExistingFolderUseAsIs:
-            log(tr("Localization destination path exists and is not empty. Localization being run "
+            log(localizeTr("Localization destination path exists and is not empty. Localization being run "
                    "using UseAsIs "
                    "policy."),
                 Logger::Warning);
@@ -298,14 +298,14 @@ bool DesignLocalizeRun::prepareDestination()
 bool DesignLocalizeRun::emptyDestination()
 {
     if (holdsDesignItems(m_destination)) {
-        log(tr("Refusing to empty localization destination folder at: ") + m_destination
-                + tr(". It holds the working folder or items of design ")
+        log(localizeTr("Refusing to empty localization destination folder at: ") + m_destination
+                + localizeTr(". It holds the working folder or items of design ")
                 + quoted(m_design->designName()) + QLatin1Char('.'),
             Logger::Error);
         return false;
     }
     if (!Core::GuardedRemoval::remove(m_destination, m_destination, nullptr)) {
-        log(tr("Failed to remove existing localization destination folder path at: ")
+        log(localizeTr("Failed to remove existing localization destination folder path at: ")
                 + m_destination,
             Logger::Error);
         return false;
@@ -383,7 +383,7 @@ QString DesignLocalizeRun::folderTarget(
     const QString target
         = Core::PathSafety::resolveInside(m_destination, withoutLeadingSeparators(relative), error);
     if (!target.isEmpty() && samePath(target, m_destination)) {
-        *error = tr("it is the destination folder itself");
+        *error = localizeTr("it is the destination folder itself");
         return QString();
     }
     return target.isEmpty() ? QString() : nativeClean(target);
@@ -422,7 +422,7 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         if (excluded.isValid()) {
             selected = !excluded.toBool();
             if (excluded.toBool())
-                log(tr("Skipping folder which indicated that it should not be part of design "
+                log(localizeTr("Skipping folder which indicated that it should not be part of design "
                        "archives: ")
                     + path);
         }
@@ -436,7 +436,7 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
     const ItemChoices choices = readChoices(folder);
     if (FileUtils::pathStartsWith(m_destination, path, Qt::CaseInsensitive)) {
         count(false, Skipped, path);
-        step(tr("Skipped folder which is a parent directory of the target path where the archive "
+        step(localizeTr("Skipped folder which is a parent directory of the target path where the archive "
                 "will be "
                 "placed: ")
             + path);
@@ -446,7 +446,7 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
     const QString target = folderTarget(folder, choices, &error);
     if (target.isEmpty()) {
         count(false, Failed, path);
-        step(tr("Refusing localization target path for folder ") + quoted(path)
+        step(localizeTr("Refusing localization target path for folder ") + quoted(path)
                 + QStringLiteral(": ") + error,
             Logger::Error);
         return;
@@ -457,13 +457,13 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
             step(QString());
         } else {
             count(false, NonExisting, path);
-            log(tr("Successful non-existing folder: ") + path);
+            log(localizeTr("Successful non-existing folder: ") + path);
         }
         return;
     }
     if (samePath(path, target)) {
         count(false, Skipped, path);
-        step(tr("Skipped folder which is already in the correct place: ") + target);
+        step(localizeTr("Skipped folder which is already in the correct place: ") + target);
         return;
     }
     bool overwrite = false;
@@ -475,14 +475,14 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         }
         if (handling != IDesign::ConflictOverwrite) {
             count(false, Skipped, path);
-            step(tr("Skipping folder which already exists: ") + path);
+            step(localizeTr("Skipping folder which already exists: ") + path);
             return;
         }
         // The folder in the way must hold nothing of the design and nothing
         // this run put there.
         if (mayNotRemove(target)) {
             count(false, Failed, path);
-            step(tr("Failed to remove folder in destination folder at path while getting ready "
+            step(localizeTr("Failed to remove folder in destination folder at path while getting ready "
                     "to overwrite it: ")
                     + target,
                 Logger::Error);
@@ -508,27 +508,27 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
     if (choices.action == IDesign::LocalizeCopy) {
         count(false, copied ? Successful : Failed, path);
         if (copied)
-            step(tr("Successfully copied folder ") + quoted(path) + tr(" to destination path: ")
+            step(localizeTr("Successfully copied folder ") + quoted(path) + localizeTr(" to destination path: ")
                 + target);
         else
-            step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
+            step(localizeTr("Failed to copy folder ") + quoted(path) + localizeTr(" during localization to path: ")
                     + target,
                 Logger::Error);
     } else if (!copied) {
         count(false, Failed, path);
-        step(tr("Failed to copy folder ") + quoted(path) + tr(" during localization to path: ")
+        step(localizeTr("Failed to copy folder ") + quoted(path) + localizeTr(" during localization to path: ")
                 + target,
             Logger::Error);
     } else if (!moved_fully) {
         count(false, PartiallySuccessful, path);
-        step(tr("Successfully copied folder ") + quoted(path) + tr(" during localization to path ")
+        step(localizeTr("Successfully copied folder ") + quoted(path) + localizeTr(" during localization to path ")
                 + quoted(target)
-                + tr(", but the original folder could not be removed. Thus the move operation was "
+                + localizeTr(", but the original folder could not be removed. Thus the move operation was "
                      "unsuccessful."),
             Logger::Error);
     } else {
         count(false, Successful, path);
-        step(tr("Successfully moved folder ") + quoted(path) + tr(" during localization to path ")
+        step(localizeTr("Successfully moved folder ") + quoted(path) + localizeTr(" during localization to path ")
             + quoted(target));
     }
     if (copied)
@@ -551,19 +551,19 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
     if (m_fileOptions.testFlag(IDesign::HonourArchiveExclusions)
         && sharedValue(file, kExcludeFromArchives).toBool()) {
         selected = false;
-        log(tr("Skipping file which indicated that it should not be part of design archives: ")
+        log(localizeTr("Skipping file which indicated that it should not be part of design archives: ")
             + path);
     }
     const QVariant localize_me = takeProperty(file, kLocalizeMe);
     if (selected && localize_me.isValid())
         selected = localize_me.toBool();
     if (file->completeSuffix() == QLatin1String(kDesignFileSuffix)) {
-        log(tr("Skipping ") + QCoreApplication::applicationName() + tr(" component file."));
+        log(localizeTr("Skipping ") + QCoreApplication::applicationName() + localizeTr(" component file."));
         selected = false;
     }
     if (!selected) {
         count(true, Skipped, path);
-        step(tr("Skipping file: ") + path);
+        step(localizeTr("Skipping file: ") + path);
         removeChoiceProperties(file);
         return;
     }
@@ -572,7 +572,7 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
     const QString target_folder = fileTargetFolder(file, choices, &error);
     if (target_folder.isEmpty()) {
         count(true, Failed, path);
-        step(tr("Refusing localization target path for file ") + quoted(path) + QStringLiteral(": ")
+        step(localizeTr("Refusing localization target path for file ") + quoted(path) + QStringLiteral(": ")
                 + error,
             Logger::Error);
         return;
@@ -580,13 +580,13 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
     if (!QFileInfo(target_folder).isDir()) {
         if (!QDir().mkpath(target_folder)) {
             count(true, Failed, path);
-            step(tr("Failed to create localization destination path for file ") + quoted(path)
-                    + tr(" at: ") + target_folder,
+            step(localizeTr("Failed to create localization destination path for file ") + quoted(path)
+                    + localizeTr(" at: ") + target_folder,
                 Logger::Error);
             return;
         }
-        log(tr("Successfully created localization destination path for file ") + quoted(path)
-            + tr(" at: ") + target_folder);
+        log(localizeTr("Successfully created localization destination path for file ") + quoted(path)
+            + localizeTr(" at: ") + target_folder);
     }
     const QString target = nativeClean(target_folder + QLatin1Char('/') + file->fileName());
     if (!QFileInfo(path).isFile()) {
@@ -594,13 +594,13 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
             addNonExistingFile(file, target);
         } else {
             count(true, NonExisting, path);
-            log(tr("Skipped non-existing file ") + quoted(path) + QLatin1Char('.'));
+            log(localizeTr("Skipped non-existing file ") + quoted(path) + QLatin1Char('.'));
         }
         return;
     }
     if (samePath(path, target)) {
         count(true, Skipped, path);
-        step(tr("Skipped file already in the localization path: ") + quoted(path)
+        step(localizeTr("Skipped file already in the localization path: ") + quoted(path)
             + QLatin1Char('.'));
         if (m_localized)
             recordFile(file, target, false);
@@ -615,14 +615,14 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
         if (handling != IDesign::ConflictOverwrite) {
             count(true, Skipped, path);
             step(
-                tr("Skipped file which already exists in the destination folder at path: ") + path);
+                localizeTr("Skipped file which already exists in the destination folder at path: ") + path);
             return;
         }
         // A file the design itself refers to, or one this run put there, is
         // never replaced to make room.
         if (mayNotRemove(target)) {
             count(true, Failed, path);
-            step(tr("Failed to overwrite file in destination folder at path: ") + path);
+            step(localizeTr("Failed to overwrite file in destination folder at path: ") + path);
             return;
         }
         overwrite = true;
@@ -642,14 +642,14 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
         step(QString());
     } else if (!copied) {
         count(true, Failed, path);
-        step(tr("Failed to copy file ") + quoted(path) + tr(" during localization to path: ")
+        step(localizeTr("Failed to copy file ") + quoted(path) + localizeTr(" during localization to path: ")
                 + target,
             Logger::Error);
     } else if (!moved_fully) {
         count(true, PartiallySuccessful, path);
-        step(tr("Failed to remove original file ") + quoted(path)
-                + tr(" during localization to path ") + quoted(target)
-                + tr(". The copy will not be removed, but the existing file will remain where it is."),
+        step(localizeTr("Failed to remove original file ") + quoted(path)
+                + localizeTr(" during localization to path ") + quoted(target)
+                + localizeTr(". The copy will not be removed, but the existing file will remain where it is."),
             Logger::Error);
     } else {
         count(true, Successful, path);
@@ -685,8 +685,8 @@ bool DesignLocalizeRun::finishOverwrite(AbstractDesignLinkedItem* item, const QS
 {
     const QString path = item->actualFilePath();
     const QString failure = is_file
-        ? tr("Failed to overwrite file in destination folder at path: ") + path
-        : tr("Failed to remove folder in destination folder at path while getting ready to "
+        ? localizeTr("Failed to overwrite file in destination folder at path: ") + path
+        : localizeTr("Failed to remove folder in destination folder at path while getting ready to "
              "overwrite it: ")
             + target;
     if (!copied) {
@@ -696,8 +696,8 @@ bool DesignLocalizeRun::finishOverwrite(AbstractDesignLinkedItem* item, const QS
     const bool removed = is_file ? Core::GuardedRemoval::removeFile(target, m_destination, nullptr)
                                  : Core::GuardedRemoval::remove(target, m_destination, nullptr);
     if (removed && QDir().rename(staged, target)) {
-        log(is_file ? tr("Successfully overwritten file in destination folder at path: ") + target
-                    : tr("Successfully removed folder in destination folder at path: ") + target);
+        log(is_file ? localizeTr("Successfully overwritten file in destination folder at path: ") + target
+                    : localizeTr("Successfully removed folder in destination folder at path: ") + target);
         return true;
     }
     if (action == IDesign::LocalizeMove && !QFileInfo::exists(path)) {
@@ -753,11 +753,11 @@ int DesignLocalizeRun::askConflict(bool is_file, const QString& target) const
 {
     Core::Question question;
     question.icon = QMessageBox::Warning;
-    question.title = is_file ? tr("Target File Exists") : tr("Target Folder Exists");
-    question.text = (is_file ? tr("File already exists in destination path at:<br><br>")
-                             : tr("Folder already exists in destination path at:<br><br>"))
-        + target + tr("<br><br>Please select how you want to handle this.");
-    question.customButtons = QStringList { tr(" Overwrite "), tr(" Skip ") };
+    question.title = is_file ? localizeTr("Target File Exists") : localizeTr("Target Folder Exists");
+    question.text = (is_file ? localizeTr("File already exists in destination path at:<br><br>")
+                             : localizeTr("Folder already exists in destination path at:<br><br>"))
+        + target + localizeTr("<br><br>Please select how you want to handle this.");
+    question.customButtons = QStringList { localizeTr(" Overwrite "), localizeTr(" Skip ") };
     question.buttons = QMessageBox::NoButton;
     question.defaultCustomButton = 1;
     const Core::Answer answer = Core::Questions::ask(question);
@@ -774,9 +774,9 @@ void DesignLocalizeRun::repoint(AbstractDesignLinkedItem* item, const QString& t
         item->setRelativeToPath(relative_to);
     item->setFilePath(new_path);
     if (samePath(item->actualFilePath(), original))
-        log((is_file ? tr("Failed to update file reference from ")
-                     : tr("Failed to update folder reference from "))
-                + quoted(original) + tr(" to use new path: ") + target,
+        log((is_file ? localizeTr("Failed to update file reference from ")
+                     : localizeTr("Failed to update folder reference from "))
+                + quoted(original) + localizeTr(" to use new path: ") + target,
             Logger::Error);
 }
 
@@ -785,9 +785,9 @@ void DesignLocalizeRun::checkOldPath(
 {
     if (samePath(item->actualFilePath(), original))
         return;
-    log((is_file ? tr("File path was changed while UseOldPaths was specified. Original path: ")
-                 : tr("Folder path was changed while UseOldPaths was specified. Original path: "))
-            + quoted(original) + tr(" was changed to: ") + item->actualFilePath(),
+    log((is_file ? localizeTr("File path was changed while UseOldPaths was specified. Original path: ")
+                 : localizeTr("Folder path was changed while UseOldPaths was specified. Original path: "))
+            + quoted(original) + localizeTr(" was changed to: ") + item->actualFilePath(),
         Logger::Error);
 }
 
@@ -812,7 +812,7 @@ void DesignLocalizeRun::log(const QString& text, Logger::MessageType type) const
 
 void DesignLocalizeRun::logSummary()
 {
-    const QString summary = tr("Design localization was completed for design %1 with the following "
+    const QString summary = localizeTr("Design localization was completed for design %1 with the following "
                                "results: <br>Failed Files: "
                                "%2<br>Skipped Files: %3<br>Non-existing Files: %4<br>Successful "
                                "Files: %5<br>Partial Successful Files: "

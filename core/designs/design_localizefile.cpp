@@ -27,7 +27,7 @@ using Logging::Logger;
 const char kDesignFilePath[] = "Design Component File Path";
 const char kDesignDetails[] = "Design Details";
 
-QString tr(const char* text)
+QString localizeFileTr(const char* text)
 {
     return QCoreApplication::translate("TervalonCore::Design", text);
 }
@@ -48,8 +48,8 @@ void DesignLocalizeRun::prepareLocalizedDesign()
 {
     m_localized = m_design->createDesignTypeInstance();
     if (!m_localized) {
-        log(tr("Failed to create correct design type during localization of design to path: ")
-                + m_destination + tr(". A design file will not be created."),
+        log(localizeFileTr("Failed to create correct design type during localization of design to path: ")
+                + m_destination + localizeFileTr(". A design file will not be created."),
             Logger::Error);
         m_fileOptions = IDesign::LocalizeDesignFileOptions();
         return;
@@ -69,9 +69,9 @@ void DesignLocalizeRun::prepareLocalizedDesign()
     if (m_fileOptions.testFlag(IDesign::IncludeBuildConfigurations))
         configuration.replaceFlags |= ItemBuildConfigurations;
     if (!m_localized->clone(m_design, configuration, false)) {
-        log(tr("Failed to clone design in order to create new design file during localization to "
+        log(localizeFileTr("Failed to clone design in order to create new design file during localization to "
                "path: ")
-                + m_destination + tr(". A design file will not be created."),
+                + m_destination + localizeFileTr(". A design file will not be created."),
             Logger::Error);
         abandonLocalizedDesign();
         return;
@@ -82,8 +82,8 @@ void DesignLocalizeRun::prepareLocalizedDesign()
     m_localized->setDesignStructureID(m_structure->structureIdentifier());
     if (!m_localized->setWorkingFolderPath(
             m_destination, false, IDesign::ExistingFolderUseAsIs, false, false, m_task)) {
-        log(tr("Failed to set working folder of cloned design in localization to path: ")
-                + m_destination + tr(". A design file will not be created."),
+        log(localizeFileTr("Failed to set working folder of cloned design in localization to path: ")
+                + m_destination + localizeFileTr(". A design file will not be created."),
             Logger::Error);
         abandonLocalizedDesign();
     }
@@ -104,20 +104,20 @@ DesignLocalizeRun::Outcome DesignLocalizeRun::addNonExistingFolder(
     DesignFolder* copy
         = m_localized->addCopyOfDesignFolder(folder, &reason, false, QString(), true, true, true);
     if (!copy) {
-        log(tr("Failed to add non-existing folder's reference ") + QLatin1Char('"') + path
-                + tr(" to new design file. Error: ") + reason,
+        log(localizeFileTr("Failed to add non-existing folder's reference ") + QLatin1Char('"') + path
+                + localizeFileTr(" to new design file. Error: ") + reason,
             Logger::Error);
         return Failed;
     }
     if (m_fileOptions.testFlag(IDesign::FoldersNonExistingUseOldPaths)) {
-        log(tr("Successful non-existing folder: ") + path);
+        log(localizeFileTr("Successful non-existing folder: ") + path);
         return NonExisting;
     }
     copy->setFileForce(target, QString(), true);
-    log(tr("Successfully added non-existing folder to output design file. Original path: ")
-        + quoted(path) + tr(", Resulting Path: ") + quoted(target));
+    log(localizeFileTr("Successfully added non-existing folder to output design file. Original path: ")
+        + quoted(path) + localizeFileTr(", Resulting Path: ") + quoted(target));
     if (!samePath(copy->actualFilePath(), target))
-        log(tr("Failed to update non-existing folder in target design to use the destination "
+        log(localizeFileTr("Failed to update non-existing folder in target design to use the destination "
                "folder at: ")
                 + target,
             Logger::Error);
@@ -131,21 +131,21 @@ void DesignLocalizeRun::addLocalizedFolder(DesignFolder* folder, const QString& 
     DesignFolder* copy
         = m_localized->addCopyOfDesignFolder(folder, &reason, false, QString(), true, true, true);
     if (!copy) {
-        log(tr("Failed to add folder ") + QLatin1Char('"') + path
-                + (moved ? tr(" to new design folder. Error: ")
-                         : tr(" to new design file. Error: "))
+        log(localizeFileTr("Failed to add folder ") + QLatin1Char('"') + path
+                + (moved ? localizeFileTr(" to new design folder. Error: ")
+                         : localizeFileTr(" to new design file. Error: "))
                 + reason,
             Logger::Error);
         return;
     }
     copy->setFileForce(target, QString(), true);
-    log((moved ? tr("Successfully added moved folder to output design file. Original path: ")
-               : tr("Successfully added copied folder to output design file. Original path: "))
-        + quoted(path) + tr(", Resulting Path: ") + quoted(target));
+    log((moved ? localizeFileTr("Successfully added moved folder to output design file. Original path: ")
+               : localizeFileTr("Successfully added copied folder to output design file. Original path: "))
+        + quoted(path) + localizeFileTr(", Resulting Path: ") + quoted(target));
     if (!samePath(copy->actualFilePath(), target))
-        log((moved ? tr("Failed to update moved folder in target design to use the destination "
+        log((moved ? localizeFileTr("Failed to update moved folder in target design to use the destination "
                         "folder at: ")
-                   : tr("Failed to update copied folder in target design to use the destination "
+                   : localizeFileTr("Failed to update copied folder in target design to use the destination "
                         "folder at: "))
                 + target,
             Logger::Error);
@@ -157,20 +157,20 @@ void DesignLocalizeRun::addNonExistingFile(DesignFile* file, const QString& targ
     QString reason;
     DesignFile* copy = m_localized->addCopyOfDesignFile(file, &reason, false, QString(), true);
     if (!copy) {
-        log(tr("Failed to add file ") + QLatin1Char('"') + path + tr(" to new design file. Error: ")
+        log(localizeFileTr("Failed to add file ") + QLatin1Char('"') + path + localizeFileTr(" to new design file. Error: ")
             + reason);
         return;
     }
     if (m_fileOptions.testFlag(IDesign::FilesNonExistingUseOldPaths)) {
-        log(tr("Successufully added non-existing file ") + quoted(path)
-            + tr(" to new design file."));
+        log(localizeFileTr("Successufully added non-existing file ") + quoted(path)
+            + localizeFileTr(" to new design file."));
         return;
     }
     copy->setFileForce(target, QString(), true);
-    log(tr("Successfully added non-existing file to output design file. Original path: ")
-        + quoted(path) + tr(", Resulting Path: ") + quoted(target));
+    log(localizeFileTr("Successfully added non-existing file to output design file. Original path: ")
+        + quoted(path) + localizeFileTr(", Resulting Path: ") + quoted(target));
     if (!samePath(copy->actualFilePath(), target))
-        log(tr("Failed to update non-existing file in target design to use the destination file "
+        log(localizeFileTr("Failed to update non-existing file in target design to use the destination file "
                "at: ")
                 + target,
             Logger::Error);
@@ -198,7 +198,7 @@ void DesignLocalizeRun::completeLocalizedDesign(bool files_ran)
         for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
             it.value()->setFileForce(it.key(), QString(), true);
             if (!samePath(it.value()->actualFilePath(), it.key()))
-                log(tr("Failed to update file in target design to use the destination file at: ")
+                log(localizeFileTr("Failed to update file in target design to use the destination file at: ")
                         + it.key(),
                     Logger::Error);
             records.append(it.value());
@@ -221,8 +221,8 @@ void DesignLocalizeRun::completeLocalizedDesign(bool files_ran)
     // one: never let that reach the design's own file.
     const QString own_file = m_design->designFilePath();
     if (!own_file.isEmpty() && samePath(QFileInfo(own_file).absolutePath(), m_destination)) {
-        log(tr("Not writing the localized design file at: ") + file_path
-                + tr(". The design's own design file lies in that folder."),
+        log(localizeFileTr("Not writing the localized design file at: ") + file_path
+                + localizeFileTr(". The design's own design file lies in that folder."),
             Logger::Error);
     } else {
         if (m_fileOptions.testFlag(IDesign::OpenNewDesign))

@@ -9,6 +9,7 @@
 #include <logging/logger.h>
 
 #include <QDateTime>
+#include <corvexacore/errormessage.h>
 
 namespace TervalonCore {
 
@@ -22,11 +23,7 @@ QString refusal(const QString& name, const QString& design_name, const QString& 
            + QStringLiteral(". ") + reason;
 }
 
-void setError(QString* error_msg, const QString& message)
-{
-    if (error_msg)
-        *error_msg = message;
-}
+using Core::setError;
 
 } // namespace
 

@@ -15,7 +15,7 @@
 
 namespace Core {
 
-static QString tr(const char* text)
+static QString lockerTr(const char* text)
 {
     return QCoreApplication::translate("Core::FileLocker", text);
 }
@@ -114,15 +114,15 @@ static bool runsThisProgram(qint64 pid, const QString& lockingProgram)
 QString FileLocker::staleReason(const LockInfo& info) const
 {
     if (!info.readable)
-        return tr("the lock file is empty or unreadable");
+        return lockerTr("the lock file is empty or unreadable");
     if (info.host != currentHost())
         return QString(); // another host's processes cannot be checked from here
     if (info.pid == QCoreApplication::applicationPid())
         return QString();
     if (!processRuns(info.pid))
-        return tr("process %1 no longer runs").arg(info.pid);
+        return lockerTr("process %1 no longer runs").arg(info.pid);
     if (!runsThisProgram(info.pid, info.program))
-        return tr("process %1 is not an instance of this program").arg(info.pid);
+        return lockerTr("process %1 is not an instance of this program").arg(info.pid);
     return QString();
 }
 
@@ -156,7 +156,7 @@ bool FileLocker::lockFile(const QString& filePath, QString* error) const
     if (QFileInfo::exists(lockPath)) {
         if (!isStale(lockInfo(filePath))) {
             if (error)
-                *error = tr("The file is locked: %1").arg(lastLockSummary(filePath, QStringLiteral(", ")));
+                *error = lockerTr("The file is locked: %1").arg(lastLockSummary(filePath, QStringLiteral(", ")));
             return false;
         }
         QString error_text;
@@ -193,7 +193,7 @@ bool FileLocker::createLockFile(const QString& lockPath, QString* error) const
             return true;
         if (reason == EEXIST) {
             if (error)
-                *error = tr("The file is locked: %1").arg(lockPath);
+                *error = lockerTr("The file is locked: %1").arg(lockPath);
             return false;
         }
     } else if (!pending.fileName().isEmpty()) {
@@ -204,14 +204,14 @@ bool FileLocker::createLockFile(const QString& lockPath, QString* error) const
     QFile file(lockPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error)
-            *error = tr("Cannot create the lock file %1: %2").arg(lockPath, file.errorString());
+            *error = lockerTr("Cannot create the lock file %1: %2").arg(lockPath, file.errorString());
         return false;
     }
     if (file.write(content) < 0 || !file.flush()) {
         file.close();
         GuardedRemoval::removeFile(lockPath, folder, nullptr);
         if (error)
-            *error = tr("Cannot write the lock file %1.").arg(lockPath);
+            *error = lockerTr("Cannot write the lock file %1.").arg(lockPath);
         return false;
     }
     return true;
@@ -225,7 +225,7 @@ bool FileLocker::unlockFile(const QString& filePath, QString* error) const
     if (GuardedRemoval::removeFile(lockPath, QFileInfo(lockPath).absolutePath(), nullptr))
         return true;
     if (error)
-        *error = tr("Cannot remove the lock file %1.").arg(lockPath);
+        *error = lockerTr("Cannot remove the lock file %1.").arg(lockPath);
     return false;
 }
 
@@ -234,19 +234,19 @@ QString FileLocker::lastLockSummary(const QString& filePath, const QString& line
 {
     if (!QFileInfo::exists(lockFilePath(filePath))) {
         if (error)
-            *error = tr("The file is not locked.");
+            *error = lockerTr("The file is not locked.");
         return QString();
     }
     const LockInfo info = lockInfo(filePath);
     if (!info.readable)
-        return tr("Lock file: %1 (its owner is unknown)").arg(lockFilePath(filePath));
+        return lockerTr("Lock file: %1 (its owner is unknown)").arg(lockFilePath(filePath));
     QStringList lines;
-    lines << tr("Locked by user: %1").arg(info.user) << tr("On host: %1").arg(info.host)
-          << tr("Process id: %1").arg(info.pid)
-          << tr("Since: %1").arg(info.time.toString(Qt::TextDate));
+    lines << lockerTr("Locked by user: %1").arg(info.user) << lockerTr("On host: %1").arg(info.host)
+          << lockerTr("Process id: %1").arg(info.pid)
+          << lockerTr("Since: %1").arg(info.time.toString(Qt::TextDate));
     const QString stale = staleReason(info);
     if (!stale.isEmpty())
-        lines << tr("The lock is stale: %1.").arg(stale);
+        lines << lockerTr("The lock is stale: %1.").arg(stale);
     return lines.join(lineBreak);
 }
 

@@ -17,7 +17,7 @@
 
 namespace Core {
 
-static QString tr(const char* text, int n = -1)
+static QString removalTr(const char* text, int n = -1)
 {
     return QCoreApplication::translate("Core::GuardedRemoval", text, nullptr, n);
 }
@@ -103,22 +103,22 @@ bool GuardedRemoval::isProtectedFolder(const QString& physical)
 QString GuardedRemoval::refusalReason(const QString& path, const QString& root)
 {
     if (path.trimmed().isEmpty())
-        return tr("No path to remove was given.");
+        return removalTr("No path to remove was given.");
     const QString native = QDir::toNativeSeparators(path);
     if (root.trimmed().isEmpty())
-        return tr("Refusing to remove %1: no folder was named to confine the removal.").arg(native);
+        return removalTr("Refusing to remove %1: no folder was named to confine the removal.").arg(native);
     const QString target = physicalPath(path, false);
     if (isProtectedFolder(target))
-        return tr("Refusing to remove %1: it is the file-system root, the home folder or a "
+        return removalTr("Refusing to remove %1: it is the file-system root, the home folder or a "
                   "folder above the home folder.")
             .arg(native);
     const QString rootPhysical = physicalPath(root, true);
     if (rootPhysical == QLatin1String("/"))
-        return tr("Refusing to remove %1: the file-system root cannot confine a removal.").arg(native);
+        return removalTr("Refusing to remove %1: the file-system root cannot confine a removal.").arg(native);
     const bool inside = FileUtils::pathStartsWith(target, rootPhysical, Qt::CaseSensitive)
                         || target == physicalPath(root, false);
     if (!inside)
-        return tr("Refusing to remove %1: it lies outside %2 (it resolves to %3).")
+        return removalTr("Refusing to remove %1: it lies outside %2 (it resolves to %3).")
             .arg(native, QDir::toNativeSeparators(root), QDir::toNativeSeparators(target));
     return QString();
 }
@@ -202,7 +202,7 @@ GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString
     if (::lstat(QFile::encodeName(target).constData(), &info) != 0) {
         result.success = errno == ENOENT;
         if (!result.success)
-            result.reason = tr("Cannot examine %1: %2")
+            result.reason = removalTr("Cannot examine %1: %2")
                                 .arg(QDir::toNativeSeparators(target), QString::fromLocal8Bit(strerror(errno)));
         return result;
     }
@@ -210,7 +210,7 @@ GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString
     const int parentFd = ::open(QFile::encodeName(parent).constData(),
                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd < 0) {
-        result.reason = tr("Cannot open the folder %1.").arg(QDir::toNativeSeparators(parent));
+        result.reason = removalTr("Cannot open the folder %1.").arg(QDir::toNativeSeparators(parent));
         return result;
     }
     const QString name = target.mid(target.lastIndexOf(QLatin1Char('/')) + 1);
@@ -218,7 +218,7 @@ GuardedRemoval::Result GuardedRemoval::remove(const QString& path, const QString
     ::close(parentFd);
     result.success = result.failed.isEmpty();
     if (!result.success)
-        result.reason = tr("Could not remove %n entries below %1, first: %2", int(result.failed.size()))
+        result.reason = removalTr("Could not remove %n entries below %1, first: %2", int(result.failed.size()))
                             .arg(QDir::toNativeSeparators(target),
                                  QDir::toNativeSeparators(result.failed.first()));
     return result;
@@ -239,7 +239,7 @@ bool GuardedRemoval::removeFile(const QString& path, const QString& root, QStrin
     if (!target.isEmpty() && ::lstat(QFile::encodeName(target).constData(), &info) == 0
         && S_ISDIR(info.st_mode)) {
         if (error)
-            *error = tr("Refusing to remove %1: it is a folder, not a file.").arg(QDir::toNativeSeparators(path));
+            *error = removalTr("Refusing to remove %1: it is a folder, not a file.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     return remove(path, root, error);
@@ -250,8 +250,8 @@ QString GuardedRemoval::Result::summary() const
     if (refused || !success)
         return reason;
     if (removed.isEmpty())
-        return tr("Nothing to remove.");
-    return tr("Removed %n entries.", int(removed.size()));
+        return removalTr("Nothing to remove.");
+    return removalTr("Removed %n entries.", int(removed.size()));
 }
 
 } // namespace Core

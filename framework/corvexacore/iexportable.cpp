@@ -2,6 +2,7 @@
 
 #include "corvexacoreapplication.h"
 #include "objectmanager.h"
+#include <corvexacore/errormessage.h>
 
 namespace Core {
 namespace Interfaces {
@@ -33,11 +34,7 @@ IExportable::ExportResultFlags IExportable::validateCorvexaImportVersion(ExportV
     return validateCorvexaExportVersion(version, task);
 }
 
-static void setError(QString* error_msg, const QString& text)
-{
-    if (error_msg)
-        *error_msg = text;
-}
+using Core::setError;
 
 QObject* IExportable::duplicate(QString* error_msg, const QList<QByteArray>& properties_to_copy,
                                 ExportResultFlags* result_flags) const

@@ -6,6 +6,7 @@
 #include "observer.h"
 
 #include <QMutexLocker>
+#include <corvexacore/errormessage.h>
 
 namespace Core {
 
@@ -14,11 +15,7 @@ namespace {
 const char kFactoryProviderId[] = "com.Corvexa.Core.IFactoryProvider/1.0";
 const char kPropertyProviderId[] = "com.Corvexa.Core.IAvailablePropertyProvider/1.0";
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 bool typeSelected(ObjectManager::PropertyType type, ObjectManager::PropertyTypes types)
 {

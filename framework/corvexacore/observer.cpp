@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <atomic>
+#include <corvexacore/errormessage.h>
 
 namespace Core {
 
@@ -43,11 +44,7 @@ int nextObserverId()
     return ++counter;
 }
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 // The generation of each observer's tree, kept aside from the observers so
 // that caches of one tree can be keyed on it; an observer without an entry

@@ -9,7 +9,7 @@
 
 namespace Core {
 
-static QString tr(const char* text)
+static QString pathSafetyTr(const char* text)
 {
     return QCoreApplication::translate("Core::PathSafety", text);
 }
@@ -33,13 +33,13 @@ static bool hasControlCharacter(const QString& text)
 bool PathSafety::isSafeFileName(const QString& name, QString* error)
 {
     if (name.trimmed().isEmpty())
-        return fail(error, tr("The name is empty."));
+        return fail(error, pathSafetyTr("The name is empty."));
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return fail(error, tr("The name \"%1\" must not contain a folder separator.").arg(name));
+        return fail(error, pathSafetyTr("The name \"%1\" must not contain a folder separator.").arg(name));
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return fail(error, tr("\"%1\" is not a valid name.").arg(name));
+        return fail(error, pathSafetyTr("\"%1\" is not a valid name.").arg(name));
     if (hasControlCharacter(name))
-        return fail(error, tr("The name contains control characters."));
+        return fail(error, pathSafetyTr("The name contains control characters."));
     return true;
 }
 
@@ -51,14 +51,14 @@ bool PathSafety::fitsLengthLimits(const QString& path, QString* error)
     };
     const qsizetype bytes = QFile::encodeName(path).size();
     if (bytes > MaximumPathBytes)
-        return fail(error, tr("The path \"%1\" is %2 bytes long; a path may be at most %3 bytes long.")
+        return fail(error, pathSafetyTr("The path \"%1\" is %2 bytes long; a path may be at most %3 bytes long.")
                                .arg(shown(path))
                                .arg(bytes)
                                .arg(MaximumPathBytes));
     for (const QString& name : QDir::fromNativeSeparators(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         const qsizetype name_bytes = QFile::encodeName(name).size();
         if (name_bytes > MaximumNameBytes)
-            return fail(error, tr("The name \"%1\" in the path is %2 bytes long; a file or folder name may be at "
+            return fail(error, pathSafetyTr("The name \"%1\" in the path is %2 bytes long; a file or folder name may be at "
                                   "most %3 bytes long.")
                                    .arg(shown(name))
                                    .arg(name_bytes)
@@ -71,16 +71,16 @@ bool PathSafety::isSafeRelativePath(const QString& relativePath, QString* error)
 {
     const QString path = QDir::fromNativeSeparators(relativePath);
     if (path.trimmed().isEmpty())
-        return fail(error, tr("The path is empty."));
+        return fail(error, pathSafetyTr("The path is empty."));
     if (hasControlCharacter(path))
-        return fail(error, tr("The path contains control characters."));
+        return fail(error, pathSafetyTr("The path contains control characters."));
     // "C:/x" and "//server/x" are absolute anywhere the file may travel.
     if (QDir::isAbsolutePath(path) || path.startsWith(QLatin1Char('/'))
         || (path.size() > 1 && path.at(1) == QLatin1Char(':')))
-        return fail(error, tr("The path \"%1\" must be relative.").arg(relativePath));
+        return fail(error, pathSafetyTr("The path \"%1\" must be relative.").arg(relativePath));
     const QString cleaned = QDir::cleanPath(path);
     if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")))
-        return fail(error, tr("The path \"%1\" leads out of its folder.").arg(relativePath));
+        return fail(error, pathSafetyTr("The path \"%1\" leads out of its folder.").arg(relativePath));
     return true;
 }
 
@@ -101,7 +101,7 @@ QString PathSafety::resolveInside(const QString& base, const QString& relativePa
             existing = QFileInfo(existing).path();
         const QString canonical = QFileInfo(existing).canonicalFilePath();
         if (canonical.isEmpty() || !FileUtils::pathStartsWith(canonical, canonicalBase)) {
-            fail(error, tr("The path \"%1\" leads out of its folder.").arg(relativePath));
+            fail(error, pathSafetyTr("The path \"%1\" leads out of its folder.").arg(relativePath));
             return QString();
         }
     }

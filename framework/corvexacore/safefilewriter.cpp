@@ -9,7 +9,7 @@
 
 namespace Core {
 
-static QString tr(const char* text)
+static QString writerTr(const char* text)
 {
     return QCoreApplication::translate("Core::SafeFileWriter", text);
 }
@@ -33,10 +33,10 @@ bool SafeFileWriter::open(QString* error)
     m_failed = false;
     m_reason.clear();
     if (QFileInfo(m_path).isDir()) {
-        m_reason = tr("it is a folder");
+        m_reason = writerTr("it is a folder");
         m_failed = true;
         if (error)
-            *error = tr("Cannot write %1: it is a folder.").arg(QDir::toNativeSeparators(m_path));
+            *error = writerTr("Cannot write %1: it is a folder.").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
@@ -44,7 +44,7 @@ bool SafeFileWriter::open(QString* error)
         m_reason = m_file.errorString();
         m_failed = true;
         if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
+            *error = writerTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
         return false;
     }
     return true;
@@ -73,14 +73,14 @@ bool SafeFileWriter::fail(const QString& reason, QString* error)
 {
     m_failed = true;
     if (m_reason.isEmpty())
-        m_reason = reason.isEmpty() ? tr("unknown error") : reason;
+        m_reason = reason.isEmpty() ? writerTr("unknown error") : reason;
     if (m_file.isOpen()) {
         // A cancelled commit discards the temporary file.
         m_file.cancelWriting();
         m_file.commit();
     }
     if (error)
-        *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
+        *error = writerTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
     return false;
 }
 
@@ -88,11 +88,11 @@ bool SafeFileWriter::commit(QString* error)
 {
     if (!m_file.isOpen()) {
         if (error)
-            *error = tr("Cannot write %1: the file was not opened.").arg(QDir::toNativeSeparators(m_path));
+            *error = writerTr("Cannot write %1: the file was not opened.").arg(QDir::toNativeSeparators(m_path));
         return false;
     }
     if (m_failed)
-        return fail(tr("the write was cancelled"), error);
+        return fail(writerTr("the write was cancelled"), error);
     // QSaveFile keeps content smaller than its buffer until it closes, and
     // replaces the target even when that last write fails: a small file on a
     // full disk would become empty. So everything is written out and synced
@@ -106,7 +106,7 @@ bool SafeFileWriter::commit(QString* error)
         m_failed = true;
         m_reason = m_file.errorString();
         if (error)
-            *error = tr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
+            *error = writerTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(m_path), m_reason);
         return false;
     }
     return true;

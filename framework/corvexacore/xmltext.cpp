@@ -16,7 +16,7 @@ namespace Core {
 
 namespace {
 
-QString tr(const char* text)
+QString xmlTextTr(const char* text)
 {
     return QCoreApplication::translate("Core::XmlText", text);
 }
@@ -31,7 +31,7 @@ void setWhere(int* line, int* column, qint64 l, qint64 c)
 
 QString depthMessage()
 {
-    return tr("The document nests elements deeper than %1 levels; it is not read.").arg(XmlText::MaximumDepth);
+    return xmlTextTr("The document nests elements deeper than %1 levels; it is not read.").arg(XmlText::MaximumDepth);
 }
 
 // A streaming pass that only counts nesting: it stops at the first element
@@ -220,7 +220,7 @@ bool isAsciiCompatible(const QByteArray& bytes)
 
 QString sizeMessage(qint64 size)
 {
-    return tr("The document is %1 bytes long, more than the %2 bytes a document may have; it is not read.")
+    return xmlTextTr("The document is %1 bytes long, more than the %2 bytes a document may have; it is not read.")
         .arg(size)
         .arg(XmlText::MaximumSize);
 }
@@ -257,7 +257,7 @@ qsizetype forbiddenCharacterIn(QStringView text)
 
 QString unwritableMessage(qint64 line, QChar c)
 {
-    return tr("Not written: line %1 would hold the character U+%2, which an XML file cannot hold.")
+    return xmlTextTr("Not written: line %1 would hold the character U+%2, which an XML file cannot hold.")
         .arg(line)
         .arg(codePoint(c));
 }
@@ -506,7 +506,7 @@ public:
             pass(m_head);
         }
         if (!m_failed && m_placeholdersWritten != m_placeholders.count)
-            fail(tr("Not written: %1 of %2 pieces of text kept outside the document were written.")
+            fail(xmlTextTr("Not written: %1 of %2 pieces of text kept outside the document were written.")
                      .arg(m_placeholdersWritten)
                      .arg(m_placeholders.count));
         if (m_failed && error)
@@ -588,7 +588,7 @@ private:
             }
             QString markup;
             if (!m_placeholders.markup(text.mid(data, end - data), &markup)) {
-                fail(tr("Not written: the text standing for \"%1\" could not be written.")
+                fail(xmlTextTr("Not written: the text standing for \"%1\" could not be written.")
                          .arg(text.mid(data, end - data)));
                 return;
             }
@@ -798,7 +798,7 @@ QString XmlText::forbiddenCharacterMessage(const QString& text)
     const qsizetype at = findForbiddenCharacter(text);
     if (at < 0)
         return QString();
-    return tr("The text holds the character U+%1 at position %2, which an XML file cannot hold.")
+    return xmlTextTr("The text holds the character U+%1 at position %2, which an XML file cannot hold.")
         .arg(codePoint(text.at(at)))
         .arg(at + 1);
 }

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <corvexacore/errormessage.h>
 
 namespace CoreGui {
 namespace {
@@ -24,11 +25,7 @@ const char kCommandElement[] = "Command";
 const char kIdAttribute[] = "Id";
 const char kShortcutAttribute[] = "Shortcut";
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 } // namespace
 

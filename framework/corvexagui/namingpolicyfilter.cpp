@@ -4,6 +4,7 @@
 #include <corvexacore/observer.h>
 
 #include <QRegularExpressionValidator>
+#include <corvexacore/errormessage.h>
 
 namespace CoreGui {
 
@@ -26,11 +27,7 @@ const QStringList& resolutionNames()
     return names;
 }
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 // The name is written directly: it only mirrors the object name here and
 // must not run the rename checks again.

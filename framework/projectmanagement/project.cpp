@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <corvexacore/errormessage.h>
 
 namespace ProjectManagement {
 
@@ -21,11 +22,7 @@ const char* const s_applicationExportVersionAttribute = "ApplicationExportVersio
 const char* const s_applicationAttribute = "Application";
 const char* const s_applicationVersionAttribute = "ApplicationVersion";
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 void report(Core::Interfaces::ITask* task, const QString& text, bool is_error)
 {

@@ -21,6 +21,7 @@
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
+#include <corvexacore/errormessage.h>
 
 namespace ProjectManagement {
 
@@ -28,11 +29,7 @@ namespace {
 
 ProjectManager* s_instance = nullptr;
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 } // namespace
 

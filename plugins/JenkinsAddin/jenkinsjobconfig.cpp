@@ -12,7 +12,7 @@ namespace Jenkins {
 
 namespace {
 
-QString tr(const char* text)
+QString jobConfigTr(const char* text)
 {
     return QCoreApplication::translate("Plugins::Jenkins::JenkinsJobConfig", text);
 }
@@ -136,7 +136,7 @@ QString JenkinsJobConfig::toXmlString(QString* error) const
 {
     if (mixesRepositoryKinds(versionControlledPaths)) {
         if (error)
-            *error = tr("A Jenkins job checks out either Subversion or Git repositories, not both: choose the "
+            *error = jobConfigTr("A Jenkins job checks out either Subversion or Git repositories, not both: choose the "
                         "repositories of one kind.");
         return QString();
     }
@@ -154,7 +154,7 @@ QString JenkinsJobConfig::toXmlString(QString* error) const
     QString reason;
     if (!Core::XmlText::serialize(doc, 2, &text, &reason)) {
         if (error)
-            *error = tr("The job configuration of %1 cannot be written: %2").arg(jobName, reason);
+            *error = jobConfigTr("The job configuration of %1 cannot be written: %2").arg(jobName, reason);
         return QString();
     }
     return text;
@@ -180,15 +180,15 @@ void JenkinsJobConfig::logSummary(Core::Interfaces::ITask* task) const
         {"Xvfb Installation Name: ", xvfbInstallationName},
     };
     for (const auto& line : lines)
-        task->logMessage(tr(line.first) + line.second, Logging::Logger::Info);
+        task->logMessage(jobConfigTr(line.first) + line.second, Logging::Logger::Info);
     int number = 0;
     for (const JenkinsVersionControlledPath& path : versionControlledPaths) {
-        task->logMessage(tr("Version Controlled Path %1:").arg(++number), Logging::Logger::Info);
-        task->logMessage(tr("Local URL: ") + path.localUrl, Logging::Logger::Info);
-        task->logMessage(tr("Vcs Name: ") + path.vcsName, Logging::Logger::Info);
-        task->logMessage(tr("Remote Checkout Location: ") + path.remoteCheckoutLocation, Logging::Logger::Info);
-        task->logMessage(tr("Remote Alias: ") + path.remoteAlias, Logging::Logger::Info);
-        task->logMessage(tr("Remote Relative Local Module Directory: ") + path.remoteRelativeLocalModuleDirectory,
+        task->logMessage(jobConfigTr("Version Controlled Path %1:").arg(++number), Logging::Logger::Info);
+        task->logMessage(jobConfigTr("Local URL: ") + path.localUrl, Logging::Logger::Info);
+        task->logMessage(jobConfigTr("Vcs Name: ") + path.vcsName, Logging::Logger::Info);
+        task->logMessage(jobConfigTr("Remote Checkout Location: ") + path.remoteCheckoutLocation, Logging::Logger::Info);
+        task->logMessage(jobConfigTr("Remote Alias: ") + path.remoteAlias, Logging::Logger::Info);
+        task->logMessage(jobConfigTr("Remote Relative Local Module Directory: ") + path.remoteRelativeLocalModuleDirectory,
                          Logging::Logger::Info);
     }
 }

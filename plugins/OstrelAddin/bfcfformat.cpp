@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <limits>
+#include <corvexacore/errormessage.h>
 
 namespace OstrelAddin {
 
@@ -69,11 +70,7 @@ bool noSeparatorLine(const QString& text)
     return !text.contains(QLatin1String("---")) && !text.contains(QLatin1Char('\r'));
 }
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
+using Core::setError;
 
 } // namespace
 

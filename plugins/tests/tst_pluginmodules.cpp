@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // Every plug-in deliverable is a module the plug-in manager can load: it
 // resolves its libraries, carries its metadata and yields one IPlugin object.
@@ -65,5 +66,5 @@ void tst_PluginModules::loads()
 }
 
 // Plug-ins create their actions when they are loaded, as in the programs, which needs a GUI application.
-QTEST_MAIN(tst_PluginModules)
+TRV_TEST_MAIN(tst_PluginModules)
 #include "tst_pluginmodules.moc"

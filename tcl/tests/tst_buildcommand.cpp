@@ -8,6 +8,7 @@
 #include <testsupport/teststep.h>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace CommandFixture;
 using TervalonCore::BuildConfiguration;
@@ -239,5 +240,5 @@ void tst_BuildCommand::runsTheConfiguration()
     QCOMPARE(eval(QStringLiteral("build get run_state")).result, QStringLiteral("Aborted"));
 }
 
-QTEST_MAIN(tst_BuildCommand)
+TRV_TEST_MAIN(tst_BuildCommand)
 #include "tst_buildcommand.moc"

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TclScripting;
 
@@ -400,5 +401,5 @@ void tst_CommandsManager::cleanupTestCase()
     setQuitHandler({});
 }
 
-QTEST_GUILESS_MAIN(tst_CommandsManager)
+TRV_TEST_GUILESS_MAIN(tst_CommandsManager)
 #include "tst_commandsmanager.moc"

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TclScripting;
 using TervalonCore::DesignManager;
@@ -622,5 +623,5 @@ void tst_DesignCommand::assignPhysicalWorkingFolder()
     QCOMPARE(refused.result, QStringLiteral("Failed to assign physical working folder to active design."));
 }
 
-QTEST_MAIN(tst_DesignCommand)
+TRV_TEST_MAIN(tst_DesignCommand)
 #include "tst_designcommand.moc"

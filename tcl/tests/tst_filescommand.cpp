@@ -10,6 +10,7 @@
 #include <QProcess>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace CommandFixture;
 using TervalonCore::DesignFile;
@@ -580,5 +581,5 @@ void tst_FilesCommand::versionControlOfItemsInAWorkingCopy()
     }
 }
 
-QTEST_MAIN(tst_FilesCommand)
+TRV_TEST_MAIN(tst_FilesCommand)
 #include "tst_filescommand.moc"

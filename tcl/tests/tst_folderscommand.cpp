@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace CommandFixture;
 using TervalonCore::DesignFolder;
@@ -307,5 +308,5 @@ void tst_FoldersCommand::activeFolder()
     QVERIFY(QFileInfo::exists(rtl)); // a new path moves nothing on disk
 }
 
-QTEST_MAIN(tst_FoldersCommand)
+TRV_TEST_MAIN(tst_FoldersCommand)
 #include "tst_folderscommand.moc"

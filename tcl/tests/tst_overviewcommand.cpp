@@ -11,6 +11,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TclScripting;
 using TervalonCore::DesignManager;
@@ -126,5 +127,5 @@ void tst_OverviewCommand::activeDesignSelection()
     QCOMPARE(got, expected);
 }
 
-QTEST_MAIN(tst_OverviewCommand)
+TRV_TEST_MAIN(tst_OverviewCommand)
 #include "tst_overviewcommand.moc"

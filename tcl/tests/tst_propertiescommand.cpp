@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace CommandFixture;
 using TervalonCore::DesignProperty;
@@ -248,5 +249,5 @@ void tst_PropertiesCommand::typedValuesAndFlagsSurviveSaveAndReopen()
     QVERIFY(!device->propertyData().isRemovable());
 }
 
-QTEST_MAIN(tst_PropertiesCommand)
+TRV_TEST_MAIN(tst_PropertiesCommand)
 #include "tst_propertiescommand.moc"

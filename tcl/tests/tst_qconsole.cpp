@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TclScripting;
 
@@ -453,5 +454,5 @@ void tst_QConsole::popupOpensAboveTheCursorNearTheScreenBottom()
     QCOMPARE(popup.pos(), top - QPoint(0, popup.sizeHint().height()));
 }
 
-QTEST_MAIN(tst_QConsole)
+TRV_TEST_MAIN(tst_QConsole)
 #include "tst_qconsole.moc"

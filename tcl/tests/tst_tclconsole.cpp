@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QTextBlock>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TclScripting;
 
@@ -386,5 +387,5 @@ void tst_TclConsole::cleanupTestCase()
     Tcl_DeleteInterp(m_programInterp);
 }
 
-QTEST_MAIN(tst_TclConsole)
+TRV_TEST_MAIN(tst_TclConsole)
 #include "tst_tclconsole.moc"

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <unistd.h>
+#include <testsupport/testmain.h>
 
 using namespace TclScripting;
 
@@ -239,5 +240,5 @@ void tst_TclNotify::cleanupTestCase()
     Tcl_DeleteInterp(m_interp);
 }
 
-QTEST_GUILESS_MAIN(tst_TclNotify)
+TRV_TEST_GUILESS_MAIN(tst_TclNotify)
 #include "tst_tclnotify.moc"

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TclScripting::TclScriptedAction;
 using TervalonCore::ScriptManager;
@@ -194,5 +195,5 @@ void tst_TclScriptedAction::reentryIsRefused()
     QCOMPARE(inner_error, QStringLiteral("Command cannot be executed! Failed to lock script mutex..."));
 }
 
-QTEST_MAIN(tst_TclScriptedAction)
+TRV_TEST_MAIN(tst_TclScriptedAction)
 #include "tst_tclscriptedaction.moc"

@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildStepProperty;
@@ -103,5 +104,5 @@ quit 0
              expected.split(QLatin1Char('\n')));
 }
 
-QTEST_GUILESS_MAIN(tst_BuildConfigurationShell)
+TRV_TEST_GUILESS_MAIN(tst_BuildConfigurationShell)
 #include "tst_buildconfigurationshell.moc"

@@ -1,6 +1,7 @@
 #include "shellrun.h"
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // The "design" command driven through the command-line shell: a design gets
 // its properties, is saved and copied, closed with a further change, and read
@@ -147,5 +148,5 @@ quit 0
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
 }
 
-QTEST_GUILESS_MAIN(tst_DesignCommandShell)
+TRV_TEST_GUILESS_MAIN(tst_DesignCommandShell)
 #include "tst_designcommandshell.moc"

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::IExportable;
 using TervalonCore::Interfaces::IDesign;
@@ -261,5 +262,5 @@ void tst_DesignLocking::savesNeverLandOnAnotherDesign()
     QCOMPARE(other.finish(), 0);
 }
 
-QTEST_MAIN(tst_DesignLocking)
+TRV_TEST_MAIN(tst_DesignLocking)
 #include "tst_designlocking.moc"

@@ -1,6 +1,7 @@
 #include "shellrun.h"
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // The "designs" and "quit" commands driven through the command-line shell,
 // from a script file and from standard input.
@@ -385,5 +386,5 @@ void tst_DesignsCommand::structureBackupsAreNeverStructures()
              qPrintable(backups.join(QLatin1Char(' '))));
 }
 
-QTEST_GUILESS_MAIN(tst_DesignsCommand)
+TRV_TEST_GUILESS_MAIN(tst_DesignsCommand)
 #include "tst_designscommand.moc"

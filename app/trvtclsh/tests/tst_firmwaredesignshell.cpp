@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // Firmware designs in the command-line shell on a session folder that holds
 // nothing but the user's local settings: the type and its shipped default
@@ -64,5 +65,5 @@ quit 0
     QVERIFY(parameters.contains(QStringLiteral("Specify Top Level Instance Name")));
 }
 
-QTEST_MAIN(tst_FirmwareDesignShell)
+TRV_TEST_MAIN(tst_FirmwareDesignShell)
 #include "tst_firmwaredesignshell.moc"

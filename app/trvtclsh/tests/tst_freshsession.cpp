@@ -11,6 +11,7 @@
 
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <testsupport/testmain.h>
 
 namespace {
 
@@ -293,5 +294,5 @@ void tst_FreshSession::shippedExamplesOpenWithTheirSources()
     QVERIFY2(!(run.output + run.errors).contains(QLatin1String("holds no settings")), qPrintable(run.errors));
 }
 
-QTEST_GUILESS_MAIN(tst_FreshSession)
+TRV_TEST_GUILESS_MAIN(tst_FreshSession)
 #include "tst_freshsession.moc"

@@ -1,6 +1,7 @@
 #include "shellrun.h"
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // The commands on a design's contents driven through the command-line shell:
 // one shell fills a design with files, folders, categories, typed values and
@@ -82,5 +83,5 @@ quit 0
     QVERIFY2(reread.exitCode == 0 && reread.output.contains(QLatin1String("DONE")), qPrintable(reread.output));
 }
 
-QTEST_GUILESS_MAIN(tst_ItemCommandsShell)
+TRV_TEST_GUILESS_MAIN(tst_ItemCommandsShell)
 #include "tst_itemcommandsshell.moc"

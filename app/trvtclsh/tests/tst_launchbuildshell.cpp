@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 
@@ -111,5 +112,5 @@ quit 0
     QCOMPARE(run.exitCode(), 1);
 }
 
-QTEST_MAIN(tst_LaunchBuildShell)
+TRV_TEST_MAIN(tst_LaunchBuildShell)
 #include "tst_launchbuildshell.moc"

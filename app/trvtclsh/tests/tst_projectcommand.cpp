@@ -1,6 +1,7 @@
 #include "shellrun.h"
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // The "project" and "overview" commands driven through the command-line shell.
 class tst_ProjectCommand : public QObject
@@ -72,5 +73,5 @@ void tst_ProjectCommand::overviewWithoutProjectOrDesign()
     QVERIFY2(result.output.contains(expected), qPrintable(result.output));
 }
 
-QTEST_GUILESS_MAIN(tst_ProjectCommand)
+TRV_TEST_GUILESS_MAIN(tst_ProjectCommand)
 #include "tst_projectcommand.moc"

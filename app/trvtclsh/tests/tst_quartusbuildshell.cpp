@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // Building with Quartus in the command-line shell, with the stand-in
 // quartus_sh of the Quartus tests as QUARTUS_ROOTDIR's installation: a design
@@ -92,5 +93,5 @@ quit 0
              QStringLiteral("arg: --flow\narg: compile\narg: %1\npwd: %2\n").arg(project, target));
 }
 
-QTEST_MAIN(tst_QuartusBuildShell)
+TRV_TEST_MAIN(tst_QuartusBuildShell)
 #include "tst_quartusbuildshell.moc"

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <testsupport/testmain.h>
 
 // Every way the command-line shell ends goes one road: the open designs are
 // saved and their locks released, and the shut-down writes the version-control
@@ -103,5 +104,5 @@ void tst_ShellEnding::secondSignalEndsAtOnce()
     QCOMPARE(shell.finish(10000), -2);
 }
 
-QTEST_MAIN(tst_ShellEnding)
+TRV_TEST_MAIN(tst_ShellEnding)
 #include "tst_shellending.moc"

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 namespace {
 
@@ -313,5 +314,5 @@ void tst_Trvtclsh::ownPlatformRunsAFirstDesign()
         QVERIFY2(line.startsWith(QLatin1String("QStandardPaths: ")), qPrintable(line));
 }
 
-QTEST_GUILESS_MAIN(tst_Trvtclsh)
+TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
 #include "tst_trvtclsh.moc"

@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // Design files the program cannot read whole (a structure that is not
 // installed, values not of their stated type, no settings of this program)
@@ -93,5 +94,5 @@ quit 0
     QCOMPARE(QDir(work.path()).entryList(QDir::Files).filter(QStringLiteral("backup")).size(), backup ? 1 : 0);
 }
 
-QTEST_GUILESS_MAIN(tst_UnreadableDesignFiles)
+TRV_TEST_GUILESS_MAIN(tst_UnreadableDesignFiles)
 #include "tst_unreadabledesignfiles.moc"

@@ -1,6 +1,7 @@
 #include "shellrun.h"
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // A design file with a version history opened and saved from the
 // command-line shell: the version reads back, and the steps are written again
@@ -77,5 +78,5 @@ quit 0
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
 }
 
-QTEST_GUILESS_MAIN(tst_VersionHistoryShell)
+TRV_TEST_GUILESS_MAIN(tst_VersionHistoryShell)
 #include "tst_versionhistoryshell.moc"

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <vector>
+#include <testsupport/testmain.h>
 
 namespace {
 
@@ -211,5 +212,5 @@ void tst_ResourcePaths::problemsAreNamed()
     QVERIFY(problemWith(blank).contains(QLatin1String("not readable")));
 }
 
-QTEST_MAIN(tst_ResourcePaths)
+TRV_TEST_MAIN(tst_ResourcePaths)
 #include "tst_resourcepaths.moc"

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -426,5 +427,5 @@ void tst_Workspace::everyEndSavesAndShutsDown()
     QVERIFY(readAll(home.sessionLogPath()).contains("Shutting down: done."));
 }
 
-QTEST_MAIN(tst_Workspace)
+TRV_TEST_MAIN(tst_Workspace)
 #include "tst_workspace.moc"

@@ -9,6 +9,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Programs;
 
@@ -108,5 +109,5 @@ void tst_WorkspaceParts::missingCorePluginIsReported()
     QCOMPARE(splash.message(), QStringLiteral("Performing final launch preparations..."));
 }
 
-QTEST_MAIN(tst_WorkspaceParts)
+TRV_TEST_MAIN(tst_WorkspaceParts)
 #include "tst_workspaceparts.moc"

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolBar>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace AddItemsTests;
@@ -588,5 +589,5 @@ void tst_DesignAddItemsAdd::failingArchiverKeepsSources()
     QCOMPARE(m_design->design->designFolderCount(), 0);
 }
 
-QTEST_MAIN(tst_DesignAddItemsAdd)
+TRV_TEST_MAIN(tst_DesignAddItemsAdd)
 #include "tst_designadditemsadd.moc"

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStyleOptionViewItem>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace AddItemsTests;
@@ -295,5 +296,5 @@ void tst_DesignAddItemsTableModel::delegateEditors()
     QVERIFY(!delegate.createEditor(&parent, option, proxy.index(0, 0)));
 }
 
-QTEST_MAIN(tst_DesignAddItemsTableModel)
+TRV_TEST_MAIN(tst_DesignAddItemsTableModel)
 #include "tst_designadditemstablemodel.moc"

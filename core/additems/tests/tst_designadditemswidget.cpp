@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace AddItemsTests;
@@ -358,5 +359,5 @@ void tst_DesignAddItemsWidget::bulkSetters()
     QVERIFY(m_widget->filesActivityFilter()->activeSubjects().isEmpty());
 }
 
-QTEST_MAIN(tst_DesignAddItemsWidget)
+TRV_TEST_MAIN(tst_DesignAddItemsWidget)
 #include "tst_designadditemswidget.moc"

@@ -14,6 +14,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -218,12 +219,14 @@ void tst_Browser::findButtonTogglesFindBox()
     QVERIFY(findBox->isHidden());
 }
 
-int main(int argc, char** argv)
+// The web engine wants shared OpenGL contexts before the application exists.
+static int runBrowserTest(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tst_Browser test;
     return QTest::qExec(&test, argc, argv);
 }
+TRV_TEST_RUNNER(runBrowserTest)
 
 #include "tst_browser.moc"

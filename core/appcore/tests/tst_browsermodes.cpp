@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -315,12 +316,14 @@ void tst_BrowserModes::invalidUrlQuestionGoesThroughQuestions()
     QVERIFY(storedModes().customModes.isEmpty());
 }
 
-int main(int argc, char** argv)
+// The web engine wants shared OpenGL contexts before the application exists.
+static int runBrowserModesTest(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tst_BrowserModes test;
     return QTest::qExec(&test, argc, argv);
 }
+TRV_TEST_RUNNER(runBrowserModesTest)
 
 #include "tst_browsermodes.moc"

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -152,5 +153,5 @@ void tst_ChangelogWindow::closedByButtonAndEscape()
     QCOMPARE(changelogWindows(), QList<CoreGui::CodeEditorWidget*>{window});
 }
 
-QTEST_MAIN(tst_ChangelogWindow)
+TRV_TEST_MAIN(tst_ChangelogWindow)
 #include "tst_changelogwindow.moc"

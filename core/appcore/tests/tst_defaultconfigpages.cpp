@@ -6,6 +6,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -136,12 +137,14 @@ void tst_DefaultConfigPages::registersPagesInOrder()
     }
 }
 
-int main(int argc, char** argv)
+// The web engine wants shared OpenGL contexts before the application exists.
+static int runDefaultConfigPagesTest(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     tst_DefaultConfigPages test;
     return QTest::qExec(&test, argc, argv);
 }
+TRV_TEST_RUNNER(runDefaultConfigPagesTest)
 
 #include "tst_defaultconfigpages.moc"

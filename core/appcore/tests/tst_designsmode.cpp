@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using IDM = TervalonCore::Interfaces::IDesignManager;
@@ -153,5 +154,5 @@ void tst_DesignsMode::openDesignsShowInTheMode()
     m_window->hide();
 }
 
-QTEST_MAIN(tst_DesignsMode)
+TRV_TEST_MAIN(tst_DesignsMode)
 #include "tst_designsmode.moc"

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -264,5 +265,5 @@ void tst_DesignsPages::displayKeepsForeignKeys()
     QCOMPARE(stored(m_file, QStringLiteral("Designs/DisplayOptions/display_detail")).toInt(), 3);
 }
 
-QTEST_MAIN(tst_DesignsPages)
+TRV_TEST_MAIN(tst_DesignsPages)
 #include "tst_designspages.moc"

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -440,5 +441,5 @@ void tst_EnvironmentPages::foldersAreAskedThroughQuestions()
                                                  QStringLiteral("Select Path For Custom Side Widget:")}));
 }
 
-QTEST_MAIN(tst_EnvironmentPages)
+TRV_TEST_MAIN(tst_EnvironmentPages)
 #include "tst_environmentpages.moc"

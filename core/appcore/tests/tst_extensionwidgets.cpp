@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QSplitter>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -288,5 +289,5 @@ void tst_ExtensionWidgets::activeDesignPicksItsWidgets()
     delete globalResults;
 }
 
-QTEST_MAIN(tst_ExtensionWidgets)
+TRV_TEST_MAIN(tst_ExtensionWidgets)
 #include "tst_extensionwidgets.moc"

@@ -14,6 +14,7 @@
 #include "logcapture.h"
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -506,5 +507,5 @@ void tst_InstanceMessenger::queriesWithoutOthersReturnAtOnce()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
-QTEST_MAIN(tst_InstanceMessenger)
+TRV_TEST_MAIN(tst_InstanceMessenger)
 #include "tst_instancemessenger.moc"

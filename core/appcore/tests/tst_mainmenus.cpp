@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -229,5 +230,5 @@ void tst_MainMenus::aboutPluginsShowsTheList()
     QVERIFY(!window->isVisible());
 }
 
-QTEST_MAIN(tst_MainMenus)
+TRV_TEST_MAIN(tst_MainMenus)
 #include "tst_mainmenus.moc"

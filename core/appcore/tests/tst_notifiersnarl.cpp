@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "logcapture.h"
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -281,5 +282,5 @@ void tst_NotifierSnarl::managerForwardsToOneNotifier()
                                           "\"p\"&icon=/i.png"))));
 }
 
-QTEST_GUILESS_MAIN(tst_NotifierSnarl)
+TRV_TEST_GUILESS_MAIN(tst_NotifierSnarl)
 #include "tst_notifiersnarl.moc"

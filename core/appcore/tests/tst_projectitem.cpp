@@ -14,6 +14,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -191,5 +192,5 @@ void tst_ProjectItem::helpModeGetsItsIcon()
     QVERIFY(!m_help->m_icon.isNull());
 }
 
-QTEST_MAIN(tst_ProjectItem)
+TRV_TEST_MAIN(tst_ProjectItem)
 #include "tst_projectitem.moc"

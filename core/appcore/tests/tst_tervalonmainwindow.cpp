@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -97,5 +98,5 @@ void tst_TervalonMainWindow::overlayPaintsItsLine()
     QVERIFY(left >= 15 && left <= 20);
 }
 
-QTEST_MAIN(tst_TervalonMainWindow)
+TRV_TEST_MAIN(tst_TervalonMainWindow)
 #include "tst_tervalonmainwindow.moc"

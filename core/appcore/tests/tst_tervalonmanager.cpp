@@ -11,6 +11,7 @@
 
 #include <QNetworkAccessManager>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -273,5 +274,5 @@ void tst_TervalonManager::commandLineExecutionRegistersNoWidgets()
     delete widget;
 }
 
-QTEST_MAIN(tst_TervalonManager)
+TRV_TEST_MAIN(tst_TervalonManager)
 #include "tst_tervalonmanager.moc"

@@ -43,6 +43,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -576,5 +577,5 @@ void tst_WorkbenchDesigns::exitWithAModifiedDesign()
     }
 }
 
-QTEST_MAIN(tst_WorkbenchDesigns)
+TRV_TEST_MAIN(tst_WorkbenchDesigns)
 #include "tst_workbenchdesigns.moc"

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::ArchivedDesignDescriptor;
 using TervalonCore::TutorialDescriptor;
@@ -313,5 +314,5 @@ void tst_Descriptors::saveFailuresKeepExistingFile()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_Descriptors)
+TRV_TEST_GUILESS_MAIN(tst_Descriptors)
 #include "tst_descriptors.moc"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::Zipper;
 
@@ -404,5 +405,5 @@ void tst_Zipper::otherInstancesTemporaryArchivesAreLeftAlone()
         QVERIFY2(QFileInfo::exists(path), qPrintable(path));
 }
 
-QTEST_GUILESS_MAIN(tst_Zipper)
+TRV_TEST_GUILESS_MAIN(tst_Zipper)
 #include "tst_zipper.moc"

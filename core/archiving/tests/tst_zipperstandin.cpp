@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::Zipper;
 
@@ -157,5 +158,5 @@ void tst_ZipperStandIn::missingProgramIsReportedOncePerArchiver()
     QVERIFY(QFileInfo::exists(m_folder->filePath("source/file one.vhd")));
 }
 
-QTEST_GUILESS_MAIN(tst_ZipperStandIn)
+TRV_TEST_GUILESS_MAIN(tst_ZipperStandIn)
 #include "tst_zipperstandin.moc"

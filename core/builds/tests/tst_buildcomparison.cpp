@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildConfigurationDiffInfo;
@@ -210,5 +211,5 @@ void tst_BuildComparison::match()
     }
 }
 
-QTEST_MAIN(tst_BuildComparison)
+TRV_TEST_MAIN(tst_BuildComparison)
 #include "tst_buildcomparison.moc"

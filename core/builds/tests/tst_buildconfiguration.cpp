@@ -12,6 +12,7 @@
 #include <corvexacore/observer.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildStepList;
@@ -582,5 +583,5 @@ void tst_BuildConfiguration::displayedAlias()
     observer.detachSubject(&configuration);
 }
 
-QTEST_MAIN(tst_BuildConfiguration)
+TRV_TEST_MAIN(tst_BuildConfiguration)
 #include "tst_buildconfiguration.moc"

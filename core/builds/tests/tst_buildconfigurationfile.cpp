@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::DesignManager;
@@ -383,5 +384,5 @@ void tst_BuildConfigurationFile::saveWizard()
     QCOMPARE(int(wizard.flags()), 7);
 }
 
-QTEST_MAIN(tst_BuildConfigurationFile)
+TRV_TEST_MAIN(tst_BuildConfigurationFile)
 #include "tst_buildconfigurationfile.moc"

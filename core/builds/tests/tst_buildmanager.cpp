@@ -16,6 +16,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildDefaultProvider;
@@ -245,5 +246,5 @@ void tst_BuildManager::customConfigurationsWrittenBackAndRenamed()
     QVERIFY(!manager->removeCustomBuildConfiguration("Nightly.gamma"));
 }
 
-QTEST_MAIN(tst_BuildManager)
+TRV_TEST_MAIN(tst_BuildManager)
 #include "tst_buildmanager.moc"

@@ -11,6 +11,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using TervalonCore::BuildConfiguration;
@@ -518,5 +519,5 @@ void tst_BuildRun::customCommandDisplayNameAndDependencies()
     QCOMPARE(step->workingDirectory(), QDir::cleanPath(m_work->filePath("target")) + "/sub");
 }
 
-QTEST_MAIN(tst_BuildRun)
+TRV_TEST_MAIN(tst_BuildRun)
 #include "tst_buildrun.moc"

@@ -8,6 +8,7 @@
 #include <corvexacore/task.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildStepProperty;
 using TervalonCore::BuildStepPropertyManager;
@@ -423,5 +424,5 @@ void tst_BuildStepProperty::importingUnknownElements()
     QVERIFY(known->editable());
 }
 
-QTEST_MAIN(tst_BuildStepProperty)
+TRV_TEST_MAIN(tst_BuildStepProperty)
 #include "tst_buildstepproperty.moc"

@@ -31,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Browser = BuildStepPropertyBrowser;
@@ -455,5 +456,5 @@ void tst_BuildStepPropertyBrowser::destroyedSetEmptiesTheBrowser()
     QVERIFY(browser.propertyBrowser()->properties().isEmpty());
 }
 
-QTEST_MAIN(tst_BuildStepPropertyBrowser)
+TRV_TEST_MAIN(tst_BuildStepPropertyBrowser)
 #include "tst_buildsteppropertybrowser.moc"

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Core::Interfaces::ITask;
@@ -289,5 +290,5 @@ void tst_BuiltInSteps::processChooseMode()
     QVERIFY(!m_design->hasFileAtPath(build + "/top.pdf"));
 }
 
-QTEST_MAIN(tst_BuiltInSteps)
+TRV_TEST_MAIN(tst_BuiltInSteps)
 #include "tst_builtinsteps.moc"

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::DesignManager;
@@ -175,5 +176,5 @@ void tst_LaunchScripts::windowsOnlyAndNoDesign()
     QVERIFY(!QFile::exists(folder.filePath("launch_lone.tcl")));
 }
 
-QTEST_MAIN(tst_LaunchScripts)
+TRV_TEST_MAIN(tst_LaunchScripts)
 #include "tst_launchscripts.moc"

@@ -8,6 +8,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::DesignManager;
@@ -226,5 +227,5 @@ void tst_StepOutdated::eventDetailsShown()
              QStringLiteral("No outdated state change event details are available for this configuration."));
 }
 
-QTEST_MAIN(tst_StepOutdated)
+TRV_TEST_MAIN(tst_StepOutdated)
 #include "tst_stepoutdated.moc"

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildStepConfigWidget;
@@ -150,5 +151,5 @@ void tst_StepWidgets::subProcessMenuAndCategories()
     QCOMPARE(texts(step.menuSubProcesses()), QStringList({"Open Report", "Reports::Timing/1"}));
 }
 
-QTEST_MAIN(tst_StepWidgets)
+TRV_TEST_MAIN(tst_StepWidgets)
 #include "tst_stepwidgets.moc"

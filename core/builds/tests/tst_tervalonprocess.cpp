@@ -3,6 +3,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using TervalonCore::TervalonProcess;
@@ -76,5 +77,5 @@ void tst_TervalonProcess::stepStopRequestStopsTheTool()
     QCOMPARE(process.process()->state(), QProcess::NotRunning);
 }
 
-QTEST_GUILESS_MAIN(tst_TervalonProcess)
+TRV_TEST_GUILESS_MAIN(tst_TervalonProcess)
 #include "tst_tervalonprocess.moc"

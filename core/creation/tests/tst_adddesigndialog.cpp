@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -395,5 +396,5 @@ void tst_AddDesignDialog::headedListsAndOkSaysWhatToChoose()
     QCOMPARE(m_first.runs.first().action, QStringLiteral("create Create Empty Design"));
 }
 
-QTEST_MAIN(tst_AddDesignDialog)
+TRV_TEST_MAIN(tst_AddDesignDialog)
 #include "tst_adddesigndialog.moc"

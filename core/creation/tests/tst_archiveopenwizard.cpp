@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWizardPage>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::ArchivedDesignDescriptor;
 using TervalonCore::ArchiveOpenWizard;
@@ -97,5 +98,5 @@ void tst_ArchiveOpenWizard::headlessRunShowsNothing()
     QVERIFY(!wizard.isVisible());
 }
 
-QTEST_MAIN(tst_ArchiveOpenWizard)
+TRV_TEST_MAIN(tst_ArchiveOpenWizard)
 #include "tst_archiveopenwizard.moc"

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -164,5 +165,5 @@ void tst_ConfigurationWizard::designManagerRunsTheWizard()
     Core::CorvexaCoreApplication::objectManager()->removeObject(&provider);
 }
 
-QTEST_MAIN(tst_ConfigurationWizard)
+TRV_TEST_MAIN(tst_ConfigurationWizard)
 #include "tst_configurationwizard.moc"

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignArchiveOutputParserDialog;
 using TervalonCore::Interfaces::IDesignArchiveExtension;
@@ -530,5 +531,5 @@ void tst_DesignArchiveDialog::extensionWidgetOutlivesDialog()
     QCOMPARE(extension->widget->parentWidget(), child<QWidget>(&again, "widgetExtensionWidgetHolder"));
 }
 
-QTEST_MAIN(tst_DesignArchiveDialog)
+TRV_TEST_MAIN(tst_DesignArchiveDialog)
 #include "tst_designarchivedialog.moc"

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -125,5 +126,5 @@ void tst_DesignCreationEntries::commandsWithoutTheirWindowAreDisabled()
     QVERIFY(command(QStringLiteral("File.ConfigurationWizard"))->action()->isEnabled());
 }
 
-QTEST_MAIN(tst_DesignCreationEntries)
+TRV_TEST_MAIN(tst_DesignCreationEntries)
 #include "tst_designcreationentries.moc"

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TestSupport::FakeDesign;
@@ -275,5 +276,5 @@ void tst_ExportDesignDialog::goneDesignListsNothing()
     QVERIFY(names(categories()).isEmpty());
 }
 
-QTEST_MAIN(tst_ExportDesignDialog)
+TRV_TEST_MAIN(tst_ExportDesignDialog)
 #include "tst_exportdesigndialog.moc"

@@ -27,6 +27,7 @@
 #include <QTextEdit>
 #include <QWizard>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -181,5 +182,5 @@ void tst_FirstDesign::createsADesignWithTheDefaultStructure()
     QVERIFY(parser->designIdParameters.designStructureID.isEmpty());
 }
 
-QTEST_MAIN(tst_FirstDesign)
+TRV_TEST_MAIN(tst_FirstDesign)
 #include "tst_firstdesign.moc"

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWizard>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignIdParameters;
 using TervalonCore::DesignManager;
@@ -541,5 +542,5 @@ void tst_NewDesignWizardPage::repositoryBrowserLendsAnIdentity()
     QTRY_VERIFY(!page.page->findChild<CoreGui::ObserverWidget*>("repositoryBrowser"));
 }
 
-QTEST_MAIN(tst_NewDesignWizardPage)
+TRV_TEST_MAIN(tst_NewDesignWizardPage)
 #include "tst_newdesignwizardpage.moc"

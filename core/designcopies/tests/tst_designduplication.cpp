@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -292,5 +293,5 @@ void tst_DesignDuplication::closedDesignIsNotUsed()
     QVERIFY(!dialog.duplicationTask());
 }
 
-QTEST_MAIN(tst_DesignDuplication)
+TRV_TEST_MAIN(tst_DesignDuplication)
 #include "tst_designduplication.moc"

@@ -31,6 +31,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -544,5 +545,5 @@ void tst_DesignLocalization::closedDesignIsNotUsed()
     QCOMPARE(dialog.filesList()->subjectCount(), 0);
 }
 
-QTEST_MAIN(tst_DesignLocalization)
+TRV_TEST_MAIN(tst_DesignLocalization)
 #include "tst_designlocalization.moc"

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -453,5 +454,5 @@ void tst_DesignMerge::mergeThatCannotMakeItsDesign()
     QVERIFY(!orphan->isBusy());
 }
 
-QTEST_MAIN(tst_DesignMerge)
+TRV_TEST_MAIN(tst_DesignMerge)
 #include "tst_designmerge.moc"

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -529,5 +530,5 @@ void tst_Design::closingSavesOrAborts()
     QVERIFY(!design);
 }
 
-QTEST_MAIN(tst_Design)
+TRV_TEST_MAIN(tst_Design)
 #include "tst_design.moc"

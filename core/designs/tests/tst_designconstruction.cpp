@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignConstructor;
 using TervalonCore::DesignIdParameters;
@@ -299,5 +300,5 @@ void tst_DesignConstruction::exampleKeepsExistingTestFiles()
                 .contains(QStringLiteral("Skipping test file for file association suffix txt")));
 }
 
-QTEST_MAIN(tst_DesignConstruction)
+TRV_TEST_MAIN(tst_DesignConstruction)
 #include "tst_designconstruction.moc"

@@ -5,6 +5,7 @@
 #include <corvexacore/sharedproperty.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Core::SharedProperty;
@@ -186,5 +187,5 @@ void tst_DesignConstructor::gatheringSkipsFrameworkAndNonExportableProperties()
              QStringList({"shown", "hidden"}));
 }
 
-QTEST_GUILESS_MAIN(tst_DesignConstructor)
+TRV_TEST_GUILESS_MAIN(tst_DesignConstructor)
 #include "tst_designconstructor.moc"

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -632,5 +633,5 @@ void tst_DesignFileFormat::extensionsReadInBothForms()
     QCOMPARE(design->designStructureID(), QStringLiteral("df.main"));
 }
 
-QTEST_MAIN(tst_DesignFileFormat)
+TRV_TEST_MAIN(tst_DesignFileFormat)
 #include "tst_designfileformat.moc"

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -330,5 +331,5 @@ void tst_DesignFileReader::streamedReadEqualsElementRead()
     QVERIFY2(all.contains(QStringLiteral("active=0")), qPrintable(all));
 }
 
-QTEST_MAIN(tst_DesignFileReader)
+TRV_TEST_MAIN(tst_DesignFileReader)
 #include "tst_designfilereader.moc"

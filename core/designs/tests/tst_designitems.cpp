@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -674,5 +675,5 @@ void tst_DesignItems::canAddFile()
     m_structure->setAllowDuplicatedFiles(false);
 }
 
-QTEST_MAIN(tst_DesignItems)
+TRV_TEST_MAIN(tst_DesignItems)
 #include "tst_designitems.moc"

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -540,5 +541,5 @@ void tst_DesignLocalize::movedFolderTakesItsFiles()
     QCOMPARE(readFile(note->actualFilePath()), QByteArray("note"));
 }
 
-QTEST_MAIN(tst_DesignLocalize)
+TRV_TEST_MAIN(tst_DesignLocalize)
 #include "tst_designlocalize.moc"

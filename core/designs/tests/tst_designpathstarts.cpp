@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -215,5 +216,5 @@ void tst_DesignPathStarts::versionControlledFolders()
     VcsManager::instance()->initialize();
 }
 
-QTEST_MAIN(tst_DesignPathStarts)
+TRV_TEST_MAIN(tst_DesignPathStarts)
 #include "tst_designpathstarts.moc"

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -297,5 +298,5 @@ void tst_DesignProperties::folderActivityAndSelection()
     QCOMPARE(files.count(), 0);
 }
 
-QTEST_MAIN(tst_DesignProperties)
+TRV_TEST_MAIN(tst_DesignProperties)
 #include "tst_designproperties.moc"

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -296,5 +297,5 @@ void tst_DesignQuickAdd::removingAndClearingFiles()
     QVERIFY(QFileInfo::exists(a) && QFileInfo::exists(b));
 }
 
-QTEST_MAIN(tst_DesignQuickAdd)
+TRV_TEST_MAIN(tst_DesignQuickAdd)
 #include "tst_designquickadd.moc"

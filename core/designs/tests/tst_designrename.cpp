@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -370,5 +371,5 @@ void tst_DesignRename::unsafeNamesAreRefused()
              QStringList{QStringLiteral("Alpha")});
 }
 
-QTEST_MAIN(tst_DesignRename)
+TRV_TEST_MAIN(tst_DesignRename)
 #include "tst_designrename.moc"

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -383,5 +384,5 @@ void tst_DesignSave::removedFileClosesTheDesignWhenAsked()
     QVERIFY(!design);
 }
 
-QTEST_MAIN(tst_DesignSave)
+TRV_TEST_MAIN(tst_DesignSave)
 #include "tst_designsave.moc"

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -715,5 +716,5 @@ void tst_DesignWorkingFolder::fileContentOptionsSaveTheDesign()
     QCOMPARE(m_parser.written.size(), 2);
 }
 
-QTEST_MAIN(tst_DesignWorkingFolder)
+TRV_TEST_MAIN(tst_DesignWorkingFolder)
 #include "tst_designworkingfolder.moc"

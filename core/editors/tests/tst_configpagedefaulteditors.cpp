@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -129,5 +130,5 @@ void tst_ConfigPageDefaultEditors::areasFollowTheChoices()
     QVERIFY(!child<QLineEdit>(&page, "txtTextEditor")->isEnabled());
 }
 
-QTEST_MAIN(tst_ConfigPageDefaultEditors)
+TRV_TEST_MAIN(tst_ConfigPageDefaultEditors)
 #include "tst_configpagedefaulteditors.moc"

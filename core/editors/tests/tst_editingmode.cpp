@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -293,5 +294,5 @@ void tst_EditingMode::openEditorsNewButtonOpensAnEmptyEditor()
     m_env.window->hide();
 }
 
-QTEST_MAIN(tst_EditingMode)
+TRV_TEST_MAIN(tst_EditingMode)
 #include "tst_editingmode.moc"

@@ -7,6 +7,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -108,5 +109,5 @@ void tst_EditorInterfaces::readOnlyOverwrite()
     QVERIFY(document->isFileReadOnly());
 }
 
-QTEST_MAIN(tst_EditorInterfaces)
+TRV_TEST_MAIN(tst_EditorInterfaces)
 #include "tst_editorinterfaces.moc"

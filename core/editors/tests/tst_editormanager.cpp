@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -535,5 +536,5 @@ void tst_EditorManager::closeAllAsksForModifiedEditors()
     kept->setModificationState(false);
 }
 
-QTEST_MAIN(tst_EditorManager)
+TRV_TEST_MAIN(tst_EditorManager)
 #include "tst_editormanager.moc"

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -135,5 +136,5 @@ void tst_EditorView::setEditorWithoutRelease()
     QCOMPARE(changed.count(), 1);
 }
 
-QTEST_MAIN(tst_EditorView)
+TRV_TEST_MAIN(tst_EditorView)
 #include "tst_editorview.moc"

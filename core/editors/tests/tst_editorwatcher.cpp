@@ -5,6 +5,7 @@
 
 #include <marrowkit/infobar.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -193,5 +194,5 @@ void tst_EditorWatcher::otherPathOrCase()
     QCOMPARE(entries().size(), 1);
 }
 
-QTEST_MAIN(tst_EditorWatcher)
+TRV_TEST_MAIN(tst_EditorWatcher)
 #include "tst_editorwatcher.moc"

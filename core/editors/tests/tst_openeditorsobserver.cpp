@@ -6,6 +6,7 @@
 
 #include <projectmanagement/iprojectitem.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -165,5 +166,5 @@ void tst_OpenEditorsObserver::closingTheProjectAsksForUnsavedChanges()
     QCOMPARE(TestSupport::readFile(m_files->filePath("dirty.txt")), QByteArray("unsaved\n"));
 }
 
-QTEST_MAIN(tst_OpenEditorsObserver)
+TRV_TEST_MAIN(tst_OpenEditorsObserver)
 #include "tst_openeditorsobserver.moc"

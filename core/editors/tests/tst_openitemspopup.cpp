@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <testsupport/testmain.h>
 
 using namespace EditorTests;
 
@@ -142,5 +143,5 @@ void tst_OpenItemsPopup::ctrlTabWithoutModifierGoesAtOnce()
     QCOMPARE(manager->editingModeActiveEditor()->displayName(), "b.txt");
 }
 
-QTEST_MAIN(tst_OpenItemsPopup)
+TRV_TEST_MAIN(tst_OpenItemsPopup)
 #include "tst_openitemspopup.moc"

@@ -13,6 +13,7 @@
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/treenode.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/testmain.h>
 
 
 using namespace EditorTests;
@@ -192,5 +193,5 @@ void tst_SideWidgetDesignSources::shippedStructureListsTheSources()
     QCOMPARE(listed, (QStringList{"build.tcl", "pins.xdc", "tb_top.vhd", "top.vhd"}));
 }
 
-QTEST_MAIN(tst_SideWidgetDesignSources)
+TRV_TEST_MAIN(tst_SideWidgetDesignSources)
 #include "tst_sidewidgetdesignsources.moc"

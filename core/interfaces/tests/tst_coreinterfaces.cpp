@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <testsupport/fakedesign.h>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -153,5 +154,5 @@ void tst_CoreInterfaces::fakeDesignAnswersFromItsMembers()
     QCOMPARE(design->getDesignPropertyValue(QStringLiteral("Project")).toString(), QStringLiteral("P1"));
 }
 
-QTEST_GUILESS_MAIN(tst_CoreInterfaces)
+TRV_TEST_GUILESS_MAIN(tst_CoreInterfaces)
 #include "tst_coreinterfaces.moc"

@@ -8,6 +8,7 @@
 #include <corvexagui/corvexaapplication.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ItemTests;
@@ -434,5 +435,5 @@ void tst_DesignFile::customNodes()
     QVERIFY(!restored->setCustomNode(QString()));
 }
 
-QTEST_MAIN(tst_DesignFile)
+TRV_TEST_MAIN(tst_DesignFile)
 #include "tst_designfile.moc"

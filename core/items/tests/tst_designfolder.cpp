@@ -7,6 +7,7 @@
 #include <corvexacore/objectmanager.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ItemTests;
@@ -182,5 +183,5 @@ void tst_DesignFolder::pathsInsideTheWorkingFolderBecomeRelative()
     QCOMPARE(loose.filePath(), QString("/work/design/y"));
 }
 
-QTEST_MAIN(tst_DesignFolder)
+TRV_TEST_MAIN(tst_DesignFolder)
 #include "tst_designfolder.moc"

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ItemTests;
@@ -258,5 +259,5 @@ void tst_DesignProperty::categoryOfDetachedProperty()
     QCOMPARE(property.instanceFactoryInfo().instanceName(), QString("P"));
 }
 
-QTEST_GUILESS_MAIN(tst_DesignProperty)
+TRV_TEST_GUILESS_MAIN(tst_DesignProperty)
 #include "tst_designproperty.moc"

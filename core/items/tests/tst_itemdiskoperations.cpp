@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <unistd.h>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ItemTests;
@@ -412,5 +413,5 @@ void tst_ItemDiskOperations::folderFailuresGoToTheCallersLog()
     QVERIFY(QFile::exists(m_folder->filePath("src/top.vhd")));
 }
 
-QTEST_MAIN(tst_ItemDiskOperations)
+TRV_TEST_MAIN(tst_ItemDiskOperations)
 #include "tst_itemdiskoperations.moc"

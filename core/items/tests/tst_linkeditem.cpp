@@ -9,6 +9,7 @@
 
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ItemTests;
@@ -280,5 +281,5 @@ void tst_LinkedItem::firmwareRepositoryGuard()
     setFirmwareRepository(QString(), true);
 }
 
-QTEST_MAIN(tst_LinkedItem)
+TRV_TEST_MAIN(tst_LinkedItem)
 #include "tst_linkeditem.moc"

@@ -1,6 +1,7 @@
 #include <macros/macroexpander.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::MacroExpander;
 
@@ -96,5 +97,5 @@ void tst_MacroExpander::copiesAreIndependent()
     QCOMPARE(copy.expandMacrosInExpression(QStringLiteral("%{A}")), QStringLiteral("1"));
 }
 
-QTEST_GUILESS_MAIN(tst_MacroExpander)
+TRV_TEST_GUILESS_MAIN(tst_MacroExpander)
 #include "tst_macroexpander.moc"

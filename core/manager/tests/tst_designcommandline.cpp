@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignCommandLine;
 using TervalonCore::DesignManager;
@@ -196,5 +197,5 @@ void tst_DesignCommandLine::projectFileOpensTheProject()
     QVERIFY(projects->closeProject());
 }
 
-QTEST_MAIN(tst_DesignCommandLine)
+TRV_TEST_MAIN(tst_DesignCommandLine)
 #include "tst_designcommandline.moc"

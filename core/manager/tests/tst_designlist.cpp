@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::Design;
 using TervalonCore::DesignItems;
@@ -397,5 +398,5 @@ void tst_DesignList::nameEditorRestrictsCharacters()
     QVERIFY(editor.isValidUnique());
 }
 
-QTEST_MAIN(tst_DesignList)
+TRV_TEST_MAIN(tst_DesignList)
 #include "tst_designlist.moc"

@@ -14,6 +14,7 @@
 #include <testsupport/fakedesign.h>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignIdParameters;
 using TervalonCore::DesignItems;
@@ -271,5 +272,5 @@ void tst_DesignManagerFactories::writingWithoutParserFails()
              QStringList{QStringLiteral("8: Design \"fifo\" could not be parsed to file \"/d/out.vhd\".")});
 }
 
-QTEST_MAIN(tst_DesignManagerFactories)
+TRV_TEST_MAIN(tst_DesignManagerFactories)
 #include "tst_designmanagerfactories.moc"

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignManager;
 using TervalonCore::DesignStructure;
@@ -171,7 +172,8 @@ void tst_DesignManagerLifecycle::settingsSurviveARestart()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kSessionVariable), m_sessionPath);
     second_run.setProcessEnvironment(environment);
-    second_run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("secondRun")});
+    second_run.start(QCoreApplication::applicationFilePath(),
+                     TestSupport::selfArguments({QStringLiteral("secondRun")}));
     QVERIFY(second_run.waitForFinished(20000));
     const QByteArray output = second_run.readAllStandardOutput();
     QVERIFY2(second_run.exitCode() == 0, output.constData());
@@ -196,5 +198,5 @@ void tst_DesignManagerLifecycle::secondRun()
              QDir::toNativeSeparators(m_sessionPath + QStringLiteral("/my_designs")));
 }
 
-QTEST_MAIN(tst_DesignManagerLifecycle)
+TRV_TEST_MAIN(tst_DesignManagerLifecycle)
 #include "tst_designmanagerlifecycle.moc"

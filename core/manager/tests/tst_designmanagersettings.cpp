@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignIdParameters;
 using TervalonCore::DesignManager;
@@ -194,5 +195,5 @@ void tst_DesignManagerSettings::idParametersCopyEveryField()
     QCOMPARE(fields(source).at(2), QStringLiteral("o1"));
 }
 
-QTEST_MAIN(tst_DesignManagerSettings)
+TRV_TEST_MAIN(tst_DesignManagerSettings)
 #include "tst_designmanagersettings.moc"

@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TestSupport::FakeDesign;
@@ -616,5 +617,5 @@ void tst_DesignMenu::mergeAsksForTheOtherDesign()
     QVERIFY(!dialog);
 }
 
-QTEST_MAIN(tst_DesignMenu)
+TRV_TEST_MAIN(tst_DesignMenu)
 #include "tst_designmenu.moc"

@@ -27,6 +27,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Core::Interfaces::IExportable;
@@ -452,5 +453,5 @@ void tst_DesignsInProject::recentDesignReopensFromTheMenu()
         QVERIFY(action->text() != id);
 }
 
-QTEST_MAIN(tst_DesignsInProject)
+TRV_TEST_MAIN(tst_DesignsInProject)
 #include "tst_designsinproject.moc"

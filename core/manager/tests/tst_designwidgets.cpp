@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::Design;
 using TervalonCore::DesignManager;
@@ -434,5 +435,5 @@ void tst_DesignWidgets::keptWindowsComeBackAfterClosing()
     browser->close();
 }
 
-QTEST_MAIN(tst_DesignWidgets)
+TRV_TEST_MAIN(tst_DesignWidgets)
 #include "tst_designwidgets.moc"

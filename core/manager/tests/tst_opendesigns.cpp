@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignItems;
 using TervalonCore::DesignManager;
@@ -601,5 +602,5 @@ void tst_OpenDesigns::writingMarksTheDesignBusy()
     QVERIFY(!design.isBusy());
 }
 
-QTEST_MAIN(tst_OpenDesigns)
+TRV_TEST_MAIN(tst_OpenDesigns)
 #include "tst_opendesigns.moc"

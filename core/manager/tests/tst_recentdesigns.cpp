@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignManager;
 using IDM = TervalonCore::Interfaces::IDesignManager;
@@ -282,5 +283,5 @@ void tst_RecentDesigns::missingFileChosenFromTheMenu()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(tst_RecentDesigns)
+TRV_TEST_MAIN(tst_RecentDesigns)
 #include "tst_recentdesigns.moc"

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -334,5 +335,5 @@ void tst_Cleaner::outsideTheFoldersOnlyWhenTheUserSays()
     QVERIFY(QFileInfo::exists(neighbour));
 }
 
-QTEST_MAIN(tst_Cleaner)
+TRV_TEST_MAIN(tst_Cleaner)
 #include "tst_cleaner.moc"

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Core::FileUtils;
@@ -274,5 +275,5 @@ void tst_Syncer::evaluationProcessesNoEvents()
     }
 }
 
-QTEST_MAIN(tst_Syncer)
+TRV_TEST_MAIN(tst_Syncer)
 #include "tst_syncer.moc"

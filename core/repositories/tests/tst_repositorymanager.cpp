@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using RepositoryFixture::writeDesign;
@@ -372,5 +373,5 @@ void tst_RepositoryManager::shutDownEndsARunningScan()
                 .contains(QStringLiteral("Repositories/ScanOnStartup")));
 }
 
-QTEST_MAIN(tst_RepositoryManager)
+TRV_TEST_MAIN(tst_RepositoryManager)
 #include "tst_repositorymanager.moc"

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using RepositoryFixture::writeDesign;
@@ -374,5 +375,5 @@ void tst_RepositoryView::settingsPage()
     manager->setScanOnStartup(true);
 }
 
-QTEST_MAIN(tst_RepositoryView)
+TRV_TEST_MAIN(tst_RepositoryView)
 #include "tst_repositoryview.moc"

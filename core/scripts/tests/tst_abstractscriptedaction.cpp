@@ -9,6 +9,7 @@
 
 #include <QDomDocument>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::AbstractScriptedAction;
 using TervalonCore::DesignManager;
@@ -162,5 +163,5 @@ void tst_AbstractScriptedAction::bracketSwitchesAndRestores()
     QApplication::restoreOverrideCursor();
 }
 
-QTEST_MAIN(tst_AbstractScriptedAction)
+TRV_TEST_MAIN(tst_AbstractScriptedAction)
 #include "tst_abstractscriptedaction.moc"

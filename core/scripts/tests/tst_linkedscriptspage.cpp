@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::AbstractScriptedAction;
 using TervalonCore::ConfigPageLinkedScripts;
@@ -523,5 +524,5 @@ void tst_LinkedScriptsPage::deleteAllOnAnEmptyList()
              QStringLiteral("No design scripts were found to remove under node \"Linked Scripts\"."));
 }
 
-QTEST_MAIN(tst_LinkedScriptsPage)
+TRV_TEST_MAIN(tst_LinkedScriptsPage)
 #include "tst_linkedscriptspage.moc"

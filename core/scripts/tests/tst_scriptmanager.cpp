@@ -17,6 +17,7 @@
 
 #include <QMenu>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::AbstractScriptedAction;
 using TervalonCore::DesignIdParameters;
@@ -461,5 +462,5 @@ void tst_ScriptManager::externalToolsFollowLinkAndUnlink()
     QCOMPARE(FakeScriptedAction::ranPaths, QStringList{third->filePath()});
 }
 
-QTEST_MAIN(tst_ScriptManager)
+TRV_TEST_MAIN(tst_ScriptManager)
 #include "tst_scriptmanager.moc"

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignNodeSelectionWidget;
 using TervalonCore::DesignStructure;
@@ -252,6 +253,6 @@ void tst_DesignNodeSelectionWidget::sameDesignKeepsStatesAndAGoneDesignIsForgott
     QCOMPARE(widget.selectedNodes(), allNodes);
 }
 
-QTEST_MAIN(tst_DesignNodeSelectionWidget)
+TRV_TEST_MAIN(tst_DesignNodeSelectionWidget)
 
 #include "tst_designnodeselectionwidget.moc"

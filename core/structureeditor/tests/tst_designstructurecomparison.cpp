@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignStructure;
 using TervalonCore::DesignStructureComparisonWidget;
@@ -195,6 +196,6 @@ void tst_DesignStructureComparison::designManagerKeepsOneWindow()
     QVERIFY(first(*window)->findText(QStringLiteral("Delta")) >= 0);
 }
 
-QTEST_MAIN(tst_DesignStructureComparison)
+TRV_TEST_MAIN(tst_DesignStructureComparison)
 
 #include "tst_designstructurecomparison.moc"

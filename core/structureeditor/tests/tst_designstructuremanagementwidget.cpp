@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -521,5 +522,5 @@ void tst_DesignStructureManagementWidget::toolsEntryClosesDesignsAndOpensTheWind
     QCOMPARE(second.data(), static_cast<QWidget*>(shown.data()));
 }
 
-QTEST_MAIN(tst_DesignStructureManagementWidget)
+TRV_TEST_MAIN(tst_DesignStructureManagementWidget)
 #include "tst_designstructuremanagementwidget.moc"

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -629,5 +630,5 @@ void tst_DesignStructureWidget::versionControlListAndOverview()
     QVERIFY(!parts.contains("*.tvd.xml"));
 }
 
-QTEST_MAIN(tst_DesignStructureWidget)
+TRV_TEST_MAIN(tst_DesignStructureWidget)
 #include "tst_designstructurewidget.moc"

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::ConfigPageDesignTargets;
 using TervalonCore::DesignManager;
@@ -149,5 +150,5 @@ void tst_DesignTargetsPage::languageChangeRestoresFormTexts()
     QVERIFY(label(page, "lblRestart")->text().isEmpty());
 }
 
-QTEST_MAIN(tst_DesignTargetsPage)
+TRV_TEST_MAIN(tst_DesignTargetsPage)
 #include "tst_designtargetspage.moc"

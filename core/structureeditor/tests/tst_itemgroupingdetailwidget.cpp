@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -202,5 +203,5 @@ void tst_ItemGroupingDetailWidget::deletedGroupingIsForgotten()
     QVERIFY(!editor.itemGroupingFromCurrentGuiControls().versionsPrevious());
 }
 
-QTEST_MAIN(tst_ItemGroupingDetailWidget)
+TRV_TEST_MAIN(tst_ItemGroupingDetailWidget)
 #include "tst_itemgroupingdetailwidget.moc"

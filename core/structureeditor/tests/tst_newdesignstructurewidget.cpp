@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignManager;
 using TervalonCore::DesignStructure;
@@ -288,6 +289,6 @@ void tst_NewDesignStructureWidget::goneStructureDoesNothing()
     QVERIFY(!folderEntries().contains(QStringLiteral("Ghost.tds.xml")));
 }
 
-QTEST_MAIN(tst_NewDesignStructureWidget)
+TRV_TEST_MAIN(tst_NewDesignStructureWidget)
 
 #include "tst_newdesignstructurewidget.moc"

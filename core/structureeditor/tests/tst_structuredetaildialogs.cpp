@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::ActivityPolicyFilter;
 using CoreGui::NamingPolicyFilter;
@@ -498,6 +499,6 @@ void tst_StructureDetailDialogs::associationReadOnly()
     QVERIFY(buttons->isHidden());
 }
 
-QTEST_MAIN(tst_StructureDetailDialogs)
+TRV_TEST_MAIN(tst_StructureDetailDialogs)
 
 #include "tst_structuredetaildialogs.moc"

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::ConfigPageDesignStructureSettings;
 using TervalonCore::DesignStructure;
@@ -229,5 +230,5 @@ void tst_StructureSettingsPage::followsTheRegistry()
     QCOMPARE(rowOf(page, QStringLiteral("Late")), -1);
 }
 
-QTEST_MAIN(tst_StructureSettingsPage)
+TRV_TEST_MAIN(tst_StructureSettingsPage)
 #include "tst_structuresettingspage.moc"

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::CustomMimeTypes;
 using MimeTypes::MimeDatabase;
@@ -200,5 +201,5 @@ void tst_CustomMimeTypes::pixmapTextRoundTrip()
     QVERIFY(CustomMimeTypes::stringToPixmap(QString()).isNull());
 }
 
-QTEST_MAIN(tst_CustomMimeTypes)
+TRV_TEST_MAIN(tst_CustomMimeTypes)
 #include "tst_custommimetypes.moc"

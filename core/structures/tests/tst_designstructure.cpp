@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
@@ -545,5 +546,5 @@ void tst_DesignStructure::compareSectionSpacing()
                                   "<b>File Groupings:</b>|<font color='blue'>* Generated</font>|"));
 }
 
-QTEST_MAIN(tst_DesignStructure)
+TRV_TEST_MAIN(tst_DesignStructure)
 #include "tst_designstructure.moc"

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
@@ -437,5 +438,5 @@ void tst_DesignStructureFile::embeddedExtensionsRoundTrip()
     qDeleteAll(old);
 }
 
-QTEST_MAIN(tst_DesignStructureFile)
+TRV_TEST_MAIN(tst_DesignStructureFile)
 #include "tst_designstructurefile.moc"

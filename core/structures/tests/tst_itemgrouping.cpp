@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -81,5 +82,5 @@ void tst_ItemGrouping::assignmentKeepsTheName()
     QVERIFY(target.isModified());
 }
 
-QTEST_MAIN(tst_ItemGrouping)
+TRV_TEST_MAIN(tst_ItemGrouping)
 #include "tst_itemgrouping.moc"

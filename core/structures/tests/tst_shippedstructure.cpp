@@ -14,6 +14,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -206,5 +207,5 @@ void tst_ShippedStructure::editableSourcesNodes()
     QCOMPARE(reread.designNodesWithProperty(QStringLiteral("Contains Editable Design Sources"), true).size(), 4);
 }
 
-QTEST_MAIN(tst_ShippedStructure)
+TRV_TEST_MAIN(tst_ShippedStructure)
 #include "tst_shippedstructure.moc"

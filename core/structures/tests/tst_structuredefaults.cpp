@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignManager;
 using TervalonCore::DesignStructure;
@@ -310,5 +311,5 @@ void tst_StructureDefaults::importNeverOverwritesARegisteredStructure()
     QVERIFY(!registry->removeDesignStructureWithName(QStringLiteral("No Such"), true));
 }
 
-QTEST_MAIN(tst_StructureDefaults)
+TRV_TEST_MAIN(tst_StructureDefaults)
 #include "tst_structuredefaults.moc"

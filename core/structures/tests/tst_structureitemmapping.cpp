@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
@@ -148,5 +149,5 @@ void tst_StructureItemMapping::fileTypes()
     QCOMPARE(ItemStructureLookup::userFileType(&top), QString());
 }
 
-QTEST_MAIN(tst_StructureItemMapping)
+TRV_TEST_MAIN(tst_StructureItemMapping)
 #include "tst_structureitemmapping.moc"

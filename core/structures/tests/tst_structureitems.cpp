@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <testsupport/fakedesign.h>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
@@ -505,5 +506,5 @@ void tst_StructureItems::workingFolderPath()
     QCOMPARE(DesignNode("Loose").workingFolderPath(category), QStringLiteral("INVALID_PARENT_DATABASE"));
 }
 
-QTEST_MAIN(tst_StructureItems)
+TRV_TEST_MAIN(tst_StructureItems)
 #include "tst_structureitems.moc"

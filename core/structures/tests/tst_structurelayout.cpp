@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
@@ -492,5 +493,5 @@ void tst_StructureLayout::readmeListing()
     QCOMPARE(with.at(1), QStringLiteral("Zeta").leftJustified(19) + QStringLiteral("  -> first"));
 }
 
-QTEST_MAIN(tst_StructureLayout)
+TRV_TEST_MAIN(tst_StructureLayout)
 #include "tst_structurelayout.moc"

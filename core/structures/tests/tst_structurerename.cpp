@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace StructureTests;
@@ -327,5 +328,5 @@ void tst_StructureRename::noViewExtensionsChangeNothing()
     QVERIFY(parameters.name.isEmpty());
 }
 
-QTEST_MAIN(tst_StructureRename)
+TRV_TEST_MAIN(tst_StructureRename)
 #include "tst_structurerename.moc"

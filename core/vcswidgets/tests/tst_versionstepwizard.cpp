@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -292,5 +293,5 @@ void tst_VersionStepWizard::unwritableRestorePoint()
                 .isEmpty());
 }
 
-QTEST_MAIN(tst_VersionStepWizard)
+TRV_TEST_MAIN(tst_VersionStepWizard)
 #include "tst_versionstepwizard.moc"

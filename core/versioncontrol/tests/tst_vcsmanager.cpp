@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -367,5 +368,5 @@ void tst_VcsManager::operationTasks()
     QCOMPARE(count(bottom), bottomBefore);
 }
 
-QTEST_MAIN(tst_VcsManager)
+TRV_TEST_MAIN(tst_VcsManager)
 #include "tst_vcsmanager.moc"

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -228,5 +229,5 @@ void tst_DesignComparison::swapAndMenuCommand()
     QCOMPARE(shown, 1);
 }
 
-QTEST_MAIN(tst_DesignComparison)
+TRV_TEST_MAIN(tst_DesignComparison)
 #include "tst_designcomparison.moc"

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -375,5 +376,5 @@ void tst_DesignDiff::reportsEscapeRichText()
     QVERIFY(plain.contains(QStringLiteral("- Design name changed from \"board\" to \"a<b & c\"\n")));
 }
 
-QTEST_MAIN(tst_DesignDiff)
+TRV_TEST_MAIN(tst_DesignDiff)
 #include "tst_designdiff.moc"

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -470,5 +471,5 @@ void tst_StepVersion::cloneSummary()
     QCOMPARE(lines.size(), 9);
 }
 
-QTEST_MAIN(tst_StepVersion)
+TRV_TEST_MAIN(tst_StepVersion)
 #include "tst_stepversion.moc"

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -429,5 +430,5 @@ void tst_VersionHistory::clearHistory()
     QCOMPARE(design.versionString(), QStringLiteral("0.000"));
 }
 
-QTEST_MAIN(tst_VersionHistory)
+TRV_TEST_MAIN(tst_VersionHistory)
 #include "tst_versionhistory.moc"

@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -290,5 +291,5 @@ void tst_CleanerWidget::firmwareRepositoryWarningIsOffForTheRunOnly()
     QVERIFY(QFileInfo::exists(m_source));
 }
 
-QTEST_MAIN(tst_CleanerWidget)
+TRV_TEST_MAIN(tst_CleanerWidget)
 #include "tst_cleanerwidget.moc"

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -407,5 +408,5 @@ void tst_DesignItemInfoWidget::assignWithoutStructureOrDialog()
     QVERIFY(disabled->toolTip().isEmpty());
 }
 
-QTEST_MAIN(tst_DesignItemInfoWidget)
+TRV_TEST_MAIN(tst_DesignItemInfoWidget)
 #include "tst_designiteminfowidget.moc"

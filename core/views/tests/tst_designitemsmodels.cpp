@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QDomDocument>
 #include <QIcon>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -430,5 +431,5 @@ void tst_DesignItemsModels::marksAreNeverSaved()
                  .isExportable());
 }
 
-QTEST_MAIN(tst_DesignItemsModels)
+TRV_TEST_MAIN(tst_DesignItemsModels)
 #include "tst_designitemsmodels.moc"

@@ -11,6 +11,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -522,5 +523,5 @@ void tst_DesignItemsOperations::designGoesWhileDeletingOrRenaming()
     }
 }
 
-QTEST_MAIN(tst_DesignItemsOperations)
+TRV_TEST_MAIN(tst_DesignItemsOperations)
 #include "tst_designitemsoperations.moc"

@@ -24,6 +24,7 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -443,5 +444,5 @@ void tst_DesignItemsWidget::tableDisplay()
     QVERIFY(table.searchBoxWidget()->infoText().isEmpty());
 }
 
-QTEST_MAIN(tst_DesignItemsWidget)
+TRV_TEST_MAIN(tst_DesignItemsWidget)
 #include "tst_designitemswidget.moc"

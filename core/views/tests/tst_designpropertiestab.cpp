@@ -21,6 +21,7 @@
 #include <functional>
 #include <QToolBar>
 #include <QTreeView>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -272,5 +273,5 @@ void tst_DesignPropertiesTab::selection()
     QVERIFY(m_design->design->selectedProperties().isEmpty());
 }
 
-QTEST_MAIN(tst_DesignPropertiesTab)
+TRV_TEST_MAIN(tst_DesignPropertiesTab)
 #include "tst_designpropertiestab.moc"

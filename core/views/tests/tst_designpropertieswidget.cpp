@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -212,5 +213,5 @@ void tst_DesignPropertiesWidget::viewImportedFileInAnEditor()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(tst_DesignPropertiesWidget)
+TRV_TEST_MAIN(tst_DesignPropertiesWidget)
 #include "tst_designpropertieswidget.moc"

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -110,5 +111,5 @@ void tst_DesignValidationWidget::doneDeletesDialog()
     QTRY_VERIFY(!dialog);
 }
 
-QTEST_MAIN(tst_DesignValidationWidget)
+TRV_TEST_MAIN(tst_DesignValidationWidget)
 #include "tst_designvalidationwidget.moc"

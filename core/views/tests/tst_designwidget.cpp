@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -587,5 +588,5 @@ void tst_DesignWidget::currentChanges()
     QCOMPARE(text->toPlainText(), QStringLiteral("fixed the FIFO"));
 }
 
-QTEST_MAIN(tst_DesignWidget)
+TRV_TEST_MAIN(tst_DesignWidget)
 #include "tst_designwidget.moc"

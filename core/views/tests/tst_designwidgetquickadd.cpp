@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -241,5 +242,5 @@ void tst_DesignWidgetQuickAdd::selectionReachesDesign()
     QVERIFY(m_design->design->selectedFiles().isEmpty());
 }
 
-QTEST_MAIN(tst_DesignWidgetQuickAdd)
+TRV_TEST_MAIN(tst_DesignWidgetQuickAdd)
 #include "tst_designwidgetquickadd.moc"

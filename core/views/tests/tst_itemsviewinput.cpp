@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -312,5 +313,5 @@ void tst_ItemsViewInput::viewGoesWhileItHasTheFocus()
     QVERIFY(none.askedTitles().isEmpty());
 }
 
-QTEST_MAIN(tst_ItemsViewInput)
+TRV_TEST_MAIN(tst_ItemsViewInput)
 #include "tst_itemsviewinput.moc"

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Core::FileUtils;
@@ -167,5 +168,5 @@ void tst_SyncerWidget::designGone()
     QTRY_VERIFY(!closing);
 }
 
-QTEST_MAIN(tst_SyncerWidget)
+TRV_TEST_MAIN(tst_SyncerWidget)
 #include "tst_syncerwidget.moc"

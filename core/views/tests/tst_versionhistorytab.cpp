@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace ViewTests;
@@ -308,5 +309,5 @@ void tst_VersionHistoryTab::changesBetweenTwoVersionsByMouse()
     QTRY_VERIFY(!closing);
 }
 
-QTEST_MAIN(tst_VersionHistoryTab)
+TRV_TEST_MAIN(tst_VersionHistoryTab)
 #include "tst_versionhistorytab.moc"

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -107,5 +108,5 @@ void tst_DesignItemFlagsWidget::settersEmitNothingButClicksDo()
     QCOMPARE(int(reported), 0xFF & ~0x08 & ~0x04 & ~0x40);
 }
 
-QTEST_MAIN(tst_DesignItemFlagsWidget)
+TRV_TEST_MAIN(tst_DesignItemFlagsWidget)
 #include "tst_designitemflagswidget.moc"

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 
@@ -261,5 +262,5 @@ void tst_FileSelectionWidget::contextMenuAndSignals()
     QCOMPARE(selected.last().at(0).toStringList(), QStringList{a});
 }
 
-QTEST_MAIN(tst_FileSelectionWidget)
+TRV_TEST_MAIN(tst_FileSelectionWidget)
 #include "tst_fileselectionwidget.moc"

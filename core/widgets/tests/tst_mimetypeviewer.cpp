@@ -15,6 +15,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignStructureManager;
 using TervalonCore::MimeTypeModel;
@@ -229,6 +230,6 @@ void tst_MimeTypeViewer::addCustomType()
     MimeTypeViewer::setFileEditorOpener({});
 }
 
-QTEST_MAIN(tst_MimeTypeViewer)
+TRV_TEST_MAIN(tst_MimeTypeViewer)
 
 #include "tst_mimetypeviewer.moc"

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace Core;
 
@@ -82,5 +83,5 @@ void tst_ContextManager::appendAndRemove()
     QVERIFY(!manager.isContextActive(999));
 }
 
-QTEST_MAIN(tst_ContextManager)
+TRV_TEST_MAIN(tst_ContextManager)
 #include "tst_contextmanager.moc"

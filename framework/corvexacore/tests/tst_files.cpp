@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <testsupport/testmain.h>
 
 using Core::FileLocker;
 
@@ -344,5 +345,5 @@ void tst_Files::fileSetHash()
     QCOMPARE(set.filePaths(), QStringList{"/moved/a.vhd"});
 }
 
-QTEST_GUILESS_MAIN(tst_Files)
+TRV_TEST_GUILESS_MAIN(tst_Files)
 #include "tst_files.moc"

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <testsupport/testmain.h>
 
 using Core::GuardedRemoval;
 
@@ -171,5 +172,5 @@ void tst_GuardedRemoval::physicalPathResolvesLinksBeforeDotDot()
              physicalBase + "/outside/sub/x");
 }
 
-QTEST_GUILESS_MAIN(tst_GuardedRemoval)
+TRV_TEST_GUILESS_MAIN(tst_GuardedRemoval)
 #include "tst_guardedremoval.moc"

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Core;
 
@@ -450,5 +451,5 @@ void tst_ObjectManager::versionInformation()
     QVERIFY(!info.isSupportedVersion(VersionNumber(2, 0, 0)));
 }
 
-QTEST_GUILESS_MAIN(tst_ObjectManager)
+TRV_TEST_GUILESS_MAIN(tst_ObjectManager)
 #include "tst_objectmanager.moc"

@@ -6,6 +6,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::FileUtils;
 using Core::PathSafety;
@@ -239,5 +240,5 @@ void tst_Paths::fileInfoActualPathAndValidity()
         QVERIFY2(!Core::CorvexaFileInfo::isValidFilePath(bad), bad);
 }
 
-QTEST_GUILESS_MAIN(tst_Paths)
+TRV_TEST_GUILESS_MAIN(tst_Paths)
 #include "tst_paths.moc"

@@ -3,6 +3,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::CorvexaProcess;
 using Core::Interfaces::ITask;
@@ -167,5 +168,5 @@ void tst_Process::unreadBuffersAndLineBreaks()
     QCOMPARE(lines, QStringList({"10%", "20%", "done"}));
 }
 
-QTEST_GUILESS_MAIN(tst_Process)
+TRV_TEST_GUILESS_MAIN(tst_Process)
 #include "tst_process.moc"

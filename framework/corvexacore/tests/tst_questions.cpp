@@ -5,6 +5,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Questions;
 using TestSupport::ScriptedAnswers;
@@ -150,5 +151,5 @@ void tst_Questions::commandLineLogsInsteadOfAsking()
     QVERIFY(log.contains("Save Design?: Save changes? [no one to ask: Cancel]"));
 }
 
-QTEST_MAIN(tst_Questions)
+TRV_TEST_MAIN(tst_Questions)
 #include "tst_questions.moc"

@@ -6,6 +6,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Task;
 using Core::Interfaces::ITask;
@@ -287,5 +288,5 @@ void tst_Task::logKeptAcrossRunsWhenAsked()
     QCOMPARE(task.logText(), QString());
 }
 
-QTEST_GUILESS_MAIN(tst_Task)
+TRV_TEST_GUILESS_MAIN(tst_Task)
 #include "tst_task.moc"

@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::XmlMarkupWriter;
 
@@ -76,5 +77,5 @@ void tst_XmlMarkupWriter::writesWhatTheDocumentWrites()
     QCOMPARE(back.documentElement().firstChildElement(QStringLiteral("b")).text(), text);
 }
 
-QTEST_GUILESS_MAIN(tst_XmlMarkupWriter)
+TRV_TEST_GUILESS_MAIN(tst_XmlMarkupWriter)
 #include "tst_xmlmarkupwriter.moc"

@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::XmlText;
 
@@ -408,5 +409,5 @@ void tst_XmlText::placeholdersCutByTheStreamAreWrittenWhole()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_XmlText)
+TRV_TEST_GUILESS_MAIN(tst_XmlText)
 #include "tst_xmltext.moc"

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -339,5 +340,5 @@ void tst_ActionManager::actionProviderByCategory()
     QCOMPARE(iface->actions(), QList<QAction*>({ &open }));
 }
 
-QTEST_MAIN(tst_ActionManager)
+TRV_TEST_MAIN(tst_ActionManager)
 #include "tst_actionmanager.moc"

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using CoreGui::AddDynamicPropertyWizard;
 
@@ -88,5 +89,5 @@ void tst_AddDynamicPropertyWizard::finishNeedsANewNameAndAValidDefault()
     }
 }
 
-QTEST_MAIN(tst_AddDynamicPropertyWizard)
+TRV_TEST_MAIN(tst_AddDynamicPropertyWizard)
 #include "tst_adddynamicpropertywizard.moc"

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using CoreGui::CodeEditorWidget;
 
@@ -75,6 +76,6 @@ void tst_CodeEditorWidget::editableWithoutFindBar()
     QCOMPARE(widget.toPlainText(), QStringLiteral("abc"));
 }
 
-QTEST_MAIN(tst_CodeEditorWidget)
+TRV_TEST_MAIN(tst_CodeEditorWidget)
 
 #include "tst_codeeditorwidget.moc"

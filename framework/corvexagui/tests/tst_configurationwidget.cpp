@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -261,6 +262,6 @@ void tst_ConfigurationWidget::deferredPageBuiltWhenFirstShown()
     QCOMPARE(builds, 2);
 }
 
-QTEST_MAIN(tst_ConfigurationWidget)
+TRV_TEST_MAIN(tst_ConfigurationWidget)
 
 #include "tst_configurationwidget.moc"

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -78,5 +79,5 @@ void tst_CorvexaApplication::frameworkIconsAreCompiledIn()
     QCOMPARE(image.size(), QSize(size, size));
 }
 
-QTEST_MAIN(tst_CorvexaApplication)
+TRV_TEST_MAIN(tst_CorvexaApplication)
 #include "tst_corvexaapplication.moc"

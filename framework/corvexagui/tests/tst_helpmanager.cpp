@@ -6,6 +6,7 @@
 #include <QHelpEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -60,5 +61,5 @@ void tst_HelpManager::reportsFilesThatAreNoHelp()
     QVERIFY(error.contains("missing.qch"));
 }
 
-QTEST_MAIN(tst_HelpManager)
+TRV_TEST_MAIN(tst_HelpManager)
 #include "tst_helpmanager.moc"

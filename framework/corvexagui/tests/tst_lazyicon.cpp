@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -74,5 +75,5 @@ void tst_LazyIcon::missingFileGivesNullIcon()
     QVERIFY(lazyIcon(QString()).isNull());
 }
 
-QTEST_MAIN(tst_LazyIcon)
+TRV_TEST_MAIN(tst_LazyIcon)
 #include "tst_lazyicon.moc"

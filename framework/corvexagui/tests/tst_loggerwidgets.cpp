@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 using Logging::Logger;
@@ -90,5 +91,5 @@ void tst_LoggerWidgets::loggingPageSwitchesLogs()
     Logger::instance()->setGlobalLogLevel(Logger::AllLogLevels);
 }
 
-QTEST_MAIN(tst_LoggerWidgets)
+TRV_TEST_MAIN(tst_LoggerWidgets)
 #include "tst_loggerwidgets.moc"

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -182,5 +183,5 @@ void tst_ModeManager::settingsSavedUnderAName()
     QVERIFY(!restored.lastReadSettingsIsMaximized());
 }
 
-QTEST_MAIN(tst_ModeManager)
+TRV_TEST_MAIN(tst_ModeManager)
 #include "tst_modemanager.moc"

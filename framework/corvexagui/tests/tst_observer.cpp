@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Core;
 using namespace CoreGui;
@@ -742,5 +743,5 @@ void tst_Observer::exportImportThroughFactory()
     QCOMPARE(copy->parent(), &target);
 }
 
-QTEST_MAIN(tst_Observer)
+TRV_TEST_MAIN(tst_Observer)
 #include "tst_observer.moc"

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using CoreGui::ObserverTreeModel;
 using CoreGui::ObserverWidget;
@@ -335,5 +336,5 @@ void tst_ObserverViews::expandedNamesShowWhole()
     QTRY_VERIFY(tree->columnWidth(0) >= tree->visualRect(leaf).left() + tree->fontMetrics().horizontalAdvance(long_name));
 }
 
-QTEST_MAIN(tst_ObserverViews)
+TRV_TEST_MAIN(tst_ObserverViews)
 #include "tst_observerviews.moc"

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -127,5 +128,5 @@ void tst_SearchBoxWidget::notificationModes()
     QCOMPARE(closed.count(), 1);
 }
 
-QTEST_MAIN(tst_SearchBoxWidget)
+TRV_TEST_MAIN(tst_SearchBoxWidget)
 #include "tst_searchboxwidget.moc"

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 class tst_SideWidgets : public QObject
 {
@@ -99,5 +100,5 @@ void tst_SideWidgets::viewerShowsStartupAndExclusiveWidgets()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(tst_SideWidgets)
+TRV_TEST_MAIN(tst_SideWidgets)
 #include "tst_sidewidgets.moc"

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 
@@ -80,5 +81,5 @@ void tst_StringListWidget::addsPathsChosenInTheDialog()
     QCOMPARE(answers.records().size(), 3);
 }
 
-QTEST_MAIN(tst_StringListWidget)
+TRV_TEST_MAIN(tst_StringListWidget)
 #include "tst_stringlistwidget.moc"

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace CoreGui;
 using Logging::Logger;
@@ -170,5 +171,5 @@ void tst_TaskWidgets::finishedAndDeletedTasksLeaveTheSummary()
     QVERIFY(row.isHidden());
 }
 
-QTEST_MAIN(tst_TaskWidgets)
+TRV_TEST_MAIN(tst_TaskWidgets)
 #include "tst_taskwidgets.moc"

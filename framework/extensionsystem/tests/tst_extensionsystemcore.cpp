@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using ExtensionSystem::ExtensionSystemCore;
 
@@ -223,5 +224,5 @@ void tst_ExtensionSystemCore::configWidgetSwitchesPluginOff()
     QCOMPARE(nextCore.inactivePlugins(), QStringList({s_addon}));
 }
 
-QTEST_MAIN(tst_ExtensionSystemCore)
+TRV_TEST_MAIN(tst_ExtensionSystemCore)
 #include "tst_extensionsystemcore.moc"

@@ -6,6 +6,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Logging::Logger;
 
@@ -245,5 +246,5 @@ void tst_Logger::newFileEngineRefusesDuplicateName()
     QVERIFY(!logger->loggerEngineReference("Bad"));
 }
 
-QTEST_GUILESS_MAIN(tst_Logger)
+TRV_TEST_GUILESS_MAIN(tst_Logger)
 #include "tst_logger.moc"

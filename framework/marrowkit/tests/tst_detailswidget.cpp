@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <testsupport/testmain.h>
 
 using namespace Marrowkit;
 
@@ -77,5 +78,5 @@ void tst_DetailsWidget::checkBoxSummary()
     QCOMPARE(tools->opacity(), 0.5);
 }
 
-QTEST_MAIN(tst_DetailsWidget)
+TRV_TEST_MAIN(tst_DetailsWidget)
 #include "tst_detailswidget.moc"

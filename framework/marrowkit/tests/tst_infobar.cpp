@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <testsupport/testmain.h>
 
 using namespace Marrowkit;
 
@@ -126,5 +127,5 @@ void tst_InfoBar::buttonsCallTheirSlots()
     QCOMPARE(ids(bar), QStringList({"other"}));
 }
 
-QTEST_MAIN(tst_InfoBar)
+TRV_TEST_MAIN(tst_InfoBar)
 #include "tst_infobar.moc"

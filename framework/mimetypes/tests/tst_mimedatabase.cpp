@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include <testsupport/testmain.h>
 
 using MimeTypes::MimeDatabase;
 using MimeTypes::MimeType;
@@ -482,5 +483,5 @@ void tst_MimeDatabase::lookupsFromManyThreadsAgree()
         QCOMPARE(answer, expected);
 }
 
-QTEST_GUILESS_MAIN(tst_MimeDatabase)
+TRV_TEST_GUILESS_MAIN(tst_MimeDatabase)
 #include "tst_mimedatabase.moc"

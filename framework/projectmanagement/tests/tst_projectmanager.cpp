@@ -18,6 +18,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using ProjectManagement::ProjectManager;
 
@@ -475,5 +476,5 @@ void tst_ProjectManager::configPageAppliesSettings()
     QVERIFY(!next.checkModifiedOpenProjects());
 }
 
-QTEST_MAIN(tst_ProjectManager)
+TRV_TEST_MAIN(tst_ProjectManager)
 #include "tst_projectmanager.moc"

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <testsupport/testmain.h>
 
 // An object with properties of each kind the browser edits, one that clamps
 // what it is given, and a read-only one.
@@ -162,5 +163,5 @@ void tst_ObjectPropertyBrowser::classFilter()
     }
 }
 
-QTEST_MAIN(tst_ObjectPropertyBrowser)
+TRV_TEST_MAIN(tst_ObjectPropertyBrowser)
 #include "tst_objectpropertybrowser.moc"

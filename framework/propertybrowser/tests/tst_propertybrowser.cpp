@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <testsupport/testmain.h>
 
 class tst_PropertyBrowser : public QObject
 {
@@ -224,5 +225,5 @@ void tst_PropertyBrowser::formBrowsersShowGroupsAndRows()
     QCOMPARE(label->text(), QString("other"));
 }
 
-QTEST_MAIN(tst_PropertyBrowser)
+TRV_TEST_MAIN(tst_PropertyBrowser)
 #include "tst_propertybrowser.moc"

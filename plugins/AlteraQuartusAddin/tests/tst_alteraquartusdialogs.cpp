@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Altera_Quartus_InputParserOptionsDialog;
 using Plugins::Altera_Quartus_Manager;
@@ -230,5 +231,5 @@ void tst_AlteraQuartusDialogs::versionSwapOnEnvironmentChange()
     QuartusTest::setLocalSetting(QStringLiteral("Designs/General/create_lower_case_working_paths"), QVariant());
 }
 
-QTEST_MAIN(tst_AlteraQuartusDialogs)
+TRV_TEST_MAIN(tst_AlteraQuartusDialogs)
 #include "tst_alteraquartusdialogs.moc"

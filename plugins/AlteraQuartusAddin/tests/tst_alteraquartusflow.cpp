@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using Plugins::Altera_Quartus_Manager;
@@ -671,5 +672,5 @@ void tst_AlteraQuartusFlow::configurationsOffered()
     QVERIFY(actions.first()->isEnabled());
 }
 
-QTEST_MAIN(tst_AlteraQuartusFlow)
+TRV_TEST_MAIN(tst_AlteraQuartusFlow)
 #include "tst_alteraquartusflow.moc"

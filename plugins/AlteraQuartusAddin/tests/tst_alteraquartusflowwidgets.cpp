@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Altera_Quartus_Manager;
 using Plugins::AlteraDeviceSelectionWidget;
@@ -415,5 +416,5 @@ void tst_AlteraQuartusFlowWidgets::settingsPageEdits()
     QVERIFY(!environments().contains(QStringLiteral("Quartus In Path")));
 }
 
-QTEST_MAIN(tst_AlteraQuartusFlowWidgets)
+TRV_TEST_MAIN(tst_AlteraQuartusFlowWidgets)
 #include "tst_alteraquartusflowwidgets.moc"

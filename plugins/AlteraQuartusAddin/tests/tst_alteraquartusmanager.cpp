@@ -9,6 +9,7 @@
 #include <items/designproperty.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Altera_Quartus_Manager;
 
@@ -247,5 +248,5 @@ void tst_AlteraQuartusManager::propertyTypes()
     QCOMPARE(result.value(&lower), 0);
 }
 
-QTEST_MAIN(tst_AlteraQuartusManager)
+TRV_TEST_MAIN(tst_AlteraQuartusManager)
 #include "tst_alteraquartusmanager.moc"

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Altera_Quartus_Manager;
 using Plugins::Altera_Quartus_Parser;
@@ -495,5 +496,5 @@ void tst_AlteraQuartusParser::alteraStructureExtension()
     QCOMPARE(design->designFiles().first()->designNode()->objectName(), node);
 }
 
-QTEST_MAIN(tst_AlteraQuartusParser)
+TRV_TEST_MAIN(tst_AlteraQuartusParser)
 #include "tst_alteraquartusparser.moc"

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -248,5 +249,5 @@ void tst_BinaryEditor::provider()
     QCOMPARE(provider.defaultEditorHints().first().priority, 0);
 }
 
-QTEST_MAIN(tst_BinaryEditor)
+TRV_TEST_MAIN(tst_BinaryEditor)
 #include "tst_binaryeditor.moc"

@@ -21,6 +21,7 @@
 
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -143,5 +144,5 @@ void tst_ConfigPageBinaryEditor::pluginPageBuiltWhenTheSettingsWindowShowsIt()
     Core::CorvexaCoreApplication::objectManager()->removeObject(listed);
 }
 
-QTEST_MAIN(tst_ConfigPageBinaryEditor)
+TRV_TEST_MAIN(tst_ConfigPageBinaryEditor)
 #include "tst_configpagebinaryeditor.moc"

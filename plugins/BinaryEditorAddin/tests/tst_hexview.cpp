@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // A large random-access device that makes up its bytes (each byte is its
 // offset modulo 251) and counts what is read from it.
@@ -171,5 +172,5 @@ void tst_QHexView::mouseSelects()
     QCOMPARE(view.selectionEnd(), qint64(2 * 16 + 1));
 }
 
-QTEST_MAIN(tst_QHexView)
+TRV_TEST_MAIN(tst_QHexView)
 #include "tst_hexview.moc"

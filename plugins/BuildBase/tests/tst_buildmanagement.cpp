@@ -58,6 +58,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace BuildBase;
@@ -840,5 +841,5 @@ void tst_BuildManagement::importReportsItsOutcome()
     pool->removeObject(&parser);
 }
 
-QTEST_MAIN(tst_BuildManagement)
+TRV_TEST_MAIN(tst_BuildManagement)
 #include "tst_buildmanagement.moc"

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QPluginLoader>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::CorvexaCategory;
 using TervalonCore::DesignIdParameters;
@@ -281,5 +282,5 @@ void tst_CommonParsers::extractionOfFullDesignFile()
     QCOMPARE(m_parser->extractDesignParametersFromFile(copy, nullptr).workingFolderPath, folder.path());
 }
 
-QTEST_MAIN(tst_CommonParsers)
+TRV_TEST_MAIN(tst_CommonParsers)
 #include "tst_commonparsers.moc"

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignManager;
 using TervalonCore::Interfaces::IDesign;
@@ -396,5 +397,5 @@ void tst_DesignActions::commandLineOpensNoDialog()
         QVERIFY(record.source != Core::IQuestionScript::Shown);
 }
 
-QTEST_MAIN(tst_DesignActions)
+TRV_TEST_MAIN(tst_DesignActions)
 #include "tst_designactions.moc"

@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::ArchivedDesignDescriptor;
 using TervalonCore::ArchiveOpenWizard;
@@ -1029,5 +1030,5 @@ void tst_DesignArchives::failingRunKeepsFormerArchive()
         QStringList({ "proj.zip", "unrelated.txt" }));
 }
 
-QTEST_MAIN(tst_DesignArchives)
+TRV_TEST_MAIN(tst_DesignArchives)
 #include "tst_designarchives.moc"

@@ -17,6 +17,7 @@
 #include <QPluginLoader>
 #include <QPointer>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::IExportable;
 using TervalonCore::Interfaces::IDesign;
@@ -775,5 +776,5 @@ void tst_DesignFiles::dispatchThroughDesignManager()
     pool->removeObject(plugin);
 }
 
-QTEST_MAIN(tst_DesignFiles)
+TRV_TEST_MAIN(tst_DesignFiles)
 #include "tst_designfiles.moc"

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -637,5 +638,5 @@ void tst_DesignRoundTrip::buildConfigurationsKeepTheirValues()
     closeAndDelete(read);
 }
 
-QTEST_MAIN(tst_DesignRoundTrip)
+TRV_TEST_MAIN(tst_DesignRoundTrip)
 #include "tst_designroundtrip.moc"

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QWizardPage>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::DesignFile;
 using TervalonCore::DesignFolder;
@@ -566,5 +567,5 @@ void tst_DesignViewExtensions::itemProperties()
         QStringLiteral("2.001"));
 }
 
-QTEST_MAIN(tst_DesignViewExtensions)
+TRV_TEST_MAIN(tst_DesignViewExtensions)
 #include "tst_designviewextensions.moc"

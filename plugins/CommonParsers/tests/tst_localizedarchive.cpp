@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::Design;
 using TervalonCore::DesignFile;
@@ -306,5 +307,5 @@ void tst_LocalizedArchive::designFileOptions()
         QStringLiteral("docs"));
 }
 
-QTEST_MAIN(tst_LocalizedArchive)
+TRV_TEST_MAIN(tst_LocalizedArchive)
 #include "tst_localizedarchive.moc"

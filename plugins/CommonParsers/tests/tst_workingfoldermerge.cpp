@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <testsupport/testmain.h>
 
 using TervalonCore::Design;
 using TervalonCore::DesignFile;
@@ -170,5 +171,5 @@ void tst_WorkingFolderMerge::mergeIntoTargetFolder()
     QCOMPARE(fileNames(read), fileNames(alpha));
 }
 
-QTEST_MAIN(tst_WorkingFolderMerge)
+TRV_TEST_MAIN(tst_WorkingFolderMerge)
 #include "tst_workingfoldermerge.moc"

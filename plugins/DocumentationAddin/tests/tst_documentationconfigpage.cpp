@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <testsupport/testmain.h>
 
 using Plugins::DocumentationConfigPage;
 namespace Templates = Plugins::DocumentationTemplates;
@@ -131,5 +132,5 @@ void tst_DocumentationConfigPage::languageChangeShowsDoxyfileAgain()
     QCOMPARE(page.editor()->toPlainText(), QString::fromUtf8(m_doxyfile));
 }
 
-QTEST_MAIN(tst_DocumentationConfigPage)
+TRV_TEST_MAIN(tst_DocumentationConfigPage)
 #include "tst_documentationconfigpage.moc"

@@ -8,6 +8,7 @@
 #include <corvexacore/corvexaprocess.h>
 
 #include <QDesktopServices>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using DocsTest::FirmwareDesign;
@@ -484,5 +485,5 @@ void tst_DocumentationGeneration::tabGoneDuringRun()
     QVERIFY(process->waitForDone(10000));
 }
 
-QTEST_MAIN(tst_DocumentationGeneration)
+TRV_TEST_MAIN(tst_DocumentationGeneration)
 #include "tst_documentationgeneration.moc"

@@ -18,6 +18,7 @@
 
 #include <QProcess>
 #include <QTabWidget>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Plugins::DesignDocumentationTab;
@@ -451,5 +452,5 @@ void tst_DocumentationTab::shownByTheDesignWidget()
     QVERIFY(main_widget.findChild<DesignDocumentationTab*>());
 }
 
-QTEST_MAIN(tst_DocumentationTab)
+TRV_TEST_MAIN(tst_DocumentationTab)
 #include "tst_documentationtab.moc"

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using FirmwareBase::FirmwareDesign;
 using FirmwareBase::FirmwareDesignManager;
@@ -459,5 +460,5 @@ void tst_FirmwareDesign::unversionedRepositoryIsNotListed()
         QVERIFY(entry.label != QStringLiteral("Firmware Repository"));
 }
 
-QTEST_MAIN(tst_FirmwareDesign)
+TRV_TEST_MAIN(tst_FirmwareDesign)
 #include "tst_firmwaredesign.moc"

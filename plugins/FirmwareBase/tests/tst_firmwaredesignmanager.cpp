@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using FirmwareBase::FirmwareDesign;
 using FirmwareBase::FirmwareDesignManager;
@@ -506,5 +507,5 @@ void tst_FirmwareDesignManager::sourceFiles()
                 .isEmpty());
 }
 
-QTEST_MAIN(tst_FirmwareDesignManager)
+TRV_TEST_MAIN(tst_FirmwareDesignManager)
 #include "tst_firmwaredesignmanager.moc"

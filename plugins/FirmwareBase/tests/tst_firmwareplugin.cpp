@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using FirmwareBase::FirmwarePlugin;
 
@@ -349,5 +350,5 @@ void tst_FirmwarePlugin::repositoryWidgetOnly()
     FirmwareTest::setRepository(QString());
 }
 
-QTEST_MAIN(tst_FirmwarePlugin)
+TRV_TEST_MAIN(tst_FirmwarePlugin)
 #include "tst_firmwareplugin.moc"

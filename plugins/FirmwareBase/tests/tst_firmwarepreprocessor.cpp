@@ -29,6 +29,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using FirmwareBase::ArchitectureHighlighter;
 using FirmwareBase::FirmwareDesignManager;
@@ -382,5 +383,5 @@ void tst_FirmwarePreprocessor::optionsAndSaving()
     QCOMPARE(child<QComboBox>(&next, "comboArchitectures")->currentText(), QStringLiteral("kintex7"));
 }
 
-QTEST_MAIN(tst_FirmwarePreprocessor)
+TRV_TEST_MAIN(tst_FirmwarePreprocessor)
 #include "tst_firmwarepreprocessor.moc"

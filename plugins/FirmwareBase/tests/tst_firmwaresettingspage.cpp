@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using FirmwareBase::ConfigPageFirmwareDesigns;
 using FirmwareBase::FirmwareDesignManager;
@@ -424,5 +425,5 @@ void tst_FirmwareSettingsPage::colourChoiceStoresEverything()
              QColor(QStringLiteral("#112233")));
 }
 
-QTEST_MAIN(tst_FirmwareSettingsPage)
+TRV_TEST_MAIN(tst_FirmwareSettingsPage)
 #include "tst_firmwaresettingspage.moc"

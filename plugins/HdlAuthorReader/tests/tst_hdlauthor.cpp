@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::HdlAuthorReader;
 namespace HandOver = Plugins::HdlAuthorHandOver;
@@ -262,5 +263,5 @@ void tst_HdlAuthor::optionsDialogKeepsItsChoices()
     QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/check_open_output_file")).toBool(), true);
 }
 
-QTEST_MAIN(tst_HdlAuthor)
+TRV_TEST_MAIN(tst_HdlAuthor)
 #include "tst_hdlauthor.moc"

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 class tst_HdlAuthorHandOver : public QObject
 {
@@ -91,5 +92,5 @@ void tst_HdlAuthorHandOver::startedByHdlAuthor()
         QVERIFY2(!log.contains(notLogged), qPrintable(log.right(3000)));
 }
 
-QTEST_MAIN(tst_HdlAuthorHandOver)
+TRV_TEST_MAIN(tst_HdlAuthorHandOver)
 #include "tst_hdlauthorhandover.moc"

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using Plugins::ConfigPageJenkins;
 using Plugins::Jenkins::JenkinsManager;
@@ -391,5 +392,5 @@ void tst_ConfigPageJenkins::addressCredentialsAreNeverShown()
     QCOMPARE(child<QLineEdit>("txtJenkinsAddress")->text(), QStringLiteral("http://other.lab"));
 }
 
-QTEST_MAIN(tst_ConfigPageJenkins)
+TRV_TEST_MAIN(tst_ConfigPageJenkins)
 #include "tst_configpagejenkins.moc"

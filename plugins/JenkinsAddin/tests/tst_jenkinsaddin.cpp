@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Jenkins;
 using TervalonCore::Interfaces::BuildStep;
@@ -156,5 +157,5 @@ void tst_JenkinsAddin::finalizeStopsTheManagerOnly()
     QVERIFY(pool->isRegistered(m_plugin.extensions()));
 }
 
-QTEST_MAIN(tst_JenkinsAddin)
+TRV_TEST_MAIN(tst_JenkinsAddin)
 #include "tst_jenkinsaddin.moc"

@@ -15,6 +15,7 @@
 #include <QDomDocument>
 #include <QPushButton>
 #include <QTimer>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Jenkins;
 using namespace DeployTests;
@@ -244,5 +245,5 @@ void tst_JenkinsDeployer::deployActionRunsTheWizard()
     QCOMPARE(shown.first().first().toString(), m_server->baseUrl() + QStringLiteral("/job/Blink - Fast Build"));
 }
 
-QTEST_MAIN(tst_JenkinsDeployer)
+TRV_TEST_MAIN(tst_JenkinsDeployer)
 #include "tst_jenkinsdeployer.moc"

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Jenkins;
 using namespace DeployTests;
@@ -405,5 +406,5 @@ void tst_JenkinsDeploymentWizard::reviewShowsValuesAsText()
     QVERIFY(text.contains(QStringLiteral("Xvfb Installation Name: Xvfb <default>")));
 }
 
-QTEST_MAIN(tst_JenkinsDeploymentWizard)
+TRV_TEST_MAIN(tst_JenkinsDeploymentWizard)
 #include "tst_jenkinsdeploymentwizard.moc"

@@ -11,6 +11,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Jenkins::JenkinsManager;
 using TervalonCore::RepositoryItem;
@@ -246,5 +247,5 @@ void tst_JenkinsHealth::initializeTwiceKeepsOneWorker()
     QVERIFY(jenkins->isInitialized());
 }
 
-QTEST_MAIN(tst_JenkinsHealth)
+TRV_TEST_MAIN(tst_JenkinsHealth)
 #include "tst_jenkinshealth.moc"

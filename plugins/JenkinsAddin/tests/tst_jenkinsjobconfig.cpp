@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QRegularExpression>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Jenkins;
 
@@ -248,5 +249,5 @@ void tst_JenkinsJobConfig::copiesKeepEveryField()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_JenkinsJobConfig)
+TRV_TEST_GUILESS_MAIN(tst_JenkinsJobConfig)
 #include "tst_jenkinsjobconfig.moc"

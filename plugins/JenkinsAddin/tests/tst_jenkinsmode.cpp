@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QSplitter>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Jenkins;
 using TervalonCore::BuildConfiguration;
@@ -142,5 +143,5 @@ void tst_JenkinsMode::requestedJobIsShown()
     QCOMPARE(RecordingBrowser::urls.last(), QUrl(QStringLiteral("http://lab.example:8080/job/Blink - Fast Build")));
 }
 
-QTEST_MAIN(tst_JenkinsMode)
+TRV_TEST_MAIN(tst_JenkinsMode)
 #include "tst_jenkinsmode.moc"

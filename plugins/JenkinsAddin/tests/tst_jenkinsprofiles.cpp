@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Jenkins::JenkinsManager;
 using TervalonCore::BuildConfiguration;
@@ -424,5 +425,5 @@ void tst_JenkinsProfiles::serverPaths()
     QCOMPARE(manager()->profilePathToNativeSeperators(path, QString()), QStringLiteral("C:\\designs\\fw\\top"));
 }
 
-QTEST_MAIN(tst_JenkinsProfiles)
+TRV_TEST_MAIN(tst_JenkinsProfiles)
 #include "tst_jenkinsprofiles.moc"

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Jenkins;
 using Core::Interfaces::ITask;
@@ -364,5 +365,5 @@ void tst_JenkinsWorker::shutDownWithARequestInFlight()
     QVERIFY(m_answers.jobs.isEmpty());
 }
 
-QTEST_MAIN(tst_JenkinsWorker)
+TRV_TEST_MAIN(tst_JenkinsWorker)
 #include "tst_jenkinsworker.moc"

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Core::Interfaces::ITask;
@@ -338,5 +339,5 @@ void tst_JUnitReporter::initializeLoadsTheDefinitions()
     QCOMPARE(reporter->instanceFactoryInfo().instanceName(), QStringLiteral("JUnit Reporter"));
 }
 
-QTEST_MAIN(tst_JUnitReporter)
+TRV_TEST_MAIN(tst_JUnitReporter)
 #include "tst_junitreporter.moc"

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using Latex::LatexDesign;
@@ -168,5 +169,5 @@ void tst_LatexBuild::texifyGetsTheDocumentAsOneArgument()
              (QStringList{"--pdf", "--tex-option=--synctex=-1", m_folder + QStringLiteral("/main.tex")}));
 }
 
-QTEST_MAIN(tst_LatexBuild)
+TRV_TEST_MAIN(tst_LatexBuild)
 #include "tst_latexbuild.moc"

@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using Latex::LatexAddin;
 using Latex::LatexDesign;
@@ -289,5 +290,5 @@ void tst_LatexDesigns::settingsPageAndPropertyProvider()
     QVERIFY(found);
 }
 
-QTEST_MAIN(tst_LatexDesigns)
+TRV_TEST_MAIN(tst_LatexDesigns)
 #include "tst_latexdesigns.moc"

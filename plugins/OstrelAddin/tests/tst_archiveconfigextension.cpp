@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using OstrelAddin::Ostrel_ArchiveConfigExtension;
 using TervalonCore::DesignArchiveOutputParserDialog;
@@ -301,5 +302,5 @@ void tst_ArchiveConfigExtension::withoutDesignNothingIsComputed()
     QCOMPARE(w<QSpinBox>(&extension, "spinBoxVersionMajor")->value(), 0);
 }
 
-QTEST_MAIN(tst_ArchiveConfigExtension)
+TRV_TEST_MAIN(tst_ArchiveConfigExtension)
 #include "tst_archiveconfigextension.moc"

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <testsupport/testmain.h>
 
 using namespace OstrelAddin;
 
@@ -348,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBraskFcfFormat)
+TRV_TEST_GUILESS_MAIN(TestBraskFcfFormat)
 #include "tst_bfcfformat.moc"

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using OstrelAddin::BraskFcfGenerator;
 using TestSupport::ScriptedAnswers;
@@ -701,5 +702,5 @@ void tst_BraskFcfGenerator::markupDescriptionStaysPlainText()
     QCOMPARE(header.description, description + QStringLiteral(" <u>"));
 }
 
-QTEST_MAIN(tst_BraskFcfGenerator)
+TRV_TEST_MAIN(tst_BraskFcfGenerator)
 #include "tst_braskfcfgenerator.moc"

@@ -42,6 +42,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using OstrelAddin::BraskFcfGenerator;
@@ -459,5 +460,5 @@ void tst_OstrelSite::pluginPublishesServicesAndTool()
     QCOMPARE(w<QLineEdit>(tool, "AuthoEditBox")->text(), QStringLiteral("kept"));
 }
 
-QTEST_MAIN(tst_OstrelSite)
+TRV_TEST_MAIN(tst_OstrelSite)
 #include "tst_ostrelsite.moc"

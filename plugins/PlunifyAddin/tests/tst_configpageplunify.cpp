@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::ConfigPagePlunify;
 using Plugins::Plunify_Manager;
@@ -288,5 +289,5 @@ void tst_ConfigPagePlunify::configurationWrittenOnApply()
     QCOMPARE(TestSupport::readFile(m_clientB + QStringLiteral("/plunify.ini")), original);
 }
 
-QTEST_MAIN(tst_ConfigPagePlunify)
+TRV_TEST_MAIN(tst_ConfigPagePlunify)
 #include "tst_configpageplunify.moc"

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QWizard>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using TervalonCore::NewDesignWizardPage;
 
@@ -262,5 +263,5 @@ void tst_PlunifyDownload::cancelChangesNothing()
     QVERIFY(PlunifyTest::clientRuns(m_clientLog).isEmpty());
 }
 
-QTEST_MAIN(tst_PlunifyDownload)
+TRV_TEST_MAIN(tst_PlunifyDownload)
 #include "tst_plunifydownload.moc"

@@ -23,6 +23,7 @@
 #include <builds/buildstepprocessgeneratedfiles.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::PlunifyExtensions;
 using TervalonCore::BuildConfiguration;
@@ -304,5 +305,5 @@ void tst_PlunifyExtensions::pluginRegistrations()
         QVERIFY2(tags.contains(QLatin1String(tag)), tag);
 }
 
-QTEST_MAIN(tst_PlunifyExtensions)
+TRV_TEST_MAIN(tst_PlunifyExtensions)
 #include "tst_plunifyextensions.moc"

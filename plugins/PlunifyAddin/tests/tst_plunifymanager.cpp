@@ -4,6 +4,7 @@
 #include "plunifytestsession.h"
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Plunify_Manager;
 
@@ -194,5 +195,5 @@ void tst_PlunifyManager::clientScript()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_PlunifyManager)
+TRV_TEST_GUILESS_MAIN(tst_PlunifyManager)
 #include "tst_plunifymanager.moc"

@@ -13,6 +13,7 @@
 #include <extensionsystem/extensionsystemcore.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::Plunify_Plugin;
 
@@ -88,5 +89,5 @@ void tst_PlunifyPlugin::initialization()
     QCOMPARE(mode->modeIcon().availableSizes(), QList<QSize>{QSize(72, 72)});
 }
 
-QTEST_MAIN(tst_PlunifyPlugin)
+TRV_TEST_MAIN(tst_PlunifyPlugin)
 #include "tst_plunifyplugin.moc"

@@ -32,6 +32,7 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using Plugins::Altera_Quartus_Manager;
@@ -701,5 +702,5 @@ void tst_PlunifySteps::xilinxCommandLines()
     QCOMPARE(Plugins::XilinxManager::instance()->getXilinxDevice(m_design.get()), QStringLiteral("xc6vlx240t"));
 }
 
-QTEST_MAIN(tst_PlunifySteps)
+TRV_TEST_MAIN(tst_PlunifySteps)
 #include "tst_plunifysteps.moc"

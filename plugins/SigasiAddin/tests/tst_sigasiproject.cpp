@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 
 using FirmwareBase::FirmwareDesign;
@@ -454,5 +455,5 @@ void tst_SigasiProject::failedWriteKeepsTheOldFile()
     m_design.reset();
 }
 
-QTEST_MAIN(tst_SigasiProject)
+TRV_TEST_MAIN(tst_SigasiProject)
 #include "tst_sigasiproject.moc"

@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -284,5 +285,5 @@ void tst_DesignLocker::refusedReleaseShowsTheBox()
     QVERIFY(QFile::remove(m_failFlag));
 }
 
-QTEST_MAIN(tst_DesignLocker)
+TRV_TEST_MAIN(tst_DesignLocker)
 #include "tst_designlocker.moc"

@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include "../../../core/editors/tests/fakeeditors.h"
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IVersionControlSystem;
@@ -314,5 +315,5 @@ void tst_DesignVcs::everyQueryForgetsTheLastSystem()
     QCOMPARE(EditorManager::instance()->editingModeAllEditors().size(), editors);
 }
 
-QTEST_MAIN(tst_DesignVcs)
+TRV_TEST_MAIN(tst_DesignVcs)
 #include "tst_designvcs.moc"

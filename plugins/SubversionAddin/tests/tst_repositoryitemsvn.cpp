@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <testsupport/toolrunner.h>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
@@ -177,5 +178,5 @@ void tst_RepositoryItemSvn::noQuestionsWithTheSettingOff()
              QStringLiteral("1"));
 }
 
-QTEST_MAIN(tst_RepositoryItemSvn)
+TRV_TEST_MAIN(tst_RepositoryItemSvn)
 #include "tst_repositoryitemsvn.moc"

@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
@@ -300,5 +301,5 @@ void tst_SubversionCommit::addingADesign()
     QVERIFY(svn(trunk(), {QStringLiteral("revert"), QStringLiteral("a.vhd")}));
 }
 
-QTEST_MAIN(tst_SubversionCommit)
+TRV_TEST_MAIN(tst_SubversionCommit)
 #include "tst_subversioncommit.moc"

@@ -32,6 +32,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using namespace SvnTests;
@@ -449,5 +450,5 @@ void tst_SubversionStatusDialog::deleteFromDiskAsksFirst()
     QVERIFY(m_dialog->listedPaths(false).contains(folder));
 }
 
-QTEST_MAIN(tst_SubversionStatusDialog)
+TRV_TEST_MAIN(tst_SubversionStatusDialog)
 #include "tst_subversionstatusdialog.moc"

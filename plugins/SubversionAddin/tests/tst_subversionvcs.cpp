@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using Plugins::SubversionVcs;
@@ -568,5 +569,5 @@ void tst_SubversionVcs::checkout()
     QVERIFY(page.openedDesignFiles().isEmpty());
 }
 
-QTEST_MAIN(tst_SubversionVcs)
+TRV_TEST_MAIN(tst_SubversionVcs)
 #include "tst_subversionvcs.moc"

@@ -34,6 +34,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
@@ -266,5 +267,5 @@ void tst_SubversionVersionStep::browsedDesignIsReleasedUnsaved()
     QVERIFY(QFileInfo(board(QStringLiteral("hdl/top.vhd"))).isFile());
 }
 
-QTEST_MAIN(tst_SubversionVersionStep)
+TRV_TEST_MAIN(tst_SubversionVersionStep)
 #include "tst_subversionversionstep.moc"

@@ -12,6 +12,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -141,5 +142,5 @@ void tst_ConfigPageTextEditor::withoutSettingsApplyDoesNothing()
     QVERIFY(manager->editorSettingsStorageObject(QStringLiteral("Text Editor")));
 }
 
-QTEST_MAIN(tst_ConfigPageTextEditor)
+TRV_TEST_MAIN(tst_ConfigPageTextEditor)
 #include "tst_configpagetexteditor.moc"

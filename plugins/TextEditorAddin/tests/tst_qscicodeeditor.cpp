@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -188,5 +189,5 @@ void tst_QSciCodeEditor::editActionsFollowSelectionAndHistory()
     QVERIFY(action("Edit.Redo")->isEnabled());
 }
 
-QTEST_MAIN(tst_QSciCodeEditor)
+TRV_TEST_MAIN(tst_QSciCodeEditor)
 #include "tst_qscicodeeditor.moc"

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -307,5 +308,5 @@ void tst_TextEditor::printsToPdf()
     QVERIFY(file.read(5) == "%PDF-");
 }
 
-QTEST_MAIN(tst_TextEditor)
+TRV_TEST_MAIN(tst_TextEditor)
 #include "tst_texteditor.moc"

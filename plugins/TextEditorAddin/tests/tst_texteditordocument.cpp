@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -263,5 +264,5 @@ void tst_TextEditorDocument::readOnlyStateOfNewDocument()
     QVERIFY(!editor.editor()->isReadOnly());
 }
 
-QTEST_MAIN(tst_TextEditorDocument)
+TRV_TEST_MAIN(tst_TextEditorDocument)
 #include "tst_texteditordocument.moc"

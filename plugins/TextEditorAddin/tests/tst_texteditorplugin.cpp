@@ -22,6 +22,7 @@
 #include <Qsci/qscilexer.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Editing;
 
@@ -110,5 +111,5 @@ void tst_TextEditorPlugin::workbenchOpensVhdlWithLexer()
     QVERIFY(text->editor()->parentWidget());
 }
 
-QTEST_MAIN(tst_TextEditorPlugin)
+TRV_TEST_MAIN(tst_TextEditorPlugin)
 #include "tst_texteditorplugin.moc"

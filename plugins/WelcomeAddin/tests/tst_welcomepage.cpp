@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <appcore/tervalonmanager.h>
+#include <testsupport/testmain.h>
 
 using namespace Plugins::Welcome;
 
@@ -679,5 +680,5 @@ void tst_WelcomePage::hostileFeed()
     QVERIFY(m_catcher.opened.isEmpty());
 }
 
-QTEST_MAIN(tst_WelcomePage)
+TRV_TEST_MAIN(tst_WelcomePage)
 #include "tst_welcomepage.moc"

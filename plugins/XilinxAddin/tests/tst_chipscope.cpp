@@ -10,6 +10,7 @@
 #include <corvexacore/task.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using TervalonCore::BuildConfiguration;
@@ -353,5 +354,5 @@ void tst_Chipscope::redirectionIsTakenBack()
     QCOMPARE(translateInput(fixture.configuration), QString());
 }
 
-QTEST_MAIN(tst_Chipscope)
+TRV_TEST_MAIN(tst_Chipscope)
 #include "tst_chipscope.moc"

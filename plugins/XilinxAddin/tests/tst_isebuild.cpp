@@ -9,6 +9,7 @@
 #include <testsupport/loggedmessages.h>
 
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using TervalonCore::BuildConfiguration;
@@ -608,5 +609,5 @@ void tst_IseBuild::refreshAndEnvironmentBinding()
     QVERIFY(!configuration->aboutToRun());
 }
 
-QTEST_MAIN(tst_IseBuild)
+TRV_TEST_MAIN(tst_IseBuild)
 #include "tst_isebuild.moc"

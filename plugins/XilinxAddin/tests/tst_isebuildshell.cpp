@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // The headless road of an ISE build: a design file holding an "Xilinx ISE
 // Flow" configuration, opened by the Tcl shell in a child process, built with
@@ -220,5 +221,5 @@ void tst_IseBuildShell::chipscopeNetlistReachesTranslate()
     QCOMPARE(savedTranslateInput(path), QString());
 }
 
-QTEST_MAIN(tst_IseBuildShell)
+TRV_TEST_MAIN(tst_IseBuildShell)
 #include "tst_isebuildshell.moc"

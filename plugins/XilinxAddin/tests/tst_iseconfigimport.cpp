@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using Plugins::XilinxIseConfigurationImport;
@@ -263,5 +264,5 @@ void tst_IseConfigImport::designImportGetsTheConfiguration()
     QVERIFY(!task.logText().contains("Failed to parse build configuration from input file"));
 }
 
-QTEST_MAIN(tst_IseConfigImport)
+TRV_TEST_MAIN(tst_IseConfigImport)
 #include "tst_iseconfigimport.moc"

@@ -10,6 +10,7 @@
 
 #include <QDomDocument>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Core::Interfaces::ITask;
 using TervalonCore::BuildConfiguration;
@@ -579,5 +580,5 @@ void tst_VivadoBuild::loadReconcilesEnvironment()
     }
 }
 
-QTEST_MAIN(tst_VivadoBuild)
+TRV_TEST_MAIN(tst_VivadoBuild)
 #include "tst_vivadobuild.moc"

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // The headless road of a Vivado build: a design file holding an "Xilinx
 // Vivado Flow" configuration, opened by the Tcl shell in a child process and
@@ -105,5 +106,5 @@ quit $code
     QCOMPARE(commands.last(), QStringLiteral("route_design"));
 }
 
-QTEST_MAIN(tst_VivadoBuildShell)
+TRV_TEST_MAIN(tst_VivadoBuildShell)
 #include "tst_vivadobuildshell.moc"

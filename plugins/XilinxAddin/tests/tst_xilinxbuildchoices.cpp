@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::XilinxBuildConfigurationGeneralWidget;
 using Plugins::XilinxBuildConfigurationTemplateIse;
@@ -619,5 +620,5 @@ void tst_XilinxBuildChoices::assignDefaultDevice()
     window->close();
 }
 
-QTEST_MAIN(tst_XilinxBuildChoices)
+TRV_TEST_MAIN(tst_XilinxBuildChoices)
 #include "tst_xilinxbuildchoices.moc"

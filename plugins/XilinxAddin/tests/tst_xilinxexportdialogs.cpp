@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins;
 
@@ -443,5 +444,5 @@ void tst_XilinxExportDialogs::diffDialogWithoutStructure()
     QCOMPARE(dialog.destinationPath(), m_work.filePath(QStringLiteral("bare/bare_ise_diff.tcl")));
 }
 
-QTEST_MAIN(tst_XilinxExportDialogs)
+TRV_TEST_MAIN(tst_XilinxExportDialogs)
 #include "tst_xilinxexportdialogs.moc"

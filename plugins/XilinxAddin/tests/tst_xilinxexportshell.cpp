@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 // "design save" with Xilinx suffixes in the command-line shell: the design
 // manager hands the file to the Xilinx parser, which writes the XST project
@@ -72,5 +73,5 @@ quit 0
     QVERIFY2(output.contains(QLatin1String("XPR=0")), qPrintable(output));
 }
 
-QTEST_GUILESS_MAIN(tst_XilinxExportShell)
+TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)
 #include "tst_xilinxexportshell.moc"

@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <testsupport/testmain.h>
 
 using Plugins::InputParserOptionsDialog;
 using Plugins::XilinxManager;
@@ -772,5 +773,5 @@ void tst_XilinxImport::optionsEnvironment()
     XilinxManager::instance()->notifyIseEnvironmentsChanged();
 }
 
-QTEST_MAIN(tst_XilinxImport)
+TRV_TEST_MAIN(tst_XilinxImport)
 #include "tst_xilinximport.moc"

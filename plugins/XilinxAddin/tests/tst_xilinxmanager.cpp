@@ -18,6 +18,7 @@
 #include <ctime>
 #include <QSignalSpy>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::XilinxManager;
 
@@ -782,5 +783,5 @@ void tst_XilinxManager::constraintFilesByScope()
     QVERIFY(!XilinxManager::isConstraintsFileInEnvironmentScope(nullptr, XilinxManager::ScopeIse));
 }
 
-QTEST_MAIN(tst_XilinxManager)
+TRV_TEST_MAIN(tst_XilinxManager)
 #include "tst_xilinxmanager.moc"

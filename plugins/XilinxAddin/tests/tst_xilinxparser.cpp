@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::XilinxManager;
 using Plugins::XilinxParser;
@@ -448,5 +449,5 @@ void tst_XilinxParser::longLineAndCrLf()
     QCOMPARE(files.size(), 2);
 }
 
-QTEST_MAIN(tst_XilinxParser)
+TRV_TEST_MAIN(tst_XilinxParser)
 #include "tst_xilinxparser.moc"

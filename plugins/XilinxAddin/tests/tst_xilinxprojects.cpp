@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins;
 using XilinxExportTest::fileOf;
@@ -526,5 +527,5 @@ void tst_XilinxProjects::stoppingTheVivadoTaskEndsTheTool()
     QVERIFY(!design->isBusy());
 }
 
-QTEST_MAIN(tst_XilinxProjects)
+TRV_TEST_MAIN(tst_XilinxProjects)
 #include "tst_xilinxprojects.moc"

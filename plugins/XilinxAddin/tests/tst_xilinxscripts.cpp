@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using namespace Plugins;
 using XilinxExportTest::fileOf;
@@ -571,5 +572,5 @@ void tst_XilinxScripts::prjWithoutToolWritesDirectAndLeavesNoScratch()
     QCOMPARE(scratchFolders(), before);
 }
 
-QTEST_MAIN(tst_XilinxScripts)
+TRV_TEST_MAIN(tst_XilinxScripts)
 #include "tst_xilinxscripts.moc"

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 class tst_XilinxShell : public QObject
 {
@@ -60,5 +61,5 @@ quit 0
     QCOMPARE(QDir(work.filePath(QStringLiteral("scripts"))).entryList(QDir::Files), QStringList{"top.prj"});
 }
 
-QTEST_MAIN(tst_XilinxShell)
+TRV_TEST_MAIN(tst_XilinxShell)
 #include "tst_xilinxshell.moc"

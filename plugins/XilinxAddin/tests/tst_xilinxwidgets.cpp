@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
+#include <testsupport/testmain.h>
 
 using Plugins::ConfigPageXilinx;
 using Plugins::XilinxDeviceSelectionWidget;
@@ -512,5 +513,5 @@ void tst_XilinxWidgets::pluginIdentityAndDependency()
     QVERIFY(page);
 }
 
-QTEST_MAIN(tst_XilinxWidgets)
+TRV_TEST_MAIN(tst_XilinxWidgets)
 #include "tst_xilinxwidgets.moc"
