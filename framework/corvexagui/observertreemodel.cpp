@@ -39,7 +39,7 @@ namespace {
 
 // The style draws its folder icon anew on every request; views ask for it
 // for every visible observer row.
-QIcon folderIcon()
+QIcon styleFolderIcon()
 {
     static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     return icon;
@@ -262,11 +262,11 @@ QVariant ObserverTreeModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return node->category.section(QStringLiteral("::"), -1);
         if (role == Qt::DecorationRole)
-            return folderIcon();
+            return styleFolderIcon();
         return QVariant();
     }
     if (role == Qt::DecorationRole && column == ColumnName && qobject_cast<Core::Observer*>(node->object))
-        return folderIcon();
+        return styleFolderIcon();
     return subjectData(node->object, node->parentObserver, column, role);
 }
 
