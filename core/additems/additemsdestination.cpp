@@ -1,5 +1,6 @@
 #include "additemsdestination.h"
 
+#include <corvexacore/pathhelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -19,12 +20,7 @@ namespace AddItems {
 
 namespace {
 
-QString withoutLeadingSeparators(QString path)
-{
-    while (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
-        path.remove(0, 1);
-    return path;
-}
+using Core::withoutLeadingSeparators;
 
 // The folder, relative to the working folder, where the structure places a
 // file. A structure answers with the working folder itself for a file that

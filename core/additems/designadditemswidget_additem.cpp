@@ -7,6 +7,7 @@
 #include "designadditemswidget_p.h"
 
 #include <archiving/zipper.h>
+#include <corvexacore/texthelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
 #include <structures/designstructure.h>
@@ -43,10 +44,7 @@ void logError(const QString& text)
     log(Logging::Logger::Error, text);
 }
 
-QString quoted(const QString& path)
-{
-    return QLatin1Char('"') + path + QLatin1Char('"');
-}
+using Core::quoted;
 
 } // namespace
 

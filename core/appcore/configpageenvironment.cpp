@@ -2,6 +2,7 @@
 #include "ui_configpageenvironment.h"
 
 #include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/pathhelpers.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -29,13 +30,6 @@ QString defaultPath(int kind)
     return CoreGui::CorvexaApplication::applicationSessionPath() + QDir::separator()
         + (kind == ConfigPageEnvironment::BackupsPath ? QStringLiteral("backups")
                                                       : QStringLiteral("designs"));
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(QDir::fromNativeSeparators(a)).compare(
-               QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive)
-        == 0;
 }
 
 } // namespace
@@ -79,7 +73,7 @@ bool ConfigPageEnvironment::storeStandardPath(const QString& settingsPath, int k
     const QString current = standardPath(settingsPath, kind);
     if (oldPath)
         *oldPath = current;
-    if ((kind != BackupsPath && kind != DesignsPath) || samePath(current, path))
+    if ((kind != BackupsPath && kind != DesignsPath) || Core::samePathIgnoringCase(current, path))
         return false;
     QSettings settings(settingsPath, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));

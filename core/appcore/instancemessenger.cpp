@@ -3,6 +3,9 @@
 #include "appcorelog.h"
 #include "iinstancerequesthandler.h"
 
+#include <corvexacore/pathhelpers.h>
+#include <corvexacore/waitcursor.h>
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
@@ -35,13 +38,6 @@ const QString CloseRequest = QStringLiteral("CLOSE_REQUEST");
 // Well below the largest UDP datagram on the loopback device (65507 bytes),
 // leaving room for the hash line.
 constexpr int MaxPayloadSize = 60000;
-
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(QDir::fromNativeSeparators(a))
-               .compare(QDir::cleanPath(QDir::fromNativeSeparators(b)), Qt::CaseInsensitive)
-        == 0;
-}
 
 // The fields of a datagram are not escaped: a path that holds the separator,
 // or a half of it at either end, would be read back as other paths.
@@ -77,27 +73,7 @@ QStringList readRegistry(QSettings& settings)
     return ports;
 }
 
-// Shows the wait cursor for the lifetime of the object, where there is a GUI.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_active;
-};
+using Core::WaitCursor;
 
 } // namespace
 
@@ -301,7 +277,7 @@ int InstanceMessenger::isDesignFileOpenInOtherInstances(const QString& designFil
     const QHash<int, QStringList> open = openDesignFilesInOtherInstances();
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
         for (const QString& path : it.value()) {
-            if (samePath(designFilePath, path))
+            if (Core::samePathIgnoringCase(designFilePath, path))
                 return it.key();
         }
     }
@@ -529,7 +505,7 @@ void InstanceMessenger::handleSaveAndCloseRequest(const QString& designFilePath)
         return;
     QStringList matching;
     for (const QString& path : m_handler->openDesignFilePaths()) {
-        if (samePath(path, designFilePath) && !matching.contains(path))
+        if (Core::samePathIgnoringCase(path, designFilePath) && !matching.contains(path))
             matching.append(path);
     }
     for (const QString& path : matching)

@@ -8,6 +8,7 @@
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
+#include <corvexacore/texthelpers.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -43,10 +44,7 @@ void logMessage(LogType type, const QString& text, bool priority = false)
         Logging::Logger::instance()->logMessage(QString(), type, text);
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Core::quoted;
 
 // A folder path, or a folder path followed by "/*" for its contents, made
 // absolute: 7za stores entries relative to an absolute folder, but keeps a

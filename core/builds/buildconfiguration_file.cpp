@@ -7,6 +7,7 @@
 #include "saveconfigurationwizard.h"
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/domhelpers.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
@@ -38,13 +39,6 @@ bool hasReferenceState(BuildConfiguration::RunState state)
         || state == BuildConfiguration::StateOutdated || state == BuildConfiguration::StateOutdatedFlow;
 }
 
-void appendText(QDomDocument* doc, QDomElement* parent, const QString& name, const QString& text)
-{
-    QDomElement element = doc->createElement(name);
-    element.appendChild(doc->createTextNode(text));
-    parent->appendChild(element);
-}
-
 void logFailure(const QString& message, bool priority = false)
 {
     if (Logging::Logger* logger = Logging::Logger::instance()) {
@@ -61,14 +55,18 @@ IExportable::ExportResultFlags BuildConfiguration::exportXml(QDomDocument* doc, 
 {
     if (!doc || !object_node || object_node->isNull())
         return Failed;
-    appendText(doc, object_node, QStringLiteral("tervalon:name"), configurationName());
-    appendText(doc, object_node, QStringLiteral("tervalon:description"), configurationDescription());
-    appendText(doc, object_node, QStringLiteral("tervalon:configurationType"), instanceFactoryInfo().factoryTag());
+    Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:name"), configurationName());
+    Core::appendTextElement(
+        doc, object_node, QStringLiteral("tervalon:description"), configurationDescription());
+    Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:configurationType"),
+        instanceFactoryInfo().factoryTag());
     if (d->exportItemFlags.testFlag(ExportStateInformation)) {
-        appendText(doc, object_node, QStringLiteral("tervalon:runState"), runStateToString(d->runState));
-        appendText(doc, object_node, QStringLiteral("tervalon:outdatedEventDetails"),
+        Core::appendTextElement(
+            doc, object_node, QStringLiteral("tervalon:runState"), runStateToString(d->runState));
+        Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:outdatedEventDetails"),
                    d->lastOutdatedStateChangeEventDescription);
-        appendText(doc, object_node, QStringLiteral("tervalon:runTime"), QString::number(elapsedTime()));
+        Core::appendTextElement(
+            doc, object_node, QStringLiteral("tervalon:runTime"), QString::number(elapsedTime()));
     }
     d->propertyManager.setExportTask(exportTask());
     d->referenceProperties.setExportTask(exportTask());

@@ -4,6 +4,8 @@
 
 #include "buildsteplist.h"
 
+#include <corvexacore/domhelpers.h>
+#include <corvexacore/pathhelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 
@@ -71,19 +73,6 @@ bool isUpToDate(RS state)
 {
     return state == BuildConfiguration::StateUpToDateClean || state == BuildConfiguration::StateUpToDateWarnings;
 }
-
-QString nativeClean(const QString& path)
-{
-    return Core::FileUtils::toNativeSeparators(QDir::cleanPath(path));
-}
-
-void appendText(QDomDocument* doc, QDomElement* parent, const QString& name, const QString& text)
-{
-    QDomElement element = doc->createElement(name);
-    element.appendChild(doc->createTextNode(text));
-    parent->appendChild(element);
-}
-
 
 } // namespace
 
@@ -603,12 +592,13 @@ void BuildStep::addDependentFile(const QString& file_path)
         return;
     }
     const QString target = configuration->getTargetPath();
-    const QString path = nativeClean(file_path);
+    const QString path = Core::cleanNativePath(file_path);
     Core::CorvexaFileInfo info(path);
     // Held relative to the target folder only when the file lies inside it,
     // on a folder boundary and with the file system's own case rules.
-    if (!target.isEmpty() && path != nativeClean(target) && Core::FileUtils::pathStartsWith(path, target)) {
-        const QString root = nativeClean(target);
+    if (!target.isEmpty() && path != Core::cleanNativePath(target)
+        && Core::FileUtils::pathStartsWith(path, target)) {
+        const QString root = Core::cleanNativePath(target);
         QString rest = path.mid(root.size());
         while (rest.startsWith(QDir::separator()))
             rest.remove(0, 1);
@@ -652,7 +642,7 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
         return;
     QStringList current;
     for (const QString& path : getDependentFiles())
-        current.append(nativeClean(path));
+        current.append(Core::cleanNativePath(path));
     current.removeDuplicates();
     std::sort(current.begin(), current.end());
 
@@ -764,10 +754,11 @@ Core::Interfaces::IExportable::ExportResultFlags BuildStep::exportXml(QDomDocume
         if (!d->dependentFiles.isEmpty()) {
             QDomElement set = doc->createElement(QStringLiteral("tervalon:fileDependencySet"));
             object_node->appendChild(set);
-            appendText(doc, &set, QStringLiteral("tervalon:hash"),
+            Core::appendTextElement(doc, &set, QStringLiteral("tervalon:hash"),
                        QString::number(d->dependentFiles.fileSetHashPrevious()));
-            appendText(doc, &set, QStringLiteral("tervalon:lastRelativeToPath"), d->exportTargetPath);
-            const QString root = nativeClean(d->exportTargetPath);
+            Core::appendTextElement(
+                doc, &set, QStringLiteral("tervalon:lastRelativeToPath"), d->exportTargetPath);
+            const QString root = Core::cleanNativePath(d->exportTargetPath);
             for (const QString& path : d->dependentFiles.filePaths()) {
                 QString stored = Core::FileUtils::toNativeSeparators(path);
                 if (!d->exportTargetPath.isEmpty() && stored != root
@@ -778,20 +769,22 @@ Core::Interfaces::IExportable::ExportResultFlags BuildStep::exportXml(QDomDocume
                 }
                 QDomElement dependency = doc->createElement(QStringLiteral("tervalon:fileDependency"));
                 set.appendChild(dependency);
-                appendText(doc, &dependency, QStringLiteral("tervalon:name"), stored);
+                Core::appendTextElement(doc, &dependency, QStringLiteral("tervalon:name"), stored);
             }
         }
     }
-    appendText(doc, object_node, QStringLiteral("tervalon:enabled"),
+    Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:enabled"),
                d->enabled ? QStringLiteral("true") : QStringLiteral("false"));
-    appendText(doc, object_node, QStringLiteral("tervalon:name"), stepName());
-    appendText(doc, object_node, QStringLiteral("tervalon:stepType"), instanceFactoryInfo().factoryTag());
+    Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:name"), stepName());
+    Core::appendTextElement(
+        doc, object_node, QStringLiteral("tervalon:stepType"), instanceFactoryInfo().factoryTag());
     if (state_info) {
-        appendText(doc, object_node, QStringLiteral("tervalon:runState"),
+        Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:runState"),
                    BuildConfiguration::runStateToString(d->runState));
-        appendText(doc, object_node, QStringLiteral("tervalon:runTime"),
+        Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:runTime"),
                    QString::number(stepTask() ? stepTask()->elapsedTime() : 0));
-        appendText(doc, object_node, QStringLiteral("tervalon:outdatedEventDetails"), d->lastOutdatedEvent);
+        Core::appendTextElement(doc, object_node, QStringLiteral("tervalon:outdatedEventDetails"),
+            d->lastOutdatedEvent);
     }
     QDomElement properties = doc->createElement(QStringLiteral("tervalon:properties"));
     object_node->appendChild(properties);

@@ -3,6 +3,7 @@
 #include "buildstepproperty.h"
 #include "builtinstep.h"
 
+#include <corvexacore/pathhelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/abstractdesignlinkeditem.h>
@@ -39,11 +40,6 @@ BuildStepProcessGeneratedFiles::ChooseItemsHandler& chooseHandler()
 bool wildcardMatches(const QString& pattern, const QString& text)
 {
     return Core::WildcardMatcher(pattern, Core::WildcardMatcher::CrossSeparators, Qt::CaseInsensitive).matches(text);
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -290,7 +286,7 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
                 parent = bound->workingFolderPath();
             }
             destination = Core::FileUtils::toNativeSeparators(QDir::cleanPath(parent + QDir::separator() + name));
-            if (!samePath(destination, path)) {
+            if (!Core::samePathIgnoringCase(destination, path)) {
                 if (QFileInfo::exists(destination)) {
                     // Only a file the design marks generated is replaced; a
                     // source of the user's never is.
@@ -338,7 +334,7 @@ void BuildStepProcessGeneratedFiles::addGeneratedFiles(const QString& folder)
             file = bound->addDesignFile(destination, QString(), &error, false, QString(), false);
             if (!file) {
                 m_task->logWarning(error);
-                if (copies && !samePath(destination, path)) {
+                if (copies && !Core::samePathIgnoringCase(destination, path)) {
                     if (Core::GuardedRemoval::removeFile(destination, QFileInfo(destination).absolutePath()))
                         m_task->logMessage(QStringLiteral("Successfully removed file which was rejected by the design "
                                                           "from the design's working folder path. File: ")

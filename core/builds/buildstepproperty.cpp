@@ -1,6 +1,7 @@
 #include "buildstepproperty.h"
 
 #include <corvexacore/fileutils.h>
+#include <corvexacore/texthelpers.h>
 
 #include <QDebug>
 #include <QDir>
@@ -54,7 +55,8 @@ bool isTrue(const QString& text)
     return text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-void appendText(QDomDocument* doc, QDomElement* parent, const QString& key, const QString& text)
+void appendTervalonElement(
+    QDomDocument* doc, QDomElement* parent, const QString& key, const QString& text)
 {
     QDomElement element = doc->createElement(QStringLiteral("tervalon:") + key);
     element.appendChild(doc->createTextNode(text));
@@ -68,12 +70,7 @@ QStringList splitDropEmpty(const QString& text, const QString& separator)
     return text.split(separator, Qt::SkipEmptyParts);
 }
 
-QStringList splitKeepEmpty(const QString& text, const QString& separator)
-{
-    if (separator.isEmpty())
-        return QStringList{text};
-    return text.split(separator, Qt::KeepEmptyParts);
-}
+using Core::splitKeepEmpty;
 
 } // namespace
 
@@ -798,22 +795,26 @@ Core::Interfaces::IExportable::ExportResultFlags BuildStepProperty::exportXml(QD
     if (!doc || !object_node || object_node->isNull())
         return Failed;
     const bool list_based = (d->type & TypeListBased) != 0;
-    appendText(doc, object_node, QStringLiteral("name"), d->propertyName);
+    appendTervalonElement(doc, object_node, QStringLiteral("name"), d->propertyName);
     if (list_based) {
-        appendText(doc, object_node, QStringLiteral("seperatorStorage"), d->listSeperatorStorage);
-        appendText(doc, object_node, QStringLiteral("seperatorBackend"), d->listSeperatorBackend);
+        appendTervalonElement(
+            doc, object_node, QStringLiteral("seperatorStorage"), d->listSeperatorStorage);
+        appendTervalonElement(
+            doc, object_node, QStringLiteral("seperatorBackend"), d->listSeperatorBackend);
     }
     if (d->isMacro && d->macroMode == MacroExpandedCustom) {
-        appendText(doc, object_node, QStringLiteral("value"), macroValueString(MacroExpandedCustom));
+        appendTervalonElement(
+            doc, object_node, QStringLiteral("value"), macroValueString(MacroExpandedCustom));
         return Complete;
     }
     // Only list values change separators on their way to the file: a string
     // keeps its "|" and "," as the user wrote them.
-    appendText(doc, object_node, QStringLiteral("value"), list_based ? listToStorageFormat(d->value) : d->value);
-    appendText(doc, object_node, QStringLiteral("editable"),
+    appendTervalonElement(doc, object_node, QStringLiteral("value"),
+        list_based ? listToStorageFormat(d->value) : d->value);
+    appendTervalonElement(doc, object_node, QStringLiteral("editable"),
                d->editable ? QStringLiteral("true") : QStringLiteral("false"));
     if (!d->note.isEmpty())
-        appendText(doc, object_node, QStringLiteral("note"), d->note);
+        appendTervalonElement(doc, object_node, QStringLiteral("note"), d->note);
     return Complete;
 }
 

@@ -2,6 +2,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/texthelpers.h>
 
 #include <QFile>
 #include <QTextStream>
@@ -21,10 +22,7 @@ bool internalCategory(const BuildStepProperty* property)
     return property->category().toString(QStringLiteral("::")) == kInternal;
 }
 
-QStringList splitKeepEmpty(const QString& text, const QString& separator)
-{
-    return separator.isEmpty() ? QStringList{text} : text.split(separator, Qt::KeepEmptyParts);
-}
+using Core::splitKeepEmpty;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "ui_newdesignwizardpage.h"
 
+#include <corvexagui/lineeditstyles.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <widgets/designnameeditor.h>
@@ -44,8 +45,6 @@ const int kPolicyMask = 0x7C00;
 const int kUseAsIsOption = 0x0800;
 const int kIdentityFields = 1 | 2 | 4 | 8 | 256 | 512;
 
-const char kRed[] = "QLineEdit{color: red}";
-const char kBlack[] = "QLineEdit{color: black}";
 const char kOrange[] = "QLineEdit{color: orange}";
 
 QString orDefault(const QString& value, const QString& fallback)
@@ -222,7 +221,8 @@ void NewDesignWizardPage::handleVendorChanged()
 {
     const bool missing = vendorMissing();
     d->ui.vendorMissingLabel->setVisible(missing);
-    d->ui.vendorEdit->setStyleSheet(missing ? QLatin1String(kRed) : QString());
+    d->ui.vendorEdit->setStyleSheet(
+        missing ? QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE) : QString());
     emit completeChanged();
 }
 
@@ -414,7 +414,8 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
         setIdentityEditorsEnabled(true);
         d->nameEdit->setEnabled(true);
         if (name.isEmpty()) {
-            setPathState(QLatin1String(kRed), tr("Your design name can't be empty."));
+            setPathState(QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE),
+                tr("Your design name can't be empty."));
             setIsComplete(false);
             return;
         }
@@ -424,18 +425,18 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
     ui.workingFolderPathEdit->setText(path);
 
     if (!Core::CorvexaFileInfo::isValidFilePath(path)) {
-        setPathState(QLatin1String(kRed),
+        setPathState(QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE),
             tr("Your path contains invalid characters:") + QStringLiteral("\n\n")
                 + Core::CorvexaFileInfo::invalidFilePathCharacters());
         setIsComplete(false);
         return;
     }
-    setPathState(QLatin1String(kBlack), QString());
+    setPathState(QLatin1String(CoreGui::Constants::BLACK_LINE_EDIT_STYLE), QString());
     setIsComplete(isInputFileValid());
     const QDir folder(path);
     if (!folder.exists()) {
-        setPathState(
-            QLatin1String(kBlack), tr("This path does not exist and will be created for you."));
+        setPathState(QLatin1String(CoreGui::Constants::BLACK_LINE_EDIT_STYLE),
+            tr("This path does not exist and will be created for you."));
         return;
     }
     // Under the default filter: hidden entries do not count, "." and ".." do.
@@ -443,7 +444,8 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
         setPathState(QLatin1String(kOrange), tr("This path exists but it is empty."));
         return;
     }
-    setPathState(QLatin1String(kRed), tr("This path is not empty."));
+    setPathState(
+        QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE), tr("This path is not empty."));
     // The source folder of a design made from a folder is used as it is.
     if (hasFolderPolicy() && !d->pathFixed)
         offerPolicies(path);
@@ -518,10 +520,11 @@ void NewDesignWizardPage::updateDesignName(const QString& input_file)
 {
     d->nameEdit->setText(QFileInfo(input_file).baseName());
     if (QFileInfo::exists(input_file)) {
-        d->ui.inputFileEdit->setStyleSheet(QLatin1String(kBlack));
+        d->ui.inputFileEdit->setStyleSheet(
+            QLatin1String(CoreGui::Constants::BLACK_LINE_EDIT_STYLE));
         d->ui.inputFileEdit->setToolTip(QString());
     } else {
-        d->ui.inputFileEdit->setStyleSheet(QLatin1String(kRed));
+        d->ui.inputFileEdit->setStyleSheet(QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE));
         d->ui.inputFileEdit->setToolTip(tr("The input file specified does not exist."));
         setIsComplete(false);
     }

@@ -2,6 +2,7 @@
 #include "ui_designduplicationwidget.h"
 
 #include <archiving/zipper.h>
+#include <corvexagui/holderlayout.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <widgets/designnameeditor.h>
@@ -36,13 +37,7 @@ using Logging::Logger;
 const char kDesignFilePath[] = "Design Component File Path";
 const char kDesignDetails[] = "Design Details";
 
-void putInHolder(QWidget* holder, QWidget* widget)
-{
-    delete holder->layout();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(widget);
-}
+using CoreGui::placeInHolder;
 
 const char kSettingsGroup[] = "Designs/DuplicationWidget";
 
@@ -69,18 +64,18 @@ DesignDuplicationWidget::DesignDuplicationWidget(IDesign* design, QWidget* paren
     ui->widgetProgressInfo->hide();
     d->design = design;
     d->designObject = design ? design->objectBase() : nullptr;
-    putInHolder(ui->widgetDesignNameHolder, &d->nameEditor);
-    putInHolder(ui->widgetItemFlagsHolderTop, &d->itemFlagsTop);
+    placeInHolder(ui->widgetDesignNameHolder, &d->nameEditor);
+    placeInHolder(ui->widgetItemFlagsHolderTop, &d->itemFlagsTop);
     d->itemFlagsTop.show();
     d->itemFlagsTop.setCheckedItems(DesignItems(0xFF));
     d->itemFlagsTop.setVisibleItems(DesignItems(0x0D));
     connect(&d->itemFlagsTop, &DesignItemFlagsWidget::checkedItemsChanged, this,
             &DesignDuplicationWidget::handle_checkItemChanged);
-    putInHolder(ui->widgetItemFlagsHolderBottom, &d->itemFlagsBottom);
+    placeInHolder(ui->widgetItemFlagsHolderBottom, &d->itemFlagsBottom);
     d->itemFlagsBottom.show();
     d->itemFlagsBottom.setCheckedItems(DesignItems(0xFF));
     d->itemFlagsBottom.setVisibleItems(DesignItems(0xB2));
-    putInHolder(ui->widgetDesignNodesHolder, &d->nodeSelection);
+    placeInHolder(ui->widgetDesignNodesHolder, &d->nodeSelection);
     d->nodeSelection.show();
 
     {
@@ -187,7 +182,7 @@ void DesignDuplicationWidget::on_btnDuplicate_clicked()
         if (d->taskWidget && d->taskWidget != widget)
             delete d->taskWidget.data();
         d->taskWidget = widget;
-        putInHolder(ui->widgetProgressInfoHolder, widget);
+        placeInHolder(ui->widgetProgressInfoHolder, widget);
         widget->show();
     }
     ui->widgetProgressInfo->show();

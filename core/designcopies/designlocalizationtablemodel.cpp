@@ -1,5 +1,7 @@
 #include "designlocalizationtablemodel.h"
 
+#include <corvexacore/pathhelpers.h>
+#include <corvexacore/sharedvalue.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>
@@ -29,23 +31,12 @@ const char kStructureTarget[] = "Design Structure Specification";
 const char kPlaceInRoot[] = "Place In Root";
 const QColor kGreen(QStringLiteral("#00aa00"));
 
-QString nativeClean(const QString& path)
-{
-    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
-}
-
 QString separator()
 {
     return QString(QDir::separator());
 }
 
-QVariant sharedValue(const QObject* item, const char* name)
-{
-    const QVariant raw = item->property(name);
-    if (raw.userType() != qMetaTypeId<Core::SharedProperty>())
-        return raw;
-    return Core::ObjectManager::getSharedProperty(item, QLatin1String(name)).value();
-}
+using Core::sharedValue;
 
 // The folder, relative to the working folder, where a file's own design
 // places it; empty for a file that maps to no node.
@@ -181,12 +172,12 @@ QVariant DesignLocalizationTableModel::destinationData(QObject* object, int role
 {
     const QString below = destinationBelowRoot(object);
     if (role == Qt::DisplayRole)
-        return below.isEmpty() ? QVariant() : QVariant(nativeClean(below));
+        return below.isEmpty() ? QVariant() : QVariant(Core::cleanNativePath(below));
     if (role != Qt::ToolTipRole && role != Qt::ForegroundRole)
         return QVariant();
     if (destinationsDimmed() || below.isEmpty())
         return QVariant();
-    const QString full = nativeClean(m_localizeTo + below);
+    const QString full = Core::cleanNativePath(m_localizeTo + below);
     if (!QFile::exists(full))
         return role == Qt::ToolTipRole ? QVariant(full) : QVariant();
     auto* item = qobject_cast<CoreGui::TreeFileItem*>(object);
@@ -219,9 +210,9 @@ QVariant DesignLocalizationTableModel::data(const QModelIndex& index, int role) 
     if (column == columnPosition(ColumnName)) {
         auto* item = qobject_cast<CoreGui::TreeFileItem*>(object);
         if (role == Qt::DisplayRole)
-            return item ? QVariant(nativeClean(item->filePath())) : QVariant();
+            return item ? QVariant(Core::cleanNativePath(item->filePath())) : QVariant();
         if (role == Qt::ToolTipRole)
-            return item ? QVariant(nativeClean(item->actualFilePath())) : QVariant();
+            return item ? QVariant(Core::cleanNativePath(item->actualFilePath())) : QVariant();
         if (role == Qt::ForegroundRole)
             return nameForeground(object);
         return CoreGui::ObserverTableModel::data(index, role);

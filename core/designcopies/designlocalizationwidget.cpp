@@ -3,6 +3,7 @@
 
 #include "designlocalizationtablemodel.h"
 
+#include <corvexagui/holderlayout.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -60,13 +61,7 @@ void removeLocalizeProperties(QObject* item)
         item->setProperty(name, QVariant());
 }
 
-void putInHolder(QWidget* holder, QWidget* widget)
-{
-    delete holder->layout();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(widget);
-}
+using CoreGui::placeInHolder;
 
 void log(Logging::Logger::MessageType type, const QString& text)
 {
@@ -164,7 +159,7 @@ DesignLocalizationWidget::DesignLocalizationWidget(IDesign* design, const QStrin
     ui->cmbDatabase->setEnabled(false);
     ui->groupBoxAdvancedOptions->hide();
 
-    putInHolder(ui->widgetDesignItemsHolder, d->itemFlagsWidget);
+    placeInHolder(ui->widgetDesignItemsHolder, d->itemFlagsWidget);
     d->itemFlagsWidget->setVisibleItems(DesignItems(0x8A));
     d->itemFlagsWidget->setCheckedItems(DesignItems());
     d->itemFlagsWidget->show();
@@ -177,7 +172,7 @@ DesignLocalizationWidget::DesignLocalizationWidget(IDesign* design, const QStrin
             task_widget->setMinimumWidth(700);
             if (QProgressBar* bar = task_widget->progressBar())
                 bar->setMinimumWidth(300);
-            putInHolder(ui->widgetProgressInfoHolder, task_widget);
+            placeInHolder(ui->widgetProgressInfoHolder, task_widget);
             task_widget->show();
         }
     }
@@ -234,7 +229,7 @@ void DesignLocalizationWidget::buildSide(bool files)
     side.list.displayHints()->setDisplayFlagsHint(0x9);
     side.view = new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TableView);
     side.view->setObjectName(files ? QStringLiteral("filesView") : QStringLiteral("foldersView"));
-    putInHolder(files ? ui->widgetFileViewHolder : ui->widgetFolderViewHolder, side.view);
+    placeInHolder(files ? ui->widgetFileViewHolder : ui->widgetFolderViewHolder, side.view);
     side.view->setCustomTableModel(&side.model);
     side.view->setObserverContext(&side.list);
     side.view->initialize(false);
@@ -245,7 +240,8 @@ void DesignLocalizationWidget::buildSide(bool files)
     }
     side.view->show();
     side.info = new DesignItemInfoWidget;
-    putInHolder(files ? ui->widgetFileInfoWidgetHolder : ui->widgetFolderInfoWidgetHolder, side.info);
+    placeInHolder(
+        files ? ui->widgetFileInfoWidgetHolder : ui->widgetFolderInfoWidgetHolder, side.info);
     side.info->setPropertiesSectionVisible(false);
     side.info->setCategorySectionVisible(false);
     side.info->setAssociationButtonVisible(false);

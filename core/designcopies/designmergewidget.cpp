@@ -1,6 +1,8 @@
 #include "designmergewidget.h"
 #include "ui_designmergewidget.h"
 
+#include <corvexacore/waitcursor.h>
+#include <corvexagui/holderlayout.h>
 #include <designs/designmerger.h>
 #include <interfaces/idesign.h>
 #include <structureeditor/designnodeselectionwidget.h>
@@ -35,23 +37,9 @@ const DesignItems kMergeable(0x93);
 const DesignItems kShown(0xDF);
 const DesignItems kAll(0xFF);
 
-void putInHolder(QWidget* holder, QWidget* widget)
-{
-    delete holder->layout();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(widget);
-}
+using CoreGui::placeInHolder;
 
-// Restores the application's cursor on every way out.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using Core::WaitCursor;
 
 DesignCloneConfiguration defaultMergeConfiguration()
 {
@@ -114,7 +102,7 @@ DesignMergeWidget::DesignMergeWidget(QWidget* parent)
         *view = new DesignWidget(true, this);
         (*view)->setLoadExtensions(false);
         (*view)->initialize();
-        putInHolder(holder, *view);
+        placeInHolder(holder, *view);
         (*view)->hide();
     }
     setCloneConfiguration(defaultMergeConfiguration());
@@ -342,7 +330,7 @@ void DesignMergeWidget::updateNodeLists()
             *entry.list = new DesignNodeSelectionWidget(QLatin1String(entry.title), false, false, nullptr);
             (*entry.list)->setReadOnly(true);
         }
-        putInHolder(entry.holder, *entry.list);
+        placeInHolder(entry.holder, *entry.list);
         (*entry.list)->show();
         (*entry.list)->setDesign(d->design2, true);
     }
@@ -512,7 +500,7 @@ bool DesignMergeWidget::produceMergedDesign()
     if (!d->taskWidget) {
         d->taskWidget = CoreGui::TaskManagerGui::instance()->singleTaskWidget(d->mergeTask->taskID());
         if (d->taskWidget)
-            putInHolder(ui->widgetTaskHolder, d->taskWidget);
+            placeInHolder(ui->widgetTaskHolder, d->taskWidget);
     }
     if (d->taskWidget)
         d->taskWidget->show();
@@ -532,7 +520,7 @@ bool DesignMergeWidget::produceMergedDesign()
         cloning->setTaskType(Core::Interfaces::ITask::TaskLocal);
         cloning->setParentTask(d->mergeTask);
         if (QWidget* sub = CoreGui::TaskManagerGui::instance()->singleTaskWidget(clone_id)) {
-            putInHolder(ui->widgetSubTaskHolder, sub);
+            placeInHolder(ui->widgetSubTaskHolder, sub);
             sub->show();
             ui->widgetSubTaskHolder->show();
         }

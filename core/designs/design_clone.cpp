@@ -3,6 +3,7 @@
 #include "design.h"
 #include "designdata.h"
 
+#include <corvexacore/texthelpers.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <builds/buildconfiguration.h>
@@ -23,10 +24,7 @@ namespace {
 
 using ITask = Core::Interfaces::ITask;
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Core::quoted;
 
 // Announces the stages of a clone on the design's task, when it is active,
 // and sends every message to that task (or to the log without one).

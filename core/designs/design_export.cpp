@@ -3,6 +3,7 @@
 // the element is left alone so that foreign content survives a save.
 
 #include "design.h"
+#include <corvexacore/domhelpers.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include "designdata.h"
 
@@ -68,13 +69,7 @@ void removeFirstChild(QDomElement& parent, const QString& name)
         parent.removeChild(old);
 }
 
-QList<QDomElement> childElements(const QDomElement& parent, const QString& name)
-{
-    QList<QDomElement> result;
-    for (QDomElement e = parent.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
-        result.append(e);
-    return result;
-}
+using Core::childElements;
 
 bool isFailed(int result)
 {

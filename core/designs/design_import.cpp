@@ -5,6 +5,7 @@
 
 #include "design.h"
 #include "designconstructor.h"
+#include <corvexacore/domhelpers.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include "designdata.h"
 #include "designfilereader.h"
@@ -61,13 +62,7 @@ QString exportOsOf(const QDomElement& extensions)
     return result;
 }
 
-QList<QDomElement> childElements(const QDomElement& parent, const QString& name)
-{
-    QList<QDomElement> result;
-    for (QDomElement e = parent.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
-        result.append(e);
-    return result;
-}
+using Core::childElements;
 
 // Settings a design file may not set on the design: the framework's own
 // bookkeeping and the record of what a load changed.

@@ -5,6 +5,9 @@
 
 #include "design_localizerun.h"
 
+#include <corvexacore/pathhelpers.h>
+#include <corvexacore/sharedvalue.h>
+#include <corvexacore/texthelpers.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>
@@ -38,29 +41,14 @@ const char kLocalizeTargetPath[] = "Localize Target Path";
 const char kExcludeFromArchives[] = "Exclude From Archives";
 const char kDesignFileSuffix[] = "tvd.xml";
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
-}
+using Core::quoted;
 
 QString localizeTr(const char* text)
 {
     return QCoreApplication::translate("TervalonCore::Design", text);
 }
 
-// A shared property's value, or an invalid value when the item lacks it.
-QVariant sharedValue(const QObject* item, const char* name)
-{
-    const QVariant raw = item->property(name);
-    if (raw.userType() != qMetaTypeId<Core::SharedProperty>())
-        return raw;
-    return Core::ObjectManager::getSharedProperty(item, QLatin1String(name)).value();
-}
+using Core::sharedValue;
 
 // Reads a working property and removes it, so that no visited item keeps it.
 QVariant takeProperty(QObject* item, const char* name)
@@ -78,17 +66,7 @@ void removeChoiceProperties(QObject* item)
         item->setProperty(name, QVariant());
 }
 
-QString withoutLeadingSeparators(QString path)
-{
-    while (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
-        path.remove(0, 1);
-    return path;
-}
-
-QString nativeClean(const QString& path)
-{
-    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
-}
+using Core::withoutLeadingSeparators;
 
 } // namespace
 
@@ -229,7 +207,7 @@ bool DesignLocalizeRun::prepareDestination()
     const QString name = m_design->designName();
     IDesign::ExistingFolderHandling handling = m_handling;
     while (true) {
-        if (samePath(m_destination, m_design->workingFolderPath())
+        if (Core::FileUtils::comparePaths(m_destination, m_design->workingFolderPath())
             || !QFileInfo::exists(m_destination))
             return true;
         if (QDir(m_destination).entryList().size() <= 2) {
@@ -382,11 +360,11 @@ QString DesignLocalizeRun::folderTarget(
         relative = ItemStructureLookup::workingFolderPathForFolder(m_structure, folder);
     const QString target
         = Core::PathSafety::resolveInside(m_destination, withoutLeadingSeparators(relative), error);
-    if (!target.isEmpty() && samePath(target, m_destination)) {
+    if (!target.isEmpty() && Core::FileUtils::comparePaths(target, m_destination)) {
         *error = localizeTr("it is the destination folder itself");
         return QString();
     }
-    return target.isEmpty() ? QString() : nativeClean(target);
+    return target.isEmpty() ? QString() : Core::cleanNativePath(target);
 }
 
 // The folder in the destination where the structure places the file: its
@@ -407,7 +385,7 @@ QString DesignLocalizeRun::fileTargetFolder(
     if (relative.isEmpty() || relative == QLatin1String("."))
         return m_destination;
     const QString folder = Core::PathSafety::resolveInside(m_destination, relative, error);
-    return folder.isEmpty() ? QString() : nativeClean(folder);
+    return folder.isEmpty() ? QString() : Core::cleanNativePath(folder);
 }
 
 void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
@@ -461,13 +439,14 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
         }
         return;
     }
-    if (samePath(path, target)) {
+    if (Core::FileUtils::comparePaths(path, target)) {
         count(false, Skipped, path);
         step(localizeTr("Skipped folder which is already in the correct place: ") + target);
         return;
     }
     bool overwrite = false;
-    if (QFileInfo::exists(target) && !samePath(target, m_design->workingFolderPath())) {
+    if (QFileInfo::exists(target)
+        && !Core::FileUtils::comparePaths(target, m_design->workingFolderPath())) {
         IDesign::LocalizeConflictHandling handling = choices.conflictHandling;
         if (handling == IDesign::ConflictPromptUser) {
             const int choice = askConflict(false, target);
@@ -588,7 +567,8 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
         log(localizeTr("Successfully created localization destination path for file ") + quoted(path)
             + localizeTr(" at: ") + target_folder);
     }
-    const QString target = nativeClean(target_folder + QLatin1Char('/') + file->fileName());
+    const QString target
+        = Core::cleanNativePath(target_folder + QLatin1Char('/') + file->fileName());
     if (!QFileInfo(path).isFile()) {
         if (m_localized && m_fileOptions.testFlag(IDesign::FilesNonExisting)) {
             addNonExistingFile(file, target);
@@ -598,7 +578,7 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
         }
         return;
     }
-    if (samePath(path, target)) {
+    if (Core::FileUtils::comparePaths(path, target)) {
         count(true, Skipped, path);
         step(localizeTr("Skipped file already in the localization path: ") + quoted(path)
             + QLatin1Char('.'));
@@ -718,7 +698,8 @@ QList<QPointer<AbstractDesignLinkedItem>> DesignLocalizeRun::itemsInside(DesignF
     QList<QPointer<AbstractDesignLinkedItem>> items;
     const QString path = folder->actualFilePath();
     const auto inside = [&path](const QString& item) {
-        return !samePath(item, path) && FileUtils::pathStartsWith(item, path, Qt::CaseInsensitive);
+        return !Core::FileUtils::comparePaths(item, path)
+            && FileUtils::pathStartsWith(item, path, Qt::CaseInsensitive);
     };
     for (DesignFolder* other : m_design->designFolders()) {
         if (other != folder && inside(other->actualFilePath()))
@@ -740,8 +721,8 @@ void DesignLocalizeRun::followIntoCopy(const QList<QPointer<AbstractDesignLinked
         if (!item)
             continue;
         const QString old_path = item->actualFilePath();
-        const QString new_path
-            = nativeClean(target + QLatin1Char('/') + QDir(original).relativeFilePath(old_path));
+        const QString new_path = Core::cleanNativePath(
+            target + QLatin1Char('/') + QDir(original).relativeFilePath(old_path));
         if (QFileInfo::exists(old_path) || !QFileInfo::exists(new_path))
             continue;
         repoint(item, new_path, qobject_cast<DesignFile*>(item.data()) != nullptr);
@@ -766,14 +747,14 @@ int DesignLocalizeRun::askConflict(bool is_file, const QString& target) const
 
 void DesignLocalizeRun::repoint(AbstractDesignLinkedItem* item, const QString& target, bool is_file)
 {
-    QString new_path = nativeClean(QFileInfo(target).absoluteFilePath());
+    QString new_path = Core::cleanNativePath(QFileInfo(target).absoluteFilePath());
     const QString relative_to = m_design->identifyRelativeToPath(&new_path);
     const QString original = item->actualFilePath();
     item->setCopiedFromPath(original);
     if (!relative_to.isEmpty())
         item->setRelativeToPath(relative_to);
     item->setFilePath(new_path);
-    if (samePath(item->actualFilePath(), original))
+    if (Core::FileUtils::comparePaths(item->actualFilePath(), original))
         log((is_file ? localizeTr("Failed to update file reference from ")
                      : localizeTr("Failed to update folder reference from "))
                 + quoted(original) + localizeTr(" to use new path: ") + target,
@@ -783,7 +764,7 @@ void DesignLocalizeRun::repoint(AbstractDesignLinkedItem* item, const QString& t
 void DesignLocalizeRun::checkOldPath(
     AbstractDesignLinkedItem* item, const QString& original, bool is_file)
 {
-    if (samePath(item->actualFilePath(), original))
+    if (Core::FileUtils::comparePaths(item->actualFilePath(), original))
         return;
     log((is_file ? localizeTr("File path was changed while UseOldPaths was specified. Original path: ")
                  : localizeTr("Folder path was changed while UseOldPaths was specified. Original path: "))

@@ -5,6 +5,7 @@
 
 #include "design_localizerun.h"
 
+#include <corvexacore/texthelpers.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <interfaces/idesignmanager.h>
@@ -32,15 +33,7 @@ QString localizeFileTr(const char* text)
     return QCoreApplication::translate("TervalonCore::Design", text);
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-bool samePath(const QString& a, const QString& b)
-{
-    return FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
-}
+using Core::quoted;
 
 } // namespace
 
@@ -116,7 +109,7 @@ DesignLocalizeRun::Outcome DesignLocalizeRun::addNonExistingFolder(
     copy->setFileForce(target, QString(), true);
     log(localizeFileTr("Successfully added non-existing folder to output design file. Original path: ")
         + quoted(path) + localizeFileTr(", Resulting Path: ") + quoted(target));
-    if (!samePath(copy->actualFilePath(), target))
+    if (!Core::FileUtils::comparePaths(copy->actualFilePath(), target))
         log(localizeFileTr("Failed to update non-existing folder in target design to use the destination "
                "folder at: ")
                 + target,
@@ -142,7 +135,7 @@ void DesignLocalizeRun::addLocalizedFolder(DesignFolder* folder, const QString& 
     log((moved ? localizeFileTr("Successfully added moved folder to output design file. Original path: ")
                : localizeFileTr("Successfully added copied folder to output design file. Original path: "))
         + quoted(path) + localizeFileTr(", Resulting Path: ") + quoted(target));
-    if (!samePath(copy->actualFilePath(), target))
+    if (!Core::FileUtils::comparePaths(copy->actualFilePath(), target))
         log((moved ? localizeFileTr("Failed to update moved folder in target design to use the destination "
                         "folder at: ")
                    : localizeFileTr("Failed to update copied folder in target design to use the destination "
@@ -169,7 +162,7 @@ void DesignLocalizeRun::addNonExistingFile(DesignFile* file, const QString& targ
     copy->setFileForce(target, QString(), true);
     log(localizeFileTr("Successfully added non-existing file to output design file. Original path: ")
         + quoted(path) + localizeFileTr(", Resulting Path: ") + quoted(target));
-    if (!samePath(copy->actualFilePath(), target))
+    if (!Core::FileUtils::comparePaths(copy->actualFilePath(), target))
         log(localizeFileTr("Failed to update non-existing file in target design to use the destination file "
                "at: ")
                 + target,
@@ -197,7 +190,7 @@ void DesignLocalizeRun::completeLocalizedDesign(bool files_ran)
         QList<DesignFile*> records;
         for (auto it = m_records.cbegin(); it != m_records.cend(); ++it) {
             it.value()->setFileForce(it.key(), QString(), true);
-            if (!samePath(it.value()->actualFilePath(), it.key()))
+            if (!Core::FileUtils::comparePaths(it.value()->actualFilePath(), it.key()))
                 log(localizeFileTr("Failed to update file in target design to use the destination file at: ")
                         + it.key(),
                     Logger::Error);
@@ -220,7 +213,8 @@ void DesignLocalizeRun::completeLocalizedDesign(bool files_ran)
     // Saving removes other design files of the same design beside the new
     // one: never let that reach the design's own file.
     const QString own_file = m_design->designFilePath();
-    if (!own_file.isEmpty() && samePath(QFileInfo(own_file).absolutePath(), m_destination)) {
+    if (!own_file.isEmpty()
+        && Core::FileUtils::comparePaths(QFileInfo(own_file).absolutePath(), m_destination)) {
         log(localizeFileTr("Not writing the localized design file at: ") + file_path
                 + localizeFileTr(". The design's own design file lies in that folder."),
             Logger::Error);

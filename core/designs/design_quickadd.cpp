@@ -5,6 +5,7 @@
 
 #include "designdata.h"
 
+#include <corvexacore/pathhelpers.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <structures/designnode.h>
@@ -38,17 +39,7 @@ QList<QUrl> urlsOf(const QStringList& paths)
     return urls;
 }
 
-// Two names of one file (the same path, a link or a hard link): judged by the
-// file system's identity of the file, not by its name.
-bool sameFileOnDisk(const QString& a, const QString& b)
-{
-    struct stat first;
-    struct stat second;
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0
-        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
+using Core::sameFileOnDisk;
 
 bool existsAt(const QString& path)
 {

@@ -26,11 +26,6 @@ namespace {
 
 const char kDesignFileSuffix[] = "tvd.xml";
 
-bool samePath(const QString& a, const QString& b)
-{
-    return Core::FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
-}
-
 QString parentOf(const QString& path)
 {
     return QFileInfo(QDir::cleanPath(path)).absolutePath();
@@ -87,7 +82,7 @@ QStringList WorkingFolderChange::designFilesIn(const QString& folder)
 // Only the path changes: nothing is created and no item path is re-based.
 bool WorkingFolderChange::repoint()
 {
-    if (samePath(m_path, m_design->workingFolderPath()))
+    if (Core::FileUtils::comparePaths(m_path, m_design->workingFolderPath()))
         return true;
     d->workingFolderItem->setFileForce(m_path, QString(), true);
     if (m_notify)
@@ -110,7 +105,7 @@ bool WorkingFolderChange::setUpPhysicalFolder()
 void WorkingFolderChange::examineTarget()
 {
     m_targetExisted = QFileInfo(m_path).isDir();
-    m_samePath = samePath(m_path, m_design->workingFolderPath());
+    m_samePath = Core::FileUtils::comparePaths(m_path, m_design->workingFolderPath());
     m_mayRename = !m_targetExisted;
     m_removeOld = false;
     m_designFiles.clear();
@@ -212,7 +207,7 @@ bool WorkingFolderChange::putFolderInPlace(const QString& old_path)
             return setupFailed();
         return commit(old_path);
     }
-    if (m_mayRename && samePath(parentOf(old_path), parentOf(m_path)))
+    if (m_mayRename && Core::FileUtils::comparePaths(parentOf(old_path), parentOf(m_path)))
         return renameFolder(old_path) ? commit(old_path) : setupFailed();
     return moveFolderContents(old_path) ? commit(old_path) : setupFailed();
 }

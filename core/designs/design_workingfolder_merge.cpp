@@ -25,11 +25,6 @@ const int kDefaultParserOptions = 0x1382;
 const int kIgnoreLockOption = 0x8000;
 const int kOtherInstanceWait = 2500;
 
-bool samePath(const QString& a, const QString& b)
-{
-    return Core::FileUtils::comparePaths(a, b, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 void WorkingFolderChange::mergeWithTarget()
@@ -102,7 +97,8 @@ QString WorkingFolderChange::mergePartnerFile() const
     const QString own = m_design->designFilePath();
     const QString own_resolved = own.isEmpty() ? QString() : resolvedPath(own);
     for (const QString& file : m_designFiles) {
-        if (!own.isEmpty() && (samePath(file, own) || resolvedPath(file) == own_resolved))
+        if (!own.isEmpty()
+            && (Core::FileUtils::comparePaths(file, own) || resolvedPath(file) == own_resolved))
             continue;
         return file;
     }
@@ -114,7 +110,7 @@ int WorkingFolderChange::instancePortHolding(const QString& design_file, int* op
     const QHash<int, QStringList> open = Interfaces::IWorkbench::instance()->openDesignFilesInOtherInstances();
     for (auto it = open.cbegin(); it != open.cend(); ++it) {
         for (const QString& path : it.value()) {
-            if (samePath(path, design_file)) {
+            if (Core::FileUtils::comparePaths(path, design_file)) {
                 *open_count = int(it.value().size());
                 return it.key();
             }
@@ -128,7 +124,7 @@ int WorkingFolderChange::instancePortHolding(const QString& design_file, int* op
 Interfaces::IDesign* WorkingFolderChange::obtainPartner(const QString& design_file, bool opened_elsewhere) const
 {
     for (Interfaces::IDesign* open : Interfaces::IDesignManager::instance()->openDesigns()) {
-        if (open != m_design && samePath(open->designFilePath(), design_file))
+        if (open != m_design && Core::FileUtils::comparePaths(open->designFilePath(), design_file))
             return open;
     }
     const int options = kDefaultParserOptions | (opened_elsewhere ? kIgnoreLockOption : 0);

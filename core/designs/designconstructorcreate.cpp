@@ -1,5 +1,6 @@
 #include "designconstructor.h"
 
+#include <corvexacore/waitcursor.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <interfaces/idesignrepositories.h>
@@ -100,27 +101,7 @@ void showCritical(const QString& title, const QString& text, const QString& info
     Core::Questions::ask(question);
 }
 
-// The wait cursor while it lives, where there is a screen to show it on.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_active;
-};
+using Core::WaitCursor;
 
 } // namespace
 

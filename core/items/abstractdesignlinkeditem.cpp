@@ -2,6 +2,8 @@
 
 #include "itemstructurelookup.h"
 
+#include <corvexacore/domhelpers.h>
+#include <corvexacore/pathhelpers.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <propertyxml/sharedpropertyxml.h>
@@ -35,26 +37,13 @@ namespace {
 // Guards of AbstractDesignLinkedItem::FirmwareRepositoryWarningOff alive now.
 int firmware_warning_off_count = 0;
 
-void removeAllAttributes(QDomElement* element)
-{
-    const QDomNamedNodeMap attributes = element->attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.count(); ++i)
-        names.append(attributes.item(i).nodeName());
-    for (const QString& name : std::as_const(names))
-        element->removeAttribute(name);
-}
+using Core::removeAllAttributes;
 
 const char kActivity[] = "Activity";
 const char kGenerated[] = "Generated Item";
 const char kVersionAssociation[] = "Version Association";
 const char kOriginalLocation[] = "Original Location";
 const char kExcludeFromArchives[] = "Exclude From Archives";
-
-QString cleanNative(const QString& path)
-{
-    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
-}
 
 void logMessage(Logging::Logger::MessageType type, const QString& message)
 {
@@ -128,7 +117,7 @@ void AbstractDesignLinkedItem::setSharedFlagProperty(const QString& name, const 
 
 QString AbstractDesignLinkedItem::filePath() const
 {
-    return cleanNative(CoreGui::TreeFileItem::filePath());
+    return Core::cleanNativePath(CoreGui::TreeFileItem::filePath());
 }
 
 QString AbstractDesignLinkedItem::actualFilePath() const
@@ -138,7 +127,7 @@ QString AbstractDesignLinkedItem::actualFilePath() const
     if (!d->actualPathCache.isEmpty() && stored == d->cachedFilePath
         && relative_to == d->cachedRelativeToPath)
         return d->actualPathCache;
-    d->actualPathCache = cleanNative(CoreGui::TreeFileItem::actualFilePath());
+    d->actualPathCache = Core::cleanNativePath(CoreGui::TreeFileItem::actualFilePath());
     d->cachedFilePath = stored;
     d->cachedRelativeToPath = relative_to;
     return d->actualPathCache;

@@ -5,6 +5,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/pathhelpers.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
 
@@ -21,11 +22,6 @@ namespace TervalonCore {
 
 namespace {
 
-QString cleanNative(const QString& path)
-{
-    return FileUtils::toNativeSeparators(QDir::cleanPath(path));
-}
-
 QString pathsText(const QString& text, const QString& source, const QString& destination)
 {
     return text.arg(source, destination);
@@ -41,17 +37,7 @@ void logToLogger(Logging::Logger::MessageType type, const QString& message)
     Logging::Logger::instance()->logMessage(QString(), type, message);
 }
 
-// Whether two names reach one file: on a file system that ignores letter case
-// "File.v" and "file.v" are the same file.
-bool sameFileOnDisk(const QString& a, const QString& b)
-{
-    struct stat first;
-    struct stat second;
-    if (::stat(QFile::encodeName(a).constData(), &first) != 0
-        || ::stat(QFile::encodeName(b).constData(), &second) != 0)
-        return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
+using Core::sameFileOnDisk;
 
 QString unusedNameBeside(const QString& path)
 {
@@ -105,7 +91,7 @@ void DesignFile::repoint(const QString& destination, const QString& source)
 bool DesignFile::copy(const QString& destination, bool repoint_item, ITask* task)
 {
     const QString source = actualFilePath();
-    const QString target = cleanNative(destination);
+    const QString target = Core::cleanNativePath(destination);
     if (!QFileInfo::exists(source)) {
         logToTask(task, Logging::Logger::Error,
                   pathsText(QStringLiteral("Source file does not exist. Will not be copied. Source path: %1, "
@@ -171,7 +157,7 @@ bool DesignFile::move(const QString& destination, bool repoint_item, bool* copie
             QStringLiteral("You are attempting to move a file from your firmware repository path.")))
         return false;
     const QString source = actualFilePath();
-    const QString target = cleanNative(destination);
+    const QString target = Core::cleanNativePath(destination);
     if (!QFileInfo::exists(source)) {
         logToTask(task, Logging::Logger::Error,
                   pathsText(QStringLiteral("File does not exist. Will not be moved. Source path: %1, "

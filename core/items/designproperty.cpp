@@ -1,5 +1,6 @@
 #include "designproperty.h"
 
+#include <corvexacore/domhelpers.h>
 #include <propertyxml/sharedpropertyxml.h>
 
 #include <corvexacore/itask.h>
@@ -28,15 +29,7 @@ QString flagText(bool flag)
     return flag ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-void removeAllAttributes(QDomElement* element)
-{
-    const QDomNamedNodeMap attributes = element->attributes();
-    QStringList names;
-    for (int i = 0; i < attributes.count(); ++i)
-        names.append(attributes.item(i).nodeName());
-    for (const QString& name : std::as_const(names))
-        element->removeAttribute(name);
-}
+using Core::removeAllAttributes;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "designactionsmanager.h"
 
+#include <corvexacore/waitcursor.h>
 #include <interfaces/extensionwidgetparameters.h>
 #include <interfaces/iworkbench.h>
 #include <editors/editormanager.h>
@@ -36,13 +37,7 @@ QString parentFolder(const QString& folder)
     return dir.cdUp() ? dir.path() : QString();
 }
 
-// The wait cursor for the length of a blocking version-control call.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using Core::WaitCursor;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "repositorymode.h"
 #include "repositoryscanner.h"
 
+#include <corvexacore/pathhelpers.h>
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <interfaces/designmanagersignals.h>
@@ -30,15 +31,6 @@ namespace TervalonCore {
 RepositoryManager* RepositoryManager::m_Instance = nullptr;
 
 namespace {
-
-// The list treats paths that differ only in letter case as one folder, on
-// every platform, so that a folder is never listed twice.
-bool samePath(const QString& a, const QString& b)
-{
-    return QDir::cleanPath(QDir::fromNativeSeparators(a)).compare(QDir::cleanPath(QDir::fromNativeSeparators(b)),
-                                                                   Qt::CaseInsensitive)
-        == 0;
-}
 
 // A repository path as the name of its own settings group: "/" separates
 // groups, so the path is percent-encoded (also blanks and non-ASCII
@@ -132,7 +124,7 @@ void RepositoryManager::stopScanThread()
 bool RepositoryManager::containsRepository(const QString& path) const
 {
     for (auto it = d->repositories.cbegin(); it != d->repositories.cend(); ++it) {
-        if (samePath(it.key(), path))
+        if (Core::samePathIgnoringCase(it.key(), path))
             return true;
     }
     return false;
@@ -151,7 +143,7 @@ QStringList RepositoryManager::repositoryPaths(bool active_only) const
 RepositoryParameters RepositoryManager::repository(const QString& path) const
 {
     for (auto it = d->repositories.cbegin(); it != d->repositories.cend(); ++it) {
-        if (samePath(it.key(), path))
+        if (Core::samePathIgnoringCase(it.key(), path))
             return it.value();
     }
     return RepositoryParameters();
@@ -175,7 +167,7 @@ void RepositoryManager::addRepository(const QString& path, bool active)
 void RepositoryManager::removeRepository(const QString& path)
 {
     for (auto it = d->repositories.begin(); it != d->repositories.end(); ++it) {
-        if (samePath(it.key(), path)) {
+        if (Core::samePathIgnoringCase(it.key(), path)) {
             d->repositories.erase(it);
             emit repositoriesChanged(repositoryPaths(true));
             markDisplayAsOutdated();
@@ -198,7 +190,7 @@ void RepositoryManager::setRepositoryActive(const QString& path, bool active)
         return;
     // The record is kept under its own key: the list holds each folder once.
     for (auto it = d->repositories.begin(); it != d->repositories.end(); ++it) {
-        if (samePath(it.key(), path)) {
+        if (Core::samePathIgnoringCase(it.key(), path)) {
             it.value().active = active;
             break;
         }
@@ -235,7 +227,7 @@ void RepositoryManager::refreshStructureSpecifiedRepositoryPaths()
     for (const QString& path : current) {
         bool active = true;
         for (const RepositoryParameters& parameters : std::as_const(remembered)) {
-            if (samePath(parameters.path, path))
+            if (Core::samePathIgnoringCase(parameters.path, path))
                 active = parameters.active;
         }
         addRepository(path, active);

@@ -3,6 +3,7 @@
 #include "repositoryitem.h"
 #include "repositorymanager.h"
 
+#include <corvexacore/texthelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <interfaces/idesignmanager.h>
@@ -49,10 +50,7 @@ struct RepositoryWidgetData
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Core::quoted;
 
 // The path of display names from the top of the view down to index.
 QString nodePath(const QModelIndex& index)

@@ -1,5 +1,6 @@
 #include "abstractscriptedaction.h"
 
+#include <corvexacore/texthelpers.h>
 #include <interfaces/iworkbench.h>
 #include <interfaces/idesignmanager.h>
 
@@ -55,10 +56,7 @@ bool assign(T& field, const T& value)
     return true;
 }
 
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+using Core::boolText;
 
 bool takesFilters(int type)
 {

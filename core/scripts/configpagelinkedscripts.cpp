@@ -6,6 +6,7 @@
 #include "linkedscriptwidget.h"
 #include "scriptmanager.h"
 
+#include <corvexagui/holderlayout.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/imodificationnotifier.h>
@@ -21,13 +22,7 @@ namespace TervalonCore {
 
 namespace {
 
-void replaceLayout(QWidget* holder, QWidget* content)
-{
-    delete holder->layout();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-}
+using CoreGui::placeInHolder;
 
 } // namespace
 
@@ -75,7 +70,7 @@ AbstractScriptedAction* ConfigPageLinkedScripts::currentAction() const
 
 void ConfigPageLinkedScripts::configPageInitialize()
 {
-    replaceLayout(ui->widgetLinkedScriptsHolder, m_list);
+    placeInHolder(ui->widgetLinkedScriptsHolder, m_list);
     m_list->setObserverContext(ScriptManager::instance()->linkedScriptsObserver());
     connect(m_list, &CoreGui::ObserverWidget::addActionNewItem_triggered, this,
             &ConfigPageLinkedScripts::handleNewLinkedScriptsRequest, Qt::UniqueConnection);
@@ -84,7 +79,7 @@ void ConfigPageLinkedScripts::configPageInitialize()
     connect(m_list, &CoreGui::ObserverWidget::selectedObjectsChanged, this,
             &ConfigPageLinkedScripts::handle_SelectedScriptChanged, Qt::UniqueConnection);
 
-    replaceLayout(ui->widgetSelectedScriptDetailHolder, m_editor);
+    placeInHolder(ui->widgetSelectedScriptDetailHolder, m_editor);
     ui->widgetSelectedScriptDetailHolder->setEnabled(false);
     m_editor->toggleButtonBox(false);
     ui->widgetSelectedScriptDetailHolder->hide();

@@ -8,6 +8,7 @@
 #include "designstructuremanagementwidgetdata.h"
 #include "designstructurewidget.h"
 
+#include <corvexacore/waitcursor.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
@@ -52,12 +53,7 @@ void stopFollowing(QObject* observer, QObject* subject)
     QObject::disconnect(subject, SIGNAL(modificationStateChanged(bool)), observer, SLOT(handleSubjectModified(bool)));
 }
 
-// The wait cursor for the length of a scope.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using Core::WaitCursor;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "designstructurewidgetdata.h"
 
+#include <corvexagui/lineeditstyles.h>
 #include <structures/designnode.h>
 #include <structures/itemgrouping.h>
 #include <structures/designstructure.h>
@@ -45,9 +46,6 @@ DesignStructureWidgetData::DesignStructureWidgetData()
 }
 
 namespace {
-
-const char kBlack[] = "QLineEdit{color: black}";
-const char kRed[] = "QLineEdit{color: red}";
 
 // Puts one widget into a holder through a fresh margin-less layout.
 void placeInto(QWidget* holder, QWidget* widget)
@@ -380,11 +378,14 @@ void DesignStructureWidget::fillFields()
     const QString path = s->absoluteFilePath();
     if (!path.isEmpty()) {
         m_ui->txtDatabaseFilePath->setText(path);
-        m_ui->txtDatabaseFilePath->setStyleSheet(QLatin1String(QFileInfo::exists(path) ? kBlack : kRed));
+        m_ui->txtDatabaseFilePath->setStyleSheet(
+            QLatin1String(QFileInfo::exists(path) ? CoreGui::Constants::BLACK_LINE_EDIT_STYLE
+                                                  : CoreGui::Constants::RED_LINE_EDIT_STYLE));
     } else {
         m_ui->txtDatabaseFilePath->setText(
             tr("This design structure has not been saved to a file yet. Click Apply to save it."));
-        m_ui->txtDatabaseFilePath->setStyleSheet(QLatin1String(kRed));
+        m_ui->txtDatabaseFilePath->setStyleSheet(
+            QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE));
     }
 }
 
@@ -551,10 +552,12 @@ void DesignStructureWidget::on_txtDesignFoldersWorkingFolderPath_textEdited(cons
 void DesignStructureWidget::on_txtDesignFoldersWorkingFolderPath_textChanged(const QString& text)
 {
     if (Core::CorvexaFileInfo::isValidFilePath(text)) {
-        m_ui->txtDesignFoldersWorkingFolderPath->setStyleSheet(QLatin1String(kBlack));
+        m_ui->txtDesignFoldersWorkingFolderPath->setStyleSheet(
+            QLatin1String(CoreGui::Constants::BLACK_LINE_EDIT_STYLE));
         m_ui->txtDesignFoldersWorkingFolderPath->setToolTip(QString());
     } else {
-        m_ui->txtDesignFoldersWorkingFolderPath->setStyleSheet(QLatin1String(kRed));
+        m_ui->txtDesignFoldersWorkingFolderPath->setStyleSheet(
+            QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE));
         m_ui->txtDesignFoldersWorkingFolderPath->setToolTip(
             QStringLiteral("Contains invalid characters:\n\n: * ? \" < > |"));
     }

@@ -5,6 +5,7 @@
 #include "designstructuremanager.h"
 #include "structurelog.h"
 
+#include <corvexacore/texthelpers.h>
 #include <interfaces/idesignmanager.h>
 #include <macros/macroexpander.h>
 #include <propertyxml/sharedpropertyxml.h>
@@ -19,7 +20,6 @@
 #include <climits>
 #include <QEvent>
 #include <QSettings>
-
 
 namespace TervalonCore {
 
@@ -62,10 +62,7 @@ int fontWeight(int stored_weight)
     return best;
 }
 
-bool isTrueText(const QString& text)
-{
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
+using Core::isTrueText;
 
 } // namespace
 

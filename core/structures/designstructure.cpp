@@ -225,12 +225,6 @@ void DesignStructure::markModified()
 
 // --- identity and settings -------------------------------------------------
 
-// Paths compare as the platform's file system does.
-static bool samePath(const QString& a, const QString& b)
-{
-    return Core::FileUtils::comparePaths(a, b);
-}
-
 QString DesignStructure::structureName() const { return d->structureName; }
 QString DesignStructure::structureIdentifier() const { return d->identifier; }
 QString DesignStructure::structureOrigin() const { return d->origin; }
@@ -356,7 +350,7 @@ void DesignStructure::setDesignFolderWorkingFolderPath(const QString& path)
 
 void DesignStructure::setDefaultDesignRepository(const QString& path)
 {
-    if (samePath(path, d->defaultDesignRepository))
+    if (Core::FileUtils::comparePaths(path, d->defaultDesignRepository))
         return;
     d->defaultDesignRepository = path;
     markModified();
@@ -389,7 +383,7 @@ bool DesignStructure::setStructureName(const QString& name, bool rename_file)
     const QString old_path = d->absoluteFilePath;
     const QFileInfo info(old_path);
     const QString new_path = info.path() + QDir::separator() + name + QLatin1Char('.') + info.completeSuffix();
-    if (!old_path.isEmpty() && samePath(new_path, old_path))
+    if (!old_path.isEmpty() && Core::FileUtils::comparePaths(new_path, old_path))
         return true;
     QString reason;
     if (old_path.isEmpty() || !isValidFileName(name, &reason) || !QFile::rename(old_path, new_path)) {

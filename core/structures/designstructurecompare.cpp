@@ -3,6 +3,7 @@
 
 #include "designstructuredata.h"
 #include "fileassociation.h"
+#include <corvexacore/waitcursor.h>
 #include <structures/designnode.h>
 #include <structures/itemgrouping.h>
 
@@ -56,25 +57,7 @@ ItemDiff diffItems(const QList<T*>& old_items, const QList<T*>& new_items, NameO
     return diff;
 }
 
-// Restores the cursor however the comparison ends.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_active(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_active)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_active;
-};
+using Core::WaitCursor;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // loading, and the upgrade of files written in older formats.
 #include "designstructure.h"
 
+#include <corvexacore/texthelpers.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
@@ -43,10 +44,7 @@ QString applicationName()
     return name.isEmpty() ? QStringLiteral("Tervalon Workspace") : name;
 }
 
-bool isTrueText(const QString& text)
-{
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
+using Core::isTrueText;
 
 // The data of the last CDATA section among the element's children; text
 // outside CDATA sections does not count. Null when there is none.

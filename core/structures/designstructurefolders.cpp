@@ -6,6 +6,7 @@
 #include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "fileassociation.h"
+#include <corvexacore/texthelpers.h>
 #include <structures/designnode.h>
 #include "structurelog.h"
 
@@ -27,10 +28,7 @@ namespace {
 enum PopulateResult { PopulateComplete = 0, PopulateIncomplete = 1, PopulateFailed = 2 };
 enum ExistingFolder { RefuseNonEmptyFolder = 0, EmptyFolderFirst = 1 };
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Core::quoted;
 
 // The platform's default listing shows the folder and its parent but no
 // hidden entries, so a folder with only hidden entries counts as empty.

@@ -3,6 +3,7 @@
 #include "assignchanged.h"
 #include "structures/designstructure.h"
 
+#include <corvexacore/texthelpers.h>
 #include <macros/macroexpander.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include "interfaces/idesign.h"
@@ -306,10 +307,7 @@ IExportable::ExportResultFlags DesignTarget::exportXml(QDomDocument* doc, QDomEl
                                                                   exportTask());
 }
 
-static bool isTrueText(const QString& text)
-{
-    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
+using Core::isTrueText;
 
 IExportable::ExportResultFlags DesignTarget::importXml(QDomDocument* doc, QDomElement* object_node,
                                                        QList<QPointer<QObject>>& import_list)

@@ -2,6 +2,7 @@
 
 #include "assignchanged.h"
 #include "designstructure.h"
+#include <corvexacore/texthelpers.h>
 
 namespace TervalonCore {
 
@@ -119,10 +120,7 @@ IExportable::ExportModeFlags ItemGrouping::supportedFormats() const
     return IExportable::XML;
 }
 
-static QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+using Core::boolText;
 
 IExportable::ExportResultFlags ItemGrouping::exportXml(QDomDocument* doc, QDomElement* object_node) const
 {

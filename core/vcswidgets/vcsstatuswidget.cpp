@@ -4,6 +4,7 @@
 #include "ui_vcsstatuswidget.h"
 #include "vcsstatuswidget_p.h"
 
+#include <corvexacore/waitcursor.h>
 #include <versioncontrol/vcsmanager.h>
 
 #include <interfaces/idesign.h>
@@ -26,12 +27,7 @@ namespace TervalonCore {
 
 namespace {
 
-// Restores the wait cursor on every way out.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using Core::WaitCursor;
 
 const char kErrorIcon[] = ":/corvexa/coregui/icons/error_12x12.png";
 const char kWarningIcon[] = ":/corvexa/coregui/icons/warning_12x12.png";

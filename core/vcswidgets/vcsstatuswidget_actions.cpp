@@ -4,6 +4,7 @@
 #include "ui_vcsstatuswidget.h"
 #include "vcsstatuswidget_p.h"
 
+#include <corvexacore/waitcursor.h>
 #include <editors/editormanager.h>
 #include <editors/editorview.h>
 #include <interfaces/idesign.h>
@@ -35,11 +36,7 @@ namespace {
 
 using Vcs = Interfaces::IVersionControlSystem;
 
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using Core::WaitCursor;
 
 void log(const QString& message, Logging::Logger::MessageType type)
 {

@@ -4,6 +4,7 @@
 // value it shows; plain text shows them as they are.
 #include "designdiff.h"
 
+#include <corvexacore/texthelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -35,10 +36,7 @@ struct Style
 const QString kStructureLine
     = QStringLiteral("Design Structure changed on design. Diff information can be extensive in this situation.");
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using Core::quoted;
 
 QString propertyLines(const Style& style, const QString& word, const QString& item,
                       const Core::PropertyDiffInfo& info)

@@ -1,5 +1,6 @@
 #include "cleanerwidget.h"
 
+#include <corvexagui/holderlayout.h>
 #include <structureeditor/itemgroupingdetailwidget.h>
 #include "ui_cleanerwidget.h"
 
@@ -21,14 +22,7 @@ namespace {
 
 const char kDefaultGrouping[] = "Default (Generated Items)";
 
-// Gives holder a fresh margin-less horizontal layout holding child.
-void placeInHolder(QWidget* holder, QWidget* child)
-{
-    delete holder->layout();
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(child);
-}
+using CoreGui::placeInHolder;
 
 void setLayoutMargin(QWidget* widget)
 {
