@@ -7,6 +7,7 @@
 #include "designadditemswidget_p.h"
 
 #include <archiving/zipper.h>
+#include <corelog.h>
 #include <corvexacore/texthelpers.h>
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
@@ -28,21 +29,6 @@ namespace TervalonCore {
 using Interfaces::IDesign;
 
 namespace {
-
-void log(Logging::Logger::MessageType type, const QString& text)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, text);
-}
-
-void logInfo(const QString& text)
-{
-    log(Logging::Logger::Info, text);
-}
-
-void logError(const QString& text)
-{
-    log(Logging::Logger::Error, text);
-}
 
 using Core::quoted;
 

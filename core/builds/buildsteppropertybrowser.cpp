@@ -4,6 +4,7 @@
 #include "fileeditorfactory.h"
 #include "pathpropertymanager.h"
 
+#include <corelog.h>
 #include <logging/logger.h>
 #include <propertybrowser/editorfactories.h>
 #include <propertybrowser/propertybrowserviews.h>
@@ -41,12 +42,6 @@ bool isPathType(BuildStepProperty::PropertyType type)
 {
     return type == BuildStepProperty::TypeFile || type == BuildStepProperty::TypeFileList
            || type == BuildStepProperty::TypePath || type == BuildStepProperty::TypePathList;
-}
-
-void logError(const QString& message)
-{
-    if (Logging::Logger* logger = Logging::Logger::instance())
-        logger->logMessage(QString(), Logging::Logger::Error, message);
 }
 
 QString grayLine(const QString& text)

@@ -3,6 +3,7 @@
 
 #include "designlocalizationtablemodel.h"
 
+#include <corelog.h>
 #include <corvexagui/holderlayout.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
@@ -62,11 +63,6 @@ void removeLocalizeProperties(QObject* item)
 }
 
 using CoreGui::placeInHolder;
-
-void log(Logging::Logger::MessageType type, const QString& text)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, text);
-}
 
 } // namespace
 

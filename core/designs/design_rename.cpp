@@ -5,6 +5,7 @@
 
 #include "designdata.h"
 
+#include <corelog.h>
 #include <items/designfile.h>
 #include <operations/locker.h>
 
@@ -63,16 +64,6 @@ private:
     };
     QList<State> m_states;
 };
-
-void logInfo(const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Info, message);
-}
-
-void logPriorityError(const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
 
 bool commandLineStyle()
 {

@@ -3,6 +3,7 @@
 
 #include "designdata.h"
 
+#include <corelog.h>
 #include <interfaces/idesignmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -13,15 +14,6 @@
 #include <QSettings>
 
 namespace TervalonCore {
-
-namespace {
-
-void logMessage(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, message);
-}
-
-} // namespace
 
 void Design::disconnectStructureSignals(DesignStructure* structure)
 {
@@ -55,7 +47,7 @@ bool Design::setDesignStructureID(const QString& id)
     disconnectStructureSignals(manager->designStructureWithID(designStructureID()));
     DesignStructure* structure = manager->designStructureWithID(id);
     if (!structure) {
-        logMessage(Logging::Logger::Error,
+        TervalonCore::log(Logging::Logger::Error,
                    QStringLiteral("Failed to set design structure on design \"") + designName()
                        + QStringLiteral("\" to design structure with identifier \"") + id
                        + QStringLiteral("\". A design structure with this identifier does not exist in your "
@@ -94,9 +86,10 @@ DesignStructure* Design::designStructure() const
             d->designStructure = structure;
         return structure;
     }
-    logMessage(Logging::Logger::Error, QStringLiteral("Cannot access design structure for design \"") + designName()
-                                           + QStringLiteral("\". No design structure exists with this ID: ")
-                                           + d->designStructureId);
+    TervalonCore::log(Logging::Logger::Error,
+        QStringLiteral("Cannot access design structure for design \"") + designName()
+            + QStringLiteral("\". No design structure exists with this ID: ")
+            + d->designStructureId);
     return nullptr;
 }
 
@@ -140,7 +133,7 @@ void Design::handleDatabaseChanged()
         return;
     d->handlingStructureChange = true;
     const bool extension = structure->extensibility() == DesignStructure::Extension;
-    logMessage(Logging::Logger::Info,
+    TervalonCore::log(Logging::Logger::Info,
                (extension ? QStringLiteral("Design structure extension \"") : QStringLiteral("Design structure \""))
                    + structure->structureIdentifier() + QStringLiteral("\" changed, updating design \"")
                    + objectName() + QStringLiteral("\" accordingly."));
@@ -164,7 +157,7 @@ void Design::saveAfterStructureChange()
         return;
     QString error;
     if (!saveDesign(&error))
-        logMessage(Logging::Logger::Error, error);
+        TervalonCore::log(Logging::Logger::Error, error);
 }
 
 bool Design::supportsTopLevelSourceFile() const

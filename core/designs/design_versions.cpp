@@ -3,6 +3,7 @@
 #include "design.h"
 #include "designdata.h"
 
+#include <corelog.h>
 #include <versioning/designdiff.h>
 #include <versioning/designhasher.h>
 #include <versioning/designversionstepinfo.h>
@@ -29,11 +30,6 @@ namespace {
 
 const char kBackupCounter[] = "Version Steps Since Last Backup";
 const int kDefaultBackupCycle = 10;
-
-void logError(const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
-}
 
 // Backups are due every "auto_backups_cycle" steps; a hand-edited cycle below
 // 1 falls back to the default rather than dividing by it.

@@ -3,6 +3,7 @@
 // holds.
 #include "design.h"
 
+#include <corelog.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/guardedremoval.h>
@@ -19,11 +20,6 @@ namespace TervalonCore {
 namespace {
 
 const char kOverviewFileName[] = "folder_structure_overview.txt";
-
-void logMessage(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, message);
-}
 
 } // namespace
 
@@ -48,19 +44,21 @@ void Design::writeStructureOverviewFile()
         return;
     Core::SafeFileWriter writer(workingFolderPath() + QDir::separator() + QLatin1String(kOverviewFileName));
     if (!writer.open()) {
-        logMessage(Logging::Logger::Warning,
+        TervalonCore::log(Logging::Logger::Warning,
                    QStringLiteral("Failed to add structure overview readme to design's working folder (")
                        + writer.errorString() + QLatin1Char(')'));
         return;
     }
     const QByteArray content = structure->workingFolderStructureReadme(true, QStringLiteral("\r\n")).toUtf8();
     if (!writer.write(content) || !writer.commit()) {
-        logMessage(Logging::Logger::Error, QStringLiteral("Failed to write output to structure overview readme. It "
-                                                          "will not be part of this archive (")
-                       + writer.errorString() + QStringLiteral(")."));
+        TervalonCore::log(Logging::Logger::Error,
+            QStringLiteral("Failed to write output to structure overview readme. It "
+                           "will not be part of this archive (")
+                + writer.errorString() + QStringLiteral(")."));
         return;
     }
-    logMessage(Logging::Logger::Info, QStringLiteral("Successfully added structure overview readme to archive."));
+    TervalonCore::log(Logging::Logger::Info,
+        QStringLiteral("Successfully added structure overview readme to archive."));
 }
 
 // Closing the question without a choice leaves the file in place.
@@ -97,10 +95,10 @@ void Design::removeStructureOverviewFiles()
                               + dq + QLatin1Char('.');
         if (Core::GuardedRemoval::removeFile(path, workingFolderPath(), nullptr)) {
             removeDesignFile(path);
-            logMessage(Logging::Logger::Info,
+            TervalonCore::log(Logging::Logger::Info,
                        QStringLiteral("Successfully cleaned up existing folder structure file ") + where);
         } else {
-            logMessage(Logging::Logger::Error,
+            TervalonCore::log(Logging::Logger::Error,
                        QStringLiteral("Failed to clean up existing folder structure file ") + where);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "editingmode.h"
 
+#include <corelog.h>
 #include <macros/macroexpander.h>
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesignparser.h>
@@ -66,15 +67,6 @@ void report(QString* error_msg, const QString& message, bool warning = true)
         qWarning().noquote() << message;
     else
         qDebug().noquote() << message;
-}
-
-void logInfo(const QString& text, bool priority = false)
-{
-    Logging::Logger* logger = Logging::Logger::instance();
-    if (priority)
-        logger->logPriorityMessage(QString(), Logging::Logger::Info, text);
-    else
-        logger->logMessage(QString(), Logging::Logger::Info, text);
 }
 
 bool fileExists(const QString& path)
@@ -386,7 +378,8 @@ QStringList EditorManager::removeNonExistingRecentFiles()
         removed.append(path);
         logInfo(tr("Removed non-existing recent file: ") + path);
     }
-    logInfo(tr("Removed %1 non-existing recent file(s).").arg(removed.size()), true);
+    logPriority(
+        Logging::Logger::Info, tr("Removed %1 non-existing recent file(s).").arg(removed.size()));
     writeRecentFileData();
     emit recentFilesChanged(d->recentFiles);
     return removed;

@@ -4,6 +4,7 @@
 #include "editingmode.h"
 #include "editormanager.h"
 
+#include <corelog.h>
 #include <interfaces/iworkbench.h>
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
@@ -32,11 +33,6 @@ namespace TervalonCore {
 using Interfaces::IEditor;
 
 namespace {
-
-void logError(const QString& text)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
-}
 
 // Replaces a widget's layout by a fresh box layout without margins.
 template<typename Layout>
@@ -280,7 +276,7 @@ bool EditorView::changeContainedEditor(const QString& new_editor_name)
     if (!replacement) {
         if (wasMenuContext)
             manager->registerMenuContextEditor(previous);
-        logError(error);
+        logPriorityError(error);
         const QSignalBlocker blocker(m_ui->comboEditorSelection);
         m_ui->comboEditorSelection->setCurrentIndex(
             m_ui->comboEditorSelection->findText(m_editor->editorName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -368,15 +364,17 @@ void EditorView::scriptLink()
         config = qobject_cast<CoreGui::ConfigurationWidget*>(CoreGui::CorvexaApplication::configWidget());
     }
     if (!config) {
-        logError(tr("Cannot open editor settings, the configuration widget of your application is not set up "
-                    "correctly."));
+        logPriorityError(tr("Cannot open editor settings, the configuration widget of your "
+                            "application is not set up "
+                            "correctly."));
         return;
     }
     if (config->hasPage(QStringLiteral("Scripting"))) {
         config->setActivePage(QStringLiteral("Scripting"));
         config->show();
     } else {
-        logError(tr("Cannot open editor settings, the editor settings page is not available in your application."));
+        logPriorityError(tr("Cannot open editor settings, the editor settings page is not "
+                            "available in your application."));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "itemstructurelookup.h"
 
+#include <corelog.h>
 #include <corvexacore/domhelpers.h>
 #include <corvexacore/pathhelpers.h>
 #include <interfaces/idesign.h>
@@ -44,11 +45,6 @@ const char kGenerated[] = "Generated Item";
 const char kVersionAssociation[] = "Version Association";
 const char kOriginalLocation[] = "Original Location";
 const char kExcludeFromArchives[] = "Exclude From Archives";
-
-void logMessage(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, message);
-}
 
 } // namespace
 
@@ -320,9 +316,9 @@ bool AbstractDesignLinkedItem::openRelativeToPath() const
     const QString path = relativeToPath();
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (opened)
-        logMessage(Logging::Logger::Info, tr("Successfully opened relative to path at: %1").arg(path));
+        log(Logging::Logger::Info, tr("Successfully opened relative to path at: %1").arg(path));
     else
-        logMessage(Logging::Logger::Error, tr("Failed to open relative to path at: %1").arg(path));
+        log(Logging::Logger::Error, tr("Failed to open relative to path at: %1").arg(path));
     return opened;
 }
 
@@ -335,9 +331,9 @@ bool AbstractDesignLinkedItem::openActualPath() const
         path = actualFilePath();
     const bool opened = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (opened)
-        logMessage(Logging::Logger::Info, tr("Successfully opened file path at: %1").arg(path));
+        log(Logging::Logger::Info, tr("Successfully opened file path at: %1").arg(path));
     else
-        logMessage(Logging::Logger::Error, tr("Failed to open file path at: %1").arg(path));
+        log(Logging::Logger::Error, tr("Failed to open file path at: %1").arg(path));
     return opened;
 }
 
@@ -387,7 +383,7 @@ bool AbstractDesignLinkedItem::confirmFolderRemoval(const QString& path, bool si
     if (owner && !isLink() && !FileUtils::comparePaths(path, owner->workingFolderPath(), Qt::CaseInsensitive))
         return true;
     if (silent) {
-        logMessage(Logging::Logger::Warning,
+        log(Logging::Logger::Warning,
                    tr("Did not remove the folder %1: it lies outside the design's working folder.")
                        .arg(path));
         return false;
@@ -417,7 +413,7 @@ bool AbstractDesignLinkedItem::removeFromComputer(bool silent, QString* reason)
     QString error;
     const bool removed = removeFromComputer(silent, root, &error);
     if (!removed && !error.isEmpty())
-        logMessage(Logging::Logger::Warning, error);
+        log(Logging::Logger::Warning, error);
     if (!removed && reason)
         *reason = error;
     return removed;

@@ -7,6 +7,7 @@
 #include "designfiledata.h"
 #include "itemstructurelookup.h"
 
+#include <corelog.h>
 #include <interfaces/idesign.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
@@ -30,11 +31,6 @@ namespace {
 const char kHasCustomCategory[] = "Has Custom Category";
 const char kCustomNode[] = "Custom Node";
 const char kFilesNode[] = "Files";
-
-void logError(const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
-}
 
 } // namespace
 

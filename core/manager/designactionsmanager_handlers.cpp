@@ -1,5 +1,6 @@
 #include "designactionsmanager.h"
 
+#include <corelog.h>
 #include <interfaces/extensionwidgetparameters.h>
 #include <interfaces/iworkbench.h>
 #include <creation/exportdesigndialog.h>
@@ -29,19 +30,6 @@
 #include <QUrl>
 
 namespace TervalonCore {
-
-namespace {
-
-void logError(const QString& text, bool priority)
-{
-    if (priority)
-        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
-    else
-        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, text);
-}
-
-
-} // namespace
 
 void DesignActionsManager::actionDesignProperties()
 {
@@ -252,7 +240,7 @@ void DesignActionsManager::handleActionSaveDesign()
         return;
     QString error;
     if (!m_activeDesign->saveDesign(&error))
-        logError(error, true);
+        logPriorityError(error);
 }
 
 void DesignActionsManager::handleActionSaveAllDesigns()
@@ -264,13 +252,13 @@ void DesignActionsManager::handleActionSaveAllDesigns()
     for (Interfaces::IDesign* design : manager->openDesigns()) {
         QString error;
         if (!design->saveDesign(&error)) {
-            logError(error, false);
+            logError(error);
             ++failures;
         }
     }
     if (failures > 0)
-        logError(tr("All open designs did not save successfully. Please review the session log for more details."),
-                 true);
+        logPriorityError(tr("All open designs did not save successfully. Please review the session "
+                            "log for more details."));
 }
 
 void DesignActionsManager::handleActionCloseDesign()
@@ -312,7 +300,8 @@ void DesignActionsManager::handleActionOpenWorkingFolder()
             QString(), Logging::Logger::Info,
             tr("Successfully opened design's working folder: %1").arg(m_activeDesign->workingFolderPath()));
     else
-        logError(tr("Failed to open design's working folder: %1").arg(m_activeDesign->workingFolderPath()), true);
+        logPriorityError(tr("Failed to open design's working folder: %1")
+                             .arg(m_activeDesign->workingFolderPath()));
 }
 
 void DesignActionsManager::handleActionBuild()

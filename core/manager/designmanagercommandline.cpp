@@ -5,6 +5,7 @@
 #include "designcommandline.h"
 #include "designmanager.h"
 
+#include <corelog.h>
 #include <interfaces/icommandlineparser.h>
 #include <interfaces/idesign.h>
 
@@ -23,11 +24,6 @@ namespace {
 const char kCommandLineParserId[] = "com.Core.Interfaces.ICommandLineParser/1.0";
 // All design items, and the options of every design opened on the user's behalf.
 const auto kOpenOptions = Interfaces::IDesignParser::DesignParserOption(0x1382);
-
-void log(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, message);
-}
 
 // Opening a design while a project is open adds it to the project: the user
 // confirms that first.

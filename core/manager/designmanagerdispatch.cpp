@@ -5,6 +5,7 @@
 
 #include "opendesignsobserver.h"
 
+#include <corelog.h>
 #include <interfaces/idesign.h>
 #include <interfaces/parsercategories.h>
 
@@ -28,11 +29,6 @@ namespace TervalonCore {
 namespace {
 
 const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
-void logPriority(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "designmanager.h"
 
+#include <corelog.h>
 #include <views/designwidget.h>
 
 #include "opendesignsobserver.h"
@@ -34,11 +35,6 @@ namespace {
 const char kCategoryProperty[] = "cvx.core.CategoryMap";
 const char kChangedOnLoad[] = "Changed On Load";
 const char kBusyTitle[] = "Cannot Close All Open Designs";
-
-void logPriority(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), type, message);
-}
 
 QString designIdOf(const Interfaces::IDesign* design)
 {

@@ -3,6 +3,7 @@
 
 #include "designmanager.h"
 
+#include <corelog.h>
 #include <interfaces/idesign.h>
 
 #include <corvexacore/questions.h>
@@ -40,11 +41,6 @@ QStringList lookUp(const QStringList& stack, const QVariantMap& map)
     for (const QString& path : stack)
         values.append(map.value(nativePath(path)).toString());
     return values;
-}
-
-void log(Logging::Logger::MessageType type, const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), type, message);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "abstractscriptedaction.h"
 #include "scriptmanager.h"
 
+#include <corelog.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/questions.h>
@@ -33,11 +34,6 @@ Choice askUnlink(QWidget* parent, const QString& text, const QString& delete_lab
     return Cancel;
 }
 
-void logFailure(const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
-}
-
 } // namespace
 
 LinkedScriptWidget::LinkedScriptWidget(DisplayMode display_mode, QWidget* parent, Qt::WindowFlags flags)
@@ -50,14 +46,16 @@ void LinkedScriptWidget::deleteScriptFile(const AbstractScriptedAction* action)
     const QString path = action->filePath();
     QString error;
     if (!Core::GuardedRemoval::removeFile(path, QFileInfo(path).absolutePath(), &error))
-        logFailure(QStringLiteral("Failed to delete the linked script file \"%1\": %2").arg(path, error));
+        logError(
+            QStringLiteral("Failed to delete the linked script file \"%1\": %2").arg(path, error));
 }
 
 void LinkedScriptWidget::unlinkScriptFile(const AbstractScriptedAction* action)
 {
     const QString path = action->filePath();
     if (!ScriptManager::instance()->removeLinkedScriptDataFromFile(path))
-        logFailure(QStringLiteral("Failed to remove the linked script data from script file \"%1\".").arg(path));
+        logError(QStringLiteral("Failed to remove the linked script data from script file \"%1\".")
+                     .arg(path));
 }
 
 void LinkedScriptWidget::selectionDelete()

@@ -1,5 +1,6 @@
 #include "custommimetypes.h"
 
+#include <corelog.h>
 #include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
@@ -11,15 +12,6 @@
 #include <QMutexLocker>
 
 namespace TervalonCore {
-
-namespace {
-
-void logError(const QString& message)
-{
-    Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);
-}
-
-} // namespace
 
 CustomMimeTypes::CustomMimeTypes(const QString& location)
     : m_location(location.isEmpty() ? defaultLocation() : location)

@@ -4,6 +4,7 @@
 #include "ui_vcsstatuswidget.h"
 #include "vcsstatuswidget_p.h"
 
+#include <corelog.h>
 #include <corvexacore/waitcursor.h>
 #include <editors/editormanager.h>
 #include <editors/editorview.h>
@@ -37,11 +38,6 @@ namespace {
 using Vcs = Interfaces::IVersionControlSystem;
 
 using Core::WaitCursor;
-
-void log(const QString& message, Logging::Logger::MessageType type)
-{
-    Core::Interfaces::ITask::logMessageToTask(message, nullptr, type);
-}
 
 } // namespace
 
@@ -321,7 +317,7 @@ void VcsStatusWidget::showText(const QString& title, const QString& text, bool i
         Interfaces::IEditor* editor =
             editors->createEditorForContents(text, &error, textEditor, in_editing_mode, in_editing_mode);
         if (!editor) {
-            log(error, Logging::Logger::Error);
+            log(Logging::Logger::Error, error);
             return;
         }
         editor->setDisplayName(title);
@@ -363,12 +359,12 @@ void VcsStatusWidget::handleActionItemOpen()
         if (EditorManager::instance()->editorProviderForEditorName(QStringLiteral("Text Editor"))) {
             QString error;
             if (!EditorManager::instance()->createEditorForPath(path, &error, QStringLiteral("Text Editor"), true, true))
-                log(error, Logging::Logger::Error);
+                log(Logging::Logger::Error, error);
             continue;
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            log(tr("Cannot open %1: %2").arg(path, file.errorString()), Logging::Logger::Error);
+            log(Logging::Logger::Error, tr("Cannot open %1: %2").arg(path, file.errorString()));
             continue;
         }
         showText(QFileInfo(path).fileName(), QString::fromUtf8(file.readAll()), false);
@@ -384,9 +380,9 @@ void VcsStatusWidget::handleActionItemOpenPath()
         const QFileInfo info(path);
         const QString folder = info.isDir() ? info.absoluteFilePath() : info.isFile() ? info.absolutePath() : QString();
         if (!folder.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-            log(tr("Successfully opened file path at: %1").arg(folder), Logging::Logger::Info);
+            log(Logging::Logger::Info, tr("Successfully opened file path at: %1").arg(folder));
         else
-            log(tr("Failed to open file path at: %1").arg(folder), Logging::Logger::Error);
+            log(Logging::Logger::Error, tr("Failed to open file path at: %1").arg(folder));
     }
 }
 
@@ -411,13 +407,16 @@ void VcsStatusWidget::handleActionItemDelete()
         // Only a file, and only inside the working copy shown.
         QString error;
         if (!QFileInfo(path).isFile() || !Core::GuardedRemoval::removeFile(path, root, &error)) {
-            log(tr("Failed to remove file: %1").arg(path) + (error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')),
-                Logging::Logger::Error);
+            log(Logging::Logger::Error,
+                tr("Failed to remove file: %1").arg(path)
+                    + (error.isEmpty() ? QString()
+                                       : QStringLiteral(" (") + error + QLatin1Char(')')));
             continue;
         }
         d->file_selection_widget->removeItem(item);
         if (d->file_selection_widget->getItemForPath(path))
-            log(tr("Failed to remove deleted file from view: %1").arg(path), Logging::Logger::Error);
+            log(Logging::Logger::Error,
+                tr("Failed to remove deleted file from view: %1").arg(path));
     }
     d->file_selection_widget->setListHeaderText(tr("Changes Made (%1)").arg(d->file_selection_widget->allPathsCount()));
     d->file_selection_widget->endProcessingCycle();
@@ -469,7 +468,7 @@ void VcsStatusWidget::handleActionItemMarkAsGenerated()
                 folder = bound->addDesignFolder(path, QString(), &error, false, tr("Generated Directories"), false,
                                                 false, false);
                 if (!folder)
-                    log(error, Logging::Logger::Error);
+                    log(Logging::Logger::Error, error);
             }
             item = folder;
         } else if (QFileInfo(path).isFile()) {

@@ -4,6 +4,7 @@
 #include "versionstepdetailspage.h"
 #include "versionsteprepositoriespage.h"
 
+#include <corelog.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <versioning/designversionstepinfo.h>
@@ -22,11 +23,6 @@ namespace {
 
 // Parser options of a restore-point archive: the whole design, quietly.
 const int kRestorePointOptions = 0x218;
-
-void logError(const QString& message)
-{
-    Core::Interfaces::ITask::logMessageToTask(message, nullptr, Logging::Logger::Error);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "difftool.h"
 
+#include <corelog.h>
 #include <macros/macroexpander.h>
 #include <interfaces/idesignmanager.h>
 #include <interfaces/iworkbench.h>
@@ -23,11 +24,6 @@ namespace TervalonCore {
 namespace DiffTool {
 
 namespace {
-
-void logPriorityError(const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
 
 void reportFailure(const QString& program, const QStringList& arguments)
 {

@@ -3,6 +3,7 @@
 #include "designitemsmodelsupport.h"
 #include "overwritetarget.h"
 
+#include <corelog.h>
 #include <interfaces/idesign.h>
 #include <items/abstractdesignlinkeditem.h>
 #include <items/designfile.h>
@@ -21,15 +22,6 @@
 #include <QFileInfo>
 
 namespace TervalonCore {
-
-namespace {
-
-void logPriorityError(const QString& text)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
-}
-
-} // namespace
 
 DesignItemsTreeModel::DesignItemsTreeModel(QObject* parent)
     : CoreGui::ObserverTreeModel(parent)
@@ -137,7 +129,6 @@ void DesignItemsTreeModel::refreshPathDisplaySettings()
     if (Core::Observer* observer = observerContext())
         observer->refreshViewsData(false);
 }
-
 
 QString DesignItemsTreeModel::getFileDescription(DesignFile* file)
 {

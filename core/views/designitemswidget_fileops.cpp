@@ -6,6 +6,7 @@
 
 #include "overwritetarget.h"
 
+#include <corelog.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -29,11 +30,6 @@ namespace {
 
 const char s_deleteFromComputer[] = " Delete From This Computer ";
 const char s_removeFromDesign[] = " Remove From This Design Only ";
-
-void logPriority(Logging::Logger::MessageType type, const QString& text)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), type, text);
-}
 
 void logPlain(Logging::Logger::MessageType type, const QString& text)
 {

@@ -2,6 +2,7 @@
 
 #include "ui_designpropertieswidget.h"
 
+#include <corelog.h>
 #include <editors/editormanager.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
@@ -33,15 +34,6 @@ struct DesignPropertiesWidgetData
     CoreGui::ObjectDynamicPropertyBrowser* propertyBrowser = nullptr;
     bool refreshFlag = true;
 };
-
-namespace {
-
-void logPriority(Logging::Logger::MessageType type, const QString& text)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), type, text);
-}
-
-} // namespace
 
 DesignPropertiesWidget::DesignPropertiesWidget(Interfaces::IDesign* design, QWidget* parent)
     : QDialog(parent)
