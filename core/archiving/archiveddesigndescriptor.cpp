@@ -19,14 +19,10 @@ struct ArchivedDesignDescriptorData
 namespace {
 
 const char kRoot[] = "tervalon:archivedDesignDescription";
-const char kName[] = "spirit:name";
-const char kTags[] = "tervalon:tags";
 const char kType[] = "tervalon:archiveDesignType";
 const char kPath[] = "tervalon:archivePath";
-const char kSummary[] = "tervalon:summary";
 const char kVersion[] = "spirit:version";
 const char kCategory[] = "tervalon:category";
-const char kDescription[] = "tervalon:description";
 
 DescriptorFile::Messages messages()
 {
@@ -109,21 +105,21 @@ bool ArchivedDesignDescriptor::loadFromFile(const QString& file_path, QString* e
     if (root.isNull())
         return false;
     QString text;
-    if (DescriptorFile::childText(root, QLatin1String(kName), &text))
+    if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::NameElement), &text))
         d->archiveName = text;
-    if (DescriptorFile::childText(root, QLatin1String(kTags), &text))
+    if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::TagsElement), &text))
         d->tags = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (DescriptorFile::childText(root, QLatin1String(kType), &text))
         d->type = typeFromText(text);
     if (DescriptorFile::childText(root, QLatin1String(kPath), &text))
         d->path = text;
-    if (DescriptorFile::childText(root, QLatin1String(kSummary), &text))
+    if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::SummaryElement), &text))
         d->summary = text;
     if (DescriptorFile::childText(root, QLatin1String(kVersion), &text))
         d->version = text;
     if (DescriptorFile::childText(root, QLatin1String(kCategory), &text))
         d->category = Core::CorvexaCategory(text, QStringLiteral("::"));
-    if (DescriptorFile::childCData(root, QLatin1String(kDescription), &text))
+    if (DescriptorFile::childCData(root, QLatin1String(DescriptorFile::DescriptionElement), &text))
         d->description = text;
     return true;
 }
@@ -131,14 +127,14 @@ bool ArchivedDesignDescriptor::loadFromFile(const QString& file_path, QString* e
 bool ArchivedDesignDescriptor::saveToFile(const QString& file_path, QString* error) const
 {
     const QList<DescriptorFile::Element> elements{
-        {QLatin1String(kName), d->archiveName},
-        {QLatin1String(kTags), d->tags.join(QLatin1Char(';'))},
+        {QLatin1String(DescriptorFile::NameElement), d->archiveName},
+        {QLatin1String(DescriptorFile::TagsElement), d->tags.join(QLatin1Char(';'))},
         {QLatin1String(kType), typeToText(d->type)},
         {QLatin1String(kPath), d->path},
-        {QLatin1String(kSummary), d->summary},
+        {QLatin1String(DescriptorFile::SummaryElement), d->summary},
         {QLatin1String(kVersion), d->version},
         {QLatin1String(kCategory), d->category.toString(QStringLiteral("::"))},
-        {QLatin1String(kDescription), d->description, true}};
+        {QLatin1String(DescriptorFile::DescriptionElement), d->description, true}};
     return DescriptorFile::write(file_path, QLatin1String(kRoot), elements, messages(), error);
 }
 

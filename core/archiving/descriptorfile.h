@@ -20,6 +20,12 @@ public:
         bool cdata = false;
     };
 
+    // The elements every kind of descriptor has.
+    static constexpr char NameElement[] = "spirit:name";
+    static constexpr char TagsElement[] = "tervalon:tags";
+    static constexpr char SummaryElement[] = "tervalon:summary";
+    static constexpr char DescriptionElement[] = "tervalon:description";
+
     // The message texts of one kind of descriptor; %1 is the file path, the
     // parse message takes line, column and the parser's message.
     struct Messages

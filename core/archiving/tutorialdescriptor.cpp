@@ -17,12 +17,8 @@ struct TutorialDescriptorData
 namespace {
 
 const char kRoot[] = "tervalon:tutorialDescriptor";
-const char kName[] = "spirit:name";
-const char kTags[] = "tervalon:tags";
 const char kType[] = "tervalon:tutorialType";
 const char kPath[] = "tervalon:tutorialPath";
-const char kSummary[] = "tervalon:summary";
-const char kDescription[] = "tervalon:description";
 
 DescriptorFile::Messages messages()
 {
@@ -98,17 +94,17 @@ bool TutorialDescriptor::loadFromFile(const QString& file_path, QString* error)
     if (root.isNull())
         return false;
     QString text;
-    if (DescriptorFile::childText(root, QLatin1String(kName), &text))
+    if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::NameElement), &text))
         d->tutorialName = text;
-    if (DescriptorFile::childText(root, QLatin1String(kTags), &text))
+    if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::TagsElement), &text))
         d->tags = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (DescriptorFile::childText(root, QLatin1String(kType), &text))
         d->type = typeFromText(text);
     if (DescriptorFile::childText(root, QLatin1String(kPath), &text))
         d->path = text;
-    if (DescriptorFile::childText(root, QLatin1String(kSummary), &text))
+    if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::SummaryElement), &text))
         d->summary = text;
-    if (DescriptorFile::childCData(root, QLatin1String(kDescription), &text))
+    if (DescriptorFile::childCData(root, QLatin1String(DescriptorFile::DescriptionElement), &text))
         d->description = text;
     return true;
 }
@@ -116,12 +112,12 @@ bool TutorialDescriptor::loadFromFile(const QString& file_path, QString* error)
 bool TutorialDescriptor::saveToFile(const QString& file_path, QString* error) const
 {
     const QList<DescriptorFile::Element> elements{
-        {QLatin1String(kName), d->tutorialName},
-        {QLatin1String(kTags), d->tags.join(QLatin1Char(';'))},
+        {QLatin1String(DescriptorFile::NameElement), d->tutorialName},
+        {QLatin1String(DescriptorFile::TagsElement), d->tags.join(QLatin1Char(';'))},
         {QLatin1String(kType), typeToText(d->type)},
         {QLatin1String(kPath), d->path},
-        {QLatin1String(kSummary), d->summary},
-        {QLatin1String(kDescription), d->description, true}};
+        {QLatin1String(DescriptorFile::SummaryElement), d->summary},
+        {QLatin1String(DescriptorFile::DescriptionElement), d->description, true}};
     return DescriptorFile::write(file_path, QLatin1String(kRoot), elements, messages(), error);
 }
 

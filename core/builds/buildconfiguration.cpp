@@ -5,6 +5,7 @@
 #include "buildconfiguration_p.h"
 #include "buildsteppropertymanager.h"
 
+#include <builds/buildsupport.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <interfaces/idesignmanager.h>
@@ -36,14 +37,7 @@ Core::FactoryItem<QObject, BuildConfiguration> BuildConfiguration::factory;
 
 namespace {
 
-const QString kInternal = QStringLiteral("Internal");
 const QString kDefaultTarget = QStringLiteral("Default Build Target");
-
-bool isUpToDate(BuildConfiguration::RunState state)
-{
-    return state == BuildConfiguration::StateUpToDateClean || state == BuildConfiguration::StateUpToDateWarnings;
-}
-
 
 // A configuration name as one folder name: no separators and no "..".
 QString folderNameOf(QString name)
@@ -401,7 +395,9 @@ void BuildConfiguration::notifyStepPropertyChanged(BuildStep* step, BuildStepPro
 
 void BuildConfiguration::notifyConfigurationPropertyChanged(BuildStepProperty* property)
 {
-    if (property && property->category().toString(QStringLiteral("::")) != kInternal)
+    if (property
+        && property->category().toString(QStringLiteral("::"))
+            != QLatin1String(Constants::BUILD_INTERNAL_CATEGORY))
         refreshDependentProperties();
     for (BuildStep* step : steps(-1))
         step->handleConfigurationPropertyChanged(property);

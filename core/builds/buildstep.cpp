@@ -4,6 +4,7 @@
 
 #include "buildsteplist.h"
 
+#include <builds/buildsupport.h>
 #include <corvexacore/domhelpers.h>
 #include <corvexacore/pathhelpers.h>
 #include <interfaces/idesign.h>
@@ -60,18 +61,11 @@ struct BuildStep::Data
 
 namespace {
 
-const QString kInternal = QStringLiteral("Internal");
-
 // Actions change their state only where there is a graphical application;
 // the command-line shell has none.
 bool withGui()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-bool isUpToDate(RS state)
-{
-    return state == BuildConfiguration::StateUpToDateClean || state == BuildConfiguration::StateUpToDateWarnings;
 }
 
 } // namespace
@@ -577,7 +571,8 @@ void BuildStep::handleOwnPropertyChanged(BuildStepProperty* property)
         d->dependentFiles.clear();
         return;
     }
-    if (property->category().toString(QStringLiteral("::")) != kInternal)
+    if (property->category().toString(QStringLiteral("::"))
+        != QLatin1String(Constants::BUILD_INTERNAL_CATEGORY))
         refreshDependencies(true, false);
 }
 

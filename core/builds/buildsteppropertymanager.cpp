@@ -1,5 +1,6 @@
 #include "buildsteppropertymanager.h"
 
+#include <builds/buildsupport.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/texthelpers.h>
@@ -14,12 +15,12 @@ using Core::Interfaces::ITask;
 
 namespace {
 
-const QString kInternal = QStringLiteral("Internal");
 const QString kPropertiesFile = QStringLiteral("Properties File");
 
 bool internalCategory(const BuildStepProperty* property)
 {
-    return property->category().toString(QStringLiteral("::")) == kInternal;
+    return property->category().toString(QStringLiteral("::"))
+        == QLatin1String(Constants::BUILD_INTERNAL_CATEGORY);
 }
 
 using Core::splitKeepEmpty;

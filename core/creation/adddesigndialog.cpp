@@ -25,8 +25,6 @@ namespace TervalonCore {
 
 namespace {
 
-const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
 Core::CorvexaCategory inputCategory()
 {
     return Core::CorvexaCategory(QLatin1String(Constants::ACTIONS_INPUT_PARSERS));
@@ -91,7 +89,7 @@ void AddDesignDialog::initialize()
     for (CoreGui::TreeNode* node : { &d->typesNode, &d->structuresNode, &d->optionsNode })
         node->deleteAll(QStringLiteral("QObject"), true);
     for (QObject* object : Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
-             QLatin1String(kParserInterfaceId))) {
+             QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()))) {
         if (auto* parser = qobject_cast<Interfaces::IDesignParser*>(object))
             d->parsers.append(parser);
     }

@@ -24,8 +24,6 @@ namespace TervalonCore {
 
 namespace {
 
-const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
 Core::CorvexaCategory category(const char* name)
 {
     return Core::CorvexaCategory(QLatin1String(name));
@@ -101,7 +99,7 @@ void ExportDesignDialog::initialize(Interfaces::IDesign* design)
 
     const Core::CorvexaCategory output = category(Constants::ACTIONS_OUTPUT_PARSERS);
     for (QObject* object : Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
-             QLatin1String(kParserInterfaceId))) {
+             QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()))) {
         auto* parser = object ? qobject_cast<Interfaces::IDesignParser*>(object) : nullptr;
         if (!parser)
             continue;

@@ -3,6 +3,7 @@
 
 #include <archiving/zipper.h>
 #include <corvexagui/holderlayout.h>
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <widgets/designnameeditor.h>
@@ -33,9 +34,6 @@ namespace {
 using IDesign = Interfaces::IDesign;
 using Core::FileUtils;
 using Logging::Logger;
-
-const char kDesignFilePath[] = "Design Component File Path";
-const char kDesignDetails[] = "Design Details";
 
 using CoreGui::placeInHolder;
 
@@ -227,10 +225,10 @@ void DesignDuplicationWidget::on_btnDuplicate_clicked()
         copyWorkingFolder(source, copy, target);
     task->addCompletedSubTasks(1, QString(), Logger::Info);
     copy->setWorkingFolderPath(target, true, IDesign::ExistingFolderUseAsIs, true, false, task);
-    copy->setDesignPropertyValue(QLatin1String(kDesignFilePath),
-                                 FileUtils::toNativeSeparators(target + QDir::separator() + name
-                                                               + QStringLiteral(".tvd.xml")),
-                                 true, false, Core::CorvexaCategory(QLatin1String(kDesignDetails)));
+    copy->setDesignPropertyValue(QLatin1String(Constants::DESIGN_FILE_PATH),
+        FileUtils::toNativeSeparators(
+            target + QDir::separator() + name + QStringLiteral(".tvd.xml")),
+        true, false, Core::CorvexaCategory(QLatin1String(Constants::DESIGN_DETAILS)));
     manager->toggleAutoDesignWidgetCreation(false, true);
     QString refusal_text;
     const bool added = manager->addDesign(copy, false, &refusal_text);

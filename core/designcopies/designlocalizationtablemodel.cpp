@@ -2,6 +2,7 @@
 
 #include <corvexacore/pathhelpers.h>
 #include <corvexacore/sharedvalue.h>
+#include <interfaces/designpropertynames.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>
@@ -23,10 +24,6 @@ namespace {
 
 using Core::FileUtils;
 
-const char kLocalizeMode[] = "Localize Mode";
-const char kLocalizeConflictHandling[] = "Localize Conflict Handling";
-const char kLocalizeReference[] = "Localize Reference";
-const char kLocalizeTargetPath[] = "Localize Target Path";
 const char kStructureTarget[] = "Design Structure Specification";
 const char kPlaceInRoot[] = "Place In Root";
 const QColor kGreen(QStringLiteral("#00aa00"));
@@ -122,16 +119,16 @@ QVariant DesignLocalizationTableModel::choiceText(QObject* object, int column) c
     const char* name = nullptr;
     QString fallback;
     if (column == logicalIndexAction()) {
-        name = kLocalizeMode;
+        name = Constants::LOCALIZE_MODE;
         fallback = QStringLiteral("Copy");
     } else if (column == logicalIndexConflictHandling()) {
-        name = kLocalizeConflictHandling;
+        name = Constants::LOCALIZE_CONFLICT_HANDLING;
         fallback = QStringLiteral("Overwrite");
     } else if (column == logicalIndexProjectReference()) {
-        name = kLocalizeReference;
+        name = Constants::LOCALIZE_REFERENCE;
         fallback = QStringLiteral("New Paths");
     } else {
-        name = kLocalizeTargetPath;
+        name = Constants::LOCALIZE_TARGET_PATH;
         fallback = QLatin1String(kStructureTarget);
     }
     const QVariant value = sharedValue(object, name);
@@ -235,10 +232,10 @@ bool DesignLocalizationTableModel::setData(const QModelIndex& index, const QVari
     QObject* object = objectForIndex(index);
     if (!object)
         return true;
-    const char* name = column == logicalIndexTargetSpecification()      ? kLocalizeTargetPath
-        : column == logicalIndexProjectReference()                       ? kLocalizeReference
-        : column == logicalIndexConflictHandling()                       ? kLocalizeConflictHandling
-                                                                          : kLocalizeMode;
+    const char* name = column == logicalIndexTargetSpecification() ? Constants::LOCALIZE_TARGET_PATH
+        : column == logicalIndexProjectReference()                 ? Constants::LOCALIZE_REFERENCE
+        : column == logicalIndexConflictHandling() ? Constants::LOCALIZE_CONFLICT_HANDLING
+                                                   : Constants::LOCALIZE_MODE;
     Core::ObjectManager::setSharedProperty(object, QLatin1String(name), value);
     emit dataChanged(index, index);
     if (column == logicalIndexTargetSpecification()) {

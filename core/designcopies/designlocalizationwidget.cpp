@@ -5,6 +5,7 @@
 
 #include <corelog.h>
 #include <corvexagui/holderlayout.h>
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -48,17 +49,11 @@ namespace {
 using Core::FileUtils;
 using IDesign = Interfaces::IDesign;
 
-const char kLocalizeMe[] = "Localize Me";
-const char kLocalizeMode[] = "Localize Mode";
-const char kLocalizeConflictHandling[] = "Localize Conflict Handling";
-const char kLocalizeReference[] = "Localize Reference";
-const char kLocalizeTargetPath[] = "Localize Target Path";
-const char kDesignFileSuffix[] = "tvd.xml";
-
 void removeLocalizeProperties(QObject* item)
 {
     for (const char* name :
-         {kLocalizeMode, kLocalizeMe, kLocalizeReference, kLocalizeConflictHandling, kLocalizeTargetPath})
+        { Constants::LOCALIZE_MODE, Constants::LOCALIZE_ME, Constants::LOCALIZE_REFERENCE,
+            Constants::LOCALIZE_CONFLICT_HANDLING, Constants::LOCALIZE_TARGET_PATH })
         item->setProperty(name, QVariant());
 }
 
@@ -422,7 +417,8 @@ void DesignLocalizationWidget::listItems(bool files, const QString& destination,
     for (CoreGui::TreeFileItem* item : std::as_const(items)) {
         const QString path = item->actualFilePath();
         const bool exists = item->exists();
-        const bool design_file = QFileInfo(path).completeSuffix() == QLatin1String(kDesignFileSuffix);
+        const bool design_file
+            = QFileInfo(path).completeSuffix() == QLatin1String(Constants::DESIGN_FILE_SUFFIX);
         bool listed = false;
         if (working_folder_mode) {
             listed = (!filtered || passes_filter(item)) && exists
@@ -463,21 +459,25 @@ void DesignLocalizationWidget::accept()
     for (bool files : {true, false}) {
         DesignLocalizationWidgetData::Side& side = d->side(files);
         for (QObject* item : side.activity->activeSubjects()) {
-            Core::ObjectManager::setSharedProperty(item, QLatin1String(kLocalizeMe), true);
+            Core::ObjectManager::setSharedProperty(
+                item, QLatin1String(Constants::LOCALIZE_ME), true);
             listed.insert(item);
         }
         for (QObject* item : side.activity->inactiveSubjects()) {
-            Core::ObjectManager::setSharedProperty(item, QLatin1String(kLocalizeMe), false);
+            Core::ObjectManager::setSharedProperty(
+                item, QLatin1String(Constants::LOCALIZE_ME), false);
             listed.insert(item);
         }
     }
     for (DesignFile* file : d->design->designFiles(QString(), false, true)) {
         if (!listed.contains(file))
-            Core::ObjectManager::setSharedProperty(file, QLatin1String(kLocalizeMe), false);
+            Core::ObjectManager::setSharedProperty(
+                file, QLatin1String(Constants::LOCALIZE_ME), false);
     }
     for (DesignFolder* folder : d->design->designFolders()) {
         if (!listed.contains(folder))
-            Core::ObjectManager::setSharedProperty(folder, QLatin1String(kLocalizeMe), false);
+            Core::ObjectManager::setSharedProperty(
+                folder, QLatin1String(Constants::LOCALIZE_ME), false);
     }
     setCopyAllFiles(false);
     setOverwriteAllFile(false);
@@ -643,40 +643,62 @@ void DesignLocalizationWidget::setAll(bool files, const char* property, const QS
     side.view->refresh();
 }
 
-void DesignLocalizationWidget::setMoveAllFiles(bool o) { setAll(true, kLocalizeMode, QStringLiteral("Move"), o); }
-void DesignLocalizationWidget::setCopyAllFiles(bool o) { setAll(true, kLocalizeMode, QStringLiteral("Copy"), o); }
-void DesignLocalizationWidget::setUseOldAllFiles(bool o) { setAll(true, kLocalizeReference, QStringLiteral("Old Paths"), o); }
-void DesignLocalizationWidget::setUseNewAllFiles(bool o) { setAll(true, kLocalizeReference, QStringLiteral("New Paths"), o); }
+void DesignLocalizationWidget::setMoveAllFiles(bool o)
+{
+    setAll(true, Constants::LOCALIZE_MODE, QStringLiteral("Move"), o);
+}
+void DesignLocalizationWidget::setCopyAllFiles(bool o)
+{
+    setAll(true, Constants::LOCALIZE_MODE, QStringLiteral("Copy"), o);
+}
+void DesignLocalizationWidget::setUseOldAllFiles(bool o)
+{
+    setAll(true, Constants::LOCALIZE_REFERENCE, QStringLiteral("Old Paths"), o);
+}
+void DesignLocalizationWidget::setUseNewAllFiles(bool o)
+{
+    setAll(true, Constants::LOCALIZE_REFERENCE, QStringLiteral("New Paths"), o);
+}
 void DesignLocalizationWidget::setOverwriteAllFile(bool o)
 {
-    setAll(true, kLocalizeConflictHandling, QStringLiteral("Overwrite"), o);
+    setAll(true, Constants::LOCALIZE_CONFLICT_HANDLING, QStringLiteral("Overwrite"), o);
 }
-void DesignLocalizationWidget::setSkipAllFiles(bool o) { setAll(true, kLocalizeConflictHandling, QStringLiteral("Skip"), o); }
+void DesignLocalizationWidget::setSkipAllFiles(bool o)
+{
+    setAll(true, Constants::LOCALIZE_CONFLICT_HANDLING, QStringLiteral("Skip"), o);
+}
 void DesignLocalizationWidget::setUseDbSpecAllFiles(bool o)
 {
-    setAll(true, kLocalizeTargetPath, QStringLiteral("Design Structure Specification"), o);
+    setAll(
+        true, Constants::LOCALIZE_TARGET_PATH, QStringLiteral("Design Structure Specification"), o);
 }
 void DesignLocalizationWidget::setPlaceInRootAllFiles(bool o)
 {
-    setAll(true, kLocalizeTargetPath, QStringLiteral("Place In Root"), o);
+    setAll(true, Constants::LOCALIZE_TARGET_PATH, QStringLiteral("Place In Root"), o);
 }
-void DesignLocalizationWidget::setMoveAllFolders(bool o) { setAll(false, kLocalizeMode, QStringLiteral("Move"), o); }
-void DesignLocalizationWidget::setCopyAllFolders(bool o) { setAll(false, kLocalizeMode, QStringLiteral("Copy"), o); }
+void DesignLocalizationWidget::setMoveAllFolders(bool o)
+{
+    setAll(false, Constants::LOCALIZE_MODE, QStringLiteral("Move"), o);
+}
+void DesignLocalizationWidget::setCopyAllFolders(bool o)
+{
+    setAll(false, Constants::LOCALIZE_MODE, QStringLiteral("Copy"), o);
+}
 void DesignLocalizationWidget::setUseOldAllFolders(bool o)
 {
-    setAll(false, kLocalizeReference, QStringLiteral("Old Paths"), o);
+    setAll(false, Constants::LOCALIZE_REFERENCE, QStringLiteral("Old Paths"), o);
 }
 void DesignLocalizationWidget::setUseNewAllFolders(bool o)
 {
-    setAll(false, kLocalizeReference, QStringLiteral("New Paths"), o);
+    setAll(false, Constants::LOCALIZE_REFERENCE, QStringLiteral("New Paths"), o);
 }
 void DesignLocalizationWidget::setOverwriteAllFolder(bool o)
 {
-    setAll(false, kLocalizeConflictHandling, QStringLiteral("Overwrite"), o);
+    setAll(false, Constants::LOCALIZE_CONFLICT_HANDLING, QStringLiteral("Overwrite"), o);
 }
 void DesignLocalizationWidget::setSkipAllFolders(bool o)
 {
-    setAll(false, kLocalizeConflictHandling, QStringLiteral("Skip"), o);
+    setAll(false, Constants::LOCALIZE_CONFLICT_HANDLING, QStringLiteral("Skip"), o);
 }
 
 } // namespace TervalonCore

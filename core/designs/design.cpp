@@ -2,6 +2,7 @@
 
 #include "designdata.h"
 
+#include <interfaces/designpropertynames.h>
 #include <interfaces/iworkbench.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -29,13 +30,6 @@
 namespace TervalonCore {
 
 Core::FactoryItem<QObject, Design> Design::factory;
-
-namespace {
-
-const char kDesignFactory[] = "Design Factory";
-const char kCustomDesign[] = "Custom Design";
-
-} // namespace
 
 Design::Design(const QString& design_name, const QString& design_structure_id, QObject* parent)
     : QObject(parent)
@@ -274,9 +268,10 @@ QList<Core::Observer*> Design::modificationContainers() const
 
 Core::InstanceFactoryInfo Design::staticInstanceFactoryInfo()
 {
-    return Core::InstanceFactoryInfo(QLatin1String(kDesignFactory), QLatin1String(kCustomDesign), QString(),
-                                     QStringLiteral("A custom design which can be used to manage any arbitrary "
-                                                    "grouping of files."));
+    return Core::InstanceFactoryInfo(QLatin1String(Constants::DESIGN_FACTORY),
+        QLatin1String(Constants::CUSTOM_DESIGN_TYPE), QString(),
+        QStringLiteral("A custom design which can be used to manage any arbitrary "
+                       "grouping of files."));
 }
 
 Core::InstanceFactoryInfo Design::instanceFactoryInfo() const

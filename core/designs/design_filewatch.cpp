@@ -1,6 +1,7 @@
 #include "design.h"
 #include "designdata.h"
 
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesignmanager.h>
 
 #include <corvexacore/fileutils.h>
@@ -17,21 +18,16 @@
 
 namespace TervalonCore {
 
-namespace {
-
-const char kDesignFilePathProperty[] = "Design Component File Path";
-
-} // namespace
-
 QString Design::designFilePath() const
 {
-    return getDesignPropertyValue(QLatin1String(kDesignFilePathProperty)).toString();
+    return getDesignPropertyValue(QLatin1String(Constants::DESIGN_FILE_PATH)).toString();
 }
 
 void Design::setDesignFilePath(const QString& path)
 {
     noteOwnDesignFilePath(path);
-    setDesignPropertyValue(QLatin1String(kDesignFilePathProperty), QDir::toNativeSeparators(path), true, false);
+    setDesignPropertyValue(
+        QLatin1String(Constants::DESIGN_FILE_PATH), QDir::toNativeSeparators(path), true, false);
     watchDesignFile(path);
 }
 

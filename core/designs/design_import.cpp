@@ -6,6 +6,7 @@
 #include "design.h"
 #include "designconstructor.h"
 #include <corvexacore/domhelpers.h>
+#include <interfaces/designpropertynames.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include "designdata.h"
 #include "designfilereader.h"
@@ -41,7 +42,6 @@ namespace TervalonCore {
 
 namespace {
 
-const char kChangedOnLoad[] = "Changed On Load";
 const char kChangedOnLoadDetails[] = "Changed On Load Details";
 
 // The operating system a file entry's path was written on: the value of its
@@ -68,8 +68,10 @@ using Core::childElements;
 // bookkeeping and the record of what a load changed.
 bool isReservedSetting(const QString& name)
 {
-    return name.startsWith(QLatin1String("cvx.")) || name == QLatin1String(kChangedOnLoad)
-        || name == QLatin1String(kChangedOnLoadDetails) || name == QLatin1String("Changed On Load Check Done");
+    return name.startsWith(QLatin1String("cvx."))
+        || name == QLatin1String(Constants::DESIGN_CHANGED_ON_LOAD)
+        || name == QLatin1String(kChangedOnLoadDetails)
+        || name == QLatin1String("Changed On Load Check Done");
 }
 
 bool minimumStructureNotifications()
@@ -110,7 +112,8 @@ void setCacheFileReference(QObject* item, const QString& path)
 
 void Design::markChangedOnLoad()
 {
-    Core::ObjectManager::setSharedProperty(this, QLatin1String(kChangedOnLoad), true);
+    Core::ObjectManager::setSharedProperty(
+        this, QLatin1String(Constants::DESIGN_CHANGED_ON_LOAD), true);
 }
 
 void Design::noteUnreadContent(const QString& reason)
@@ -677,10 +680,13 @@ void Design::takeOverBuildConfigurationChanges()
         for (const Marrowkit::InfoBarEntry& entry : configuration->infoBarEntries())
             d->infoBar.addInfo(entry);
         configuration->clearInfoBarEntries();
-        if (!Core::ObjectManager::getSharedProperty(configuration, QLatin1String(kChangedOnLoad)).value().toBool())
+        if (!Core::ObjectManager::getSharedProperty(
+                configuration, QLatin1String(Constants::DESIGN_CHANGED_ON_LOAD))
+                 .value()
+                 .toBool())
             continue;
         markChangedOnLoad();
-        configuration->setProperty(kChangedOnLoad, QVariant());
+        configuration->setProperty(Constants::DESIGN_CHANGED_ON_LOAD, QVariant());
         const Core::SharedProperty details =
             Core::ObjectManager::getSharedProperty(configuration, QLatin1String(kChangedOnLoadDetails));
         if (details.isValid()) {

@@ -3,22 +3,17 @@
 
 #include "designdata.h"
 
-
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/pathsafety.h>
+#include <interfaces/designpropertynames.h>
 #include <logging/logger.h>
 
 namespace TervalonCore {
 
-namespace {
-
-const char kNameProperty[] = "cvx.filters.Name";
-
-} // namespace
-
 QString Design::designName() const
 {
-    const Core::SharedProperty name = Core::ObjectManager::getSharedProperty(this, QLatin1String(kNameProperty));
+    const Core::SharedProperty name = Core::ObjectManager::getSharedProperty(
+        this, QLatin1String(Constants::NAMING_FILTER_NAME));
     return name.isValid() ? name.value().toString() : objectName();
 }
 
@@ -39,8 +34,9 @@ void Design::setDesignName(const QString& name)
     }
     const QString old_id = designId(QStringLiteral("."));
     setObjectName(name);
-    if (Core::ObjectManager::propertyExists(this, QLatin1String(kNameProperty)))
-        Core::ObjectManager::setSharedProperty(this, QLatin1String(kNameProperty), name);
+    if (Core::ObjectManager::propertyExists(this, QLatin1String(Constants::NAMING_FILTER_NAME)))
+        Core::ObjectManager::setSharedProperty(
+            this, QLatin1String(Constants::NAMING_FILTER_NAME), name);
     d->lastSeenDesignName = name;
     emit designInformationChanged();
     d->workingFolderMutex.unlock();

@@ -8,6 +8,7 @@
 #include <corvexacore/pathhelpers.h>
 #include <corvexacore/sharedvalue.h>
 #include <corvexacore/texthelpers.h>
+#include <interfaces/designpropertynames.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>
@@ -33,14 +34,6 @@ namespace {
 using Core::FileUtils;
 using Logging::Logger;
 
-const char kLocalizeMe[] = "Localize Me";
-const char kLocalizeMode[] = "Localize Mode";
-const char kLocalizeConflictHandling[] = "Localize Conflict Handling";
-const char kLocalizeReference[] = "Localize Reference";
-const char kLocalizeTargetPath[] = "Localize Target Path";
-const char kExcludeFromArchives[] = "Exclude From Archives";
-const char kDesignFileSuffix[] = "tvd.xml";
-
 using Core::quoted;
 
 QString localizeTr(const char* text)
@@ -61,8 +54,8 @@ QVariant takeProperty(QObject* item, const char* name)
 
 void removeChoiceProperties(QObject* item)
 {
-    for (const char* name :
-        { kLocalizeMode, kLocalizeConflictHandling, kLocalizeReference, kLocalizeTargetPath })
+    for (const char* name : { Constants::LOCALIZE_MODE, Constants::LOCALIZE_CONFLICT_HANDLING,
+             Constants::LOCALIZE_REFERENCE, Constants::LOCALIZE_TARGET_PATH })
         item->setProperty(name, QVariant());
 }
 
@@ -325,11 +318,11 @@ bool DesignLocalizeRun::mayNotRemove(const QString& target) const
 DesignLocalizeRun::ItemChoices DesignLocalizeRun::readChoices(QObject* item)
 {
     ItemChoices choices;
-    const QVariant mode = takeProperty(item, kLocalizeMode);
+    const QVariant mode = takeProperty(item, Constants::LOCALIZE_MODE);
     choices.action = !mode.isValid()               ? m_defaults.action
         : mode.toString() == QLatin1String("Move") ? IDesign::LocalizeMove
                                                    : IDesign::LocalizeCopy;
-    const QVariant conflict = takeProperty(item, kLocalizeConflictHandling);
+    const QVariant conflict = takeProperty(item, Constants::LOCALIZE_CONFLICT_HANDLING);
     if (!conflict.isValid())
         choices.conflictHandling = m_defaults.conflictHandling;
     else if (conflict.toString() == QLatin1String("Overwrite"))
@@ -338,11 +331,11 @@ DesignLocalizeRun::ItemChoices DesignLocalizeRun::readChoices(QObject* item)
         choices.conflictHandling = IDesign::ConflictSkip;
     else
         choices.conflictHandling = IDesign::ConflictPromptUser;
-    const QVariant reference = takeProperty(item, kLocalizeReference);
+    const QVariant reference = takeProperty(item, Constants::LOCALIZE_REFERENCE);
     choices.reference = !reference.isValid()                 ? m_defaults.reference
         : reference.toString() == QLatin1String("Old Paths") ? IDesign::UseOldPaths
                                                              : IDesign::UseNewPaths;
-    const QVariant target = takeProperty(item, kLocalizeTargetPath);
+    const QVariant target = takeProperty(item, Constants::LOCALIZE_TARGET_PATH);
     choices.targetPath = !target.isValid() ? m_defaults.targetPath
         : target.toString() == QLatin1String("Place In Root")
         ? IDesign::PlaceInRoot
@@ -392,11 +385,11 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
 {
     const QString path = folder->actualFilePath();
     bool selected = true;
-    const QVariant localize_me = takeProperty(folder, kLocalizeMe);
+    const QVariant localize_me = takeProperty(folder, Constants::LOCALIZE_ME);
     if (localize_me.isValid())
         selected = localize_me.toBool();
     if (m_fileOptions.testFlag(IDesign::HonourArchiveExclusions)) {
-        const QVariant excluded = sharedValue(folder, kExcludeFromArchives);
+        const QVariant excluded = sharedValue(folder, Constants::ITEM_EXCLUDE_FROM_ARCHIVES);
         if (excluded.isValid()) {
             selected = !excluded.toBool();
             if (excluded.toBool())
@@ -528,15 +521,15 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
     const QString path = file->actualFilePath();
     bool selected = true;
     if (m_fileOptions.testFlag(IDesign::HonourArchiveExclusions)
-        && sharedValue(file, kExcludeFromArchives).toBool()) {
+        && sharedValue(file, Constants::ITEM_EXCLUDE_FROM_ARCHIVES).toBool()) {
         selected = false;
         log(localizeTr("Skipping file which indicated that it should not be part of design archives: ")
             + path);
     }
-    const QVariant localize_me = takeProperty(file, kLocalizeMe);
+    const QVariant localize_me = takeProperty(file, Constants::LOCALIZE_ME);
     if (selected && localize_me.isValid())
         selected = localize_me.toBool();
-    if (file->completeSuffix() == QLatin1String(kDesignFileSuffix)) {
+    if (file->completeSuffix() == QLatin1String(Constants::DESIGN_FILE_SUFFIX)) {
         log(localizeTr("Skipping ") + QCoreApplication::applicationName() + localizeTr(" component file."));
         selected = false;
     }

@@ -6,6 +6,7 @@
 #include "design_localizerun.h"
 
 #include <corvexacore/texthelpers.h>
+#include <interfaces/designpropertynames.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <interfaces/idesignmanager.h>
@@ -24,9 +25,6 @@ namespace {
 
 using Core::FileUtils;
 using Logging::Logger;
-
-const char kDesignFilePath[] = "Design Component File Path";
-const char kDesignDetails[] = "Design Details";
 
 QString localizeFileTr(const char* text)
 {
@@ -207,9 +205,9 @@ void DesignLocalizeRun::completeLocalizedDesign(bool files_ran)
         m_destination, true, IDesign::ExistingFolderUseAsIs, false, false, m_task);
     const QString file_path = m_destination + QDir::separator() + m_localized->designName()
         + QStringLiteral(".tvd.xml");
-    m_localized->setDesignPropertyValue(QLatin1String(kDesignFilePath),
+    m_localized->setDesignPropertyValue(QLatin1String(Constants::DESIGN_FILE_PATH),
         FileUtils::toNativeSeparators(file_path), true, false,
-        Core::CorvexaCategory(QLatin1String(kDesignDetails)));
+        Core::CorvexaCategory(QLatin1String(Constants::DESIGN_DETAILS)));
     // Saving removes other design files of the same design beside the new
     // one: never let that reach the design's own file.
     const QString own_file = m_design->designFilePath();

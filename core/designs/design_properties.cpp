@@ -3,6 +3,7 @@
 
 #include "designdata.h"
 
+#include <interfaces/designpropertynames.h>
 #include <items/designproperty.h>
 #include <interfaces/idesignmanager.h>
 
@@ -14,8 +15,6 @@
 namespace TervalonCore {
 
 namespace {
-
-const char kDesignDetails[] = "Design Details";
 
 QString refusal(const QString& name, const QString& design_name, const QString& reason)
 {
@@ -220,8 +219,8 @@ void Design::setDetailsProperty(const QString& name, const QVariant& value, bool
         return;
     }
     QString error;
-    DesignProperty* property =
-        addDesignProperty(name, value, &error, false, Core::CorvexaCategory(QLatin1String(kDesignDetails)));
+    DesignProperty* property = addDesignProperty(name, value, &error, false,
+        Core::CorvexaCategory(QLatin1String(Constants::DESIGN_DETAILS)));
     if (!property) {
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
         return;
@@ -260,7 +259,7 @@ void Design::createFixedDesignProperties()
         QVariant value;
         QString category;
     };
-    const QString details = QLatin1String(kDesignDetails);
+    const QString details = QLatin1String(Constants::DESIGN_DETAILS);
     const QString scope = tr("Design Scope");
     const QString empty = QLatin1String("");
     const QList<FixedProperty> fixed = {{QStringLiteral("Manage Structure Overview File"), false, details},

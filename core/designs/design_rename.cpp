@@ -6,6 +6,7 @@
 #include "designdata.h"
 
 #include <corelog.h>
+#include <interfaces/designpropertynames.h>
 #include <items/designfile.h>
 #include <operations/locker.h>
 
@@ -24,9 +25,6 @@
 namespace TervalonCore {
 
 namespace {
-
-const char kNameProperty[] = "cvx.filters.Name";
-const char kDesignFileSuffix[] = "tvd.xml";
 
 // Switches the name events of every observer holding the design off while the
 // rename changes names and paths, so that its own changes do not come back as
@@ -88,7 +86,7 @@ bool Design::eventFilter(QObject* watched, QEvent* event)
     if (watched != this || event->type() != QEvent::User)
         return QObject::eventFilter(watched, event);
     const auto* change = dynamic_cast<QDynamicPropertyChangeEvent*>(event);
-    if (!change || change->propertyName() != kNameProperty)
+    if (!change || change->propertyName() != Constants::NAMING_FILTER_NAME)
         return QObject::eventFilter(watched, event);
     if (d->renameInProgress || !d->workingFolderMutex.tryLock())
         return false;
@@ -202,8 +200,9 @@ void Design::followDesignRename()
 void Design::restoreLastSeenDesignName()
 {
     ObserverEventsPause pause(this);
-    if (Core::ObjectManager::propertyExists(this, QLatin1String(kNameProperty)))
-        Core::ObjectManager::setSharedProperty(this, QLatin1String(kNameProperty), d->lastSeenDesignName);
+    if (Core::ObjectManager::propertyExists(this, QLatin1String(Constants::NAMING_FILTER_NAME)))
+        Core::ObjectManager::setSharedProperty(
+            this, QLatin1String(Constants::NAMING_FILTER_NAME), d->lastSeenDesignName);
     setObjectName(d->lastSeenDesignName);
 }
 
@@ -213,9 +212,11 @@ bool Design::refuseRenameIntoDesignFolder(const QString& new_folder)
 {
     if (!QFileInfo(new_folder).isDir())
         return false;
-    const QFileInfoList found =
-        QDir(new_folder).entryInfoList(QStringList(QStringLiteral("*.") + QLatin1String(kDesignFileSuffix)),
-                                       QDir::Files, QDir::Unsorted);
+    const QFileInfoList found
+        = QDir(new_folder)
+              .entryInfoList(
+                  QStringList(QStringLiteral("*.") + QLatin1String(Constants::DESIGN_FILE_SUFFIX)),
+                  QDir::Files, QDir::Unsorted);
     QStringList others;
     for (const QFileInfo& info : found) {
         if (!Core::FileUtils::comparePaths(info.filePath(), designFilePath(), Qt::CaseInsensitive))

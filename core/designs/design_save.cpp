@@ -1,6 +1,7 @@
 #include "design.h"
 #include "designdata.h"
 
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesignparser.h>
 #include <interfaces/idesignmanager.h>
 #include <operations/locker.h>
@@ -26,13 +27,6 @@
 // Saving a design into its design file and closing it.
 
 namespace TervalonCore {
-
-namespace {
-
-const char kDesignFileSuffix[] = "tvd.xml";
-const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
-} // namespace
 
 bool Design::saveDesign(QString* error_msg)
 {
@@ -67,7 +61,8 @@ bool Design::saveDesign(QString* error_msg)
             Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, message);
             return refuse(message);
         }
-        target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.') + QLatin1String(kDesignFileSuffix);
+        target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.')
+            + QLatin1String(Constants::DESIGN_FILE_SUFFIX);
     }
     if (!confirmSaveOverChangedFile(target, error_msg))
         return false;
@@ -176,7 +171,8 @@ void Design::cleanUpStaleDesignFiles(const QString& target_path)
     const QDir folder = QFileInfo(target_path).absoluteDir();
     // Name filters match regardless of letter case; hidden files are not listed.
     const QFileInfoList candidates = folder.entryInfoList(
-        QStringList(QStringLiteral("*.") + QLatin1String(kDesignFileSuffix)), QDir::Files, QDir::Unsorted);
+        QStringList(QStringLiteral("*.") + QLatin1String(Constants::DESIGN_FILE_SUFFIX)),
+        QDir::Files, QDir::Unsorted);
     const QString name = designName();
     const QChar dq(QLatin1Char('"'));
     for (const QFileInfo& candidate : candidates) {
@@ -220,8 +216,9 @@ void Design::cleanUpStaleDesignFiles(const QString& target_path)
 // library and name from it.
 bool Design::designFileBelongsToDesign(const QString& file_path) const
 {
-    const QList<QObject*> objects =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    const QList<QObject*> objects
+        = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+            QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()));
     for (QObject* object : objects) {
         auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
         if (!parser)

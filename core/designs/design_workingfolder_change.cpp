@@ -7,6 +7,7 @@
 #include "designtemporaryfolder.h"
 
 #include <archiving/zipper.h>
+#include <interfaces/designpropertynames.h>
 #include <items/designfolder.h>
 
 #include <corvexacore/fileutils.h>
@@ -23,8 +24,6 @@
 namespace TervalonCore {
 
 namespace {
-
-const char kDesignFileSuffix[] = "tvd.xml";
 
 QString parentOf(const QString& path)
 {
@@ -73,7 +72,8 @@ QStringList WorkingFolderChange::designFilesIn(const QString& folder)
 {
     QStringList files;
     const QFileInfoList entries = QDir(folder).entryInfoList(
-        QStringList(QStringLiteral("*.") + QLatin1String(kDesignFileSuffix)), QDir::Files, QDir::Unsorted);
+        QStringList(QStringLiteral("*.") + QLatin1String(Constants::DESIGN_FILE_SUFFIX)),
+        QDir::Files, QDir::Unsorted);
     for (const QFileInfo& entry : entries)
         files.append(QDir::toNativeSeparators(entry.absoluteFilePath()));
     return files;

@@ -4,6 +4,7 @@
 #include "design.h"
 
 #include <corelog.h>
+#include <interfaces/designpropertynames.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/guardedremoval.h>
@@ -16,12 +17,6 @@
 #include <QFileInfo>
 
 namespace TervalonCore {
-
-namespace {
-
-const char kOverviewFileName[] = "folder_structure_overview.txt";
-
-} // namespace
 
 void Design::handleDesignPropertyValueChanged(const QString& name, QVariant new_value, QVariant old_value)
 {
@@ -42,7 +37,8 @@ void Design::writeStructureOverviewFile()
     DesignStructure* structure = workingFolderPathExists() ? designStructure() : nullptr;
     if (!structure)
         return;
-    Core::SafeFileWriter writer(workingFolderPath() + QDir::separator() + QLatin1String(kOverviewFileName));
+    Core::SafeFileWriter writer(workingFolderPath() + QDir::separator()
+        + QLatin1String(Constants::FOLDER_STRUCTURE_OVERVIEW_FILE));
     if (!writer.open()) {
         TervalonCore::log(Logging::Logger::Warning,
                    QStringLiteral("Failed to add structure overview readme to design's working folder (")
@@ -66,9 +62,10 @@ void Design::removeStructureOverviewFiles()
 {
     if (!workingFolderPathExists())
         return;
-    const QFileInfoList found = QDir(workingFolderPath())
-                                    .entryInfoList(QStringList(QLatin1String(kOverviewFileName)), QDir::Files,
-                                                   QDir::Unsorted);
+    const QFileInfoList found
+        = QDir(workingFolderPath())
+              .entryInfoList(QStringList(QLatin1String(Constants::FOLDER_STRUCTURE_OVERVIEW_FILE)),
+                  QDir::Files, QDir::Unsorted);
     if (found.isEmpty())
         return;
     if (!Core::Questions::isCommandLine()) {

@@ -5,6 +5,7 @@
 #include "editorview.h"
 #include "editorviewcontainer.h"
 
+#include <editors/editorhelpers.h>
 #include <interfaces/designmanagersignals.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
@@ -44,12 +45,6 @@ namespace {
 const char FileSystemLabel[] = "File System";
 const char OpenEditorsLabel[] = "Open Editors";
 const char DesignSourcesLabel[] = "Design Sources";
-
-QString documentFileName(IEditor* editor)
-{
-    Interfaces::IDocument* document = editor ? editor->document() : nullptr;
-    return document ? document->fileName() : QString();
-}
 
 } // namespace
 

@@ -5,12 +5,14 @@
 
 #include "editingmode.h"
 #include "editorview.h"
+#include <editors/editorhelpers.h>
 #include <editors/openitemspopupdialog.h>
 
 #include <interfaces/idocument.h>
 #include <interfaces/ieditor.h>
 #include <interfaces/ieditorprovider.h>
 #include <structures/designstructuremanager.h>
+#include <structures/structuremimedatabase.h>
 #include <widgets/mimetypeviewer.h>
 
 #include <corvexacore/activitypolicyfilter.h>
@@ -48,27 +50,6 @@ const char ExternalEditor[] = "External Editor";
 IEditor* editorOf(QObject* object)
 {
     return object ? qobject_cast<IEditor*>(object) : nullptr;
-}
-
-QString documentFileName(IEditor* editor)
-{
-    Interfaces::IDocument* document = editor ? editor->document() : nullptr;
-    return document ? document->fileName() : QString();
-}
-
-MimeTypes::MimeDatabase* mimeDatabase()
-{
-    return DesignStructureManager::instance()->mimeDatabase();
-}
-
-void report(QString* error_msg, const QString& message, bool warning = true)
-{
-    if (error_msg)
-        *error_msg = message;
-    if (warning)
-        qWarning().noquote() << message;
-    else
-        qDebug().noquote() << message;
 }
 
 CoreGui::CorvexaMainWindow* mainWindow()
@@ -239,7 +220,7 @@ QStringList EditorManager::editorNamesForMimeTypeName(const QString& mime_type_n
 
 QStringList EditorManager::editorNamesForPath(const QString& file_path) const
 {
-    const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForFile(file_path);
+    const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(file_path);
     if (!type.isValid())
         return {externalEditorName()};
     return editorNamesForMimeTypeName(type.name());
@@ -247,7 +228,7 @@ QStringList EditorManager::editorNamesForPath(const QString& file_path) const
 
 QString EditorManager::defaultEditorNameForMimeTypeName(const QString& mime_type_name) const
 {
-    const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForName(mime_type_name);
+    const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForName(mime_type_name);
     QString result = externalEditorName();
     if (!type.isValid())
         return result;
@@ -255,7 +236,8 @@ QString EditorManager::defaultEditorNameForMimeTypeName(const QString& mime_type
     for (IEditorProvider* provider : d->providers) {
         for (const DefaultEditorHint& hint : provider->defaultEditorHints()) {
             // A hint may name an alias of its type.
-            const MimeTypes::MimeType hinted = mimeDatabase()->mimeTypeForName(hint.mimeTypeName);
+            const MimeTypes::MimeType hinted
+                = structureMimeDatabase()->mimeTypeForName(hint.mimeTypeName);
             const QString hintedName = hinted.isValid() ? hinted.name() : hint.mimeTypeName;
             if (type.inherits(hintedName) && hint.priority > best) {
                 result = hint.editorName;
@@ -292,7 +274,8 @@ IEditor* EditorManager::createEditorForPath(const QString& file_path, QString* e
                                             bool register_in_editing_mode, bool switch_to_editing_mode)
 {
     if (file_path.isEmpty() || !QFileInfo(file_path).isFile()) {
-        report(error_msg, QStringLiteral("Cannot create editor for non-existing path: ") + file_path);
+        reportEditorFailure(
+            error_msg, QStringLiteral("Cannot create editor for non-existing path: ") + file_path);
         return nullptr;
     }
     if (register_in_editing_mode) {
@@ -305,10 +288,11 @@ IEditor* EditorManager::createEditorForPath(const QString& file_path, QString* e
             return open;
         }
     }
-    const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForFile(file_path);
+    const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(file_path);
     if (!type.isValid()) {
-        report(error_msg, QStringLiteral("Cannot determine mime type for file, can't create editor for path: ")
-                              + file_path);
+        reportEditorFailure(error_msg,
+            QStringLiteral("Cannot determine mime type for file, can't create editor for path: ")
+                + file_path);
         return nullptr;
     }
     if (editor_name.isEmpty() || !isEditorNameValid(editor_name))
@@ -327,7 +311,7 @@ IEditor* EditorManager::createEditorForPath(const QString& file_path, QString* e
     if (!editor->open(file_path, &openError)) {
         if (openError.isEmpty())
             openError = QStringLiteral("The editor \"%1\" could not open the file: %2").arg(editor_name, file_path);
-        report(error_msg, openError);
+        reportEditorFailure(error_msg, openError);
         delete editor;
         return nullptr;
     }
@@ -346,16 +330,19 @@ IEditor* EditorManager::createEditorForPath(const QString& file_path, QString* e
 IEditor* EditorManager::createEditorForContents(const QString& contents, QString* error_msg, QString editor_name,
                                                 bool register_in_editing_mode, bool switch_to_editing_mode)
 {
-    const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForData(contents.toUtf8());
+    const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForData(contents.toUtf8());
     if (!type.isValid()) {
-        report(error_msg, QStringLiteral("Cannot determine mime type for in memory data"));
+        reportEditorFailure(
+            error_msg, QStringLiteral("Cannot determine mime type for in memory data"));
         return nullptr;
     }
     if (editor_name.isEmpty() || !isEditorNameValid(editor_name))
         editor_name = defaultEditorNameForMimeTypeName(type.name());
     IEditorProvider* provider = editorProviderForEditorName(editor_name);
     if (!provider) {
-        report(error_msg, QStringLiteral("Cannot find an editor provider for editor type: ") + editor_name, false);
+        reportEditorFailure(error_msg,
+            QStringLiteral("Cannot find an editor provider for editor type: ") + editor_name,
+            false);
         return nullptr;
     }
     IEditor* editor = provider->createEditor(editor_name);
@@ -395,12 +382,16 @@ QObject* EditorManager::openEditorsProjectItem() const
 bool EditorManager::editingModeRegisterEditor(IEditor* editor, QString* error_msg, bool show)
 {
     if (!editor) {
-        report(error_msg, QStringLiteral("Cannot register editor in editing mode. Invalid editor reference received."));
+        reportEditorFailure(error_msg,
+            QStringLiteral(
+                "Cannot register editor in editing mode. Invalid editor reference received."));
         return false;
     }
     if (!editor->editorWidget()) {
-        report(error_msg, QStringLiteral("Cannot register editor in editing mode. The editor does not have a valid "
-                                         "editor widget."));
+        reportEditorFailure(error_msg,
+            QStringLiteral(
+                "Cannot register editor in editing mode. The editor does not have a valid "
+                "editor widget."));
         return false;
     }
     d->registering = true;
@@ -408,7 +399,7 @@ bool EditorManager::editingModeRegisterEditor(IEditor* editor, QString* error_ms
         editor->objectBase()->setObjectName(editor->displayName());
     QString error;
     if (!d->editors->attachSubject(editor->objectBase(), Core::Observer::ManualOwnership, &error)) {
-        report(error_msg, error);
+        reportEditorFailure(error_msg, error);
         d->registering = false;
         return false;
     }

@@ -6,6 +6,7 @@
 #include "editingmode.h"
 
 #include <corelog.h>
+#include <editors/editorhelpers.h>
 #include <macros/macroexpander.h>
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesignparser.h>
@@ -59,16 +60,6 @@ QVariant editingSetting(const QString& key, const QVariant& default_value)
     return settings.value(key, default_value);
 }
 
-void report(QString* error_msg, const QString& message, bool warning = true)
-{
-    if (error_msg)
-        *error_msg = message;
-    if (warning)
-        qWarning().noquote() << message;
-    else
-        qDebug().noquote() << message;
-}
-
 bool fileExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
@@ -103,7 +94,8 @@ bool EditorManager::openPath(const QString& file_path, QString* error_msg)
 bool EditorManager::openPathExternally(const QString& file_path, QString* error_msg, bool use_custom)
 {
     if (!fileExists(file_path)) {
-        report(error_msg, QStringLiteral("Cannot create editor for non-existing path: ") + file_path);
+        reportEditorFailure(
+            error_msg, QStringLiteral("Cannot create editor for non-existing path: ") + file_path);
         return false;
     }
     if (use_custom) {
@@ -122,7 +114,8 @@ bool EditorManager::openPathExternally(const QString& file_path, QString* error_
                             ? QDesktopServices::openUrl(QUrl::fromLocalFile(file_path))
                             : QProcess::startDetached(opener, QStringList{QFileInfo(file_path).absoluteFilePath()});
     if (!opened) {
-        report(error_msg, QStringLiteral("Failed to open file: %1").arg(file_path), false);
+        reportEditorFailure(
+            error_msg, QStringLiteral("Failed to open file: %1").arg(file_path), false);
         return false;
     }
     return true;
@@ -178,7 +171,7 @@ bool EditorManager::runCustomCommand(const QString& command_line, const QString&
         QString reason = process->process()->errorString();
         if (program.isEmpty())
             reason = tr("The custom editor command \"%1\" names no program.").arg(command_line);
-        report(error_msg, reason);
+        reportEditorFailure(error_msg, reason);
         return false;
     }
     return true;

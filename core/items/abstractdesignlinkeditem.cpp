@@ -5,8 +5,10 @@
 #include <corelog.h>
 #include <corvexacore/domhelpers.h>
 #include <corvexacore/pathhelpers.h>
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
+#include <items/itemproperties.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
@@ -40,11 +42,9 @@ int firmware_warning_off_count = 0;
 
 using Core::removeAllAttributes;
 
-const char kActivity[] = "Activity";
 const char kGenerated[] = "Generated Item";
 const char kVersionAssociation[] = "Version Association";
 const char kOriginalLocation[] = "Original Location";
-const char kExcludeFromArchives[] = "Exclude From Archives";
 
 } // namespace
 
@@ -79,7 +79,8 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedIte
     d->actualPathCache = other.actualFilePath();
     d->cachedFilePath = CoreGui::TreeFileItem::filePath();
     d->cachedRelativeToPath = CoreGui::TreeFileItem::relativeToPath();
-    setSharedFlagProperty(QLatin1String(kExcludeFromArchives), false, false, false);
+    setSharedFlagProperty(
+        QLatin1String(Constants::ITEM_EXCLUDE_FROM_ARCHIVES), false, false, false);
     setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
 }
 
@@ -235,17 +236,19 @@ AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::importPara
 
 bool AbstractDesignLinkedItem::tempActivity() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kActivity)).value().toBool();
+    return ObjectManager::getSharedProperty(this, QLatin1String(Constants::ITEM_ACTIVITY))
+        .value()
+        .toBool();
 }
 
 void AbstractDesignLinkedItem::setTempActivity(bool active)
 {
-    setSharedFlagProperty(QLatin1String(kActivity), active, true, false);
+    setSharedFlagProperty(QLatin1String(Constants::ITEM_ACTIVITY), active, true, false);
 }
 
 bool AbstractDesignLinkedItem::hasTempActivity() const
 {
-    return ObjectManager::propertyExists(this, QLatin1String(kActivity));
+    return ObjectManager::propertyExists(this, QLatin1String(Constants::ITEM_ACTIVITY));
 }
 
 bool AbstractDesignLinkedItem::isGenerated() const
@@ -308,7 +311,10 @@ void AbstractDesignLinkedItem::setCopiedFromPath(const QString& path)
 
 bool AbstractDesignLinkedItem::isExcludedFromArchives() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kExcludeFromArchives)).value().toBool();
+    return ObjectManager::getSharedProperty(
+        this, QLatin1String(Constants::ITEM_EXCLUDE_FROM_ARCHIVES))
+        .value()
+        .toBool();
 }
 
 bool AbstractDesignLinkedItem::openRelativeToPath() const

@@ -1,6 +1,7 @@
 #include "designfile.h"
 
 #include "designfiledata.h"
+#include <items/itemproperties.h>
 #include <structures/designnode.h>
 #include "itemstructurelookup.h"
 
@@ -15,6 +16,7 @@
 #include <corvexacore/objectmanager.h>
 #include <logging/logger.h>
 #include <mimetypes/mimedatabase.h>
+#include <structures/structuremimedatabase.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,13 +34,6 @@ namespace TervalonCore {
 namespace {
 
 const char kHashCode[] = "Hash Code";
-const char kActivity[] = "Activity";
-constexpr int kFrameworkPropertyTypes = 3; // shared and multi-context
-
-MimeTypes::MimeDatabase* mimeDatabase()
-{
-    return DesignStructureManager::instance()->mimeDatabase();
-}
 
 } // namespace
 
@@ -91,11 +86,12 @@ DesignFile& DesignFile::operator=(const DesignFile& other)
 // design or its place in a tree.
 void DesignFile::copyStateFrom(const DesignFile& other, const QString& log_suffix)
 {
-    if (!ObjectManager::removeDynamicProperties(this, kFrameworkPropertyTypes))
+    if (!ObjectManager::removeDynamicProperties(this, Constants::ITEM_FRAMEWORK_PROPERTY_TYPES))
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             QStringLiteral("Failed to remove dynamic properties from file ") + actualFilePath() + log_suffix);
-    if (!ObjectManager::cloneObjectProperties(&other, this, kFrameworkPropertyTypes))
+    if (!ObjectManager::cloneObjectProperties(
+            &other, this, Constants::ITEM_FRAMEWORK_PROPERTY_TYPES))
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             QStringLiteral("Failed to clone dynamic properties to new file ") + actualFilePath() + log_suffix);
@@ -161,14 +157,15 @@ QString DesignFile::mimeTypeName(bool cached_only) const
         return association->mimeTypeName();
     const QString unknown = QStringLiteral("unknown_mime_type");
     if (exists()) {
-        const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForFile(actualFilePath());
+        const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(actualFilePath());
         if (!type.isValid())
             return unknown;
         d->mimeTypeName = type.name();
         return d->mimeTypeName;
     }
     // Judged by the name alone: the database matches whole suffixes only.
-    const QList<MimeTypes::MimeType> types = mimeDatabase()->mimeTypesForFileName(fileName());
+    const QList<MimeTypes::MimeType> types
+        = structureMimeDatabase()->mimeTypesForFileName(fileName());
     if (types.isEmpty())
         return unknown;
     d->mimeTypeName = types.first().name();
@@ -234,7 +231,7 @@ void DesignFile::setActive(bool active, bool* defined)
     if (Interfaces::IDesign* owner = design())
         owner->setFileActivity(this, active, &handled);
     if (handled)
-        setProperty(kActivity, QVariant());
+        setProperty(Constants::ITEM_ACTIVITY, QVariant());
     else
         setTempActivity(active);
     if (defined)
@@ -348,7 +345,7 @@ QString DesignFile::hashSourcePath(bool* ok) const
         if (!QFileInfo::exists(path))
             return answer(true, QString());
     } else {
-        const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForFile(path);
+        const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(path);
         if (!type.isValid() || !type.inherits(QStringLiteral("text/plain")))
             return answer(false, QString());
     }

@@ -1,6 +1,7 @@
 #include "designfolder.h"
 
 #include <archiving/zipper.h>
+#include <items/itemproperties.h>
 #include <propertyxml/sharedpropertyxml.h>
 #include <interfaces/idesign.h>
 
@@ -30,9 +31,6 @@ using Core::SharedProperty;
 namespace TervalonCore {
 
 namespace {
-
-const char kTempCategory[] = "Temp Category";
-constexpr int kFrameworkPropertyTypes = 3; // shared and multi-context
 
 bool statPath(const QString& path, struct stat* info)
 {
@@ -114,11 +112,12 @@ DesignFolder& DesignFolder::operator=(const DesignFolder& other)
 
 void DesignFolder::copyPropertiesFrom(const DesignFolder& other, const QString& log_suffix)
 {
-    if (!ObjectManager::removeDynamicProperties(this, kFrameworkPropertyTypes))
+    if (!ObjectManager::removeDynamicProperties(this, Constants::ITEM_FRAMEWORK_PROPERTY_TYPES))
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             QStringLiteral("Failed to remove dynamic properties from folder ") + actualFilePath() + log_suffix);
-    if (!ObjectManager::cloneObjectProperties(&other, this, kFrameworkPropertyTypes))
+    if (!ObjectManager::cloneObjectProperties(
+            &other, this, Constants::ITEM_FRAMEWORK_PROPERTY_TYPES))
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             QStringLiteral("Failed to clone dynamic properties to new folder ") + actualFilePath() + log_suffix);
@@ -196,22 +195,24 @@ QString DesignFolder::getCategoryString(const QString& separator, int) const
 
 QString DesignFolder::tempCategory() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kTempCategory)).value().toString();
+    return ObjectManager::getSharedProperty(this, QLatin1String(Constants::ITEM_TEMP_CATEGORY))
+        .value()
+        .toString();
 }
 
 void DesignFolder::setTempCategory(const QString& category)
 {
-    setSharedFlagProperty(QLatin1String(kTempCategory), category, true, false);
+    setSharedFlagProperty(QLatin1String(Constants::ITEM_TEMP_CATEGORY), category, true, false);
 }
 
 bool DesignFolder::hasTempCategory() const
 {
-    return ObjectManager::propertyExists(this, QLatin1String(kTempCategory));
+    return ObjectManager::propertyExists(this, QLatin1String(Constants::ITEM_TEMP_CATEGORY));
 }
 
 void DesignFolder::clearTempCategory()
 {
-    setProperty(kTempCategory, QVariant());
+    setProperty(Constants::ITEM_TEMP_CATEGORY, QVariant());
 }
 
 // Inside its design's working folder a folder is referenced relative to it,

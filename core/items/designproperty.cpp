@@ -1,6 +1,7 @@
 #include "designproperty.h"
 
 #include <corvexacore/domhelpers.h>
+#include <items/itemproperties.h>
 #include <propertyxml/sharedpropertyxml.h>
 
 #include <corvexacore/itask.h>
@@ -20,9 +21,7 @@ namespace {
 
 const char kVendor[] = "Vendor";
 const char kVendorVersion[] = "Vendor Version";
-const char kTempCategory[] = "Temp Category";
 const char kCategory[] = "Category";
-constexpr int kFrameworkPropertyTypes = 3; // shared and multi-context
 
 QString flagText(bool flag)
 {
@@ -81,11 +80,13 @@ void DesignProperty::copyFrom(const DesignProperty& other, const QString& log_su
     d->propertyData.setPropertyName(QString());
     setCategory(other.getCategory(-1), -1);
     QString error;
-    if (!ObjectManager::removeDynamicProperties(this, kFrameworkPropertyTypes, &error))
+    if (!ObjectManager::removeDynamicProperties(
+            this, Constants::ITEM_FRAMEWORK_PROPERTY_TYPES, &error))
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             QStringLiteral("Failed to remove dynamic properties from design property ") + getName() + log_suffix);
-    if (!ObjectManager::cloneObjectProperties(&other, this, kFrameworkPropertyTypes, QStringList(), &error))
+    if (!ObjectManager::cloneObjectProperties(
+            &other, this, Constants::ITEM_FRAMEWORK_PROPERTY_TYPES, QStringList(), &error))
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Warning,
             QStringLiteral("Failed to clone dynamic properties to new design property ") + getName() + log_suffix);
@@ -167,22 +168,25 @@ void DesignProperty::setVendorVersion(const QString& version)
 
 void DesignProperty::setTempCategory(const QString& category)
 {
-    ObjectManager::setSharedProperty(this, SharedProperty(QLatin1String(kTempCategory), category, true, false));
+    ObjectManager::setSharedProperty(
+        this, SharedProperty(QLatin1String(Constants::ITEM_TEMP_CATEGORY), category, true, false));
 }
 
 QString DesignProperty::tempCategory() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kTempCategory)).value().toString();
+    return ObjectManager::getSharedProperty(this, QLatin1String(Constants::ITEM_TEMP_CATEGORY))
+        .value()
+        .toString();
 }
 
 bool DesignProperty::hasTempCategory() const
 {
-    return ObjectManager::propertyExists(this, QLatin1String(kTempCategory));
+    return ObjectManager::propertyExists(this, QLatin1String(Constants::ITEM_TEMP_CATEGORY));
 }
 
 void DesignProperty::clearTempCategory()
 {
-    setProperty(kTempCategory, QVariant());
+    setProperty(Constants::ITEM_TEMP_CATEGORY, QVariant());
 }
 
 bool DesignProperty::setCategory(const CorvexaCategory& category, CoreGui::TreeNode* tree_node)

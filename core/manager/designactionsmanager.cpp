@@ -25,9 +25,6 @@ namespace TervalonCore {
 
 namespace {
 
-const char kStandardContext[] = "cvx.def.Context.Standard";
-const char kViewExtensionsId[] = "com.Core.Interfaces.IDesignViewExtensions/1.0";
-
 QString greyTip(const QString& first, const QString& description)
 {
     return first + QStringLiteral("<br><br><span style=\"color: gray;\">") + description + QStringLiteral("</span>");
@@ -48,8 +45,8 @@ DesignActionsManager::DesignActionsManager(QObject* parent)
     CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
     if (actions)
         actions->commandObserver()->startProcessingCycle();
-    const QList<int> context{
-        Core::CorvexaCoreApplication::contextManager()->contextID(QLatin1String(kStandardContext))};
+    const QList<int> context { Core::CorvexaCoreApplication::contextManager()->contextID(
+        QLatin1String(Core::Constants::CONTEXT_STANDARD)) };
 
     const QString designs = QStringLiteral("Designs");
     makeAction(QStringLiteral("Design.MakeCopy"), tr("Make Copy Of Design"), nullptr,
@@ -283,8 +280,9 @@ void DesignActionsManager::refreshActions()
     enable("Design.OpenWorkingFolder", !folder.isEmpty() && QFileInfo(folder).isDir());
 
     m_viewExtensions.clear();
-    const QList<QObject*> objects =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kViewExtensionsId));
+    const QList<QObject*> objects
+        = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+            QLatin1String(qobject_interface_iid<Interfaces::IDesignViewExtensions*>()));
     for (QObject* object : objects) {
         if (auto* extension = qobject_cast<Interfaces::IDesignViewExtensions*>(object))
             m_viewExtensions.append(extension);

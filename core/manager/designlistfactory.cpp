@@ -3,12 +3,12 @@
 #include "designlistwidget.h"
 
 #include <corvexacore/observer.h>
+#include <manager/designmanagerhelpers.h>
 
 namespace TervalonCore {
 
 namespace {
 // The Designs mode.
-const int kDesignsMode = 101;
 const int kListWidth = 295;
 } // namespace
 
@@ -28,12 +28,12 @@ QString DesignListFactory::widgetLabel() const
 
 QList<int> DesignListFactory::destinationModes() const
 {
-    return {kDesignsMode};
+    return {Constants::DESIGNS_MODE_ID};
 }
 
 QList<int> DesignListFactory::startupModes() const
 {
-    return {kDesignsMode};
+    return {Constants::DESIGNS_MODE_ID};
 }
 
 QWidget* DesignListFactory::produceWidget()

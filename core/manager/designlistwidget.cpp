@@ -26,7 +26,6 @@ namespace TervalonCore {
 namespace {
 const char kNewIcon[] = ":/corvexa/coregui/icons/new_16x16.png";
 const char kScriptIcon[] = ":/icons/script_file_16x16.png";
-const char kViewExtensionsId[] = "com.Core.Interfaces.IDesignViewExtensions/1.0";
 // The parser options used when saving designs on closing all of them.
 const int kSaveAllParserOptions = 0x218;
 
@@ -111,8 +110,9 @@ void DesignListWidget::refreshOpenDesignsScriptedActions()
 {
     m_viewExtensions.clear();
     QList<QMenu*> menus;
-    const QList<QObject*> pooled =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kViewExtensionsId));
+    const QList<QObject*> pooled
+        = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+            QLatin1String(qobject_interface_iid<Interfaces::IDesignViewExtensions*>()));
     for (QObject* object : pooled) {
         auto* extensions = qobject_cast<Interfaces::IDesignViewExtensions*>(object);
         if (!extensions)

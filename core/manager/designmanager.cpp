@@ -1,5 +1,6 @@
 #include "designmanager.h"
 
+#include <interfaces/designpropertynames.h>
 #include <versioning/designversionstepinfo.h>
 
 #include "designlistfactory.h"
@@ -47,8 +48,6 @@ namespace {
 DesignManager* s_instance = nullptr;
 
 const char kDesignNamePattern[] = "\\S{1,255}";
-const char kDesignFactory[] = "Design Factory";
-const char kCustomDesign[] = "Custom Design";
 
 struct StandardPathKey
 {
@@ -107,7 +106,8 @@ DesignManager::DesignManager()
     connect(list_factory, &DesignListFactory::newWidgetCreated, this, &DesignManager::handleNewDesignListWidget);
     Core::CorvexaCoreApplication::objectManager()->registerObject(list_factory);
     registerBuiltInFactories();
-    m_designTypes.insert(QLatin1String(kCustomDesign), Design::staticInstanceFactoryInfo());
+    m_designTypes.insert(
+        QLatin1String(Constants::CUSTOM_DESIGN_TYPE), Design::staticInstanceFactoryInfo());
     // The open designs are part of every project: the observer writes and
     // reads the designs part of project files.
     m_projectItem = new ProjectManagement::ObserverProjectItemWrapper(m_openDesigns, this);
@@ -325,7 +325,7 @@ QStringList DesignManager::designTypeNames() const
 
 QIcon DesignManager::designTypeIcon(const QString& design_type_name) const
 {
-    if (design_type_name == QLatin1String(kCustomDesign))
+    if (design_type_name == QLatin1String(Constants::CUSTOM_DESIGN_TYPE))
         return QIcon(QStringLiteral(":/icons/mode_designs_64x64.png"));
     if (!m_designTypes.contains(design_type_name))
         return QIcon();
@@ -344,13 +344,13 @@ void DesignManager::registerFactoryInterface(Core::FactoryInterface<QObject>* fa
 
 QStringList DesignManager::providedFactories() const
 {
-    return {QLatin1String(kDesignFactory)};
+    return {QLatin1String(Constants::DESIGN_FACTORY)};
 }
 
 QStringList DesignManager::providedFactoryTags(const QString& factory_name,
                                                const Core::CorvexaCategory& category_filter, bool* ok) const
 {
-    const bool ours = factory_name == QLatin1String(kDesignFactory);
+    const bool ours = factory_name == QLatin1String(Constants::DESIGN_FACTORY);
     if (ok)
         *ok = ours;
     QStringList tags;
@@ -365,7 +365,7 @@ QStringList DesignManager::providedFactoryTags(const QString& factory_name,
 
 QObject* DesignManager::createInstance(const Core::InstanceFactoryInfo& factory_info)
 {
-    if (factory_info.factoryName() != QLatin1String(kDesignFactory))
+    if (factory_info.factoryName() != QLatin1String(Constants::DESIGN_FACTORY))
         return nullptr;
     Core::FactoryInterface<QObject>* factory = m_factories.value(factory_info.factoryTag());
     return factory ? factory->createInstance() : nullptr;
@@ -373,7 +373,8 @@ QObject* DesignManager::createInstance(const Core::InstanceFactoryInfo& factory_
 
 Core::CorvexaCategory DesignManager::categoryForTag(const QString& factory_name, const QString& tag, bool* ok) const
 {
-    const bool known = factory_name == QLatin1String(kDesignFactory) && m_factoryTags.contains(tag);
+    const bool known
+        = factory_name == QLatin1String(Constants::DESIGN_FACTORY) && m_factoryTags.contains(tag);
     if (ok)
         *ok = known;
     return known ? m_factoryTags.value(tag).category() : Core::CorvexaCategory();
@@ -381,7 +382,7 @@ Core::CorvexaCategory DesignManager::categoryForTag(const QString& factory_name,
 
 QMap<QString, Core::CorvexaCategory> DesignManager::tagCategoryMap(const QString& factory_name, bool* ok) const
 {
-    const bool ours = factory_name == QLatin1String(kDesignFactory);
+    const bool ours = factory_name == QLatin1String(Constants::DESIGN_FACTORY);
     if (ok)
         *ok = ours;
     QMap<QString, Core::CorvexaCategory> map;

@@ -13,6 +13,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <logging/logger.h>
+#include <manager/designmanagerhelpers.h>
 #include <projectmanagement/projectmanager.h>
 
 #include <QFileInfo>
@@ -23,7 +24,6 @@ namespace {
 
 const char kCommandLineParserId[] = "com.Core.Interfaces.ICommandLineParser/1.0";
 // All design items, and the options of every design opened on the user's behalf.
-const auto kOpenOptions = Interfaces::IDesignParser::DesignParserOption(0x1382);
 
 // Opening a design while a project is open adds it to the project: the user
 // confirms that first.
@@ -78,8 +78,9 @@ bool DesignManager::openDesignFromArguments(const QString& file_path, bool auto_
     }
     if (ProjectManagement::ProjectManager::instance()->currentProject() && !confirmImportIntoProject(file_path))
         return false;
-    return addDesignFromFile(file_path, QString(), AllDesignItems, kOpenOptions, nullptr, auto_switch_to_design_mode)
-           != nullptr;
+    return addDesignFromFile(file_path, QString(), AllDesignItems,
+               Constants::OPEN_DESIGN_PARSER_OPTIONS, nullptr, auto_switch_to_design_mode)
+        != nullptr;
 }
 
 bool DesignManager::offerToCommandLineParsers(const QStringList& arguments, bool auto_switch_to_design_mode)

@@ -7,6 +7,7 @@
 
 #include <corelog.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignparser.h>
 #include <interfaces/parsercategories.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -25,12 +26,6 @@
 #include <QPointer>
 
 namespace TervalonCore {
-
-namespace {
-
-const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
-} // namespace
 
 QList<Interfaces::IDesignParser*> DesignManager::designParsers() const
 {
@@ -89,8 +84,9 @@ Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path
     if (by_last_suffix && last_suffix.isEmpty())
         return nullptr;
     const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
-    const QList<QObject*> objects =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    const QList<QObject*> objects
+        = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+            QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()));
     for (QObject* object : objects) {
         auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
         if (!parser)

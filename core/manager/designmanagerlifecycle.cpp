@@ -6,6 +6,7 @@
 
 #include "opendesignsobserver.h"
 
+#include <interfaces/idesignparser.h>
 #include <interfaces/iworkbench.h>
 #include <interfaces/idesign.h>
 #include <manager/designactionsmanager.h>
@@ -21,6 +22,7 @@
 #include <corvexagui/isideviewerwidget.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/sideviewerwidgetfactory.h>
+#include <manager/designmanagerhelpers.h>
 #include <projectmanagement/projectmanager.h>
 #include <views/designwidget.h>
 
@@ -41,18 +43,9 @@ namespace TervalonCore {
 
 namespace {
 
-const int kDesignsMode = 101;
-const char kStandardContext[] = "cvx.def.Context.Standard";
-const char kParserInterfaceId[] = "com.Core.Interfaces.IDesignParser/1.0";
-
 bool graphicalApplication()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-QStringList splitList(const QString& text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -71,7 +64,7 @@ void DesignManager::setUpGraphicalParts()
     m_sideWidgetsDock = new QDockWidget(tr("Design Side Widgets"));
     m_sideWidgetsDock->setObjectName(QStringLiteral("DesignSideWidgetsDock"));
     m_sideWidgetsDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    m_sideWidgetViewer = new CoreGui::DynamicSideWidgetViewer(kDesignsMode);
+    m_sideWidgetViewer = new CoreGui::DynamicSideWidgetViewer(Constants::DESIGNS_MODE_ID);
 
     QSettings settings(localSettingsPath(), QSettings::IniFormat);
     const int stored = settings.value(QStringLiteral("GUI/DesignManagementMode/dock_position"), 1).toInt();
@@ -112,7 +105,8 @@ void DesignManager::initializeActions()
     CoreGui::ActionManager* actions = CoreGui::CorvexaApplication::actionManager();
     if (!actions)
         return;
-    const QList<int> context{Core::CorvexaCoreApplication::contextManager()->contextID(QLatin1String(kStandardContext))};
+    const QList<int> context { Core::CorvexaCoreApplication::contextManager()->contextID(
+        QLatin1String(Core::Constants::CONTEXT_STANDARD)) };
     CoreGui::ActionContainer* view_menu = actions->createMenu(QStringLiteral("&View"));
     if (CoreGui::ActionContainer* file_menu = actions->menu(QStringLiteral("&File")))
         file_menu->addSeparator(QStringLiteral("File.Exit"));
@@ -153,8 +147,9 @@ void DesignManager::initializeActions()
     // Every action of every parser becomes a command, so that users can
     // give it a shortcut.
     actions->commandObserver()->startProcessingCycle();
-    const QList<QObject*> parsers =
-        Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(QLatin1String(kParserInterfaceId));
+    const QList<QObject*> parsers
+        = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+            QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()));
     for (QObject* object : parsers) {
         auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
         if (!parser)
@@ -185,11 +180,11 @@ void DesignManager::initializeWidgets()
     m_designWidgetStack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     horizontal->addWidget(m_designWidgetStack);
     Interfaces::IWorkbench* workbench = Interfaces::IWorkbench::instance();
-    if (QWidget* right = workbench->modeExtensionWidgetHolderRight(kDesignsMode))
+    if (QWidget* right = workbench->modeExtensionWidgetHolderRight(Constants::DESIGNS_MODE_ID))
         horizontal->addWidget(right);
     auto* vertical = new QSplitter(Qt::Vertical);
     vertical->addWidget(horizontal);
-    if (QWidget* bottom = workbench->modeExtensionWidgetHolderBottom(kDesignsMode))
+    if (QWidget* bottom = workbench->modeExtensionWidgetHolderBottom(Constants::DESIGNS_MODE_ID))
         vertical->addWidget(bottom);
     m_sideWidgetsWindow->setCentralWidget(vertical);
     createEmptyDesignWidget();
@@ -200,8 +195,11 @@ void DesignManager::initializeWidgets()
     const auto addFolderWidget = [this, &side_widgets](const QString& label, const QString& activity) {
         if (activity != QLatin1String("Checked") && activity != QLatin1String("Unchecked"))
             return;
-        const QList<int> startup = activity == QLatin1String("Checked") ? QList<int>{kDesignsMode} : QList<int>();
-        auto* factory = CoreGui::SideViewerWidgetFactory::fileSystemFactory(label, {kDesignsMode}, startup, this);
+        const QList<int> startup = activity == QLatin1String("Checked")
+            ? QList<int> { Constants::DESIGNS_MODE_ID }
+            : QList<int>();
+        auto* factory = CoreGui::SideViewerWidgetFactory::fileSystemFactory(
+            label, { Constants::DESIGNS_MODE_ID }, startup, this);
         connect(factory, &CoreGui::SideViewerWidgetFactory::newWidgetCreated, this,
                 &DesignManager::handleNewFileSystemWidget);
         side_widgets.insert(label, factory);

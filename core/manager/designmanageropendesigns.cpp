@@ -4,6 +4,8 @@
 #include "designmanager.h"
 
 #include <corelog.h>
+#include <interfaces/designpropertynames.h>
+#include <manager/designmanagerhelpers.h>
 #include <views/designwidget.h>
 
 #include "opendesignsobserver.h"
@@ -33,20 +35,11 @@ namespace TervalonCore {
 namespace {
 
 const char kCategoryProperty[] = "cvx.core.CategoryMap";
-const char kChangedOnLoad[] = "Changed On Load";
 const char kBusyTitle[] = "Cannot Close All Open Designs";
 
 QString designIdOf(const Interfaces::IDesign* design)
 {
     return design->designId(QStringLiteral("."));
-}
-
-bool changedOnLoad(const QObject* object)
-{
-    const Core::SharedProperty property = Core::ObjectManager::getSharedProperty(object, QLatin1String(kChangedOnLoad));
-    if (property.isValid())
-        return property.value().toBool();
-    return object->property(kChangedOnLoad).toBool();
 }
 
 QString applicationIcon(const char* name)

@@ -11,6 +11,7 @@
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <manager/designmanagerhelpers.h>
 
 #include <QAction>
 #include <QDebug>
@@ -27,7 +28,6 @@ const char kGroup[] = "Designs/General";
 const char kIdsKey[] = "recent_design_map";
 const char kTypesKey[] = "recent_design_types";
 const char kStackKey[] = "recent_design_stack";
-const auto kOpenOptions = Interfaces::IDesignParser::DesignParserOption(0x1382);
 
 QString nativePath(const QString& path)
 {
@@ -260,7 +260,8 @@ void DesignManager::handleRecentDesignActionTriggered()
         return;
     const QString path = action->objectName();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        addDesignFromFile(path, QString(), AllDesignItems, kOpenOptions, nullptr, true);
+        addDesignFromFile(
+            path, QString(), AllDesignItems, Constants::OPEN_DESIGN_PARSER_OPTIONS, nullptr, true);
         return;
     }
     log(Logging::Logger::Error,

@@ -8,6 +8,7 @@
 #include <editors/openitemspopupdialog.h>
 #include "opendesignsobserver.h"
 
+#include <manager/designmanagerhelpers.h>
 #include <views/designcomparisonwidget.h>
 #include <structureeditor/designstructurecomparisonwidget.h>
 #include <structureeditor/designstructuremanagementwidget.h>
@@ -49,14 +50,8 @@ namespace TervalonCore {
 
 namespace {
 
-const int kDesignsMode = 101;
 const char kEmptyDesignWidget[] = "Empty";
 const char kWorkingFolderLabel[] = "Current Working Folder";
-
-QStringList splitList(const QString& text)
-{
-    return text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
 
 // Design widgets dock their own panes as tabs only, the corners going to the
 // side areas.
@@ -245,7 +240,7 @@ void DesignManager::designsModeSwitchTo()
 {
     auto* main_window = qobject_cast<CoreGui::CorvexaMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
     if (main_window && main_window->modeManager())
-        main_window->modeManager()->setActiveMode(kDesignsMode);
+        main_window->modeManager()->setActiveMode(Constants::DESIGNS_MODE_ID);
     emit designsModeSwitchRequested();
 }
 

@@ -2,7 +2,9 @@
 
 #include "designmanager.h"
 
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
+#include <manager/designmanagerhelpers.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/itask.h>
@@ -24,17 +26,6 @@ const char kDesignsElement[] = "DesignsInProject";
 const char kCountAttribute[] = "Count";
 const char kDesignPrefix[] = "Design_";
 const char kLocationAttribute[] = "DesignFileLocation";
-const char kChangedOnLoad[] = "Changed On Load";
-const char kOverviewFileName[] = "folder_structure_overview.txt";
-const auto kOpenOptions = Interfaces::IDesignParser::DesignParserOption(0x1382);
-
-bool changedOnLoad(const QObject* object)
-{
-    const Core::SharedProperty property = Core::ObjectManager::getSharedProperty(object, QLatin1String(kChangedOnLoad));
-    if (property.isValid())
-        return property.value().toBool();
-    return object->property(kChangedOnLoad).toBool();
-}
 
 } // namespace
 
@@ -108,7 +99,8 @@ bool OpenDesignsObserver::saveDesignForProject(Interfaces::IDesign* design) cons
 
 void OpenDesignsObserver::writeStructureOverview(Interfaces::IDesign* design) const
 {
-    const QString path = design->workingFolderPath() + QDir::separator() + QLatin1String(kOverviewFileName);
+    const QString path = design->workingFolderPath() + QDir::separator()
+        + QLatin1String(Constants::FOLDER_STRUCTURE_OVERVIEW_FILE);
     Core::SafeFileWriter writer(path);
     if (!writer.open()) {
         report(QStringLiteral("Failed to add structure overview readme to design's working folder (")
@@ -171,7 +163,8 @@ int OpenDesignsObserver::openListedDesigns(const QDomElement& designs) const
         const QString location = entry.attribute(QLatin1String(kLocationAttribute));
         if (location.isEmpty())
             continue;
-        if (manager->addDesignFromFile(location, format, AllDesignItems, kOpenOptions, exportTask(), false))
+        if (manager->addDesignFromFile(location, format, AllDesignItems,
+                Constants::OPEN_DESIGN_PARSER_OPTIONS, exportTask(), false))
             ++opened;
     }
     manager->toggleRespectProjectSaveSettings(respect_saves);

@@ -1,5 +1,6 @@
 #include "locker.h"
 
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignmanager.h>
 #include <versioncontrol/vcsmanager.h>
@@ -21,7 +22,6 @@ using Interfaces::IVersionControlSystem;
 
 namespace {
 
-const char kDesignFilePathProperty[] = "Design Component File Path";
 const char kOwnLock[] = "You";
 const qint64 kNoVcsAnswerLifetime = 3000; // ms
 
@@ -339,7 +339,7 @@ void Locker::refreshVcsInformation()
 
 void Locker::handleDesignPropertyValueChanged(const QString& name)
 {
-    if (name == QLatin1String(kDesignFilePathProperty))
+    if (name == QLatin1String(Constants::DESIGN_FILE_PATH))
         refreshVcsInformation();
 }
 

@@ -10,6 +10,7 @@
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/pathsafety.h>
 #include <mimetypes/mimedatabase.h>
+#include <structures/structuremimedatabase.h>
 
 #include <QDebug>
 #include <QDir>
@@ -18,11 +19,6 @@
 namespace TervalonCore {
 
 namespace {
-
-MimeTypes::MimeDatabase* mimeDatabase()
-{
-    return DesignStructureManager::instance()->mimeDatabase();
-}
 
 // A working-folder path that a node path pattern, a category or a macro
 // produced must stay below the working folder: no climbing out with "..".
@@ -53,7 +49,8 @@ static bool mapsThroughExtensions(const DesignStructure* structure)
 
 FileAssociation* DesignStructure::mapFileNameToAssociation(const QString& file_name) const
 {
-    const QList<MimeTypes::MimeType> candidates = mimeDatabase()->mimeTypesForFileName(file_name);
+    const QList<MimeTypes::MimeType> candidates
+        = structureMimeDatabase()->mimeTypesForFileName(file_name);
     for (const MimeTypes::MimeType& candidate : candidates) {
         if (!candidate.isValid()) {
             qWarning() << "Found mime type is invalid for file name" << file_name << structureName();
@@ -75,7 +72,7 @@ FileAssociation* DesignStructure::mapFileNameToAssociation(const QString& file_n
 
 FileAssociation* DesignStructure::mapFilePathToAssociation(const QString& file_path) const
 {
-    const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForFile(file_path);
+    const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(file_path);
     if (!type.isValid()) {
         qDebug() << "WARNING: Can't find mime type for file path" << file_path;
         return nullptr;
@@ -137,7 +134,8 @@ QStringList DesignStructure::fileExtensionsForTopLevelTypes() const
     for (FileAssociation* association : fileAssociations(false)) {
         if (!association->supportedTopLevelFile())
             continue;
-        const MimeTypes::MimeType type = mimeDatabase()->mimeTypeForName(association->mimeTypeName());
+        const MimeTypes::MimeType type
+            = structureMimeDatabase()->mimeTypeForName(association->mimeTypeName());
         for (QString suffix : type.suffixes())
             suffixes.append(suffix.remove(QStringLiteral("*.")));
     }

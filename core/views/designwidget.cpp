@@ -39,7 +39,6 @@ namespace TervalonCore {
 namespace {
 
 const char kDisplayOptions[] = "Designs/DisplayOptions/file_path_display";
-const char kExpandedNodes[] = "ExpandedNodes:DesignItemsView";
 
 void putInto(QWidget* holder, QWidget* widget, bool vertical = false)
 {
@@ -474,11 +473,12 @@ void DesignWidget::handleViewExpandedNodesChanged(const QStringList& node_names)
 {
     if (!hasDesign() || sender() != d->itemsWidget)
         return;
-    const Core::SharedProperty stored =
-        Core::ObjectManager::getSharedProperty(d->designObject, QLatin1String(kExpandedNodes));
+    const Core::SharedProperty stored = Core::ObjectManager::getSharedProperty(
+        d->designObject, QLatin1String(Constants::DESIGN_WIDGET_EXPANDED_NODES));
     if (stored.isValid() && stored.value().toStringList() == node_names)
         return;
-    Core::ObjectManager::setSharedProperty(d->designObject, QLatin1String(kExpandedNodes), node_names);
+    Core::ObjectManager::setSharedProperty(
+        d->designObject, QLatin1String(Constants::DESIGN_WIDGET_EXPANDED_NODES), node_names);
     d->design->setModificationState(true);
 }
 

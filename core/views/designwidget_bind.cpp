@@ -6,6 +6,7 @@
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
 
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -30,9 +31,7 @@ namespace TervalonCore {
 
 namespace {
 
-const char kChangedOnLoad[] = "Changed On Load";
 const char kCurrentChanges[] = "CurrentVersionChanges";
-const char kExpandedNodes[] = "ExpandedNodes:DesignItemsView";
 
 // The number of items below an observer, itself excluded.
 int treeCount(const Core::Observer* observer)
@@ -148,8 +147,8 @@ void DesignWidget::loadCurrentVersionChanges()
 
 void DesignWidget::addChangedOnLoadEntry()
 {
-    const Core::SharedProperty changed =
-        Core::ObjectManager::getSharedProperty(d->designObject, QLatin1String(kChangedOnLoad));
+    const Core::SharedProperty changed = Core::ObjectManager::getSharedProperty(
+        d->designObject, QLatin1String(Constants::DESIGN_CHANGED_ON_LOAD));
     Marrowkit::InfoBar* bar = d->design->infoBar();
     if (!bar || !changed.isValid() || !changed.value().toBool())
         return;
@@ -206,8 +205,8 @@ void DesignWidget::bindItemsView(Interfaces::IDesign* design, bool first_living_
     }
     handleFilesDisplayModeChanged(d->itemsWidget->displayMode());
     if (mode == CoreGui::ObserverWidget::TreeView) {
-        const Core::SharedProperty expanded =
-            Core::ObjectManager::getSharedProperty(d->designObject, QLatin1String(kExpandedNodes));
+        const Core::SharedProperty expanded = Core::ObjectManager::getSharedProperty(
+            d->designObject, QLatin1String(Constants::DESIGN_WIDGET_EXPANDED_NODES));
         if (expanded.isValid())
             d->itemsWidget->expandNodes(expanded.value().toStringList());
     }

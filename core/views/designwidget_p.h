@@ -25,6 +25,12 @@
 
 namespace TervalonCore {
 
+namespace Constants {
+// The shared property in which a design keeps the nodes its items view shows
+// expanded, so that reopening the design shows them so again.
+inline constexpr char DESIGN_WIDGET_EXPANDED_NODES[] = "ExpandedNodes:DesignItemsView";
+} // namespace Constants
+
 class DesignVersionStepInfo;
 
 namespace Interfaces {
