@@ -19,7 +19,7 @@ const QColor s_validColor(QStringLiteral("#00aa00"));
 // texts are what the user sees and may differ (placeholders, edits).
 const int StoredRole = Qt::UserRole;
 
-bool isPlaceholder(const QString& text)
+bool isPlaceholderText(const QString& text)
 {
     return text == s_emptyUrl || text == s_noneSpecified;
 }
@@ -147,7 +147,8 @@ void ConfigPageBrowserModes::urlChanged(QTableWidgetItem* urlItem)
         return;
     QString text = urlItem->text();
     // An emptied cell shows a placeholder; the mode keeps no URL.
-    if (text.isEmpty() || (isPlaceholder(text) && urlItem->data(StoredRole).toString().isEmpty())) {
+    if (text.isEmpty()
+        || (isPlaceholderText(text) && urlItem->data(StoredRole).toString().isEmpty())) {
         text.clear();
         urlItem->setData(StoredRole, QString());
         urlItem->setText(s_noneSpecified);

@@ -35,7 +35,7 @@ TervalonManager* TervalonManager::m_Instance = nullptr;
 
 namespace {
 
-QString localSettingsPath()
+QString designManagerSettingsPath()
 {
     return DesignManager::instance()->localSettingsPath();
 }
@@ -128,7 +128,7 @@ bool TervalonManager::isInitialized() const
 
 void TervalonManager::updateRunData()
 {
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("General"));
     const int runCount = settings.value(QStringLiteral("RunCount"), 0).toInt();
     settings.setValue(QStringLiteral("RunCount"), runCount == 0 ? 1 : runCount + 1);
@@ -146,7 +146,7 @@ void TervalonManager::finalize()
     Zipper::removeTemporaryArchives();
     if (d->messenger)
         d->messenger->unregisterPort();
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("General"));
     if (!d->messenger) {
         // Nothing bound here; the registry is only tidied.
@@ -249,7 +249,7 @@ QString TervalonManager::initialDataPath()
 
 bool TervalonManager::validateApplicationSessionPath() const
 {
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("General"));
     if (settings.value(QStringLiteral("RunCount"), 0).toInt() == 0)
         return false;
@@ -340,7 +340,7 @@ bool TervalonManager::initializeApplicationSessionPath()
 
 int TervalonManager::updateRunCount(const QString& name)
 {
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("General"));
     settings.beginGroup(name);
     const int count = settings.value(QStringLiteral("RunCount"), 0).toInt();
@@ -355,7 +355,7 @@ bool TervalonManager::bindUdpSocket(QString* error)
     if (d->messenger)
         return d->messenger->getUdpSocketForSession() >= 0;
     d->messenger = new InstanceMessenger(CoreGui::CorvexaApplication::applicationSessionPath(),
-                                         localSettingsPath(), this);
+                                         designManagerSettingsPath(), this);
     static DesignInstanceRequests requests;
     d->messenger->setRequestHandler(&requests);
     return d->messenger->bindUdpSocket(error);

@@ -18,13 +18,13 @@ struct ArchivedDesignDescriptorData
 
 namespace {
 
-const char kRoot[] = "tervalon:archivedDesignDescription";
-const char kType[] = "tervalon:archiveDesignType";
-const char kPath[] = "tervalon:archivePath";
+const char kArchiveRoot[] = "tervalon:archivedDesignDescription";
+const char kArchiveType[] = "tervalon:archiveDesignType";
+const char kArchivePath[] = "tervalon:archivePath";
 const char kVersion[] = "spirit:version";
-const char kCategory[] = "tervalon:category";
+const char kArchiveCategory[] = "tervalon:category";
 
-DescriptorFile::Messages messages()
+DescriptorFile::Messages archiveMessages()
 {
     DescriptorFile::Messages m;
     m.openForReadFailed = ArchivedDesignDescriptor::tr(
@@ -101,7 +101,7 @@ QString ArchivedDesignDescriptor::printSummary(const QString& separator) const
 
 bool ArchivedDesignDescriptor::loadFromFile(const QString& file_path, QString* error)
 {
-    const QDomElement root = DescriptorFile::read(file_path, messages(), error);
+    const QDomElement root = DescriptorFile::read(file_path, archiveMessages(), error);
     if (root.isNull())
         return false;
     QString text;
@@ -109,15 +109,15 @@ bool ArchivedDesignDescriptor::loadFromFile(const QString& file_path, QString* e
         d->archiveName = text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::TagsElement), &text))
         d->tags = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (DescriptorFile::childText(root, QLatin1String(kType), &text))
+    if (DescriptorFile::childText(root, QLatin1String(kArchiveType), &text))
         d->type = typeFromText(text);
-    if (DescriptorFile::childText(root, QLatin1String(kPath), &text))
+    if (DescriptorFile::childText(root, QLatin1String(kArchivePath), &text))
         d->path = text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::SummaryElement), &text))
         d->summary = text;
     if (DescriptorFile::childText(root, QLatin1String(kVersion), &text))
         d->version = text;
-    if (DescriptorFile::childText(root, QLatin1String(kCategory), &text))
+    if (DescriptorFile::childText(root, QLatin1String(kArchiveCategory), &text))
         d->category = Core::CorvexaCategory(text, QStringLiteral("::"));
     if (DescriptorFile::childCData(root, QLatin1String(DescriptorFile::DescriptionElement), &text))
         d->description = text;
@@ -129,13 +129,14 @@ bool ArchivedDesignDescriptor::saveToFile(const QString& file_path, QString* err
     const QList<DescriptorFile::Element> elements{
         {QLatin1String(DescriptorFile::NameElement), d->archiveName},
         {QLatin1String(DescriptorFile::TagsElement), d->tags.join(QLatin1Char(';'))},
-        {QLatin1String(kType), typeToText(d->type)},
-        {QLatin1String(kPath), d->path},
+        {QLatin1String(kArchiveType), typeToText(d->type)},
+        {QLatin1String(kArchivePath), d->path},
         {QLatin1String(DescriptorFile::SummaryElement), d->summary},
         {QLatin1String(kVersion), d->version},
-        {QLatin1String(kCategory), d->category.toString(QStringLiteral("::"))},
+        {QLatin1String(kArchiveCategory), d->category.toString(QStringLiteral("::"))},
         {QLatin1String(DescriptorFile::DescriptionElement), d->description, true}};
-    return DescriptorFile::write(file_path, QLatin1String(kRoot), elements, messages(), error);
+    return DescriptorFile::write(
+        file_path, QLatin1String(kArchiveRoot), elements, archiveMessages(), error);
 }
 
 QString ArchivedDesignDescriptor::typeToText(ArchiveType type)

@@ -16,11 +16,11 @@ struct TutorialDescriptorData
 
 namespace {
 
-const char kRoot[] = "tervalon:tutorialDescriptor";
-const char kType[] = "tervalon:tutorialType";
-const char kPath[] = "tervalon:tutorialPath";
+const char kTutorialRoot[] = "tervalon:tutorialDescriptor";
+const char kTutorialType[] = "tervalon:tutorialType";
+const char kTutorialPath[] = "tervalon:tutorialPath";
 
-DescriptorFile::Messages messages()
+DescriptorFile::Messages tutorialMessages()
 {
     DescriptorFile::Messages m;
     m.openForReadFailed = TutorialDescriptor::tr(
@@ -90,7 +90,7 @@ QString TutorialDescriptor::printSummary(const QString& separator) const
 
 bool TutorialDescriptor::loadFromFile(const QString& file_path, QString* error)
 {
-    const QDomElement root = DescriptorFile::read(file_path, messages(), error);
+    const QDomElement root = DescriptorFile::read(file_path, tutorialMessages(), error);
     if (root.isNull())
         return false;
     QString text;
@@ -98,9 +98,9 @@ bool TutorialDescriptor::loadFromFile(const QString& file_path, QString* error)
         d->tutorialName = text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::TagsElement), &text))
         d->tags = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (DescriptorFile::childText(root, QLatin1String(kType), &text))
+    if (DescriptorFile::childText(root, QLatin1String(kTutorialType), &text))
         d->type = typeFromText(text);
-    if (DescriptorFile::childText(root, QLatin1String(kPath), &text))
+    if (DescriptorFile::childText(root, QLatin1String(kTutorialPath), &text))
         d->path = text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::SummaryElement), &text))
         d->summary = text;
@@ -114,11 +114,12 @@ bool TutorialDescriptor::saveToFile(const QString& file_path, QString* error) co
     const QList<DescriptorFile::Element> elements{
         {QLatin1String(DescriptorFile::NameElement), d->tutorialName},
         {QLatin1String(DescriptorFile::TagsElement), d->tags.join(QLatin1Char(';'))},
-        {QLatin1String(kType), typeToText(d->type)},
-        {QLatin1String(kPath), d->path},
+        {QLatin1String(kTutorialType), typeToText(d->type)},
+        {QLatin1String(kTutorialPath), d->path},
         {QLatin1String(DescriptorFile::SummaryElement), d->summary},
         {QLatin1String(DescriptorFile::DescriptionElement), d->description, true}};
-    return DescriptorFile::write(file_path, QLatin1String(kRoot), elements, messages(), error);
+    return DescriptorFile::write(
+        file_path, QLatin1String(kTutorialRoot), elements, tutorialMessages(), error);
 }
 
 QString TutorialDescriptor::typeToText(TutorialType type)

@@ -40,7 +40,7 @@ void switchOffPlugins(QWebEngineView* view)
 }
 
 // Plug-ins find the viewer by this name (see the class comment).
-const int registeredType = qRegisterMetaType<Browser*>("TervalonCore::Browser*");
+const int browserTypeId = qRegisterMetaType<Browser*>("TervalonCore::Browser*");
 
 } // namespace
 

@@ -13,7 +13,7 @@ namespace TervalonCore {
 namespace {
 
 // Plug-ins find the mode by this name (see the class comment).
-const int registeredType = qRegisterMetaType<BrowserMode*>("TervalonCore::BrowserMode*");
+const int browserModeTypeId = qRegisterMetaType<BrowserMode*>("TervalonCore::BrowserMode*");
 
 } // namespace
 

@@ -18,12 +18,12 @@ std::function<bool(ArchiveOpenWizard*)>& wizardScript()
 }
 
 // The existing-folder choices with their parser option bits.
-struct Policy
+struct FolderChoice
 {
     const char* text;
     int bits;
 };
-const Policy kPolicies[] = { { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Ask Me"), 0 },
+const FolderChoice kFolderChoices[] = { { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Ask Me"), 0 },
     { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Empty Directory First"), 0x0400 },
     { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Use Directory As It Is"), 0x0800 },
     { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Automatic Merge"), 0x1000 },
@@ -42,7 +42,7 @@ ArchiveOpenWizard::ArchiveOpenWizard(ArchivedDesignDescriptor::ArchiveType kind,
     auto* identification = new QWizardPage(this);
     m_ui->setupUi(identification);
     identification->setSubTitle(descriptionFor(kind));
-    for (const Policy& policy : kPolicies)
+    for (const FolderChoice& policy : kFolderChoices)
         m_ui->existingFolderCombo->addItem(tr(policy.text), policy.bits);
     m_ui->workingFolderEdit->setText(working_folder);
     connect(m_ui->browseButton, &QToolButton::clicked, this, &ArchiveOpenWizard::handleBrowse);

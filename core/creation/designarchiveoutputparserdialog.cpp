@@ -30,7 +30,7 @@ namespace TervalonCore {
 
 namespace {
 
-const char kSettingsGroup[] = "Plugins/Standard Design Parsers";
+const char kParsersSettingsGroup[] = "Plugins/Standard Design Parsers";
 const char kKeyOpenOutputPath[] = "archive_export_check_open_output_path";
 const char kKeyInstaller[] = "archive_export_check_installer";
 const char kKeyItems[] = "exported_design_items";
@@ -96,7 +96,7 @@ DesignArchiveOutputParserDialog::DesignArchiveOutputParserDialog(Interfaces::IDe
 
     {
         QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QLatin1String(kSettingsGroup));
+        settings.beginGroup(QLatin1String(kParsersSettingsGroup));
         ui->chkOpenOutputPath->setChecked(settings.value(QLatin1String(kKeyOpenOutputPath), false).toBool());
         ui->chkAddInstaller->setChecked(settings.value(QLatin1String(kKeyInstaller), false).toBool());
         ui->cmbFileFormat->setCurrentIndex(
@@ -532,7 +532,7 @@ void DesignArchiveOutputParserDialog::accept()
 {
     {
         QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QLatin1String(kSettingsGroup));
+        settings.beginGroup(QLatin1String(kParsersSettingsGroup));
         settings.setValue(QLatin1String(kKeyOpenOutputPath), ui->chkOpenOutputPath->isChecked());
         settings.setValue(QLatin1String(kKeyInstaller), ui->chkAddInstaller->isChecked());
         settings.setValue(QLatin1String(kKeyItems), int(itemsWidget->getCheckedItems(false)));

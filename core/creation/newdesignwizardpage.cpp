@@ -27,7 +27,7 @@ namespace TervalonCore {
 
 namespace {
 
-struct Policy
+struct OptionPolicy
 {
     const char* text;
     int option;
@@ -39,7 +39,7 @@ const char kUseAsIs[] = "Use Directory As Is";
 const char kEmptyFirst[] = "Empty Directory First";
 
 // In the order in which option bits choose a policy.
-const Policy kPolicies[] = { { kAutomaticMerge, 0x1000 }, { kManualMerge, 0x2000 },
+const OptionPolicy kPoliciesByOption[] = { { kAutomaticMerge, 0x1000 }, { kManualMerge, 0x2000 },
     { kUseAsIs, 0x0800 }, { kEmptyFirst, 0x0400 } };
 const int kPolicyMask = 0x7C00;
 const int kUseAsIsOption = 0x0800;
@@ -332,7 +332,7 @@ void NewDesignWizardPage::setExistingFolderHandlingFromParserOptionFlags(ParserO
 {
     if (!hasFolderPolicy())
         return;
-    for (const Policy& policy : kPolicies) {
+    for (const OptionPolicy& policy : kPoliciesByOption) {
         if (options & policy.option) {
             d->ui.resolutionCombo->setCurrentIndex(
                 d->ui.resolutionCombo->findText(QLatin1String(policy.text)));
@@ -350,7 +350,7 @@ NewDesignWizardPage::ParserOptions NewDesignWizardPage::existingFolderHandlingOp
         || d->ui.workingFolderPathEdit->text() != d->policyPath)
         return ParserOptions(kUseAsIsOption);
     const QString current = d->ui.resolutionCombo->currentText();
-    for (const Policy& policy : kPolicies) {
+    for (const OptionPolicy& policy : kPoliciesByOption) {
         if (current == QLatin1String(policy.text))
             return ParserOptions(policy.option);
     }

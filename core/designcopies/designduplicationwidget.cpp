@@ -37,7 +37,7 @@ using Logging::Logger;
 
 using CoreGui::placeInHolder;
 
-const char kSettingsGroup[] = "Designs/DuplicationWidget";
+const char kDuplicationSettingsGroup[] = "Designs/DuplicationWidget";
 
 } // namespace
 
@@ -90,7 +90,7 @@ DesignDuplicationWidget::DesignDuplicationWidget(IDesign* design, QWidget* paren
     }
     setAttribute(Qt::WA_QuitOnClose, false);
     QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kSettingsGroup));
+    settings.beginGroup(QLatin1String(kDuplicationSettingsGroup));
     ui->groupBoxWorkingFolder->setChecked(settings.value(QStringLiteral("copy_working_folder"), true).toBool());
     ui->chkUpdateReferences->setChecked(settings.value(QStringLiteral("update_working_folder_references"), true).toBool());
     refreshTargetPath();
@@ -288,7 +288,7 @@ void DesignDuplicationWidget::finish(bool success)
     task->completeTask(success ? Core::Interfaces::ITask::TaskSuccessful : Core::Interfaces::ITask::TaskFailed,
                        QString(), Logger::Info);
     QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kSettingsGroup));
+    settings.beginGroup(QLatin1String(kDuplicationSettingsGroup));
     settings.setValue(QStringLiteral("copy_working_folder"), ui->groupBoxWorkingFolder->isChecked());
     settings.setValue(QStringLiteral("update_working_folder_references"), ui->chkUpdateReferences->isChecked());
     ui->buttonBox->setEnabled(true);

@@ -34,7 +34,7 @@ using IDesign = Interfaces::IDesign;
 using Logging::Logger;
 
 const DesignItems kMergeable(0x93);
-const DesignItems kShown(0xDF);
+const DesignItems kShownItems(0xDF);
 const DesignItems kAll(0xFF);
 
 using CoreGui::placeInHolder;
@@ -179,9 +179,10 @@ void DesignMergeWidget::setCloneConfiguration(DesignCloneConfiguration configura
         QWidget* holder;
         DesignItems visible;
         DesignItems checked;
-    } selections[] = {{&d->replaceItemsWidget, ui->widgetReplaceHolder, kShown, configuration.replaceFlags},
-                      {&d->mergeItemsWidget, ui->widgetMergeHolder, kMergeable, configuration.mergeFlags},
-                      {&d->unmodifiedItemsWidget, ui->widgetUnmodifiedHolder, kShown, unmodified}};
+    } selections[] = { { &d->replaceItemsWidget, ui->widgetReplaceHolder, kShownItems,
+                           configuration.replaceFlags },
+        { &d->mergeItemsWidget, ui->widgetMergeHolder, kMergeable, configuration.mergeFlags },
+        { &d->unmodifiedItemsWidget, ui->widgetUnmodifiedHolder, kShownItems, unmodified } };
     for (const auto& entry : selections) {
         delete entry.holder->layout();
         auto* layout = new QGridLayout(entry.holder);

@@ -29,7 +29,7 @@ namespace {
 
 using Core::Interfaces::ITask;
 
-const char kRoot[] = "Root";
+const char kRootNode[] = "Root";
 
 QString batchPathKey(const QString& path)
 {
@@ -194,7 +194,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         }
         QString name = targetNodeName(file.data(), structure);
         if (name.isEmpty() || flat)
-            name = QLatin1String(kRoot);
+            name = QLatin1String(kRootNode);
         auto node_files = files_by_node.find(name);
         if (node_files == files_by_node.end()) {
             target_names.append(name);
@@ -222,8 +222,8 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         if (node && wanted_names.contains(node->objectName()))
             nodes.insert(node->objectName(), node);
     }
-    if (wanted_names.contains(QLatin1String(kRoot)))
-        nodes.insert(QLatin1String(kRoot), d->filesObserver);
+    if (wanted_names.contains(QLatin1String(kRootNode)))
+        nodes.insert(QLatin1String(kRootNode), d->filesObserver);
 
     if (task) {
         task->addCompletedSubTasks(1, QString(), Logging::Logger::Info);

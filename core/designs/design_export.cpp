@@ -228,7 +228,7 @@ QString placeholderName(const QString& data)
     return data.mid(data.indexOf(QLatin1Char(':')) + 1);
 }
 
-bool isPlaceholder(const QDomNode& node)
+bool isEntryPlaceholder(const QDomNode& node)
 {
     return node.isProcessingInstruction() && node.toProcessingInstruction().target() == entryPlaceholderTarget();
 }
@@ -541,7 +541,7 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
             own_set = file_set;
         QList<QDomNode> nodes;
         for (QDomNode node = file_set.firstChild(); !node.isNull(); node = node.nextSibling()) {
-            if (isElementNamed(node, "spirit:file") || isPlaceholder(node))
+            if (isElementNamed(node, "spirit:file") || isEntryPlaceholder(node))
                 nodes.append(node);
         }
         QList<QDomNode> unmatched;

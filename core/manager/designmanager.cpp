@@ -45,7 +45,7 @@ namespace TervalonCore {
 
 namespace {
 
-DesignManager* s_instance = nullptr;
+DesignManager* s_designManager = nullptr;
 
 const char kDesignNamePattern[] = "\\S{1,255}";
 
@@ -75,13 +75,13 @@ StandardPathKey standardPathKey(Interfaces::IDesignManager::StandardPath standar
 
 DesignManager* DesignManager::instance()
 {
-    if (s_instance)
-        return s_instance;
+    if (s_designManager)
+        return s_designManager;
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    if (!s_instance)
-        s_instance = new DesignManager;
-    return s_instance;
+    if (!s_designManager)
+        s_designManager = new DesignManager;
+    return s_designManager;
 }
 
 Interfaces::IDesignManager* Interfaces::IDesignManager::instance()

@@ -11,7 +11,6 @@
 #include <corvexacore/task.h>
 #include <logging/logger.h>
 
-
 namespace TervalonCore {
 
 namespace {
@@ -19,7 +18,7 @@ namespace {
 using Core::Interfaces::ITask;
 using Items = QList<QPointer<AbstractDesignLinkedItem>>;
 
-const char kTaskName[] = "Clean Design";
+const char kCleanTaskName[] = "Clean Design";
 
 QStringList patternsOf(const QString& list)
 {
@@ -173,7 +172,8 @@ DesignCleanParameters& DesignCleanParameters::operator=(const DesignCleanParamet
 Cleaner::Cleaner(QObject* parent)
     : QObject(parent)
 {
-    registerTask(new Core::Task(QLatin1String(kTaskName), true, this), QLatin1String(kTaskName));
+    registerTask(
+        new Core::Task(QLatin1String(kCleanTaskName), true, this), QLatin1String(kCleanTaskName));
 }
 
 Items Cleaner::getCleanItemsInDesign(Interfaces::IDesign* design, DesignCleanParameters parameters)
@@ -286,8 +286,8 @@ bool Cleaner::cleanDesign(Interfaces::IDesign* design, DesignCleanParameters par
     }
 
     ITask* task = nullptr;
-    if (isTaskActive(findTaskID(QLatin1String(kTaskName)))) {
-        task = findTask(QLatin1String(kTaskName));
+    if (isTaskActive(findTaskID(QLatin1String(kCleanTaskName)))) {
+        task = findTask(QLatin1String(kCleanTaskName));
         task->startTask(-1, QString(), Logging::Logger::Info);
     }
     design->startProcessingCycle();

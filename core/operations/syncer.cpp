@@ -26,8 +26,8 @@ using Core::Interfaces::ITask;
 
 namespace {
 
-const char kTaskName[] = "Sync Design";
-const char kDesignFileSuffix[] = ".tvd.xml";
+const char kSyncTaskName[] = "Sync Design";
+const char kDesignFileExtension[] = ".tvd.xml";
 const char kLockFileSuffix[] = ".tvd.xml.lck";
 
 QString cleanPath(const QString& path)
@@ -82,7 +82,7 @@ private:
 
 bool isDesignOrLockFile(const QString& name)
 {
-    return name.endsWith(QLatin1String(kDesignFileSuffix), Qt::CaseInsensitive)
+    return name.endsWith(QLatin1String(kDesignFileExtension), Qt::CaseInsensitive)
            || name.endsWith(QLatin1String(kLockFileSuffix), Qt::CaseInsensitive);
 }
 
@@ -174,7 +174,8 @@ QString syncFolder(Interfaces::IDesign* design, const DesignSyncParameters& para
 Syncer::Syncer(QObject* parent)
     : QObject(parent)
 {
-    registerTask(new Core::Task(QLatin1String(kTaskName), true, this), QLatin1String(kTaskName));
+    registerTask(
+        new Core::Task(QLatin1String(kSyncTaskName), true, this), QLatin1String(kSyncTaskName));
 }
 
 Syncer::~Syncer() = default;
@@ -249,8 +250,8 @@ void Syncer::syncDesignToFolder(Interfaces::IDesign* design, DesignSyncParameter
 
     design->setBusy(true, tr("Sync'ing"), true);
     ITask* task = nullptr;
-    if (isTaskActive(findTaskID(QLatin1String(kTaskName)))) {
-        task = findTask(QLatin1String(kTaskName));
+    if (isTaskActive(findTaskID(QLatin1String(kSyncTaskName)))) {
+        task = findTask(QLatin1String(kSyncTaskName));
         task->startTask(-1, QString(), Logging::Logger::Info);
     }
     CoreGui::TreeNode* observer = design->filesObserver();

@@ -58,7 +58,7 @@ bool assign(T& field, const T& value)
 
 using Core::boolText;
 
-bool takesFilters(int type)
+bool typeTakesFilters(int type)
 {
     return (type >= ScriptManager::DesignFileAction && type <= ScriptManager::DesignPropertiesAction)
         || type == ScriptManager::DesignFileNodeAction || type == ScriptManager::OpenDesignAction;
@@ -259,7 +259,7 @@ AbstractScriptedAction::ExportResultFlags AbstractScriptedAction::exportXml(QDom
     e.setAttribute(QStringLiteral("Description"), d->description);
     e.setAttribute(QStringLiteral("ScriptedActionType"), scriptedActionTypeString());
     e.setAttribute(QStringLiteral("UserActionType"), userActionTypeString());
-    if (d->scriptedActionType == ScriptManager::UserAction && takesFilters(d->userActionType)) {
+    if (d->scriptedActionType == ScriptManager::UserAction && typeTakesFilters(d->userActionType)) {
         if (d->filterDesignTypesEnabled)
             e.setAttribute(QStringLiteral("FilterDesignTypes"), d->filterDesignTypes);
         e.setAttribute(QStringLiteral("FilterDesignTypesEnabled"), boolText(d->filterDesignTypesEnabled));

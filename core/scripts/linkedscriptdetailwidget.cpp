@@ -16,7 +16,7 @@ QString typeText(ScriptManager::UserActionTypes type)
 }
 
 // The user action types whose scripts the filters narrow down.
-bool takesFilters(const QString& text)
+bool typeTextTakesFilters(const QString& text)
 {
     static const ScriptManager::UserActionTypes filtered[] = {
         ScriptManager::DesignFileAction,       ScriptManager::DesignFolderAction,
@@ -138,7 +138,7 @@ void LinkedScriptDetailWidget::on_cmbLinkedActionType_currentIndexChanged(const 
 
 void LinkedScriptDetailWidget::on_cmbUserActionType_currentIndexChanged(const QString& text)
 {
-    if (!takesFilters(text)) {
+    if (!typeTextTakesFilters(text)) {
         ui->widgetUserLinkFiltersHolder->hide();
         return;
     }

@@ -37,7 +37,7 @@ DesignStructureManagementWidgetData::DesignStructureManagementWidgetData()
 
 namespace {
 
-void placeInto(QWidget* holder, QWidget* widget)
+void placeWithoutMargins(QWidget* holder, QWidget* widget)
 {
     delete holder->layout();
     auto* layout = new QHBoxLayout(holder);
@@ -105,14 +105,14 @@ void DesignStructureManagementWidget::initialize()
     showOnly(m_ui->lblNoSelection);
 
     d->structurePage = new DesignStructureWidget(nullptr, nullptr);
-    placeInto(m_ui->widgetDesignStructureWidgetHolder, d->structurePage);
+    placeWithoutMargins(m_ui->widgetDesignStructureWidgetHolder, d->structurePage);
     d->structurePage->show();
-    placeInto(m_ui->widgetSettingsPageHolder, &d->pathsPage);
+    placeWithoutMargins(m_ui->widgetSettingsPageHolder, &d->pathsPage);
     d->pathsPage.configPageInitialize();
     d->pathsPage.show();
-    placeInto(m_ui->widgetComparisonPageHolder, &d->comparisonPage);
-    placeInto(m_ui->widgetTreeHolder, &d->treeView);
-    placeInto(m_ui->widgetMimeTypesViewerHolder, &d->filesPage);
+    placeWithoutMargins(m_ui->widgetComparisonPageHolder, &d->comparisonPage);
+    placeWithoutMargins(m_ui->widgetTreeHolder, &d->treeView);
+    placeWithoutMargins(m_ui->widgetMimeTypesViewerHolder, &d->filesPage);
 
     buildList();
     constructActions();

@@ -48,7 +48,7 @@ DesignStructureWidgetData::DesignStructureWidgetData()
 namespace {
 
 // Puts one widget into a holder through a fresh margin-less layout.
-void placeInto(QWidget* holder, QWidget* widget)
+void placeAndShow(QWidget* holder, QWidget* widget)
 {
     delete holder->layout();
     auto* layout = new QHBoxLayout(holder);
@@ -112,11 +112,11 @@ void DesignStructureWidget::constructPage()
 
 void DesignStructureWidget::placeEmbeddedWidgets()
 {
-    placeInto(m_ui->widgetMimeTypesHolder, &d->mimeTypeViewer);
+    placeAndShow(m_ui->widgetMimeTypesHolder, &d->mimeTypeViewer);
     // The viewer is the drag source of new file associations.
     d->mimeTypeViewer.tableView()->setDragEnabled(true);
     d->mimeTypeViewer.tableView()->setDragDropMode(QAbstractItemView::DragOnly);
-    placeInto(m_ui->widgetDesignTargetsListHolder, &d->targetsList);
+    placeAndShow(m_ui->widgetDesignTargetsListHolder, &d->targetsList);
     for (int type : {DesignTarget::TargetUnspecified, DesignTarget::TargetBuild, DesignTarget::TargetExport,
                      DesignTarget::TargetFolderLocalizationLookup})
         m_ui->cmbTargetType->addItem(DesignTarget::targetTypeToString(DesignTarget::TargetType(type)));
@@ -124,25 +124,25 @@ void DesignStructureWidget::placeEmbeddedWidgets()
     // Associations hang under their nodes grouped by the category they have
     // among the structure's file associations.
     d->structureTree.setCategorizedHierarchyDefault(true);
-    placeInto(m_ui->widgetDesignNodesHolder, &d->structureTree);
+    placeAndShow(m_ui->widgetDesignNodesHolder, &d->structureTree);
     d->removeAction = new QAction(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")),
                                   tr("Remove Selected Items"), this);
     d->removeAction->setObjectName(QStringLiteral("actionRemoveSelectedItems"));
     connect(d->removeAction, &QAction::triggered, this, &DesignStructureWidget::handleStructureDeleteRequest);
     d->structureTree.actionToolBar()->addAction(d->removeAction);
 
-    placeInto(m_ui->widgetItemGroupingsListHolder, &d->groupingsList);
+    placeAndShow(m_ui->widgetItemGroupingsListHolder, &d->groupingsList);
     // The display browser shows only what the tree node class itself declares.
     d->nodeDisplayBrowser.setClassFilter({QStringLiteral("TreeNode")}, true);
-    placeInto(m_ui->widgetDesignNodeDisplayPropertiesHolder, &d->nodeDisplayBrowser);
+    placeAndShow(m_ui->widgetDesignNodeDisplayPropertiesHolder, &d->nodeDisplayBrowser);
     d->nodePropertiesBrowser.setNewPropertyType(2);
-    placeInto(m_ui->widgetDesignNodePropertiesHolder, &d->nodePropertiesBrowser);
-    placeInto(m_ui->widgetWorkingFolderOverviewHolder, &d->overviewView);
+    placeAndShow(m_ui->widgetDesignNodePropertiesHolder, &d->nodePropertiesBrowser);
+    placeAndShow(m_ui->widgetWorkingFolderOverviewHolder, &d->overviewView);
     d->associationDetails.toggleButtonBox(false);
-    placeInto(m_ui->widgetAssociationSelectionDetailsHolder, &d->associationDetails);
+    placeAndShow(m_ui->widgetAssociationSelectionDetailsHolder, &d->associationDetails);
     d->groupingDetails.toggleButtonBox(false);
-    placeInto(m_ui->widgetItemGroupingDetails, &d->groupingDetails);
-    placeInto(m_ui->widgetVersionControlIgnoreListHolder, &d->ignoreListView);
+    placeAndShow(m_ui->widgetItemGroupingDetails, &d->groupingDetails);
+    placeAndShow(m_ui->widgetVersionControlIgnoreListHolder, &d->ignoreListView);
     d->structureProperties.setNewPropertyType(2);
     d->structureProperties.setEnabled(false);
     m_ui->widgetHolderProperties->layout()->addWidget(&d->structureProperties);
@@ -209,7 +209,7 @@ void DesignStructureWidget::setUpSections()
          "Publisher's Information", nullptr, false},
     };
     for (const Section& section : sections) {
-        placeInto(section.holder, section.panel);
+        placeAndShow(section.holder, section.panel);
         section.panel->setWidget(section.content);
         section.panel->setSummaryText(QString::fromLatin1(section.summary));
         section.panel->setSummaryFontBold(true);

@@ -2,6 +2,7 @@
 
 #include "assignchanged.h"
 #include "designstructure.h"
+#include "designstructuredata.h"
 #include "designstructuremanager.h"
 #include "structurelog.h"
 
@@ -366,12 +367,6 @@ void DesignNode::parentNodeHierarchy(QStringList* list, const DesignNode* start_
         return;
     list->prepend(parent_node->objectName());
     parentNodeHierarchy(list, parent_node, true, false);
-}
-
-static bool lowerCaseWorkingPaths()
-{
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
 }
 
 QString DesignNode::workingFolderPath(const QString& category) const

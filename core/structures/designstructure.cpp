@@ -315,7 +315,7 @@ QString DesignStructure::ignoreList(bool with_design_files, bool with_lock_files
     return list.simplified();
 }
 
-static bool lowerCaseWorkingPaths()
+bool lowerCaseWorkingPaths()
 {
     QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();

@@ -14,6 +14,10 @@ namespace TervalonCore {
 // Every object of a tree below its root, each parent before its children.
 QList<QObject*> designNodeTreeObjects(const Core::Observer* root);
 
+// Whether working folder paths that structures make are lowered to lower
+// case (the design manager's setting).
+bool lowerCaseWorkingPaths();
+
 // The private record of a DesignStructure: its four trees and its settings.
 struct DesignStructureData
 {

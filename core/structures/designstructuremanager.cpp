@@ -17,18 +17,18 @@
 namespace TervalonCore {
 
 namespace {
-DesignStructureManager* s_instance = nullptr;
+DesignStructureManager* s_structureManager = nullptr;
 }
 
 DesignStructureManager* DesignStructureManager::instance()
 {
-    if (s_instance)
-        return s_instance;
+    if (s_structureManager)
+        return s_structureManager;
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    if (!s_instance)
-        s_instance = new DesignStructureManager;
-    return s_instance;
+    if (!s_structureManager)
+        s_structureManager = new DesignStructureManager;
+    return s_structureManager;
 }
 
 DesignStructureManager::DesignStructureManager()

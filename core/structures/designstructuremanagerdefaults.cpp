@@ -20,7 +20,7 @@ namespace TervalonCore {
 
 namespace {
 
-const char kSettingsGroup[] = "DesignStructures";
+const char kStructuresSettingsGroup[] = "DesignStructures";
 const char kDefaultStructuresKey[] = "default_structures";
 const char kActivePathKey[] = "ActiveDesignRepositoryPath";
 const char kGeneralRepository[] = "%{DESIGNS_PATH}/General";
@@ -48,7 +48,7 @@ void DesignStructureManager::readDefaultStructures()
     // Read before anything is stored, so the defaults a user chose in an
     // earlier run are kept; the built-in default only fills a gap.
     QSettings settings(localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kSettingsGroup));
+    settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
     const QVariant stored = settings.value(QLatin1String(kDefaultStructuresKey));
     if (stored.isValid())
         m_defaultStructures = stored.toMap();
@@ -60,7 +60,7 @@ void DesignStructureManager::readDefaultStructures()
 void DesignStructureManager::storeDefaultStructures() const
 {
     QSettings settings(localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kSettingsGroup));
+    settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
     settings.setValue(QLatin1String(kDefaultStructuresKey), m_defaultStructures);
 }
 
@@ -212,7 +212,7 @@ QString DesignStructureManager::activeDesignRepositoryPathForStructure(const QSt
     QString path = default_path;
     {
         QSettings settings(localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QLatin1String(kSettingsGroup));
+        settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
         if (isSettingsGroupName(identifier) && settings.childGroups().contains(identifier))
             path = settings.value(identifier + QLatin1Char('/') + QLatin1String(kActivePathKey), default_path).toString();
     }
@@ -251,7 +251,7 @@ void DesignStructureManager::setActiveDesignRepositoryPathForStructure(const QSt
     }
     if (designStructureWithID(identifier) && isSettingsGroupName(identifier)) {
         QSettings settings(localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QLatin1String(kSettingsGroup));
+        settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
         settings.setValue(identifier + QLatin1Char('/') + QLatin1String(kActivePathKey), path);
     }
     emit designRepositoryPathsChanged();
@@ -261,7 +261,7 @@ void DesignStructureManager::removeActiveDesignRepositoryPathForStructure(const 
 {
     if (isSettingsGroupName(identifier)) {
         QSettings settings(localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(QLatin1String(kSettingsGroup));
+        settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
         settings.beginGroup(identifier);
         settings.remove(QString());
     }

@@ -13,7 +13,7 @@ namespace TervalonCore {
 namespace {
 
 const char kOriginal[] = "trv.originalValue";
-const char kShown[] = "trv.shownValue";
+const char kShownValue[] = "trv.shownValue";
 
 bool isValueColumn(const QModelIndex& index)
 {
@@ -62,10 +62,10 @@ void PropertyTypeDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
     editor->setProperty(kOriginal, value);
     if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         spin->setValue(value.toInt());
-        editor->setProperty(kShown, spin->value());
+        editor->setProperty(kShownValue, spin->value());
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) {
         spin->setValue(value.toDouble());
-        editor->setProperty(kShown, spin->value());
+        editor->setProperty(kShownValue, spin->value());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(value.toString());
     } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
@@ -84,7 +84,9 @@ void PropertyTypeDelegate::setModelData(QWidget* editor, QAbstractItemModel* mod
         spin->interpretText();
         // The spin box rounds to its decimals: an untouched editor keeps the
         // value it was opened with.
-        result = spin->value() == editor->property(kShown).toDouble() ? original : QVariant(spin->value());
+        result = spin->value() == editor->property(kShownValue).toDouble()
+            ? original
+            : QVariant(spin->value());
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         result = line->text();
     } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {

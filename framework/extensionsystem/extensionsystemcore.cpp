@@ -26,7 +26,7 @@ const char* const s_activeKey = "active_plugins";
 const char* const s_inactiveKey = "inactive_plugins";
 const char* const s_originProperty = "cvx.core.ObjectOrigin";
 
-ExtensionSystemCore* s_instance = nullptr;
+ExtensionSystemCore* s_extensionSystemCore = nullptr;
 
 QStringList jsonStrings(const QJsonValue& value)
 {
@@ -64,9 +64,9 @@ ExtensionSystemCore* ExtensionSystemCore::instance()
 {
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    if (!s_instance)
-        s_instance = new ExtensionSystemCore;
-    return s_instance;
+    if (!s_extensionSystemCore)
+        s_extensionSystemCore = new ExtensionSystemCore;
+    return s_extensionSystemCore;
 }
 
 QStringList ExtensionSystemCore::pluginPaths() const

@@ -27,7 +27,7 @@ namespace ProjectManagement {
 
 namespace {
 
-ProjectManager* s_instance = nullptr;
+ProjectManager* s_projectManager = nullptr;
 
 using Core::setError;
 
@@ -48,9 +48,9 @@ ProjectManager* ProjectManager::instance()
 {
     static QMutex mutex;
     QMutexLocker locker(&mutex);
-    if (!s_instance)
-        s_instance = new ProjectManager;
-    return s_instance;
+    if (!s_projectManager)
+        s_projectManager = new ProjectManager;
+    return s_projectManager;
 }
 
 void ProjectManager::initialize()
