@@ -113,6 +113,17 @@ void appendResult(Tcl_Interp* interp, const QString& text)
     Tcl_AppendResult(interp, bytes.constData(), static_cast<char*>(nullptr));
 }
 
+int answer(Tcl_Interp* interp, const QString& text, int code)
+{
+    appendResult(interp, text);
+    return code;
+}
+
+QString word(int argc, const char* argv[], int index)
+{
+    return index < argc ? commandWord(argv, index) : QString();
+}
+
 QString resultText(Tcl_Interp* interp)
 {
     return fromTclBytes(Tcl_GetStringResult(interp));

@@ -42,6 +42,11 @@ TCLSCRIPTING_EXPORT QString commandWord(const char* argv[], int index);
 // Appends text to the interpreter result, in UTF-8 as Tcl expects it. For a
 // message; a list answer goes through stringListToTclList or setListResult.
 TCLSCRIPTING_EXPORT void appendResult(Tcl_Interp* interp, const QString& text);
+// Appends the text to the interpreter result and returns the code: how a
+// command procedure answers.
+int answer(Tcl_Interp* interp, const QString& text, int code);
+// Word index as text, or an empty text past the last word.
+QString word(int argc, const char* argv[], int index);
 // The interpreter result as text (the inverse of appendResult).
 TCLSCRIPTING_EXPORT QString resultText(Tcl_Interp* interp);
 // The text as one double-quoted Tcl word that evaluates to exactly the text:

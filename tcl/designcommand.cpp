@@ -53,17 +53,6 @@ namespace {
 using TervalonCore::DesignManager;
 using TervalonCore::Interfaces::IDesign;
 
-int answer(Tcl_Interp* interp, const QString& text, int code)
-{
-    appendResult(interp, text);
-    return code;
-}
-
-QString word(int argc, const char* argv[], int index)
-{
-    return index < argc ? commandWord(argv, index) : QString();
-}
-
 QString designUsage(IDesign* design, const QString& command_word)
 {
     const QMap<QString, QString> usage = designSubcommands();

@@ -46,8 +46,9 @@ QMap<QString, QString> designsSubcommands()
     return usage;
 }
 
-// A design whose file was never written holds nothing on disk yet.
-static bool hasUnsavedChanges(TervalonCore::Interfaces::IDesign* design)
+// A read-only design is never saved; one whose file was never written holds
+// nothing on disk yet.
+static bool hasSavableChanges(TervalonCore::Interfaces::IDesign* design)
 {
     if (design->isReadOnly())
         return false;
@@ -58,7 +59,7 @@ static bool hasUnsavedChanges(TervalonCore::Interfaces::IDesign* design)
 // it could not be saved (the design then stays open).
 bool saveBeforeClose(TervalonCore::Interfaces::IDesign* design, QString* error)
 {
-    if (!hasUnsavedChanges(design))
+    if (!hasSavableChanges(design))
         return true;
     QString reason;
     if (design->saveDesign(&reason))
@@ -84,12 +85,6 @@ QString designsUsage(const QString& commandWord)
     return QStringLiteral("Usage: %1 args\n").arg(commandWord) + prepareUsageMessage(usage);
 }
 
-int answer(Tcl_Interp* interp, const QString& text, int code)
-{
-    appendResult(interp, text);
-    return code;
-}
-
 QString noSuchId(const QString& id)
 {
     return QStringLiteral("ID \"%1\" does not match the ID of an open design").arg(id);
@@ -111,7 +106,7 @@ bool closeOne(IDesign* design, bool discard, QString* error, QString* folder_kep
     return true;
 }
 
-int setActive(Tcl_Interp* interp, int argc, const char* argv[])
+int setActiveCommand(Tcl_Interp* interp, int argc, const char* argv[])
 {
     const QString id = argc > 2 ? commandWord(argv, 2) : QString();
     DesignManager* manager = DesignManager::instance();
@@ -240,7 +235,7 @@ int structuresCommand(Tcl_Interp* interp, int argc, const char* argv[])
     return answer(interp, designsUsage(commandWord(argv, 0)), TCL_ERROR);
 }
 
-int closeCommand(Tcl_Interp* interp, int argc, const char* argv[])
+int closeByIdCommand(Tcl_Interp* interp, int argc, const char* argv[])
 {
     if (argc != 3 && argc != 4)
         return answer(interp, designsUsage(commandWord(argv, 0)), TCL_ERROR);
@@ -334,7 +329,7 @@ int CallDesigns(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     const QString sub = commandWord(argv, 1);
     DesignManager* manager = DesignManager::instance();
     if (sub == QLatin1String("set_active"))
-        return setActive(interp, argc, argv);
+        return setActiveCommand(interp, argc, argv);
     if (sub == QLatin1String("designs_path"))
         return answer(interp, manager->standardPath(DesignManager::StandardPathDesigns), TCL_OK);
     if (sub == QLatin1String("backups_path"))
@@ -348,7 +343,7 @@ int CallDesigns(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (sub == QLatin1String("structures"))
         return structuresCommand(interp, argc, argv);
     if (sub == QLatin1String("close"))
-        return closeCommand(interp, argc, argv);
+        return closeByIdCommand(interp, argc, argv);
     if (sub == QLatin1String("close_all"))
         return closeAllCommand(interp, argc, argv);
     if (sub == QLatin1String("add"))

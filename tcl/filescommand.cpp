@@ -46,7 +46,7 @@ QString filesUsage(IDesign* design, const QString& command_word)
                      usage);
 }
 
-DesignFile* lookUp(IDesign* design, const QString& path)
+DesignFile* lookUpFile(IDesign* design, const QString& path)
 {
     return design->hasFileAtPath(path, Core::FileUtils::platformCaseSensitivity());
 }
@@ -58,14 +58,14 @@ QString noSuchFile(IDesign* design, const QString& path)
 
 // Takes the file itself out of the design: the design's removal by path finds
 // the first file of that path, which is this one.
-bool removeFromDesign(IDesign* design, DesignFile* file)
+bool removeFileFromDesign(IDesign* design, DesignFile* file)
 {
     return design->removeDesignFile(file->actualFilePath());
 }
 
-int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
+int setActiveFile(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFile* file = lookUp(design, path);
+    DesignFile* file = lookUpFile(design, path);
     if (!file)
         return answer(interp, noSuchFile(design, path), TCL_ERROR);
     initExec();
@@ -77,7 +77,7 @@ int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
                   TCL_OK);
 }
 
-int add(Tcl_Interp* interp, IDesign* design, const QString& path)
+int addFile(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
     // A path no file system can hold names nothing on disk.
     QString error;
@@ -98,13 +98,13 @@ int add(Tcl_Interp* interp, IDesign* design, const QString& path)
                   TCL_OK);
 }
 
-int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
+int removeFile(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFile* file = lookUp(design, path);
+    DesignFile* file = lookUpFile(design, path);
     if (!file)
         return answer(interp, noSuchFile(design, path), TCL_ERROR);
     initExec();
-    const bool removed = removeFromDesign(design, file);
+    const bool removed = removeFileFromDesign(design, file);
     finalizeExec();
     if (!removed)
         return answer(interp,
@@ -116,9 +116,9 @@ int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
                   TCL_OK);
 }
 
-int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
+int deleteFile(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFile* file = lookUp(design, path);
+    DesignFile* file = lookUpFile(design, path);
     if (!file)
         return answer(interp, noSuchFile(design, path), TCL_ERROR);
     QString reason;
@@ -129,7 +129,7 @@ int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
                           + reason,
                       TCL_ERROR);
     initExec();
-    const bool removed = removeFromDesign(design, file);
+    const bool removed = removeFileFromDesign(design, file);
     finalizeExec();
     if (!removed)
         return answer(interp,
@@ -150,7 +150,7 @@ QList<QPointer<DesignFile>> filesUnder(IDesign* design, const QString& node)
     return files;
 }
 
-int removeAll(Tcl_Interp* interp, IDesign* design, const QString& node)
+int removeAllFiles(Tcl_Interp* interp, IDesign* design, const QString& node)
 {
     const QList<QPointer<DesignFile>> files = filesUnder(design, node);
     const QString name = design->designName();
@@ -165,7 +165,7 @@ int removeAll(Tcl_Interp* interp, IDesign* design, const QString& node)
     QStringList reasons;
     initExec();
     for (const QPointer<DesignFile>& file : files) {
-        if (file && removeFromDesign(design, file))
+        if (file && removeFileFromDesign(design, file))
             ++removed;
         else if (file)
             reasons.append(keptInDesignReason(file->actualFilePath()));
@@ -188,7 +188,7 @@ int removeAll(Tcl_Interp* interp, IDesign* design, const QString& node)
 
 // Every file that could not be deleted, or stayed in the design after it was
 // deleted, makes the answer an error, which ends with the reasons.
-int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
+int deleteAllFiles(Tcl_Interp* interp, IDesign* design, const QString& node)
 {
     const QList<QPointer<DesignFile>> files = filesUnder(design, node);
     const QString name = design->designName();
@@ -213,7 +213,7 @@ int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
             continue;
         }
         ++deleted;
-        if (removeFromDesign(design, file))
+        if (removeFileFromDesign(design, file))
             ++removed;
         else
             not_removed.append(keptInDesignReason(file->actualFilePath()));
@@ -246,13 +246,13 @@ int deleteAll(Tcl_Interp* interp, IDesign* design, const QString& node)
 
 int category(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFile* file = lookUp(design, path);
+    DesignFile* file = lookUpFile(design, path);
     if (!file)
         return answer(interp, noSuchFile(design, path), TCL_ERROR);
     return answer(interp, file->getCategory(-1).toString(QStringLiteral("::")), TCL_OK);
 }
 
-int list(Tcl_Interp* interp, IDesign* design, const QString& node)
+int listFiles(Tcl_Interp* interp, IDesign* design, const QString& node)
 {
     QStringList paths;
     for (DesignFile* file : design->designFiles(node, false, true)) {
@@ -290,15 +290,15 @@ int CallFiles(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         if (argc < 3)
             return answer(interp, usage, TCL_ERROR);
         if (sub == QLatin1String("set_active"))
-            return setActive(interp, design, third);
+            return setActiveFile(interp, design, third);
         if (sub == QLatin1String("add"))
-            return add(interp, design, third);
+            return addFile(interp, design, third);
         if (sub == QLatin1String("remove"))
-            return remove(interp, design, third);
+            return removeFile(interp, design, third);
         if (sub == QLatin1String("delete"))
-            return deleteOne(interp, design, third);
+            return deleteFile(interp, design, third);
         if (sub == QLatin1String("contains")) {
-            const bool found = lookUp(design, third);
+            const bool found = lookUpFile(design, third);
             return answer(interp, found ? QStringLiteral("true") : QStringLiteral("false"),
                           found ? TCL_OK : TCL_ERROR);
         }
@@ -308,10 +308,10 @@ int CallFiles(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         if (argc > 3)
             return answer(interp, usage, TCL_ERROR);
         if (sub == QLatin1String("remove_all"))
-            return removeAll(interp, design, third);
+            return removeAllFiles(interp, design, third);
         if (sub == QLatin1String("delete_all"))
-            return deleteAll(interp, design, third);
-        return list(interp, design, third);
+            return deleteAllFiles(interp, design, third);
+        return listFiles(interp, design, third);
     }
     return answer(interp, usage, TCL_ERROR);
 }

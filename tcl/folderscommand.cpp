@@ -46,7 +46,7 @@ QString foldersUsage(IDesign* design, const QString& command_word)
                      usage);
 }
 
-DesignFolder* lookUp(IDesign* design, const QString& path)
+DesignFolder* lookUpFolder(IDesign* design, const QString& path)
 {
     for (DesignFolder* folder : design->designFolders()) {
         if (folder && Core::FileUtils::comparePaths(folder->actualFilePath(), path))
@@ -62,14 +62,14 @@ QString noSuchFolder(IDesign* design, const QString& path)
 
 // The design holds a folder under the name it was added with, which need not
 // be the spelling a script uses.
-bool removeFromDesign(IDesign* design, DesignFolder* folder)
+bool removeFolderFromDesign(IDesign* design, DesignFolder* folder)
 {
     return design->removeDesignFolder(folder->objectName());
 }
 
-int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
+int setActiveFolder(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFolder* folder = lookUp(design, path);
+    DesignFolder* folder = lookUpFolder(design, path);
     if (!folder)
         return answer(interp, noSuchFolder(design, path), TCL_ERROR);
     initExec();
@@ -81,7 +81,7 @@ int setActive(Tcl_Interp* interp, IDesign* design, const QString& path)
                   TCL_OK);
 }
 
-int add(Tcl_Interp* interp, IDesign* design, const QString& path)
+int addFolder(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
     // A path no file system can hold names nothing on disk.
     QString error;
@@ -102,13 +102,13 @@ int add(Tcl_Interp* interp, IDesign* design, const QString& path)
                   TCL_OK);
 }
 
-int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
+int removeFolder(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFolder* folder = lookUp(design, path);
+    DesignFolder* folder = lookUpFolder(design, path);
     if (!folder)
         return answer(interp, noSuchFolder(design, path), TCL_ERROR);
     initExec();
-    const bool removed = removeFromDesign(design, folder);
+    const bool removed = removeFolderFromDesign(design, folder);
     finalizeExec();
     if (!removed)
         return answer(interp,
@@ -122,9 +122,9 @@ int remove(Tcl_Interp* interp, IDesign* design, const QString& path)
                   TCL_OK);
 }
 
-int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
+int deleteFolder(Tcl_Interp* interp, IDesign* design, const QString& path)
 {
-    DesignFolder* folder = lookUp(design, path);
+    DesignFolder* folder = lookUpFolder(design, path);
     if (!folder)
         return answer(interp, noSuchFolder(design, path), TCL_ERROR);
     QString reason;
@@ -136,7 +136,7 @@ int deleteOne(Tcl_Interp* interp, IDesign* design, const QString& path)
                           + reason,
                       TCL_ERROR);
     initExec();
-    const bool removed = removeFromDesign(design, folder);
+    const bool removed = removeFolderFromDesign(design, folder);
     finalizeExec();
     if (!removed)
         return answer(interp,
@@ -158,7 +158,7 @@ QList<QPointer<DesignFolder>> allFolders(IDesign* design)
     return folders;
 }
 
-int removeAll(Tcl_Interp* interp, IDesign* design)
+int removeAllFolders(Tcl_Interp* interp, IDesign* design)
 {
     const QList<QPointer<DesignFolder>> folders = allFolders(design);
     const QString name = design->designName();
@@ -168,7 +168,7 @@ int removeAll(Tcl_Interp* interp, IDesign* design)
     QStringList reasons;
     initExec();
     for (const QPointer<DesignFolder>& folder : folders) {
-        if (folder && removeFromDesign(design, folder))
+        if (folder && removeFolderFromDesign(design, folder))
             ++removed;
         else if (folder)
             reasons.append(keptInDesignReason(folder->actualFilePath()));
@@ -191,7 +191,7 @@ int removeAll(Tcl_Interp* interp, IDesign* design)
 
 // Every folder that could not be deleted, or stayed in the design after it
 // was deleted, makes the answer an error.
-int deleteAll(Tcl_Interp* interp, IDesign* design)
+int deleteAllFolders(Tcl_Interp* interp, IDesign* design)
 {
     const QList<QPointer<DesignFolder>> folders = allFolders(design);
     const QString name = design->designName();
@@ -211,7 +211,7 @@ int deleteAll(Tcl_Interp* interp, IDesign* design)
             continue;
         }
         ++deleted;
-        if (removeFromDesign(design, folder))
+        if (removeFolderFromDesign(design, folder))
             ++removed;
         else
             not_removed.append(keptInDesignReason(folder->actualFilePath()));
@@ -242,7 +242,7 @@ int deleteAll(Tcl_Interp* interp, IDesign* design)
                   TCL_ERROR);
 }
 
-int list(Tcl_Interp* interp, IDesign* design)
+int listFolders(Tcl_Interp* interp, IDesign* design)
 {
     QStringList paths;
     for (DesignFolder* folder : design->designFolders()) {
@@ -275,14 +275,14 @@ int CallFolders(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         if (argc < 3)
             return answer(interp, usage, TCL_ERROR);
         if (sub == QLatin1String("set_active"))
-            return setActive(interp, design, path);
+            return setActiveFolder(interp, design, path);
         if (sub == QLatin1String("add"))
-            return add(interp, design, path);
+            return addFolder(interp, design, path);
         if (sub == QLatin1String("remove"))
-            return remove(interp, design, path);
+            return removeFolder(interp, design, path);
         if (sub == QLatin1String("delete"))
-            return deleteOne(interp, design, path);
-        DesignFolder* folder = lookUp(design, path);
+            return deleteFolder(interp, design, path);
+        DesignFolder* folder = lookUpFolder(design, path);
         if (sub == QLatin1String("contains"))
             return answer(interp, folder ? QStringLiteral("true") : QStringLiteral("false"),
                           folder ? TCL_OK : TCL_ERROR);
@@ -294,10 +294,10 @@ int CallFolders(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         if (argc != 2)
             return answer(interp, usage, TCL_ERROR);
         if (sub == QLatin1String("remove_all"))
-            return removeAll(interp, design);
+            return removeAllFolders(interp, design);
         if (sub == QLatin1String("delete_all"))
-            return deleteAll(interp, design);
-        return list(interp, design);
+            return deleteAllFolders(interp, design);
+        return listFolders(interp, design);
     }
     return answer(interp, usage, TCL_ERROR);
 }

@@ -10,17 +10,6 @@
 
 namespace TclScripting::ItemCommands {
 
-int answer(Tcl_Interp* interp, const QString& text, int code)
-{
-    appendResult(interp, text);
-    return code;
-}
-
-QString word(int argc, const char* argv[], int index)
-{
-    return index < argc ? commandWord(argv, index) : QString();
-}
-
 TervalonCore::Interfaces::IDesign* activeDesign(Tcl_Interp* interp)
 {
     const QList<TervalonCore::Interfaces::IDesign*> designs =

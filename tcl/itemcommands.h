@@ -16,14 +16,11 @@ class IDesign;
 } // namespace TervalonCore
 
 // What the commands on a design's files, folders, properties and build
-// configurations share: answering, finding the active design, building usage
-// texts, reading typed values, and the "property" sub-commands on the dynamic
+// configurations share: finding the active design, building usage texts,
+// reading typed values, and the "property" sub-commands on the dynamic
 // properties that an item carries.
 namespace TclScripting::ItemCommands {
 
-int answer(Tcl_Interp* interp, const QString& text, int code);
-// Word index as text, or an empty text past the last word.
-QString word(int argc, const char* argv[], int index);
 // The first active design; null (with the lookup message as the result)
 // when there is none.
 TervalonCore::Interfaces::IDesign* activeDesign(Tcl_Interp* interp);

@@ -35,12 +35,6 @@ QString projectUsage(const QString& commandWord)
     return QStringLiteral("Usage: %1 args\n").arg(commandWord) + prepareUsageMessage(usage);
 }
 
-int answer(Tcl_Interp* interp, const QString& text, int code)
-{
-    appendResult(interp, text);
-    return code;
-}
-
 // Runs a change to the project inside the bracket and answers with the text
 // that matches its outcome; the manager's reason follows a failure.
 template<class Change>

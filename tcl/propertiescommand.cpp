@@ -45,7 +45,7 @@ QString noSuchProperty(IDesign* design, const QString& name)
         .arg(name, design->designName());
 }
 
-int setActive(Tcl_Interp* interp, IDesign* design, const QString& name)
+int setActiveDesignProperty(Tcl_Interp* interp, IDesign* design, const QString& name)
 {
     DesignProperty* property = design->containsDesignProperty(name);
     if (!property)
@@ -57,7 +57,7 @@ int setActive(Tcl_Interp* interp, IDesign* design, const QString& name)
                   TCL_OK);
 }
 
-int add(Tcl_Interp* interp, IDesign* design, const QString& name)
+int addDesignProperty(Tcl_Interp* interp, IDesign* design, const QString& name)
 {
     QString error;
     initExec();
@@ -75,7 +75,7 @@ int add(Tcl_Interp* interp, IDesign* design, const QString& name)
                   TCL_OK);
 }
 
-int remove(Tcl_Interp* interp, IDesign* design, const QString& name)
+int removeDesignProperty(Tcl_Interp* interp, IDesign* design, const QString& name)
 {
     DesignProperty* property = design->containsDesignProperty(name);
     if (!property)
@@ -95,7 +95,7 @@ int remove(Tcl_Interp* interp, IDesign* design, const QString& name)
                   TCL_OK);
 }
 
-int removeAll(Tcl_Interp* interp, IDesign* design)
+int removeAllDesignProperties(Tcl_Interp* interp, IDesign* design)
 {
     QList<QPointer<DesignProperty>> properties;
     for (DesignProperty* property : design->designProperties())
@@ -123,7 +123,7 @@ int removeAll(Tcl_Interp* interp, IDesign* design)
                   TCL_ERROR);
 }
 
-int list(Tcl_Interp* interp, IDesign* design)
+int listDesignProperties(Tcl_Interp* interp, IDesign* design)
 {
     QStringList names;
     for (DesignProperty* property : design->designProperties())
@@ -134,7 +134,7 @@ int list(Tcl_Interp* interp, IDesign* design)
     return TCL_OK;
 }
 
-int set(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[])
+int setDesignProperty(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[])
 {
     const QString name = word(argc, argv, 2);
     const QString design_name = design->designName();
@@ -197,11 +197,11 @@ int CallProperties(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         if (argc < 3)
             return answer(interp, usage, TCL_ERROR);
         if (sub == QLatin1String("set_active"))
-            return setActive(interp, design, name);
+            return setActiveDesignProperty(interp, design, name);
         if (sub == QLatin1String("add"))
-            return add(interp, design, name);
+            return addDesignProperty(interp, design, name);
         if (sub == QLatin1String("remove"))
-            return remove(interp, design, name);
+            return removeDesignProperty(interp, design, name);
         DesignProperty* property = design->containsDesignProperty(name);
         if (sub == QLatin1String("contains"))
             return answer(interp, property ? QStringLiteral("true") : QStringLiteral("false"),
@@ -213,10 +213,11 @@ int CallProperties(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (sub == QLatin1String("remove_all") || sub == QLatin1String("list")) {
         if (argc != 2)
             return answer(interp, usage, TCL_ERROR);
-        return sub == QLatin1String("list") ? list(interp, design) : removeAll(interp, design);
+        return sub == QLatin1String("list") ? listDesignProperties(interp, design)
+                                            : removeAllDesignProperties(interp, design);
     }
     if (sub == QLatin1String("set"))
-        return set(interp, design, argc, argv);
+        return setDesignProperty(interp, design, argc, argv);
     return answer(interp, usage, TCL_ERROR);
 }
 

@@ -68,16 +68,17 @@ DesignFile* activeFile(Tcl_Interp* interp, IDesign* design)
     return selected.first();
 }
 
-QString pathOf(DesignFile* file)
+QString filePathText(DesignFile* file)
 {
     return preparePath(file->actualFilePath());
 }
 
-int get(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[], const QString& usage)
+int getFileAttribute(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[],
+                     const QString& usage)
 {
     const QString what = word(argc, argv, 2);
     if (what == QLatin1String("actual_path"))
-        return answer(interp, pathOf(file), TCL_OK);
+        return answer(interp, filePathText(file), TCL_OK);
     if (what == QLatin1String("category"))
         return answer(interp, file->getCategoryString(QStringLiteral("::"), -1), TCL_OK);
     if (what == QLatin1String("revision"))
@@ -87,7 +88,8 @@ int get(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[], cons
     return answer(interp, usage, TCL_ERROR);
 }
 
-int set(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[], const QString& usage)
+int setFileAttribute(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[],
+                     const QString& usage)
 {
     const QString what = word(argc, argv, 2);
     if (argc < 4 || (what != QLatin1String("actual_path") && what != QLatin1String("category")))
@@ -97,19 +99,22 @@ int set(Tcl_Interp* interp, DesignFile* file, int argc, const char* argv[], cons
         QString too_long;
         if (!Core::PathSafety::fitsLengthLimits(value, &too_long))
             return answer(interp,
-                          QStringLiteral("The path of file \"%1\" was not changed: %2").arg(pathOf(file), too_long),
+                          QStringLiteral("The path of file \"%1\" was not changed: %2")
+                              .arg(filePathText(file), too_long),
                           TCL_ERROR);
-        const QString before = pathOf(file);
+        const QString before = filePathText(file);
         file->setFileForce(value, QString(), true);
         return answer(interp,
                       QStringLiteral("Requested actual file path change on file \"%1\". Changed to \"%2\"")
-                          .arg(before, pathOf(file)),
+                          .arg(before, filePathText(file)),
                       TCL_OK);
     }
     initExec();
     file->setCategoryString(value, QStringLiteral("::"));
     finalizeExec();
-    return answer(interp, QStringLiteral("Successfully changed category on file \"%1\"").arg(pathOf(file)), TCL_OK);
+    return answer(interp,
+                  QStringLiteral("Successfully changed category on file \"%1\"").arg(filePathText(file)),
+                  TCL_OK);
 }
 
 } // namespace
@@ -126,9 +131,9 @@ int CallFile(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     const QString usage = sfileUsage(file, design, commandWord(argv, 0));
     const QString sub = word(argc, argv, 1);
     if (sub == QLatin1String("get") && argc >= 3)
-        return get(interp, file, argc, argv, usage);
+        return getFileAttribute(interp, file, argc, argv, usage);
     if (sub == QLatin1String("set"))
-        return set(interp, file, argc, argv, usage);
+        return setFileAttribute(interp, file, argc, argv, usage);
     if (sub == QLatin1String("exists") && argc == 2)
         return answer(interp, file->exists() ? QStringLiteral("true") : QStringLiteral("false"), TCL_OK);
     if (sub == QLatin1String("open") && argc == 2) {
@@ -139,7 +144,7 @@ int CallFile(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
         return answer(interp, opened ? QStringLiteral("true") : QStringLiteral("false"), opened ? TCL_OK : TCL_ERROR);
     }
     if (sub == QLatin1String("property"))
-        return propertyCommand(interp, {file, QStringLiteral("file"), pathOf(file)}, argc, argv, usage);
+        return propertyCommand(interp, {file, QStringLiteral("file"), filePathText(file)}, argc, argv, usage);
     return answer(interp, usage, TCL_ERROR);
 }
 

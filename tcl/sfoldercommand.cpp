@@ -40,7 +40,7 @@ using namespace ItemCommands;
 using TervalonCore::DesignFolder;
 using TervalonCore::Interfaces::IDesign;
 
-QString pathOf(DesignFolder* folder)
+QString folderPathText(DesignFolder* folder)
 {
     return preparePath(folder->actualFilePath());
 }
@@ -49,7 +49,7 @@ QString sfolderUsage(DesignFolder* folder, IDesign* design, const QString& comma
 {
     const QMap<QString, QString> usage = sfolderSubcommands();
     return usageText(QStringLiteral("Performs actions on folder \"%1\" in design \"%2\".\nUsage: %3 args\n")
-                         .arg(pathOf(folder), design->designName(), command_word),
+                         .arg(folderPathText(folder), design->designName(), command_word),
                      usage);
 }
 
@@ -71,11 +71,12 @@ DesignFolder* activeFolder(Tcl_Interp* interp, IDesign* design)
     return selected.first();
 }
 
-int get(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], const QString& usage)
+int getFolderAttribute(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[],
+                       const QString& usage)
 {
     const QString what = word(argc, argv, 2);
     if (what == QLatin1String("actual_path"))
-        return answer(interp, pathOf(folder), TCL_OK);
+        return answer(interp, folderPathText(folder), TCL_OK);
     if (what == QLatin1String("category"))
         return answer(interp, folder->getCategoryString(QStringLiteral("::")), TCL_OK);
     if (what == QLatin1String("revision"))
@@ -85,7 +86,8 @@ int get(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], 
     return answer(interp, usage, TCL_ERROR);
 }
 
-int set(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], const QString& usage)
+int setFolderAttribute(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[],
+                       const QString& usage)
 {
     const QString what = word(argc, argv, 2);
     if (argc < 4 || (what != QLatin1String("actual_path") && what != QLatin1String("category")))
@@ -95,19 +97,21 @@ int set(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[], 
         QString too_long;
         if (!Core::PathSafety::fitsLengthLimits(value, &too_long))
             return answer(interp,
-                          QStringLiteral("The path of folder \"%1\" was not changed: %2").arg(pathOf(folder), too_long),
+                          QStringLiteral("The path of folder \"%1\" was not changed: %2")
+                              .arg(folderPathText(folder), too_long),
                           TCL_ERROR);
-        const QString before = pathOf(folder);
+        const QString before = folderPathText(folder);
         folder->setFileForce(value, QString(), true);
         return answer(interp,
                       QStringLiteral("Requested actual folder path change on folder \"%1\". Changed to \"%2\"")
-                          .arg(before, pathOf(folder)),
+                          .arg(before, folderPathText(folder)),
                       TCL_OK);
     }
     initExec();
     folder->setCategoryString(value, QStringLiteral("::"));
     finalizeExec();
-    return answer(interp, QStringLiteral("Successfully changed category on folder \"%1\"").arg(pathOf(folder)),
+    return answer(interp,
+                  QStringLiteral("Successfully changed category on folder \"%1\"").arg(folderPathText(folder)),
                   TCL_OK);
 }
 
@@ -125,15 +129,16 @@ int CallFolder(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     const QString usage = sfolderUsage(folder, design, commandWord(argv, 0));
     const QString sub = word(argc, argv, 1);
     if (sub == QLatin1String("get") && argc >= 3)
-        return get(interp, folder, argc, argv, usage);
+        return getFolderAttribute(interp, folder, argc, argv, usage);
     if (sub == QLatin1String("set"))
-        return set(interp, folder, argc, argv, usage);
+        return setFolderAttribute(interp, folder, argc, argv, usage);
     if (sub == QLatin1String("exists") && argc == 2) {
         const bool exists = folder->exists();
         return answer(interp, exists ? QStringLiteral("true") : QStringLiteral("false"), exists ? TCL_OK : TCL_ERROR);
     }
     if (sub == QLatin1String("property"))
-        return propertyCommand(interp, {folder, QStringLiteral("folder"), pathOf(folder)}, argc, argv, usage);
+        return propertyCommand(interp, {folder, QStringLiteral("folder"), folderPathText(folder)}, argc, argv,
+                               usage);
     return answer(interp, usage, TCL_ERROR);
 }
 

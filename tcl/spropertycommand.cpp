@@ -84,8 +84,8 @@ int rename(Tcl_Interp* interp, IDesign* design, DesignProperty* property, const 
                   TCL_OK);
 }
 
-int set(Tcl_Interp* interp, IDesign* design, DesignProperty* property, int argc, const char* argv[],
-        const QString& usage)
+int setPropertyAttribute(Tcl_Interp* interp, IDesign* design, DesignProperty* property, int argc,
+                         const char* argv[], const QString& usage)
 {
     if (property->propertyData().isReadOnly())
         return answer(interp, readOnlyMessage(property), TCL_ERROR);
@@ -125,7 +125,7 @@ int CallProperty(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
     if (sub == QLatin1String("get") && what == QLatin1String("category"))
         return answer(interp, property->getCategoryString(QStringLiteral("::"), -1), TCL_OK);
     if (sub == QLatin1String("set"))
-        return set(interp, design, property, argc, argv, usage);
+        return setPropertyAttribute(interp, design, property, argc, argv, usage);
     if (sub == QLatin1String("property")) {
         if (argc >= 4 && (what == QLatin1String("remove") || what == QLatin1String("set"))
             && property->propertyData().isReadOnly())

@@ -3,6 +3,7 @@
 #include "altera_quartus_parser.h"
 #include "alterabuildconfigurationtemplate.h"
 #include "alteraextensions.h"
+#include "alteraquartusresources.h"
 #include "buildstepquartuscompileflow.h"
 #include "configpagealteraquartus.h"
 
@@ -12,11 +13,6 @@
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
 #include <extensionsystem/extensionsystemcore.h>
-
-static void initAlteraQuartusResources()
-{
-    Q_INIT_RESOURCE(alteraquartusaddin);
-}
 
 namespace Plugins {
 

@@ -10,7 +10,7 @@ namespace Plugins {
 
 namespace {
 
-const char kGroup[] = "Plugins/Altera Quartus Integration/Input Dialog";
+const char kInputDialogGroup[] = "Plugins/Altera Quartus Integration/Input Dialog";
 
 } // namespace
 
@@ -21,7 +21,7 @@ Altera_Quartus_InputParserOptionsDialog::Altera_Quartus_InputParserOptionsDialog
     ui->setupUi(this);
     ui->widgetImplementationOptions->setEnabled(false);
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kInputDialogGroup));
     setDesignItemFlags(TervalonCore::DesignItems(
         settings.value(QStringLiteral("design_items"), QStringLiteral("0")).toString().toInt(nullptr, 10)));
     setPropertyTypeFlags(Altera_Quartus_Manager::PropertyType(
@@ -80,7 +80,7 @@ Altera_Quartus_Manager::PropertyType Altera_Quartus_InputParserOptionsDialog::pr
 void Altera_Quartus_InputParserOptionsDialog::writeSettings()
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kInputDialogGroup));
     settings.setValue(QStringLiteral("design_items"), QString::number(int(designItemFlags())));
     settings.setValue(QStringLiteral("property_types"), int(propertyTypeFlags()));
     settings.endGroup();

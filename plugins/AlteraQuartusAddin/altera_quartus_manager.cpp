@@ -1,5 +1,7 @@
 #include "altera_quartus_manager.h"
 
+#include "alteraquartusresources.h"
+
 #include <FirmwareBase/firmwaredesignmanager.h>
 
 #include <interfaces/idesign.h>
@@ -24,11 +26,6 @@
 #include <QSettings>
 #include <QtDebug>
 
-static void initQuartusResources()
-{
-    Q_INIT_RESOURCE(alteraquartusaddin);
-}
-
 using TervalonCore::DesignProperty;
 using TervalonCore::Interfaces::IDesign;
 
@@ -42,8 +39,8 @@ const char kEnvironments[] = "environments";
 const char kActive[] = "active_environment";
 const char kDefaultDevice[] = "default_device_name";
 const char kDefaultFamily[] = "default_architecture_name";
-const char kFamily[] = "Altera.Family";
-const char kDevice[] = "Altera.Device";
+const char kFamilyProperty[] = "Altera.Family";
+const char kDeviceProperty[] = "Altera.Device";
 
 QString settingsPath()
 {
@@ -109,7 +106,7 @@ Altera_Quartus_Manager* Altera_Quartus_Manager::instance()
 
 Altera_Quartus_Manager::Altera_Quartus_Manager()
 {
-    initQuartusResources();
+    initAlteraQuartusResources();
 }
 
 Altera_Quartus_Manager::~Altera_Quartus_Manager() = default;
@@ -506,12 +503,12 @@ QString alteraPropertyText(IDesign* design, const char* name)
 
 QString Altera_Quartus_Manager::getAlteraArchitecture(IDesign* design, const QString&) const
 {
-    return alteraPropertyText(design, kFamily);
+    return alteraPropertyText(design, kFamilyProperty);
 }
 
 QString Altera_Quartus_Manager::getAlteraDevice(IDesign* design, const QString&) const
 {
-    return alteraPropertyText(design, kDevice);
+    return alteraPropertyText(design, kDeviceProperty);
 }
 
 bool Altera_Quartus_Manager::partSetOnDesign(IDesign* design, const QString& target) const
@@ -529,7 +526,8 @@ void Altera_Quartus_Manager::addTargetDeviceToDesign(IDesign* design, const QStr
     CoreGui::TreeNode* observer = design->propertiesObserver();
     if (observer)
         observer->startProcessingCycle();
-    const QList<QPair<QString, QString>> entries{{QLatin1String(kFamily), family}, {QLatin1String(kDevice), device}};
+    const QList<QPair<QString, QString>> entries{{QLatin1String(kFamilyProperty), family},
+                                                 {QLatin1String(kDeviceProperty), device}};
     for (const auto& entry : entries) {
         design->removeDesignProperty(entry.first);
         if (entry.second.isEmpty())

@@ -26,7 +26,7 @@ namespace Plugins {
 
 namespace {
 
-const char kGroup[] = "Plugins/Altera Quartus Integration/Output Dialog";
+const char kOutputDialogGroup[] = "Plugins/Altera Quartus Integration/Output Dialog";
 
 bool lowerCaseWorkingPaths()
 {
@@ -158,7 +158,7 @@ void Altera_Quartus_OutputParserOptionsDialog::buildPanels()
 void Altera_Quartus_OutputParserOptionsDialog::restoreSettings(const QString& output_type)
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kOutputDialogGroup));
     if (output_type.isEmpty())
         ui->cmbOutputType->setCurrentIndex(settings.value(QStringLiteral("configuration"), 0).toInt());
     else
@@ -191,7 +191,7 @@ void Altera_Quartus_OutputParserOptionsDialog::restoreSettings(const QString& ou
 void Altera_Quartus_OutputParserOptionsDialog::accept()
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kOutputDialogGroup));
     settings.setValue(QStringLiteral("configuration"), ui->cmbOutputType->currentIndex());
     settings.setValue(QStringLiteral("check_use_custom_repo_path"), ui->chkCustomRepositoryPath->isChecked());
     settings.setValue(QStringLiteral("custom_repo_path"), ui->txtCustomRepositoryPath->text());

@@ -2,6 +2,7 @@
 
 #include "altera_quartus_outputparseroptionsdialog.h"
 #include "altera_quartus_parser_p.h"
+#include "alteraquartusresources.h"
 
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
 
@@ -23,11 +24,6 @@
 #include <QGuiApplication>
 #include <QUrl>
 #include <QWizard>
-
-static void initQuartusResources()
-{
-    Q_INIT_RESOURCE(alteraquartusaddin);
-}
 
 using TervalonCore::DesignProperty;
 
@@ -66,7 +62,7 @@ Altera_Quartus_Parser::Altera_Quartus_Parser(QObject* parent)
     : QObject(parent)
     , d(new Altera_Quartus_ParserData)
 {
-    initQuartusResources();
+    initAlteraQuartusResources();
     d->scriptPreprocessor = new FirmwareBase::FirmwareScriptPreprocessor(QString());
     d->designConstructor = new TervalonCore::DesignConstructor;
     setObjectName(QStringLiteral("Altera Quartus Integration"));

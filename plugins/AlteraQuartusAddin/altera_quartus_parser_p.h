@@ -2,6 +2,9 @@
 
 #include "altera_quartus_parser.h"
 
+#include <corvexacore/itask.h>
+#include <logging/logger.h>
+
 #include <QPointer>
 
 class QAction;
@@ -40,5 +43,12 @@ struct Altera_Quartus_ParserData
     TervalonCore::DesignConstructor* designConstructor = nullptr;
     Altera_Quartus_Parser::ParserOptions existingFolderPolicy;
 };
+
+// A line of the task's log, or of the application's log without a task.
+inline void logTo(Core::Interfaces::ITask* task, const QString& message,
+                  Logging::Logger::MessageType type = Logging::Logger::Info)
+{
+    Core::Interfaces::ITask::logMessageToTask(message, task, type);
+}
 
 } // namespace Plugins

@@ -44,11 +44,6 @@ namespace {
 
 const char kLastImportFolder[] = "last_read_import_file_path";
 
-void logTo(ITask* task, const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info)
-{
-    ITask::logMessageToTask(message, task, type);
-}
-
 void finishTask(ITask* task, ITask::TaskResult result, const QString& message = QString(),
                 Logging::Logger::MessageType type = Logging::Logger::Info)
 {

@@ -46,11 +46,6 @@ ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name,
     return task;
 }
 
-void logTo(ITask* task, const QString& message, Logging::Logger::MessageType type = Logging::Logger::Info)
-{
-    ITask::logMessageToTask(message, task, type);
-}
-
 // Ends the task as failed with the message (logged without a task).
 bool failTask(ITask* task, const QString& message)
 {

@@ -24,15 +24,6 @@ struct AlteraBuildConfigurationGeneralWidget::Data
     QPointer<TervalonCore::BuildConfiguration> configuration;
 };
 
-namespace {
-
-QStringList knownEnvironments()
-{
-    return Altera_Quartus_Manager::instance()->environments(true);
-}
-
-} // namespace
-
 AlteraBuildConfigurationGeneralWidget::AlteraBuildConfigurationGeneralWidget(
     TervalonCore::BuildConfiguration* configuration, QWidget* parent)
     : BuildStepConfigWidget(parent)
@@ -55,7 +46,7 @@ AlteraBuildConfigurationGeneralWidget::AlteraBuildConfigurationGeneralWidget(
     holder->addWidget(d->panel);
 
     ui->cmbEnvironment->blockSignals(true);
-    ui->cmbEnvironment->addItems(knownEnvironments());
+    ui->cmbEnvironment->addItems(Altera_Quartus_Manager::instance()->environments());
     ui->cmbEnvironment->blockSignals(false);
     const TervalonCore::BuildStepProperty* environment =
         configuration ? configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"),
@@ -136,7 +127,7 @@ void AlteraBuildConfigurationGeneralWidget::handleDeviceSelectionChanged(const Q
 
 void AlteraBuildConfigurationGeneralWidget::handleEnvironmentSelectionChanged(const QString& text)
 {
-    if (knownEnvironments().contains(text)) {
+    if (Altera_Quartus_Manager::instance()->environments().contains(text)) {
         const int unknown = ui->cmbEnvironment->findText(Altera_Quartus_Manager::unknownEnvironment(),
                                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (unknown >= 0) {
@@ -164,7 +155,7 @@ bool AlteraBuildConfigurationGeneralWidget::setCurrentPart(const QString& family
 
 void AlteraBuildConfigurationGeneralWidget::refreshEnvironments()
 {
-    const QStringList known = knownEnvironments();
+    const QStringList known = Altera_Quartus_Manager::instance()->environments();
     const QString previous = currentEnvironment();
     QString wanted = previous;
     if (wanted.isEmpty() || !known.contains(wanted))

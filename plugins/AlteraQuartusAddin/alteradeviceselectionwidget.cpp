@@ -24,11 +24,6 @@ QString teamSettingsPath()
     return FirmwareBase::FirmwareDesignManager::instance()->sharedFirmwareSettingsPath();
 }
 
-QStringList knownEnvironments()
-{
-    return Altera_Quartus_Manager::instance()->environments(true);
-}
-
 QString partKey(const QString& name)
 {
     return QLatin1String(kSavedParts) + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kPartKey);
@@ -113,7 +108,7 @@ void AlteraDeviceSelectionWidget::disableControls()
 
 void AlteraDeviceSelectionWidget::enableControls()
 {
-    const bool known = knownEnvironments().contains(currentEnvironment());
+    const bool known = Altera_Quartus_Manager::instance()->environments().contains(currentEnvironment());
     ui->cmbDevice->setEnabled(known);
     ui->cmbFamily->setEnabled(known);
 }
@@ -146,7 +141,7 @@ void AlteraDeviceSelectionWidget::refreshEnvironments()
         family = manager->defaultArchitecture();
         device = manager->defaultDevice();
     }
-    const QStringList known = knownEnvironments();
+    const QStringList known = Altera_Quartus_Manager::instance()->environments();
     const QString previous = currentEnvironment();
     QString wanted = previous;
     if (wanted.isEmpty() || !known.contains(wanted))
@@ -164,7 +159,7 @@ void AlteraDeviceSelectionWidget::refreshEnvironments()
 void AlteraDeviceSelectionWidget::on_cmbEnvironment_currentTextChanged(const QString& new_text)
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
-    if (knownEnvironments().contains(new_text)) {
+    if (Altera_Quartus_Manager::instance()->environments().contains(new_text)) {
         ui->cmbDevice->setEnabled(true);
         ui->cmbFamily->setEnabled(true);
         const int unknown =

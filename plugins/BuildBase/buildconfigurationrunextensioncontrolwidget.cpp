@@ -1,5 +1,6 @@
 #include "buildconfigurationrunextensioncontrolwidget.h"
 
+#include "buildbaselog.h"
 #include "ui_buildconfigurationrunextensioncontrolwidget.h"
 
 #include <builds/buildconfiguration.h>
@@ -30,16 +31,6 @@ struct BuildConfigurationRunExtensionControlWidget::Data
     QAction* browseAction = nullptr;
     QAction* logAction = nullptr;
 };
-
-namespace {
-
-void logPriorityError(const QString& message)
-{
-    if (Logging::Logger* logger = Logging::Logger::instance())
-        logger->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
-
-} // namespace
 
 BuildConfigurationRunExtensionControlWidget::BuildConfigurationRunExtensionControlWidget(
     BuildConfiguration* configuration, QWidget* parent)
@@ -136,7 +127,7 @@ void BuildConfigurationRunExtensionControlWidget::handleActionShowCompleteLog()
         return;
     const QString path = logFilePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        logPriorityError(tr("Failed to open build log file at: %1").arg(path));
+        logPriority(Logging::Logger::Error, tr("Failed to open build log file at: %1").arg(path));
 }
 
 void BuildConfigurationRunExtensionControlWidget::handleActionBrowseBuildDirectory()
@@ -145,7 +136,7 @@ void BuildConfigurationRunExtensionControlWidget::handleActionBrowseBuildDirecto
         return;
     const QString path = d->configuration->getTargetPath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        logPriorityError(tr("Failed to build directory at: %1").arg(path));
+        logPriority(Logging::Logger::Error, tr("Failed to build directory at: %1").arg(path));
 }
 
 void BuildConfigurationRunExtensionControlWidget::handleActionViewResults()

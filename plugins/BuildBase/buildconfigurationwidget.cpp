@@ -52,7 +52,7 @@ struct BuildConfigurationWidget::Data
 
 namespace {
 
-QVBoxLayout* freshLayout(QWidget* holder)
+QVBoxLayout* freshVerticalLayout(QWidget* holder)
 {
     delete holder->layout();
     auto* layout = new QVBoxLayout(holder);
@@ -129,7 +129,7 @@ void BuildConfigurationWidget::init(BuildConfiguration* configuration)
     m_ui->widgetContentsHolder->show();
     m_ui->widgetStepListWidgetHolder->show();
 
-    d->generalLayout = freshLayout(m_ui->widgetGeneralHolder);
+    d->generalLayout = freshVerticalLayout(m_ui->widgetGeneralHolder);
     if (QWidget* general = configuration->generalSettingsWidget())
         d->generalLayout->addWidget(general);
 
@@ -138,7 +138,7 @@ void BuildConfigurationWidget::init(BuildConfiguration* configuration)
     d->messagesPanel->setSummaryText(QStringLiteral("<b>Messages:</b> None"));
     d->messagesPanel->setWidget(d->messagesList);
     d->messagesPanel->setState(Marrowkit::DetailsWidget::Collapsed);
-    freshLayout(m_ui->widgetSummaryHolder)->addWidget(d->messagesPanel);
+    freshVerticalLayout(m_ui->widgetSummaryHolder)->addWidget(d->messagesPanel);
     connect(configuration, &BuildConfiguration::messagesChanged, this, &BuildConfigurationWidget::updateMessages);
     connect(configuration, &QObject::destroyed, this, &BuildConfigurationWidget::handleBuildConfigurationDeleted);
     connect(configuration, &BuildConfiguration::notifyNameChanged, this,
@@ -150,7 +150,7 @@ void BuildConfigurationWidget::init(BuildConfiguration* configuration)
     environment->setWordWrap(true);
     d->environmentPanel->setWidget(environment);
     d->environmentPanel->setState(Marrowkit::DetailsWidget::Collapsed);
-    freshLayout(m_ui->widgetBuildEnvironment)->addWidget(d->environmentPanel);
+    freshVerticalLayout(m_ui->widgetBuildEnvironment)->addWidget(d->environmentPanel);
 
     d->propertyBrowser = new BuildStepPropertyBrowser(configuration->propertyManager(),
                                                       BuildStepPropertyBrowser::TreeBrowser);
@@ -159,9 +159,9 @@ void BuildConfigurationWidget::init(BuildConfiguration* configuration)
     d->propertiesPanel->setSummaryText(QStringLiteral("<b>Properties & Macros</b>"));
     d->propertiesPanel->setWidget(d->propertyBrowser);
     d->propertiesPanel->setState(Marrowkit::DetailsWidget::Collapsed);
-    freshLayout(m_ui->widgetProperties)->addWidget(d->propertiesPanel);
+    freshVerticalLayout(m_ui->widgetProperties)->addWidget(d->propertiesPanel);
 
-    QVBoxLayout* steps = freshLayout(m_ui->widgetStepListWidgetHolder);
+    QVBoxLayout* steps = freshVerticalLayout(m_ui->widgetStepListWidgetHolder);
     for (BuildStepList* list : configuration->stepLists()) {
         auto* editor = new BuildStepListWidget;
         editor->init(list);

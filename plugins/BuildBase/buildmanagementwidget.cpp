@@ -1,5 +1,6 @@
 #include "buildmanagementwidget.h"
 
+#include "buildbaselog.h"
 #include "buildconfigurationcomparisonwidget.h"
 #include "buildconfigurationrunextensioncontrolwidget.h"
 #include "buildconfigurationwidget.h"
@@ -65,12 +66,6 @@ struct BuildManagementWidget::Data
 
 namespace {
 
-void logPriority(Logging::Logger::MessageType type, const QString& message)
-{
-    if (Logging::Logger* logger = Logging::Logger::instance())
-        logger->logPriorityMessage(QString(), type, message);
-}
-
 QPushButton* flatButton(const QString& text, const QString& icon, QWidget* parent)
 {
     auto* button = new QPushButton(QIcon(icon), text, parent);
@@ -82,7 +77,7 @@ QPushButton* flatButton(const QString& text, const QString& icon, QWidget* paren
     return button;
 }
 
-QHBoxLayout* freshLayout(QWidget* holder)
+QHBoxLayout* freshHorizontalLayout(QWidget* holder)
 {
     delete holder->layout();
     auto* layout = new QHBoxLayout(holder);
@@ -111,7 +106,7 @@ BuildManagementWidget::BuildManagementWidget(ManagementMode mode, QWidget* paren
         m_ui->widgetListWidgetParentHolder->show();
         d->list = new CoreGui::ObserverWidget(CoreGui::ObserverWidget::TableView);
         d->list->setObjectName(QStringLiteral("configurationList"));
-        freshLayout(m_ui->widgetListHolder)->addWidget(d->list);
+        freshHorizontalLayout(m_ui->widgetListHolder)->addWidget(d->list);
         d->toolBar = new QToolBar(tr("Add New"), d->list);
         d->addNewButton = flatButton(tr("Add New"), QStringLiteral(":/corvexa/coregui/icons/new_16x16.png"), d->toolBar);
         d->addNewButton->setObjectName(QStringLiteral("btnAddNew"));
@@ -236,7 +231,7 @@ void BuildManagementWidget::setDesign(Interfaces::IDesign* design)
                                                    QStringLiteral(":/corvexa/coregui/icons/new_16x16.png"),
                                                    m_ui->widgetAddConfigurationHolder);
             d->addConfigurationButton->setObjectName(QStringLiteral("btnAddConfiguration"));
-            freshLayout(m_ui->widgetAddConfigurationHolder)->addWidget(d->addConfigurationButton);
+            freshHorizontalLayout(m_ui->widgetAddConfigurationHolder)->addWidget(d->addConfigurationButton);
             d->addConfigurationButton->setMenu(constructAddMenu(BuildManagerLink::customConfigurationNames(),
                                                                 BuildManagerLink::templateNames(design),
                                                                 manageAction()));
@@ -388,7 +383,7 @@ void BuildManagementWidget::showCurrentSelectionWidget()
             }
             if (editor->layout())
                 editor->layout()->setContentsMargins(0, 0, 0, 0);
-            freshLayout(m_ui->widgetExtensionWidgetHolder)->addWidget(editor);
+            freshHorizontalLayout(m_ui->widgetExtensionWidgetHolder)->addWidget(editor);
             m_ui->widgetExtensionWidgetHolder->show();
             editor->show();
         } else if (d->mode == DesignTabMode) {

@@ -1,5 +1,6 @@
 #include "buildsteplistwidget.h"
 
+#include "buildbaselog.h"
 #include "buildmanagerlink.h"
 #include "toolwidget.h"
 
@@ -48,12 +49,6 @@ struct Row
         }
     }
 };
-
-void logPriorityError(const QString& message)
-{
-    if (Logging::Logger* logger = Logging::Logger::instance())
-        logger->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
 
 } // namespace
 
@@ -343,7 +338,7 @@ void BuildStepListWidget::handleNewStepRequest()
     const QString name = action->text();
     BuildStep* step = BuildManagerLink::createStep(name);
     if (!step) {
-        logPriorityError(tr("Could not find a build step with the given name: ") + name);
+        logPriority(Logging::Logger::Error, tr("Could not find a build step with the given name: ") + name);
         return;
     }
     d->stepList->insertStep(d->stepList->count(), step, true);
@@ -371,7 +366,7 @@ void BuildStepListWidget::triggerRemoveBuildStep(int position)
             return;
     }
     if (!d->stepList->removeStep(position))
-        logPriorityError(tr("Failed to remove build step."));
+        logPriority(Logging::Logger::Error, tr("Failed to remove build step."));
 }
 
 void BuildStepListWidget::removeBuildStep(int position)

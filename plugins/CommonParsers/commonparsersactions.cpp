@@ -1,6 +1,7 @@
 #include "commonparsers.h"
 
 #include "commonparsersdata.h"
+#include "commonparserslog.h"
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -21,11 +22,6 @@ namespace {
 
 const auto kImportOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1382);
 const auto kExportOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x0218);
-
-void logPriorityError(const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
 
 // A design the open designs refused still holds the lock its reading took on
 // its design file; the design releases it when it is destroyed, or the file

@@ -1,5 +1,6 @@
 #include "standarddesignviewextensions.h"
 
+#include "commonparserslog.h"
 #include "standarddesignviewextensionsdata.h"
 
 #include <interfaces/idesign.h>
@@ -36,11 +37,6 @@ namespace {
 const char kMainDesignWidget[] = "MainDesignWidget";
 const char kDesignItemsToolBar[] = "Design Items";
 const int kSummaryLength = 5;
-
-void logPriorityError(const QString& message)
-{
-    Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, message);
-}
 
 // Every file of the design, active or not, on all levels.
 QList<DesignFile*> allFiles(IDesign* design)

@@ -40,11 +40,6 @@ void log(Logger::MessageType type, const QString& message)
     Logger::instance()->logMessage(QString(), type, message);
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 } // namespace
 
 IDesign* DesignDocumentationTab::runDesign() const
@@ -59,13 +54,13 @@ void DesignDocumentationTab::on_regenerate_clicked()
         return;
     if (d->runActive) {
         log(Logger::Warning, tr("Documentation is already being generated for design %1.")
-                                 .arg(quoted(d->runDesignName)));
+                                 .arg(DocumentationTemplates::quoted(d->runDesignName)));
         return;
     }
     if (!current->designStructure()) {
         Logger::instance()->logPriorityMessage(
             QString(), Logger::Error,
-            QStringLiteral("Design ") + quoted(current->designName())
+            QStringLiteral("Design ") + DocumentationTemplates::quoted(current->designName())
                 + QStringLiteral(" does not have an design structure assigned to it. Documentation cannot be "
                                  "generated."));
         return;
@@ -136,7 +131,7 @@ QString DesignDocumentationTab::processTemplateDoxyFile(const QString& template_
     for (const QString& path : std::as_const(skipped))
         log(Logger::Warning, tr("The file %1 is left out of the documentation: its path holds a double quote or "
                                 "a line break, which a Doxyfile cannot hold.")
-                                 .arg(quoted(path)));
+                                 .arg(DocumentationTemplates::quoted(path)));
     return text;
 }
 
@@ -197,7 +192,7 @@ void DesignDocumentationTab::processCompleted()
     if (!d->runActive)
         return;
     d->runActive = false;
-    const QString name = quoted(d->runDesignName);
+    const QString name = DocumentationTemplates::quoted(d->runDesignName);
     const ITask::TaskResult result = d->process->result();
     switch (result) {
     case ITask::TaskSuccessful:
@@ -241,8 +236,8 @@ void DesignDocumentationTab::processStopped()
     if (!d->runActive)
         return;
     d->runActive = false;
-    log(Logger::Warning,
-        QStringLiteral("Documentation generation stopped successfully for design ") + quoted(d->runDesignName));
+    log(Logger::Warning, QStringLiteral("Documentation generation stopped successfully for design ")
+                             + DocumentationTemplates::quoted(d->runDesignName));
     d->generationSucceeded = false;
     validate();
     releaseBusyMark();

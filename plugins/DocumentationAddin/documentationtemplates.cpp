@@ -32,17 +32,17 @@ QString& configFolderOverride()
     return path;
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
 QString setting(const char* key, const QString& value)
 {
     return QStringLiteral("\r\n") + QLatin1String(key) + QStringLiteral(" = ") + value;
 }
 
 } // namespace
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 QString configFolder()
 {

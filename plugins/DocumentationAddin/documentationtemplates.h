@@ -18,6 +18,9 @@ namespace Plugins {
 // from the tab so that the texts can be built and checked without a run.
 namespace DocumentationTemplates {
 
+// The text between double quotes, as a Doxyfile value or a name in a message.
+QString quoted(const QString& text);
+
 // The "config" folder beside the program, unless set (tests point it elsewhere).
 QString configFolder();
 void setConfigFolder(const QString& path);

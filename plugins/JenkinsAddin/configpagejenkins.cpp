@@ -17,13 +17,7 @@ using TervalonCore::BuildConfiguration;
 
 namespace {
 
-const char kSuffix[] = "jenkins_profile";
 const char kPlaceholderUrl[] = "repository_url";
-
-JenkinsManager* manager()
-{
-    return JenkinsManager::instance();
-}
 
 void showError(const QString& title, const QString& text)
 {
@@ -101,7 +95,8 @@ void ConfigPageJenkins::configPageApply()
     saveFieldsToProfile(currentProfile());
     // A user name and password just typed leave the field; the first apply
     // of a profile creates its file.
-    ui->txtJenkinsAddress->setText(JenkinsManager::displayUrl(manager()->jenkinsUrlString(currentProfile())));
+    ui->txtJenkinsAddress->setText(
+        JenkinsManager::displayUrl(JenkinsManager::instance()->jenkinsUrlString(currentProfile())));
     showProfileFile(currentProfile());
     emit settingsUpdated();
 }
@@ -124,11 +119,11 @@ QString ConfigPageJenkins::shownProfile() const
 void ConfigPageJenkins::refreshProfiles(QString name)
 {
     if (name.isEmpty())
-        name = manager()->activeProfile();
+        name = JenkinsManager::instance()->activeProfile();
     QComboBox* combo = ui->comboJenkinsProfiles;
     combo->blockSignals(true);
     combo->clear();
-    combo->addItems(manager()->profileNames());
+    combo->addItems(JenkinsManager::instance()->profileNames());
     combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     combo->blockSignals(false);
     handleProfileChanged(combo->currentText());
@@ -142,7 +137,7 @@ void ConfigPageJenkins::handleProfileChanged(const QString& name)
         saveFieldsToProfile(m_shownProfile);
     loadFieldsForProfile(name);
     m_shownProfile = name;
-    const bool reserved = name == manager()->profileDefaultName();
+    const bool reserved = name == JenkinsManager::instance()->profileDefaultName();
     ui->btnRemoveProfile->setEnabled(!reserved);
     ui->btnRenameProfile->setEnabled(!reserved);
     updateActiveButton();
@@ -150,14 +145,14 @@ void ConfigPageJenkins::handleProfileChanged(const QString& name)
 
 void ConfigPageJenkins::updateActiveButton()
 {
-    const bool active = manager()->activeProfile() == currentProfile();
+    const bool active = JenkinsManager::instance()->activeProfile() == currentProfile();
     ui->btnSetProfileActive->setEnabled(!active);
     ui->btnSetProfileActive->setText(active ? tr("Active Profile") : tr("Make Active Profile"));
 }
 
 void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
 {
-    JenkinsManager* jenkins = manager();
+    JenkinsManager* jenkins = JenkinsManager::instance();
     // A user name and password in the address stay in the profile file and
     // are never shown; saving the shown address unchanged keeps them.
     ui->txtJenkinsAddress->setText(JenkinsManager::displayUrl(jenkins->jenkinsUrlString(name)));
@@ -184,13 +179,13 @@ void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
 
 void ConfigPageJenkins::showProfileFile(const QString& name)
 {
-    const QString path = manager()->profilePath(name);
+    const QString path = JenkinsManager::instance()->profilePath(name);
     ui->txtProfileSettingsFile->setText(QFileInfo::exists(path) ? path : tr("File does not exist. Expect at: ") + path);
 }
 
 void ConfigPageJenkins::saveFieldsToProfile(const QString& name)
 {
-    JenkinsManager* jenkins = manager();
+    JenkinsManager* jenkins = JenkinsManager::instance();
     const QString stored = jenkins->jenkinsUrlString(name);
     const QString address = ui->txtJenkinsAddress->text();
     jenkins->setJenkinsUrlString(address == JenkinsManager::displayUrl(stored) ? stored : address, name);
@@ -227,8 +222,9 @@ void ConfigPageJenkins::saveFieldsToProfile(const QString& name)
 // looked up by the repository's URL.
 void ConfigPageJenkins::refreshCheckoutLocations()
 {
-    const QMap<QString, QVariant> locations = manager()->profileRemoteCheckoutLocations(currentProfile());
-    const QMap<QString, QVariant> aliases = manager()->profileRemoteRepositoryAliases(currentProfile());
+    JenkinsManager* jenkins = JenkinsManager::instance();
+    const QMap<QString, QVariant> locations = jenkins->profileRemoteCheckoutLocations(currentProfile());
+    const QMap<QString, QVariant> aliases = jenkins->profileRemoteRepositoryAliases(currentProfile());
     QTableWidget* table = ui->tableRemoteRepositoryCheckoutLocations;
     table->clear();
     table->setRowCount(int(locations.size()));
@@ -262,7 +258,8 @@ void ConfigPageJenkins::handleAddCheckoutLocation()
 {
     saveFieldsToProfile(currentProfile());
     QString error;
-    if (manager()->addProfileRemoteCheckoutLocation(QLatin1String(kPlaceholderUrl), QString(), currentProfile(), &error))
+    if (JenkinsManager::instance()->addProfileRemoteCheckoutLocation(QLatin1String(kPlaceholderUrl), QString(),
+                                                                     currentProfile(), &error))
         refreshCheckoutLocations();
     else
         showError(tr("Cannot Add Entry"), error);
@@ -275,7 +272,8 @@ void ConfigPageJenkins::handleRemoveCheckoutLocation()
     if (!url)
         return;
     QString error;
-    if (manager()->removeProfileRemoteCheckoutLocation(url->text(), currentProfile(), &error))
+    if (JenkinsManager::instance()->removeProfileRemoteCheckoutLocation(url->text(), currentProfile(),
+                                                                        &error))
         refreshCheckoutLocations();
     else
         showError(tr("Cannot Remove Entry"), error);
@@ -283,7 +281,7 @@ void ConfigPageJenkins::handleRemoveCheckoutLocation()
 
 void ConfigPageJenkins::handleSetProfileActive()
 {
-    manager()->setActiveProfile(currentProfile());
+    JenkinsManager::instance()->setActiveProfile(currentProfile());
     ui->btnSetProfileActive->setEnabled(false);
     ui->btnSetProfileActive->setText(tr("Active Profile"));
     emit settingsUpdated();
@@ -303,7 +301,7 @@ void ConfigPageJenkins::handleRemoveProfile()
     if (choice != 0 && choice != 1)
         return;
     QString error;
-    if (!manager()->removeProfile(current, choice == 1, &error)) {
+    if (!JenkinsManager::instance()->removeProfile(current, choice == 1, &error)) {
         showError(tr("Cannot Remove Profile"), error);
         return;
     }
@@ -323,7 +321,7 @@ void ConfigPageJenkins::handleRenameProfile()
     // What was edited goes with the profile under its new name.
     saveFieldsToProfile(current);
     QString error;
-    if (!manager()->profileRename(current, name, &error)) {
+    if (!JenkinsManager::instance()->profileRename(current, name, &error)) {
         showError(tr("Cannot Rename Profile"), error);
         return;
     }
@@ -334,13 +332,13 @@ void ConfigPageJenkins::handleRenameProfile()
 
 QString ConfigPageJenkins::profileFolder() const
 {
-    const QFileInfo file(manager()->profilePath(currentProfile()));
+    const QFileInfo file(JenkinsManager::instance()->profilePath(currentProfile()));
     return file.exists() ? file.absolutePath() : QDir::currentPath();
 }
 
 QString ConfigPageJenkins::profileFilter()
 {
-    return tr("Jenkins Profiles (*.") + QLatin1String(kSuffix) + QLatin1Char(')');
+    return tr("Jenkins Profiles (*.") + QLatin1String(Jenkins::kProfileFileSuffix) + QLatin1Char(')');
 }
 
 void ConfigPageJenkins::handleSaveToNewProfile()
@@ -351,7 +349,8 @@ void ConfigPageJenkins::handleSaveToNewProfile()
         return;
     const QString name = profileNameOfFile(path);
     QString error;
-    if (!JenkinsManager::isValidProfileName(name, &error) || !manager()->addProfile(name, path, &error)) {
+    if (!JenkinsManager::isValidProfileName(name, &error)
+        || !JenkinsManager::instance()->addProfile(name, path, &error)) {
         showError(tr("Cannot Add New Profile"), error);
         return;
     }
@@ -367,7 +366,8 @@ void ConfigPageJenkins::handleImportExistingProfile()
         return;
     const QString name = profileNameOfFile(path);
     QString error;
-    if (!JenkinsManager::isValidProfileName(name, &error) || !manager()->addProfile(name, path, &error)) {
+    if (!JenkinsManager::isValidProfileName(name, &error)
+        || !JenkinsManager::instance()->addProfile(name, path, &error)) {
         showError(tr("Cannot Import Existing Profile"), error);
         return;
     }

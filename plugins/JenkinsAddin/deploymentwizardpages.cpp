@@ -31,11 +31,6 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-JenkinsManager* manager()
-{
-    return JenkinsManager::instance();
-}
-
 // The platform's directory separator, as the paths on this machine use it.
 QString separator()
 {
@@ -77,9 +72,10 @@ DeploymentWizardJobDetailsPage::DeploymentWizardJobDetailsPage(BuildConfiguratio
 
     m_ui->comboProfiles->blockSignals(true);
     m_ui->comboProfiles->clear();
-    m_ui->comboProfiles->addItems(manager()->profileNames());
-    m_ui->comboProfiles->setCurrentIndex(m_ui->comboProfiles->findText(manager()->activeProfile(), Qt::MatchExactly
-                                                                                                       | Qt::MatchCaseSensitive));
+    JenkinsManager* jenkins = JenkinsManager::instance();
+    m_ui->comboProfiles->addItems(jenkins->profileNames());
+    m_ui->comboProfiles->setCurrentIndex(m_ui->comboProfiles->findText(jenkins->activeProfile(), Qt::MatchExactly
+                                                                                       | Qt::MatchCaseSensitive));
     m_ui->comboProfiles->blockSignals(false);
     // Qt 6 has no currentIndexChanged(QString): the text signal carries the choice.
     connect(m_ui->comboProfiles, &QComboBox::currentTextChanged, this,
@@ -129,15 +125,17 @@ void DeploymentWizardJobDetailsPage::handleRemoteDesignPathChanged(const QString
 void DeploymentWizardJobDetailsPage::refreshRemoteDesignPath()
 {
     m_ui->txtRemoteDesignPath->clear();
-    const QString remote = manager()->profileRemoteDesignsPath(profile());
+    const QString remote = JenkinsManager::instance()->profileRemoteDesignsPath(profile());
     if (m_design) {
         if (remote.isEmpty())
             m_ui->txtRemoteDesignPath->setText(m_design->workingFolderPath());
         else
             m_ui->txtRemoteDesignPath->setText(
-                manager()->profilePathToNativeSeperators(remote + separator() + m_design->designName(), profile()));
+                JenkinsManager::instance()->profilePathToNativeSeperators(
+                    remote + separator() + m_design->designName(), profile()));
     }
-    const bool linux = manager()->profileServerType(profile()) == BuildConfiguration::SystemLinux64;
+    const bool linux =
+        JenkinsManager::instance()->profileServerType(profile()) == BuildConfiguration::SystemLinux64;
     m_ui->lblDesignPathWarningIcon->setVisible(linux);
     m_ui->lblDesignPathWarningText->setVisible(linux);
 }
@@ -146,14 +144,14 @@ void DeploymentWizardJobDetailsPage::refreshCustomWorkspace()
 {
     if (!m_config)
         return;
-    const QString remote = manager()->profileRemoteDesignsPath(profile());
+    const QString remote = JenkinsManager::instance()->profileRemoteDesignsPath(profile());
     if (remote.isEmpty()) {
         m_ui->txtCustomWorkspace->setText(m_config->getTargetPath());
         return;
     }
     const QString working = m_design ? m_design->workingFolderPath() : QString();
     const QString relative = QDir(working).relativeFilePath(m_config->getTargetPath());
-    m_ui->txtCustomWorkspace->setText(manager()->profilePathToNativeSeperators(
+    m_ui->txtCustomWorkspace->setText(JenkinsManager::instance()->profilePathToNativeSeperators(
         m_ui->txtRemoteDesignPath->text() + separator() + relative, profile()));
 }
 
@@ -188,17 +186,17 @@ void DeploymentWizardBuildActionsPage::initializePage()
     if (!m_config || !m_design)
         return;
     const QString profile = field(QStringLiteral("Field_Details_Jenkins_Profile")).toString();
-    const int type = manager()->profileServerType(profile);
+    const int type = JenkinsManager::instance()->profileServerType(profile);
     QString suffix;
     if (type == BuildConfiguration::SystemWindows32 || type == BuildConfiguration::SystemWindows64)
         suffix = QStringLiteral(".bat");
     else if (type == BuildConfiguration::SystemLinux32 || type == BuildConfiguration::SystemLinux64)
         suffix = QStringLiteral(".sh");
     const QString script = scriptBaseName(m_config->configurationName()) + suffix;
-    if (manager()->profileRemoteDesignsPath(profile).isEmpty()) {
+    if (JenkinsManager::instance()->profileRemoteDesignsPath(profile).isEmpty()) {
         m_ui->txtFileToRun->setText(m_config->getTargetPath() + separator() + script);
     } else {
-        m_ui->txtFileToRun->setText(manager()->profilePathToNativeSeperators(
+        m_ui->txtFileToRun->setText(JenkinsManager::instance()->profilePathToNativeSeperators(
             field(QStringLiteral("Field_Details_Remote_Design_Path")).toString() + separator() + script, profile));
     }
 }
@@ -210,10 +208,11 @@ void DeploymentWizardBuildActionsPage::on_btnGenerateScripts_clicked()
     const QString profile = field(QStringLiteral("Field_Details_Jenkins_Profile")).toString();
     const QString designFile = field(QStringLiteral("Field_Details_Remote_Design_Path")).toString() + separator()
                                + QFileInfo(m_design->designFilePath()).fileName();
+    JenkinsManager* jenkins = JenkinsManager::instance();
     m_config->createLaunchScripts(QString(), nullptr, true, QStringLiteral("jenkins_run_"),
-                                  manager()->profileRemoteTrvtclshPath(profile),
-                                  manager()->profileRemoteTrvtclshSessionPath(profile), designFile,
-                                  QStringLiteral("design set read_only true"), manager()->profileServerType(profile));
+                                  jenkins->profileRemoteTrvtclshPath(profile),
+                                  jenkins->profileRemoteTrvtclshSessionPath(profile), designFile,
+                                  QStringLiteral("design set read_only true"), jenkins->profileServerType(profile));
 }
 
 // ---------------------------------------------------- source code management
@@ -307,7 +306,7 @@ void DeploymentWizardSourceCodeManagementPage::initializePage()
         typeOf.insert(root, system->name());
     }
     const QString profile = field(QStringLiteral("Field_Details_Jenkins_Profile")).toString();
-    const QStringList keys = manager()->profileRemoteCheckoutLocations(profile).keys();
+    const QStringList keys = JenkinsManager::instance()->profileRemoteCheckoutLocations(profile).keys();
 
     m_ui->listRepositories->blockSignals(true);
     m_ui->listRepositories->clear();
@@ -498,7 +497,7 @@ void DeploymentWizardReviewPage::initializePage()
     auto flag = [this](const char* name) { return field(QLatin1String(name)).toBool(); };
     auto html = [](const QString& value) { return value.toHtmlEscaped(); };
     const QString profile = field(QStringLiteral("Field_Details_Jenkins_Profile")).toString();
-    JenkinsManager* jenkins = manager();
+    JenkinsManager* jenkins = JenkinsManager::instance();
 
     QString out = QStringLiteral("<b>Job Details:</b><br><br>");
     out += tr("Jenkins profile: %1<br>").arg(html(profile));

@@ -2,6 +2,7 @@
 
 #include "jenkinsdeploymentwizard.h"
 #include "jenkinsmanager.h"
+#include "jenkinsmode.h"
 #include "jenkinsworker.h"
 #include "jenkinsworkerthread.h"
 
@@ -32,8 +33,6 @@ using TervalonCore::BuildConfiguration;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
-// The "Jenkins CI" mode, where the deployment log is shown too.
-constexpr int kJenkinsModeId = 113;
 // The worker gives up first; this only catches an answer that is lost.
 constexpr int kTimeoutMargin = 5000;
 } // namespace
@@ -152,7 +151,8 @@ Core::Task* JenkinsDeployer::task(const QString& first_job_name, const QString& 
         return created;
     engine->setWindowTitle(tr("Jenkins Deployment Log"));
     QList<int> modes = workbench->designBasedExtensionModes();
-    modes << kJenkinsModeId;
+    // The "Jenkins CI" mode shows the deployment log too.
+    modes << JenkinsMode::ModeId;
     workbench->addExtensionWidget(TervalonCore::ExtensionWidgetParameters(
         design_id, engine->getWidget(),
         TervalonCore::ExtensionWidgetParameters::Bottom, modes));

@@ -1,5 +1,6 @@
 #include "jenkinsmanager_p.h"
 
+#include "jenkinsmode.h"
 #include "jenkinsworker.h"
 #include "jenkinsworkerthread.h"
 
@@ -16,11 +17,6 @@
 
 namespace Plugins {
 namespace Jenkins {
-
-namespace {
-// The id of the "Jenkins CI" mode.
-constexpr int kJenkinsModeId = 113;
-} // namespace
 
 JenkinsManager* JenkinsManager::instance()
 {
@@ -95,7 +91,7 @@ void JenkinsManager::jenkinsModeSwitchTo()
 {
     auto* window = qobject_cast<CoreGui::CorvexaMainWindow*>(CoreGui::CorvexaApplication::mainWindow());
     if (window && window->modeManager())
-        window->modeManager()->setActiveMode(kJenkinsModeId, false);
+        window->modeManager()->setActiveMode(JenkinsMode::ModeId, false);
 }
 
 void JenkinsManager::handleRepositoryScanCompleted()

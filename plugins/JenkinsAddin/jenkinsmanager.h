@@ -13,6 +13,9 @@ namespace Jenkins {
 
 class JenkinsWorker;
 
+// The suffix of a profile's file name.
+inline constexpr char kProfileFileSuffix[] = "jenkins_profile";
+
 // The Jenkins subsystem's one manager. It keeps the Jenkins server profiles
 // (one INI file each; their list and the active profile's name live in the
 // local settings, group "Plugins"/"Jenkins"), runs the HTTP worker that puts

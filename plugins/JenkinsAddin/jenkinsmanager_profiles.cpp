@@ -22,8 +22,6 @@ namespace Jenkins {
 
 namespace {
 
-const char kSuffix[] = "jenkins_profile";
-
 QSettings localSettings()
 {
     return QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
@@ -77,7 +75,7 @@ QString JenkinsManager::profileDefaultName() const
 QString JenkinsManager::profilePathDefault() const
 {
     return CoreGui::CorvexaApplication::applicationSessionPath() + QDir::separator()
-           + QStringLiteral("jenkins_default.") + QLatin1String(kSuffix);
+           + QStringLiteral("jenkins_default.") + QLatin1String(kProfileFileSuffix);
 }
 
 QString JenkinsManager::activeProfile() const
@@ -222,7 +220,7 @@ bool JenkinsManager::profileRename(const QString& old_name, const QString& new_n
     }
     const QString oldPath = profilePath(old_name);
     const QString newPath = QFileInfo(oldPath).absolutePath() + QDir::separator() + new_name + QLatin1Char('.')
-                            + QLatin1String(kSuffix);
+                            + QLatin1String(kProfileFileSuffix);
     QString path = newPath;
     // A profile never written has no file yet: it simply gets the new name's file.
     if (QFileInfo::exists(oldPath)) {

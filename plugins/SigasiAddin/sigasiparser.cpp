@@ -1,5 +1,6 @@
 // The Sigasi parser's actions and its two commands.
 #include "sigasiparser.h"
+#include "sigasiparser_p.h"
 
 #include <interfaces/idesign.h>
 #include <interfaces/parsercategories.h>
@@ -40,11 +41,6 @@ const char kCreate[] = "Create Sigasi Project";
 const char kSync[] = "Sigasi Sync";
 const char kIcon[] = ":/icons/sigasi_icon_16x16.png";
 const char kTitle[] = "Sigasi Addin";
-
-void log(const QString& message, Core::Task* task, Logger::MessageType type = Logger::Info)
-{
-    ITask::logMessageToTask(message, task, type);
-}
 
 void addSubTask(Core::Task* task, const QString& message = QString())
 {

@@ -1,6 +1,7 @@
 // The Sigasi project files: ".project" (the project name) and
 // ".library_mapping.xml" (the VHDL library of each file and folder).
 #include "sigasiparser.h"
+#include "sigasiparser_p.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 
@@ -31,11 +32,6 @@ namespace {
 const char kMappings[] = "Mappings";
 const char kLocation[] = "Location";
 const char kLibrary[] = "Library";
-
-void log(const QString& message, Core::Task* task, Logger::MessageType type = Logger::Info)
-{
-    ITask::logMessageToTask(message, task, type);
-}
 
 void heading(const QString& text, Core::Task* task)
 {

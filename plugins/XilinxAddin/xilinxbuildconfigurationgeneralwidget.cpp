@@ -1,5 +1,6 @@
 #include "xilinxbuildconfigurationgeneralwidget.h"
 
+#include "xilinxbuildconfigurationtemplate.h"
 #include "xilinxdeviceselectionwidget.h"
 
 #include <builds/buildconfiguration.h>
@@ -19,8 +20,6 @@ namespace Plugins {
 using TervalonCore::BuildStepProperty;
 
 namespace {
-
-const QString kEnvironmentName = QStringLiteral("targetXilinxEnvironmentName");
 
 int findExactly(const QComboBox* box, const QString& text)
 {
@@ -62,7 +61,7 @@ void XilinxBuildConfigurationGeneralWidget::setUpForm(QComboBox* environments, Q
 {
     d->environments = environments;
     const QString configured = d->configuration
-        ? d->configuration->getPropertyValueString(kEnvironmentName)
+        ? d->configuration->getPropertyValueString(XilinxBuildConfigurationTemplate::kEnvironmentName)
         : QString();
     d->devices = new XilinxDeviceSelectionWidget(
         d->scope, configured, false, d->scope == XilinxManager::ScopeVivado, nullptr);
@@ -83,7 +82,8 @@ void XilinxBuildConfigurationGeneralWidget::setUpForm(QComboBox* environments, Q
     environments->addItems(this->environments());
     environments->blockSignals(false);
     const BuildStepProperty* property = d->configuration
-        ? d->configuration->findConfigurationWideProperty(kEnvironmentName, false, QString())
+        ? d->configuration->findConfigurationWideProperty(XilinxBuildConfigurationTemplate::kEnvironmentName,
+                                                          false, QString())
         : nullptr;
     if (!property) {
         environments->setCurrentIndex(findExactly(environments, activeEnvironment()));

@@ -28,17 +28,7 @@ using TervalonCore::RefreshMessages;
 
 namespace {
 
-const QString kArchitecture = QStringLiteral("targetXilinxArchitecture");
-const QString kDevice = QStringLiteral("targetXilinxDevice");
-const QString kPackage = QStringLiteral("targetXilinxPackage");
-const QString kSpeed = QStringLiteral("targetXilinxSpeed");
-const QString kPart = QStringLiteral("targetXilinxPart");
-const QString kTopLevel = QStringLiteral("topLevelInstanceName");
-const QString kEnvironmentName = QStringLiteral("targetXilinxEnvironmentName");
-const QString kEnvironmentPath = QStringLiteral("targetXilinxEnvironmentPath");
-const QString kEnvironmentVersion = QStringLiteral("targetXilinxEnvironmentVersion");
-const QString kToolchain = QStringLiteral("targetXilinxToolchainName");
-const QString kDefaultTarget = QStringLiteral("Default Build Target");
+const QString kDefaultBuildTarget = QStringLiteral("Default Build Target");
 
 } // namespace
 
@@ -172,10 +162,10 @@ void XilinxBuildConfigurationTemplate::refreshTargetPath()
         = propertyManager()->containsProperty(QStringLiteral("buildTargetPath"));
     if (!target_path)
         return;
-    QString target_name = kDefaultTarget;
+    QString target_name = kDefaultBuildTarget;
     if (getPropertyCount(QStringLiteral("buildTargetName")) == 1)
         target_name = getPropertyValueString(QStringLiteral("buildTargetName"));
-    if (target_name == kDefaultTarget)
+    if (target_name == kDefaultBuildTarget)
         return;
     TervalonCore::DesignStructure* structure = design()->designStructure();
     TervalonCore::DesignTarget* target

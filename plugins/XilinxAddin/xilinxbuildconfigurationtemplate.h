@@ -21,6 +21,19 @@ public:
     explicit XilinxBuildConfigurationTemplate(const QString& name, QObject* parent = nullptr);
     ~XilinxBuildConfigurationTemplate() override;
 
+    // The names of the ten macro properties; the ISE and Vivado templates and
+    // the general settings widget read and write them too.
+    static inline const QString kArchitecture = QStringLiteral("targetXilinxArchitecture");
+    static inline const QString kDevice = QStringLiteral("targetXilinxDevice");
+    static inline const QString kPackage = QStringLiteral("targetXilinxPackage");
+    static inline const QString kSpeed = QStringLiteral("targetXilinxSpeed");
+    static inline const QString kPart = QStringLiteral("targetXilinxPart");
+    static inline const QString kTopLevel = QStringLiteral("topLevelInstanceName");
+    static inline const QString kEnvironmentName = QStringLiteral("targetXilinxEnvironmentName");
+    static inline const QString kEnvironmentPath = QStringLiteral("targetXilinxEnvironmentPath");
+    static inline const QString kEnvironmentVersion = QStringLiteral("targetXilinxEnvironmentVersion");
+    static inline const QString kToolchain = QStringLiteral("targetXilinxToolchainName");
+
     // The ten macro properties in the order the constructor creates them.
     static QStringList macroPropertyNames();
     // Where the property definition files of the Xilinx steps lie (ends with "/").

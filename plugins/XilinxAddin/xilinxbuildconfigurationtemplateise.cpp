@@ -32,15 +32,6 @@ using Core::Interfaces::ITask;
 using TervalonCore::BuildStepProperty;
 using TervalonCore::RefreshMessages;
 
-namespace {
-
-const QString kName = QStringLiteral("targetXilinxEnvironmentName");
-const QString kPath = QStringLiteral("targetXilinxEnvironmentPath");
-const QString kVersion = QStringLiteral("targetXilinxEnvironmentVersion");
-const QString kToolchain = QStringLiteral("targetXilinxToolchainName");
-
-} // namespace
-
 struct XilinxBuildConfigurationTemplateIse::Data
 {
     // Pooled once created, so never freed here.
@@ -67,9 +58,9 @@ XilinxBuildConfigurationTemplateIse::XilinxBuildConfigurationTemplateIse(
             = propertyManager()->containsProperty(name, false, QString()))
             property->setValue(value);
     };
-    set(kName, environment);
-    set(kPath, xilinx->pathForIseEnvironment(environment));
-    set(kVersion, wanted);
+    set(kEnvironmentName, environment);
+    set(kEnvironmentPath, xilinx->pathForIseEnvironment(environment));
+    set(kEnvironmentVersion, wanted);
     set(kToolchain, QStringLiteral("ISE"));
 }
 
@@ -150,16 +141,16 @@ XilinxBuildConfigurationTemplateIse::importXml(
     const ExportResultFlags result = BuildConfiguration::importXml(doc, object_node, import_list);
     if (!checkVendorToolVersionOnImport())
         return result;
-    const QString version = getPropertyValueString(kVersion);
-    const QString name = getPropertyValueString(kName);
-    const QString path = getPropertyValueString(kPath);
+    const QString version = getPropertyValueString(kEnvironmentVersion);
+    const QString name = getPropertyValueString(kEnvironmentName);
+    const QString path = getPropertyValueString(kEnvironmentPath);
     XilinxManager* xilinx = XilinxManager::instance();
     bool found = false;
     const QString environment = xilinx->findEnvironmentForIseProjectFileVersion(version, &found);
     if (found) {
         const QString new_path = xilinx->pathForIseEnvironment(environment);
-        propertyManager()->setPropertyValueString(kPath, new_path);
-        propertyManager()->setPropertyValueString(kName, environment);
+        propertyManager()->setPropertyValueString(kEnvironmentPath, new_path);
+        propertyManager()->setPropertyValueString(kEnvironmentName, environment);
         if (environment != name || new_path != path) {
             const QString notice = QStringLiteral(
                 "Updated local ISE environment parameters in build configuration \"%1\"")
@@ -204,12 +195,12 @@ bool XilinxBuildConfigurationTemplateIse::aboutToRun()
     }
     const QString active = xilinx->activeIseEnvironmentName();
     const QString active_path = xilinx->pathForIseEnvironment(active);
-    const QString current = propertyManager()->getPropertyValueString(kName);
+    const QString current = propertyManager()->getPropertyValueString(kEnvironmentName);
     if (current == XilinxManager::unknownEnvironment()
         || !xilinx->iseEnvironments(true).contains(current)) {
-        propertyManager()->setPropertyValueString(kName, active);
-        propertyManager()->setPropertyValueString(kPath, active_path);
-        propertyManager()->setPropertyValueString(kVersion, xilinx->activeIseEnvironmentVersion());
+        propertyManager()->setPropertyValueString(kEnvironmentName, active);
+        propertyManager()->setPropertyValueString(kEnvironmentPath, active_path);
+        propertyManager()->setPropertyValueString(kEnvironmentVersion, xilinx->activeIseEnvironmentVersion());
         refreshDesignInformation();
         logMessage(tr("This configuration won't run with its environment set to %1. Changing the "
                       "environment to be the "
@@ -248,7 +239,7 @@ bool XilinxBuildConfigurationTemplateIse::showResults()
     }
     const QString folder
         = propertyManager()->getPropertyValueString(QStringLiteral("buildTargetPath"));
-    const QString environment = propertyManager()->getPropertyValueString(kName);
+    const QString environment = propertyManager()->getPropertyValueString(kEnvironmentName);
     const QString program = XilinxManager::instance()->findIseExePathForEnvironment(environment, 0)
         + QStringLiteral("xreport");
     d->resultsViewer->process()->setWorkingDirectory(folder);
@@ -264,15 +255,15 @@ void XilinxBuildConfigurationTemplateIse::handleEnvironmentChanged(
     const QString& new_environment_name)
 {
     QString old_name;
-    if (BuildStepProperty* name = propertyManager()->containsProperty(kName, false, QString())) {
+    if (BuildStepProperty* name = propertyManager()->containsProperty(kEnvironmentName, false, QString())) {
         old_name = name->valueString();
         name->setValueString(new_environment_name);
     }
     XilinxManager* xilinx = XilinxManager::instance();
     propertyManager()->setPropertyValueString(
-        kPath, xilinx->pathForIseEnvironment(new_environment_name));
+        kEnvironmentPath, xilinx->pathForIseEnvironment(new_environment_name));
     propertyManager()->setPropertyValueString(
-        kVersion, xilinx->versionForIseEnvironment(new_environment_name));
+        kEnvironmentVersion, xilinx->versionForIseEnvironment(new_environment_name));
     propertyManager()->setPropertyValueString(kToolchain, QStringLiteral("ISE"));
     setRefreshDue();
     auto* task = new Core::Task(QStringLiteral("Switching ISE Environment"), true, nullptr);

@@ -24,15 +24,6 @@ using TervalonCore::BuildStepProperty;
 using TervalonCore::RefreshMessages;
 using TervalonCore::Interfaces::BuildStep;
 
-namespace {
-
-const QString kName = QStringLiteral("targetXilinxEnvironmentName");
-const QString kPath = QStringLiteral("targetXilinxEnvironmentPath");
-const QString kVersion = QStringLiteral("targetXilinxEnvironmentVersion");
-const QString kToolchain = QStringLiteral("targetXilinxToolchainName");
-
-} // namespace
-
 Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateVivado>
     XilinxBuildConfigurationTemplateVivado::factory;
 
@@ -50,9 +41,9 @@ XilinxBuildConfigurationTemplateVivado::XilinxBuildConfigurationTemplateVivado(
             = propertyManager()->containsProperty(name, false, QString()))
             property->setValue(value);
     };
-    set(kName, environment);
-    set(kPath, xilinx->pathForVivadoEnvironment(environment));
-    set(kVersion, wanted);
+    set(kEnvironmentName, environment);
+    set(kEnvironmentPath, xilinx->pathForVivadoEnvironment(environment));
+    set(kEnvironmentVersion, wanted);
     set(kToolchain, QStringLiteral("Vivado"));
 }
 
@@ -126,17 +117,17 @@ XilinxBuildConfigurationTemplateVivado::importXml(
     const ExportResultFlags result = BuildConfiguration::importXml(doc, object_node, import_list);
     if (!checkVendorToolVersionOnImport())
         return result;
-    const QString version = getPropertyValueString(kVersion);
-    const QString name = getPropertyValueString(kName);
-    const QString path = getPropertyValueString(kPath);
+    const QString version = getPropertyValueString(kEnvironmentVersion);
+    const QString name = getPropertyValueString(kEnvironmentName);
+    const QString path = getPropertyValueString(kEnvironmentPath);
     XilinxManager* xilinx = XilinxManager::instance();
     bool found = false;
     const QString environment
         = xilinx->findEnvironmentForVivadoProjectFileVersion(version, &found);
     if (found) {
         const QString new_path = xilinx->pathForVivadoEnvironment(environment);
-        propertyManager()->setPropertyValueString(kPath, new_path);
-        propertyManager()->setPropertyValueString(kName, environment);
+        propertyManager()->setPropertyValueString(kEnvironmentPath, new_path);
+        propertyManager()->setPropertyValueString(kEnvironmentName, environment);
         if (environment != name || new_path != path) {
             const QString notice = QStringLiteral(
                 "Updated local Vivado environment parameters in build configuration \"%1\"")
@@ -178,13 +169,13 @@ bool XilinxBuildConfigurationTemplateVivado::aboutToRun()
     }
     const QString active = xilinx->activeVivadoEnvironmentName();
     const QString active_path = xilinx->pathForVivadoEnvironment(active);
-    const QString current = propertyManager()->getPropertyValueString(kName);
+    const QString current = propertyManager()->getPropertyValueString(kEnvironmentName);
     if (current == XilinxManager::unknownEnvironment()
         || !xilinx->vivadoEnvironments().contains(current, Qt::CaseSensitive)) {
-        propertyManager()->setPropertyValueString(kName, active);
-        propertyManager()->setPropertyValueString(kPath, active_path);
+        propertyManager()->setPropertyValueString(kEnvironmentName, active);
+        propertyManager()->setPropertyValueString(kEnvironmentPath, active_path);
         propertyManager()->setPropertyValueString(
-            kVersion, xilinx->activeVivadoEnvironmentVersion());
+            kEnvironmentVersion, xilinx->activeVivadoEnvironmentVersion());
         refreshDesignInformation();
         logMessage(tr("This configuration won't run with its environment set to %1. Changing the "
                       "environment to be the active environment on this system, called %2.")
@@ -210,15 +201,15 @@ void XilinxBuildConfigurationTemplateVivado::handleEnvironmentChanged(
     const QString& new_environment_name)
 {
     QString old_name;
-    if (BuildStepProperty* name = propertyManager()->containsProperty(kName, false, QString())) {
+    if (BuildStepProperty* name = propertyManager()->containsProperty(kEnvironmentName, false, QString())) {
         old_name = name->valueString();
         name->setValueString(new_environment_name);
     }
     XilinxManager* xilinx = XilinxManager::instance();
     propertyManager()->setPropertyValueString(
-        kPath, xilinx->pathForVivadoEnvironment(new_environment_name));
+        kEnvironmentPath, xilinx->pathForVivadoEnvironment(new_environment_name));
     propertyManager()->setPropertyValueString(
-        kVersion, xilinx->versionForVivadoEnvironment(new_environment_name));
+        kEnvironmentVersion, xilinx->versionForVivadoEnvironment(new_environment_name));
     setRefreshDue();
     auto* task = new Core::Task(QStringLiteral("Switching Vivado Environment"), true, nullptr);
     Core::CorvexaCoreApplication::objectManager()->registerObject(

@@ -22,7 +22,7 @@ namespace Plugins {
 
 namespace {
 
-const char kGroup[] = "Plugins/Xilinx ISE Integration/Diff Dialog";
+const char kDiffDialogGroup[] = "Plugins/Xilinx ISE Integration/Diff Dialog";
 
 } // namespace
 
@@ -56,7 +56,7 @@ DiffParserOptionsDialog::DiffParserOptionsDialog(TervalonCore::Interfaces::IDesi
     connect(ui->txtDestinationFile, &QLineEdit::textChanged, this, &DiffParserOptionsDialog::handle_destinationFileChanged);
 
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kDiffDialogGroup));
     ui->chkCustomRepositoryPath->setChecked(settings.value(QStringLiteral("diff_check_use_custom_repo_path"), true).toBool());
     ui->txtCustomRepositoryPath->setText(
         settings
@@ -139,7 +139,7 @@ XilinxDiffOptions DiffParserOptionsDialog::options() const
 void DiffParserOptionsDialog::accept()
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kDiffDialogGroup));
     settings.setValue(QStringLiteral("diff_check_use_custom_repo_path"), ui->chkCustomRepositoryPath->isChecked());
     settings.setValue(QStringLiteral("diff_custom_repo_path"), ui->txtCustomRepositoryPath->text());
     settings.setValue(QStringLiteral("diff_check_copy_to_clipboard"), ui->chkCopyToClipboard->isChecked());

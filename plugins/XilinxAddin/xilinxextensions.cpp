@@ -35,7 +35,6 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-const QString kFirmwareDesign = QStringLiteral("Firmware Design");
 const QString kGroupName = QStringLiteral("Firmware Related Actions");
 
 // One Xilinx step as the build manager sees it; flow is the template whose
@@ -152,7 +151,8 @@ Core::CorvexaCategory XilinxExtensions::buildStepCategory(const QString& name) c
 QStringList XilinxExtensions::providedBuildConfigurations(
     const TervalonCore::DesignIdParameters& parameters) const
 {
-    if (!parameters.designTypeName.isEmpty() && parameters.designTypeName != kFirmwareDesign)
+    if (!parameters.designTypeName.isEmpty()
+        && parameters.designTypeName != FirmwareBase::FirmwareDesignManager::firmwareDesignTypeName())
         return QStringList();
     return { XilinxBuildConfigurationTemplateIse::buildConfigurationName(),
         XilinxBuildConfigurationTemplateVivado::buildConfigurationName() };
@@ -197,7 +197,7 @@ QList<QAction*> XilinxExtensions::contextMenuActions(CoreGui::TreeFileItem*, con
 QList<QAction*> XilinxExtensions::toolBarActions(const QString& toolBarName, QString* groupName,
     TervalonCore::DesignIdParameters parameters, const QString&)
 {
-    if (parameters.designTypeName != kFirmwareDesign)
+    if (parameters.designTypeName != FirmwareBase::FirmwareDesignManager::firmwareDesignTypeName())
         return QList<QAction*>();
     QAction* action = nullptr;
     if (toolBarName == QLatin1String("Design Items")) {

@@ -13,7 +13,7 @@ namespace Plugins {
 
 namespace {
 
-const char kGroup[] = "Plugins/Xilinx ISE Integration/Input Dialog";
+const char kInputDialogGroup[] = "Plugins/Xilinx ISE Integration/Input Dialog";
 
 } // namespace
 
@@ -47,7 +47,7 @@ InputParserOptionsDialog::~InputParserOptionsDialog()
 void InputParserOptionsDialog::readSettings()
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kInputDialogGroup));
     setDesignItemFlags(TervalonCore::DesignItems(settings.value(QStringLiteral("design_items"), QStringLiteral("0"))
                                                      .toString()
                                                      .toInt()));
@@ -61,7 +61,7 @@ void InputParserOptionsDialog::readSettings()
 void InputParserOptionsDialog::writeSettings()
 {
     QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
+    settings.beginGroup(QLatin1String(kInputDialogGroup));
     settings.setValue(QStringLiteral("design_items"), QString::number(int(designItemFlags())));
     settings.setValue(QStringLiteral("property_types"), int(propertyTypeFlags()));
     settings.setValue(QStringLiteral("add_macro_search_paths"), m_ui->chkAddMacroSearchPaths->isChecked());

@@ -28,15 +28,6 @@ struct XilinxIseExamplesPage::Data
     QFileSystemModel* model = nullptr;
 };
 
-namespace {
-
-void logPriority(Logger::MessageType type, const QString& text)
-{
-    Logger::instance()->logPriorityMessage(QString(), type, text);
-}
-
-} // namespace
-
 XilinxIseExamplesPage::XilinxIseExamplesPage(QWidget* parent)
     : QWidget(parent)
     , m_ui(new Ui::XilinxIseExamplesPage)
@@ -146,7 +137,7 @@ XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& ar
                                 "Nothing was unpacked.")
                                  .arg(base, existing.join(QStringLiteral(", ")));
         if (Core::Questions::isCommandLine()) {
-            logPriority(Logger::Error, text);
+            Logger::instance()->logPriorityMessage(QString(), Logger::Error, text);
             return UnpackRefused;
         }
         const bool take = Core::Questions::question(this, tr("Import Xilinx ISE Example"), text,
@@ -182,7 +173,8 @@ bool XilinxIseExamplesPage::loadExample()
         name.isEmpty() || destination.isEmpty() ? UnpackFailed : unpack(archive, destination, base);
     bool imported = false;
     if (unpacking == UnpackFailed) {
-        logPriority(Logger::Error, QStringLiteral("Failed to unzip example archive at: ") + destination);
+        Logger::instance()->logPriorityMessage(QString(), Logger::Error,
+                                               QStringLiteral("Failed to unzip example archive at: ") + destination);
     } else if (unpacking != UnpackRefused) {
         const QString project = destination + QDir::separator() + base + QDir::separator() + base
                                 + QStringLiteral(".xise");

@@ -15,13 +15,12 @@
 namespace Plugins {
 
 using Core::Interfaces::ITask;
+using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
 using XilinxScriptText::tclWord;
 
 namespace {
 
-const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
-const Logging::Logger::MessageType kError = Logging::Logger::Error;
 
 QString scriptPath(const QString& project_file, const QString& name)
 {
@@ -113,7 +112,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         if (addFiles(design, project_file, xtclsh, nested, task.task())) {
             task.subTask(QStringLiteral("Successfully added design files to ISE project."));
         } else {
-            task.subTask(QStringLiteral("Failed to add design files to ISE project."), kError);
+            task.subTask(QStringLiteral("Failed to add design files to ISE project."), Logger::Error);
             failed_steps << QStringLiteral("design files");
         }
     } else {
@@ -125,7 +124,8 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         if (addProperties(design, project_file, xtclsh, property_types, nested, task.task())) {
             task.subTask(QStringLiteral("Successfully added design's project and devices settings to ISE project."));
         } else {
-            task.subTask(QStringLiteral("Failed to add design's project and devices settings to ISE project."), kError);
+            task.subTask(QStringLiteral("Failed to add design's project and devices settings to ISE project."),
+                         Logger::Error);
             failed_steps << QStringLiteral("implementation options");
         }
     } else {
@@ -147,7 +147,8 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output ISE project"),
                       QStringLiteral("output ISE project folder"), &task);
     task.complete(ITask::TaskResultDependantOnLog,
-                  QStringLiteral("Successfully parsed design to output ISE project at: ") + project_file, kInfo);
+                  QStringLiteral("Successfully parsed design to output ISE project at: ") + project_file,
+                  Logger::Info);
     return true;
 }
 
@@ -213,8 +214,8 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
     task.subTask((files ? QStringLiteral("Successfully added design files to ISE project through xtclsh at: ")
                         : QStringLiteral("Successfully added implementation options to ISE project through xtclsh at: "))
                  + project_file);
-    task.complete(files ? ITask::TaskResultDependantOnLog : ITask::TaskSuccessfulWithWarningsAndErrors, QString(), kInfo,
-                  false);
+    task.complete(files ? ITask::TaskResultDependantOnLog : ITask::TaskSuccessfulWithWarningsAndErrors, QString(),
+                  Logger::Info, false);
     return true;
 }
 

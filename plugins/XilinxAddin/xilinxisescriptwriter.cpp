@@ -18,12 +18,12 @@ namespace Plugins {
 
 using Core::Interfaces::ITask;
 using FirmwareBase::FirmwareDesignManager;
+using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
 using namespace XilinxScriptText;
 
 namespace {
 
-const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
 
 QString viewPart(const TervalonCore::DesignFile* file, FirmwareDesignManager::FirmwareSourceType type)
 {
@@ -70,13 +70,15 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
 
     QString reason;
     if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
-        task.fail(QStringLiteral("Failed to open output script for writing at: ") + output_path + reason, kInfo);
+        task.fail(QStringLiteral("Failed to open output script for writing at: ") + output_path + reason,
+                  Logger::Info);
         return false;
     }
     addOutputToDesign(design, output_path, QFileInfo(output_path).path(), options, true,
                       QStringLiteral("output ISE tcl script"), QStringLiteral("output ISE tcl script's folder"), &task);
     task.complete(ITask::TaskResultDependantOnLog,
-                  QStringLiteral("Successfully parsed design to output .tcl script at: ") + output_path, kInfo);
+                  QStringLiteral("Successfully parsed design to output .tcl script at: ") + output_path,
+                  Logger::Info);
     return true;
 }
 
@@ -137,7 +139,7 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
             + QStringLiteral(" -view \"Implementation\"");
     }
     task.complete(ITask::TaskResultDependantOnLog, QStringLiteral("Successfully parsed design files to .tcl script format."),
-                  kInfo);
+                  Logger::Info);
     return text;
 }
 
@@ -207,7 +209,8 @@ QString XilinxIseScriptWriter::propertiesSection(IDesign* design, XilinxManager:
     if (!top.isEmpty())
         text += QStringLiteral("\nproject set top ") + tclWord(top);
     task.complete(ITask::TaskResultDependantOnLog,
-                  QStringLiteral("Successfully parsed implementation options to .tcl script format."), kInfo);
+                  QStringLiteral("Successfully parsed implementation options to .tcl script format."),
+                  Logger::Info);
     return text;
 }
 

@@ -15,10 +15,10 @@ namespace Plugins {
 
 namespace {
 
-const char kArchitecture[] = "Xilinx.Architecture";
-const char kDevice[] = "Xilinx.Device";
-const char kPackage[] = "Xilinx.Package";
-const char kSpeed[] = "Xilinx.Speed";
+const char kArchitectureProperty[] = "Xilinx.Architecture";
+const char kDeviceProperty[] = "Xilinx.Device";
+const char kPackageProperty[] = "Xilinx.Package";
+const char kSpeedProperty[] = "Xilinx.Speed";
 
 QString partProperty(TervalonCore::Interfaces::IDesign* design, const char* name)
 {
@@ -68,8 +68,10 @@ void XilinxManager::addTargetDeviceToDesign(TervalonCore::Interfaces::IDesign* d
     const Core::CorvexaCategory category(QStringList{QStringLiteral("Target Devices"), QStringLiteral("Xilinx"),
                                                      target.isEmpty() ? QStringLiteral("Default") : target});
     design->propertiesObserver()->startProcessingCycle();
-    const QList<QPair<const char*, QString>> values{
-        {kArchitecture, architecture}, {kDevice, device}, {kPackage, package}, {kSpeed, speed}};
+    const QList<QPair<const char*, QString>> values{{kArchitectureProperty, architecture},
+                                                    {kDeviceProperty, device},
+                                                    {kPackageProperty, package},
+                                                    {kSpeedProperty, speed}};
     for (const auto& value : values) {
         const QString name = QLatin1String(value.first);
         design->removeDesignProperty(name);
@@ -90,22 +92,22 @@ void XilinxManager::addTargetDeviceToDesign(TervalonCore::Interfaces::IDesign* d
 
 QString XilinxManager::getXilinxArchitecture(TervalonCore::Interfaces::IDesign* design, const QString&) const
 {
-    return partProperty(design, kArchitecture);
+    return partProperty(design, kArchitectureProperty);
 }
 
 QString XilinxManager::getXilinxDevice(TervalonCore::Interfaces::IDesign* design, const QString&) const
 {
-    return partProperty(design, kDevice);
+    return partProperty(design, kDeviceProperty);
 }
 
 QString XilinxManager::getXilinxPackage(TervalonCore::Interfaces::IDesign* design, const QString&) const
 {
-    return partProperty(design, kPackage);
+    return partProperty(design, kPackageProperty);
 }
 
 QString XilinxManager::getXilinxSpeed(TervalonCore::Interfaces::IDesign* design, const QString&) const
 {
-    return partProperty(design, kSpeed);
+    return partProperty(design, kSpeedProperty);
 }
 
 bool XilinxManager::partSetOnDesign(TervalonCore::Interfaces::IDesign* design, const QString& target) const

@@ -28,8 +28,8 @@ namespace Plugins {
 
 namespace {
 
-const char kGroup[] = "Plugins/Xilinx ISE Integration/Output Dialog";
-const char kDefaultTarget[] = "Default Export Target";
+const char kOutputDialogGroup[] = "Plugins/Xilinx ISE Integration/Output Dialog";
+const char kDefaultExportTarget[] = "Default Export Target";
 
 struct OutputType
 {
@@ -73,7 +73,7 @@ bool isVivadoType(const QString& name)
 
 QSettings* openSettings(QSettings* settings)
 {
-    settings->beginGroup(QLatin1String(kGroup));
+    settings->beginGroup(QLatin1String(kOutputDialogGroup));
     return settings;
 }
 
@@ -500,7 +500,7 @@ bool OutputParserOptionsDialog::lowerCasePaths() const
 
 void OutputParserOptionsDialog::fillExportTargets()
 {
-    QStringList names{QLatin1String(kDefaultTarget)};
+    QStringList names{QLatin1String(kDefaultExportTarget)};
     QString preselected = names.first();
     int best = 0;
     TervalonCore::DesignStructure* structure = m_design ? m_design->designStructure() : nullptr;
@@ -561,7 +561,7 @@ void OutputParserOptionsDialog::computeDestination(const QString& target)
 
     QString pattern;
     TervalonCore::DesignTarget* design_target =
-        target == QLatin1String(kDefaultTarget) ? nullptr : structure->containsDesignTarget(target);
+        target == QLatin1String(kDefaultExportTarget) ? nullptr : structure->containsDesignTarget(target);
     if (!design_target) {
         expander.addMacro(QStringLiteral("DESIGN_NAME"), cased(m_design->designName()), QString());
         expander.addMacro(QStringLiteral("DESIGN_ID"), cased(m_design->designId(QStringLiteral("."))), QString());

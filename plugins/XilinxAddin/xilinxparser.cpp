@@ -2,6 +2,8 @@
 
 #include "xilinxparser_p.h"
 
+#include <FirmwareBase/firmwaredesignmanager.h>
+
 #include <builds/tervalonprocess.h>
 #include <interfaces/parsercategories.h>
 #include <items/designproperty.h>
@@ -21,7 +23,6 @@ namespace Plugins {
 
 namespace {
 
-const char kFirmwareDesign[] = "Firmware Design";
 const char kIseIcon[] = ":/icons/ise_icon_16x16.png";
 const char kPlanAheadIcon[] = ":/icons/planahead_icon_16x16.png";
 const char kVivadoIcon[] = ":/icons/vivado_16x16.png";
@@ -76,7 +77,8 @@ bool isDiff(const Core::CorvexaCategory& c)
 
 bool qualifies(const TervalonCore::DesignIdParameters& parameters)
 {
-    return parameters.designTypeName.isEmpty() || parameters.designTypeName == QLatin1String(kFirmwareDesign);
+    return parameters.designTypeName.isEmpty()
+           || parameters.designTypeName == FirmwareBase::FirmwareDesignManager::firmwareDesignTypeName();
 }
 
 QString readToolTip(const QString& text, const QString& format)

@@ -33,11 +33,6 @@ QString readFilter(const char* format, const char* suffix)
     return QLatin1String(format) + QStringLiteral(" (*.") + QLatin1String(suffix) + QLatin1Char(')');
 }
 
-void logPriority(Logger::MessageType type, const QString& text)
-{
-    Logger::instance()->logPriorityMessage(QString(), type, text);
-}
-
 } // namespace
 
 void XilinxParser::handle_actionReadXilinxTclScript()
@@ -127,11 +122,14 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
     IDesign* design = parseDesignFromFile(file, format, DesignItems(0xFF), DesignParserOption(0x1382), nullptr);
     if (!design) {
         const QStringList errors = lastParseErrors();
-        logPriority(Logger::Error, tr("Failed to parse design from input file: %1").arg(file)
-                                       + (errors.isEmpty() ? QString() : QStringLiteral(" ") + errors.join(QLatin1Char(' '))));
+        Logger::instance()->logPriorityMessage(
+            QString(), Logger::Error,
+            tr("Failed to parse design from input file: %1").arg(file)
+                + (errors.isEmpty() ? QString() : QStringLiteral(" ") + errors.join(QLatin1Char(' '))));
         return;
     }
-    logPriority(Logger::Info, tr("Successfully parsed design from input file: %1").arg(file));
+    Logger::instance()->logPriorityMessage(QString(), Logger::Info,
+                                           tr("Successfully parsed design from input file: %1").arg(file));
     if (!DesignManager::instance()->addDesign(design, false, nullptr))
         delete design->objectBase();
 }
@@ -139,7 +137,8 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
 void XilinxParser::handle_actionImportXilinxIseExample()
 {
     if (!ImportSteps::canShowWizards()) {
-        logPriority(Logger::Error, tr("Xilinx ISE examples are chosen in a wizard, which cannot be shown here."));
+        Logger::instance()->logPriorityMessage(
+            QString(), Logger::Error, tr("Xilinx ISE examples are chosen in a wizard, which cannot be shown here."));
         return;
     }
     if (!d->examplesWizard) {

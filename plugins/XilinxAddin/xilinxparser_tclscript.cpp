@@ -83,18 +83,18 @@ bool settingAt(const QStringList& tokens, int i, Setting* setting)
     return true;
 }
 
-struct Group
+struct ProcessGroup
 {
     XilinxManager::XilinxPropertyType flag;
     const char* process;
 };
 
-const Group kProcessGroups[] = {{XilinxManager::PropertiesSynthesis, "Synthesize - XST"},
-                                {XilinxManager::PropertiesTranslate, "Translate"},
-                                {XilinxManager::PropertiesMAP, "Map"},
-                                {XilinxManager::PropertiesPAR, "Place & Route"},
-                                {XilinxManager::PropertiesBitgen, "Generate Programming File"},
-                                {XilinxManager::PropertiesTrace, "Generate Post-Place & Route Static Timing"}};
+const ProcessGroup kProcessGroups[] = {{XilinxManager::PropertiesSynthesis, "Synthesize - XST"},
+                                       {XilinxManager::PropertiesTranslate, "Translate"},
+                                       {XilinxManager::PropertiesMAP, "Map"},
+                                       {XilinxManager::PropertiesPAR, "Place & Route"},
+                                       {XilinxManager::PropertiesBitgen, "Generate Programming File"},
+                                       {XilinxManager::PropertiesTrace, "Generate Post-Place & Route Static Timing"}};
 
 QString partPropertyName(const QString& name)
 {
@@ -129,7 +129,7 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
             taken = XilinxManager::PropertiesDevice;
         }
     }
-    for (const Group& group : kProcessGroups) {
+    for (const ProcessGroup& group : kProcessGroups) {
         if (types.testFlag(group.flag) && setting->process == QLatin1String(group.process))
             return group.flag;
     }

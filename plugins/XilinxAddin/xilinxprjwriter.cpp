@@ -33,13 +33,11 @@ namespace Plugins {
 
 using Core::Interfaces::ITask;
 using FirmwareBase::FirmwareDesignManager;
+using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
-const Logging::Logger::MessageType kWarning = Logging::Logger::Warning;
-const Logging::Logger::MessageType kError = Logging::Logger::Error;
 
 struct PrjSettings
 {
@@ -96,7 +94,7 @@ void removeTemporaryFolder(const QString& folder, XilinxWriterTask* task)
     if (Core::GuardedRemoval::remove(folder, folder, &error))
         task->log(QStringLiteral("Successfully removed temp path at: ") + folder);
     else
-        task->log(QStringLiteral("Failed to remove temp path at: ") + folder, kWarning);
+        task->log(QStringLiteral("Failed to remove temp path at: ") + folder, Logger::Warning);
 }
 
 } // namespace
@@ -189,14 +187,15 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
             task.log(QStringLiteral("Successfully created .prj file at expected location: ") + output_path);
             written = true;
         } else {
-            task.log(QStringLiteral("Failed to write to target file at: ") + output_path + reason, kError);
+            task.log(QStringLiteral("Failed to write to target file at: ") + output_path + reason, Logger::Error);
         }
     }
     if (!written) {
         text = directText(design, m_context->architectureMatchString());
         if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
             removeTemporaryFolder(temp_folder, &task);
-            task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason, kInfo);
+            task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason,
+                      Logger::Info);
             return false;
         }
         written = !text.isEmpty();
@@ -205,7 +204,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     removeTemporaryFolder(temp_folder, &task);
     addOutputToDesign(design, output_path, QFileInfo(output_path).path(), options, written,
                       QStringLiteral("prj file"), QStringLiteral("output prj script's folder"), &task, true);
-    task.complete(written ? ITask::TaskSuccessful : ITask::TaskFailed, QString(), kInfo);
+    task.complete(written ? ITask::TaskSuccessful : ITask::TaskFailed, QString(), Logger::Info);
     return written;
 }
 
@@ -247,7 +246,7 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
     }
     if (!process.startProcess(xtclsh, {script}, QIODevice::ReadWrite, 30000)) {
         process.removeParentTask();
-        task->log(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh, kError);
+        task->log(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh, Logger::Error);
         return QString();
     }
 
@@ -266,9 +265,9 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
     if (stopped || !QFileInfo::exists(expected)) {
         task->log(QObject::tr("Failed to produce a .prj file at: %1. Wait interval: %2ms")
                       .arg(expected, QString::number(settings.interval)),
-                  kWarning);
+                  Logger::Warning);
         task->log(QStringLiteral("Will create a project file which is not necessarily in the correct compile order."),
-                  kWarning);
+                  Logger::Warning);
         return QString();
     }
     task->log(QStringLiteral("Successfully produced a .prj file at: ") + expected);

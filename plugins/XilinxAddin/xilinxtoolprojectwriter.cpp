@@ -17,14 +17,9 @@ namespace Plugins {
 
 using Core::Interfaces::ITask;
 using FirmwareBase::FirmwareDesignManager;
+using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
 using XilinxScriptText::tclWord;
-
-namespace {
-
-const Logging::Logger::MessageType kInfo = Logging::Logger::Info;
-
-} // namespace
 
 XilinxToolProjectWriter::XilinxToolProjectWriter(Tool tool, const XilinxExportContext* context)
     : m_tool(tool)
@@ -169,7 +164,8 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output %1 project").arg(tool),
                       QStringLiteral("output %1 project folder").arg(tool), &task);
     task.complete(ITask::TaskResultDependantOnLog,
-                  QStringLiteral("Successfully parsed design to output %1 project at: ").arg(tool) + output_path, kInfo);
+                  QStringLiteral("Successfully parsed design to output %1 project at: ").arg(tool) + output_path,
+                  Logger::Info);
     return true;
 }
 

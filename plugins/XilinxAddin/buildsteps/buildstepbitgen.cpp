@@ -80,7 +80,7 @@ void BuildStepBitgen::handleStartTaskRequest()
 
 namespace {
 
-const QStringList kFamilies { QStringLiteral("virtex4"), QStringLiteral("virtex5"),
+const QStringList kBitgenFamilies { QStringLiteral("virtex4"), QStringLiteral("virtex5"),
     QStringLiteral("virtex6"), QStringLiteral("virtex7"), QStringLiteral("spartan3"),
     QStringLiteral("spartan6"), QStringLiteral("zynq"), QStringLiteral("kintex"),
     QStringLiteral("artix") };
@@ -105,12 +105,12 @@ void BuildStepBitgen::handleStepPropertyChanged(BuildStep* step, BuildStepProper
 
 void BuildStepBitgen::handleConfigurationPropertyChanged(BuildStepProperty* property)
 {
-    m_frame.configurationPropertyChanged(property, kFamilies);
+    m_frame.configurationPropertyChanged(property, kBitgenFamilies);
 }
 
 QMap<QString, int> BuildStepBitgen::refresh()
 {
-    return m_frame.checkArchitecture(BuildStep::refresh(), kFamilies);
+    return m_frame.checkArchitecture(BuildStep::refresh(), kBitgenFamilies);
 }
 
 QStringList BuildStepBitgen::getDependentFiles() const

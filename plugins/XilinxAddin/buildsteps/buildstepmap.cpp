@@ -94,9 +94,6 @@ const QStringList kFullPower = words("spartan6 virtex6 virtex7 kintex artix");
 const QStringList kRedundantRegisters
     = words("virtex5 virtex4 spartan6 virtex6 virtex7 kintex artix");
 const QStringList kNoCoverMode = words("spartan6 virtex6 virtex7 kintex artix");
-const QString kUnsetNote
-    = QStringLiteral("Architecture dependent. Will become editable when applicable "
-                     "architecture(s) is selected.");
 const QString kTiming = QStringLiteral("Timing-Driven Packing and Placement");
 
 } // namespace
@@ -134,7 +131,7 @@ void BuildStepMap::initializeDependencies()
     if (!architecture || architecture->matchesDefault()) {
         for (BuildStepProperty* property : { cover_mode, redundant, global, threads, power,
                  duplication, cost_table, extra_cost_table })
-            disableProperty(property, kUnsetNote);
+            disableProperty(property, IseStepFrame::kArchitectureUnsetNote);
         m_frame.dependenciesReady = true;
         return;
     }

@@ -81,15 +81,12 @@ void BuildStepPar::handleStartTaskRequest()
 
 namespace {
 
-const QStringList kFamilies { QStringLiteral("virtex4"), QStringLiteral("virtex5"),
+const QStringList kParFamilies { QStringLiteral("virtex4"), QStringLiteral("virtex5"),
     QStringLiteral("virtex6"), QStringLiteral("virtex7"), QStringLiteral("spartan3"),
     QStringLiteral("spartan6"), QStringLiteral("kintex"), QStringLiteral("artix"),
     QStringLiteral("zynq") };
 const QStringList kCostTableFamilies { QStringLiteral("spartan3"), QStringLiteral("spartan3a"),
     QStringLiteral("spartan3e"), QStringLiteral("virtex4") };
-const QString kUnsetNote
-    = QStringLiteral("Architecture dependent. Will become editable when applicable "
-                     "architecture(s) is selected.");
 
 } // namespace
 
@@ -114,7 +111,7 @@ void BuildStepPar::initializeDependencies()
     BuildStepProperty* cost_table
         = propertyManager()->containsProperty(QStringLiteral("Starting Placer Cost Table"));
     if (!architecture || architecture->matchesDefault()) {
-        disableProperty(cost_table, kUnsetNote);
+        disableProperty(cost_table, IseStepFrame::kArchitectureUnsetNote);
     } else if (cost_table) {
         const QString value = architecture->valueString();
         if (IseStepFrame::containsAny(value, kCostTableFamilies))
@@ -136,12 +133,12 @@ void BuildStepPar::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*
 
 void BuildStepPar::handleConfigurationPropertyChanged(BuildStepProperty* property)
 {
-    m_frame.configurationPropertyChanged(property, kFamilies);
+    m_frame.configurationPropertyChanged(property, kParFamilies);
 }
 
 QMap<QString, int> BuildStepPar::refresh()
 {
-    return m_frame.checkArchitecture(BuildStep::refresh(), kFamilies);
+    return m_frame.checkArchitecture(BuildStep::refresh(), kParFamilies);
 }
 
 QStringList BuildStepPar::getDependentFiles() const

@@ -76,7 +76,7 @@ void BuildStepTrace::handleStartTaskRequest()
 
 namespace {
 
-const QStringList kFamilies { QStringLiteral("virtex5"), QStringLiteral("virtex4"),
+const QStringList kTraceFamilies { QStringLiteral("virtex5"), QStringLiteral("virtex4"),
     QStringLiteral("spartan3"), QStringLiteral("spartan3a"), QStringLiteral("spartan3e"),
     QStringLiteral("spartan6"), QStringLiteral("virtex6"), QStringLiteral("virtex7"),
     QStringLiteral("coolrunner"), QStringLiteral("xc9500"), QStringLiteral("zynq"),
@@ -111,12 +111,12 @@ void BuildStepTrace::handleStepPropertyChanged(BuildStep* step, TervalonCore::Bu
 
 void BuildStepTrace::handleConfigurationPropertyChanged(TervalonCore::BuildStepProperty* property)
 {
-    m_frame.configurationPropertyChanged(property, kFamilies);
+    m_frame.configurationPropertyChanged(property, kTraceFamilies);
 }
 
 QMap<QString, int> BuildStepTrace::refresh()
 {
-    return m_frame.checkArchitecture(BuildStep::refresh(), kFamilies);
+    return m_frame.checkArchitecture(BuildStep::refresh(), kTraceFamilies);
 }
 
 QStringList BuildStepTrace::getDependentFiles() const

@@ -17,14 +17,6 @@ using TervalonCore::Interfaces::BuildStep;
 
 namespace {
 
-QStringList words(const char* text)
-{
-    return QString::fromLatin1(text).split(QLatin1Char(' '));
-}
-
-const QString kUnsetNote
-    = QStringLiteral("Architecture dependent. Will become editable when applicable "
-                     "architecture(s) is selected.");
 const QString kCpldNote = QStringLiteral("Not available for CPLDs.");
 
 const QStringList kGoverned { QStringLiteral("Multiplier Style"), QStringLiteral("USE DSP48"),
@@ -64,7 +56,7 @@ void BuildStepXst::initializeDependencies()
     };
     if (!architecture || architecture->matchesDefault()) {
         for (const QString& name : kGoverned)
-            disableProperty(find(name), kUnsetNote);
+            disableProperty(find(name), IseStepFrame::kArchitectureUnsetNote);
         m_frame.dependenciesReady = true;
         return;
     }
@@ -74,7 +66,7 @@ void BuildStepXst::initializeDependencies()
     const bool cpld = xilinx->isCPLD(value);
     const bool fpga = xilinx->isFPGA(value);
     const auto has = [&value](const char* families) {
-        return IseStepFrame::containsAny(value, words(families));
+        return IseStepFrame::containsAny(value, IseStepFrame::splitWords(QLatin1String(families), true));
     };
     const auto offer = [this](BuildStepProperty* property, bool available, const QString& note) {
         if (available)

@@ -44,6 +44,12 @@ public:
     // is under way.
     void stepPropertyChanged(TervalonCore::Interfaces::BuildStep* step);
 
+    // The note of a property that depends on the target architecture while
+    // none is chosen.
+    static inline const QString kArchitectureUnsetNote
+        = QStringLiteral("Architecture dependent. Will become editable when applicable "
+                         "architecture(s) is selected.");
+
     // Whether the value contains one of the family names, ignoring case.
     static bool containsAny(const QString& value, const QStringList& families);
     // The refresh frame of the steps that check the target architecture.
