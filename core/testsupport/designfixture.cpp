@@ -5,6 +5,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/instancefactoryinfo.h>
 #include <corvexacore/objectmanager.h>
 
 #include <QDir>
@@ -79,6 +80,13 @@ bool setUpDesign(Design* design, const QString& structure_id, const QString& fol
         }
     }
     return true;
+}
+
+std::unique_ptr<TervalonCore::Design> designFromFactory()
+{
+    QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
+        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
+    return std::unique_ptr<TervalonCore::Design>(qobject_cast<TervalonCore::Design*>(made));
 }
 
 QObject* loadDesignParsers()

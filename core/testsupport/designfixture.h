@@ -77,6 +77,11 @@ std::unique_ptr<D> openDesign(const QString& name, const QString& structure_id, 
     return design;
 }
 
+// A plain design ("Custom Design") made by the object pool from its factory
+// info, as a design is made again when it is read back; null when the pool
+// cannot make one.
+std::unique_ptr<TervalonCore::Design> designFromFactory();
+
 // Loads the standard design parsers plug-in (built beside the tests) and puts
 // it into the object pool, where designs find their parsers; null, with a
 // warning that says why, when it cannot be loaded or pooled.

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -90,3 +91,6 @@ private:
 };
 
 } // namespace TestSupport
+
+// Answers are the rows of data-driven tests.
+Q_DECLARE_METATYPE(TestSupport::LoopbackHttpServer::Answer)

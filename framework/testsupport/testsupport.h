@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,5 +40,21 @@ inline QString fixturesPath(const QString& relative = QString())
 QString installStandInProgram(const QString& name, const QByteArray& script);
 
 QByteArray readFile(const QString& path);
+
+// The path cleaned and with the platform's separators, as the product shows a
+// path to the user.
+QString nativePath(const QString& path);
+
+// The child of parent named name. A missing one ends the test program: every
+// later step would work on nothing, and the name in the message tells which
+// form lost it.
+template<typename T>
+T* child(const QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("missing widget %s", name);
+    return found;
+}
 
 } // namespace TestSupport

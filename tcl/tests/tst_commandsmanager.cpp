@@ -12,13 +12,13 @@ using namespace TclScripting;
 namespace {
 
 // Evaluates a line in the registry's interpreter and keeps code and result.
-struct Evaluation
+struct LineEvaluation
 {
     int code;
     QString result;
 };
 
-Evaluation eval(const QByteArray& line)
+LineEvaluation evalBytes(const QByteArray& line)
 {
     Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
     const int code = Tcl_Eval(interp, line.constData());
@@ -105,7 +105,7 @@ void tst_CommandsManager::registryIsCreatedOnceWithItsOwnInterpreter()
     QCOMPARE(registry->interpreter() == other, false);
     Tcl_DeleteInterp(other);
     // Tcl_Init ran: the library's procedures are there.
-    QCOMPARE(eval("info exists tcl_library").result, QStringLiteral("1"));
+    QCOMPARE(evalBytes("info exists tcl_library").result, QStringLiteral("1"));
 }
 
 void tst_CommandsManager::helpAlignsDescriptionsAfterTheLongestName()
@@ -113,7 +113,7 @@ void tst_CommandsManager::helpAlignsDescriptionsAfterTheLongestName()
     commandsManager* registry = commandsManager::getInstance();
     registry->registerFunction("log", &echoWords, "Logs a system wide message");
     registry->registerFunction("save_script", &echoWords, "Saves a script of executed commands");
-    const Evaluation help = eval("help");
+    const LineEvaluation help = evalBytes("help");
     QCOMPARE(help.code, TCL_OK);
     QCOMPARE(help.result, QStringLiteral("Commands :\n==========\n"
                                          "help:        displays this help message\n"
@@ -122,17 +122,17 @@ void tst_CommandsManager::helpAlignsDescriptionsAfterTheLongestName()
     registry->unregisterFunction("log");
     registry->unregisterFunction("save_script");
     registry->unregisterFunction("never_registered");
-    QCOMPARE(eval("log x").code, TCL_ERROR);
-    QCOMPARE(eval("help").result, QStringLiteral("Commands :\n==========\n"
+    QCOMPARE(evalBytes("log x").code, TCL_ERROR);
+    QCOMPARE(evalBytes("help").result, QStringLiteral("Commands :\n==========\n"
                                                  "help: displays this help message\n"));
 }
 
 void tst_CommandsManager::helpRefusesArguments()
 {
-    Evaluation help = eval("help me");
+    LineEvaluation help = evalBytes("help me");
     QCOMPARE(help.code, TCL_ERROR);
     QVERIFY(help.result.startsWith(QStringLiteral("No help for \"me\"")));
-    help = eval("help me too");
+    help = evalBytes("help me too");
     QCOMPARE(help.code, TCL_ERROR);
     QCOMPARE(help.result, QStringLiteral("Usage: help 'command\n"));
 }
@@ -147,16 +147,16 @@ void tst_CommandsManager::linkedVariablesFollowTclAndAppearInHelp()
     registry->registerVariable("enabled", flag, "a switch");
     registry->registerVariable("label", text, "a label");
 
-    QCOMPARE(eval("set count 42").code, TCL_OK);
+    QCOMPARE(evalBytes("set count 42").code, TCL_OK);
     QCOMPARE(count, 42);
-    QCOMPARE(eval("set enabled yes").code, TCL_OK);
+    QCOMPARE(evalBytes("set enabled yes").code, TCL_OK);
     QVERIFY(bool(flag));
-    QCOMPARE(eval("set label hello").code, TCL_OK);
+    QCOMPARE(evalBytes("set label hello").code, TCL_OK);
     QCOMPARE(QByteArray(text), QByteArray("hello"));
-    QCOMPARE(eval("set count notanumber").code, TCL_ERROR);
+    QCOMPARE(evalBytes("set count notanumber").code, TCL_ERROR);
     QCOMPARE(count, 42);
 
-    QCOMPARE(eval("help").result, QStringLiteral("Commands :\n==========\n"
+    QCOMPARE(evalBytes("help").result, QStringLiteral("Commands :\n==========\n"
                                                  "help:    displays this help message\n"
                                                  "\nVariables :\n===========\n"
                                                  "count:   a counter\n"
@@ -170,7 +170,7 @@ void tst_CommandsManager::registeringTwiceReplacesTheCommand()
     registry->registerFunction("twice", &echoWords, "first");
     registry->registerFunction("twice", &echoWords, "second");
     QCOMPARE(registry->functions().value(QStringLiteral("twice")), QStringLiteral("second"));
-    QCOMPARE(eval("twice a b").result, QStringLiteral("a|b"));
+    QCOMPARE(evalBytes("twice a b").result, QStringLiteral("a|b"));
     registry->unregisterFunction("twice");
 }
 
@@ -179,25 +179,25 @@ void tst_CommandsManager::callBackDispatchesToTheLatestObjectByName()
     Responder first(QStringLiteral("first"));
     Responder second(QStringLiteral("second"));
     TclCallBack<Responder>::registerMethod(&first, "respond", &Responder::answer, "answers");
-    QCOMPARE(eval("respond").result, QStringLiteral("first"));
+    QCOMPARE(evalBytes("respond").result, QStringLiteral("first"));
     TclCallBack<Responder>::registerMethod(&second, "respond_too", &Responder::answer, "answers");
-    QCOMPARE(eval("respond").result, QStringLiteral("second"));
-    QCOMPARE(eval("respond_too").result, QStringLiteral("second"));
+    QCOMPARE(evalBytes("respond").result, QStringLiteral("second"));
+    QCOMPARE(evalBytes("respond_too").result, QStringLiteral("second"));
     TclCallBack<Responder>::unregisterAll();
-    QCOMPARE(eval("respond").code, TCL_ERROR);
+    QCOMPARE(evalBytes("respond").code, TCL_ERROR);
 }
 
 void tst_CommandsManager::callBackRefusesUnboundNames()
 {
     // "help" is bound through the template: under another name it must not
     // reach any member.
-    QCOMPARE(eval("::help").code, TCL_ERROR);
-    QCOMPARE(eval("rename help aide").code, TCL_OK);
-    const Evaluation renamed = eval("aide");
+    QCOMPARE(evalBytes("::help").code, TCL_ERROR);
+    QCOMPARE(evalBytes("rename help aide").code, TCL_OK);
+    const LineEvaluation renamed = evalBytes("aide");
     QCOMPARE(renamed.code, TCL_ERROR);
     QVERIFY(renamed.result.contains(QLatin1String("aide")));
-    QCOMPARE(eval("rename aide help").code, TCL_OK);
-    QCOMPARE(eval("help").code, TCL_OK);
+    QCOMPARE(evalBytes("rename aide help").code, TCL_OK);
+    QCOMPARE(evalBytes("help").code, TCL_OK);
 }
 
 void tst_CommandsManager::usageMessageIsSortedAndPadded()
@@ -272,7 +272,7 @@ void tst_CommandsManager::quotedWordsStayLiteral()
 {
     const QString text = QStringLiteral("/tmp/a b/$HOME/[exit 3]/\\n/\"q\"/{x}");
     const QByteArray line = ("set v " + tclQuoted(text)).toUtf8();
-    const Evaluation evaluation = eval(line);
+    const LineEvaluation evaluation = evalBytes(line);
     QCOMPARE(evaluation.code, TCL_OK);
     QCOMPARE(evaluation.result, text);
 }
@@ -347,7 +347,7 @@ void tst_CommandsManager::log()
     for (const CommandEntry& command : applicationCommands())
         registry->registerFunction(command.name, command.procedure, command.description);
     QSignalSpy logged(Logging::Logger::instance(), &Logging::Logger::messageLogged);
-    const Evaluation evaluation = eval(line);
+    const LineEvaluation evaluation = evalBytes(line);
     QCOMPARE(evaluation.code, code);
     if (type == 0) {
         const QString word = QString::fromLatin1(line.split(' ').first());
@@ -389,7 +389,7 @@ void tst_CommandsManager::quit()
     commandsManager::getInstance()->registerFunction("quit", &CallQuit, "Quit");
     int ended = -1;
     setQuitHandler([&ended](int status) { ended = status; });
-    const Evaluation evaluation = eval(line);
+    const LineEvaluation evaluation = evalBytes(line);
     setQuitHandler({});
     QCOMPARE(evaluation.code, code);
     QCOMPARE(ended, exitCode);

@@ -1,3 +1,5 @@
+#include "commandfixture.h"
+
 #include <commands.h>
 #include <commandsmanager.h>
 
@@ -31,18 +33,8 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-struct Evaluation
-{
-    int code;
-    QString result;
-};
-
-Evaluation eval(const QString& line)
-{
-    Tcl_Interp* interp = commandsManager::getInstance()->interpreter();
-    const int code = Tcl_Eval(interp, line.toUtf8().constData());
-    return {code, QString::fromUtf8(Tcl_GetStringResult(interp))};
-}
+using CommandFixture::Evaluation;
+using CommandFixture::eval;
 
 // A Tcl word that evaluates to exactly the text.
 QString braced(const QString& text)
@@ -50,13 +42,7 @@ QString braced(const QString& text)
     return QLatin1Char('{') + text + QLatin1Char('}');
 }
 
-void closeEveryDesign()
-{
-    DesignManager* manager = DesignManager::instance();
-    for (const QString& id : manager->openDesignIds())
-        manager->closeOpenDesign(id, false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using CommandFixture::closeEveryDesign;
 
 const char kStructureId[] = "tcl.design";
 const char kUsageStart[] = "Performs actions on design \"Top\".\nUsage: design args\n";

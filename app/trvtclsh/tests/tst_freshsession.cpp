@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Run
+struct ShellResult
 {
     int exitCode = -1;
     QString output;
@@ -23,14 +23,14 @@ struct Run
 };
 
 // Runs the shell in workingFolder on the session folder, feeding input.
-Run runShell(const QString& workingFolder, const QStringList& arguments, const QByteArray& input)
+ShellResult runShellIn(const QString& workingFolder, const QStringList& arguments, const QByteArray& input)
 {
     QProcess process;
     process.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
     process.setArguments(arguments);
     process.setWorkingDirectory(workingFolder);
     process.start();
-    Run run;
+    ShellResult run;
     if (!process.waitForStarted(10000))
         return run;
     process.write(input);
@@ -185,7 +185,7 @@ void tst_FreshSession::shellCases()
     input.replace("%CURRENT%", current.path().toUtf8());
     for (QString& text : output)
         text.replace(QLatin1String("%CURRENT%"), current.path());
-    const Run run = runShell(current.path(), QStringList{"-session_path", session.path()} + arguments, input);
+    const ShellResult run = runShellIn(current.path(), QStringList{"-session_path", session.path()} + arguments, input);
 
     QCOMPARE(run.exitCode >= 0, true);
     qsizetype from = 0;
@@ -213,7 +213,7 @@ void tst_FreshSession::oneSaveWritesTheDesignFileOnce()
     QVERIFY(QDir().mkpath(folder));
     const WriteCounter counter(folder, QStringLiteral("Delta.tvd.xml"));
     QVERIFY(counter.isValid());
-    const Run run = runShell(session.path(), {"-session_path", session.path()},
+    const ShellResult run = runShellIn(session.path(), {"-session_path", session.path()},
                              "designs new Delta\ndesign set author Ana\ndesign save\n");
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.output.contains("Successfully saved design to file"), qPrintable(run.output));
@@ -237,7 +237,7 @@ void tst_FreshSession::readmeFirstDesignRuns()
     QVERIFY(lines.contains("designs new ") && lines.contains("design save") && lines.contains("designs add "));
 
     TestSupport::TemporaryFolder session;
-    const Run run = runShell(session.path(), {"-session_path", session.path()}, lines);
+    const ShellResult run = runShellIn(session.path(), {"-session_path", session.path()}, lines);
     QCOMPARE(run.exitCode, 0);
     for (const char* failure : {"No active design", "does not", "invalid command", "wrong # args", "Failed",
                                 "can't read", "Usage:"})
@@ -277,7 +277,7 @@ void tst_FreshSession::shippedExamplesOpenWithTheirSources()
     TestSupport::TemporaryFolder session;
     const QString path = QStringLiteral(TRV_BINARY_DIR "/bin/config/examples/") + archive;
     QVERIFY(QFileInfo::exists(path));
-    const Run run = runShell(session.path(), {"-session_path", session.path()},
+    const ShellResult run = runShellIn(session.path(), {"-session_path", session.path()},
                              QStringLiteral("designs add {%1}\ndesign get id\n"
                                             "foreach f [files list] { puts \"FILE [file exists $f] $f\" }\n"
                                             "puts \"COUNT [llength [files list]]\"\n")

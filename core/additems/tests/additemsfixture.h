@@ -5,6 +5,7 @@
 // the working folder, ignores "*.bak" and "ignored_*", and a second structure
 // that allows the same file twice.
 
+#include <additems/designadditemswidget.h>
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -32,6 +33,8 @@
 namespace AddItemsTests {
 
 using namespace TervalonCore;
+
+using Mode = DesignAddItemsWidget::WidgetMode;
 
 inline void registerStructure(const QString& id, bool duplicates)
 {

@@ -26,7 +26,6 @@
 
 using namespace TervalonCore;
 using namespace AddItemsTests;
-using Mode = DesignAddItemsWidget::WidgetMode;
 
 // Adding candidates by link, copy and move, applying, the search, appending
 // and browsing, and the places that open the window.

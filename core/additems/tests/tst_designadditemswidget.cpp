@@ -22,7 +22,6 @@
 
 using namespace TervalonCore;
 using namespace AddItemsTests;
-using Mode = DesignAddItemsWidget::WidgetMode;
 
 Q_DECLARE_METATYPE(DesignAddItemsWidget::WidgetMode)
 

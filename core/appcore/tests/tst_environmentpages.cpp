@@ -75,14 +75,7 @@ protected:
     }
 };
 
-template<typename T>
-T* child(QWidget* page, const char* name)
-{
-    T* widget = page->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("missing widget %s", name);
-    return widget;
-}
+using TestSupport::child;
 
 QString restartText(QWidget* page)
 {

@@ -1,3 +1,5 @@
+#include "observerrows.h"
+
 #include <creation/exportdesigndialog.h>
 #include <interfaces/idesignparser.h>
 #include <interfaces/parsercategories.h>
@@ -109,14 +111,7 @@ private:
     mutable QMap<QString, QAction*> m_actions;
 };
 
-QStringList names(const CoreGui::ObserverWidget* view)
-{
-    QStringList result;
-    QTableView* table = view->tableView();
-    for (int row = 0; row < table->model()->rowCount(); ++row)
-        result << table->model()->index(row, 0).data().toString();
-    return result;
-}
+using CreationTests::names;
 
 void select(const CoreGui::ObserverWidget* view, const QString& name)
 {

@@ -32,14 +32,7 @@
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
-namespace {
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
-} // namespace
+using TestSupport::nativePath;
 
 // An open design "source" in <scratch>/work with one file in its working
 // folder and one outside it; its structure's repository is <scratch>/repo.
@@ -60,7 +53,7 @@ private slots:
     void closedDesignIsNotUsed();
 
 private:
-    QString path(const QString& relative) const { return native(m_files->filePath(relative)); }
+    QString path(const QString& relative) const { return nativePath(m_files->filePath(relative)); }
     static QLineEdit* nameEditor(DesignDuplicationWidget& dialog)
     {
         return dialog.findChild<QWidget*>(QStringLiteral("widgetDesignNameHolder"))->findChild<QLineEdit*>();

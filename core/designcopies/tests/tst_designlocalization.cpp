@@ -1,3 +1,5 @@
+#include "datarow.h"
+
 #include <designcopies/designlocalizationtablemodel.h>
 #include <designcopies/designlocalizationwidget.h>
 #include <designs/design.h>
@@ -36,15 +38,9 @@
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
-// The current row's value of a column, as an expression.
-#define FETCHED(Type, name) (*static_cast<Type*>(QTest::qData(#name, ::qMetaTypeId<Type>())))
-
 namespace {
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
+using TestSupport::nativePath;
 
 QString colourName(const QVariant& foreground)
 {
@@ -113,7 +109,7 @@ private slots:
     void closedDesignIsNotUsed();
 
 private:
-    QString path(const QString& relative) const { return native(m_files->filePath(relative)); }
+    QString path(const QString& relative) const { return nativePath(m_files->filePath(relative)); }
     QObject* item(const QString& key) const;
     QStringList listedNames(CoreGui::TreeNode* list) const;
     template<typename T> T* child(DesignLocalizationWidget* dialog, const char* name) const
@@ -214,25 +210,25 @@ void tst_DesignLocalization::tableCells_data()
     QTest::addColumn<bool>("referenceEditable");
     QTest::addColumn<bool>("targetEditable");
     const QString sep(QDir::separator());
-    const QString in_place = native(QStringLiteral("/hdl/sources/vhdl/in.vhd"));
+    const QString in_place = nativePath(QStringLiteral("/hdl/sources/vhdl/in.vhd"));
     QTest::newRow("in place in the working folder")
         << "inside" << "wf" << 2 << "" << "" << "green" << in_place << "green" << false << true << true;
     QTest::newRow("another folder emptied first: no destination colour")
-        << "under" << "dest" << 1 << "" << "" << "magenta" << native(QStringLiteral("/hdl/sources/vhdl/under.vhd"))
+        << "under" << "dest" << 1 << "" << "" << "magenta" << nativePath(QStringLiteral("/hdl/sources/vhdl/under.vhd"))
         << "" << false << true << true;
     QTest::newRow("another folder used as is") << "under" << "dest" << 2 << "" << "" << "green"
-                                               << native(QStringLiteral("/hdl/sources/vhdl/under.vhd")) << ""
+                                               << nativePath(QStringLiteral("/hdl/sources/vhdl/under.vhd")) << ""
                                                << false << true << true;
     QTest::newRow("a different file in the way") << "outside" << "dest" << 2 << "" << "Place In Root" << ""
                                                  << sep + "out.vhd" << "red" << true << true << true;
     QTest::newRow("missing item") << "missing" << "dest" << 2 << "" << "" << "red"
-                                  << native(QStringLiteral("/hdl/sources/vhdl/missing.vhd")) << "" << false << true
+                                  << nativePath(QStringLiteral("/hdl/sources/vhdl/missing.vhd")) << "" << false << true
                                   << true;
     QTest::newRow("moved: no reference choice")
-        << "outside" << "dest" << 2 << "Move" << "" << "" << native(QStringLiteral("/hdl/sources/vhdl/out.vhd"))
+        << "outside" << "dest" << 2 << "Move" << "" << "" << nativePath(QStringLiteral("/hdl/sources/vhdl/out.vhd"))
         << "" << false << false << true;
     QTest::newRow("folder: structure place, no target choice")
-        << "folder" << "dest" << 2 << "" << "" << "" << native(QStringLiteral("/docs")) << "" << false << true
+        << "folder" << "dest" << 2 << "" << "" << "" << nativePath(QStringLiteral("/docs")) << "" << false << true
         << false;
     QTest::newRow("unknown target text") << "outside" << "dest" << 2 << "" << "Elsewhere" << "" << "" << ""
                                          << false << true << true;

@@ -1,3 +1,5 @@
+#include "datarow.h"
+
 #include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <items/designfile.h>
@@ -34,14 +36,9 @@
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
-#define FETCHED(Type, name) (*static_cast<Type*>(QTest::qData(#name, ::qMetaTypeId<Type>())))
-
 namespace {
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
+using TestSupport::nativePath;
 
 // A design type that derives from the plain design and tells itself apart.
 class RicherDesign : public Design
@@ -156,12 +153,12 @@ Design* tst_DesignMerge::makeDesign(const QString& name, const QStringList& file
 {
     if (!design)
         design = new Design(name, QStringLiteral("merge"));
-    const QString folder = native(m_files->filePath(name));
+    const QString folder = nativePath(m_files->filePath(name));
     design->setWorkingFolderPath(folder, true, IDesign::UseFolderAsIs, false);
     QString error;
     for (const QString& file : files) {
         const QString path = m_files->writeFile(name + QLatin1Char('/') + file, "x");
-        if (!design->addDesignFile(native(path), QString(), &error))
+        if (!design->addDesignFile(nativePath(path), QString(), &error))
             qWarning("%s", qPrintable(error));
     }
     return design;

@@ -10,6 +10,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -23,16 +24,7 @@
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
-namespace {
-
-std::unique_ptr<Design> designFromFactory()
-{
-    QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
-        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
-    return std::unique_ptr<Design>(qobject_cast<Design*>(made));
-}
-
-} // namespace
+using TestSupport::designFromFactory;
 
 class tst_Design : public QObject
 {

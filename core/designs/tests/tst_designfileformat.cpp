@@ -13,6 +13,7 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
+#include <testsupport/designfixture.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -29,12 +30,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-std::unique_ptr<Design> designFromFactory()
-{
-    QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
-        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
-    return std::unique_ptr<Design>(qobject_cast<Design*>(made));
-}
+using TestSupport::designFromFactory;
 
 QDomElement child(const QDomElement& parent, const QString& path)
 {

@@ -25,21 +25,8 @@
 
 using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
-
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
-
-} // namespace
+using TestSupport::nativePath;
+using TestSupport::readFile;
 
 // A design in <scratch>/wf over a structure that puts VHDL files in
 // hdl/<category> and everything else in "misc", holding a file already in its
@@ -71,7 +58,7 @@ private slots:
     void movedFolderTakesItsFiles();
 
 private:
-    QString path(const QString& relative) const { return native(m_files->filePath(relative)); }
+    QString path(const QString& relative) const { return nativePath(m_files->filePath(relative)); }
     bool localize(const QString& destination, IDesign::ExistingFolderHandling handling,
         IDesign::LocalizeDesignFileOptions options = {},
         IDesign::LocalizeDesignReference reference = IDesign::UseNewPaths,

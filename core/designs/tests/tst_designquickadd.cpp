@@ -29,11 +29,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::readFile;
 
 QStringList actualPaths(const QList<DesignFile*>& files)
 {

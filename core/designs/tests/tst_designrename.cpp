@@ -59,11 +59,7 @@ public:
     }
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::readFile;
 
 // Every file below folder with its content, to show that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)

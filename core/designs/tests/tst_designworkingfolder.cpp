@@ -34,7 +34,7 @@ namespace {
 
 // Writes a design file as four lines ("design", vendor, library, name), reads
 // a design back from one, and fails the writes of the designs it is told.
-class StubParser : public QObject, public IDesignParser
+class ReadBackParser : public QObject, public IDesignParser
 {
     Q_OBJECT
     Q_INTERFACES(TervalonCore::Interfaces::IDesignParser)
@@ -131,7 +131,7 @@ QStringList treeListing(const QString& root)
     return listing;
 }
 
-void writeFile(const QString& path, const QByteArray& content)
+void writeFileWithFolders(const QString& path, const QByteArray& content)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile file(path);
@@ -139,16 +139,8 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(QDir::cleanPath(path));
-}
+using TestSupport::readFile;
+using TestSupport::nativePath;
 
 } // namespace
 
@@ -182,12 +174,12 @@ private:
     Design* newDesign(const QString& name);
     Design* designIn(const QString& name, const QString& folder);
     Design* openDesignIn(const QString& name, const QString& folder);
-    QString scratch(const QString& relative) const { return native(m_files->filePath(relative)); }
+    QString scratch(const QString& relative) const { return nativePath(m_files->filePath(relative)); }
     int logged(const QString& part) const { return int(m_logged.filter(part).size()); }
 
     TestSupport::TemporaryFolder m_session;
     std::unique_ptr<TestSupport::TemporaryFolder> m_files;
-    StubParser m_parser;
+    ReadBackParser m_parser;
     QStringList m_logged;
     QList<QPointer<QObject>> m_made;
 };
@@ -256,7 +248,7 @@ Design* tst_DesignWorkingFolder::designIn(const QString& name, const QString& fo
     Design* design = newDesign(name);
     if (!design || !design->setWorkingFolderPath(folder, true, IDesign::UseFolderAsIs, false))
         return nullptr;
-    writeFile(folder + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
+    writeFileWithFolders(folder + QStringLiteral("/src/top.vhd"), "entity top is end;\n");
     QString error;
     if (!design->saveDesign(&error))
         qWarning() << error;
@@ -336,8 +328,8 @@ void tst_DesignWorkingFolder::folderMovesWithItsContents()
     const QString old_folder = scratch(QStringLiteral("Alpha"));
     Design* design = designIn(QStringLiteral("Alpha"), old_folder);
     QVERIFY(design);
-    writeFile(old_folder + QStringLiteral("/.hidden/notes.txt"), "keep me\n");
-    QVERIFY(design->addDesignFile(native(old_folder + QStringLiteral("/src/top.vhd")), QString(), nullptr, false));
+    writeFileWithFolders(old_folder + QStringLiteral("/.hidden/notes.txt"), "keep me\n");
+    QVERIFY(design->addDesignFile(nativePath(old_folder + QStringLiteral("/src/top.vhd")), QString(), nullptr, false));
     const QStringList before = treeListing(old_folder);
     QSignalSpy freed(design, &Design::freeDesignResources);
     QSignalSpy changed(design, &Design::workingFolderPathChanged);
@@ -348,8 +340,8 @@ void tst_DesignWorkingFolder::folderMovesWithItsContents()
     QVERIFY(!QFileInfo::exists(old_folder));
     QCOMPARE(treeListing(new_folder), before);
     // The design's items follow the folder.
-    QVERIFY(design->hasFileAtPath(native(new_folder + QStringLiteral("/src/top.vhd"))));
-    QVERIFY(!design->hasFileAtPath(native(old_folder + QStringLiteral("/src/top.vhd"))));
+    QVERIFY(design->hasFileAtPath(nativePath(new_folder + QStringLiteral("/src/top.vhd"))));
+    QVERIFY(!design->hasFileAtPath(nativePath(old_folder + QStringLiteral("/src/top.vhd"))));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(freed.count(), renamed ? 1 : 0);
     QCOMPARE(logged(QStringLiteral("Successfully renamed working folder for design \"Alpha\"")), renamed ? 1 : 0);
@@ -361,7 +353,7 @@ void tst_DesignWorkingFolder::useAsIsKeepsTheTargetsFiles()
     Design* design = designIn(QStringLiteral("Alpha"), old_folder);
     QVERIFY(design);
     const QString target = scratch(QStringLiteral("Shared"));
-    writeFile(target + QStringLiteral("/readme.txt"), "the user's\n");
+    writeFileWithFolders(target + QStringLiteral("/readme.txt"), "the user's\n");
     QVERIFY(design->setWorkingFolderPath(target, true, IDesign::UseFolderAsIs, false));
     QCOMPARE(readFile(target + QStringLiteral("/readme.txt")), QByteArray("the user's\n"));
     QCOMPARE(readFile(target + QStringLiteral("/src/top.vhd")), QByteArray("entity top is end;\n"));
@@ -407,9 +399,9 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing()
     const QString folder = scratch(QStringLiteral("work/Alpha"));
     Design* design = designIn(QStringLiteral("Alpha"), folder);
     QVERIFY(design);
-    writeFile(scratch(QStringLiteral("work/colleague.txt")), "beside\n");
-    writeFile(scratch(QStringLiteral("other/Other.tvd.xml")), "design\nv\nl\nOther\n");
-    writeFile(scratch(QStringLiteral("clash/src/top.vhd")), "the user's own top\n");
+    writeFileWithFolders(scratch(QStringLiteral("work/colleague.txt")), "beside\n");
+    writeFileWithFolders(scratch(QStringLiteral("other/Other.tvd.xml")), "design\nv\nl\nOther\n");
+    writeFileWithFolders(scratch(QStringLiteral("clash/src/top.vhd")), "the user's own top\n");
     QVERIFY(QFile::link(folder, scratch(QStringLiteral("link"))));
     const QStringList before = treeListing(m_files->path());
     QSignalSpy changed(design, &Design::workingFolderPathChanged);
@@ -465,9 +457,9 @@ void tst_DesignWorkingFolder::promptInTheGui()
     Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
     QVERIFY(design);
     const QString occupied = scratch(QStringLiteral("Occupied"));
-    writeFile(occupied + QStringLiteral("/Other.tvd.xml"), "design\nv\nl\nOther\n");
+    writeFileWithFolders(occupied + QStringLiteral("/Other.tvd.xml"), "design\nv\nl\nOther\n");
     const QString hidden_only = scratch(QStringLiteral("Hidden"));
-    writeFile(hidden_only + QStringLiteral("/.svn/entries"), "x\n");
+    writeFileWithFolders(hidden_only + QStringLiteral("/.svn/entries"), "x\n");
     const QString chosen = scratch(QStringLiteral("Chosen"));
 
     {
@@ -513,9 +505,9 @@ void tst_DesignWorkingFolder::promptFromTheCommandLine()
     Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
     QVERIFY(design);
     const QString with_design = scratch(QStringLiteral("WithDesign"));
-    writeFile(with_design + QStringLiteral("/Other.tvd.xml"), "design\nv\nl\nOther\n");
+    writeFileWithFolders(with_design + QStringLiteral("/Other.tvd.xml"), "design\nv\nl\nOther\n");
     const QString plain = scratch(QStringLiteral("Plain"));
-    writeFile(plain + QStringLiteral("/notes.txt"), "notes\n");
+    writeFileWithFolders(plain + QStringLiteral("/notes.txt"), "notes\n");
 
     TestSupport::ScriptedAnswers answers;
     QVERIFY(design->setWorkingFolderPath(with_design, true, IDesign::PromptForFolderHandling, false));
@@ -547,8 +539,8 @@ void tst_DesignWorkingFolder::mergeNeverPicksTheDesignItself()
 
     // With another design beside it, that one is the partner; a design read
     // only for the abandoned merge is released.
-    const QString other = native(folder + QStringLiteral("/Other.tvd.xml"));
-    writeFile(other, "design\nv\nl\nOther\n");
+    const QString other = nativePath(folder + QStringLiteral("/Other.tvd.xml"));
+    writeFileWithFolders(other, "design\nv\nl\nOther\n");
     QVERIFY(design->setWorkingFolderPath(folder, true, IDesign::AutomaticMerge, false));
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().incoming, static_cast<IDesign*>(design));
@@ -591,8 +583,8 @@ void tst_DesignWorkingFolder::mergeWithADesignOpenInAnotherInstance()
     Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
     QVERIFY(design);
     const QString target = scratch(QStringLiteral("Beta"));
-    const QString partner_file = native(target + QStringLiteral("/Beta.tvd.xml"));
-    writeFile(partner_file, "design\nv\nl\nBeta\n");
+    const QString partner_file = nativePath(target + QStringLiteral("/Beta.tvd.xml"));
+    writeFileWithFolders(partner_file, "design\nv\nl\nBeta\n");
     other.open = QStringList{partner_file};
     QString merged_with;
     DesignMerger::setMergeFunction([&merged_with](const DesignMerger::Request& request) -> IDesign* {
@@ -618,10 +610,10 @@ void tst_DesignWorkingFolder::temporaryFolderOnlyWhenMadeHere()
     QPointer<Design> design = designIn(QStringLiteral("Alpha"), folder);
     QVERIFY(design);
     const QString temp = design->temporaryFolderPath();
-    QCOMPARE(temp, native(folder + QStringLiteral("/temp")));
+    QCOMPARE(temp, nativePath(folder + QStringLiteral("/temp")));
 
     // A "temp" folder of the user's stays, also when the design closes.
-    writeFile(temp + QStringLiteral("/mine.txt"), "mine\n");
+    writeFileWithFolders(temp + QStringLiteral("/mine.txt"), "mine\n");
     QVERIFY(design->clearTemporaryFolder());
     QVERIFY(QFileInfo::exists(temp + QStringLiteral("/mine.txt")));
     QString error;
@@ -634,7 +626,7 @@ void tst_DesignWorkingFolder::temporaryFolderOnlyWhenMadeHere()
     Design* second = designIn(QStringLiteral("Beta"), scratch(QStringLiteral("Beta")));
     QVERIFY(second);
     QVERIFY2(!DesignTemporaryFolder::prepare(second, &error).isEmpty(), qPrintable(error));
-    writeFile(second->temporaryFolderPath() + QStringLiteral("/scratch.bin"), "x");
+    writeFileWithFolders(second->temporaryFolderPath() + QStringLiteral("/scratch.bin"), "x");
     QVERIFY(second->setWorkingFolderPath(scratch(QStringLiteral("Gamma")), true, IDesign::UseFolderAsIs, false));
     QVERIFY(QFileInfo::exists(second->temporaryFolderPath()));
     QVERIFY(second->clearTemporaryFolder());
@@ -654,7 +646,7 @@ void tst_DesignWorkingFolder::structureOverviewOption()
     Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
     QVERIFY(design);
     QVERIFY(design->designStructure());
-    const QString overview = native(design->workingFolderPath() + QLatin1Char('/') + overview_name);
+    const QString overview = nativePath(design->workingFolderPath() + QLatin1Char('/') + overview_name);
     m_parser.written.clear();
 
     QVERIFY(design->setDesignPropertyValue(option, true));

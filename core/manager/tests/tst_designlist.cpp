@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 #include <designs/design.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
@@ -36,7 +38,6 @@ using TervalonCore::DesignManager;
 using TervalonCore::DesignNameEditor;
 using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 using TestSupport::FakeDesign;
 
 namespace {
@@ -78,23 +79,9 @@ public:
     QList<QMenu*> menus;
 };
 
-FakeDesign* makeDesign(const QString& name, bool modified = false, bool busy = false, const QString& file = {})
-{
-    auto* design = new FakeDesign;
-    design->vendor = QStringLiteral("ostrel");
-    design->library = QStringLiteral("dsp");
-    design->name = name;
-    design->major = 1;
-    design->modified = modified;
-    design->busy = busy;
-    design->designFile = file;
-    return design;
-}
+using ManagerTests::makeDesign;
 
-void processDeletions()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using ManagerTests::processDeletions;
 
 QStringList listedNames(DesignListWidget* list)
 {

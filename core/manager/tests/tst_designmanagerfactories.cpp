@@ -24,7 +24,8 @@ using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
 
-class FakeDesign : public TestSupport::FakeDesign
+// A design named "fifo" with no working folder, id, version or structure.
+class FifoDesign : public TestSupport::FakeDesign
 {
 public:
     QObject* objectBase() override { return this; }
@@ -69,7 +70,7 @@ public:
 
     bool readSucceeds = true;
     QString lastCall;
-    FakeDesign design;
+    FifoDesign design;
 
 private:
     void record(const QString& what, const QString& path, const QString& format, DesignItems items,
@@ -263,7 +264,7 @@ void tst_DesignManagerFactories::writingWithoutParserFails()
 {
     DesignManager* manager = DesignManager::instance();
     TestSupport::LogRecorder log;
-    FakeDesign design;
+    FifoDesign design;
     QVERIFY(manager->parseDesignToFile(&design, QStringLiteral("/d/out.tvd.xml")));
     QCOMPARE(m_designParser->lastCall, QStringLiteral("designs write /d/out.tvd.xml Design File ff 0"));
     QVERIFY(!manager->parseDesignToFile(&design, QStringLiteral("/d/out.vhd")));

@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 #include <appcore/tervalonmanager.h>
 #include <designs/design.h>
 #include <items/designfile.h>
@@ -27,7 +29,6 @@
 using TervalonCore::DesignManager;
 using TervalonCore::DesignStructure;
 using TervalonCore::DesignStructureManager;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 #include <manager/designmanager.h>
 #include <interfaces/designidparameters.h>
 #include <corvexacore/fileutils.h>
@@ -12,7 +14,6 @@
 
 using TervalonCore::DesignIdParameters;
 using TervalonCore::DesignManager;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 
 class tst_DesignManagerSettings : public QObject
 {

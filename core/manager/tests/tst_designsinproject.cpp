@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 #include <designs/design.h>
 #include <interfaces/idesignparser.h>
 #include <manager/designmanager.h>
@@ -32,7 +34,6 @@
 using namespace TervalonCore;
 using Core::Interfaces::IExportable;
 using TervalonCore::Interfaces::IDesign;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 using ProjectManagement::ProjectManager;
 
 namespace {
@@ -41,10 +42,7 @@ const char kStructureId[] = "prj.main";
 
 using TestSupport::loggedMessages;
 
-void processDeletions()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using ManagerTests::processDeletions;
 
 // The design list of a project file: "Count" and the locations in order.
 QStringList designsInProjectFile(const QString& path, QString* count = nullptr)
@@ -61,16 +59,7 @@ QStringList designsInProjectFile(const QString& path, QString* count = nullptr)
     return locations;
 }
 
-class UnsavableDesign : public TestSupport::FakeDesign
-{
-public:
-    bool saveDesign(QString* error_msg = nullptr) override
-    {
-        if (error_msg)
-            *error_msg = QStringLiteral("Disk full while saving ") + name;
-        return false;
-    }
-};
+using ManagerTests::UnsavableDesign;
 
 } // namespace
 

@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 // The Designs mode's widget area as the design manager runs it: design
 // widgets per open design, the placeholder, the side-widget dock, folder
 // browsers, the keyboard switcher between designs and the windows opened
@@ -36,12 +38,11 @@ using TervalonCore::DesignManager;
 using TervalonCore::DesignWidget;
 using TervalonCore::OpenItemsPopupDialog;
 using TervalonCore::Interfaces::IDesign;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 using TestSupport::FakeDesign;
 
 namespace {
 
-Design* makeDesign(const QString& name)
+Design* makeCustomDesign(const QString& name)
 {
     QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
         Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
@@ -131,8 +132,8 @@ void tst_DesignWidgets::cleanup()
 void tst_DesignWidgets::eachSelectedDesignGetsItsWidget()
 {
     DesignManager* manager = DesignManager::instance();
-    Design* fifo = makeDesign(QStringLiteral("fifo"));
-    Design* uart = makeDesign(QStringLiteral("uart"));
+    Design* fifo = makeCustomDesign(QStringLiteral("fifo"));
+    Design* uart = makeCustomDesign(QStringLiteral("uart"));
     QVERIFY(fifo && uart);
     QVERIFY(manager->addDesign(fifo, true));
     // An added design is selected, and shown in a widget of its own.
@@ -179,7 +180,7 @@ void tst_DesignWidgets::eachSelectedDesignGetsItsWidget()
     // A widget whose design goes away shows that no design is selected.
     DesignWidget loose(false);
     loose.initialize();
-    Design* gone = makeDesign(QStringLiteral("gone"));
+    Design* gone = makeCustomDesign(QStringLiteral("gone"));
     QVERIFY(gone);
     loose.setDesign(gone);
     delete gone;
@@ -308,7 +309,7 @@ void tst_DesignWidgets::workingFolderBrowserFollowsTheActiveDesign()
     QVERIFY(!browser.isEnabled());
 
     TestSupport::TemporaryFolder folder;
-    Design* design = makeDesign(QStringLiteral("codec"));
+    Design* design = makeCustomDesign(QStringLiteral("codec"));
     QVERIFY(design);
     QVERIFY(design->setWorkingFolderPath(folder.path(), true, IDesign::UseFolderAsIs, false));
     QVERIFY(manager->addDesign(design, true));

@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 #include <designs/design.h>
 #include <manager/designmanager.h>
 #include <manager/designactionsmanager.h>
@@ -33,22 +35,11 @@ using TervalonCore::DesignItems;
 using TervalonCore::DesignManager;
 using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 using TestSupport::FakeDesign;
 
 namespace {
 
-// A design whose saving fails, as on a full or read-only disk.
-class UnsavableDesign : public FakeDesign
-{
-public:
-    bool saveDesign(QString* error_msg = nullptr) override
-    {
-        if (error_msg)
-            *error_msg = QStringLiteral("Disk full while saving ") + name;
-        return false;
-    }
-};
+using ManagerTests::UnsavableDesign;
 
 // A design whose id keeps the letter case it was given.
 class MixedCaseDesign : public FakeDesign
@@ -60,20 +51,10 @@ public:
     }
 };
 
-FakeDesign* makeDesign(const QString& name, bool modified = false, bool busy = false)
-{
-    auto* design = new FakeDesign;
-    design->vendor = QStringLiteral("ostrel");
-    design->library = QStringLiteral("dsp");
-    design->name = name;
-    design->major = 1;
-    design->modified = modified;
-    design->busy = busy;
-    return design;
-}
+using ManagerTests::makeDesign;
 
 // A parser that hands out the design its test prepared, or none.
-class StandInParser : public QObject, public IDesignParser
+class PreparedDesignParser : public QObject, public IDesignParser
 {
     Q_OBJECT
     Q_INTERFACES(TervalonCore::Interfaces::IDesignParser)
@@ -101,10 +82,7 @@ public:
     QString busyWhileWriting;
 };
 
-void processDeletions()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using ManagerTests::processDeletions;
 
 } // namespace
 
@@ -137,7 +115,7 @@ private:
     IDesign* open(FakeDesign* design);
 
     TestSupport::TemporaryFolder m_session;
-    StandInParser m_parser;
+    PreparedDesignParser m_parser;
 };
 
 void tst_OpenDesigns::initTestCase()

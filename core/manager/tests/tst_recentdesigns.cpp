@@ -1,3 +1,5 @@
+#include "managertestutils.h"
+
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -17,7 +19,6 @@
 #include <testsupport/testmain.h>
 
 using TervalonCore::DesignManager;
-using IDM = TervalonCore::Interfaces::IDesignManager;
 using TestSupport::FakeDesign;
 
 namespace {

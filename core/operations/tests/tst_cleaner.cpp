@@ -22,7 +22,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-const char kStructureId[] = "clean.test";
+const char kCleanStructureId[] = "clean.test";
 const char kWarningKey[] = "FirmwareDesigns/Environment/warn_moving_from_firmware_repository";
 
 // Parameters of a silent clean of generated items of the current version.
@@ -69,13 +69,13 @@ void tst_Cleaner::initTestCase()
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     // Scripted answers stand in for the user in the graphical style.
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kCleanStructureId)));
 }
 
 void tst_Cleaner::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kStructureId), m_files->path());
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kCleanStructureId), m_files->path());
     QVERIFY(m_design);
 }
 

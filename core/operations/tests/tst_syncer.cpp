@@ -23,7 +23,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-const char kStructureId[] = "sync.test";
+const char kSyncStructureId[] = "sync.test";
 
 // Counts the events that reach it.
 class EventCounter : public QObject
@@ -75,13 +75,13 @@ void tst_Syncer::initTestCase()
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(m_session.path());
     DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
-    QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
+    QVERIFY(TestSupport::registerStructure(QLatin1String(kSyncStructureId)));
 }
 
 void tst_Syncer::init()
 {
     m_files = std::make_unique<TestSupport::TemporaryFolder>();
-    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kStructureId), m_files->path());
+    m_design = TestSupport::openDesign(QStringLiteral("Top"), QLatin1String(kSyncStructureId), m_files->path());
     QVERIFY(m_design);
 }
 

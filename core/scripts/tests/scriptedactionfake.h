@@ -1,6 +1,7 @@
 #pragma once
 
 #include <scripts/abstractscriptedaction.h>
+#include <scripts/scriptmanager.h>
 
 #include <corvexacore/factoryitem.h>
 
@@ -38,3 +39,12 @@ public slots:
         return 0;
     }
 };
+
+namespace ScriptTests {
+
+inline TervalonCore::ScriptManager* manager()
+{
+    return TervalonCore::ScriptManager::instance();
+}
+
+} // namespace ScriptTests

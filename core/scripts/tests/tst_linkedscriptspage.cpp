@@ -29,10 +29,7 @@ using TervalonCore::ScriptManager;
 
 namespace {
 
-ScriptManager* manager()
-{
-    return ScriptManager::instance();
-}
+using ScriptTests::manager;
 
 template <typename T>
 T* child(QWidget* parent, const char* name)

@@ -41,10 +41,7 @@ QByteArray fakeBlock(const QByteArray& attributes)
                  + attributes);
 }
 
-ScriptManager* manager()
-{
-    return ScriptManager::instance();
-}
+using ScriptTests::manager;
 
 void useFakeActionsForTcl()
 {

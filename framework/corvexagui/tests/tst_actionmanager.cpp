@@ -314,7 +314,7 @@ void tst_ActionManager::commandEditorPage()
 void tst_ActionManager::actionProviderByCategory()
 {
     ActionProvider provider;
-    Interfaces::IActionProvider* iface = &provider;
+    CoreGui::Interfaces::IActionProvider* iface = &provider;
     QVERIFY(provider.qt_metacast("com.Corvexa.CoreGui.IActionProvider/1.0"));
     const Core::CorvexaCategory fileActions("File Actions");
     QAction open("Open");
@@ -327,7 +327,7 @@ void tst_ActionManager::actionProviderByCategory()
     QCOMPARE(iface->actions(0, fileActions), QList<QAction*>({ &open }));
     remove.setEnabled(false);
     rename.setVisible(false);
-    QCOMPARE(iface->actions(Interfaces::IActionProvider::FilterDisabled | Interfaces::IActionProvider::FilterHidden),
+    QCOMPARE(iface->actions(CoreGui::Interfaces::IActionProvider::FilterDisabled | CoreGui::Interfaces::IActionProvider::FilterHidden),
              QList<QAction*>({ &open }));
     QCOMPARE(iface->actionCategories().size(), 2);
     {

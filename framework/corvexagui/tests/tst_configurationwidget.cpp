@@ -15,7 +15,7 @@
 using namespace CoreGui;
 
 // A page that records what the settings window does to it.
-class TestPage : public QWidget, public Interfaces::IConfigPage
+class TestPage : public QWidget, public CoreGui::Interfaces::IConfigPage
 {
     Q_OBJECT
     Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
@@ -61,7 +61,7 @@ private:
 };
 
 // Gives the "Designs" group its icon.
-class GroupIcons : public QObject, public Interfaces::IGroupedConfigPageInfoProvider
+class GroupIcons : public QObject, public CoreGui::Interfaces::IGroupedConfigPageInfoProvider
 {
     Q_OBJECT
     Q_INTERFACES(CoreGui::Interfaces::IGroupedConfigPageInfoProvider)

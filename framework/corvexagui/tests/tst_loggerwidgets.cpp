@@ -1,3 +1,5 @@
+#include "logtext.h"
+
 #include <corvexagui/loggerconfigwidget.h>
 #include <corvexagui/loggergui.h>
 #include <corvexagui/widgetloggerengine.h>
@@ -23,10 +25,7 @@ private slots:
     void loggingPageSwitchesLogs();
 };
 
-static QString logText(QWidget* widget)
-{
-    return widget->findChild<QPlainTextEdit*>()->toPlainText();
-}
+using CorvexaGuiTests::logText;
 
 void tst_LoggerWidgets::logWidgetReceivesLoggerMessages()
 {

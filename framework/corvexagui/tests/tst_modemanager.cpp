@@ -17,7 +17,7 @@
 using namespace CoreGui;
 
 // A mode as plug-ins write them: a QObject that declares the interface.
-class TestMode : public QObject, public Interfaces::IMode
+class TestMode : public QObject, public CoreGui::Interfaces::IMode
 {
     Q_OBJECT
     Q_INTERFACES(CoreGui::Interfaces::IMode)
@@ -69,8 +69,8 @@ void tst_ModeManager::newModeDefaults()
 {
     TestMode mode("Browser", -1);
     QCOMPARE(mode.modeID(), -1);
-    QCOMPARE(mode.modeDestinations(), QList<int>({ Constants::cvx_def_DEFAULT_MODE_MANAGER }));
-    QCOMPARE(Constants::cvx_def_DEFAULT_MODE_MANAGER, 1);
+    QCOMPARE(mode.modeDestinations(), QList<int>({ CoreGui::Constants::cvx_def_DEFAULT_MODE_MANAGER }));
+    QCOMPARE(CoreGui::Constants::cvx_def_DEFAULT_MODE_MANAGER, 1);
     QVERIFY(!mode.setModeIcon(QIcon()));
     QVERIFY(mode.qt_metacast("com.Corvexa.CoreGui.IMode/1.0"));
 }
@@ -143,7 +143,7 @@ void tst_ModeManager::preferredOrderAndAutomaticIds()
     TestMode designs("Designs", 101);
     TestMode help("Help", -1);
     TestMode clash("Clash", 101);
-    ModeManager modes(Constants::cvx_def_DEFAULT_MODE_MANAGER, Qt::Horizontal);
+    ModeManager modes(CoreGui::Constants::cvx_def_DEFAULT_MODE_MANAGER, Qt::Horizontal);
     QVERIFY(modes.addMode(&help));
     QVERIFY(modes.addMode(&designs));
     QVERIFY(modes.addMode(&welcome));

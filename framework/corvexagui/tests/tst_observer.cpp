@@ -35,7 +35,7 @@ public:
     }
 };
 
-class ItemFactory : public QObject, public Interfaces::IFactoryProvider
+class ItemFactory : public QObject, public Core::Interfaces::IFactoryProvider
 {
     Q_OBJECT
     Q_INTERFACES(Core::Interfaces::IFactoryProvider)
@@ -576,7 +576,7 @@ void tst_Observer::modificationState()
 {
     TreeNode node(QStringLiteral("Node"));
     TreeItem* item = node.addItem(QStringLiteral("item"));
-    node.setModificationState(false, Interfaces::IModificationNotifier::NotifySubjects);
+    node.setModificationState(false, Core::Interfaces::IModificationNotifier::NotifySubjects);
     QVERIFY(!node.isModified());
     QSignalSpy modified(&node, &Observer::modificationStateChanged);
 
@@ -730,11 +730,11 @@ void tst_Observer::exportImportThroughFactory()
     QDomElement root = doc.createElement(QStringLiteral("Root"));
     doc.appendChild(root);
     // A subject without a factory record cannot be written: the export is incomplete.
-    QCOMPARE(source.exportXml(&doc, &root), int(Interfaces::IExportable::Incomplete));
+    QCOMPARE(source.exportXml(&doc, &root), int(Core::Interfaces::IExportable::Incomplete));
 
     TreeNode target(QStringLiteral("Target"));
     QList<QPointer<QObject>> imported;
-    QCOMPARE(target.importXml(&doc, &root, imported), int(Interfaces::IExportable::Complete));
+    QCOMPARE(target.importXml(&doc, &root, imported), int(Core::Interfaces::IExportable::Complete));
     CorvexaCoreApplication::objectManager()->removeObject(&factory);
     QCOMPARE(target.subjectNames(), QStringList { "first" });
     QCOMPARE(imported.count(), 1);

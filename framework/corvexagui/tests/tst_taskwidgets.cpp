@@ -1,3 +1,5 @@
+#include "logtext.h"
+
 #include <corvexacore/task.h>
 #include <corvexagui/singletaskwidget.h>
 #include <corvexagui/taskmanagergui.h>
@@ -30,10 +32,7 @@ private slots:
     void finishedAndDeletedTasksLeaveTheSummary();
 };
 
-static QString logText(QWidget* widget)
-{
-    return widget->findChild<QPlainTextEdit*>()->toPlainText();
-}
+using CorvexaGuiTests::logText;
 
 void tst_TaskWidgets::taskLogWindow()
 {

@@ -1,3 +1,5 @@
+#include "designformat.h"
+
 #include <interfaces/idesignparser.h>
 #include <interfaces/parsercategories.h>
 
@@ -22,7 +24,7 @@ using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
 
-const QString kDesignFormat = QStringLiteral("Tervalon Workspace Design");
+using CommonParsersTests::kDesignFormat;
 const QString kArchiveSuffixes = QStringLiteral("7z,bzip2,gz,gzip,iso,tar,udf,zip");
 
 CorvexaCategory input()

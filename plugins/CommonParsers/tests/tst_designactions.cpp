@@ -1,3 +1,5 @@
+#include "designformat.h"
+
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <interfaces/parsercategories.h>
@@ -38,7 +40,7 @@ using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
 
-const QString kDesignFormat = QStringLiteral("Tervalon Workspace Design");
+using CommonParsersTests::kDesignFormat;
 const QString kStructure = QStringLiteral("Actions Structure");
 
 QStringList fileNames(IDesign* design)

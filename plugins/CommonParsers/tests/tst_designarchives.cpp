@@ -63,7 +63,7 @@ QString designFileText(const QString& marker)
 
 // A design whose file content is one marker element; read from a file it
 // has the version 1.3.
-class MarkerDesign : public TestSupport::FakeDesign
+class ArchiveMarkerDesign : public TestSupport::FakeDesign
 {
 public:
     QString marker;
@@ -87,7 +87,7 @@ public:
 // A design that localizes itself as the archive needs it: its files are
 // copied into the folder flat, with a design file carrying its marker; the
 // localization's arguments are recorded. Files added by path are kept.
-class ArchivingDesign : public MarkerDesign
+class ArchivingDesign : public ArchiveMarkerDesign
 {
 public:
     QStringList sources;
@@ -121,7 +121,7 @@ public:
     }
 };
 
-class TestDesignFactory : public QObject, public Core::Interfaces::IFactoryProvider
+class ArchiveDesignFactory : public QObject, public Core::Interfaces::IFactoryProvider
 {
     Q_OBJECT
     Q_INTERFACES(Core::Interfaces::IFactoryProvider)
@@ -137,7 +137,7 @@ public:
             *ok = true;
         return { QStringLiteral("Fake Design") };
     }
-    QObject* createInstance(const Core::InstanceFactoryInfo&) override { return new MarkerDesign; }
+    QObject* createInstance(const Core::InstanceFactoryInfo&) override { return new ArchiveMarkerDesign; }
 };
 
 QStringList archiveEntries(const QString& archive)
@@ -264,7 +264,7 @@ private:
     QString extractedPath(const QString& base) const;
 
     TestSupport::TemporaryFolder m_session;
-    TestDesignFactory m_factory;
+    ArchiveDesignFactory m_factory;
     std::unique_ptr<TestSupport::TemporaryFolder> m_folder;
     std::unique_ptr<TervalonCore::DesignStructure> m_structure;
     QObject* m_plugin = nullptr;
@@ -410,7 +410,7 @@ void tst_DesignArchives::archivesAndRestoresDesign()
     QVERIFY(restored);
     const QString destination = extractedPath(QStringLiteral("demo"));
     QCOMPARE(restored->designFilePath(), destination + QStringLiteral("/filter.tvd.xml"));
-    QCOMPARE(static_cast<MarkerDesign*>(restored)->marker, QStringLiteral("marker of filter"));
+    QCOMPARE(static_cast<ArchiveMarkerDesign*>(restored)->marker, QStringLiteral("marker of filter"));
     QCOMPARE(entriesOf(destination),
         QStringList({ "archive_info.txt", "filter.tvd.xml", "folder_structure_overview.txt",
             "tool.exe", "top.vhd" }));
@@ -608,7 +608,7 @@ void tst_DesignArchives::templateDescriptorThroughArchive()
             wizard->setWorkingFolderPath(target);
             return true;
         });
-        auto* opened = static_cast<MarkerDesign*>(
+        auto* opened = static_cast<ArchiveMarkerDesign*>(
             open(request.destinationFilePath, IDesignParser::SkipLockCheck));
         QVERIFY2(opened, qPrintable(c.version));
         QCOMPARE(script.title, QStringLiteral("Create Design From Template"));
@@ -781,14 +781,14 @@ void tst_DesignArchives::earlierExtractionsAreKept()
         QVERIFY(!archives.last().isEmpty());
     }
     const QString first = extractedPath(QStringLiteral("rel"));
-    auto* opened = dynamic_cast<MarkerDesign*>(open(archives.at(0)));
+    auto* opened = dynamic_cast<ArchiveMarkerDesign*>(open(archives.at(0)));
     QVERIFY(opened);
     QCOMPARE(opened->designFilePath(), first + QStringLiteral("/rel.tvd.xml"));
     m_folder->writeFile(QStringLiteral("designs/ExtractedArchives/rel/src/top.vhd"), "-- my edit\n");
 
     // Silent, from the command line and through the wizard: never over the edit.
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
-    opened = dynamic_cast<MarkerDesign*>(open(archives.at(1), {}));
+    opened = dynamic_cast<ArchiveMarkerDesign*>(open(archives.at(1), {}));
     QVERIFY(opened);
     QCOMPARE(opened->marker, QStringLiteral("release 2.0"));
     QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("rel_2/rel.tvd.xml")));
@@ -799,7 +799,7 @@ void tst_DesignArchives::earlierExtractionsAreKept()
         return true;
     });
     TestSupport::ScriptedAnswers answers;
-    opened = dynamic_cast<MarkerDesign*>(open(archives.at(0), {}));
+    opened = dynamic_cast<ArchiveMarkerDesign*>(open(archives.at(0), {}));
     QVERIFY(opened);
     QCOMPARE(offered, extractedPath(QStringLiteral("rel_3")));
     QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("rel_3/rel.tvd.xml")));
@@ -857,7 +857,7 @@ void tst_DesignArchives::extractionNeverFollowsALink()
     TestSupport::ScriptedAnswers answers;
     answers.answerCustomButton(0);
     AppLog log;
-    auto* opened = dynamic_cast<MarkerDesign*>(open(second, {}));
+    auto* opened = dynamic_cast<ArchiveMarkerDesign*>(open(second, {}));
     QVERIFY(opened);
     QCOMPARE(answers.askedTitles(), QStringList({ "Archive Output Directory Not Empty" }));
     QCOMPARE(opened->marker, QStringLiteral("one"));

@@ -1,3 +1,5 @@
+#include "designformat.h"
+
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <manager/designmanager.h>
@@ -25,7 +27,7 @@ using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
 
-const QString kDesignFormat = QStringLiteral("Tervalon Workspace Design");
+using CommonParsersTests::kDesignFormat;
 
 // A design whose content is one marker element, so that a test sees exactly
 // what the parser put around it; it records the export settings it ran with.

@@ -31,6 +31,8 @@
 
 #include <memory>
 
+namespace Templates = Plugins::DocumentationTemplates;
+
 namespace DocsTest {
 
 inline const QString structureId()

@@ -9,7 +9,6 @@
 #include <testsupport/testmain.h>
 
 using Plugins::DocumentationConfigPage;
-namespace Templates = Plugins::DocumentationTemplates;
 
 // The "Documentation" settings page edits the two templates in place: it
 // shows one at a time and writes only the one shown, and only on Apply.

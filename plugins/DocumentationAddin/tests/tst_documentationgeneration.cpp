@@ -13,7 +13,6 @@
 using namespace TervalonCore;
 using DocsTest::FirmwareDesign;
 using Plugins::DesignDocumentationTab;
-namespace Templates = Plugins::DocumentationTemplates;
 
 // Generation of a design's documentation: the Doxyfile and front page texts,
 // and real and failing Doxygen runs on designs in scratch folders.

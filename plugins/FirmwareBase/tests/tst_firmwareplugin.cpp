@@ -38,21 +38,9 @@
 #include <testsupport/testmain.h>
 
 using FirmwareBase::FirmwarePlugin;
-
-namespace {
-
-template<typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-} // namespace
 using TervalonCore::DesignManager;
 using TervalonCore::DesignStructureManager;
+using TestSupport::child;
 
 class tst_FirmwarePlugin : public QObject
 {

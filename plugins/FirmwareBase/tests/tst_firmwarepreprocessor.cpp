@@ -76,14 +76,7 @@ public:
     QString lastText;
 };
 
-template<typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
+using TestSupport::child;
 
 // The format the highlighter gave exactly the characters [start, start + length).
 QTextCharFormat formatAt(QTextDocument* document, int line, int start, int length)

@@ -51,14 +51,7 @@ protected:
     }
 };
 
-template<typename T>
-T* child(QObject* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
+using TestSupport::child;
 
 QVariant localValue(const QString& key)
 {

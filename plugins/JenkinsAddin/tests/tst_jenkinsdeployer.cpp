@@ -1,3 +1,4 @@
+#include "jenkinstestserver.h"
 #include "deploytestenv.h"
 
 #include "jenkinsdeployer.h"
@@ -19,9 +20,6 @@
 
 using namespace Plugins::Jenkins;
 using namespace DeployTests;
-using Server = TestSupport::LoopbackHttpServer;
-
-Q_DECLARE_METATYPE(Server::Answer)
 
 // The deployer against a loopback Jenkins server: the posted job document,
 // "Jenkins Urls" and the saved design after a created job, and the log and

@@ -54,8 +54,6 @@ enum Trigger { NoTrigger, Periodic, Polling };
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<int>)
-
 // The deployment wizard driven through its pages as a user would, against a
 // design in a real Subversion working copy: the page order of each set of
 // choices, the job configuration it yields, the server-side paths, the

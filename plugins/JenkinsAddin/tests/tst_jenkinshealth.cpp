@@ -1,3 +1,4 @@
+#include "jenkinstestserver.h"
 #include "jenkinsmanager.h"
 #include "jenkinsworker.h"
 
@@ -16,7 +17,6 @@
 using Plugins::Jenkins::JenkinsManager;
 using TervalonCore::RepositoryItem;
 using TervalonCore::RepositoryManager;
-using Server = TestSupport::LoopbackHttpServer;
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "jenkinstestserver.h"
 #include "jenkinsbuildstatus.h"
 #include "jenkinsmanager.h"
 #include "jenkinsworker.h"
@@ -16,9 +17,6 @@
 
 using namespace Plugins::Jenkins;
 using Core::Interfaces::ITask;
-using Server = TestSupport::LoopbackHttpServer;
-
-Q_DECLARE_METATYPE(Server::Answer)
 
 namespace {
 

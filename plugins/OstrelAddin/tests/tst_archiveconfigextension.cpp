@@ -1,3 +1,5 @@
+#include "ostrelwidgets.h"
+
 #include "ostrel_archiveconfigextension.h"
 
 #include <creation/designarchiveoutputparserdialog.h>
@@ -29,22 +31,8 @@ using TervalonCore::DesignArchiveOutputParserDialog;
 
 namespace {
 
-template<typename T>
-T* w(QObject* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-QStringList itemsOf(QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
+using OstrelTests::itemsOf;
+using OstrelTests::w;
 
 QVariant storedType()
 {

@@ -1,3 +1,5 @@
+#include "ostrelwidgets.h"
+
 #include "bfcfformat.h"
 #include "braskfcfgenerator.h"
 
@@ -26,22 +28,8 @@ using TestSupport::ScriptedAnswers;
 
 namespace {
 
-template<typename T>
-T* w(QObject* window, const char* name)
-{
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
-QStringList itemsOf(QComboBox* box)
-{
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
+using OstrelTests::itemsOf;
+using OstrelTests::w;
 
 QStringList messages(const ScriptedAnswers& answers)
 {
@@ -51,7 +39,7 @@ QStringList messages(const ScriptedAnswers& answers)
     return texts;
 }
 
-QByteArray pattern(int size)
+QByteArray bitPattern(int size)
 {
     QByteArray data(size, Qt::Uninitialized);
     for (int i = 0; i < size; ++i)
@@ -367,7 +355,7 @@ void tst_BraskFcfGenerator::generateWritesAndLoadsBack()
     QFETCH(QString, major);
     QFETCH(QString, minor);
     TestSupport::TemporaryFolder folder;
-    const QByteArray data = pattern(binSize);
+    const QByteArray data = bitPattern(binSize);
     const QString bin = folder.writeFile(QStringLiteral("top.bin"), data);
 
     BraskFcfGenerator window;
@@ -469,7 +457,7 @@ void tst_BraskFcfGenerator::sizesAreMeasuredWhenWriting()
 {
     TestSupport::TemporaryFolder folder;
     const QString small = folder.writeFile(QStringLiteral("small.bin"), "12");
-    const QString large = folder.writeFile(QStringLiteral("large.bin"), pattern(5000));
+    const QString large = folder.writeFile(QStringLiteral("large.bin"), bitPattern(5000));
     BraskFcfGenerator window;
     fill(window, small);
     w<QLineEdit>(&window, "txtInputFile")->setText(large);
@@ -481,7 +469,7 @@ void tst_BraskFcfGenerator::sizesAreMeasuredWhenWriting()
     QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("large.fcf"))).size(), qint64(5000 + 2112));
 
     // After loading a companion the path names its programming file, measured now.
-    folder.writeFile(QStringLiteral("large.bin"), pattern(100));
+    folder.writeFile(QStringLiteral("large.bin"), bitPattern(100));
     BraskFcfGenerator loaded;
     loaded.setTxtFile(folder.filePath(QStringLiteral("large.txt")));
     loaded.setAuthor(QStringLiteral("Ann"));
@@ -496,7 +484,7 @@ void tst_BraskFcfGenerator::sizesAreMeasuredWhenWriting()
 void tst_BraskFcfGenerator::refusedWritesLoseNothing()
 {
     TestSupport::TemporaryFolder folder;
-    const QByteArray data = pattern(300);
+    const QByteArray data = bitPattern(300);
     BraskFcfGenerator window;
     {
         // Without a ".bin" suffix the programming file is never a target.

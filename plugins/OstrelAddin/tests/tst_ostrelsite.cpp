@@ -1,3 +1,5 @@
+#include "ostrelwidgets.h"
+
 #include "braskfcfgenerator.h"
 #include "ostrel_filetypeextensions.h"
 #include "ostrel_propertyprovider.h"
@@ -59,14 +61,7 @@ public:
     QString typeName = QStringLiteral("Firmware Design");
 };
 
-template<typename T>
-T* w(QObject* window, const char* name)
-{
-    T* widget = window->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
+using OstrelTests::w;
 
 // Bitstreams go to "Bitstreams" under the category "Output::Bit"; everything
 // else to "Other". The second structure has no bitstream association.

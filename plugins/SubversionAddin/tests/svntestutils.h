@@ -6,6 +6,7 @@
 
 #include <vcswidgets/vcsstatuswidget.h>
 
+#include <testsupport/testsupport.h>
 #include <testsupport/toolrunner.h>
 
 #include <QAction>
@@ -16,6 +17,11 @@
 #include <QWidget>
 
 namespace SvnTests {
+
+inline bool run(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    return TestSupport::runTool(folder, program, arguments);
+}
 
 inline bool svn(const QString& folder, const QStringList& arguments)
 {
@@ -47,14 +53,7 @@ inline QMap<QString, QString> status(const QString& folder)
     return states;
 }
 
-template<typename T>
-T* child(QWidget* parent, const char* name)
-{
-    T* widget = parent->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("missing widget %s", name);
-    return widget;
-}
+using TestSupport::child;
 
 inline QAction* action(TervalonCore::VcsStatusWidget* dialog, const char* text)
 {

@@ -1,3 +1,5 @@
+#include "svntestutils.h"
+
 #include <SubversionAddin/subversionvcs.h>
 
 #include <manager/designmanager.h>
@@ -23,15 +25,8 @@ using Plugins::SubversionVcs;
 
 namespace {
 
-bool run(const QString& folder, const QString& program, const QStringList& arguments)
-{
-    return TestSupport::runTool(folder, program, arguments);
-}
-
-bool write(const QString& path, const QByteArray& content)
-{
-    return TestSupport::writeFileAt(path, content);
-}
+using SvnTests::run;
+using SvnTests::write;
 
 DesignIdParameters designAt(const QString& file, const QString& name)
 {

@@ -34,11 +34,6 @@ using namespace SvnTests;
 
 namespace {
 
-bool run(const QString& folder, const QString& program, const QStringList& arguments)
-{
-    return TestSupport::runTool(folder, program, arguments);
-}
-
 QMap<QString, VcsNode> byPath(const VcsWorkingCopy& copy)
 {
     QMap<QString, VcsNode> nodes;
