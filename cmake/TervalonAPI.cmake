@@ -38,21 +38,37 @@ if(TRV_USE_PCH)
   set_target_properties(trv_pch_holder PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 endif()
 
-# Targets outside the helpers below call this to share the header.
-function(trv_use_pch target)
+# AUTOMOC runs moc through a wrapper that leaves out the compiler's own
+# include folders (see trv_moc.sh.in).
+get_target_property(trv_moc_executable Qt6::moc IMPORTED_LOCATION)
+set(trv_moc_skipped)
+foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+  list(APPEND trv_moc_skipped "-I${dir}")
+endforeach()
+if(trv_moc_executable AND trv_moc_skipped)
+  list(JOIN trv_moc_skipped "|" TRV_MOC_SKIPPED)
+  set(TRV_MOC_EXECUTABLE ${trv_moc_executable})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/trv_moc.sh.in ${PROJECT_BINARY_DIR}/trv_moc.sh @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(TRV_MOC_WRAPPER ${PROJECT_BINARY_DIR}/trv_moc.sh)
+endif()
+
+# The way every target is compiled: the shared precompiled header, batches of
+# BATCH sources (TRV_UNITY_BATCH_SIZE unless given) and moc through the
+# wrapper. Targets outside the helpers below call this themselves.
+function(trv_compile_settings target)
+  cmake_parse_arguments(ARG "" "BATCH" "" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${TRV_UNITY_BATCH_SIZE})
+  endif()
   if(TRV_USE_PCH)
     target_precompile_headers(${target} REUSE_FROM trv_pch_holder)
   endif()
-endfunction()
-
-# Targets outside the helpers below call this to compile in batches.
-function(trv_use_unity target)
-  set(size ${TRV_UNITY_BATCH_SIZE})
-  if(ARGC GREATER 1)
-    set(size ${ARGV1})
-  endif()
   if(TRV_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  endif()
+  if(TRV_MOC_WRAPPER)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${TRV_MOC_WRAPPER})
   endif()
 endfunction()
 
@@ -62,8 +78,7 @@ function(_trv_common target)
   # configure therefore drops the step's stamp: it runs again and regenerates
   # only what is out of date.
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
-  trv_use_pch(${target})
-  trv_use_unity(${target})
+  trv_compile_settings(${target} ${ARGN})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
@@ -201,8 +216,7 @@ function(_trv_add_test_programs)
     if(NEEDS)
       add_dependencies(${program} ${NEEDS})
     endif()
-    _trv_common(${program})
-    trv_use_unity(${program} ${TRV_TEST_UNITY_BATCH_SIZE})
+    _trv_common(${program} BATCH ${TRV_TEST_UNITY_BATCH_SIZE})
     _trv_mocs_in_batch(${program})
   endforeach()
 endfunction()
