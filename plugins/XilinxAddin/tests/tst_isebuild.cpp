@@ -648,6 +648,7 @@ void tst_IseBuild::namedBuildTargetPath()
     auto* configuration = IseBuildTest::makeConfiguration(design.get());
     QVERIFY(configuration);
     configuration->setObjectName("My Build");
+    configuration->refreshDesignInformation();
     const QString before = configuration->getPropertyValueString("buildTargetPath");
     QVERIFY(configuration->propertyManager()->setPropertyValueString("buildTargetName", targetName));
     configuration->refreshDesignInformation();

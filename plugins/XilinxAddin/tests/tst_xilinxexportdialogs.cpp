@@ -206,6 +206,8 @@ void tst_XilinxExportDialogs::outputTypeRules()
     QVERIFY(design);
     OutputParserOptionsDialog dialog(design.get(), type);
     QCOMPARE(dialog.getOutputFileDescription(), type);
+    // With something to export, the message line is the output type's own.
+    dialog.setDesignItemFlags(TervalonCore::ItemFiles);
     QVERIFY(!child<QWidget>(&dialog, "widgetComboSelectionHolder")->isVisibleTo(&dialog));
     QCOMPARE(child<QWidget>(&dialog, "chkMakePathsRelativeToOutputFile")->isVisibleTo(&dialog), relative);
     QCOMPARE(child<QWidget>(&dialog, "widgetCustomRepositoryHolder")->isVisibleTo(&dialog), custom);

@@ -735,6 +735,7 @@ void tst_XilinxImport::failedExampleUnpackLeavesNothing()
 {
     const QString root = m_work.filePath(QStringLiteral("leftovers"));
     const QString ise = XilinxTest::makeIseInstallation(root, QStringLiteral("14.7"));
+    XilinxTest::writeExecutable(root + QStringLiteral("/settings64.sh"), "export TRV_FAKE_ISE=1\n");
     XilinxTest::setEnvironments({{QStringLiteral("ISE L"), ise}}, {}, QStringLiteral("ISE L"));
     XilinxManager::instance()->notifyIseEnvironmentsChanged();
     const QString source = root + QStringLiteral("/source");
@@ -770,7 +771,7 @@ void tst_XilinxImport::failedExampleUnpackLeavesNothing()
     QVERIFY(!page.loadExample());
     QCOMPARE(entries(), before);
     QVERIFY(QFileInfo(destination + QStringLiteral("/ex2")).isSymLink());
-    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Import Xilinx ISE Example")});
+    QCOMPARE(answers.askedTitles().join("|"), QStringLiteral("Import Xilinx ISE Example"));
     QVERIFY2(answers.records().first().question.text.contains(QDir::toNativeSeparators(destination + "/ex2")),
              qPrintable(answers.records().first().question.text));
     QVERIFY(QFile::remove(destination + QStringLiteral("/ex2")));
