@@ -189,8 +189,14 @@ void XilinxBuildConfigurationGeneralWidget::refreshCurrentPart()
         values << property->valueString();
     }
     d->presenting = true;
-    d->devices->setCurrentPart(values.at(0), values.at(1), values.at(2), values.at(3));
+    const bool shown = d->devices->setCurrentPart(values.at(0), values.at(1), values.at(2), values.at(3));
     d->presenting = false;
+    // A part the environment does not offer leaves the boxes on another
+    // part; the summary names the one a build would use.
+    if (!shown)
+        d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>")
+            + d->configuration->getPropertyValueString(QStringLiteral("targetXilinxPart"))
+            + tr(" <font color='red'>(not offered by the selected environment: choose a part)</font>"));
 }
 
 void XilinxBuildConfigurationGeneralWidget::handleDeviceSelectionChanged(const QString& part_name)

@@ -105,9 +105,11 @@ void XilinxIseExamplesPage::on_btnBrowseForExamples_clicked()
 
 // Unpacks into a private folder beside the destination's entries first, so
 // that nothing of the repository is overwritten: entries that exist already
-// are left alone and reported.
+// (a link too, even one that leads nowhere) are left alone and reported. A
+// failed unpack takes back what it put into the repository, and only that;
+// whatever could not be taken back is named in leftovers.
 XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& archive, const QString& destination,
-                                                               const QString& base)
+                                                               const QString& base, QStringList* leftovers)
 {
     if (!QDir().mkpath(destination))
         return UnpackFailed;
@@ -115,24 +117,27 @@ XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& ar
     scratch.setAutoRemove(false);
     if (!scratch.isValid())
         return UnpackFailed;
-    const auto cleanUp = [&] {
+    const auto takeBack = [&](const QString& path) {
         QString error;
-        if (!Core::GuardedRemoval::remove(scratch.path(), destination, &error))
-            Logger::instance()->logMessage(QString(), Logger::Warning, error);
+        if (Core::GuardedRemoval::remove(path, destination, &error))
+            return;
+        Logger::instance()->logMessage(QString(), Logger::Warning, error);
+        leftovers->append(QDir::toNativeSeparators(path));
     };
     TervalonCore::Zipper zipper(QString(), nullptr);
     if (!zipper.unzipFolder(archive, scratch.path())) {
-        cleanUp();
+        takeBack(scratch.path());
         return UnpackFailed;
     }
     const QStringList entries = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QStringList existing;
     for (const QString& entry : entries) {
-        if (QFileInfo::exists(destination + QLatin1Char('/') + entry))
-            existing << QDir::toNativeSeparators(destination + QLatin1Char('/') + entry);
+        const QFileInfo there(destination + QLatin1Char('/') + entry);
+        if (there.exists() || there.isSymLink())
+            existing << QDir::toNativeSeparators(there.filePath());
     }
     if (!existing.isEmpty()) {
-        cleanUp();
+        takeBack(scratch.path());
         const QString text = tr("The example \"%1\" would overwrite what is already in your design repository: %2. "
                                 "Nothing was unpacked.")
                                  .arg(base, existing.join(QStringLiteral(", ")));
@@ -146,11 +151,22 @@ XilinxIseExamplesPage::Unpacking XilinxIseExamplesPage::unpack(const QString& ar
                           == QMessageBox::Yes;
         return take ? UseExisting : UnpackRefused;
     }
-    bool moved = true;
-    for (const QString& entry : entries)
-        moved &= QDir().rename(scratch.path() + QLatin1Char('/') + entry, destination + QLatin1Char('/') + entry);
-    cleanUp();
-    return moved ? Unpacked : UnpackFailed;
+    QStringList moved;
+    bool complete = true;
+    for (const QString& entry : entries) {
+        const QString target = destination + QLatin1Char('/') + entry;
+        if (!QDir().rename(scratch.path() + QLatin1Char('/') + entry, target)) {
+            complete = false;
+            break;
+        }
+        moved << target;
+    }
+    if (!complete) {
+        for (const QString& target : std::as_const(moved))
+            takeBack(target);
+    }
+    takeBack(scratch.path());
+    return complete ? Unpacked : UnpackFailed;
 }
 
 bool XilinxIseExamplesPage::loadExample()
@@ -169,12 +185,17 @@ bool XilinxIseExamplesPage::loadExample()
     const QString remembered = manager->activeIseEnvironmentName();
     if (!environment.isEmpty())
         manager->setActiveIseEnvironmentName(environment, false);
+    QStringList leftovers;
     const Unpacking unpacking =
-        name.isEmpty() || destination.isEmpty() ? UnpackFailed : unpack(archive, destination, base);
+        name.isEmpty() || destination.isEmpty() ? UnpackFailed : unpack(archive, destination, base, &leftovers);
     bool imported = false;
     if (unpacking == UnpackFailed) {
-        Logger::instance()->logPriorityMessage(QString(), Logger::Error,
-                                               QStringLiteral("Failed to unzip example archive at: ") + destination);
+        const QString left = leftovers.isEmpty()
+            ? QStringLiteral(" Nothing of the example was left there.")
+            : QStringLiteral(" These could not be removed again and are left there: ")
+                + leftovers.join(QStringLiteral(", "));
+        Logger::instance()->logPriorityMessage(
+            QString(), Logger::Error, QStringLiteral("Failed to unzip example archive at: ") + destination + left);
     } else if (unpacking != UnpackRefused) {
         const QString project = destination + QDir::separator() + base + QDir::separator() + base
                                 + QStringLiteral(".xise");

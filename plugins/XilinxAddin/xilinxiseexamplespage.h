@@ -38,7 +38,8 @@ private slots:
 private:
     enum Unpacking { Unpacked, UseExisting, UnpackRefused, UnpackFailed };
     void showFolder(const QString& folder);
-    Unpacking unpack(const QString& archive, const QString& destination, const QString& base);
+    Unpacking unpack(const QString& archive, const QString& destination, const QString& base,
+                     QStringList* leftovers);
 
     struct Data;
     Ui::XilinxIseExamplesPage* m_ui;

@@ -25,11 +25,10 @@ using namespace XilinxScriptText;
 namespace {
 
 
-QString viewPart(const TervalonCore::DesignFile* file, FirmwareDesignManager::FirmwareSourceType type)
+QString viewPart(const TervalonCore::DesignFile* file)
 {
-    const bool simulation = (type == FirmwareDesignManager::SourceTypeVHDL && file->baseName().endsWith(QLatin1String("_tb")))
-        || (type == FirmwareDesignManager::SourceTypeVerilog && file->completeSuffix() == QLatin1String("tf"));
-    return simulation ? QStringLiteral(" -view \"Simulation\"") : QStringLiteral(" -view \"All\"");
+    return XilinxManager::isSimulationOnlyFile(file) ? QStringLiteral(" -view \"Simulation\"")
+                                                     : QStringLiteral(" -view \"All\"");
 }
 
 } // namespace
@@ -126,7 +125,7 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
         text += QStringLiteral("\nxfile add ") + tclWord(Core::FileUtils::toNativeSeparators(path));
         if (type == FirmwareDesignManager::SourceTypeVHDL)
             text += QStringLiteral(" -lib_vhdl ") + tclWord(library);
-        text += viewPart(file, type);
+        text += viewPart(file);
     }
 
     text += sectionHeading(QStringLiteral("Constraint Files"));

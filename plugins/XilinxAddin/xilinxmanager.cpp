@@ -328,7 +328,7 @@ QString XilinxManager::findVivadoSettingsBatFileForEnvironment(const QString& na
     if (p == unknownEnvironment())
         return p;
     const QString script = settingsScriptName(effectiveSystemType(system_type));
-    return script.isEmpty() ? p : directoryPath(p) + sep() + QLatin1Char('.') + script;
+    return script.isEmpty() ? p : directoryPath(p) + sep() + script;
 }
 
 QString XilinxManager::findExamplesPathForIseEnvironment(const QString& name) const

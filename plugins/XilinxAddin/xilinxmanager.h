@@ -170,6 +170,9 @@ public:
     QMap<TervalonCore::DesignProperty*, int> iseImplementationOptions(QList<TervalonCore::DesignProperty*> properties,
                                                                       XilinxPropertyTypes types) const;
     static bool isConstraintsFileInEnvironmentScope(TervalonCore::DesignFile* file, EnvironmentScopes scope);
+    // A testbench (by its file type, "VHDL testbench" and its kin, or an
+    // old-style name): simulation only, never synthesised or implemented.
+    static bool isSimulationOnlyFile(const TervalonCore::DesignFile* file);
     QList<TervalonCore::DesignFile*> constraintFilesInDesign(TervalonCore::Interfaces::IDesign* design,
                                                              EnvironmentScopes scope, int item_filter,
                                                              const QString& filter, Qt::MatchFlags match_flags,

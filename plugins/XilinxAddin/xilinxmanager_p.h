@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 
 namespace Core {
@@ -25,6 +26,9 @@ struct XilinxManager::Data
     // The environment whose settings script ran last: an environment that
     // only counts as active (the one left) has not had its script run.
     QString last_activated_name;
+    // Environments ("<scope>:<name>") whose missing settings script the user
+    // has already agreed to go without in this session: asked once each.
+    QSet<QString> accepted_without_settings;
     // A fetch is running: further queries that arrive through the events
     // served meanwhile are refused rather than restarting the shared task.
     bool fetching = false;

@@ -296,6 +296,25 @@ bool XilinxManager::isConstraintsFileInEnvironmentScope(TervalonCore::DesignFile
         && type.name() == QLatin1String("application/vnd.xilinx.vivado.xilinx_design_constraints");
 }
 
+bool XilinxManager::isSimulationOnlyFile(const TervalonCore::DesignFile* file)
+{
+    if (!file)
+        return false;
+    // ISE's own convention before the file types knew testbenches.
+    if (file->baseName().endsWith(QLatin1String("_tb")) || file->completeSuffix() == QLatin1String("tf"))
+        return true;
+    const MimeTypes::MimeType type =
+        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(file->actualFilePath());
+    if (!type.isValid())
+        return false;
+    QStringList names = type.allAncestors();
+    names.prepend(type.name());
+    for (const QString& name : std::as_const(names))
+        if (name.endsWith(QLatin1String("-testbench")))
+            return true;
+    return false;
+}
+
 QList<TervalonCore::DesignFile*> XilinxManager::constraintFilesInDesign(
     TervalonCore::Interfaces::IDesign* design, EnvironmentScopes scope, int item_filter, const QString& filter,
     Qt::MatchFlags match_flags, CoreGui::TreeFileItem::PathDisplay path_display) const

@@ -206,8 +206,11 @@ bool XilinxManager::activate(EnvironmentScope scope, const QString& name, bool f
         ise ? findIseSettingsBatFileForEnvironment(name, 0) : findVivadoSettingsBatFileForEnvironment(name, 0);
     const QString application = QCoreApplication::applicationName();
     const QString continues = QStringLiteral(" will continue.");
+    const QString asked_key = QString::number(int(scope)) + QLatin1Char(':') + name;
     if (!QFileInfo(script).isFile()) {
-        if (TervalonCore::DesignManager::instance()->executionStyle()
+        if (d->accepted_without_settings.contains(asked_key)) {
+            // Asked already; the answer stands for this session.
+        } else if (TervalonCore::DesignManager::instance()->executionStyle()
             == TervalonCore::DesignManager::GraphicalExecution) {
             Core::Question question;
             question.icon = QMessageBox::Warning;
@@ -222,6 +225,7 @@ bool XilinxManager::activate(EnvironmentScope scope, const QString& name, bool f
             question.defaultButton = QMessageBox::Yes;
             if (Core::Questions::ask(question).button != QMessageBox::Yes)
                 return false;
+            d->accepted_without_settings.insert(asked_key);
         } else {
             logError(QStringLiteral("Failed to locate the %1 %2 file in order to update your system Xilinx "
                                     "environment variables. Changing your environment in %3")

@@ -417,9 +417,21 @@ void OutputParserOptionsDialog::handleOutputTypeChanged()
             ui->lblMessageText->clear();
         }
     }
-    QPushButton* ok = ui->buttonBox->button(QDialogButtonBox::Ok);
-    ok->setEnabled(designItemFlags() != TervalonCore::DesignItems());
     setWindowTitle(tr("Export To: ") + name);
+    refreshAcceptance();
+}
+
+// OK stays off while the export would write nothing (no design files, no
+// implementation options) or cannot be made, and the dialog says why.
+void OutputParserOptionsDialog::refreshAcceptance()
+{
+    QPushButton* ok = ui->buttonBox->button(QDialogButtonBox::Ok);
+    ok->setEnabled(Core::CorvexaFileInfo::isValidFilePath(ui->txtDestinationFile->text()));
+    if (designItemFlags() == TervalonCore::DesignItems()) {
+        ok->setEnabled(false);
+        showMessage(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"),
+                    tr("Nothing would be exported: tick \"Design Files\" or \"Implementation Options\"."));
+    }
     if (!XilinxManager::instance()->isValidTopLevelType(m_design)) {
         ok->setEnabled(false);
         showMessage(QStringLiteral(":/corvexa/coregui/icons/error_16x16.png"),
@@ -604,7 +616,7 @@ void OutputParserOptionsDialog::handle_destinationFileChanged(const QString& pat
     ui->txtDestinationFile->setToolTip(valid ? QString()
                                              : tr("Your path contains invalid characters:") + QStringLiteral("\n\n")
                                                    + Core::CorvexaFileInfo::invalidFilePathCharacters());
-    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(valid);
+    refreshAcceptance();
 }
 
 void OutputParserOptionsDialog::open_DestinationFolderDialog()

@@ -84,6 +84,7 @@ private slots:
     void on_cmbExportTargets_currentTextChanged(const QString& target);
 
 private:
+    void refreshAcceptance();
     void buildPanels();
     void fillEnvironments();
     void readSettings(const QString& output_type);

@@ -438,6 +438,18 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
     // Without a screen the dialog cannot be answered: its stored choices hold.
     if (!Core::Questions::isCommandLine() && !Core::Questions::isHeadless() && dialog->exec() != QDialog::Accepted)
         return;
+    if (dialog->designItemFlags() == TervalonCore::DesignItems()) {
+        // The stored choices of an earlier dialog (or none yet) name nothing
+        // to write: an export of only a header would pass for a real one.
+        const QString text = QStringLiteral("Nothing was exported: the export choices name neither design files "
+                                            "nor implementation options. Tick \"Design Files\" or \"Implementation "
+                                            "Options\" in the export dialog.");
+        if (Core::Questions::isCommandLine() || Core::Questions::isHeadless())
+            Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
+        else
+            Core::Questions::information(nullptr, QStringLiteral("Xilinx Addin"), text);
+        return;
+    }
     const QString destination = dialog->getDestinationFilePath();
     int options = 0x08 | 0x10;
     if (!dialog->addParsingFileToDesign())

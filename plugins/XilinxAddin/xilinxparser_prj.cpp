@@ -152,26 +152,34 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         note(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
                      .arg(tokens.size()));
 
+    // Each line holds whole file groups: a line that leaves a group short
+    // (a file type and a library, no file) is reported and skipped rather
+    // than taking the next line's first token as its file.
     QMap<QString, QString> files;
-    const qsizetype count = tokens.size();
-    qsizetype at = 0;
-    for (; at + 2 < count; at += 3) {
-        const QString& type = tokens.at(at);
-        if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
-            note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this file "
-                                    "and library group ignored.")
-                         .arg(type),
+    const QStringList lines = QString(content).split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const QStringList line_tokens = cleanTokenList(lines.at(line).split(QLatin1Char(' ')));
+        if (line_tokens.size() % 3 != 0) {
+            note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
+                         .arg(line + 1)
+                         .arg(line_tokens.join(QLatin1Char(' '))),
                 Logger::Warning);
             continue;
         }
-        files.insert(tokens.at(at + 2), tokens.at(at + 1));
-        note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
-                     .arg(tokens.at(at + 2), tokens.at(at + 1)));
+        for (qsizetype at = 0; at + 2 < line_tokens.size(); at += 3) {
+            const QString& type = line_tokens.at(at);
+            if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
+                note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this "
+                                    "file and library group ignored.")
+                             .arg(type),
+                    Logger::Warning);
+                continue;
+            }
+            files.insert(line_tokens.at(at + 2), line_tokens.at(at + 1));
+            note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
+                         .arg(line_tokens.at(at + 2), line_tokens.at(at + 1)));
+        }
     }
-    if (at < count)
-        note(QStringLiteral("Parsing: The input file ends with an incomplete file group (%1). It is ignored.")
-                     .arg(tokens.mid(at).join(QLatin1Char(' '))),
-            Logger::Warning);
 
     // Content without a single file group: not a project script.
     if (files.isEmpty() && has_content) {

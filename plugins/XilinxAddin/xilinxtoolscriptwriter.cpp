@@ -71,7 +71,11 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
         const FirmwareDesignManager::FirmwareSourceType type = firmware->fileFirmwareSourceType(file);
         if (type == FirmwareDesignManager::SourceTypeNone)
             continue;
-        text += QStringLiteral("\nset hdlfile [add_files [list ") + pathOf(file, true) + QStringLiteral("]]");
+        // Testbenches join the simulation sources, out of synthesis.
+        const QString fileset = XilinxManager::isSimulationOnlyFile(file) ? QStringLiteral("-fileset sim_1 ")
+                                                                          : QString();
+        text += QStringLiteral("\nset hdlfile [add_files ") + fileset + QStringLiteral("[list ") + pathOf(file, true)
+            + QStringLiteral("]]");
         if (type == FirmwareDesignManager::SourceTypeVHDL || type == FirmwareDesignManager::SourceTypeVerilog) {
             text += type == FirmwareDesignManager::SourceTypeVHDL ? QStringLiteral("\nset_property file_type VHDL $hdlfile")
                                                                    : QStringLiteral("\nset_property file_type Verilog $hdlfile");

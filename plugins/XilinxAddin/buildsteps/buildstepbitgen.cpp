@@ -161,7 +161,7 @@ QStringList BuildStepBitgen::arguments() const
 
 void BuildStepBitgen::run()
 {
-    if (!m_frame.beginRun())
+    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
         return;
     m_frame.runSingleTool(QStringLiteral("Bitgen"), QStringLiteral("bitgen"), arguments(),
         QStringLiteral("Failed to launch Bitgen in the specified ISE environment, expected at: "));

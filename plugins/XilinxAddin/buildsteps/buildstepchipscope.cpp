@@ -318,6 +318,8 @@ void BuildStepChipscope::run()
                 Logging::Logger::Info);
             return;
         }
+        if (!m_frame.requireTopLevel())
+            return;
         const QStringList rest = insertionArguments(folders, part, top + QStringLiteral(".ngc"), top);
         outcome = m_frame.runTool(
             label, program, QStringList { QStringLiteral("-edit"), path } + rest, launchFailure());
@@ -331,6 +333,8 @@ void BuildStepChipscope::run()
             Logging::Logger::Info);
         return;
     } else {
+        if (!m_frame.requireTopLevel())
+            return;
         const QString created = target + QDir::separator() + top + QStringLiteral(".cdc");
         outcome = m_frame.runTool(
             label, program, { QStringLiteral("-create"), created }, launchFailure());

@@ -257,7 +257,7 @@ QStringList BuildStepMap::arguments() const
 
 void BuildStepMap::run()
 {
-    if (!m_frame.beginRun())
+    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
         return;
     const QStringList command = arguments();
     addCustomNodeMapping(QStringLiteral("*.pcf"), QStringLiteral("Implementation"));

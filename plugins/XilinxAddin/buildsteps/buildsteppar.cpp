@@ -158,7 +158,7 @@ QStringList BuildStepPar::arguments() const
 
 void BuildStepPar::run()
 {
-    if (!m_frame.beginRun())
+    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
         return;
     const QStringList command = arguments();
     addCustomNodeMapping(QStringLiteral("*.pcf"), QStringLiteral("Implementation"));

@@ -136,7 +136,7 @@ QStringList BuildStepTrace::arguments() const
 
 void BuildStepTrace::run()
 {
-    if (!m_frame.beginRun())
+    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
         return;
     m_frame.runSingleTool(QStringLiteral("TRACE"), QStringLiteral("trce"), arguments(),
         QStringLiteral("Failed to launch trace in the specified ISE environment, expected at: "));

@@ -195,35 +195,50 @@ QStringList BuildStepTranslate::arguments()
     QStringList command = m_frame.propertyArguments(rules);
     command << QStringLiteral("-intstyle") << QStringLiteral("xflow");
     const QString top = m_frame.topLevelName();
+    const QString input = inputNetlist();
+    if (input.isEmpty())
+        return QStringList();
+    return command << input << top + QStringLiteral(".ngd");
+}
+
+// The netlist ngdbuild implements: the one a step before it made for it (the
+// ChipScope inserter's, whatever the top level's kind), else the synthesis
+// result of an HDL top level, else the netlist top level itself.
+QString BuildStepTranslate::inputNetlist()
+{
+    const QString custom
+        = propertyManager()->getPropertyValueString(QStringLiteral("Custom Translate Input File"));
+    if (!custom.isEmpty())
+        return custom;
     TervalonCore::Interfaces::IDesign* bound = design();
+    TervalonCore::DesignFile* top_file = bound ? bound->findDesignTopLevel() : nullptr;
     switch (FirmwareDesignManager::instance()->findDesignTopLevelType(bound)) {
-    case FirmwareDesignManager::TopLevelHdl: {
-        const QString custom = propertyManager()->getPropertyValueString(
-            QStringLiteral("Custom Translate Input File"));
-        command << (custom.isEmpty() ? top + QStringLiteral(".ngc") : custom);
-        break;
-    }
+    case FirmwareDesignManager::TopLevelHdl:
+        return m_frame.topLevelName() + QStringLiteral(".ngc");
     case FirmwareDesignManager::TopLevelNgc:
     case FirmwareDesignManager::TopLevelEdif:
-        if (TervalonCore::DesignFile* netlist = bound->findDesignTopLevel()) {
-            command << netlist->actualFilePath();
-            addInputFile(netlist->actualFilePath());
-        } else {
-            m_frame.task()->logError(
-                QStringLiteral("Failed to find expected netlist based top level in design."));
-        }
-        break;
+        addInputFile(top_file->actualFilePath());
+        return top_file->actualFilePath();
     default:
         break;
     }
-    return command << top + QStringLiteral(".ngd");
+    if (!top_file)
+        m_frame.fail(IseStepFrame::missingTopLevelMessage(bound, stepName()));
+    else
+        m_frame.fail(QStringLiteral("Translate has no netlist to read: the top level of your design "
+                                    "is neither a HDL file nor a netlist: ")
+            + top_file->actualFilePath());
+    return QString();
 }
 
 void BuildStepTranslate::run()
 {
     if (!m_frame.beginRun())
         return;
-    m_frame.runSingleTool(QStringLiteral("Translate"), QStringLiteral("ngdbuild"), arguments(),
+    const QStringList command = arguments();
+    if (command.isEmpty())
+        return; // failed, naming what is missing
+    m_frame.runSingleTool(QStringLiteral("Translate"), QStringLiteral("ngdbuild"), command,
         QStringLiteral(
             "Failed to launch ngdbuild in the specified ISE environment, expected at: "));
 }

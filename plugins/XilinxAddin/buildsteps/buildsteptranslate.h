@@ -37,7 +37,8 @@ public:
     void refreshDesignInformation() override;
     QString preferredBeforeStepName() const override;
     QString preferredAfterStepName() const override;
-    // The arguments of ngdbuild for a run (may add the netlist as an input file).
+    // The arguments of ngdbuild for a run (may add the netlist as an input
+    // file); empty, with the run failed, when there is no netlist to read.
     QStringList arguments();
 
 public slots:
@@ -49,6 +50,7 @@ private slots:
     void handleStartTaskRequest();
 
 private:
+    QString inputNetlist();
     void run();
 
     IseStepFrame m_frame;

@@ -209,6 +209,7 @@ QStringList BuildStepVivado::getDependentFiles() const
             IDesign::FilterActive | IDesign::FilterNotGenerated | IDesign::FilterExisting),
         FirmwareDesignManager::SourceTypeHDL, QString(), QString(), Qt::MatchWildcard,
         CoreGui::TreeFileItem::DisplayActualFilePath);
+    files.removeIf(XilinxManager::isSimulationOnlyFile);
     files += XilinxManager::instance()->constraintFilesInDesign(bound, XilinxManager::ScopeVivado,
         IDesign::FilterActive | IDesign::FilterNotGenerated, QString(), Qt::MatchWildcard,
         CoreGui::TreeFileItem::DisplayActualFilePath);
@@ -298,6 +299,23 @@ QString BuildStepVivado::scriptPath() const
         + QStringLiteral("_vivado.tcl");
 }
 
+// Vivado names a part device, package, a dash and the speed grade without
+// its sign ("xc7a100tcsg324-1"); the configuration's part property holds the
+// ISE form. The four part properties are what the run panel shows.
+QString BuildStepVivado::vivadoPart() const
+{
+    TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
+    if (!parent)
+        return QString();
+    const auto value = [parent](const char* name) {
+        return parent->getPropertyValueString(QLatin1String(name));
+    };
+    const QString part = XilinxManager::instance()->formatPartName(XilinxManager::DevicePackage_Speed,
+        value("targetXilinxArchitecture"), value("targetXilinxDevice"), value("targetXilinxPackage"),
+        value("targetXilinxSpeed"));
+    return part.isEmpty() ? value("targetXilinxPart") : part;
+}
+
 QStringList BuildStepVivado::scriptLines() const
 {
     IDesign* bound = design();
@@ -306,7 +324,7 @@ QStringList BuildStepVivado::scriptLines() const
         return QStringList();
     const QString target = parent->getTargetPath();
     const QString top = m_frame.topLevelName();
-    const QString part = parent->getPropertyValueString(QStringLiteral("targetXilinxPart"));
+    const QString part = vivadoPart();
     QStringList lines;
     lines << QStringLiteral("# This Vivado Flow Execution script file was produced by Tervalon "
                             "Workspace v")
@@ -331,7 +349,9 @@ QStringList BuildStepVivado::scriptLines() const
     };
     for (const auto& reader : readers) {
         for (const TervalonCore::DesignFile* file : sources) {
-            if (firmware->fileFirmwareSourceType(file) != reader.first || !file->exists())
+            // Testbenches are for the simulator; this flow synthesises.
+            if (firmware->fileFirmwareSourceType(file) != reader.first || !file->exists()
+                || XilinxManager::isSimulationOnlyFile(file))
                 continue;
             const QString library = file->getCategoryString(QStringLiteral("::"));
             QString command = reader.second + QLatin1Char(' ');
@@ -401,18 +421,15 @@ void BuildStepVivado::run()
     const QString target = parent->getTargetPath();
     const QString environment
         = parent->getPropertyValueString(QStringLiteral("targetXilinxEnvironmentName"));
-    const QString top = m_frame.topLevelName();
-    if (top.isEmpty()) {
-        m_frame.fail(QStringLiteral(
-            "Failed to find the top level design file in design. A valid top level is needed."));
+    if (!m_frame.requireTopLevel())
         return;
-    }
+    const QString top = m_frame.topLevelName();
     const QStringList lines = scriptLines();
     const QString script = scriptPath();
     addInputFile(QStringLiteral("*_vivado.tcl"));
     QString reason;
     if (!Core::SafeFileWriter::writeFile(
-            script, lines.join(QLatin1Char('\r')).toUtf8(), &reason)) {
+            script, lines.join(QLatin1Char('\n')).toUtf8(), &reason)) {
         m_frame.task()->logError(reason);
         m_frame.fail(QStringLiteral("Failed to write out Vivado flow execution script file. File "
                                     "could not be opened at path: ")

@@ -46,6 +46,8 @@ public:
     QStringList scriptLines() const;
     // Where the run writes the script: <target>/<top level>_vivado.tcl.
     QString scriptPath() const;
+    // The configuration's part in Vivado's own form.
+    QString vivadoPart() const;
 
 public slots:
     void handleStepPropertyChanged(TervalonCore::Interfaces::BuildStep* step,

@@ -7,6 +7,7 @@
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
 #include <builds/tervalonprocess.h>
+#include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/task.h>
@@ -239,6 +240,23 @@ bool IseStepFrame::beginRun()
 void IseStepFrame::fail(const QString& message)
 {
     m_task->completeTask(ITask::TaskFailed, message, Logging::Logger::Error);
+}
+
+QString IseStepFrame::missingTopLevelMessage(
+    const TervalonCore::Interfaces::IDesign* design, const QString& step_name)
+{
+    return QStringLiteral("The design \"%1\" has no top level: set its top-level file before "
+                          "running \"%2\". Nothing was started.")
+        .arg(design ? design->designName() : QString(), step_name);
+}
+
+bool IseStepFrame::requireTopLevel()
+{
+    TervalonCore::Interfaces::IDesign* bound = m_step->design();
+    if (bound && bound->findDesignTopLevel())
+        return true;
+    fail(missingTopLevelMessage(bound, m_step->stepName()));
+    return false;
 }
 
 QString IseStepFrame::programPath(const QString& program_name) const

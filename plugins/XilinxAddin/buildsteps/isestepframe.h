@@ -90,6 +90,13 @@ public:
     bool beginRun();
     // Fails the run with an error message.
     void fail(const QString& message);
+    // The design's top level names the tool's input (or top module); without
+    // a top-level file the name would fall back to the design's own name and
+    // the tool would run on nothing. Fails the run, naming what is missing,
+    // and answers false when the design has none.
+    bool requireTopLevel();
+    static QString missingTopLevelMessage(
+        const TervalonCore::Interfaces::IDesign* design, const QString& step_name);
 
     enum ToolOutcome { ToolSucceeded, ToolFailed, ToolNotStarted, ToolStopped };
     // Runs one program of the configuration's ISE environment in the target

@@ -6,6 +6,7 @@
 #include <builds/buildsteplist.h>
 #include <items/designfile.h>
 #include <structures/designstructure.h>
+#include <structures/designtarget.h>
 #include <testsupport/loggedmessages.h>
 
 #include <QtTest>
@@ -37,6 +38,8 @@ private slots:
     void propertyFilesByVersion();
     void refreshAndEnvironmentBinding_data();
     void refreshAndEnvironmentBinding();
+    void namedBuildTargetPath_data();
+    void namedBuildTargetPath();
 
 private:
     QString folder(const QString& name) const { return m_work.filePath(name); }
@@ -607,6 +610,57 @@ void tst_IseBuild::refreshAndEnvironmentBinding()
 
     XilinxTest::setEnvironments({}, {});
     QVERIFY(!configuration->aboutToRun());
+}
+
+void tst_IseBuild::namedBuildTargetPath_data()
+{
+    QTest::addColumn<QString>("targetName");
+    QTest::addColumn<bool>("lowerCase");
+    QTest::addColumn<QString>("ending"); // empty: the path the core computed stays
+
+    QTest::newRow("lower-case working paths")
+        << "Bench" << true << "/my_build/xilinx/ise/14.7/out";
+    QTest::newRow("names as written") << "Bench" << false << "/My_Build/Xilinx/ISE/14.7/out";
+    QTest::newRow("default target") << "Default Build Target" << true << "";
+    QTest::newRow("target the structure lacks") << "Nowhere" << true << "";
+}
+
+// A configuration built into a named target of the design's structure: the
+// target's path with the configuration's name, the vendor, the tool chain
+// and its version filled in, doubled separators collapsed.
+void tst_IseBuild::namedBuildTargetPath()
+{
+    QFETCH(QString, targetName);
+    QFETCH(bool, lowerCase);
+    QFETCH(QString, ending);
+    auto design = IseBuildTest::makeDesign(folder(QString("target_") + QTest::currentDataTag()), false);
+    QVERIFY(design);
+    TervalonCore::DesignStructure* structure = design->designStructure();
+    QVERIFY(structure);
+    TervalonCore::DesignTarget* bench = structure->containsDesignTarget("Bench");
+    if (!bench)
+        bench = structure->addDesignTarget("Bench");
+    QVERIFY(bench);
+    bench->setTargetPathSpecification("%{BUILD_CONFIG_NAME}//%{BACKEND_VENDOR_NAME}/"
+                                      "%{BACKEND_TOOLCHAIN_NAME}/%{BACKEND_TOOLCHAIN_VERSION}//out");
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue("Designs/General/create_lower_case_working_paths", lowerCase);
+    auto* configuration = IseBuildTest::makeConfiguration(design.get());
+    QVERIFY(configuration);
+    configuration->setObjectName("My Build");
+    configuration->refreshDesignInformation();
+    const QString before = configuration->getPropertyValueString("buildTargetPath");
+    QVERIFY(configuration->propertyManager()->setPropertyValueString("buildTargetName", targetName));
+    configuration->refreshDesignInformation();
+    const QString path = configuration->getPropertyValueString("buildTargetPath");
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .remove("Designs/General/create_lower_case_working_paths");
+    if (ending.isEmpty()) {
+        QCOMPARE(path, before);
+        return;
+    }
+    QVERIFY2(path.endsWith(ending), qPrintable(path));
+    QVERIFY2(path.startsWith('/') && !path.contains("//"), qPrintable(path));
 }
 
 TRV_TEST_MAIN(tst_IseBuild)

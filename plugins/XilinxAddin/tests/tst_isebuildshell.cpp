@@ -12,7 +12,8 @@
 // Flow" configuration, opened by the Tcl shell in a child process, built with
 // "build run true" against a stand-in installation reached through XILINX,
 // from the cores to the bit file; a failing tool fails the run. With the
-// ChipScope step, Translate implements the netlist with the debug cores.
+// ChipScope step, Translate implements the netlist with the debug cores; a
+// design without a top level starts no tool.
 class tst_IseBuildShell : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void initTestCase();
     void buildRunsFromCoresToBitFile();
     void chipscopeNetlistReachesTranslate();
+    void missingTopLevelStopsBeforeTheTools_data();
+    void missingTopLevelStopsBeforeTheTools();
 
 private:
     struct Shell
@@ -219,6 +222,52 @@ void tst_IseBuildShell::chipscopeNetlistReachesTranslate()
     QCOMPARE(programs(m_ise.path()), (QStringList { "xst", "inserter", "inserter" }));
     // Saved after the build: Translate reads the synthesis result.
     QCOMPARE(savedTranslateInput(path), QString());
+}
+
+void tst_IseBuildShell::missingTopLevelStopsBeforeTheTools_data()
+{
+    QTest::addColumn<bool>("chipscope");
+    QTest::addColumn<QString>("failingStep");
+    QTest::newRow("inserter before Translate") << true << "Chipscope Inserter";
+    QTest::newRow("Translate first") << false << "Translate";
+}
+
+// Without a top-level file (and synthesis left out of the flow) there is no
+// netlist to insert cores into nor to translate: the first step that would
+// run a tool fails, naming what is missing, and no tool is started.
+void tst_IseBuildShell::missingTopLevelStopsBeforeTheTools()
+{
+    QFETCH(bool, chipscope);
+    QFETCH(QString, failingStep);
+    const QString name = QStringLiteral("no_top_%1").arg(chipscope);
+    QString path;
+    {
+        auto design = IseBuildTest::makeDesign(m_work.filePath(name), false);
+        QVERIFY(design);
+        QVERIFY(design->addDesignFile(m_work.writeFile(name + "/debug/top.cdc", "cdc")));
+        QVERIFY(design->setIsTopLevelFile(design->findDesignTopLevel(), false));
+        auto* configuration = IseBuildTest::makeConfiguration(design.get());
+        QVERIFY(configuration);
+        TervalonCore::BuildStepList* build
+            = configuration->buildStepList(TervalonCore::Interfaces::BuildStep::StepBuild);
+        QCOMPARE(build->steps().value(0)->stepName(), QStringLiteral("Synthesize (XST)"));
+        QVERIFY(build->removeStep(0));
+        if (chipscope)
+            build->insertStep(0, new Plugins::BuildStepChipscope, true);
+        QString error;
+        QVERIFY2(design->saveDesign(&error), qPrintable(error));
+        path = design->designFilePath();
+    }
+    FakeIse::clearRuns(m_ise.path());
+    const Shell shell = runShell(buildScript(name, path));
+    QCOMPARE(shell.exitCode, 1);
+    QVERIFY2(
+        shell.output.contains("ANSWER=1 Build configuration run failed"), qPrintable(shell.output));
+    QVERIFY2(shell.output.contains("The design \"fw\" has no top level: set its top-level file "
+                                   "before running \""
+            + failingStep + "\""),
+        qPrintable(shell.output));
+    QCOMPARE(programs(m_ise.path()), QStringList());
 }
 
 TRV_TEST_MAIN(tst_IseBuildShell)

@@ -156,9 +156,9 @@ void tst_VivadoBuild::flowScriptAndRun()
     QCOMPARE(build(configuration), ITask::TaskSuccessful);
     const QString script = target + "/top_vivado.tcl";
     const QByteArray written = TestSupport::readFile(script);
-    QVERIFY(!written.contains('\n'));
-    QVERIFY(written.endsWith("\rquit"));
-    QCOMPARE(QString::fromUtf8(written).split('\r').mid(1), step->scriptLines().mid(1));
+    QVERIFY(!written.contains('\r'));
+    QVERIFY(written.endsWith("\nquit"));
+    QCOMPARE(QString::fromUtf8(written).split('\n').mid(1), step->scriptLines().mid(1));
     const QList<QStringList> runs = FakeVivado::runs(m_vivado.path());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs.at(0),

@@ -7,12 +7,15 @@
 // The headless road of a Vivado build: a design file holding an "Xilinx
 // Vivado Flow" configuration, opened by the Tcl shell in a child process and
 // built with "build run true" against a stand-in Vivado installation, from
-// the sources to the bitstream; a failing Vivado command fails the build.
+// the sources to the bitstream; a failing Vivado command fails the build,
+// and a design without a top level fails it before Vivado starts.
 class tst_VivadoBuildShell : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void buildRunsFromSourcesToBitstream();
+    void missingTopLevelStopsBeforeVivado();
 
 private:
     struct Shell
@@ -21,6 +24,10 @@ private:
         QString output;
     };
     Shell runShell(const QString& script);
+    // Saves the design with an "Xilinx Vivado Flow" configuration, closes it
+    // (the shell takes its lock), builds it in the shell and answers the
+    // shell's outcome.
+    Shell buildInShell(std::unique_ptr<FirmwareBase::FirmwareDesign> design, const QString& name);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -45,23 +52,25 @@ tst_VivadoBuildShell::Shell tst_VivadoBuildShell::runShell(const QString& script
     return result;
 }
 
-void tst_VivadoBuildShell::buildRunsFromSourcesToBitstream()
+void tst_VivadoBuildShell::initTestCase()
 {
     const QString vivado = FakeVivado::install(m_vivado.path());
     QVERIFY(VivadoBuildTest::startSession(m_session, &m_plugin));
     XilinxTest::setEnvironments({}, { { QLatin1String(VivadoBuildTest::kEnvironment), vivado } },
         QString(), QLatin1String(VivadoBuildTest::kEnvironment));
+}
 
-    QString path;
-    {
-        auto design = VivadoBuildTest::makeDesign(m_work.filePath("fw"));
-        QVERIFY(design);
-        QVERIFY(VivadoBuildTest::makeConfiguration(design.get()));
-        QString error;
-        QVERIFY2(design->saveDesign(&error), qPrintable(error));
-        path = design->designFilePath();
+tst_VivadoBuildShell::Shell tst_VivadoBuildShell::buildInShell(
+    std::unique_ptr<FirmwareBase::FirmwareDesign> design, const QString& name)
+{
+    QString error;
+    if (!VivadoBuildTest::makeConfiguration(design.get()) || !design->saveDesign(&error)) {
+        qWarning() << "cannot save the design:" << error;
+        return Shell();
     }
-    const QString script = m_work.writeFile("build.tcl", R"TCL(
+    const QString path = design->designFilePath();
+    design.reset();
+    const QString script = m_work.writeFile(name + ".tcl", R"TCL(
 designs add [lindex $argv 0]
 builds set_active {Xilinx Vivado Flow}
 set code [catch {build run true} answer]
@@ -70,9 +79,18 @@ puts "TARGET=[build get target_path]"
 quit $code
 )TCL");
     // The script reads the design file's path from argv.
-    const QString wrapper = m_work.writeFile(
-        "run.tcl", "set argv [list {" + path.toUtf8() + "}]\nsource {" + script.toUtf8() + "}\n");
-    Shell shell = runShell(wrapper);
+    const QString wrapper = m_work.writeFile(name + "_run.tcl",
+        "set argv [list {" + path.toUtf8() + "}]\nsource {" + script.toUtf8()
+            + "}\n");
+    return runShell(wrapper);
+}
+
+void tst_VivadoBuildShell::buildRunsFromSourcesToBitstream()
+{
+    auto design = VivadoBuildTest::makeDesign(m_work.filePath("fw"));
+    QVERIFY(design);
+    const QString wrapper = m_work.filePath("build_run.tcl");
+    Shell shell = buildInShell(std::move(design), "build");
     QVERIFY2(shell.exitCode == 0, qPrintable(shell.output));
     QVERIFY2(shell.output.contains("ANSWER=0 Build configuration completed successfully"),
         qPrintable(shell.output));
@@ -104,6 +122,24 @@ quit $code
     for (const QStringList& call : FakeVivado::calls(m_vivado.path()))
         commands << call.value(0);
     QCOMPARE(commands.last(), QStringLiteral("route_design"));
+}
+
+// Without a top-level file the top would fall back to the design's name and
+// Vivado would synthesise nothing: the build fails first and says why.
+void tst_VivadoBuildShell::missingTopLevelStopsBeforeVivado()
+{
+    auto design = VivadoBuildTest::makeDesign(m_work.filePath("no_top"), false);
+    QVERIFY(design);
+    QVERIFY(design->setIsTopLevelFile(design->findDesignTopLevel(), false));
+    QVERIFY(!design->findDesignTopLevel());
+    FakeVivado::clear(m_vivado.path());
+    const Shell shell = buildInShell(std::move(design), "no_top");
+    QCOMPARE(shell.exitCode, 1);
+    QVERIFY2(
+        shell.output.contains("ANSWER=1 Build configuration run failed"), qPrintable(shell.output));
+    QVERIFY2(shell.output.contains("The design \"fw\" has no top level: set its top-level file"),
+        qPrintable(shell.output));
+    QVERIFY(FakeVivado::runs(m_vivado.path()).isEmpty());
 }
 
 TRV_TEST_MAIN(tst_VivadoBuildShell)

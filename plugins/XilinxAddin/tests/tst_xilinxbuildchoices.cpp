@@ -110,8 +110,8 @@ void tst_XilinxBuildChoices::initTestCase()
     m_vivado2 = XilinxTest::makeVivadoInstallation(m_work.filePath("vivado2"), "2013.4");
     // Settings scripts that do nothing, so activation runs them quickly.
     for (const QString& script : { m_work.filePath("ise/settings64.sh"),
-             m_work.filePath("ise2/settings64.sh"), m_vivado + "/.settings64.sh",
-             m_vivado2 + "/.settings64.sh" })
+             m_work.filePath("ise2/settings64.sh"), m_vivado + "/settings64.sh",
+             m_vivado2 + "/settings64.sh" })
         XilinxTest::writeExecutable(script, "true\n");
 }
 

@@ -2,7 +2,12 @@
 #include "xilinxtestsession.h"
 
 #include <XilinxAddin/xilinxdiffparseroptionsdialog.h>
+#include <XilinxAddin/xilinxexportcontext.h>
 #include <XilinxAddin/xilinxoutputparseroptionsdialog.h>
+#include <XilinxAddin/xilinxparser.h>
+
+#include <manager/designmanager.h>
+#include <testsupport/loggedmessages.h>
 
 #include <structures/designstructure.h>
 #include <structures/designtarget.h>
@@ -13,12 +18,15 @@
 #include <marrowkit/fadingpanel.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
@@ -51,6 +59,16 @@ void click(QAbstractButton* button)
                       indicator ? QPoint(6, button->height() / 2) : button->rect().center());
 }
 
+// Stands in for the desktop's opener of folders and files.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
 QVariant setting(const QString& key)
 {
     const QSettings settings(XilinxExportTest::localSettingsPath(), QSettings::IniFormat);
@@ -76,6 +94,8 @@ private slots:
     void exportTargetsSortedAndPreselected();
     void invalidDestinationDisablesOk();
     void environmentChoiceSwapsVersionAndActivatesOnOk();
+    void exportActionWithoutActiveDesign();
+    void exportActionTakesTheDialogsChoices();
 
     void diffDialogFirstUse();
     void diffDialogItemsAndSettings();
@@ -119,9 +139,13 @@ void tst_XilinxExportDialogs::firstUse()
     auto design = this->design(QStringLiteral("first"));
     QVERIFY(design);
     OutputParserOptionsDialog dialog(design.get(), QString());
-    // Both panels start off; the valid first destination enables OK again.
+    // Both panels start off: the export would write nothing, so OK stays off
+    // and the dialog says why, also once the valid first destination is in.
     QCOMPARE(dialog.designItemFlags(), TervalonCore::DesignItems());
-    QVERIFY(okButton(&dialog)->isEnabled());
+    QVERIFY(!child<QLineEdit>(&dialog, "txtDestinationFile")->text().isEmpty());
+    QVERIFY(!okButton(&dialog)->isEnabled());
+    QCOMPARE(child<QLabel>(&dialog, "lblMessageText")->text(),
+             QStringLiteral("Nothing would be exported: tick \"Design Files\" or \"Implementation Options\"."));
     QCOMPARE(dialog.getOutputFileDescription(), QStringLiteral("Xilinx ISE Tcl Script"));
     QCOMPARE(dialog.fileParseOption(), OutputParserOptionsDialog::DesignFilesActive);
     QVERIFY(dialog.makeFilesRelativeToOutput());
@@ -134,6 +158,20 @@ void tst_XilinxExportDialogs::firstUse()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Export To: Xilinx ISE Tcl Script"));
     dialog.setPropertyTypeFlags(XilinxManager::PropertiesNone);
     QVERIFY(child<QCheckBox>(&dialog, "chkProjectSettings")->isChecked());
+
+    // Ticking "Design Files" gives the export something to write.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCheckBox* files = nullptr;
+    for (Marrowkit::DetailsWidget* panel : dialog.findChildren<Marrowkit::DetailsWidget*>())
+        for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+            if (panel->summaryText() == QLatin1String("Design Files") && box->text() == panel->summaryText())
+                files = box;
+    QVERIFY(files);
+    click(files);
+    QCOMPARE(dialog.designItemFlags(), TervalonCore::DesignItems(TervalonCore::ItemFiles));
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QVERIFY(!child<QLabel>(&dialog, "lblMessageText")->isVisible());
 }
 
 void tst_XilinxExportDialogs::outputTypeRules_data()
@@ -168,6 +206,8 @@ void tst_XilinxExportDialogs::outputTypeRules()
     QVERIFY(design);
     OutputParserOptionsDialog dialog(design.get(), type);
     QCOMPARE(dialog.getOutputFileDescription(), type);
+    // With something to export, the message line is the output type's own.
+    dialog.setDesignItemFlags(TervalonCore::ItemFiles);
     QVERIFY(!child<QWidget>(&dialog, "widgetComboSelectionHolder")->isVisibleTo(&dialog));
     QCOMPARE(child<QWidget>(&dialog, "chkMakePathsRelativeToOutputFile")->isVisibleTo(&dialog), relative);
     QCOMPARE(child<QWidget>(&dialog, "widgetCustomRepositoryHolder")->isVisibleTo(&dialog), custom);
@@ -369,6 +409,79 @@ void tst_XilinxExportDialogs::environmentChoiceSwapsVersionAndActivatesOnOk()
     QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("new"));
     XilinxExportTest::setLocalSetting(QStringLiteral("Designs/Environment/default_export_target_path"), QVariant());
     XilinxTest::setEnvironments(QVariantMap());
+}
+
+// The export action says there is nothing to export: in a message box in
+// the graphical style, in the log from the shell.
+void tst_XilinxExportDialogs::exportActionWithoutActiveDesign()
+{
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    QVERIFY(designs->activeDesigns().isEmpty());
+    XilinxParser parser;
+    const QString text = QStringLiteral(
+        "No active designs are present to export. Select a design in the design list to export it.");
+    {
+        TestSupport::ScriptedAnswers answers;
+        parser.handle_actionCreateXilinxTclScript();
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Xilinx Addin")});
+        QCOMPARE(answers.records().first().question.text, text);
+    }
+    designs->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    parser.handle_actionCreateXilinxVivadoScript();
+    designs->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
+    QCOMPARE(errors.messages(), QStringList{text});
+}
+
+// Without a screen the action exports with the choices the user last
+// accepted in its dialog: nothing ticked says so and writes nothing; the
+// design files, absolute paths, opening the folder and the file, and the
+// clipboard's "source" command as ticked.
+void tst_XilinxExportDialogs::exportActionTakesTheDialogsChoices()
+{
+    auto owned = this->design(QStringLiteral("act"));
+    QVERIFY(owned);
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    TervalonCore::Interfaces::IDesign* design = owned.get();
+    QVERIFY(designs->addDesign(design, true));
+    owned.release();
+    const auto close = qScopeGuard([&] { designs->closeOpenDesign(design->designId()); });
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    XilinxParser parser;
+    const QString destination =
+        OutputParserOptionsDialog(design, QStringLiteral("Xilinx ISE Tcl Script")).getDestinationFilePath();
+    QVERIFY(!destination.isEmpty());
+    {
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
+        parser.handle_actionCreateXilinxTclScript();
+        QVERIFY2(errors.messages().join('\n').startsWith(QLatin1String("Nothing was exported")),
+                 qPrintable(errors.messages().join('\n')));
+        QVERIFY(!QFileInfo::exists(destination));
+    }
+    {
+        OutputParserOptionsDialog dialog(design, QStringLiteral("Xilinx ISE Tcl Script"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setDesignItemFlags(TervalonCore::ItemFiles);
+        for (const char* name : {"chkMakePathsRelativeToOutputFile", "chkOpenOutputPath", "chkOpenOutputFile"})
+            click(child<QCheckBox>(&dialog, name));
+        QVERIFY(child<QCheckBox>(&dialog, "chkCopyToClipboard")->isChecked());
+        click(okButton(&dialog));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const auto unhandle = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    QApplication::clipboard()->clear();
+    parser.handle_actionCreateXilinxTclScript();
+    const QString text = XilinxExportTest::readText(destination);
+    QVERIFY2(text.contains(QStringLiteral("xfile add ") + XilinxScriptText::tclWord(design->workingFolderPath()
+                                                                                  + QStringLiteral("/src/top.vhd"))),
+             qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("project set")));
+    QCOMPARE(desktop.opened, (QStringList{QFileInfo(destination).absolutePath(), destination}));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("source ") + XilinxScriptText::tclWord(destination));
+    QVERIFY(design->hasFileAtPath(destination));
 }
 
 void tst_XilinxExportDialogs::diffDialogFirstUse()

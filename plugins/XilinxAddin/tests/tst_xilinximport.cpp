@@ -126,6 +126,7 @@ private slots:
     void prjHeadless();
     void prjLibraryCannotLeaveTheRepository();
     void prjWizardKeepsTheListAsItIs();
+    void prjIncompleteLineIsReported();
     void dispatchRefusals_data();
     void dispatchRefusals();
     void malformedInputs_data();
@@ -141,6 +142,7 @@ private slots:
     void exampleUnpackedAndImported();
     void readActionAsksForTheFile();
     void exampleWizardCancelledKeepsTheEnvironment();
+    void failedExampleUnpackLeavesNothing();
 
     void optionsDefaults();
     void optionsRoundTrip();
@@ -372,6 +374,41 @@ void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
     QVERIFY(design);
     QCOMPARE(describeFiles(design), QStringList{"b.v|WORK|" + folder + "/scripts|active"});
     QCOMPARE(snapshot(folder), before);
+}
+
+// A line that stops after its library is reported, by Verify and by the
+// import, and never lends the next line's file type as a file name.
+void tst_XilinxImport::prjIncompleteLineIsReported()
+{
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    const QString top = folder + QStringLiteral("/src/top_entity.vhd");
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    QString verified;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        QVERIFY(editor && editor->isVisible());
+        editor->setPlainText(QStringLiteral("vhdl  work\nvhdl work ") + top + QLatin1Char('\n'));
+        QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile")), Qt::LeftButton);
+        verified = wizard->findChild<QLabel*>(QStringLiteral("labelVerifyResult"))->text();
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(folder + QStringLiteral("/scripts/top.prj"), QStringLiteral("Xilinx Project Script"),
+                             0x1382);
+    QVERIFY(design);
+    QCOMPARE(verified, QStringLiteral("<font color='green'>All files are valid.</font>"));
+    QCOMPARE(describeFiles(design), QStringList{top + "|WORK||active"});
+    const QStringList log = qobject_cast<Core::Task*>(
+                                m_parser->findTask(QStringLiteral("Parsing Design From .prj File"))->objectBase())
+                                ->lastWarningMessages();
+    QVERIFY2(log.contains(QStringLiteral("Parsing: Line 1 holds an incomplete file group (vhdl work). The line is "
+                                         "ignored.")),
+             qPrintable(log.join(QLatin1Char('\n'))));
 }
 
 void tst_XilinxImport::dispatchRefusals_data()
@@ -689,6 +726,55 @@ void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()
     m_parser->handle_actionImportXilinxIseExample();
     QCOMPARE(chosen, QStringLiteral("B"));
     QCOMPARE(XilinxManager::instance()->activeIseEnvironmentName(), QStringLiteral("A"));
+}
+
+// An example whose folder name is taken in the repository by a link that
+// leads nowhere cannot be unpacked whole: none of its entries is left beside
+// the user's, the link stays, and the user is told why.
+void tst_XilinxImport::failedExampleUnpackLeavesNothing()
+{
+    const QString root = m_work.filePath(QStringLiteral("leftovers"));
+    const QString ise = XilinxTest::makeIseInstallation(root, QStringLiteral("14.7"));
+    XilinxTest::writeExecutable(root + QStringLiteral("/settings64.sh"), "export TRV_FAKE_ISE=1\n");
+    XilinxTest::setEnvironments({{QStringLiteral("ISE L"), ise}}, {}, QStringLiteral("ISE L"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    const QString source = root + QStringLiteral("/source");
+    QDir().mkpath(source + QStringLiteral("/aaa"));
+    QDir().mkpath(source + QStringLiteral("/ex2"));
+    m_work.writeFile(QStringLiteral("leftovers/source/aaa/readme.txt"), "notes\n");
+    m_work.writeFile(QStringLiteral("leftovers/source/ex2/ex2.xise"), "<project/>\n");
+    QDir().mkpath(ise + QStringLiteral("/ISEexamples"));
+    QProcess zip;
+    zip.setWorkingDirectory(source);
+    zip.start(QStringLiteral("7za"), {QStringLiteral("a"), ise + QStringLiteral("/ISEexamples/ex2.zip"),
+                                      QStringLiteral("aaa"), QStringLiteral("ex2")});
+    QVERIFY(zip.waitForFinished(30000) && zip.exitCode() == 0);
+    const QString destination =
+        TervalonCore::DesignStructureManager::instance()->activeDesignRepositoryPathForStructure(
+            QStringLiteral("HDL Design"), true);
+    QVERIFY(QDir().mkpath(destination));
+    QVERIFY(QFile::link(destination + QStringLiteral("/gone"), destination + QStringLiteral("/ex2")));
+    const auto entries = [&destination] {
+        return QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    Plugins::XilinxIseExamplesPage page;
+    page.show();
+    auto* tree = page.findChild<QTreeView*>(QStringLiteral("treeViewXilinxExamples"));
+    QTRY_VERIFY(tree->model() && tree->model()->rowCount(tree->rootIndex()) == 1);
+    const QModelIndex example = tree->model()->index(0, 0, tree->rootIndex());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(example).center());
+    QCOMPARE(tree->currentIndex(), example);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Cancel);
+    QVERIFY(!page.loadExample());
+    QCOMPARE(entries(), before);
+    QVERIFY(QFileInfo(destination + QStringLiteral("/ex2")).isSymLink());
+    QCOMPARE(answers.askedTitles().join("|"), QStringLiteral("Import Xilinx ISE Example"));
+    QVERIFY2(answers.records().first().question.text.contains(QDir::toNativeSeparators(destination + "/ex2")),
+             qPrintable(answers.records().first().question.text));
+    QVERIFY(QFile::remove(destination + QStringLiteral("/ex2")));
 }
 
 void tst_XilinxImport::optionsDefaults()

@@ -191,8 +191,8 @@ void tst_XilinxManager::toolFolders_data()
     QTest::newRow("ise settings, nt") << "isesettings" << "i" << 1 << "/opt/x/settings32.bat";
     QTest::newRow("vivado tools") << "vivado" << "v" << 0 << "/opt/v/bin/";
     QTest::newRow("vivado tools, 16") << "vivado" << "v" << 16 << "/opt/v";
-    QTest::newRow("vivado settings") << "vivadosettings" << "v" << 0 << "/opt/v/.settings64.sh";
-    QTest::newRow("vivado settings, lin") << "vivadosettings" << "v" << 4 << "/opt/v/.settings32.sh";
+    QTest::newRow("vivado settings") << "vivadosettings" << "v" << 0 << "/opt/v/settings64.sh";
+    QTest::newRow("vivado settings, lin") << "vivadosettings" << "v" << 4 << "/opt/v/settings32.sh";
     QTest::newRow("ise examples") << "iseexamples" << "i" << 0 << "/opt/x/ISE/ISEexamples";
     QTest::newRow("unknown ise tools") << "ise" << "nope" << 0 << "Unknown Environment";
     QTest::newRow("unknown vivado settings") << "vivadosettings" << "nope" << 0 << "Unknown Environment";
@@ -352,7 +352,7 @@ void tst_XilinxManager::failingSettingsScriptKeepsTheEnvironment()
 {
     const QString root = newRoot("vfail");
     const QString vivado = XilinxTest::makeVivadoInstallation(root);
-    XilinxTest::writeExecutable(root + "/.settings64.sh", "export TRV_XILINX_PROBE=changed\nexit 1\n");
+    XilinxTest::writeExecutable(root + "/settings64.sh", "export TRV_XILINX_PROBE=changed\nexit 1\n");
     XilinxTest::setEnvironments(QVariantMap(), {{"v", vivado}});
     qputenv("TRV_XILINX_PROBE", "kept");
     TestSupport::LogRecorder errors(Logging::Logger::Error);
@@ -367,7 +367,7 @@ void tst_XilinxManager::failingSettingsScriptKeepsTheEnvironment()
 void tst_XilinxManager::missingSettingsScript()
 {
     const QString ise = XilinxTest::makeIseInstallation(newRoot("miss"));
-    XilinxTest::setEnvironments({{"i", ise}, {"j", ise + "2"}});
+    XilinxTest::setEnvironments({{"i", ise}, {"j", ise + "2"}, {"k", ise + "3"}});
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
     QSignalSpy changed(manager(), &XilinxManager::activeIseEnvironmentChanged);
     {
@@ -380,12 +380,24 @@ void tst_XilinxManager::missingSettingsScript()
                  "Expected path: " + QFileInfo(ise).path() + "/settings64.sh");
         QCOMPARE(changed.size(), 0);
     }
+    {
+        // Asked once per environment: the user's Yes stands for the session,
+        // however often the environments take turns afterwards.
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        for (int turn = 0; turn < 3; ++turn) {
+            QVERIFY(manager()->setActiveIseEnvironmentName("i", false));
+            QVERIFY(manager()->setActiveIseEnvironmentName("k", false));
+        }
+        QCOMPARE(answers.askedTitles().size(), 2);
+        QCOMPARE(manager()->activeIseEnvironmentName(), QString("k"));
+    }
     designs->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
     TestSupport::LogRecorder errors(Logging::Logger::Error);
     const bool activated = manager()->setActiveIseEnvironmentName("j", true);
     designs->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
     QVERIFY(activated);
-    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.size(), 7);
     QCOMPARE(manager()->activeIseEnvironmentName(), QString("j"));
     QVERIFY(errors.messages().join('\n').contains("Failed to locate the ISE settings.bat file"));
 }

@@ -238,7 +238,7 @@ void tst_XilinxScripts::iseScript()
         "xfile add \"%1/src/top.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
         "xfile add \"%1/src/my \\$\\[odd\\] dir/odd.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
         "xfile add \"%1/src/top_tb.vhd\" -lib_vhdl \"work\" -view \"Simulation\"\n"
-        "xfile add \"%1/src/tb_top.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
+        "xfile add \"%1/src/tb_top.vhd\" -lib_vhdl \"work\" -view \"Simulation\"\n"
         "# ------------------------------\n# Constraint Files\n# ------------------------------\n"
         "xfile add \"%1/constraints/top.ucf\" -view \"Implementation\"\n"
         "xfile add \"%1/constraints/gone.ucf\" -view \"Implementation\"\n"
@@ -376,10 +376,10 @@ void tst_XilinxScripts::toolScripts()
         "set hdlfile [add_files [list \"../src/my \\$\\[odd\\] dir/odd.vhd\"]]\n"
         "set_property file_type VHDL $hdlfile\n"
         "set_property library \"work\" $hdlfile\n"
-        "set hdlfile [add_files [list \"../src/top_tb.vhd\"]]\n"
+        "set hdlfile [add_files -fileset sim_1 [list \"../src/top_tb.vhd\"]]\n"
         "set_property file_type VHDL $hdlfile\n"
         "set_property library \"work\" $hdlfile\n"
-        "set hdlfile [add_files [list \"../src/tb_top.vhd\"]]\n"
+        "set hdlfile [add_files -fileset sim_1 [list \"../src/tb_top.vhd\"]]\n"
         "set_property file_type VHDL $hdlfile\n"
         "set_property library \"work\" $hdlfile\n"
         "set hdlfile [add_files [list \"../src/ram.ngc\"]]\n"
@@ -401,6 +401,8 @@ void tst_XilinxScripts::toolScripts()
         &ok);
     QVERIFY2(ok, qPrintable(calls));
     QVERIFY2(calls.contains(QStringLiteral("add_files {{../src/my $[odd] dir/odd.vhd}}\n")), qPrintable(calls));
+    // Testbenches go to the simulation sources only.
+    QVERIFY2(calls.contains(QStringLiteral("add_files -fileset sim_1 ../src/tb_top.vhd\n")), qPrintable(calls));
 }
 
 void tst_XilinxScripts::toolScriptWithoutFiles()

@@ -78,7 +78,7 @@ void tst_XilinxWidgets::initTestCase()
     m_vivado = XilinxTest::makeVivadoInstallation(m_work.filePath("vivado"), "2013.2");
     // Settings scripts that do nothing, so activation runs them quickly.
     for (const QString& script : {m_work.filePath("ise/settings64.sh"), m_work.filePath("ise2/settings64.sh"),
-                                  m_vivado + "/.settings64.sh"})
+                                  m_vivado + "/settings64.sh"})
         XilinxTest::writeExecutable(script, "true\n");
 }
 

@@ -4,7 +4,7 @@
 // build tests with the Vivado step's definitions, a stand-in Vivado
 // installation as the one Vivado environment, and a firmware design with
 // VHDL and Verilog sources, XDC and UCF constraints, and files that the flow
-// must leave out (inactive, generated, missing on disk).
+// must leave out (inactive, generated, missing on disk, a testbench).
 
 #include "fakevivado.h"
 #include "isebuildsession.h"
@@ -39,6 +39,7 @@ inline std::unique_ptr<FirmwareBase::FirmwareDesign> makeDesign(const QString& f
         files << TestSupport::DesignFileContent { QStringLiteral("src/pkg.vhd"), "package pkg is end;\n" }
               << TestSupport::DesignFileContent { QStringLiteral("src/core.v"), "module core; endmodule\n" }
               << TestSupport::DesignFileContent { QString::fromUtf8(kOddFile), "entity odd is end;\n" }
+              << TestSupport::DesignFileContent { QStringLiteral("sim/tb_top.vhd"), "entity tb_top is end;\n" }
               << TestSupport::DesignFileContent { QStringLiteral("constraints/pins.xdc"), "set_property PACKAGE_PIN A1 [get_ports clk]\n" }
               << TestSupport::DesignFileContent { QStringLiteral("constraints/old.ucf"), "NET clk LOC = A1;\n" }
               << TestSupport::DesignFileContent { QStringLiteral("src/inactive.vhd"), "entity inactive is end;\n" }
