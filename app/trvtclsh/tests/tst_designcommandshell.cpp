@@ -163,13 +163,15 @@ set beta [file join [design get wfp] Beta.tvd.xml]
 expect 0 {design save} *
 set beta_id [design get id]
 expect 0 {designs new Alpha {Custom Design} Default} *
-expect 0 [list designs set_active [lsearch -inline [designs list] *Alpha*]] *
+set alpha_id [lsearch -inline [designs list] *Alpha*]
+expect 0 [list designs set_active $alpha_id] *
 set alpha_copy [file join [designs designs_path] alpha_copy.tvd.xml]
 expect 0 [list design save $alpha_copy] *
 expect 0 [list design save $alpha_copy] *
 set refusal [expect 1 [list design save $beta replace] *]
 check {[string match "*open design*" $refusal]} "open: $refusal"
 expect 0 [list designs close $beta_id] *
+expect 0 [list designs set_active $alpha_id] *
 set refusal [expect 1 [list design save $beta] *]
 check {[string match "*holds the design \"*Beta*\"*not overwritten.*save * replace*" $refusal]} "closed: $refusal"
 expect 1 [list design save $beta overwrite] *
@@ -177,6 +179,7 @@ expect 0 [list designs add $beta] *
 expect 0 [list designs set_active $beta_id] *
 expect 0 {design get description} {BETA WORK}
 expect 0 [list designs close $beta_id] *
+expect 0 [list designs set_active $alpha_id] *
 expect 0 [list design save $beta replace] "Successfully parsed design to file \"$beta\""
 set f [open $beta]; set text [read $f]; close $f
 check {[string first Alpha $text] >= 0 && [string first {BETA WORK} $text] < 0} "not replaced: $text"
