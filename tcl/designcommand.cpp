@@ -39,6 +39,8 @@ QMap<QString, QString> designSubcommands()
     add("save 'file_name",
         "Saves the active design to the file specified. If no name is specified, saved to its current "
         "component file");
+    add("save file_name replace",
+        "Saves the active design to the file specified, also when that file holds another design");
     add("set author new_value", "Set the author of the active design");
     add("set description new_value", "Set the description of the active design");
     add("set library new_value", "Sets the library of the active design");
@@ -242,7 +244,13 @@ int procCycleCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* 
 
 int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[])
 {
-    const QString file_name = argc == 3 ? commandWord(argv, 2) : QString();
+    const QString file_name = argc >= 3 ? commandWord(argv, 2) : QString();
+    const bool replace = argc == 4 && commandWord(argv, 3) == QLatin1String("replace");
+    if (argc > 4 || (argc == 4 && !replace))
+        return answer(interp,
+                      QStringLiteral("Usage: %1 save 'file_name, or %1 save file_name replace")
+                          .arg(commandWord(argv, 0)),
+                      TCL_ERROR);
     if (file_name.isEmpty()) {
         initExec();
         QString error;
@@ -260,11 +268,16 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
     // A copy: the design's own file stays its own.
     QString reason;
     initExec();
-    const bool written = DesignManager::instance()->writeDesignCopy(design, file_name, &reason);
+    DesignManager* manager = DesignManager::instance();
+    const bool held_other = !replace && DesignManager::fileHoldsOtherDesign(design, file_name);
+    const bool written = manager->writeDesignCopy(design, file_name, &reason, replace);
     finalizeExec();
     if (written)
         return answer(interp, QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
                       TCL_OK);
+    if (held_other && !manager->openDesignWithFile(file_name))
+        reason += QStringLiteral(" Use \"%1 save %2 replace\" to write over it.")
+                      .arg(commandWord(argv, 0), tclQuoted(file_name));
     return answer(interp, QStringLiteral("Failed to parse design to file \"%1\": %2").arg(file_name, reason),
                   TCL_ERROR);
 }

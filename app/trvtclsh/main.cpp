@@ -53,8 +53,7 @@ bool endRequested()
     return quit_requested >= 0 || Programs::TerminationSignals::pendingSignal() != 0;
 }
 
-// The folder the shell was started in; the interpreter moves to the program's
-// folder during start-up.
+// The folder the shell was started in, which stays its working folder.
 QString launch_folder;
 
 void print(const QString& text)
@@ -555,9 +554,11 @@ int main(int argc, char* argv[])
         Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     });
     watchTerminationSignals();
-    tcl_script_manager->execCommad(
-        QStringLiteral("cd ")
-        + TclScripting::tclQuoted(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
+    // The script environment's start-up moved into the session's script
+    // folder: relative paths of the user's commands and scripts name files
+    // where the shell was started, never in the installation.
+    tcl_script_manager->execCommad(QStringLiteral("cd ")
+                                   + TclScripting::tclQuoted(QDir::toNativeSeparators(launch_folder)));
     TervalonCore::ScriptManager::instance()->initialize();
     setUpProjects();
     TervalonCore::BuildManager::instance()->initialize();

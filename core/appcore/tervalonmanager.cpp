@@ -14,6 +14,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/settingsfile.h>
 #include <corvexacore/versionnumber.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/modemanager.h>
@@ -128,17 +129,22 @@ bool TervalonManager::isInitialized() const
 
 void TervalonManager::updateRunData()
 {
-    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("General"));
-    const int runCount = settings.value(QStringLiteral("RunCount"), 0).toInt();
-    settings.setValue(QStringLiteral("RunCount"), runCount == 0 ? 1 : runCount + 1);
-    settings.setValue(QStringLiteral("AppVersion"), QCoreApplication::applicationVersion());
-    settings.endGroup();
-    if (runCount != 0)
-        return;
-    const QString author = userName();
-    if (!author.isEmpty())
-        settings.setValue(QStringLiteral("Designs/Environment/default_author"), author);
+    QString error;
+    const bool written = Core::SettingsFile::change(designManagerSettingsPath(), [](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("General"));
+        const int runCount = settings.value(QStringLiteral("RunCount"), 0).toInt();
+        settings.setValue(QStringLiteral("RunCount"), runCount == 0 ? 1 : runCount + 1);
+        settings.setValue(QStringLiteral("AppVersion"), QCoreApplication::applicationVersion());
+        settings.endGroup();
+        if (runCount != 0)
+            return;
+        const QString author = userName();
+        if (!author.isEmpty())
+            settings.setValue(QStringLiteral("Designs/Environment/default_author"), author);
+    }, &error);
+    if (!written)
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("The run count was not kept. ") + error);
 }
 
 void TervalonManager::finalize()
@@ -146,24 +152,30 @@ void TervalonManager::finalize()
     Zipper::removeTemporaryArchives();
     if (d->messenger)
         d->messenger->unregisterPort();
-    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("General"));
-    if (!d->messenger) {
-        // Nothing bound here; the registry is only tidied.
-        QStringList ports = settings.value(QStringLiteral("occupied_ports"), QStringList()).toStringList();
-        ports.removeDuplicates();
-        if (ports.isEmpty())
-            settings.remove(QStringLiteral("occupied_ports"));
-        else
-            settings.setValue(QStringLiteral("occupied_ports"), ports);
-    }
-    // A run without the panes (the shell) leaves the workbench's state alone.
-    if (d->holdersCreated) {
-        settings.beginGroup(QStringLiteral("ExtensionWidgetStates"));
-        settings.setValue(QStringLiteral("bottom_collapsed"), d->bottomHolder && d->bottomHolder->isCollapsed());
+    QString error;
+    const bool written = Core::SettingsFile::change(designManagerSettingsPath(), [this](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("General"));
+        if (!d->messenger) {
+            // Nothing bound here; the registry is only tidied.
+            QStringList ports = settings.value(QStringLiteral("occupied_ports"), QStringList()).toStringList();
+            ports.removeDuplicates();
+            if (ports.isEmpty())
+                settings.remove(QStringLiteral("occupied_ports"));
+            else
+                settings.setValue(QStringLiteral("occupied_ports"), ports);
+        }
+        // A run without the panes (the shell) leaves the workbench's state alone.
+        if (d->holdersCreated) {
+            settings.beginGroup(QStringLiteral("ExtensionWidgetStates"));
+            settings.setValue(QStringLiteral("bottom_collapsed"),
+                              d->bottomHolder && d->bottomHolder->isCollapsed());
+            settings.endGroup();
+        }
         settings.endGroup();
-    }
-    settings.endGroup();
+    }, &error);
+    if (!written)
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("The session's settings were not kept. ") + error);
 }
 
 void TervalonManager::setCommandLineExecutionActive(bool active)
@@ -340,11 +352,17 @@ bool TervalonManager::initializeApplicationSessionPath()
 
 int TervalonManager::updateRunCount(const QString& name)
 {
-    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("General"));
-    settings.beginGroup(name);
-    const int count = settings.value(QStringLiteral("RunCount"), 0).toInt();
-    settings.setValue(QStringLiteral("RunCount"), count + 1);
+    int count = 0;
+    QString error;
+    const bool written = Core::SettingsFile::change(designManagerSettingsPath(), [&](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("General"));
+        settings.beginGroup(name);
+        count = settings.value(QStringLiteral("RunCount"), 0).toInt();
+        settings.setValue(QStringLiteral("RunCount"), count + 1);
+    }, &error);
+    if (!written)
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("The run count was not kept. ") + error);
     return count;
 }
 

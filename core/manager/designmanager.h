@@ -201,8 +201,15 @@ public:
                            Core::Interfaces::ITask* task = nullptr) override;
     // Writes the design to target as a design file that stays a copy: the
     // design keeps its own design file, and its next save goes there as
-    // before. Refused for another design's file (mayWriteDesignFile).
-    bool writeDesignCopy(Interfaces::IDesign* design, const QString& target, QString* error = nullptr);
+    // before. Refused for another design's file (mayWriteDesignFile), and,
+    // unless replace_other_design is set, for a file that holds another
+    // design (open or not).
+    bool writeDesignCopy(Interfaces::IDesign* design, const QString& target, QString* error = nullptr,
+                         bool replace_other_design = false);
+    // Whether the file at path holds a design other than design (another
+    // vendor, library or name), as a design parser reads it; held_id names it.
+    static bool fileHoldsOtherDesign(const Interfaces::IDesign* design, const QString& path,
+                                     QString* held_id = nullptr);
     // Where the unsaved changes of a design are kept when the program ends
     // without being able to save them: beside its design file.
     static QString recoveryCopyPath(const QString& design_file_path);

@@ -176,12 +176,45 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
     return written;
 }
 
-bool DesignManager::writeDesignCopy(Interfaces::IDesign* design, const QString& target, QString* error)
+bool DesignManager::fileHoldsOtherDesign(const Interfaces::IDesign* design, const QString& path, QString* held_id)
+{
+    if (!design || !QFileInfo(path).isFile())
+        return false;
+    const QList<QObject*> objects = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+        QLatin1String(qobject_interface_iid<Interfaces::IDesignParser*>()));
+    for (QObject* object : objects) {
+        auto* parser = qobject_cast<Interfaces::IDesignParser*>(object);
+        if (!parser)
+            continue;
+        const DesignIdParameters held = parser->extractDesignParametersFromFile(path, nullptr);
+        if (held.name.isEmpty())
+            continue;
+        if (held_id)
+            *held_id = QStringList{held.vendor, held.library, held.name, held.version}.join(QLatin1Char('.'));
+        return held.name != design->designName() || held.vendor != design->designVendor()
+               || held.library != design->designLibrary();
+    }
+    return false;
+}
+
+bool DesignManager::writeDesignCopy(Interfaces::IDesign* design, const QString& target, QString* error,
+                                    bool replace_other_design)
 {
     if (!design)
         return false;
     if (!mayWriteDesignFile(design, target, error))
         return false;
+    // A closed design's file is as much the user's work as an open one's:
+    // it is replaced only on request. Other versions of the same design are
+    // the design's own copies.
+    QString held_id;
+    if (!replace_other_design && !Core::FileUtils::isSameFile(design->designFilePath(), target)
+        && fileHoldsOtherDesign(design, target, &held_id)) {
+        if (error)
+            *error = QStringLiteral("%1 holds the design \"%2\", not \"%3\"; it was not overwritten.")
+                         .arg(target, held_id, design->designId(QStringLiteral(".")));
+        return false;
+    }
     // The writer records whatever it wrote as the design's own file; a copy
     // must not become it, or the next plain save would go to the copy and
     // clear other copies of the design beside it as stale.

@@ -7,6 +7,7 @@
 #include <interfaces/idesign.h>
 
 #include <corvexacore/questions.h>
+#include <corvexacore/settingsfile.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -67,11 +68,16 @@ void DesignManager::readRecentDesignData()
 
 void DesignManager::writeRecentDesignData() const
 {
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kGroup));
-    settings.setValue(QLatin1String(kIdsKey), m_recentIds);
-    settings.setValue(QLatin1String(kTypesKey), m_recentTypes);
-    settings.setValue(QLatin1String(kStackKey), m_recentStack);
+    QString error;
+    const bool written = Core::SettingsFile::change(localSettingsPath(), [this](QSettings& settings) {
+        settings.beginGroup(QLatin1String(kGroup));
+        settings.setValue(QLatin1String(kIdsKey), m_recentIds);
+        settings.setValue(QLatin1String(kTypesKey), m_recentTypes);
+        settings.setValue(QLatin1String(kStackKey), m_recentStack);
+    }, &error);
+    if (!written)
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
+                                                QStringLiteral("The recent designs were not kept. ") + error);
 }
 
 void DesignManager::dropOldestRecentDesigns(int keep)

@@ -5,6 +5,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/settingsfile.h>
 #include <logging/logger.h>
 
 #include <QCoreApplication>
@@ -99,14 +100,17 @@ void VcsManager::initialize()
 
 void VcsManager::finalize()
 {
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("VCS"));
-    settings.beginGroup(QStringLiteral("General"));
-    settings.setValue(QStringLiteral("do_vcs_based_design_locking"), m_doVcsBasedDesignLocking);
-    settings.setValue(QStringLiteral("enable_vcs_info_in_repo_viewer"), m_enableRepositoryVcsInfo);
-    settings.endGroup();
-    settings.endGroup();
-    settings.sync();
+    QString error;
+    const bool written = Core::SettingsFile::change(settingsPath(), [this](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("VCS"));
+        settings.beginGroup(QStringLiteral("General"));
+        settings.setValue(QStringLiteral("do_vcs_based_design_locking"), m_doVcsBasedDesignLocking);
+        settings.setValue(QStringLiteral("enable_vcs_info_in_repo_viewer"), m_enableRepositoryVcsInfo);
+    }, &error);
+    if (!written)
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Error,
+            QStringLiteral("The version control settings were not kept. ") + error);
 }
 
 void VcsManager::setDoVcsBasedDesignLocking(bool enabled)

@@ -8,6 +8,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/settingsfile.h>
 #include <corvexagui/actioncontainer.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
@@ -524,16 +525,19 @@ void ProjectManager::readSettings()
 void ProjectManager::writeSettings() const
 {
     ensureSettings();
-    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("ProjectManager"));
-    settings.setValue(QStringLiteral("recent_projects"), m_recentProjects);
-    settings.setValue(QStringLiteral("last_open_project"), m_lastOpenProject);
-    settings.setValue(QStringLiteral("check_modified_projects"), m_checkModified);
-    settings.setValue(QStringLiteral("modified_projects_policy"), int(m_policy));
-    settings.setValue(QStringLiteral("custom_projects_path"), m_customProjectsPath);
-    settings.setValue(QStringLiteral("open_last_project"), m_openLastProject);
-    settings.endGroup();
+    QString error;
+    const bool written = Core::SettingsFile::change(settingsFile(), [this](QSettings& settings) {
+        settings.beginGroup(QStringLiteral("ProjectManager"));
+        settings.setValue(QStringLiteral("recent_projects"), m_recentProjects);
+        settings.setValue(QStringLiteral("last_open_project"), m_lastOpenProject);
+        settings.setValue(QStringLiteral("check_modified_projects"), m_checkModified);
+        settings.setValue(QStringLiteral("modified_projects_policy"), int(m_policy));
+        settings.setValue(QStringLiteral("custom_projects_path"), m_customProjectsPath);
+        settings.setValue(QStringLiteral("open_last_project"), m_openLastProject);
+        settings.endGroup();
+    }, &error);
+    if (!written)
+        report(tr("The project settings were not kept. ") + error, true);
 }
 
 void ProjectManager::report(const QString& message, bool is_error) const

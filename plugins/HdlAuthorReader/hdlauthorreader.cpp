@@ -10,11 +10,14 @@
 
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
 #include <extensionsystem/extensionsystemcore.h>
 #include <logging/logger.h>
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +33,9 @@ using TervalonCore::Interfaces::IDesign;
 static void initHdlAuthorResources()
 {
     Q_INIT_RESOURCE(hdlauthorreader);
+#ifdef TRV_HDL_AUTHOR_HELP
+    Q_INIT_RESOURCE(hdlauthorreader_help);
+#endif
 }
 
 namespace Plugins {
@@ -251,7 +257,15 @@ void HdlAuthorReader::handle_action_createOutputFile()
 bool HdlAuthorReader::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)
+    // The program opens the help collection once every plug-in is loaded.
+    if (QFile::exists(helpCollection()))
+        CoreGui::CorvexaApplication::helpManager()->registerFile(helpCollection(), false);
     return true;
+}
+
+QString HdlAuthorReader::helpCollection()
+{
+    return QStringLiteral(":/docs/HdlAuthorPlugin.qch");
 }
 
 bool HdlAuthorReader::initializeDependencies(QString* errorString)

@@ -38,6 +38,9 @@ public:
     bool writeProjectFile(TervalonCore::Interfaces::IDesign* design, const QString& path, const QString& version,
                           bool open_folder, bool open_file, QString* error = nullptr);
 
+    // The plug-in's user pages, built into the library.
+    static QString helpCollection();
+
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;

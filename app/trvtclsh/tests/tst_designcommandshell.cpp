@@ -14,6 +14,7 @@ private slots:
     void textAnXmlFileCannotHoldIsRefused();
     void deeplyNestedDesignFilesAreRefused();
     void copySavedBesideTheDesignSurvivesLaterSaves();
+    void anotherDesignsFileIsReplacedOnlyOnRequest();
 
 private:
     static ShellRun::Run run(const QByteArray& body);
@@ -142,6 +143,46 @@ expect 0 [list designs add $copy] *
 expect 0 [list designs set_active [lindex [designs list] 0]] *
 expect 0 {design save} *
 check {[file exists $file]} "saving the copy removed the original"
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+}
+
+// A file that holds another design is that design's work, whether it is
+// open or not: a copy goes over it only when the script says "replace", and
+// over an open design's file not even then. A copy of the same design may
+// be written again.
+void tst_DesignCommandShell::anotherDesignsFileIsReplacedOnlyOnRequest()
+{
+    const ShellRun::Run result = run(R"TCL(
+expect 0 {designs new Beta {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 {design set description {BETA WORK}} *
+set beta [file join [design get wfp] Beta.tvd.xml]
+expect 0 {design save} *
+set beta_id [design get id]
+expect 0 {designs new Alpha {Custom Design} Default} *
+set alpha_id [lsearch -inline [designs list] *Alpha*]
+expect 0 [list designs set_active $alpha_id] *
+set alpha_copy [file join [designs designs_path] alpha_copy.tvd.xml]
+expect 0 [list design save $alpha_copy] *
+expect 0 [list design save $alpha_copy] *
+set refusal [expect 1 [list design save $beta replace] *]
+check {[string match "*open design*" $refusal]} "open: $refusal"
+expect 0 [list designs close $beta_id] *
+expect 0 [list designs set_active $alpha_id] *
+set refusal [expect 1 [list design save $beta] *]
+check {[string match "*holds the design \"*Beta*\"*not overwritten.*save * replace*" $refusal]} "closed: $refusal"
+expect 1 [list design save $beta overwrite] *
+expect 0 [list designs add $beta] *
+expect 0 [list designs set_active $beta_id] *
+expect 0 {design get description} {BETA WORK}
+expect 0 [list designs close $beta_id] *
+expect 0 [list designs set_active $alpha_id] *
+expect 0 [list design save $beta replace] "Successfully parsed design to file \"$beta\""
+set f [open $beta]; set text [read $f]; close $f
+check {[string first Alpha $text] >= 0 && [string first {BETA WORK} $text] < 0} "not replaced: $text"
 puts DONE
 quit 0
 )TCL");

@@ -21,10 +21,12 @@ QString shellPath()
 }
 
 Run runShell(const QStringList& arguments, const QByteArray& input = QByteArray(),
-             QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
+             QProcess::ProcessChannelMode channels = QProcess::SeparateChannels,
+             const QString& workingFolder = QString())
 {
     QProcess process;
     process.setProcessChannelMode(channels);
+    process.setWorkingDirectory(workingFolder);
     process.setProgram(shellPath());
     process.setArguments(arguments);
     process.start();
@@ -56,6 +58,7 @@ private slots:
     void commandsFromStandardInput();
     void quitEndsWithItsCode();
     void scriptGivenWithS();
+    void startFolderStaysTheWorkingFolder();
     void missingRelativeScript();
     void failingScriptEndsWithAnError_data();
     void failingScriptEndsWithAnError();
@@ -129,8 +132,7 @@ void tst_Trvtclsh::commandsFromStandardInput()
     // Lines of any length run once, whole.
     QVERIFY(run.output.contains(QStringLiteral("tervalon>") + QString(300, QLatin1Char('w'))
                                 + QStringLiteral("\ntervalon>")));
-    const QString appDir = QFileInfo(shellPath()).canonicalPath();
-    QVERIFY(run.output.contains(QStringLiteral("tervalon>") + appDir + QLatin1Char('\n')));
+    QVERIFY(run.output.contains(QStringLiteral("tervalon>") + QDir::currentPath() + QLatin1Char('\n')));
     // "update" serves the pending timer and returns once nothing is left.
     QVERIFY(run.output.contains(QLatin1String("tervalon>1\ntervalon>invalid command name \"q\"\ntervalon>")));
     QVERIFY(run.output.endsWith(QLatin1String("tervalon>boom\ntervalon>")));
@@ -158,6 +160,28 @@ void tst_Trvtclsh::scriptGivenWithS()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.output.contains(QLatin1String(".\n42\n\ntervalon>12\ntervalon>")),
              qPrintable(run.output));
+}
+
+// Started elsewhere than its program's folder, the shell works where the
+// user is: relative paths of a script's commands name files there, and
+// nothing lands in the installation.
+void tst_Trvtclsh::startFolderStaysTheWorkingFolder()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder user;
+    user.writeFile(QStringLiteral("work.tcl"), "puts \"in [pwd]\"\n"
+                                               "designs new Here {Custom Design}\n"
+                                               "design save here_copy.tvd.xml\n");
+    const QString program_folder = QFileInfo(shellPath()).absolutePath();
+    const Run run = runShell({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"),
+                              QStringLiteral("work.tcl")},
+                             "pwd\n", QProcess::SeparateChannels, user.path());
+    QCOMPARE(run.exitCode, 0);
+    const QString folder = QFileInfo(user.path()).canonicalFilePath();
+    QVERIFY2(run.output.contains(QStringLiteral("in ") + folder + QLatin1Char('\n')), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("tervalon>") + folder + QLatin1Char('\n')), qPrintable(run.output));
+    QVERIFY2(QFileInfo::exists(user.filePath(QStringLiteral("here_copy.tvd.xml"))), qPrintable(run.output));
+    QVERIFY(!QFileInfo::exists(program_folder + QStringLiteral("/here_copy.tvd.xml")));
 }
 
 void tst_Trvtclsh::missingRelativeScript()

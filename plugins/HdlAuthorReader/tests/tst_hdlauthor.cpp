@@ -17,18 +17,23 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHelpEngine>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -70,6 +75,9 @@ private slots:
     void projectFileOfTwoLibraries();
     void projectFileThatCannotBeWritten();
     void optionsDialogKeepsItsChoices();
+    void createOutputFile_data();
+    void createOutputFile();
+    void helpCollection();
 
 private:
     void setRepository(const QString& path);
@@ -261,6 +269,139 @@ void tst_HdlAuthor::optionsDialogKeepsItsChoices()
     QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/version")).toInt(), 0);
     QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/check_open_output_path")).toBool(), false);
     QCOMPARE(settings.value(QStringLiteral("Plugins/HDL Author Reader/check_open_output_file")).toBool(), true);
+}
+
+void tst_HdlAuthor::createOutputFile_data()
+{
+    QTest::addColumn<QString>("design");
+    // What the user does in each options dialog: a destination typed and OK,
+    // or "cancel".
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("asked");
+    const QString overwrite = QStringLiteral("Output file already exist. Do you want to overwrite it?.");
+    QTest::newRow("no active design") << "" << QStringList() << QByteArray() << int(QMessageBox::NoButton) << false
+                                      << "No active designs are present to export. Select a design in the design "
+                                         "list to export it.";
+    QTest::newRow("written") << "firmware" << QStringList{"top.hdp"} << QByteArray() << int(QMessageBox::NoButton)
+                             << true << "";
+    QTest::newRow("dialog cancelled") << "firmware" << QStringList{"cancel"} << QByteArray()
+                                      << int(QMessageBox::NoButton) << false << "";
+    QTest::newRow("existing file kept") << "firmware" << QStringList{"top.hdp"} << QByteArray("old\n")
+                                        << int(QMessageBox::No) << false << overwrite;
+    QTest::newRow("existing file replaced") << "firmware" << QStringList{"top.hdp"} << QByteArray("old\n")
+                                            << int(QMessageBox::Yes) << true << overwrite;
+    QTest::newRow("not a firmware design") << "custom" << QStringList() << QByteArray() << int(QMessageBox::NoButton)
+                                           << false << "";
+}
+
+// The project file action as a user meets it: the selected design, the
+// options dialog filled in with keys and mouse, and the questions it asks.
+void tst_HdlAuthor::createOutputFile()
+{
+    QFETCH(QString, design);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QByteArray, existing);
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    QFETCH(QString, asked);
+    setRepository(QStringLiteral("/fw"));
+    {
+        QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Plugins/HDL Author Reader/version"), 0);
+        settings.setValue(QStringLiteral("Plugins/HDL Author Reader/check_open_output_path"), false);
+        settings.setValue(QStringLiteral("Plugins/HDL Author Reader/check_open_output_file"), false);
+    }
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("hda/top.hdp"));
+    if (!existing.isEmpty())
+        folder.writeFile(QStringLiteral("hda/top.hdp"), existing);
+
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    TervalonCore::Interfaces::IDesign* opened = nullptr;
+    if (design == QLatin1String("firmware")) {
+        auto firmware = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+            QStringLiteral("Top"), QStringLiteral("HDL Design"), folder.filePath(QStringLiteral("wf")),
+            {{QStringLiteral("src/a.vhd"), "-- a\n"}});
+        QVERIFY(firmware);
+        firmware->designFiles().constFirst()->setCategoryString(QStringLiteral("lib_a"), QStringLiteral("::"));
+        opened = firmware.release();
+    } else if (design == QLatin1String("custom")) {
+        opened = new TervalonCore::Design(QStringLiteral("Plain"));
+    }
+    if (opened) {
+        QVERIFY(manager->addDesign(opened, true));
+        QVERIFY(manager->setActiveDesign(opened->designId(QStringLiteral("."))));
+    }
+    const auto closer = qScopeGuard([&] {
+        if (opened)
+            manager->closeOpenDesign(opened->designId(QStringLiteral(".")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+
+    QStringList pending = dialogs;
+    int shown = 0;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<OutputParserOptionsDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        ++shown;
+        const QString action = pending.isEmpty() ? QStringLiteral("cancel") : pending.takeFirst();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (action == QLatin1String("cancel")) {
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        } else {
+            auto* destination = dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile"));
+            destination->setFocus();
+            QTest::keyClicks(destination, folder.filePath(QStringLiteral("hda/")) + action);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    driver.start(10);
+
+    TestSupport::ScriptedAnswers answers;
+    if (answer != QMessageBox::NoButton)
+        answers.answerButton(QMessageBox::StandardButton(answer));
+    m_reader.handle_action_createOutputFile();
+    driver.stop();
+
+    QCOMPARE(shown, int(dialogs.size()));
+    QStringList questions;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records())
+        questions << record.question.text;
+    QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{asked});
+    if (!asked.isEmpty())
+        QCOMPARE(answers.records().constFirst().question.title, QStringLiteral("Mentor Graphics HDL Author Plugin"));
+    const QByteArray content = TestSupport::readFile(path);
+    if (written) {
+        QVERIFY2(content.startsWith("[ModelSim]\nlib_a = /fw/lib_a/modelsim\n"), content.constData());
+        QVERIFY(opened->hasFileAtPath(path));
+    } else {
+        QCOMPARE(content, existing);
+        QVERIFY(!opened || !opened->hasFileAtPath(path));
+    }
+}
+
+// The plug-in's user pages are built in and open in the workbench's help:
+// the hand-over and the project file, each with its own page.
+void tst_HdlAuthor::helpCollection()
+{
+    QString errors;
+    QVERIFY(m_reader.initialize(&errors));
+    CoreGui::HelpManager* help = CoreGui::CorvexaApplication::helpManager();
+    QVERIFY(help->registeredFiles().contains(HdlAuthorReader::helpCollection()));
+    QVERIFY2(help->initialize(&errors), qPrintable(errors));
+    QVERIFY(help->registeredNamespaces().contains(QStringLiteral("tervalonworkspace.hdlauthor")));
+    const QString base = QStringLiteral("qthelp://tervalonworkspace.hdlauthor/hdlauthor/");
+    QVERIFY(help->helpEngine()->fileData(QUrl(base + QStringLiteral("page_hdl_author_handover.html")))
+                .contains("Importing Design Units From HDL Author"));
+    QVERIFY(help->helpEngine()->fileData(QUrl(base + QStringLiteral("page_hdl_author_project_file.html")))
+                .contains("HDL Author Project Generation"));
 }
 
 TRV_TEST_MAIN(tst_HdlAuthor)
