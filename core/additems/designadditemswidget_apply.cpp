@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -149,9 +150,15 @@ void DesignAddItemsWidget::handleBrowseDestination()
 
 void DesignAddItemsWidget::handleAppendFiles()
 {
-    const QStringList files = Core::Questions::getOpenFileNames(this, QStringLiteral("Select one or more files to add"),
-                                                                browseStart(QCoreApplication::applicationDirPath()),
-                                                                QStringLiteral("All files (*.*)"));
+    // Without a folder browsed before, the design's own folder is where its
+    // files are looked for; "*" lists every file, those without a suffix too.
+    const QString design_folder = d->design ? d->design->workingFolderPath() : QString();
+    const QStringList files = Core::Questions::getOpenFileNames(
+        this, QStringLiteral("Select one or more files to add"),
+        browseStart(QDir(design_folder).exists() && !design_folder.isEmpty()
+                        ? design_folder
+                        : CoreGui::CorvexaApplication::applicationSessionPath()),
+        QStringLiteral("All files (*)"));
     for (const QString& file : files)
         d->appendedUrls.append(QUrl::fromLocalFile(file));
     if (!files.isEmpty())

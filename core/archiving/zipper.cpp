@@ -681,6 +681,47 @@ bool Zipper::unzipFolder(const QString& input_file, const QString& destination_p
     return extract(input_file, destination_path, EntryCheck::Checked);
 }
 
+bool Zipper::unzipEntries(const QString& input_file, const QString& destination_path,
+                          const QStringList& entries)
+{
+    if (entries.isEmpty())
+        return true;
+    if (input_file.isEmpty() || destination_path.isEmpty() || !checkArchiveEntries(input_file)
+        || !QDir().mkpath(destination_path)) {
+        logMessage(LogError, QStringLiteral("Cannot extract entries of archive ") + quoted(input_file)
+                                 + QStringLiteral(" to ") + quoted(destination_path) + QLatin1Char('.'));
+        return false;
+    }
+    d->processCompleted = false;
+    // "--" ends the switches, so an entry whose name starts with "-" is
+    // still an entry.
+    QStringList arguments{QStringLiteral("x"), QFileInfo(input_file).absoluteFilePath(),
+                          QStringLiteral("-o") + QDir(destination_path).absolutePath(),
+                          QStringLiteral("-aoa"), QStringLiteral("-w") + sessionPath(), QStringLiteral("--")};
+    arguments += entries;
+    if (!executeCommand(arguments))
+        return false;
+    if (!runFinishedWell(QStringLiteral("The zip extraction process failed with error code ")))
+        return false;
+    return checkExtractedLinks(destination_path);
+}
+
+QStringList Zipper::entryPaths(const QString& input_file)
+{
+    QStringList paths;
+    if (input_file.isEmpty() || !QFileInfo::exists(input_file))
+        return paths;
+    d->processCompleted = false;
+    if (!executeCommand({QStringLiteral("l"), QStringLiteral("-slt"), QFileInfo(input_file).absoluteFilePath()}))
+        return paths;
+    waitWhileBusy();
+    if (d->lastExitStatus != QProcess::NormalExit || exitCode() != 0)
+        return paths;
+    for (const ArchiveEntry& entry : parseListing(d->runOutput))
+        paths.append(entry.path);
+    return paths;
+}
+
 // Listing --------------------------------------------------------------------
 
 bool Zipper::zipInfoPrivate(const QString& file_path)

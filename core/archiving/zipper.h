@@ -78,6 +78,13 @@ public slots:
     bool zipFolder(const QString& folder_path, const QString& output_file,
                    TervalonCore::Zipper::ZipMode mode = CompressMode);
     bool unzipFolder(const QString& input_file, const QString& destination_path);
+    // Extracts only the named entries (paths as entryPaths() lists them),
+    // with the refusals of unzipFolder(): a look at one file of an archive
+    // without unpacking the rest.
+    bool unzipEntries(const QString& input_file, const QString& destination_path,
+                      const QStringList& entries);
+    // The paths of the archive's entries; empty when 7za cannot list it.
+    QStringList entryPaths(const QString& input_file);
     QString zipInfo(const QString& file_path);
 
     bool copyFolder(const QString& source_path, const QString& destination_path);

@@ -43,7 +43,8 @@ struct BuildStepProperty::Data
     QStringList enumPossibleValuesCommandLine;
     QRegularExpression stringRegExp{QString()};
     QVariant variantValue;
-    QString fileNameFilter = QStringLiteral("*.*");
+    // "*" and not "*.*": a file without a suffix (Makefile) is a file too.
+    QString fileNameFilter = QStringLiteral("*");
     MacroMode macroMode = MacroUnexpanded;
     bool isMacro = false;
 };

@@ -243,22 +243,16 @@ DesignItemFlags DesignArchiveOutputParserDialog::getCheckedItems() const
     return itemsWidget->getCheckedItems(false);
 }
 
-bool DesignArchiveOutputParserDialog::lowerCaseNames() const
-{
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
-}
-
+// The archive is written exactly where the dialog shows it: the lower-case
+// setting of working paths never renames the file behind the user's back.
 QString DesignArchiveOutputParserDialog::destinationFileName() const
 {
-    const QString name = QFileInfo(ui->txtDestinationFile->text()).fileName();
-    return lowerCaseNames() ? name.toLower() : name;
+    return QFileInfo(ui->txtDestinationFile->text()).fileName();
 }
 
 QString DesignArchiveOutputParserDialog::destinationFileBaseName() const
 {
-    const QString name = QFileInfo(ui->txtDestinationFile->text()).baseName();
-    return lowerCaseNames() ? name.toLower() : name;
+    return QFileInfo(ui->txtDestinationFile->text()).baseName();
 }
 
 QString DesignArchiveOutputParserDialog::destinationPath() const

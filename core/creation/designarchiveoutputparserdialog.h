@@ -52,9 +52,7 @@ public:
     bool chkOpenOutputPath() const;
     bool chkAddInstaller() const;
     DesignItemFlags getCheckedItems() const;
-    // The destination as QFileInfo splits it. With the local setting
-    // Designs/General/create_lower_case_working_paths (default true) the file
-    // name is lower-cased; the folder always keeps the case the user saw.
+    // The destination as QFileInfo splits it, in the letter case shown.
     QString destinationFileName() const;
     QString destinationFileBaseName() const;
     QString destinationPath() const;
@@ -97,7 +95,6 @@ private slots:
 private:
     void setOkEnabled(bool enabled);
     void takeExtensionWidget();
-    bool lowerCaseNames() const;
 
     Ui::DesignArchiveOutputParserDialog* ui;
     Interfaces::IDesign* m_design;

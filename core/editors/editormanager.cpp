@@ -538,9 +538,48 @@ bool EditorManager::unregisterMenuContextEditor(IEditor* editor)
     d->menuContextEditors->detachSubject(editor->objectBase());
     disconnect(editor->objectBase(), SIGNAL(modificationStateChanged(bool)), this,
                SLOT(handleMenuContextDesignModified()));
-    removeRecentFile(documentFileName(editor));
+    // The file stays among the recent files: closed, it is offered again.
+    refreshRecentFiles();
     refreshActions();
     return true;
+}
+
+namespace {
+
+// Every editor open on the file, in the Editing mode or elsewhere, once.
+QList<IEditor*> editorsOnFile(const EditorManager* manager, const QString& file_path)
+{
+    QList<IEditor*> found;
+    const QList<IEditor*> all = manager->editingModeAllEditors() + manager->menuContextEditors();
+    for (IEditor* editor : all) {
+        Interfaces::IDocument* document = editor ? editor->document() : nullptr;
+        if (document && !found.contains(editor) && Core::FileUtils::comparePaths(document->fileName(), file_path))
+            found.append(editor);
+    }
+    return found;
+}
+
+} // namespace
+
+void EditorManager::fileAboutToMove(const QString& file_path)
+{
+    for (IEditor* editor : editorsOnFile(this, file_path))
+        editor->editorWatcherDisable();
+}
+
+void EditorManager::fileMoved(const QString& old_path, const QString& new_path)
+{
+    for (IEditor* editor : editorsOnFile(this, old_path)) {
+        editor->editorWatcherEnable();
+        if (new_path.isEmpty())
+            continue;
+        if (!editor->document()->followRename(new_path) && !editor->isModified())
+            editor->open(new_path, nullptr);
+    }
+    if (!new_path.isEmpty()) {
+        refreshRecentFiles();
+        refreshActions();
+    }
 }
 
 QList<IEditor*> EditorManager::menuContextEditors() const

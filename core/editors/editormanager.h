@@ -105,6 +105,13 @@ public:
     // The menu-context editor whose action context is active now.
     Interfaces::IEditor* activeEditor() const;
 
+    // The workbench itself moves a file (a design file renamed): the editors
+    // open on it take its going away as no outside change, and afterwards
+    // belong to the moved file with their unsaved changes kept. An empty
+    // new_path says that the move failed: the editors watch the file again.
+    void fileAboutToMove(const QString& file_path);
+    void fileMoved(const QString& old_path, const QString& new_path);
+
     void showEditorSwitchDialog();
 
     // Opening files, in an editor or in another program.

@@ -180,7 +180,7 @@ bool EditorManager::runCustomCommand(const QString& command_line, const QString&
 void EditorManager::openExternalFile()
 {
     QStringList filters{QStringLiteral("%1 Project (*.%2)").arg(QCoreApplication::applicationName(), QStringLiteral("tvp")),
-                        QStringLiteral("All Files (*.*)")};
+                        QStringLiteral("All Files (*)")};
     QStringList designSuffixes;
     const QList<QObject*> parsers = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
         QStringLiteral("com.Core.Interfaces.IDesignParser/1.0"));

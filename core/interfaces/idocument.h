@@ -31,6 +31,15 @@ public:
     // not writable (a missing file is not writable).
     virtual bool isFileReadOnly() const;
     virtual QByteArray editorData() const = 0;
+    // The workbench moved the document's file to new_path (a rename of a
+    // design file): the document belongs to that file from now on, with its
+    // unsaved changes kept. False when the document cannot follow; the host
+    // then opens the moved file anew when nothing is unsaved.
+    virtual bool followRename(const QString& new_path)
+    {
+        Q_UNUSED(new_path)
+        return false;
+    }
 
     // Implemented as Qt signals and a slot by the implementing object.
     virtual void fileNameChanged(const QString& new_name) = 0;

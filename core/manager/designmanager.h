@@ -332,6 +332,8 @@ private:
     void readRecentDesignData();
     void writeRecentDesignData() const;
     void dropOldestRecentDesigns(int keep);
+    // The label of an open design's entry follows the design's id.
+    void updateRecentDesignId(Interfaces::IDesign* design);
     void autoSaveProject();
     void removeClosedDesignWidgets();
     void readCachedSettings();
@@ -357,6 +359,10 @@ private:
     void releaseDesignFileLock(Interfaces::IDesign* design) const;
     void saveModifiedDesignsAtQuit(CloseOpenDesignsAction flags);
     CloseOpenDesignsAction quitFlags() const;
+    // The editor files that the quit question names with the designs: Save
+    // writes them, Discard closes their editors unwritten. False when one
+    // could not be saved (the quit stops, the editor keeps its changes).
+    bool saveModifiedEditors(bool save);
     void followWorkingFolderDesign(Design* design);
     void createEmptyDesignWidget();
     void showDesignWidget(Interfaces::IDesign* design);
@@ -417,6 +423,8 @@ private:
     // Set while a caller that detaches designs in a processing cycle reports
     // the change itself, with what it knows of it.
     bool m_countChangeHandledByCaller = false;
+    // While the workbench quits: the editors with unsaved changes.
+    QList<QPointer<QObject>> m_quitEditors;
 };
 
 } // namespace TervalonCore

@@ -6,7 +6,9 @@
 
 #include "opendesignsobserver.h"
 
+#include <editors/editormanager.h>
 #include <interfaces/idesignparser.h>
+#include <interfaces/ieditor.h>
 #include <interfaces/iworkbench.h>
 #include <interfaces/idesign.h>
 #include <manager/designactionsmanager.h>
@@ -33,6 +35,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -235,8 +238,19 @@ DesignManager::CloseOpenDesignsAction DesignManager::quitFlags() const
 
 bool DesignManager::closeOpenDesignsForQuit()
 {
-    if (openDesigns().isEmpty() && !ProjectManagement::ProjectManager::instance()->currentProject())
-        return true;
+    m_quitEditors.clear();
+    for (Interfaces::IEditor* editor : EditorManager::instance()->editingModeAllEditors()) {
+        if (editor && editor->isModified())
+            m_quitEditors.append(editor->objectBase());
+    }
+    const auto forget = qScopeGuard([this] { m_quitEditors.clear(); });
+    const bool project = ProjectManagement::ProjectManager::instance()->currentProject();
+    if (openDesigns().isEmpty() && !project) {
+        // No design to ask about: the files alone are asked about, with the
+        // same question, while the window is still there.
+        QStringList failed;
+        return m_quitEditors.isEmpty() || saveModifiedDesigns({}, quitFlags() | CheckModified, &failed);
+    }
     return closeOpenDesigns(quitFlags());
 }
 

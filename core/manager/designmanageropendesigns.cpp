@@ -12,7 +12,10 @@
 
 #include <interfaces/iworkbench.h>
 #include <designs/design.h>
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idocument.h>
+#include <interfaces/ieditor.h>
 #include <operations/locker.h>
 
 #include <corvexacore/activitypolicyfilter.h>
@@ -188,20 +191,42 @@ bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
 bool DesignManager::saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,
                                         QStringList* failed)
 {
-    if (modified.isEmpty())
-        return true;
     const bool automatic = flags.testFlag(AutoSave) || executionStyle() == CommandLineExecution;
+    m_quitEditors.removeAll(QPointer<QObject>());
+    const bool editors = !automatic && !m_quitEditors.isEmpty();
+    if (modified.isEmpty() && !editors)
+        return true;
     if (!automatic) {
+        // Every unsaved change that the quit would act on is named here, the
+        // editor files with the designs, so that no answer saves or drops
+        // something the user was not shown.
         QStringList ids;
         for (Interfaces::IDesign* design : modified)
             ids.append(designIdOf(design));
+        QStringList files;
+        for (const QPointer<QObject>& object : std::as_const(m_quitEditors)) {
+            auto* editor = qobject_cast<Interfaces::IEditor*>(object.data());
+            if (!editor)
+                continue;
+            Interfaces::IDocument* document = editor->document();
+            files.append(document && !document->fileName().isEmpty() ? document->fileName() : editor->displayName());
+        }
+        QString text;
+        if (!ids.isEmpty())
+            text = QStringLiteral("You currently have one or more modified designs open:<br><br>")
+                + ids.join(QStringLiteral("<br>"));
+        if (!files.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("<br><br>"))
+                + QStringLiteral("Files with unsaved changes in the editor:<br><br>")
+                + files.join(QStringLiteral("<br>"));
         const QMessageBox::StandardButton answer = Core::Questions::question(
-            nullptr, QStringLiteral("Save Open Designs?"),
-            QStringLiteral("You currently have one or more modified designs open:<br><br>")
-                + ids.join(QStringLiteral("<br>")),
+            nullptr, QStringLiteral("Save Open Designs?"), text,
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save,
-            QStringLiteral("Do you want to save your changes to these designs?"));
+            files.isEmpty() ? QStringLiteral("Do you want to save your changes to these designs?")
+                            : QStringLiteral("Do you want to save your changes?"));
         if (answer == QMessageBox::Cancel)
+            return false;
+        if (!saveModifiedEditors(answer == QMessageBox::Save))
             return false;
         if (answer == QMessageBox::Discard)
             return true;
@@ -233,6 +258,34 @@ bool DesignManager::saveModifiedDesigns(const QList<Interfaces::IDesign*>& modif
         }
         notify(message, QStringLiteral("Auto-saved modified open design(s):"),
                applicationIcon(failed->isEmpty() ? "tervalon_icon_32_success.png" : "tervalon_icon_32_error.png"));
+    }
+    return true;
+}
+
+bool DesignManager::saveModifiedEditors(bool save)
+{
+    const QList<QPointer<QObject>> objects = m_quitEditors;
+    m_quitEditors.clear();
+    EditorManager* manager = EditorManager::instance();
+    for (const QPointer<QObject>& object : objects) {
+        auto* editor = qobject_cast<Interfaces::IEditor*>(object.data());
+        Interfaces::IDocument* document = editor ? editor->document() : nullptr;
+        if (!document || !editor->isModified())
+            continue;
+        if (!save) {
+            // Closed now, unwritten: nothing later saves or asks about it.
+            manager->editingModeDeleteEditor(editor, true);
+            continue;
+        }
+        QString error;
+        if (!document->save(&error, QString(), false)) {
+            Core::Questions::critical(nullptr, QStringLiteral("Save Operation Failed"),
+                                      QStringLiteral("Failed to save changes to file \"%1\". The workbench stays "
+                                                     "open with the file's changes.")
+                                          .arg(document->fileName()),
+                                      error);
+            return false;
+        }
     }
     return true;
 }
@@ -489,6 +542,10 @@ void DesignManager::notifyDesignIdChange(const QString& new_design_id, const QSt
     // The extension panes name their widgets after the design's id.
     if (!commandLineExecutionActive())
         Interfaces::IWorkbench::instance()->handleDesignIdChange(new_design_id, old_design_id);
+    for (Interfaces::IDesign* design : openDesigns()) {
+        if (design->designId(QStringLiteral(".")) == new_design_id)
+            updateRecentDesignId(design);
+    }
 }
 
 void DesignManager::setDesignCategory(Interfaces::IDesign* design, const Core::CorvexaCategory& category)

@@ -119,6 +119,22 @@ void DesignManager::addRecentDesign(Interfaces::IDesign* design)
     emit recentDesignsChanged(recentDesignIDs(), recentDesignPaths());
 }
 
+void DesignManager::updateRecentDesignId(Interfaces::IDesign* design)
+{
+    const QString path = design ? design->designFilePath() : QString();
+    if (path.isEmpty())
+        return;
+    readRecentDesignData();
+    const QString key = nativePath(path);
+    const QString id = design->designId(QStringLiteral("."));
+    if (!m_recentStack.contains(path) || m_recentIds.value(key).toString() == id)
+        return;
+    m_recentIds.insert(key, id);
+    m_recentTypes.insert(key, design->designTypeName());
+    writeRecentDesignData();
+    emit recentDesignsChanged(recentDesignIDs(), recentDesignPaths());
+}
+
 void DesignManager::removeRecentDesign(const QString& path)
 {
     readRecentDesignData();
@@ -232,7 +248,12 @@ void DesignManager::refreshRecentDesigns()
         const QString& id = ids.at(i);
         if (id.isEmpty() || open_ids.contains(id))
             continue;
-        auto* action = new QAction(id, this);
+        // Copies of one design (an extracted archive beside the original)
+        // share the id: their folders tell them apart.
+        const QString text = ids.count(id) > 1
+            ? id + QStringLiteral(" (") + nativePath(QFileInfo(paths.at(i)).path()) + QLatin1Char(')')
+            : id;
+        auto* action = new QAction(text, this);
         action->setToolTip(paths.at(i));
         action->setObjectName(paths.at(i));
         connect(action, &QAction::triggered, this, &DesignManager::handleRecentDesignActionTriggered);

@@ -7,6 +7,7 @@
 #include "overwritetarget.h"
 
 #include <corelog.h>
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -201,7 +202,10 @@ void DesignItemsWidget::moveToWorkingFolder(const QString& failure_prefix)
     if (!prepareWorkingFolderTarget(file, failure_prefix, &target) || !guard)
         return;
     bool copied = false;
+    const QString source = file->actualFilePath();
+    EditorManager::instance()->fileAboutToMove(source);
     const bool moved = file->move(target, true, &copied, false, nullptr);
+    EditorManager::instance()->fileMoved(source, moved && guard ? file->actualFilePath() : QString());
     if (!copied)
         logPriority(Logging::Logger::Error,
                     QStringLiteral("Failed to make copy of file to your design's working folder at path: ") + target);
@@ -224,7 +228,10 @@ bool DesignItemsWidget::renameOrVersion(DesignFile* file, const QString& target)
     Interfaces::IDesign* design = d->design;
     design->startProcessingCycle();
     const QPointer<DesignFile> existing = design->hasFileAtPath(target, Qt::CaseInsensitive);
+    const QString source = file->actualFilePath();
+    EditorManager::instance()->fileAboutToMove(source);
     const bool moved = file->move(target, true, nullptr, false, nullptr);
+    EditorManager::instance()->fileMoved(source, moved && guard ? guard->actualFilePath() : QString());
     if (!isBound()) {
         return false;
     }

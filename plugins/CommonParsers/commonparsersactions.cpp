@@ -39,6 +39,24 @@ Core::Question noticeWithoutIcon(const QString& title, const QString& text)
     return question;
 }
 
+// A format read from several kinds of file (the archive kinds) is offered
+// first with all of them at once, so that the dialog shows every file the
+// import can read, whichever kind the archive dialog made; the entries of
+// the single kinds follow.
+QString importFileFilter(const QString& per_suffix, const QString& format)
+{
+    const QStringList entries = per_suffix.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (entries.size() < 2)
+        return per_suffix;
+    QStringList patterns;
+    for (const QString& entry : entries) {
+        const qsizetype open = entry.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && entry.endsWith(QLatin1Char(')')))
+            patterns.append(entry.mid(open + 1, entry.size() - open - 2));
+    }
+    return format + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") + per_suffix;
+}
+
 } // namespace
 
 bool CommonParsers::handle_actionImportDesign()
@@ -72,7 +90,7 @@ bool CommonParsers::handle_importAction(const QString& format)
     const QString file
         = Core::Questions::getOpenFileName(nullptr, tr("Select the input file to parse:"),
             manager->standardPath(IDesignManager::StandardPathDesigns),
-            supportedInputFormatsDialogFilter(format));
+            importFileFilter(supportedInputFormatsDialogFilter(format), format));
     if (file.isEmpty())
         return false;
     IDesign* design

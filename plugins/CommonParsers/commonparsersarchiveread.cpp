@@ -143,6 +143,56 @@ bool moveWithoutReplacing(const QString& source, const QString& destination, QSt
     return true;
 }
 
+// The archive's design file as the extraction will find it: at the top
+// level, or inside the one folder that the top level holds.
+QString archivedDesignEntry(const QStringList& entries)
+{
+    QStringList top;
+    QStringList candidates;
+    for (const QString& entry : entries) {
+        const QString first = entry.section(QLatin1Char('/'), 0, 0);
+        if (!top.contains(first))
+            top.append(first);
+        if (!entry.contains(QLatin1Char('/')) && CommonParsers::isDesignFileName(entry))
+            candidates.append(entry);
+    }
+    if (candidates.isEmpty() && top.size() == 1) {
+        for (const QString& entry : entries) {
+            if (entry.count(QLatin1Char('/')) == 1 && CommonParsers::isDesignFileName(entry.section(QLatin1Char('/'), 1)))
+                candidates.append(entry);
+        }
+    }
+    return candidates.size() == 1 ? candidates.first() : QString();
+}
+
+// The open design whose id the archive's design carries, found by
+// extracting the design file alone into a folder of its own; null when none
+// is open or the archive does not tell.
+IDesign* openDesignOfArchive(const CommonParsers& parser, const QString& archive)
+{
+    TervalonCore::Zipper peek;
+    const QString entry = archivedDesignEntry(peek.entryPaths(archive));
+    if (entry.isEmpty())
+        return nullptr;
+    QTemporaryDir staging;
+    if (!staging.isValid())
+        return nullptr;
+    staging.setAutoRemove(false);
+    TervalonCore::DesignIdParameters found;
+    if (peek.unzipEntries(archive, staging.path(), { entry }))
+        found = parser.extractDesignParametersFromFile(staging.filePath(entry), nullptr);
+    Core::GuardedRemoval::remove(staging.path(), staging.path(), nullptr);
+    if (found.vendor.isEmpty() || found.library.isEmpty() || found.name.isEmpty() || found.version.isEmpty())
+        return nullptr;
+    const QString id
+        = QStringList{ found.vendor, found.library, found.name, found.version }.join(QLatin1Char('.')).toLower();
+    for (IDesign* design : TervalonCore::DesignManager::instance()->openDesigns()) {
+        if (design->designId(QStringLiteral(".")) == id)
+            return design;
+    }
+    return nullptr;
+}
+
 // A number part of a version text; one that is not a number counts as 0.
 int versionPart(const QString& text)
 {
@@ -162,17 +212,23 @@ IDesign* CommonParsers::readDesignArchive(const QString& input_file,
     // own, never the whole extraction folder.
     const QString base
         = archive.baseName().isEmpty() ? QStringLiteral("archive") : archive.baseName();
-    const QString usual = TervalonCore::DesignManager::instance()->standardPath(
+    QString destination = TervalonCore::DesignManager::instance()->standardPath(
                               TervalonCore::Interfaces::IDesignManager::StandardPathDesigns)
         + QDir::separator() + QStringLiteral("ExtractedArchives") + QDir::separator() + base;
-    QString destination = freshDestination(usual);
-    if (destination != usual)
-        Logger::instance()->logMessage(QString(), Logger::Info,
-            tr("%1 holds an earlier extraction, which is left as it is; the archive %2 is extracted into %3.")
-                .arg(usual, input_file, destination));
 
     const bool silent = options.testFlag(IDesignParser::SilentParsing);
     const bool graphical = !Core::Questions::isCommandLine();
+    // The open designs refuse a second design of the same id: an archive of
+    // an open design is refused before anything is extracted or asked.
+    if (IDesign* open = openDesignOfArchive(*this, input_file)) {
+        const QString id = open->designId(QStringLiteral("."));
+        const QString text
+            = tr("The archive %1 holds the design %2, which is open. Close it and open the archive again; "
+                 "nothing was extracted.")
+                  .arg(input_file, id);
+        reportFailure(!silent && graphical, tr("Design Id Conflict"), text, open->designFilePath(), text, true);
+        return nullptr;
+    }
     ArchiveIdentity identity;
     if (!silent && graphical
         && !runArchiveWizard(input_file, kind, &destination, &options, &identity))
@@ -264,15 +320,20 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
         *destination = fresh;
         return true;
     }
+    // The answer that keeps every file there, a new folder beside it, is
+    // offered first.
+    const QString fresh = freshDestination(*destination);
     Core::Question question;
     question.icon = QMessageBox::Warning;
     question.title = tr("Archive Output Directory Not Empty");
     question.text = tr("The target directory to which the design archive will be extracted is not "
                        "empty.<br><br>"
                        "Path: ")
-        + *destination + tr("<br><br>Please select how you want to handle this.");
+        + *destination + tr("<br><br>Please select how you want to handle this.")
+        + tr("<br><br>New folder: ") + fresh;
     question.customButtons = { tr(" Use As Is "), tr(" Empty Target Directory First "),
-        tr(" Select Different Directory ") };
+        tr(" Select Different Directory "), tr(" Extract Into New Folder ") };
+    question.defaultCustomButton = 3;
     question.buttons = QMessageBox::Cancel;
     question.defaultButton = QMessageBox::Cancel;
     const Core::Answer answer = Core::Questions::ask(question);
@@ -292,6 +353,9 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
         *destination = chosen;
         return true;
     }
+    case 3:
+        *destination = fresh;
+        return true;
     default:
         return false;
     }

@@ -5,6 +5,7 @@
 #include <designs/design.h>
 #include <designs/designfilereader.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignrepositories.h>
 #include <manager/designmanager.h>
 #include <operations/locker.h>
 
@@ -503,6 +504,10 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     design->setImportedFileContents(content);
     addRequestedItems(design, input_file, folder, options, opening);
     design->setWorkingFolderPath(design->workingFolderPath(), true, IDesign::UseFolderAsIs, true, false, opening);
+    // A design opened on the user's behalf is listed in the repository that
+    // holds its file at once, not after the next scan.
+    if (options.testFlag(AddRepositoryItem))
+        TervalonCore::Interfaces::IDesignRepositories::instance()->addRepositoryItemFromFile(input_file);
     settleModificationState(design, opening);
     if (!recovery.isEmpty()) {
         // Unsaved until the next save, which also lets the copy go.

@@ -311,6 +311,22 @@ QByteArray TextEditorDocument::editorData() const
     return text().toUtf8();
 }
 
+bool TextEditorDocument::followRename(const QString& new_path)
+{
+    if (!m_editor || new_path.isEmpty())
+        return false;
+    const QString old_mime_type = mimeType();
+    m_fileName = new_path;
+    emit fileNameChanged(m_fileName);
+    if (mimeType() != old_mime_type)
+        assignLexer();
+    TervalonCore::EditorWatcher* watcher = m_editor->editorWatcher();
+    if (!watcher->files().isEmpty())
+        watcher->removePaths(watcher->files());
+    watcher->addPath(new_path);
+    return true;
+}
+
 bool TextEditorDocument::save(QString* error_msg, const QString& file_name, bool)
 {
     const bool same_file = Core::FileUtils::comparePaths(file_name, m_fileName, Qt::CaseInsensitive);

@@ -40,6 +40,7 @@ public:
     QString fileName() const override { return m_fileName; }
     QString mimeType() const override;
     QByteArray editorData() const override;
+    bool followRename(const QString& new_path) override;
     bool assignLexer();
     QsciLexer* lexer() const { return m_lexer; }
     Encoding encoding() const { return m_encoding; }

@@ -455,11 +455,18 @@ void tst_DesignAddItemsAdd::appendAndBrowse()
     {
         TestSupport::ScriptedAnswers answers;
         answers.answerCancel().answerFiles({file});
-        QMetaObject::invokeMethod(m_widget, "handleAppendFiles");
+        QAbstractButton* append = m_widget->findChild<QAbstractButton*>("btnAppendFiles");
+        QVERIFY(append);
+        QTest::mouseClick(append, Qt::LeftButton);
         QVERIFY(m_widget->appendedUrls().isEmpty());
-        QMetaObject::invokeMethod(m_widget, "handleAppendFiles");
-        QCOMPARE(answers.records().first().question.directory, QCoreApplication::applicationDirPath());
-        QCOMPARE(answers.records().first().question.title, QStringLiteral("Select one or more files to add"));
+        QTest::mouseClick(append, Qt::LeftButton);
+        // Nothing browsed before: the design's own folder, and a filter
+        // that shows files without a suffix.
+        const Core::Question asked = answers.records().first().question;
+        QCOMPARE(QDir::cleanPath(asked.directory), m_design->design->workingFolderPath());
+        QCOMPARE(asked.title, QStringLiteral("Select one or more files to add"));
+        const QString pattern = asked.filter.section(QLatin1Char('('), 1).chopped(1);
+        QVERIFY2(QDir::match(pattern, QStringLiteral("Makefile")), qPrintable(asked.filter));
     }
     QCOMPARE(m_widget->appendedUrls(), QList<QUrl>{QUrl::fromLocalFile(file)});
     QCOMPARE(m_widget->filesList()->subjectCount(), 1);

@@ -3,11 +3,14 @@
 // holds only what ships with the program. Every step goes through the mouse,
 // the keys or the window's own close; questions are answered through scripted
 // answers, and what the user's files hold is checked on disk.
+#include "../../editors/tests/fakeeditors.h"
+
 #include <appcore/designmanagementmode.h>
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <creation/adddesigndialog.h>
 #include <designs/design.h>
+#include <editors/editormanager.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 #include <items/designproperty.h>
@@ -147,6 +150,8 @@ private slots:
     void structureEditLeavesTheDesignAsItWas();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
+    void exitNamesModifiedEditorFiles_data();
+    void exitNamesModifiedEditorFiles();
 
 private:
     void clickMenu(const QStringList& path);
@@ -160,6 +165,7 @@ private:
     TervalonMainWindow* m_window = nullptr;
     QObject* m_plugin = nullptr;
     QString m_alphaFile;
+    EditorTests::FakeProvider* m_editors = nullptr;
 };
 
 void tst_WorkbenchDesigns::initTestCase()
@@ -184,6 +190,11 @@ void tst_WorkbenchDesigns::initTestCase()
     QVERIFY2(m_plugin, qPrintable(loader.errorString()));
     Core::CorvexaCoreApplication::objectManager()->registerObject(m_plugin);
     DesignStructureManager::instance()->initialize();
+    // A text editor, as the editor plug-in offers one.
+    m_editors = new EditorTests::FakeProvider({{QStringLiteral("text/plain"), {QStringLiteral("Text Editor")}}},
+                                              {{QStringLiteral("text/plain"), QStringLiteral("Text Editor"), 50}});
+    Core::CorvexaCoreApplication::objectManager()->registerObject(m_editors);
+    EditorManager::instance()->initialize(EditorManager::InitAll);
     CoreGui::ModeManager* modes = m_window->modeManager();
     modes->refreshModeList();
     modes->setActiveMode(QStringLiteral("Welcome"), false);
@@ -575,6 +586,65 @@ void tst_WorkbenchDesigns::exitWithAModifiedDesign()
     } else {
         QCOMPARE(contents(m_alphaFile), before);
     }
+}
+
+void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+    QTest::newRow("Discard") << int(QMessageBox::Discard);
+    QTest::newRow("Save") << int(QMessageBox::Save);
+}
+
+// A file with unsaved changes in the editor is named in the quit question
+// beside the open (unmodified) design: Save writes it, Discard leaves it
+// unwritten for good, Cancel keeps everything.
+void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles()
+{
+    QFETCH(int, answer);
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    if (!alpha)
+        alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    if (alpha->isModified()) {
+        QString error;
+        QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    }
+    const QString notes = m_session.writeFile(QStringLiteral("files/notes.txt"), "before\n");
+    EditorManager* editors = EditorManager::instance();
+    QPointer<EditorTests::FakeEditor> editor = static_cast<EditorTests::FakeEditor*>(
+        editors->createEditorForPath(notes, nullptr, QStringLiteral("Text Editor"), true, false));
+    QVERIFY(editor);
+    editor->fakeDocument()->text = QStringLiteral("edited\n");
+    editor->setModificationState(true);
+
+    WatchingAnswers answers(m_window);
+    answers.answerButton(QMessageBox::StandardButton(answer));
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Open Designs?")});
+    const QString text = answers.records().first().question.text;
+    QVERIFY2(text.contains(notes), qPrintable(text));
+    QCOMPARE(answers.windowShown, QList<bool>{true});
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(m_window->isVisible());
+        QVERIFY(editor && editor->isModified());
+        QCOMPARE(contents(notes), QByteArray("before\n"));
+        editors->editingModeDeleteEditor(editor, true);
+        return;
+    }
+    QVERIFY(!m_window->isVisible());
+    if (answer == QMessageBox::Save) {
+        QCOMPARE(contents(notes), QByteArray("edited\n"));
+    } else {
+        QVERIFY(!editor);
+        // The editors' own closing at shut-down finds nothing left to write.
+        editors->finalize();
+        QCOMPARE(contents(notes), QByteArray("before\n"));
+    }
+    if (editor)
+        editors->editingModeDeleteEditor(editor, true);
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)

@@ -126,8 +126,8 @@ private Q_SLOTS:
     void cleanup();
     void openingState();
     void archiveDestinationAndVersion();
-    void lowerCaseNamesKeepFolder_data();
-    void lowerCaseNamesKeepFolder();
+    void destinationIsWhatTheDialogShows_data();
+    void destinationIsWhatTheDialogShows();
     void typedDestinations_data();
     void typedDestinations();
     void typesRestoreArchiveDestination();
@@ -250,19 +250,19 @@ void tst_DesignArchiveDialog::archiveDestinationAndVersion()
     QVERIFY(dialog.chkVersionSpecific());
 }
 
-void tst_DesignArchiveDialog::lowerCaseNamesKeepFolder_data()
+void tst_DesignArchiveDialog::destinationIsWhatTheDialogShows_data()
 {
     QTest::addColumn<QVariant>("lowerCase");
-    QTest::addColumn<QString>("fileName");
-    QTest::newRow("absent") << QVariant() << "my_design_v1_002.zip";
-    QTest::newRow("true") << QVariant(true) << "my_design_v1_002.zip";
-    QTest::newRow("false") << QVariant(false) << "My_Design_v1_002.zip";
+    QTest::newRow("lower-case paths absent") << QVariant();
+    QTest::newRow("lower-case paths on") << QVariant(true);
+    QTest::newRow("lower-case paths off") << QVariant(false);
 }
 
-void tst_DesignArchiveDialog::lowerCaseNamesKeepFolder()
+// The archive lands at the path the dialog shows, letter case included,
+// whatever the lower-case setting of working paths says.
+void tst_DesignArchiveDialog::destinationIsWhatTheDialogShows()
 {
     QFETCH(QVariant, lowerCase);
-    QFETCH(QString, fileName);
     if (lowerCase.isValid()) {
         settings()->setValue(QStringLiteral("Designs/General/create_lower_case_working_paths"), lowerCase);
         m_settings->sync();
@@ -270,12 +270,13 @@ void tst_DesignArchiveDialog::lowerCaseNamesKeepFolder()
     auto design = newDesign(QStringLiteral("My_Design"));
     DesignArchiveOutputParserDialog dialog(design.get());
     child<QCheckBox>(&dialog, "chkAppendVersionNumber")->setChecked(true);
-    // The folder is the one the user saw, never a new lower-case tree.
+    const QString shown = child<QLineEdit>(&dialog, "txtDestinationFile")->text();
     const QString folder = m_folder->filePath(QStringLiteral("My_Design/archives"));
+    QCOMPARE(shown, folder + QStringLiteral("/My_Design_v1_002.zip"));
+    QCOMPARE(dialog.destinationFilePath(), shown);
     QCOMPARE(dialog.destinationPath(), folder);
-    QCOMPARE(dialog.destinationFileName(), fileName);
-    QCOMPARE(dialog.destinationFileBaseName(), fileName.section(QLatin1Char('.'), 0, 0));
-    QCOMPARE(dialog.destinationFilePath(), folder + QLatin1Char('/') + fileName);
+    QCOMPARE(dialog.destinationFileName(), QStringLiteral("My_Design_v1_002.zip"));
+    QCOMPARE(dialog.destinationFileBaseName(), QStringLiteral("My_Design_v1_002"));
 }
 
 void tst_DesignArchiveDialog::typedDestinations_data()
@@ -363,7 +364,7 @@ void tst_DesignArchiveDialog::templateAndExampleDetails()
     QVERIFY(details->isVisible());
     QCOMPARE(details->title(), QStringLiteral("Template Parameters:"));
     QCOMPARE(dialog.destinationFilePath(),
-             QCoreApplication::applicationDirPath() + QStringLiteral("/config/examples/my_design.zip"));
+             QCoreApplication::applicationDirPath() + QStringLiteral("/config/examples/My_Design.zip"));
     QCOMPARE(dialog.archiveParameterName(), QStringLiteral("My_Design"));
     QCOMPARE(dialog.archiveParameterVersion(), QStringLiteral("1.002"));
     QCOMPARE(dialog.archiveParameterDescription(), QStringLiteral("Video scaler"));

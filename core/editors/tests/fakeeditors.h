@@ -61,6 +61,19 @@ public:
     QString fileName() const override { return m_fileName; }
     QString mimeType() const override { return m_mimeType; }
     QByteArray editorData() const override { return text.toUtf8(); }
+    bool followRename(const QString& new_path) override
+    {
+        if (!follows)
+            return false;
+        if (watcher) {
+            if (!watcher->files().isEmpty())
+                watcher->removePaths(watcher->files());
+            watcher->addPath(new_path);
+        }
+        setFile(new_path);
+        emit fileNameChanged(new_path);
+        return true;
+    }
 
     void setFile(const QString& path)
     {
@@ -71,6 +84,7 @@ public:
 
     QString text;
     bool temporary = false;
+    bool follows = true;
     int saves = 0;
     QPointer<EditorWatcher> watcher;
 

@@ -43,6 +43,7 @@ private slots:
     void recentFiles();
     void recentFilesMenu();
     void fileActionsFollowTheActiveEditor();
+    void openFileDialogShowsEveryFile();
     void saveAsMovesToAFreshEditor();
     void editorFromArguments();
     void closeAllAsksForModifiedEditors();
@@ -393,18 +394,32 @@ void tst_EditorManager::recentFilesMenu()
     const QString closed = write("closed.txt");
     const QString open = write("open.txt");
     manager->addRecentFile(closed);
-    QVERIFY(manager->createEditorForPath(open, nullptr, QString(), true, false));
-    QStringList texts;
-    for (QAction* action : menu->actions())
-        texts.append(action->text());
+    Interfaces::IEditor* editor = manager->createEditorForPath(open, nullptr, QString(), true, false);
+    QVERIFY(editor);
+    const auto menuTexts = [menu] {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts.append(action->text());
+        return texts;
+    };
+    QStringList texts = menuTexts();
     QVERIFY(texts.contains(closed));
     QVERIFY2(!texts.contains(open), "a file open in an editor is not offered");
     QCOMPARE(texts.mid(texts.size() - 2), QStringList({"Clear List", "Remove Non-Existing"}));
     QVERIFY(menu->isEnabled());
 
+    // Closed with File > Close, the file is offered again at once.
+    focus(editor);
+    manager->fileAction("File.Close")->trigger();
+    Environment::processDeletes();
+    QVERIFY(!manager->editingModeEditorForPath(open));
+    QCOMPARE(manager->recentFilePaths().first(), open);
+    texts = menuTexts();
+    QVERIFY2(texts.contains(open), qPrintable(texts.join(QLatin1Char(','))));
+
     // Clear List empties the menu and the stored list.
     menu->actions().at(texts.indexOf("Clear List"))->trigger();
-    QVERIFY(manager->recentFilePaths().isEmpty() || manager->recentFilePaths() == QStringList{open});
+    QVERIFY(manager->recentFilePaths().isEmpty());
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     QVERIFY(settings.value("Editing/RecentFiles/recent_files_stack").toStringList().isEmpty());
     QVERIFY(!menu->isEnabled());
@@ -421,6 +436,20 @@ void tst_EditorManager::recentFilesMenu()
     entry->trigger();
     QCOMPARE(answers.askedTitles(), QStringList{"Cannot Find Previous File"});
     QVERIFY(!manager->recentFilePaths().contains(missing));
+}
+
+// File > Open File...: "All Files" shows files without a suffix (Makefile).
+void tst_EditorManager::openFileDialogShowsEveryFile()
+{
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCancel();
+    EditorManager::instance()->fileAction("File.Open")->trigger();
+    QCOMPARE(answers.records().size(), 1);
+    const QStringList filters = answers.records().first().question.filter.split(QStringLiteral(";;"));
+    const QStringList all = filters.filter(QStringLiteral("All Files"));
+    QCOMPARE(all.size(), 1);
+    const QString pattern = all.first().section(QLatin1Char('('), 1).chopped(1);
+    QVERIFY2(QDir::match(pattern, QStringLiteral("Makefile")), qPrintable(all.first()));
 }
 
 void tst_EditorManager::fileActionsFollowTheActiveEditor()

@@ -432,14 +432,17 @@ void tst_DesignsInProject::recentDesignReopensFromTheMenu()
 
     QMenu* menu = manager->recentDesignsMenuContainer()->menu();
     QAction* entry = menu->actions().first();
-    QCOMPARE(entry->text(), id);
+    // Earlier rows left copies of this design in other folders: the entry
+    // then names its folder after the id.
+    QVERIFY2(entry->text() == id || entry->text() == id + QStringLiteral(" (") + QFileInfo(fifo).path() + QLatin1Char(')'),
+             qPrintable(entry->text()));
     QSignalSpy switched(manager, &DesignManager::designsModeSwitchRequested);
     entry->trigger();
     QCOMPARE(manager->openDesignIds(), QStringList{id});
     QCOMPARE(switched.count(), 1);
     // The open design is no longer offered.
     for (const QAction* action : menu->actions())
-        QVERIFY(action->text() != id);
+        QVERIFY(!action->text().startsWith(id));
 }
 
 TRV_TEST_MAIN(tst_DesignsInProject)

@@ -12,6 +12,8 @@
 #include <testsupport/testsupport.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -68,6 +70,7 @@ private slots:
     void removingAndClearing();
     void menusOfferClosedDesigns();
     void missingFileChosenFromTheMenu();
+    void entriesFollowTheIdAndTellCopiesApart();
 
 private:
     QString file(const QString& name) const { return m_files.filePath(name + QStringLiteral(".tvd.xml")); }
@@ -282,6 +285,45 @@ void tst_RecentDesigns::missingFileChosenFromTheMenu()
     QVERIFY(manager->recentDesignPaths().isEmpty());
     QVERIFY(!menu->isEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A version step renames an open design: its entry carries the new id, not
+// the one it was opened with. Two copies of one design (the original and an
+// extracted archive) are told apart by their folders.
+void tst_RecentDesigns::entriesFollowTheIdAndTellCopiesApart()
+{
+    DesignManager* manager = DesignManager::instance();
+    QMenu* menu = manager->recentDesignsMenuContainer()->menu();
+    auto* stepped = new FakeDesign;
+    stepped->vendor = QStringLiteral("ostrel");
+    stepped->library = QStringLiteral("dsp");
+    stepped->name = QStringLiteral("stepped");
+    stepped->major = 0;
+    stepped->minor = 2;
+    stepped->designFile = file("stepped");
+    QVERIFY(manager->addDesign(stepped, true));
+    const QString old_id = stepped->designId();
+    stepped->minor = 3;
+    manager->notifyDesignIdChange(stepped->designId(), old_id);
+    QCOMPARE(manager->recentDesignIDs(), QStringList{QStringLiteral("ostrel.dsp.stepped.0.003")});
+    QVERIFY(manager->closeOpenDesign(stepped->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(menuTexts(menu).first(), QStringLiteral("ostrel.dsp.stepped.0.003"));
+    QCOMPARE(settings().value(QStringLiteral("Designs/General/recent_design_map")).toMap().value(
+                 QDir::toNativeSeparators(file("stepped"))),
+             QVariant(QStringLiteral("ostrel.dsp.stepped.0.003")));
+
+    const QString original = m_files.filePath(QStringLiteral("work/twin.tvd.xml"));
+    const QString extracted = m_files.filePath(QStringLiteral("ExtractedArchives/twin/twin.tvd.xml"));
+    RecentDesign first(QStringLiteral("twin"), original);
+    RecentDesign copy(QStringLiteral("twin"), extracted);
+    manager->addRecentDesign(&first.design);
+    manager->addRecentDesign(&copy.design);
+    const QStringList texts = menuTexts(menu);
+    QCOMPARE(texts.mid(0, 3),
+             (QStringList{first.id() + QStringLiteral(" (") + QFileInfo(extracted).path() + QLatin1Char(')'),
+                          first.id() + QStringLiteral(" (") + QFileInfo(original).path() + QLatin1Char(')'),
+                          QStringLiteral("ostrel.dsp.stepped.0.003")}));
 }
 
 TRV_TEST_MAIN(tst_RecentDesigns)

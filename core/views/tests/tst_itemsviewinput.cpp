@@ -45,6 +45,8 @@ private slots:
     void doubleClickOpensFilesOnly();
     void keysReachTheFocusedView();
     void quickEditorByKey();
+    void renameByKeyKeepsTheOpenEditor_data();
+    void renameByKeyKeepsTheOpenEditor();
     void viewGoesWhileItHasTheFocus();
 
 private:
@@ -293,6 +295,56 @@ void tst_ItemsViewInput::quickEditorByKey()
     // The quick editor has the focus now; F7 there switches it off again.
     press(Qt::Key_F7);
     QTRY_VERIFY(holder->isHidden());
+}
+
+void tst_ItemsViewInput::renameByKeyKeepsTheOpenEditor_data()
+{
+    QTest::addColumn<bool>("follows");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("unsaved changes, the document follows") << true << true;
+    QTest::newRow("no changes, the document is opened anew") << false << false;
+}
+
+// F2 on a file that is open in an editor: the editor belongs to the renamed
+// file at once, keeps what was not saved yet, and never reports the old name
+// as removed by another program.
+void tst_ItemsViewInput::renameByKeyKeepsTheOpenEditor()
+{
+    QFETCH(bool, follows);
+    QFETCH(bool, modified);
+    const QString old_path = m_notes->actualFilePath();
+    QPointer<EditorTests::FakeEditor> editor = static_cast<EditorTests::FakeEditor*>(
+        EditorManager::instance()->createEditorForPath(old_path, nullptr, QStringLiteral("Text Editor"), false, false));
+    QVERIFY(editor);
+    editor->fakeDocument()->follows = follows;
+    if (modified) {
+        editor->fakeDocument()->text = QStringLiteral("notes, edited\n");
+        editor->setModificationState(true);
+    }
+    click(m_notes);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("renamed.notes"));
+        press(Qt::Key_F2);
+        // The file system's report of the old name going away arrives.
+        QTest::qWait(300);
+        QCOMPARE(answers.askedTitles(), QStringList{"Rename File:"});
+    }
+    const QString new_path = QDir::toNativeSeparators(m_design->path(QStringLiteral("wf/docs/renamed.notes")));
+    QVERIFY(QFileInfo::exists(new_path));
+    QVERIFY(!QFileInfo::exists(old_path));
+    QVERIFY(editor);
+    QCOMPARE(editor->document()->fileName(), new_path);
+    QCOMPARE(editor->isModified(), modified);
+    QCOMPARE(editor->fakeDocument()->text, modified ? QStringLiteral("notes, edited\n") : QStringLiteral("notes\n"));
+    // A save writes the renamed file; nothing comes back under the old name.
+    editor->fakeDocument()->text = QStringLiteral("saved\n");
+    QString error;
+    QVERIFY2(editor->document()->save(&error, QString(), false), qPrintable(error));
+    QCOMPARE(TestSupport::readFile(new_path), QByteArray("saved\n"));
+    QVERIFY(!QFileInfo::exists(old_path));
+    EditorManager::instance()->unregisterMenuContextEditor(editor);
+    delete editor.data();
 }
 
 // Closing a design takes its view down while the keyboard is in it: in the

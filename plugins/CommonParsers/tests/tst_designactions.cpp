@@ -7,6 +7,7 @@
 #include <items/designfolder.h>
 #include <structures/designnode.h>
 #include <manager/designmanager.h>
+#include <repositories/repositorymanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void createDesignFromFolder();
     void createExampleDesign();
     void importOpensChosenFile();
+    void archiveImportShowsEveryArchiveKind();
     void refusedImportIsReportedAndReleased();
     void exportWritesActiveDesigns();
     void commandLineOpensNoDialog();
@@ -322,6 +324,40 @@ void tst_DesignActions::importOpensChosenFile()
     QCOMPARE(asked.filter, kDesignFormat + " (*.tvd.xml)");
     QCOMPARE(asked.directory, m_folder->filePath("designs"));
     QVERIFY(openDesign(QStringLiteral("source")));
+
+    // A design opened from a file in a repository is listed there at once,
+    // without a scan (a copy in a folder the repositories have not seen).
+    TervalonCore::RepositoryManager* repositories = TervalonCore::RepositoryManager::instance();
+    repositories->initialize();
+    repositories->addRepository(m_folder->filePath("designs"), true);
+    DesignManager::instance()->closeOpenDesign(openDesign(QStringLiteral("source"))->designId());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString copy = m_folder->filePath("designs/copy/source.tvd.xml");
+    QDir().mkpath(QFileInfo(copy).path());
+    QVERIFY(QFile::copy(file, copy));
+    QVERIFY(!repositories->repositoryItemForFile(copy));
+    answers.answerText(copy);
+    QVERIFY(invoke("handle_actionImportDesign"));
+    QVERIFY(openDesign(QStringLiteral("source")));
+    QVERIFY(repositories->repositoryItemForFile(copy));
+}
+
+// The archive dialog makes a .zip by default and a user may pick .7z: the
+// import's file dialog opens on a filter that shows both (and every other
+// kind it reads); the single kinds follow.
+void tst_DesignActions::archiveImportShowsEveryArchiveKind()
+{
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCancel();
+    QVERIFY(!invoke("handle_actionImportArchive"));
+    QCOMPARE(answers.records().size(), 1);
+    const QStringList filters = answers.records().first().question.filter.split(QStringLiteral(";;"));
+    const QString first = filters.first();
+    QVERIFY2(first.startsWith(QStringLiteral("Design Archive (")) && first.contains(QStringLiteral("*.zip"))
+                 && first.contains(QStringLiteral("*.7z")),
+             qPrintable(first));
+    QVERIFY(filters.contains(QStringLiteral("Design Archive (*.zip)")));
+    QVERIFY(filters.contains(QStringLiteral("Design Archive (*.7z)")));
 }
 
 void tst_DesignActions::refusedImportIsReportedAndReleased()

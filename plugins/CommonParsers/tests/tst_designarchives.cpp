@@ -249,6 +249,7 @@ private Q_SLOTS:
     void earlierExtractionsAreKept();
     void extractionNeverFollowsALink();
     void wizardCancelledExtractsNothing();
+    void archiveOfAnOpenDesignIsRefusedFirst();
     void escapingArchivesAreRefused_data();
     void escapingArchivesAreRefused();
     void exportThroughDialog();
@@ -798,12 +799,17 @@ void tst_DesignArchives::earlierExtractionsAreKept()
         offered = wizard->workingFolderPath();
         return true;
     });
+    // "Ask Me" (the wizard's default) asks about the folder that is there,
+    // and offers a new folder beside it as the default answer.
     TestSupport::ScriptedAnswers answers;
     opened = dynamic_cast<ArchiveMarkerDesign*>(open(archives.at(0), {}));
     QVERIFY(opened);
-    QCOMPARE(offered, extractedPath(QStringLiteral("rel_3")));
+    QCOMPARE(offered, first);
+    QCOMPARE(answers.askedTitles(), QStringList({ "Archive Output Directory Not Empty" }));
+    const Core::Question asked = answers.records().first().question;
+    QVERIFY2(asked.text.contains(extractedPath(QStringLiteral("rel_3"))), qPrintable(asked.text));
+    QCOMPARE(asked.customButtons.value(asked.defaultCustomButton), QStringLiteral(" Extract Into New Folder "));
     QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("rel_3/rel.tvd.xml")));
-    QVERIFY(answers.records().isEmpty());
 
     QCOMPARE(TestSupport::readFile(first + QStringLiteral("/src/top.vhd")), QByteArray("-- my edit\n"));
     QCOMPARE(TestSupport::readFile(extractedPath(QStringLiteral("rel_2/src/top.vhd"))),
@@ -881,6 +887,57 @@ void tst_DesignArchives::wizardCancelledExtractsNothing()
     QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("designs"))));
 }
 
+// An archive of a design that is open (its original, or an earlier
+// extraction) would be refused by the open designs after extracting it: it
+// is refused before the wizard, and nothing is extracted.
+void tst_DesignArchives::archiveOfAnOpenDesignIsRefusedFirst()
+{
+    const QString identified = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<spirit:component>\n"
+        "  <spirit:vendor>ostrel</spirit:vendor>\n  <spirit:library>dsp</spirit:library>\n"
+        "  <spirit:name>Proj</spirit:name>\n  <spirit:version>1.003</spirit:version>\n"
+        "  <tervalon:marker>packed</tervalon:marker>\n  <spirit:vendorExtensions>\n"
+        "    <tervalon:extensions>\n      <spirit:parameters>\n        <spirit:parameter>\n"
+        "          <spirit:name>DesignType</spirit:name>\n"
+        "          <spirit:value>Fake Design</spirit:value>\n        </spirit:parameter>\n"
+        "      </spirit:parameters>\n    </tervalon:extensions>\n  </spirit:vendorExtensions>\n"
+        "</spirit:component>\n");
+    // Packed inside one folder, as many archives are.
+    m_folder->writeFile(QStringLiteral("src/proj/proj.tvd.xml"), identified.toUtf8());
+    const QString archive
+        = packFolder(m_folder->filePath(QStringLiteral("src")), m_folder->filePath(QStringLiteral("proj.zip")));
+    QVERIFY(!archive.isEmpty());
+    auto* original = new TestSupport::FakeDesign;
+    original->vendor = QStringLiteral("Ostrel");
+    original->library = QStringLiteral("dsp");
+    original->name = QStringLiteral("Proj");
+    original->major = 1;
+    original->minor = 3;
+    original->designFile = m_folder->filePath(QStringLiteral("work/proj.tvd.xml"));
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    QVERIFY(manager->addDesign(original, true));
+
+    WizardScript finish([](ArchiveOpenWizard*) { return true; });
+    {
+        TestSupport::ScriptedAnswers answers;
+        QVERIFY(!open(archive, {}));
+        QCOMPARE(answers.askedTitles(), QStringList({ "Design Id Conflict" }));
+        QVERIFY2(answers.records().first().question.text.contains(QStringLiteral("ostrel.dsp.proj.1.003")),
+                 qPrintable(answers.records().first().question.text));
+        QCOMPARE(finish.shown, 0);
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("designs/ExtractedArchives"))));
+    }
+    // Closed, the same archive opens.
+    QVERIFY(manager->closeOpenDesign(original->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestSupport::ScriptedAnswers answers;
+    auto* opened = dynamic_cast<ArchiveMarkerDesign*>(open(archive, {}));
+    QVERIFY(opened);
+    QCOMPARE(finish.shown, 1);
+    QVERIFY(answers.records().isEmpty());
+    QCOMPARE(opened->designFilePath(), extractedPath(QStringLiteral("proj/proj.tvd.xml")));
+}
+
 void tst_DesignArchives::escapingArchivesAreRefused_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -949,7 +1006,8 @@ bool chooseArchive(TervalonCore::DesignArchiveOutputParserDialog* dialog, const 
 void tst_DesignArchives::exportThroughDialog()
 {
     std::unique_ptr<ArchivingDesign> design = newDesign(QStringLiteral("filter"));
-    const QString archive = m_folder->filePath(QStringLiteral("out/proj.zip"));
+    // The archive is written under the name the dialog shows, capitals kept.
+    const QString archive = m_folder->filePath(QStringLiteral("out/Proj.zip"));
     DialogScript script([&](TervalonCore::DesignArchiveOutputParserDialog* dialog) {
         return chooseArchive(dialog, QStringLiteral("Archive"), archive);
     });
@@ -962,7 +1020,7 @@ void tst_DesignArchives::exportThroughDialog()
             && entries.contains(QStringLiteral("archive_info.txt")),
         qPrintable(entries.join(QLatin1Char(' '))));
     // No descriptor for a plain archive, nothing left beside it.
-    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))), QStringList({ "proj.zip" }));
+    QCOMPARE(entriesOf(m_folder->filePath(QStringLiteral("out"))), QStringList({ "Proj.zip" }));
 }
 
 void tst_DesignArchives::dialogTemplateAndCancel()

@@ -29,6 +29,7 @@ private slots:
     void encodingsRoundTrip_data();
     void encodingsRoundTrip();
     void saveToNewPathSwitchesLexerAndWatch();
+    void followsAFileTheWorkbenchMoved();
     void failedSaveKeepsFileAndModifiedState();
     void openRefusesMissingAndBinaryFiles();
     void openTellsListenersOnce_data();
@@ -160,6 +161,30 @@ void tst_TextEditorDocument::saveToNewPathSwitchesLexerAndWatch()
     renamed.clear();
     QVERIFY(editor.document()->save(&error, target, false));
     QCOMPARE(renamed.count(), 0);
+}
+
+// The workbench renamed the file: the document belongs to the new name with
+// its unsaved text, watches it and writes nothing until it is saved.
+void tst_TextEditorDocument::followsAFileTheWorkbenchMoved()
+{
+    TextEditor editor;
+    const QString source = write(QStringLiteral("moved.c"), "int x;\n");
+    QVERIFY(editor.open(source));
+    editor.editor()->setText(QStringLiteral("int y;\n"));
+    QVERIFY(editor.isModified());
+    const QString target = m_files.filePath(QStringLiteral("moved.py"));
+    QVERIFY(QFile::rename(source, target));
+    QVERIFY(editor.document()->followRename(target));
+    QCOMPARE(editor.document()->fileName(), target);
+    QCOMPARE(editor.displayName(), QStringLiteral("moved.py"));
+    QCOMPARE(QString::fromLatin1(editor.editor()->lexer()->language()), QStringLiteral("Python"));
+    QCOMPARE(editor.editorWatcher()->files(), QStringList{target});
+    QVERIFY(editor.isModified());
+    QCOMPARE(read(target), QByteArray("int x;\n"));
+    QString error;
+    QVERIFY2(editor.document()->save(&error, QString(), false), qPrintable(error));
+    QCOMPARE(read(target), QByteArray("int y;\n"));
+    QVERIFY(!QFileInfo::exists(source));
 }
 
 void tst_TextEditorDocument::failedSaveKeepsFileAndModifiedState()
