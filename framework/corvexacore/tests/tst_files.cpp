@@ -1,6 +1,7 @@
 #include <corvexacore/filelocker.h>
 #include <corvexacore/filesetinfo.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <testsupport/testmain.h>
 
@@ -35,6 +37,8 @@ private slots:
     void findFilesUnderDir();
     void findFilesRunsAsStoppableTask();
     void fileSetHash();
+    void regularFilesOnly_data();
+    void regularFilesOnly();
 
 private:
     static void writeLock(const QString& lockPath, const QString& host, qint64 pid);
@@ -343,6 +347,60 @@ void tst_Files::fileSetHash()
     // Moving the relative-to folder moves the files.
     set.updateRelativeToPaths(folder.path(), "/moved");
     QCOMPARE(set.filePaths(), QStringList{"/moved/a.vhd"});
+}
+
+// What a user hands over is read only when it is a regular file of bounded
+// size: a FIFO would block in open, /dev/zero never ends. Each refusal
+// names the path and why; none of them waits.
+void tst_Files::regularFilesOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("regular") << "regular" << QByteArray("vhdl work a.vhd\n") << QString();
+    QTest::newRow("empty") << "empty" << QByteArray() << QString();
+    QTest::newRow("link to a regular file") << "link" << QByteArray("vhdl work a.vhd\n") << QString();
+    QTest::newRow("missing") << "missing" << QByteArray() << "No such file or directory";
+    QTest::newRow("folder") << "folder" << QByteArray() << "is a folder";
+    QTest::newRow("fifo") << "fifo" << QByteArray() << "is a pipe (FIFO)";
+    QTest::newRow("link to /dev/zero") << "zero" << QByteArray() << "is a device";
+    QTest::newRow("over the bound") << "large" << QByteArray() << "too large";
+}
+
+void tst_Files::regularFilesOnly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, reason);
+    TestSupport::TemporaryFolder folder;
+    const QString regular = folder.writeFile(QStringLiteral("regular.prj"), "vhdl work a.vhd\n");
+    QString path = folder.filePath(kind + QStringLiteral(".prj"));
+    qint64 bound = Core::RegularFileReader::DefaultMaximumSize;
+    if (kind == QLatin1String("regular"))
+        path = regular;
+    else if (kind == QLatin1String("empty"))
+        folder.writeFile(QStringLiteral("empty.prj"), QByteArray());
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(regular, path));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("zero"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == QLatin1String("large"))
+        path = regular, bound = 4;
+    QByteArray bytes("left over");
+    QString error;
+    QElapsedTimer clock;
+    clock.start();
+    const bool read = Core::RegularFileReader::read(path, &bytes, &error, bound);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(read, reason.isEmpty());
+    QCOMPARE(bytes, expected);
+    if (!reason.isEmpty()) {
+        QVERIFY2(error.contains(reason) && error.contains(path), qPrintable(error));
+    }
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Files)

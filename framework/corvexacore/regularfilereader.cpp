@@ -1,0 +1,112 @@
+#include "regularfilereader.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Core {
+
+namespace {
+
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a pipe (FIFO)");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+bool refuse(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Closes the descriptor on every way out.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+bool RegularFileReader::read(const QString& path, QByteArray* bytes, QString* error, qint64 maximumSize)
+{
+    bytes->clear();
+    if (path.isEmpty())
+        return refuse(error, QStringLiteral("No file was named."));
+    const QByteArray native = QFile::encodeName(path);
+    Descriptor file;
+    // Without O_NONBLOCK, opening a FIFO nobody writes to never returns.
+    do {
+        file.fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (file.fd < 0 && errno == EINTR);
+    if (file.fd < 0)
+        return refuse(error, QStringLiteral("Cannot open %1: %2").arg(path, systemReason(errno)));
+    struct stat status;
+    if (::fstat(file.fd, &status) != 0)
+        return refuse(error, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(errno)));
+    if (!S_ISREG(status.st_mode))
+        return refuse(error, QStringLiteral("%1 is %2; only regular files are read.").arg(path, kindOf(status.st_mode)));
+    if (status.st_size > maximumSize)
+        return refuse(error, QStringLiteral("%1 is too large to read: %2 bytes, more than the %3 bytes a file of "
+                                            "this kind may have.")
+                                 .arg(path)
+                                 .arg(qint64(status.st_size))
+                                 .arg(maximumSize));
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK);
+    // One byte past the bound shows a file that grew meanwhile.
+    bytes->resize(qsizetype(status.st_size) + 1);
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes->size()) {
+            if (total > maximumSize)
+                break;
+            bytes->resize(qsizetype(qMin<qint64>(total * 2 + 4096, maximumSize + 1)));
+        }
+        const ssize_t got = ::read(file.fd, bytes->data() + total, size_t(bytes->size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int code = errno;
+            bytes->clear();
+            return refuse(error, QStringLiteral("Cannot read %1: %2").arg(path, systemReason(code)));
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    if (total > maximumSize) {
+        bytes->clear();
+        return refuse(error, QStringLiteral("%1 is too large to read: it grew past the %2 bytes a file of this kind "
+                                            "may have.")
+                                 .arg(path)
+                                 .arg(maximumSize));
+    }
+    bytes->resize(qsizetype(total));
+    return true;
+}
+
+} // namespace Core

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace Core {
+
+// Reads a file a user handed over (a project, a file list, a script) whole,
+// as long as it is a regular file no larger than a bound. Anything else is
+// refused before a byte is read: a FIFO would block the program in open()
+// where no signal ends it, a device such as /dev/zero never ends, and a
+// directory holds no text. The file is opened without blocking and checked
+// on the descriptor that is read, so a path swapped between a check and the
+// read cannot slip through.
+class CORVEXA_EXPORT RegularFileReader
+{
+public:
+    // Larger than any project, file list or script a vendor tool writes.
+    static constexpr qint64 DefaultMaximumSize = qint64(64) * 1024 * 1024;
+
+    // False with the reason (naming the path) when the file cannot be read,
+    // is no regular file or is larger than maximumSize.
+    static bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
+                     qint64 maximumSize = DefaultMaximumSize);
+};
+
+} // namespace Core
