@@ -3,12 +3,15 @@
 #include <corvexagui/searchboxwidget.h>
 #include <logging/logger.h>
 
+#include <QAuthenticator>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -28,6 +31,12 @@ struct Browser::Private
     QString errorPage;
     QWidget* extraWidget = nullptr;
     bool progressConnected = false;
+    // User name and password per server ("scheme://host:port"), taken from
+    // addresses given to loadUrl; they never reach the view's address.
+    QHash<QString, QPair<QString, QString>> credentials;
+    // Servers whose challenge was answered during the current load: a
+    // second challenge means the credentials were refused.
+    QStringList answered;
 };
 
 namespace {
@@ -37,6 +46,13 @@ namespace {
 void switchOffPlugins(QWebEngineView* view)
 {
     view->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+}
+
+QString serverOf(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString(QUrl::FullyEncoded)
+        .toLower();
 }
 
 // Plug-ins find the viewer by this name (see the class comment).
@@ -93,6 +109,8 @@ Browser::Browser(const QUrl& url, QWidget* extraWidget, QWidget* parent)
     connect(d->addressLine, &QLineEdit::returnPressed, this, &Browser::handle_loadUrl);
     connect(d->view, &QWebEngineView::urlChanged, this, &Browser::handle_urlChanged);
     connect(d->view, &QWebEngineView::loadFinished, this, &Browser::handle_finished);
+    connect(d->view, &QWebEngineView::loadStarted, this, [this] { d->answered.clear(); });
+    connect(d->view->page(), &QWebEnginePage::authenticationRequired, this, &Browser::handleAuthenticationRequired);
 
     d->view->show();
     d->errorPage = QStringLiteral(
@@ -140,11 +158,43 @@ void Browser::buildNavigationBar()
     d->navigationBar->setFixedHeight(25);
 }
 
+// An address with a user name and password loads without them: they are
+// kept for the server, sent with the request and given when the server asks
+// for them, so that they show neither in the address line nor in the log.
 void Browser::loadUrl(const QUrl& url)
 {
     // Creators start on an empty address and load the real one afterwards.
-    if (!url.isEmpty())
-        d->view->load(url);
+    if (url.isEmpty())
+        return;
+    const QString server = serverOf(url);
+    if (!url.userName().isEmpty() || !url.password().isEmpty())
+        d->credentials.insert(server, {url.userName(), url.password()});
+    QWebEngineHttpRequest request(url.adjusted(QUrl::RemoveUserInfo));
+    const auto known = d->credentials.constFind(server);
+    if (known != d->credentials.constEnd()) {
+        const QByteArray pair = (known->first + QLatin1Char(':') + known->second).toUtf8();
+        request.setHeader("Authorization", "Basic " + pair.toBase64());
+    }
+    d->view->load(request);
+}
+
+QUrl Browser::shownUrl() const
+{
+    return d->view->url().adjusted(QUrl::RemoveUserInfo);
+}
+
+void Browser::handleAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator)
+{
+    const QString server = serverOf(url);
+    const auto known = d->credentials.constFind(server);
+    if (known == d->credentials.constEnd() || d->answered.contains(server)) {
+        // Left unanswered, the web engine cancels the request.
+        *authenticator = QAuthenticator();
+        return;
+    }
+    d->answered.append(server);
+    authenticator->setUser(known->first);
+    authenticator->setPassword(known->second);
 }
 
 void Browser::handle_loadUrl()
@@ -153,16 +203,18 @@ void Browser::handle_loadUrl()
         connect(d->view, &QWebEngineView::loadProgress, this, &Browser::handleLoadProgress);
         d->progressConnected = true;
     }
-    const QUrl url(d->addressLine->text());
+    const QUrl typed(d->addressLine->text());
+    const QUrl url = typed.adjusted(QUrl::RemoveUserInfo);
+    d->addressLine->setText(url.toString());
     d->navigationBar->setEnabled(false);
-    loadUrl(url);
+    loadUrl(typed);
     // The web engine loads secure pages itself, so every scheme is reported.
     emit newUrlEntered(url);
 }
 
 void Browser::handleLoadProgress(int value)
 {
-    const QUrl url = d->view->url();
+    const QUrl url = d->view->url().adjusted(QUrl::RemoveUserInfo);
     if (value <= 99 && url.scheme() == QLatin1String("http")) {
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Info,
@@ -178,7 +230,7 @@ void Browser::handle_finished(bool)
 
 void Browser::handle_urlChanged(const QUrl& url)
 {
-    d->addressLine->setText(url.toString());
+    d->addressLine->setText(url.toString(QUrl::RemoveUserInfo));
 }
 
 void Browser::showSearchBox()

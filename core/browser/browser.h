@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
+class QAuthenticator;
+
 namespace TervalonCore {
 
 // The workbench's web page viewer: a navigation bar (Back, Forward, Reload,
@@ -24,10 +26,15 @@ public:
     Q_INVOKABLE Browser(const QUrl& url, QWidget* extraWidget = nullptr, QWidget* parent = nullptr);
     ~Browser() override;
 
+    // A user name and password in the address are kept for its server and
+    // never shown or logged.
     Q_INVOKABLE void loadUrl(const QUrl& url);
+    // The address of the page shown, without user name and password.
+    QUrl shownUrl() const;
 
 signals:
     // The user entered an address and pressed Return; the load has started.
+    // The address comes without user name and password.
     void newUrlEntered(const QUrl& url);
 
 private slots:
@@ -41,6 +48,7 @@ private slots:
     void handleSearchBackwards();
     void handleSearchClose();
     void handleLoadProgress(int value);
+    void handleAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
 
 private:
     struct Private;

@@ -137,11 +137,28 @@ QString BuildStepCustomCommand::workingDirectory() const
     return configuration ? configuration->getTargetPath() : QString();
 }
 
+bool BuildStepCustomCommand::runIsNeedless(QString* reason) const
+{
+    Q_UNUSED(reason)
+    return false;
+}
+
+void BuildStepCustomCommand::prepareProcess(QProcess* process) const
+{
+    Q_UNUSED(process)
+}
+
 void BuildStepCustomCommand::handleStartTaskRequest()
 {
     m_task->startTask();
     if (!BuiltInStep::checkDesignAndConfiguration(this, m_task))
         return;
+    QString needless;
+    if (runIsNeedless(&needless)) {
+        m_task->logMessage(needless);
+        m_task->completeTask(ITask::TaskResultDependantOnLog);
+        return;
+    }
     QString command;
     QStringList command_arguments;
     commandLine(&command, &command_arguments);
@@ -153,6 +170,7 @@ void BuildStepCustomCommand::handleStartTaskRequest()
     }
     m_process->setParentTask(m_task);
     m_process->process()->setWorkingDirectory(workingDirectory());
+    prepareProcess(m_process->process());
     if (command.isEmpty() || !m_process->startProcess(command, command_arguments, QIODevice::ReadWrite, 30000)) {
         m_process->removeParentTask();
         BuiltInStep::fail(m_task,

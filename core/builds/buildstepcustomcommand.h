@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+class QProcess;
+
 namespace Core {
 class Task;
 }
@@ -49,6 +51,14 @@ public:
     // The folder a run starts in: "Working Directory", or the build's target
     // folder when that is empty.
     QString workingDirectory() const;
+
+protected:
+    // For steps that know their program: whether a run has nothing to do and
+    // ends at once as a success without starting it (reason is logged).
+    virtual bool runIsNeedless(QString* reason) const;
+    // Settles what the program starts with beyond its working folder (its
+    // environment) just before it is started.
+    virtual void prepareProcess(QProcess* process) const;
 
 private slots:
     void handleStartTaskRequest();

@@ -4,12 +4,68 @@
 #include "builtinstep.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace TervalonCore {
 
 using Core::Interfaces::ITask;
+
+namespace {
+
+// How long the desktop's opener has to say that it cannot open a file. An
+// opener still running then has handed the file to an application (some
+// openers wait for that application to end) and is left to run.
+constexpr int kOpenFileAnswerMsec = 3000;
+
+// Qt's desktop services report success as soon as the opener has started,
+// also when it then finds nothing to open the file with ("no method
+// available"): the opener is run here and its answer read.
+bool openFileOnDesktop(const QString& path, QString* error)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            return true;
+        *error = QStringLiteral("the desktop has no opener (xdg-open was not found)");
+        return false;
+    }
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process->start(opener, {QFileInfo(path).absoluteFilePath()});
+    timer.start(kOpenFileAnswerMsec);
+    if (process->state() != QProcess::NotRunning)
+        loop.exec();
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->error() == QProcess::UnknownError && process->exitStatus() == QProcess::NormalExit
+                        && process->exitCode() == 0;
+    if (!opened) {
+        const QString said = QString::fromLocal8Bit(process->readAll()).trimmed();
+        if (!said.isEmpty())
+            *error = said;
+        else if (process->error() == QProcess::FailedToStart)
+            *error = QStringLiteral("%1 could not be started").arg(opener);
+        else
+            *error = QStringLiteral("%1 ended with exit code %2").arg(opener).arg(process->exitCode());
+    }
+    delete process;
+    return opened;
+}
+
+} // namespace
 
 Core::FactoryItem<QObject, BuildStepOpenFile> BuildStepOpenFile::factory;
 
@@ -73,8 +129,10 @@ void BuildStepOpenFile::handleStartTaskRequest()
         BuiltInStep::fail(m_task, tr("Failed to open specified file (it does not exist...): ") + path);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        BuiltInStep::fail(m_task, QStringLiteral("Failed to open file: ") + path);
+    QString error;
+    if (!openFileOnDesktop(path, &error)) {
+        BuiltInStep::fail(m_task, QStringLiteral("Failed to open file: ") + path + QStringLiteral(" (") + error
+                                      + QLatin1Char(')'));
         return;
     }
     m_task->logMessage(tr("Successfully opened file path at: %1").arg(path));

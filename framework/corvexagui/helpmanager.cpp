@@ -3,20 +3,52 @@
 #include "corvexaapplication.h"
 
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/questions.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngine>
+#include <QMetaMethod>
+#include <QTextBrowser>
 
 namespace CoreGui {
+
+namespace {
+
+// Shows the pages of the help collection: "qthelp:" addresses, the page's
+// own links and pictures among them, are read from the help engine.
+class HelpPageBrowser : public QTextBrowser
+{
+public:
+    explicit HelpPageBrowser(QHelpEngineCore* engine)
+        : m_engine(engine)
+    {
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (name.scheme() == QLatin1String("qthelp"))
+            return m_engine->fileData(name);
+        return QTextBrowser::loadResource(type, name);
+    }
+
+private:
+    QHelpEngineCore* m_engine;
+};
+
+} // namespace
 
 HelpManager::HelpManager(QObject* parent)
     : QObject(parent)
 {
 }
 
-HelpManager::~HelpManager() = default;
+// The help window reads from the engine this manager owns.
+HelpManager::~HelpManager()
+{
+    delete m_window;
+}
 
 void HelpManager::registerFile(const QString& file, bool initializeAfterRegistration)
 {
@@ -111,7 +143,44 @@ QStringList HelpManager::registeredNamespaces()
 
 void HelpManager::requestUrlDisplay(const QUrl& url, bool ensureVisible)
 {
-    emit forwardRequestUrlDisplay(url, ensureVisible);
+    if (isSignalConnected(QMetaMethod::fromSignal(&HelpManager::forwardRequestUrlDisplay))) {
+        emit forwardRequestUrlDisplay(url, ensureVisible);
+        return;
+    }
+    showInHelpWindow(url);
+}
+
+QTextBrowser* HelpManager::helpWindow() const
+{
+    return m_window;
+}
+
+// A page that is not in the collection (its help file was never registered
+// or could not be) is named to the user instead of an empty window.
+void HelpManager::showInHelpWindow(const QUrl& url)
+{
+    QHelpEngine* engine = helpEngine();
+    engine->setupData();
+    const bool found = url.scheme() == QLatin1String("qthelp") ? !engine->fileData(url).isEmpty()
+                                                               : url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
+    if (!found) {
+        Core::Questions::warning(nullptr, tr("Help Not Available"),
+                                 tr("The help page %1 is not in the help collection: the help file that holds it "
+                                    "is not installed or not registered.")
+                                     .arg(url.toString()));
+        return;
+    }
+    if (!m_window) {
+        m_window = new HelpPageBrowser(engine);
+        m_window->setObjectName(QStringLiteral("helpWindow"));
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_window->setWindowTitle(tr("Help"));
+        m_window->resize(800, 600);
+    }
+    m_window->setSource(url);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }
 
 QString HelpManager::diskCopyOf(const QString& file, QString* error) const

@@ -3,16 +3,19 @@
 #include "corvexa_global.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
 class QHelpEngine;
+class QTextBrowser;
 
 namespace CoreGui {
 
 // The application's help: compiled help files (.qch) registered into one help
 // collection in the session folder, a home page, and requests to show a help
-// page, which whoever shows help (a help mode) receives through a signal.
+// page, which whoever shows help (a help mode) receives through a signal;
+// while nobody takes them, the page opens in a help window of its own.
 class CORVEXA_EXPORT HelpManager : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
     void setHomePage(const QUrl& url) { m_homePage = url; }
     QUrl homePage() const { return m_homePage; }
 
+    // The help window of pages that no help mode took; null until one opened.
+    QTextBrowser* helpWindow() const;
+
 public slots:
     void requestUrlDisplay(const QUrl& url, bool ensureVisible = true);
 
@@ -49,10 +55,12 @@ signals:
 
 private:
     QString diskCopyOf(const QString& file, QString* error) const;
+    void showInHelpWindow(const QUrl& url);
 
     QStringList m_files;
     QUrl m_homePage;
     QHelpEngine* m_engine = nullptr;
+    QPointer<QTextBrowser> m_window;
 };
 
 } // namespace CoreGui

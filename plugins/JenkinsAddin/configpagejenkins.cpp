@@ -4,11 +4,14 @@
 #include "ui_configpagejenkins.h"
 
 #include <corvexacore/questions.h>
+#include <logging/logger.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidgetItem>
+#include <QUrl>
 
 namespace Plugins {
 
@@ -22,6 +25,55 @@ const char kPlaceholderUrl[] = "repository_url";
 void showError(const QString& title, const QString& text)
 {
     Core::Questions::critical(nullptr, title, text);
+}
+
+// The user name and password a server address carries ("scheme://user:password@...").
+struct JenkinsAddressCredentials
+{
+    QString user;
+    QString password;
+    bool isEmpty() const { return user.isEmpty() && password.isEmpty(); }
+    bool operator==(const JenkinsAddressCredentials& other) const
+    {
+        return user == other.user && password == other.password;
+    }
+};
+
+const QRegularExpression& jenkinsAddressScheme()
+{
+    static const QRegularExpression scheme(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*://"));
+    return scheme;
+}
+
+JenkinsAddressCredentials jenkinsAddressCredentials(const QString& address)
+{
+    static const QRegularExpression userInfo(QStringLiteral("^\\s*[A-Za-z][A-Za-z0-9+.-]*://([^/?#@\\s]*)@"));
+    const QRegularExpressionMatch match = userInfo.match(address);
+    if (!match.hasMatch())
+        return {};
+    const QString info = match.captured(1);
+    const int colon = info.indexOf(QLatin1Char(':'));
+    const auto decoded = [](const QString& part) { return QUrl::fromPercentEncoding(part.toUtf8()); };
+    if (colon < 0)
+        return {decoded(info), QString()};
+    return {decoded(info.left(colon)), decoded(info.mid(colon + 1))};
+}
+
+// The address with the credentials put in after its scheme, each part
+// percent-encoded so that a ":" or "@" in a password cannot change the
+// address; empty when the address has no scheme to put them after.
+QString jenkinsAddressWith(const QString& address, const JenkinsAddressCredentials& credentials)
+{
+    const QString plain = JenkinsManager::displayUrl(address);
+    if (credentials.isEmpty())
+        return plain;
+    const QRegularExpressionMatch scheme = jenkinsAddressScheme().match(plain);
+    if (!scheme.hasMatch())
+        return QString();
+    QString info = QString::fromLatin1(QUrl::toPercentEncoding(credentials.user));
+    if (!credentials.password.isEmpty())
+        info += QLatin1Char(':') + QString::fromLatin1(QUrl::toPercentEncoding(credentials.password));
+    return plain.left(scheme.capturedEnd()) + info + QLatin1Char('@') + plain.mid(scheme.capturedEnd());
 }
 
 // A profile created from a file is named after the file's name up to its first dot.
@@ -59,6 +111,7 @@ ConfigPageJenkins::ConfigPageJenkins(QWidget* parent)
     connect(ui->btnImportExistingProfile, &QToolButton::clicked, this,
             &ConfigPageJenkins::handleImportExistingProfile);
     connect(ui->btnSetProfileActive, &QPushButton::clicked, this, &ConfigPageJenkins::handleSetProfileActive);
+    connect(ui->btnClearCredentials, &QPushButton::clicked, this, &ConfigPageJenkins::handleClearCredentials);
 }
 
 ConfigPageJenkins::~ConfigPageJenkins()
@@ -93,10 +146,9 @@ QString ConfigPageJenkins::configPageTitle() const
 void ConfigPageJenkins::configPageApply()
 {
     saveFieldsToProfile(currentProfile());
-    // A user name and password just typed leave the field; the first apply
-    // of a profile creates its file.
-    ui->txtJenkinsAddress->setText(
-        JenkinsManager::displayUrl(JenkinsManager::instance()->jenkinsUrlString(currentProfile())));
+    // A user name and password typed into the address leave it; the first
+    // apply of a profile creates its file.
+    showAddress(currentProfile());
     showProfileFile(currentProfile());
     emit settingsUpdated();
 }
@@ -153,9 +205,7 @@ void ConfigPageJenkins::updateActiveButton()
 void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
 {
     JenkinsManager* jenkins = JenkinsManager::instance();
-    // A user name and password in the address stay in the profile file and
-    // are never shown; saving the shown address unchanged keeps them.
-    ui->txtJenkinsAddress->setText(JenkinsManager::displayUrl(jenkins->jenkinsUrlString(name)));
+    showAddress(name);
     ui->txtRemoteDesignsPath->setText(jenkins->profileRemoteDesignsPath(name));
     ui->txtRemoteTrvtclshPath->setText(jenkins->profileRemoteTrvtclshPath(name));
     ui->txtRemoteTrvtclshSessionPath->setText(jenkins->profileRemoteTrvtclshSessionPath(name));
@@ -177,6 +227,61 @@ void ConfigPageJenkins::loadFieldsForProfile(const QString& name)
     refreshCheckoutLocations();
 }
 
+// A user name and password in the address stay in the profile file: the
+// address shows without them, the user name in its own field, and the
+// password never (the field only says whether one is stored).
+void ConfigPageJenkins::showAddress(const QString& name)
+{
+    const QString stored = JenkinsManager::instance()->jenkinsUrlString(name);
+    const JenkinsAddressCredentials credentials = jenkinsAddressCredentials(stored);
+    ui->txtJenkinsAddress->setText(JenkinsManager::displayUrl(stored));
+    ui->txtJenkinsUser->setText(credentials.user);
+    ui->txtJenkinsPassword->clear();
+    ui->txtJenkinsPassword->setPlaceholderText(credentials.password.isEmpty() ? QString()
+                                                                               : tr("Stored; type to replace it"));
+    m_clearCredentials = false;
+}
+
+void ConfigPageJenkins::handleClearCredentials()
+{
+    ui->txtJenkinsUser->clear();
+    ui->txtJenkinsPassword->clear();
+    ui->txtJenkinsPassword->setPlaceholderText(QString());
+    m_clearCredentials = true;
+}
+
+// The credentials go with the address, whatever part of it was edited: a
+// user name and password typed into the address, else the two fields, where
+// an empty password field keeps the stored password unless "Clear" was
+// pressed or the user name emptied. They come from the profile whose values
+// the fields show, so that "Save To New Profile" takes them along.
+QString ConfigPageJenkins::addressToStore(const QString& name) const
+{
+    const QString source = m_shownProfile.isEmpty() ? name : m_shownProfile;
+    const QString stored = JenkinsManager::instance()->jenkinsUrlString(source);
+    const QString address = ui->txtJenkinsAddress->text();
+    if (!jenkinsAddressCredentials(address).isEmpty())
+        return address;
+    const JenkinsAddressCredentials kept = jenkinsAddressCredentials(stored);
+    JenkinsAddressCredentials credentials{ui->txtJenkinsUser->text(), ui->txtJenkinsPassword->text()};
+    // Emptying the user name field forgets the password with it.
+    if (credentials.password.isEmpty() && !m_clearCredentials
+        && (!credentials.user.isEmpty() || kept.user.isEmpty()))
+        credentials.password = kept.password;
+    if (address == JenkinsManager::displayUrl(stored) && credentials == kept)
+        return stored;
+    const QString combined = jenkinsAddressWith(address, credentials);
+    if (combined.isEmpty() && !address.trimmed().isEmpty()) {
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Warning,
+            tr("The user name and password of Jenkins profile %1 were not stored: its host address %2 has no scheme "
+               "(such as http://) to put them in.")
+                .arg(name, address));
+        return address;
+    }
+    return combined;
+}
+
 void ConfigPageJenkins::showProfileFile(const QString& name)
 {
     const QString path = JenkinsManager::instance()->profilePath(name);
@@ -186,9 +291,7 @@ void ConfigPageJenkins::showProfileFile(const QString& name)
 void ConfigPageJenkins::saveFieldsToProfile(const QString& name)
 {
     JenkinsManager* jenkins = JenkinsManager::instance();
-    const QString stored = jenkins->jenkinsUrlString(name);
-    const QString address = ui->txtJenkinsAddress->text();
-    jenkins->setJenkinsUrlString(address == JenkinsManager::displayUrl(stored) ? stored : address, name);
+    jenkins->setJenkinsUrlString(addressToStore(name), name);
     jenkins->setProfileRemoteDesignsPath(ui->txtRemoteDesignsPath->text(), name);
     jenkins->setProfileRemoteTrvtclshPath(ui->txtRemoteTrvtclshPath->text(), name);
     jenkins->setProfileRemoteTrvtclshSessionPath(ui->txtRemoteTrvtclshSessionPath->text(), name);

@@ -62,16 +62,20 @@ private slots:
     void handleRenameProfile();
     void handleImportExistingProfile();
     void handleSetProfileActive();
+    void handleClearCredentials();
 
 private:
     void updateActiveButton();
     // The profile's file in the settings-file field, or where it is expected.
     void showProfileFile(const QString& name);
+    void showAddress(const QString& name);
+    QString addressToStore(const QString& name) const;
     QString profileFolder() const;
     static QString profileFilter();
 
     Ui::ConfigPageJenkins* ui;
     QString m_shownProfile;
+    bool m_clearCredentials = false;
 };
 
 } // namespace Plugins

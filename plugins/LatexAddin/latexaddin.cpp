@@ -1,5 +1,6 @@
 #include "latexaddin.h"
 
+#include "buildstepbibtex.h"
 #include "latexaddinpropertyprovider.h"
 #include "latexdesign.h"
 #include "latexdesignmanager.h"
@@ -40,6 +41,9 @@ bool LatexAddin::initialize(QString* errorString)
     designs->registerFactoryInterface(&LatexDesign::factory,
                                       Core::FactoryItemID(LatexDesign::staticInstanceFactoryInfo().factoryTag()));
     designs->registerDesignType(LatexDesign::staticInstanceFactoryInfo());
+    designs->registerFactoryInterface(
+        &BuildStepBibtex::factory,
+        Core::FactoryItemID(BuildStepBibtex::staticInstanceFactoryInfo().factoryTag(), Core::CorvexaCategory(QString())));
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     d->propertyProvider = new LatexAddinPropertyProvider;
     pool->registerObject(d->propertyProvider, Core::CorvexaCategory(QString()));

@@ -4,6 +4,7 @@
 #include <logging/logger.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,15 +38,35 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     QStringList requests() const { return m_requests; }
+    // Paths below "/private" asked for without the right credentials.
+    QStringList refused() const { return m_refused; }
 
 private:
     void serve(QTcpSocket* client)
     {
-        const QByteArray request = client->readAll();
+        m_pending[client] += client->readAll();
+        const QByteArray request = m_pending.value(client);
+        if (!request.contains("\r\n\r\n"))
+            return;
+        m_pending.remove(client);
         const QByteArray path = request.split(' ').value(1);
         m_requests.append(QString::fromLatin1(path));
+        if (path.startsWith("/private")
+            && !request.contains("\r\nAuthorization: Basic " + QByteArray("ana:s3cret").toBase64() + "\r\n")) {
+            m_refused.append(QString::fromLatin1(path));
+            const QByteArray body = "<html><head><title>Refused</title></head><body>Log in</body></html>";
+            client->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Jenkins\"\r\n"
+                          "Content-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            client->disconnectFromHost();
+            return;
+        }
         const QByteArray body = path == "/second"
             ? "<html><head><title>Second</title></head><body>Second page</body></html>"
+            : path == "/private"
+            ? "<html><head><title>Private</title></head><body>Dashboard</body></html>"
+            : path.startsWith("/private")
+            ? "<html><head><title>Private job</title></head><body>Job page</body></html>"
             : "<html><head><title>Start</title></head><body>Loopback start page</body></html>";
         client->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -54,6 +75,8 @@ private:
 
     QTcpServer m_server;
     QStringList m_requests;
+    QStringList m_refused;
+    QHash<QTcpSocket*, QByteArray> m_pending;
 };
 
 
@@ -72,6 +95,7 @@ private slots:
     void failedLoadEnablesNavigationBar();
     void navigationBarOrder();
     void findButtonTogglesFindBox();
+    void credentialsAreSentNeverShown();
 
 private:
     static QWebEngineView* view(Browser* browser) { return browser->findChild<QWebEngineView*>(); }
@@ -84,14 +108,17 @@ private:
 
     PageServer m_server;
     QStringList m_info;
+    QStringList m_logged;
     QMetaObject::Connection m_logConnection;
 };
 
 void tst_Browser::init()
 {
     m_info.clear();
+    m_logged.clear();
     m_logConnection = connect(Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
         [this](const QString&, Logging::Logger::MessageType type, const QString& message, bool) {
+            m_logged.append(message);
             if (type == Logging::Logger::Info)
                 m_info.append(message);
         });
@@ -217,6 +244,49 @@ void tst_Browser::findButtonTogglesFindBox()
     QTest::mouseClick(findButton, Qt::LeftButton);
     emit findBox->btnClose_clicked();
     QVERIFY(findBox->isHidden());
+}
+
+// An address with a user name and password, as a Jenkins profile holds it:
+// the server gets them, the address line, the window's and page's titles
+// and the log never show them, also for an address typed with them, and a
+// page the server asks them for again (a link followed) gets them.
+void tst_Browser::credentialsAreSentNeverShown()
+{
+    const QUrl plain = m_server.url(QStringLiteral("/private"));
+    QUrl secret = plain;
+    secret.setUserName(QStringLiteral("ana"));
+    secret.setPassword(QStringLiteral("s3cret"));
+    Browser browser(secret);
+    browser.setWindowTitle(QStringLiteral("Viewer"));
+    browser.show();
+    QSignalSpy finished(view(&browser), &QWebEngineView::loadFinished);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.last().first().toBool(), true);
+    QCOMPARE(view(&browser)->title(), QStringLiteral("Private"));
+    QCOMPARE(address(&browser)->text(), plain.toString());
+    QCOMPARE(browser.shownUrl(), plain);
+    QVERIFY(m_server.refused().isEmpty());
+
+    // Followed from the page: the server challenges, the kept credentials answer.
+    view(&browser)->page()->runJavaScript(QStringLiteral("location.href = '/private/job/blink';"));
+    QTRY_COMPARE_WITH_TIMEOUT(view(&browser)->title(), QStringLiteral("Private job"), 20000);
+
+    QSignalSpy entered(&browser, &Browser::newUrlEntered);
+    QUrl typed = m_server.url(QStringLiteral("/private/job/typed"));
+    typed.setUserInfo(QStringLiteral("ana:s3cret"));
+    type(&browser, typed);
+    QCOMPARE(entered.count(), 1);
+    QCOMPARE(entered.first().first().toUrl(), m_server.url(QStringLiteral("/private/job/typed")));
+    QVERIFY(!address(&browser)->text().contains(QStringLiteral("s3cret")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().contains(QStringLiteral("/private/job/typed")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(bar(&browser)->isEnabled(), 20000);
+    QVERIFY(!m_info.filter(QStringLiteral("Loading page at")).isEmpty());
+
+    QStringList shown{address(&browser)->text(), browser.windowTitle(), view(&browser)->title(),
+                      view(&browser)->url().toString(), browser.window()->windowTitle()};
+    shown += m_logged;
+    for (const QString& text : shown)
+        QVERIFY2(!text.contains(QStringLiteral("s3cret")) && !text.contains(QStringLiteral("ana:")), qPrintable(text));
 }
 
 // The web engine wants shared OpenGL contexts before the application exists.

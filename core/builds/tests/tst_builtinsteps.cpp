@@ -13,9 +13,9 @@
 
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/desktopopens.h>
 #include <testsupport/testsupport.h>
 
-#include <QDesktopServices>
 #include <QtTest>
 
 #include <memory>
@@ -36,18 +36,14 @@ class tst_BuiltInSteps : public QObject
 {
     Q_OBJECT
 
-public slots:
-    // Stands in for the desktop: records what it was asked to open.
-    void openUrl(const QUrl& url) { m_opened.append(url.toLocalFile()); }
-
 private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
     void cleanDesignDeletesOnlyGeneratedItems();
     void openFileHandsTheFileToTheDesktop_data();
     void openFileHandsTheFileToTheDesktop();
+    void openFileReportsAnOpenerThatFails();
     void processReferencesFilesInPlace();
     void processCopiesWithoutReplacingSources();
     void processRemovesTheBuildFolderSafely();
@@ -63,7 +59,8 @@ private:
     std::unique_ptr<TestSupport::TemporaryFolder> m_files;
     std::unique_ptr<Design> m_design;
     std::unique_ptr<BuildConfiguration> m_configuration;
-    QStringList m_opened;
+    // Stands in for the desktop: records what it was asked to open.
+    std::unique_ptr<TestSupport::DesktopOpens> m_opened;
 };
 
 void tst_BuiltInSteps::initTestCase()
@@ -77,7 +74,6 @@ void tst_BuiltInSteps::initTestCase()
         QVERIFY(QFile::copy(shipped + name + ".csv", properties + "/" + name + ".csv"));
     DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
     QVERIFY(TestSupport::registerStructure(QLatin1String(kStructureId)));
-    QDesktopServices::setUrlHandler("file", this, "openUrl");
 }
 
 void tst_BuiltInSteps::init()
@@ -87,7 +83,7 @@ void tst_BuiltInSteps::init()
     QVERIFY(m_design);
     m_configuration = std::make_unique<BuildConfiguration>(QStringLiteral("Flow"));
     m_configuration->setDesign(m_design.get());
-    m_opened.clear();
+    m_opened = std::make_unique<TestSupport::DesktopOpens>();
 }
 
 void tst_BuiltInSteps::cleanup()
@@ -173,13 +169,32 @@ void tst_BuiltInSteps::openFileHandsTheFileToTheDesktop()
     const ITask::TaskResult result = run(step);
     if (opens) {
         QVERIFY(result != ITask::TaskFailed);
-        QCOMPARE(m_opened, QStringList({expanded}));
+        QCOMPARE(m_opened->paths(), QStringList({expanded}));
+        QVERIFY(qobject_cast<Core::Task*>(step->stepTask()->objectBase())
+                    ->logText()
+                    .contains("Successfully opened file path at: " + expanded));
     } else {
         QCOMPARE(result, ITask::TaskFailed);
         QCOMPARE(step->stepTask()->lastErrorMessages().last(),
                  "Failed to open specified file (it does not exist...): " + expanded);
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_opened->paths().isEmpty());
     }
+}
+
+// A desktop without an application for the file: the opener says so and
+// ends at once with an error, and the step fails with its words.
+void tst_BuiltInSteps::openFileReportsAnOpenerThatFails()
+{
+    const QString pdf = m_files->writeFile("work/Products/top.pdf", "%PDF");
+    TestSupport::installStandInProgram(
+        "xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    auto* step = addStep<BuildStepOpenFile>();
+    step->propertyManager()->setPropertyValueString("File To Open", "%{designWorkingFolderPath}/Products/top.pdf");
+    m_configuration->refresh();
+    QCOMPARE(run(step), ITask::TaskFailed);
+    QCOMPARE(step->stepTask()->lastErrorMessages().last(),
+             "Failed to open file: " + pdf + " (xdg-open: no method available for opening '" + pdf + "')");
+    QVERIFY(!qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText().contains("Successfully opened"));
 }
 
 void tst_BuiltInSteps::processReferencesFilesInPlace()

@@ -1,10 +1,12 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/helpmanager.h>
 
+#include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QHelpEngine>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QTest>
 #include <testsupport/testmain.h>
 
@@ -17,6 +19,7 @@ class tst_HelpManager : public QObject
 private slots:
     void registersACompiledHelpFile();
     void reportsFilesThatAreNoHelp();
+    void pagesNoModeTakesOpenInAHelpWindow();
 };
 
 void tst_HelpManager::registersACompiledHelpFile()
@@ -59,6 +62,25 @@ void tst_HelpManager::reportsFilesThatAreNoHelp()
     QVERIFY(!help.initialize(&error));
     QVERIFY(error.contains("not_help.qch"));
     QVERIFY(error.contains("missing.qch"));
+}
+
+// Without a help mode the requested page opens in the help window, read from
+// the collection; a page that is not there is named in a warning.
+void tst_HelpManager::pagesNoModeTakesOpenInAHelpWindow()
+{
+    TestSupport::TemporaryFolder session;
+    CorvexaApplication::setApplicationSessionPath(session.path());
+    HelpManager help;
+    help.registerFile(TestSupport::fixturesPath("testhelp.qch"));
+    help.requestUrlDisplay(QUrl("qthelp://com.tervalon.testhelp/doc/index.html"));
+    QTextBrowser* window = help.helpWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->toPlainText().contains("Shortcuts page."));
+
+    TestSupport::ScriptedAnswers answers;
+    help.requestUrlDisplay(QUrl("qthelp://com.tervalon.other/doc/nowhere.html"));
+    QCOMPARE(answers.askedTitles(), QStringList{"Help Not Available"});
 }
 
 TRV_TEST_MAIN(tst_HelpManager)

@@ -4,11 +4,13 @@
 #include <manager/designmanager.h>
 
 #include <corvexagui/corvexaapplication.h>
+#include <logging/logger.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -42,7 +44,7 @@ private slots:
     void makeAProfileActive();
     void checkoutLocations();
     void locationsAndAliasesArePairedByRepository();
-    void addressCredentialsAreNeverShown();
+    void addressCredentialsAreKeptNeverShown();
 
 private:
     template<typename T>
@@ -59,6 +61,7 @@ private:
     QComboBox* profiles() const { return child<QComboBox>("comboJenkinsProfiles"); }
     QTableWidget* table() const { return child<QTableWidget>("tableRemoteRepositoryCheckoutLocations"); }
     void editCell(int row, int column, const QString& text) const;
+    void verifyNothingShows(const QStringList& secrets, const QStringList& logged) const;
     QString profileFile(const QString& name) const { return m_files->filePath(name + ".jenkins_profile"); }
     JenkinsManager* manager() const { return JenkinsManager::instance(); }
 
@@ -373,23 +376,119 @@ void tst_ConfigPageJenkins::locationsAndAliasesArePairedByRepository()
     QVERIFY(table()->verticalHeader()->isHidden());
 }
 
-// The user name and token of an address stay in the profile file: the field
-// shows the address without them, and applying it unchanged keeps them.
-void tst_ConfigPageJenkins::addressCredentialsAreNeverShown()
+// Every text the page shows and every line logged so far, for the secret.
+void tst_ConfigPageJenkins::verifyNothingShows(const QStringList& secrets, const QStringList& logged) const
 {
+    QStringList texts{m_page->windowTitle()};
+    for (const QWidget* widget : m_page->findChildren<QWidget*>()) {
+        texts << widget->toolTip() << widget->windowTitle();
+        if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+            texts << edit->displayText() << edit->placeholderText();
+        else if (auto* label = qobject_cast<const QLabel*>(widget))
+            texts << label->text();
+        else if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+            texts << button->text();
+        else if (auto* box = qobject_cast<const QComboBox*>(widget)) {
+            for (int i = 0; i < box->count(); ++i)
+                texts << box->itemText(i);
+        }
+    }
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        for (int column = 0; column < table()->columnCount(); ++column) {
+            if (const QTableWidgetItem* cell = table()->item(row, column))
+                texts << cell->text() << cell->toolTip();
+        }
+    }
+    texts += logged;
+    for (const QString& text : std::as_const(texts)) {
+        for (const QString& secret : secrets)
+            QVERIFY2(!text.contains(secret), qPrintable(text));
+    }
+}
+
+// The user name and password of an address stay in the profile file, which
+// only its owner can read: the address shows without them, the user name in
+// its own field, the password never. Editing another part of the address
+// or saving to a new profile keeps them; they are replaced or cleared only
+// on purpose, in their own fields or typed into the address.
+void tst_ConfigPageJenkins::addressCredentialsAreKeptNeverShown()
+{
+    QStringList logged;
+    const QMetaObject::Connection recorder = connect(
+        Logging::Logger::instance(), &Logging::Logger::messageLogged, this,
+        [&logged](const QString&, Logging::Logger::MessageType, const QString& message, bool) { logged << message; });
+    const QStringList secrets{"s3cret", "n3w", "t0ken", "p@ss"};
     manager()->setJenkinsUrlString("http://builder:s3cret@jenkins.lab:8080");
     m_page->refreshProfiles(QString());
     QCOMPARE(child<QLineEdit>("txtJenkinsAddress")->text(), QStringLiteral("http://jenkins.lab:8080"));
+    QCOMPARE(child<QLineEdit>("txtJenkinsUser")->text(), QStringLiteral("builder"));
+    QCOMPARE(child<QLineEdit>("txtJenkinsPassword")->text(), QString());
+    QCOMPARE(child<QLineEdit>("txtJenkinsPassword")->placeholderText(), QStringLiteral("Stored; type to replace it"));
+    verifyNothingShows(secrets, logged);
     m_page->configPageApply();
     QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://builder:s3cret@jenkins.lab:8080"));
-    type("txtJenkinsAddress", "http://other.lab");
+
+    // A new port: the credentials stay.
+    type("txtJenkinsAddress", "http://jenkins.lab:9090");
     m_page->configPageApply();
-    QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://other.lab"));
-    // Typed credentials are kept and leave the field once applied.
+    QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://builder:s3cret@jenkins.lab:9090"));
+    verifyNothingShows(secrets, logged);
+
+    // A new profile from the shown values takes them along, in a file only
+    // its owner reads.
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(profileFile("farm"));
+    click("btnSaveToNewProfile");
+    QCOMPARE(m_page->currentProfile(), QStringLiteral("farm"));
+    QCOMPARE(manager()->jenkinsUrlString("farm"), QStringLiteral("http://builder:s3cret@jenkins.lab:9090"));
+    QCOMPARE(manager()->jenkinsUrlString("Default"), QStringLiteral("http://builder:s3cret@jenkins.lab:9090"));
+    for (const QString& file : {profileFile("farm"), manager()->profilePathDefault()}) {
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QCOMPARE(QFile::permissions(file) & others, QFile::Permissions());
+    }
+    verifyNothingShows(secrets, logged);
+
+    // Replaced on purpose: a new password, then another user who keeps it.
+    type("txtJenkinsPassword", "n3w");
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString("farm"), QStringLiteral("http://builder:n3w@jenkins.lab:9090"));
+    type("txtJenkinsUser", "ana");
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString("farm"), QStringLiteral("http://ana:n3w@jenkins.lab:9090"));
+    // A password with the address's own delimiters stays one password.
+    type("txtJenkinsPassword", "p@ss:w/rd");
+    m_page->configPageApply();
+    QCOMPARE(QUrl(manager()->jenkinsUrlString("farm")).password(QUrl::FullyDecoded), QStringLiteral("p@ss:w/rd"));
+    QCOMPARE(QUrl(manager()->jenkinsUrlString("farm")).host(), QStringLiteral("jenkins.lab"));
+    verifyNothingShows(secrets, logged);
+
+    // Cleared on purpose.
+    click("btnClearCredentials");
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString("farm"), QStringLiteral("http://jenkins.lab:9090"));
+    QCOMPARE(child<QLineEdit>("txtJenkinsPassword")->placeholderText(), QString());
+
+    // Typed into the address: stored, then shown without them.
     type("txtJenkinsAddress", "http://ana:t0ken@other.lab");
     m_page->configPageApply();
-    QCOMPARE(manager()->jenkinsUrlString(), QStringLiteral("http://ana:t0ken@other.lab"));
+    QCOMPARE(manager()->jenkinsUrlString("farm"), QStringLiteral("http://ana:t0ken@other.lab"));
     QCOMPARE(child<QLineEdit>("txtJenkinsAddress")->text(), QStringLiteral("http://other.lab"));
+    QCOMPARE(child<QLineEdit>("txtJenkinsUser")->text(), QStringLiteral("ana"));
+    // Emptying the user name forgets the password with it.
+    type("txtJenkinsUser", "");
+    m_page->configPageApply();
+    QCOMPARE(manager()->jenkinsUrlString("farm"), QStringLiteral("http://other.lab"));
+    verifyNothingShows(secrets, logged);
+
+    // As after a restart: a new page shows the stored profile the same way.
+    manager()->setJenkinsUrlString("http://builder:s3cret@jenkins.lab:8080", "farm");
+    m_page = std::make_unique<ConfigPageJenkins>();
+    m_page->show();
+    m_page->configPageInitialize();
+    m_page->refreshProfiles("farm");
+    QCOMPARE(child<QLineEdit>("txtJenkinsUser")->text(), QStringLiteral("builder"));
+    verifyNothingShows(secrets, logged);
+    disconnect(recorder);
 }
 
 TRV_TEST_MAIN(tst_ConfigPageJenkins)

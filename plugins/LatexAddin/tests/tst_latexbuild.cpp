@@ -1,8 +1,11 @@
 // LaTeX documents built with the plug-in's templates and the real LaTeX
 // tools, in a working folder whose path holds blanks: "PDFLatex" and "Latex"
-// produce a two-page PDF with the citation resolved, a .tex error fails the
-// build instead of waiting at TeX's prompt, and "Texify" hands the document
-// to texify (a stand-in here) as one argument.
+// produce a two-page PDF with the citation resolved in their target folder
+// and copy it into "products", a document without citations builds while a
+// bibtex error fails, a .tex error fails the build instead of waiting at
+// TeX's prompt, a configuration's clean leaves another's product alone, an
+// opener that cannot open the PDF fails the build, and "Texify" hands the
+// document to texify (a stand-in here) as one argument.
 #include "latextestsession.h"
 
 #include "../latexextensions.h"
@@ -11,8 +14,8 @@
 #include <items/designfile.h>
 
 #include <testsupport/designfixture.h>
+#include <testsupport/desktopopens.h>
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -28,23 +31,25 @@ class tst_LatexBuild : public QObject
 {
     Q_OBJECT
 
-public slots:
-    // Stands in for the desktop: records what the builds open.
-    void openUrl(const QUrl& url) { m_opened.append(url.toLocalFile()); }
-
 private slots:
     void initTestCase();
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init();
     void cleanup();
     void pdfLatexBuildsIntoTheTarget();
     void latexRunsBibtexAfterTheFirstPass();
+    void latexWithoutCitations_data();
+    void latexWithoutCitations();
+    void bibtexErrorFailsTheBuild();
+    void latexCleansOnlyItsOwnTarget();
+    void failedOpenFailsTheBuild();
     void texErrorFailsTheBuild();
     void texifyGetsTheDocumentAsOneArgument();
 
 private:
     // Adds the template to the design and runs all its steps.
     ITask::TaskResult build(const QString& name, BuildConfiguration** configuration = nullptr);
+    // Adds the fixture document to the design as its top-level file.
+    void useDocument(const QString& fixture);
     static int pdfPages(const QString& path);
 
     TestSupport::TemporaryFolder m_session;
@@ -52,7 +57,8 @@ private:
     std::unique_ptr<TestSupport::TemporaryFolder> m_files;
     std::unique_ptr<LatexDesign> m_design;
     QString m_folder;
-    QStringList m_opened;
+    // Stands in for the desktop: records what the builds open.
+    std::unique_ptr<TestSupport::DesktopOpens> m_opened;
 };
 
 void tst_LatexBuild::initTestCase()
@@ -61,7 +67,6 @@ void tst_LatexBuild::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(), tool);
     QVERIFY(LatexTest::startSession(m_session, &m_plugin));
     TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
 }
 
 void tst_LatexBuild::init()
@@ -77,11 +82,12 @@ void tst_LatexBuild::init()
     QString error;
     QVERIFY2(m_design->setIsTopLevelFile(m_design->hasFileAtPath(m_folder + QStringLiteral("/main.tex")), true, &error),
              qPrintable(error));
-    m_opened.clear();
+    m_opened = std::make_unique<TestSupport::DesktopOpens>();
 }
 
 void tst_LatexBuild::cleanup()
 {
+    m_opened.reset();
     m_design.reset();
     m_files.reset();
 }
@@ -97,6 +103,15 @@ ITask::TaskResult tst_LatexBuild::build(const QString& name, BuildConfiguration*
         *configuration = made;
     const ITask::TaskResult result = made->startBuild(BuildConfiguration::RunAll, true);
     return result;
+}
+
+void tst_LatexBuild::useDocument(const QString& fixture)
+{
+    const QString path = m_files->writeFile(QStringLiteral("My Documents/Timing Paper/") + fixture,
+                                            TestSupport::readFile(TestSupport::fixturesPath("paper/" + fixture)));
+    QString error;
+    QVERIFY(m_design->addDesignFile(path));
+    QVERIFY2(m_design->setIsTopLevelFile(m_design->hasFileAtPath(path), true, &error), qPrintable(error));
 }
 
 int tst_LatexBuild::pdfPages(const QString& path)
@@ -127,21 +142,98 @@ void tst_LatexBuild::pdfLatexBuildsIntoTheTarget()
     const QString product = m_folder + QStringLiteral("/products/main.pdf");
     QCOMPARE(pdfPages(product), 2);
     QVERIFY(m_design->hasFileAtPath(product));
-    QCOMPARE(m_opened, QStringList{product});
+    QCOMPARE(m_opened->paths(), QStringList{product});
 }
 
 // On a fresh document bibtex needs the .aux of a first latex pass; the
-// citation is resolved in the final pass.
+// citation is resolved in the final pass. Every file the tools write lands
+// in the target folder, none beside the document, and the PDF is copied
+// into "products", where the last step opens it.
 void tst_LatexBuild::latexRunsBibtexAfterTheFirstPass()
 {
     BuildConfiguration* configuration = nullptr;
     const ITask::TaskResult result = build(QStringLiteral("Latex"), &configuration);
     QVERIFY2(result != ITask::TaskFailed, qPrintable(configuration ? configuration->logText() : QString()));
-    const QString pdf = m_folder + QStringLiteral("/main.pdf");
-    QCOMPARE(pdfPages(pdf), 2);
-    QVERIFY(TestSupport::readFile(m_folder + QStringLiteral("/main.bbl")).contains("Timing Closure"));
-    QVERIFY(!TestSupport::readFile(m_folder + QStringLiteral("/main.log")).contains("undefined"));
-    QCOMPARE(m_opened, QStringList{pdf});
+    const QString target = configuration->getTargetPath();
+    QVERIFY2(target.startsWith(m_folder + QLatin1Char('/')), qPrintable(target));
+    QCOMPARE(pdfPages(target + QStringLiteral("/main.pdf")), 2);
+    QVERIFY(TestSupport::readFile(target + QStringLiteral("/main.bbl")).contains("Timing Closure"));
+    QVERIFY(!TestSupport::readFile(target + QStringLiteral("/main.log")).contains("undefined"));
+    for (const char* suffix : {"aux", "bbl", "blg", "dvi", "log", "ps", "pdf"})
+        QVERIFY2(!QFileInfo::exists(m_folder + QStringLiteral("/main.") + QLatin1String(suffix)), suffix);
+    const QString product = m_folder + QStringLiteral("/products/main.pdf");
+    QCOMPARE(pdfPages(product), 2);
+    QVERIFY(m_design->hasFileAtPath(product));
+    QCOMPARE(m_opened->paths(), QStringList{product});
+}
+
+// bibtex answers a document that cites nothing with an error although the
+// PDF can be made: such a document builds as a success.
+void tst_LatexBuild::latexWithoutCitations_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::newRow("no bibliography") << "plain.tex";
+    QTest::newRow("bibliography, nothing cited") << "uncited.tex";
+}
+
+void tst_LatexBuild::latexWithoutCitations()
+{
+    QFETCH(QString, document);
+    useDocument(document);
+    BuildConfiguration* configuration = nullptr;
+    const ITask::TaskResult result = build(QStringLiteral("Latex"), &configuration);
+    const QString log = configuration ? configuration->logText() : QString();
+    QVERIFY2(result != ITask::TaskFailed, qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("bibtex is not run")), qPrintable(log));
+    const QString base = QFileInfo(document).completeBaseName();
+    const QString product = m_folder + QStringLiteral("/products/") + base + QStringLiteral(".pdf");
+    QVERIFY(pdfPages(product) > 0);
+    QCOMPARE(m_opened->paths(), QStringList{product});
+}
+
+// A document that cites from a database that is not there: bibtex's error
+// still fails the build.
+void tst_LatexBuild::bibtexErrorFailsTheBuild()
+{
+    useDocument(QStringLiteral("badbib.tex"));
+    BuildConfiguration* configuration = nullptr;
+    QCOMPARE(build(QStringLiteral("Latex"), &configuration), ITask::TaskFailed);
+    QVERIFY2(configuration->logText().contains(QStringLiteral("Custom command failed: bibtex")),
+             qPrintable(configuration->logText()));
+}
+
+// The "Latex" configuration cleans its own target folder, never the PDF
+// that "PDFLatex" put into "products".
+void tst_LatexBuild::latexCleansOnlyItsOwnTarget()
+{
+    QVERIFY(build(QStringLiteral("PDFLatex")) != ITask::TaskFailed);
+    const QString kept = m_folder + QStringLiteral("/products/main.pdf");
+    QVERIFY(m_design->hasFileAtPath(kept));
+    useDocument(QStringLiteral("plain.tex"));
+    BuildConfiguration* configuration = nullptr;
+    const ITask::TaskResult result = build(QStringLiteral("Latex"), &configuration);
+    QVERIFY2(result != ITask::TaskFailed, qPrintable(configuration->logText()));
+    QCOMPARE(pdfPages(kept), 2);
+    QVERIFY(m_design->hasFileAtPath(kept));
+    QVERIFY(pdfPages(m_folder + QStringLiteral("/products/plain.pdf")) > 0);
+}
+
+// A desktop without a PDF viewer: the opener says so, and the build ends
+// failed instead of logging that the file was opened.
+void tst_LatexBuild::failedOpenFailsTheBuild()
+{
+    TestSupport::installStandInProgram(
+        QStringLiteral("xdg-open"), "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    BuildConfiguration* configuration = nullptr;
+    QCOMPARE(build(QStringLiteral("PDFLatex"), &configuration), ITask::TaskFailed);
+    const QString product = m_folder + QStringLiteral("/products/main.pdf");
+    QCOMPARE(pdfPages(product), 2);
+    const QString log = configuration->logText();
+    QVERIFY2(log.contains(QStringLiteral("Failed to open file: ") + product
+                          + QStringLiteral(" (xdg-open: no method available for opening '") + product
+                          + QStringLiteral("')")),
+             qPrintable(log));
+    QVERIFY(!log.contains(QStringLiteral("Successfully opened")));
 }
 
 void tst_LatexBuild::texErrorFailsTheBuild()

@@ -241,7 +241,7 @@ void tst_LatexDesigns::templatesLoadByExactName()
         {"PDFLatex", {"1:Clean Design", "2:pdflatex", "4:Process Generated Files", "4:Open File"}},
         {"Latex",
          {"1:Clean Design", "2:latex", "2:bibtex", "2:latex", "2:latex", "2:dvips", "2:ps2pdf",
-          "4:Process Generated Files-", "4:Open File"}},
+          "4:Process Generated Files", "4:Open File"}},
         {"Texify", {"1:Clean Design", "2:bibtex", "2:texify", "4:Process Generated Files", "4:Open File"}}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         std::unique_ptr<BuildConfiguration> configuration(extensions.buildConfiguration(it.key()));

@@ -4,16 +4,22 @@
 #include "plunifytestsession.h"
 
 #include <PlunifyAddin/configpageplunify.h>
+#include <PlunifyAddin/plunify_plugin.h>
 
 #include <corvexagui/codeeditorwidget.h>
+#include <corvexagui/configurationwidget.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/helpmanager.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -35,6 +41,7 @@ private slots:
     void clearedPathStoredEmpty();
     void removeActive();
     void configurationWrittenOnApply();
+    void helpShowsThePluginsSettingsPage();
 
 private:
     void store(const QVariantMap& environments, const QString& active);
@@ -287,6 +294,32 @@ void tst_ConfigPagePlunify::configurationWrittenOnApply()
     QVERIFY(m_page->writeSettings());
     QCOMPARE(TestSupport::readFile(m_clientA + QStringLiteral("/plunify.ini")), original + "jobs=4\n");
     QCOMPARE(TestSupport::readFile(m_clientB + QStringLiteral("/plunify.ini")), original);
+}
+
+// "Help" in the settings window shows the plug-in's page about these
+// settings, from the help collection the plug-in registers.
+void tst_ConfigPagePlunify::helpShowsThePluginsSettingsPage()
+{
+    QVERIFY(QFile::exists(Plugins::Plunify_Plugin::helpCollection()));
+    CoreGui::HelpManager* help = CoreGui::CorvexaApplication::helpManager();
+    help->registerFile(Plugins::Plunify_Plugin::helpCollection());
+    store({}, QString());
+    CoreGui::ConfigurationWidget settings;
+    settings.initialize({m_page});
+    QVERIFY(settings.setActivePage(QStringLiteral("Plunify Integration")));
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings));
+    QPushButton* helpButton = settings.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help);
+    QVERIFY(helpButton->isEnabled());
+    QTest::mouseClick(helpButton, Qt::LeftButton);
+    QTextBrowser* window = help->helpWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->source(), QUrl(m_page->configPageHelpID()));
+    QVERIFY2(window->toPlainText().contains(QStringLiteral("PLUNIFY_HOME")), qPrintable(window->toPlainText()));
+    window->close();
+    settings.hide();
+    m_page->setParent(nullptr);
 }
 
 TRV_TEST_MAIN(tst_ConfigPagePlunify)
