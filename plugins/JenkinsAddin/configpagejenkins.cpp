@@ -70,7 +70,7 @@ CoreGui::DeferredConfigPage::Description ConfigPageJenkins::description()
 {
     CoreGui::DeferredConfigPage::Description description;
     description.title = tr("Jenkins");
-    description.category = Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+    description.category = Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
     description.iconPath = QStringLiteral(":/icons/ci_graph_48x48.png");
     return description;
 }
@@ -82,7 +82,7 @@ QIcon ConfigPageJenkins::configPageIcon() const
 
 Core::CorvexaCategory ConfigPageJenkins::configPageCategory() const
 {
-    return Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+    return Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
 }
 
 QString ConfigPageJenkins::configPageTitle() const
