@@ -158,20 +158,27 @@ void registerHelp()
     help->setHomePage(QUrl(QStringLiteral("qthelp://tervalonworkspace/Tervalon Workspace/index.html")));
 }
 
-void showMainWindow(CoreGui::CorvexaMainWindow* window, int runCount)
+// Answers how long the user spent in the first start's wizard, which is no
+// part of the start-up's own time.
+qint64 showMainWindow(CoreGui::CorvexaMainWindow* window, int runCount)
 {
     if (runCount == 0) {
         window->showFullScreen();
         window->showMaximized();
         // The wizard is a dialog: a run without a screen leaves it out.
-        if (!Core::Questions::isHeadless())
+        if (!Core::Questions::isHeadless()) {
+            QElapsedTimer wizardTimer;
+            wizardTimer.start();
             DesignManagerLink::invoke("showWidgetConfigurationWizard");
+            return wizardTimer.elapsed();
+        }
     } else if (window->lastReadSettingsIsMaximized()) {
         window->showFullScreen();
         window->showMaximized();
     } else {
         window->show();
     }
+    return 0;
 }
 
 void refreshCommandEditor()
@@ -371,10 +378,10 @@ int main(int argc, char* argv[])
 
     QApplication::restoreOverrideCursor();
     Core::CorvexaCoreApplication::setApplicationBusy(false);
-    showMainWindow(window, runCount);
+    const qint64 userTime = showMainWindow(window, runCount);
     refreshCommandEditor();
     logInformation(QCoreApplication::translate("main", "Application initialization completed in ")
-                   + Programs::ProgramSetup::elapsedText(startTimer.elapsed()) + QLatin1Char('.'));
+                   + Programs::ProgramSetup::elapsedText(startTimer.elapsed() - userTime) + QLatin1Char('.'));
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &finalizeManagers);
     // The interpreter the console's commands run in.
     endThroughTheShutDown(TclScripting::commandsManager::getInstance()->interpreter());

@@ -202,7 +202,7 @@ bool ConfigPageEnvironment::checkPath(const PathField& f)
                         tr("Your %1 path exists and is correct.").arg(f.word), false);
     } else {
         showPathMessage(f, QLatin1String(s_warningIcon),
-                        tr("Your %1 path does not exists. It will be created as soon as you Apply.")
+                        tr("Your %1 path does not exist. It will be created as soon as you Apply.")
                             .arg(f.word),
                         false);
     }

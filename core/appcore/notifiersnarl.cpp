@@ -86,6 +86,7 @@ void NotifierSnarl::initialize()
 
 void NotifierSnarl::connectionEstablished()
 {
+    m_everConnected = true;
     if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState || m_registered)
         return;
     const QString icon = QCoreApplication::applicationDirPath()
@@ -132,6 +133,17 @@ void NotifierSnarl::readSocket()
 
 void NotifierSnarl::socketError(QAbstractSocket::SocketError error)
 {
+    // Most desktops, Linux ones above all, run no notification service: that
+    // is no fault, and the user hears of it once, as plain information.
+    const bool noService = error == QAbstractSocket::ConnectionRefusedError
+                           || error == QAbstractSocket::HostNotFoundError;
+    if (!m_everConnected && noService) {
+        AppCoreLog::information(tr("Desktop notifications are not available: no notification service answers "
+                                   "on %1, port %2.")
+                                    .arg(m_hostName)
+                                    .arg(m_port));
+        return;
+    }
     AppCoreLog::warning(
         tr("Error encountered while attempting to connect to Snarl Notifier. Error: %1")
             .arg(int(error)));

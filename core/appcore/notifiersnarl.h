@@ -65,6 +65,7 @@ private:
 
     QTcpSocket* m_socket = nullptr;
     bool m_registered = false;
+    bool m_everConnected = false;
     // Set by every write, cleared when the service sends anything back: it
     // holds the next message until the service has answered the last.
     bool m_awaitingReply = false;

@@ -759,7 +759,7 @@ QString Zipper::zipInfo(const QString& file_path)
         return QStringLiteral("The zip process failed to get zip info with error code ")
             + QString::number(exitCode()) + QStringLiteral(". Study the log for more information.");
     }
-    logMessage(LogInfo, QStringLiteral("Successfully retreived information about archive at ")
+    logMessage(LogInfo, QStringLiteral("Successfully retrieved information about archive at ")
                             + quoted(file_path) + QLatin1Char('.'));
     return d->recordedMessage;
 }

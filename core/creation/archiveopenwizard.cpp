@@ -74,7 +74,7 @@ QString ArchiveOpenWizard::descriptionFor(ArchivedDesignDescriptor::ArchiveType 
 {
     switch (kind) {
     case ArchivedDesignDescriptor::ArchiveExample:
-        return tr("This wizard allows you extract an example design to the target directory you "
+        return tr("This wizard allows you to extract an example design to the target directory you "
                   "choose and then "
                   "open it.");
     case ArchivedDesignDescriptor::ArchiveTemplate:

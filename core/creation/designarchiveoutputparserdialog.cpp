@@ -537,7 +537,7 @@ void DesignArchiveOutputParserDialog::accept()
         Core::Question question;
         question.icon = QMessageBox::Question;
         question.title = tr("Standard Design Parsers Plugin");
-        question.text = tr("The output path which you have selected already exist. Are you sure you want to export "
+        question.text = tr("The output path which you have selected already exists. Are you sure you want to export "
                            "this design package into that directory?");
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         question.defaultButton = QMessageBox::Yes;

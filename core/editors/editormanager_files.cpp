@@ -440,7 +440,8 @@ void EditorManager::refreshActions()
     const QString name = editor->displayName();
     const bool savable = editor->isModified() && !editor->isTemporary();
     save->setText(tr("Save \"%1\"").arg(name));
-    save->setEnabled(savable);
+    // A new file has no name yet: saving it asks for one.
+    save->setEnabled(savable || editor->isTemporary());
     saveAs->setText(tr("Save \"%1\" As").arg(name));
     saveAs->setEnabled(true);
     revert->setText(tr("Revert \"%1\"").arg(name));
@@ -460,6 +461,10 @@ void EditorManager::activeEditorSave()
 {
     IEditor* editor = activeEditor();
     Interfaces::IDocument* document = documentOf(editor);
+    if (document && editor->isTemporary()) {
+        activeEditorSaveAs();
+        return;
+    }
     if (!document || !editor->isModified())
         return;
     QString error;
@@ -487,7 +492,8 @@ void EditorManager::activeEditorSaveAs()
                                   tr("Failed to save changes to file \"%1\"").arg(displayNameOf(editor)), error);
         return;
     }
-    IEditor* open = editingModeEditorForPath(document->fileName());
+    // A new file's editor gives way to the one on the file it became.
+    IEditor* open = editor->isTemporary() ? editor : editingModeEditorForPath(document->fileName());
     if (!document->save(&error, path, false)) {
         Core::Questions::critical(nullptr, tr("Save Operation Failed"),
                                   tr("Failed to save changes to file \"%1\"").arg(displayNameOf(editor)), error);

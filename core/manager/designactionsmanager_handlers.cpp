@@ -20,14 +20,13 @@
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/desktopopener.h>
 #include <logging/logger.h>
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
-#include <QUrl>
 
 namespace TervalonCore {
 
@@ -295,13 +294,20 @@ void DesignActionsManager::handleActionOpenWorkingFolder()
 {
     if (!hasLiveDesign())
         return;
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(m_activeDesign->workingFolderPath())))
-        Logging::Logger::instance()->logPriorityMessage(
-            QString(), Logging::Logger::Info,
-            tr("Successfully opened design's working folder: %1").arg(m_activeDesign->workingFolderPath()));
-    else
-        logPriorityError(tr("Failed to open design's working folder: %1")
-                             .arg(m_activeDesign->workingFolderPath()));
+    const QString path = m_activeDesign->workingFolderPath();
+    CoreGui::DesktopOpener::openPath(path, this, [this, path](bool opened, const QString& reason) {
+        if (opened) {
+            Logging::Logger::instance()->logPriorityMessage(
+                QString(), Logging::Logger::Info, tr("Successfully opened design's working folder: %1").arg(path));
+            return;
+        }
+        logPriorityError(tr("Failed to open design's working folder: %1").arg(path) + QStringLiteral(" (")
+                         + reason + QLatin1Char(')'));
+        // A machine without a file manager is told so where the user looks.
+        Core::Questions::warning(nullptr, tr("Cannot Open Working Folder"),
+                                 tr("Failed to open design's working folder: %1").arg(path),
+                                 reason + tr("<br><br>Is a file manager installed on this machine?"));
+    });
 }
 
 void DesignActionsManager::handleActionBuild()

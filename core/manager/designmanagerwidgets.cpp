@@ -444,6 +444,10 @@ void DesignManager::showWidgetConfigurationWizard()
         wizard->initialize();
         wizard->addPage(wizardClosingPage());
         m_configurationWizard = wizard;
+    } else {
+        // A wizard run before starts again at its welcome page.
+        if (auto* wizard = qobject_cast<QWizard*>(m_configurationWizard.data()))
+            wizard->restart();
     }
     m_configurationWizard->raise();
     m_configurationWizard->setFocus(Qt::OtherFocusReason);

@@ -81,7 +81,7 @@ RepositoryWidget::RepositoryWidget(DisplayMode display_mode, QWidget* parent, Qt
     connect(this, &CoreGui::ObserverWidget::doubleClickRequest, this, &RepositoryWidget::handleDoubleClickRequest);
 
     d->context_menu = new QMenu(this);
-    d->ci_menu = new QMenu(tr("Continious Integration"), this);
+    d->ci_menu = new QMenu(tr("Continuous Integration"), this);
     d->open_path_action = new QAction(QStringLiteral("Open Item's Path"), this);
     connect(d->open_path_action, &QAction::triggered, this, &RepositoryWidget::selectionOpenPath);
     // Offered as a command in the context of the repository views, so that

@@ -94,7 +94,7 @@ bool DesignStructureManager::registerDesignStructureDesignTypeLink(const QString
     if (links.contains(identifier)) {
         Logging::Logger::instance()->logMessage(
             QString(), Logging::Logger::Debug,
-            QStringLiteral("Failed to register design structure - design type link. This link already exist: ")
+            QStringLiteral("Failed to register design structure - design type link. This link already exists: ")
                 + identifier + QStringLiteral(" - ") + design_type);
         return true;
     }

@@ -79,8 +79,9 @@ void DesignWidget::createExtensionTabs()
             }
             d->designTabs.append(tab);
             d->designTabObjects.append({QPointer<QObject>(tab->objectBase()), QPointer<QWidget>(page)});
+            // The tab widget shows the page when its tab is current; shown
+            // by hand it would paint through whichever page is current.
             ui->tabWidget->insertTab(position, page, tab->tabText());
-            page->setVisible(true);
         }
     }
 }

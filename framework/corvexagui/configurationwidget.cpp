@@ -10,12 +10,15 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace CoreGui {
 namespace {
+
+constexpr int kGroupListLeastWidth = 160;
 
 const char kConfigPageIid[] = "com.Corvexa.CoreGui.IConfigPage/1.0";
 const char kGroupProviderIid[] = "com.Corvexa.CoreGui.IGroupedConfigPageInfoProvider/1.0";
@@ -217,9 +220,19 @@ void ConfigurationWidget::rebuild()
         m_groups.append(group);
         new QListWidgetItem(group.icon, group.name, m_ui->listGroups);
     }
+    fitGroupListToNames();
     if (!m_groups.isEmpty() && !setActivePage(current))
         m_ui->listGroups->setCurrentRow(0);
     updateForActivePage();
+}
+
+// The list is as wide as its longest name, so that no group's name is cut.
+void ConfigurationWidget::fitGroupListToNames()
+{
+    QListWidget* list = m_ui->listGroups;
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth()
+                       + list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(qMax(kGroupListLeastWidth, needed));
 }
 
 void ConfigurationWidget::detachPages()

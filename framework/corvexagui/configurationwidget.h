@@ -76,6 +76,7 @@ private:
     void handlePoolObjectAdded(QObject* object);
     void rebuild();
     void detachPages();
+    void fitGroupListToNames();
     QIcon groupIcon(Interfaces::IConfigPage* page) const;
     void showGroup(int row);
     void ensureInitialized(Interfaces::IConfigPage* page);

@@ -3,6 +3,7 @@
 #include "imode.h"
 #include "modemanager.h"
 #include "tasksummarywidget.h"
+#include "windowplacer.h"
 
 #include <QBoxLayout>
 #include <QListWidget>
@@ -12,6 +13,9 @@
 
 namespace CoreGui {
 namespace {
+
+constexpr int kMainWindowMinimumWidth = 640;
+constexpr int kMainWindowMinimumHeight = 400;
 
 QString settingsGroup(const QString& name)
 {
@@ -25,6 +29,10 @@ CorvexaMainWindow::CorvexaMainWindow(int modeLayout, QWidget* parent, Qt::Window
     , m_layout(modeLayout >= ModesNone && modeLayout <= ModesLeft ? ModeLayout(modeLayout) : ModesTop)
 {
     setObjectName(QStringLiteral("CorvexaMainWindow"));
+    // A minimum of its own keeps the window at the size the user gave it:
+    // otherwise its layout would grow it whenever a page wants more room.
+    setMinimumSize(kMainWindowMinimumWidth, kMainWindowMinimumHeight);
+    new WindowPlacer(this);
     buildModeLayout();
     readSettings();
 }

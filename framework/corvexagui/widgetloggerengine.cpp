@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -86,9 +87,17 @@ void LoggerWidget::appendMessage(const QString& formatted, bool richText, Loggin
         m_text->appendHtml(formatted);
     else
         m_text->appendPlainText(formatted);
-    // Follow the log only while the user is not reading further up.
-    if (atEnd)
+    // Follow the log only while the user is not reading further up. The
+    // cursor goes to the start of the newest line: left at the end of the
+    // text, the first showing of the log would scroll it to the right end
+    // of that line.
+    if (atEnd) {
+        QTextCursor cursor = m_text->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        m_text->setTextCursor(cursor);
         bar->setValue(bar->maximum());
+    }
     updateCounters();
 }
 

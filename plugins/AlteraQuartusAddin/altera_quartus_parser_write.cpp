@@ -342,7 +342,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         QDir().mkpath(QFileInfo(file_path).absolutePath());
         if (QFileInfo::exists(file_path) && !replace) {
             const QMessageBox::StandardButton answer = Core::Questions::question(
-                nullptr, addinTitle(), QStringLiteral("Output file already exist. Do you want to overwrite it?"),
+                nullptr, addinTitle(), QStringLiteral("Output file already exists. Do you want to overwrite it?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QStringLiteral("Target path: ") + file_path);
             if (answer != QMessageBox::Yes)
                 return false;

@@ -246,7 +246,7 @@ void ConfigPageAlteraQuartus::on_btnAddEnvironment_clicked()
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     const QString folder =
-        Core::Questions::getExistingDirectory(this, tr("Specificy Altera Quartus Path"), d->inPathFolder);
+        Core::Questions::getExistingDirectory(this, tr("Specify Altera Quartus Path"), d->inPathFolder);
     if (folder.isEmpty())
         return;
     for (const QString& path : manager->allEnvironmentPaths(false)) {

@@ -108,6 +108,10 @@ BuildConfigurationWidget::BuildConfigurationWidget(BuildConfiguration* configura
     d->legendAction = add(":/corvexa/coregui/icons/info_16x16.png", QStringLiteral("Show Legend Of State Colors"),
                           &BuildConfigurationWidget::showStepColorLegened);
     m_ui->btnMoreOptions->setMenu(d->moreOptionsMenu);
+    // A right-click anywhere on the configuration offers the same commands.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { d->moreOptionsMenu->popup(mapToGlobal(position)); });
     connect(m_ui->cmbBuildTargets, &QComboBox::currentTextChanged, this,
             &BuildConfigurationWidget::on_cmbBuildTargets_currentIndexChanged);
     init(configuration);

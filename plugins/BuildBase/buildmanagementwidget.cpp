@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QItemSelectionModel>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -117,6 +118,10 @@ BuildManagementWidget::BuildManagementWidget(ManagementMode mode, QWidget* paren
         d->toolBar->addWidget(d->compareButton);
         d->list->addToolBar(d->toolBar);
         connect(d->compareButton, &QPushButton::clicked, this, &BuildManagementWidget::showComparisonWidget);
+        if (QTableView* view = d->list->tableView()) {
+            view->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(view, &QWidget::customContextMenuRequested, this, &BuildManagementWidget::showConfigurationMenu);
+        }
     }
     if (mode == CustomConfigurationsMode) {
         if (CoreGui::TreeNode* observer = BuildManagerLink::customConfigurationObserver()) {
@@ -624,6 +629,34 @@ void BuildManagementWidget::startRun(BuildConfiguration::RunType type)
     configuration->startBuild(type, false);
     if (guard)
         guard->setTaskType(previous);
+}
+
+// A configuration's right-click menu: open it as a click does, and in a
+// design's list run it straight away.
+void BuildManagementWidget::showConfigurationMenu(const QPoint& position)
+{
+    QTableView* view = d->list ? d->list->tableView() : nullptr;
+    const QModelIndex index = view ? view->indexAt(position) : QModelIndex();
+    if (!index.isValid())
+        return;
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("configurationMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* open = menu->addAction(d->mode == DesignTabMode ? tr("Open") : tr("Edit"));
+    connect(open, &QAction::triggered, this, &BuildManagementWidget::showCurrentSelectionWidget);
+    if (d->mode == DesignTabMode) {
+        menu->addSeparator();
+        const auto run = [this](BuildConfiguration::RunType type) {
+            d->current = getCurrentBuildInterface();
+            startRun(type);
+        };
+        connect(menu->addAction(tr("Run Needed Steps (Outdated Only)")), &QAction::triggered, this,
+                [run]() { run(BuildConfiguration::RunOutdated); });
+        connect(menu->addAction(tr("Run All Steps")), &QAction::triggered, this,
+                [run]() { run(BuildConfiguration::RunAll); });
+    }
+    menu->popup(view->viewport()->mapToGlobal(position));
 }
 
 void BuildManagementWidget::handleActionRunOutdated()

@@ -86,6 +86,7 @@ private:
     void constructRunMenu();
     void loadDeployers();
     void startRun(TervalonCore::BuildConfiguration::RunType type);
+    void showConfigurationMenu(const QPoint& position);
     TervalonCore::BuildConfiguration* getCurrentBuildInterface() const;
     QList<TervalonCore::BuildConfiguration*> getCurrentBuildInterfaces() const;
     QAction* manageAction();

@@ -230,6 +230,12 @@ void BuildStepListWidget::addBuildStepWidget(int position, BuildStep* step)
     connect(tools, &ToolWidget::removeClicked, this, [this, tools]() { triggerRemoveBuildStep(positionOf(tools)); });
     connect(tools, &ToolWidget::settingsClicked, this, [this, tools]() { triggerMoreSettings(positionOf(tools)); });
     connect(tools, &ToolWidget::subProcessClicked, this, [this, tools]() { triggerSubProcesses(positionOf(tools)); });
+    // The row's right-click menu holds the commands of its tool strip.
+    Marrowkit::DetailsWidget* details = row->details;
+    details->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(details, &QWidget::customContextMenuRequested, this, [this, tools, details](const QPoint& position) {
+        showStepMenu(positionOf(tools), details->mapToGlobal(position));
+    });
     // Rows start folded to their summary line.
     row->details->setState(Marrowkit::DetailsWidget::Collapsed);
     if (d->noStepsLabel)
@@ -269,6 +275,38 @@ void BuildStepListWidget::triggerSubProcesses(int position)
     BuildStep* step = d->stepList ? d->stepList->at(position) : nullptr;
     if (QMenu* menu = step ? step->menuSubProcesses() : nullptr)
         menu->popup(QCursor::pos());
+}
+
+void BuildStepListWidget::showStepMenu(int position, const QPoint& global_position)
+{
+    Row* row = d->rows.value(position);
+    if (!row || !d->stepList)
+        return;
+    ToolWidget* tools = row->tools;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("stepMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto add = [this, menu, tools](const QString& text, bool enabled, void (BuildStepListWidget::*slot)(int)) {
+        QAction* action = menu->addAction(text);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, tools, slot]() { (this->*slot)(positionOf(tools)); });
+        return action;
+    };
+    const bool editable = !d->readOnly;
+    add(row->step->enabled() ? tr("Disable Step") : tr("Enable Step"), editable, &BuildStepListWidget::triggerDisable);
+    add(tr("Move Up"), editable && position > 0, &BuildStepListWidget::triggerStepMoveUp);
+    add(tr("Move Down"), editable && position + 1 < d->stepList->count(), &BuildStepListWidget::triggerStepMoveDown);
+    add(tr("Remove Step"), editable, &BuildStepListWidget::triggerRemoveBuildStep);
+    // The step's own menus stay open to a read-only list, as their buttons do.
+    QMenu* more = row->step->showMoreSettings() ? row->step->menuMoreSettings() : nullptr;
+    QMenu* sub = row->step->showSubProcesses() ? row->step->menuSubProcesses() : nullptr;
+    if (more || sub)
+        menu->addSeparator();
+    if (more)
+        menu->addAction(tr("More Step Settings"))->setMenu(more);
+    if (sub)
+        menu->addAction(tr("Available Sub-Steps"))->setMenu(sub);
+    menu->popup(global_position);
 }
 
 int BuildStepListWidget::positionOf(const QObject* tools) const

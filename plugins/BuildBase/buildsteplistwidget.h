@@ -48,6 +48,7 @@ private slots:
     void updateSummary();
     void updateAdditionalSummary();
     void triggerSubProcesses(int position);
+    void showStepMenu(int position, const QPoint& global_position);
     void triggerMoreSettings(int position);
 
 private:

@@ -109,7 +109,7 @@ void CommonParsers::createActions()
 
     d->actionImportArchive = createAction(
         tr("Design Archive"), this, tr("Import Design Archive"),
-        tr("Imports a configuration package or design archive that was create previously using this tool."),
+        tr("Imports a configuration package or design archive that was created previously using this tool."),
         QStringLiteral(":/icons/config_output_16x16.png"));
     connect(d->actionImportArchive, &QAction::triggered, this, &CommonParsers::handle_actionImportArchive);
 

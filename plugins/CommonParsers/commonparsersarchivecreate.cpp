@@ -168,7 +168,7 @@ bool CommonParsers::exportDesignArchive(
             Core::Question question;
             question.icon = QMessageBox::Question;
             question.title = tr("Design Archive Parser");
-            question.text = tr("Output file already exist at:<br><br>") + destination
+            question.text = tr("Output file already exists at:<br><br>") + destination
                 + tr("<br><br>Do you want to overwrite it?");
             question.buttons = QMessageBox::Yes | QMessageBox::No;
             question.defaultButton = QMessageBox::No;
@@ -310,7 +310,7 @@ bool CommonParsers::replaceExistingArchive(
     if (!overwrite_without_asking) {
         Core::Question question;
         question.title = tr("Design Archiving Plugin");
-        question.text = tr("Output file already exist at:<br><br>") + output_file_path
+        question.text = tr("Output file already exists at:<br><br>") + output_file_path
             + tr("<br><br>Do you want to overwrite it?");
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         // From the command line the file stays: nobody was asked.

@@ -289,7 +289,7 @@ void ConfigPageFirmwareDesigns::handle_txtPathFirmwareRepositoryTextChanged(cons
                         true);
     else
         showPathMessage(false, frameworkIcon("warning_16x16.png"),
-                        tr("Your repository path does not exists. It will be created as soon as you Apply."), false);
+                        tr("Your repository path does not exist. It will be created as soon as you Apply."), false);
 }
 
 void ConfigPageFirmwareDesigns::on_txtPathSettings_textChanged(const QString& path)
@@ -307,7 +307,7 @@ void ConfigPageFirmwareDesigns::on_txtPathSettings_textChanged(const QString& pa
         FirmwareDesignManager::instance()->setSharedFirmwareSettingsPath(ui->txtPathSettings->text());
     } else {
         showPathMessage(true, frameworkIcon("error_16x16.png"),
-                        tr("Your team settings file does not exists. You must specify a valid team settings file."),
+                        tr("Your team settings file does not exist. You must specify a valid team settings file."),
                         false);
     }
 }

@@ -246,7 +246,7 @@ void HdlAuthorReader::handle_action_createOutputFile()
             continue;
         if (QFileInfo::exists(path) && !commandLineStyle()
             && Core::Questions::question(nullptr, QLatin1String(kTitle),
-                                         tr("Output file already exist. Do you want to overwrite it?."),
+                                         tr("Output file already exists. Do you want to overwrite it?."),
                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                    == QMessageBox::No)
             return;

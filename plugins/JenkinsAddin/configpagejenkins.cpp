@@ -123,7 +123,7 @@ CoreGui::DeferredConfigPage::Description ConfigPageJenkins::description()
 {
     CoreGui::DeferredConfigPage::Description description;
     description.title = tr("Jenkins");
-    description.category = Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+    description.category = Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
     description.iconPath = QStringLiteral(":/icons/ci_graph_48x48.png");
     return description;
 }
@@ -135,7 +135,7 @@ QIcon ConfigPageJenkins::configPageIcon() const
 
 Core::CorvexaCategory ConfigPageJenkins::configPageCategory() const
 {
-    return Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+    return Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
 }
 
 QString ConfigPageJenkins::configPageTitle() const

@@ -105,7 +105,7 @@ QString JenkinsAddin::pluginVersion() const
 
 Core::CorvexaCategory JenkinsAddin::pluginCategory() const
 {
-    return Core::CorvexaCategory(QStringLiteral("Continious Integration"));
+    return Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
 }
 
 Core::VersionInformation JenkinsAddin::pluginVersionInformation() const

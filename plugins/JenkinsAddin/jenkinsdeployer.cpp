@@ -306,6 +306,7 @@ void JenkinsDeployer::recordJobUrl(const PendingJob& job)
             property->setValue(value.isEmpty() ? url : value + QLatin1Char(';') + url);
     } else {
         QString error;
+        // Design files store this category under its old spelling.
         if (!design->addDesignProperty(QStringLiteral("Jenkins Urls"), url, &error, false,
                                        Core::CorvexaCategory(tr("Continious Integration")))) {
             Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);

@@ -143,7 +143,7 @@ bool JenkinsManager::addProfile(const QString& name, const QString& path, QStrin
 {
     if (profileExists(name)) {
         if (error)
-            *error = tr("Jenkins profile with the same name (%1) already exist, can't add new profile with the same "
+            *error = tr("Jenkins profile with the same name (%1) already exists, can't add new profile with the same "
                         "name.")
                          .arg(name);
         return false;

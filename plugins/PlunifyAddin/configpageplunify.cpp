@@ -249,7 +249,7 @@ QString ConfigPagePlunify::nameOfRow(int row) const
 void ConfigPagePlunify::on_btnAddEnvironment_clicked()
 {
     const QString folder =
-        Core::Questions::getExistingDirectory(this, tr("Specificy Plunify Path"), d->inPathPath);
+        Core::Questions::getExistingDirectory(this, tr("Specify Plunify Path"), d->inPathPath);
     if (folder.isEmpty())
         return;
     const QString name = QStringLiteral("New Environment");

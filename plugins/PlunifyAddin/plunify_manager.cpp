@@ -127,7 +127,7 @@ void Plunify_Manager::setActiveEnvironmentName(const QString& name)
 {
     if (!environments().contains(name)) {
         qDebug() << "Can't set active Plunify environment to " << name
-                 << ". This environment does not exists in your set of environments.";
+                 << ". This environment does not exist in your set of environments.";
         return;
     }
     QSettings settings(settingsPath(), QSettings::IniFormat);

@@ -347,7 +347,7 @@ void ConfigPageXilinx::addEnvironment(bool ise)
 {
     XilinxManager* manager = XilinxManager::instance();
     const QString folder = Core::Questions::getExistingDirectory(
-        this, ise ? tr("Specificy Xilinx ISE Path") : tr("Specificy Xilinx Vivado Path"), d->xilinx_variable_path);
+        this, ise ? tr("Specify Xilinx ISE Path") : tr("Specify Xilinx Vivado Path"), d->xilinx_variable_path);
     if (folder.isEmpty())
         return;
     const QStringList paths = ise ? manager->allIseEnvironmentPaths(false) : manager->allVivadoEnvironmentPaths();

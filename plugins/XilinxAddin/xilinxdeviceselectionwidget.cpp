@@ -416,7 +416,7 @@ void XilinxDeviceSelectionWidget::on_btnSaveCurrentPart_clicked()
     const bool exists = savedPartNames().contains(name);
     if (exists
         && Core::Questions::question(nullptr, tr("Duplicate Parts Found"),
-                                     tr("A saved part with the same name already exist, do you want to update it?"),
+                                     tr("A saved part with the same name already exists, do you want to update it?"),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;

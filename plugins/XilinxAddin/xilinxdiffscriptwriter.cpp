@@ -139,7 +139,7 @@ bool XilinxDiffScriptWriter::write(IDesign* design, TervalonCore::DesignDiff* di
         Core::Question question;
         question.icon = QMessageBox::Question;
         question.title = QStringLiteral("Xilinx Addin");
-        question.text = QStringLiteral("Output file already exist. Do you want to overwrite it?");
+        question.text = QStringLiteral("Output file already exists. Do you want to overwrite it?");
         question.detailedText = QStringLiteral("Target path: ") + destination;
         question.buttons = QMessageBox::Yes | QMessageBox::No;
         question.defaultButton = QMessageBox::Yes;

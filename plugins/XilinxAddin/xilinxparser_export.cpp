@@ -141,7 +141,7 @@ bool XilinxParser::prepareOneFile(const QString& output_path, int format, Design
     Core::Question question;
     question.icon = QMessageBox::Question;
     question.title = QStringLiteral("Xilinx Addin");
-    question.text = QStringLiteral("Output file already exist. Do you want to overwrite it?");
+    question.text = QStringLiteral("Output file already exists. Do you want to overwrite it?");
     question.detailedText = QStringLiteral("Target path: ") + output_path;
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::Yes;

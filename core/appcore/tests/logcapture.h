@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QStringList>
 
-// Collects the warnings that reach the session logger while it lives.
+// Collects the warnings and information that reach the session logger while it lives.
 class LogCapture
 {
 public:
@@ -17,6 +17,8 @@ public:
                     bool) {
                     if (type == Logging::Logger::Warning)
                         m_warnings.append(message);
+                    else if (type == Logging::Logger::Info)
+                        m_information.append(message);
                 });
     }
     ~LogCapture() { QObject::disconnect(m_connection); }
@@ -24,6 +26,7 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     QStringList warnings() const { return m_warnings; }
+    QStringList information() const { return m_information; }
     bool contains(const QString& text) const
     {
         for (const QString& warning : m_warnings) {
@@ -36,4 +39,5 @@ public:
 private:
     QMetaObject::Connection m_connection;
     QStringList m_warnings;
+    QStringList m_information;
 };

@@ -88,6 +88,9 @@ void tst_ChangelogWindow::entryOpensTheShippedChangelog()
     const QString text = QString::fromUtf8(shipped.readAll());
     // The shipped changelog describes this version.
     QCOMPARE(text.section(QLatin1Char('\n'), 0, 0), QStringLiteral("Tervalon Workspace ") + applicationVersion());
+    // What it lists is there: the vendor integrations are no longer empty.
+    QVERIFY(!text.contains(QStringLiteral("without features")));
+    QVERIFY(text.contains(QStringLiteral("Xilinx ISE and Vivado")));
     QVERIFY(QDir().mkpath(QFileInfo(DesignManager::changelogFilePath()).path()));
     QVERIFY(QFile::copy(shipped.fileName(), DesignManager::changelogFilePath()));
 

@@ -150,9 +150,9 @@ void tst_EnvironmentPages::environmentDefaults()
     QCOMPARE(child<QLineEdit>(&page, "txtPathBackups")->text(),
              QDir::toNativeSeparators(m_session.filePath(QStringLiteral("backups"))));
     QCOMPARE(child<QLabel>(&page, "lblDesignsPathMessageText")->text(),
-             QStringLiteral("Your designs path does not exists. It will be created as soon as you Apply."));
+             QStringLiteral("Your designs path does not exist. It will be created as soon as you Apply."));
     QCOMPARE(child<QLabel>(&page, "lblBackupsPathMessageText")->text(),
-             QStringLiteral("Your backups path does not exists. It will be created as soon as you Apply."));
+             QStringLiteral("Your backups path does not exist. It will be created as soon as you Apply."));
     QCOMPARE(child<QLineEdit>(&page, "txtPathDesigns")->styleSheet(), QStringLiteral("color: black"));
     QVERIFY(restartText(&page).isEmpty());
 

@@ -90,7 +90,7 @@ private slots:
     void registersThenNotifies();
     void valuesCannotInjectLines_data();
     void valuesCannotInjectLines();
-    void noServiceLogsOneWarning();
+    void noServiceSaysSoOnceAsInformation();
     void notificationBeforeConnectionIsDropped();
     void messagesArePaced_data();
     void messagesArePaced();
@@ -173,7 +173,9 @@ void tst_NotifierSnarl::valuesCannotInjectLines()
     QCOMPARE(service.received().count("\r\n"), 6);
 }
 
-void tst_NotifierSnarl::noServiceLogsOneWarning()
+// No service on the machine is the usual case on Linux: one plain line, no
+// warning colour.
+void tst_NotifierSnarl::noServiceSaysSoOnceAsInformation()
 {
     quint16 closedPort = 0;
     {
@@ -185,14 +187,16 @@ void tst_NotifierSnarl::noServiceLogsOneWarning()
     NotifierSnarl notifier;
     notifier.setService(QStringLiteral("127.0.0.1"), closedPort);
     notifier.initialize();
-    QTRY_COMPARE(capture.warnings().size(), 1);
-    QCOMPARE(capture.warnings().first(),
-        QStringLiteral("Error encountered while attempting to connect to Snarl Notifier. "
-                       "Error: 0"));
+    QTRY_COMPARE(capture.information().size(), 1);
+    QCOMPARE(capture.information().first(),
+        QStringLiteral("Desktop notifications are not available: no notification service answers on "
+                       "127.0.0.1, port %1.").arg(closedPort));
     notifier.sendNotification(QStringLiteral("lost"), QStringLiteral("t"), QString());
     notifier.finalize();
+    QTest::qWait(50);
     QVERIFY(!notifier.isRegistered());
-    QCOMPARE(capture.warnings().size(), 1);
+    QCOMPARE(capture.information().size(), 1);
+    QVERIFY(capture.warnings().isEmpty());
 }
 
 void tst_NotifierSnarl::notificationBeforeConnectionIsDropped()

@@ -139,6 +139,7 @@ void tst_ConfigurationWizard::designManagerRunsTheWizard()
     Core::CorvexaCoreApplication::objectManager()->registerObject(&provider);
     QStringList seen;
     QList<QWizard*> shown;
+    QStringList startPages;
     QTimer timer;
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, this, [&] {
@@ -149,6 +150,10 @@ void tst_ConfigurationWizard::designManagerRunsTheWizard()
         shown << wizard;
         seen = titles(wizard);
         seen.prepend(wizard->windowTitle());
+        startPages << wizard->currentPage()->title();
+        // The user goes through to the last page and leaves there.
+        while (!wizard->currentPage()->isFinalPage() && wizard->currentPage()->nextId() != -1)
+            wizard->next();
         wizard->reject();
     });
     for (int run = 0; run < 2; ++run) {
@@ -161,6 +166,8 @@ void tst_ConfigurationWizard::designManagerRunsTheWizard()
     // Made once and kept.
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.first(), shown.last());
+    // Each run starts at the welcome page, wherever the last one ended.
+    QCOMPARE(startPages, QStringList({"Welcome to Tervalon Workspace", "Welcome to Tervalon Workspace"}));
     QVERIFY(!shown.first()->testAttribute(Qt::WA_QuitOnClose));
     Core::CorvexaCoreApplication::objectManager()->removeObject(&provider);
 }

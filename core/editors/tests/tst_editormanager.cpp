@@ -45,6 +45,7 @@ private slots:
     void fileActionsFollowTheActiveEditor();
     void openFileDialogShowsEveryFile();
     void saveAsMovesToAFreshEditor();
+    void saveOfANewFileAsksForAName();
     void editorFromArguments();
     void closeAllAsksForModifiedEditors();
 
@@ -532,6 +533,33 @@ void tst_EditorManager::saveAsMovesToAFreshEditor()
     QCOMPARE(manager->editingModeActiveEditor(), fresh);
     QCOMPARE(answers.askedTitles().last(), QStringLiteral("Save Operation Failed"));
     QVERIFY(answers.records().last().question.informativeText.contains(QStringLiteral("is locked by another design")));
+}
+
+// A new "Untitled" file has no name to save under: Save asks for one, as
+// Save As does, whether the text was typed in or not.
+void tst_EditorManager::saveOfANewFileAsksForAName()
+{
+    EditorManager* manager = EditorManager::instance();
+    QAction* save = manager->fileAction("File.Save");
+    manager->fileAction("File.New.File")->trigger();
+    Interfaces::IEditor* fresh = manager->editingModeActiveEditor();
+    QVERIFY(fresh && fresh->isTemporary());
+    QPointer<QObject> object = fresh->objectBase();
+    focus(fresh);
+    QVERIFY(save->isEnabled());
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(QString());
+    save->trigger();
+    QCOMPARE(answers.records().size(), 1);
+    QVERIFY(object);
+
+    const QString target = m_files->filePath("named.txt");
+    answers.answerText(target);
+    save->trigger();
+    QCOMPARE(TestSupport::readFile(target), QByteArray(" "));
+    QVERIFY(manager->editingModeEditorForPath(target));
+    QVERIFY(!object);
 }
 
 void tst_EditorManager::editorFromArguments()

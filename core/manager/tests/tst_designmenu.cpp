@@ -97,6 +97,8 @@ private slots:
     void makeCopyRunsItsDialog();
     void localizeOpensItsDialog();
     void mergeAsksForTheOtherDesign();
+    void openWorkingFolderTellsHowItEnded_data();
+    void openWorkingFolderTellsHowItEnded();
 
 private:
     FakeDesign* open(const QString& name);
@@ -615,6 +617,38 @@ void tst_DesignMenu::mergeAsksForTheOtherDesign()
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog);
+}
+
+void tst_DesignMenu::openWorkingFolderTellsHowItEnded_data()
+{
+    QTest::addColumn<QByteArray>("opener");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("file manager") << QByteArray("#!/bin/sh\nexit 0\n") << QStringList()
+                                  << QStringLiteral("Successfully opened design's working folder: ");
+    QTest::newRow("no file manager")
+        << QByteArray("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n")
+        << QStringList{QStringLiteral("Cannot Open Working Folder")}
+        << QStringLiteral("Failed to open design's working folder: ");
+}
+
+// The desktop's opener starts at once even where no file manager exists; it
+// says so only by its exit code, and the user hears of it in the window.
+void tst_DesignMenu::openWorkingFolderTellsHowItEnded()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, logged);
+    TestSupport::installStandInProgram(QStringLiteral("xdg-open"), opener);
+    FakeDesign* design = open("Counter");
+    manager()->updateMenuFromActiveDesign(design);
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log;
+    act("Design.OpenWorkingFolder")->trigger();
+    QTRY_VERIFY(log.messages().join(QLatin1Char('\n')).contains(logged + m_folder));
+    QCOMPARE(answers.askedTitles(), asked);
+    if (!asked.isEmpty())
+        QVERIFY(answers.records().first().question.informativeText.contains(QStringLiteral("no method available")));
 }
 
 TRV_TEST_MAIN(tst_DesignMenu)

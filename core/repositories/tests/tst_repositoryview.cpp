@@ -235,7 +235,7 @@ void tst_RepositoryView::contextMenuFollowsSelection()
     QList<QAction*> entries = widget->contextMenu()->actions();
     QCOMPARE(entries.size(), 2);
     QVERIFY(entries.first()->menu());
-    QCOMPARE(entries.first()->menu()->title(), QStringLiteral("Continious Integration"));
+    QCOMPARE(entries.first()->menu()->title(), QStringLiteral("Continuous Integration"));
     QVERIFY(!entries.first()->menu()->isEnabled());
     QCOMPARE(entries.last(), widget->openPathAction());
     // The same action is a command of the repository views' context.

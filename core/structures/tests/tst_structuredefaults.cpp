@@ -95,7 +95,7 @@ void tst_StructureDefaults::links()
     QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("lnk")));
     QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Custom Design"), QStringLiteral("lnk")));
     QCOMPARE(debug.messages().size(), 1);
-    QVERIFY(debug.messages().first().contains(QStringLiteral("This link already exist: lnk - Custom Design")));
+    QVERIFY(debug.messages().first().contains(QStringLiteral("This link already exists: lnk - Custom Design")));
     QVERIFY(!registry->registerDesignStructureDesignTypeLink(QString(), QStringLiteral("lnk")));
     QVERIFY(registry->registerDesignStructureDesignTypeLink(QStringLiteral("Later Design"), QStringLiteral("lnk")));
     QCOMPARE(warnings.messages().size(), 2);

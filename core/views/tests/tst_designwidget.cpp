@@ -374,6 +374,14 @@ void tst_DesignWidget::pluginTabs()
     QCOMPARE(tab_widget->count(), 5);
     QCOMPARE(tab_widget->tabText(0), QStringLiteral("Design Items"));
     QCOMPARE(tab_widget->tabText(3), QStringLiteral("Version History"));
+
+    // Only the current tab's page is on screen; another would paint through it.
+    widget.show();
+    for (int current = 0; current < tab_widget->count(); ++current) {
+        tab_widget->setCurrentIndex(current);
+        for (int i = 0; i < tab_widget->count(); ++i)
+            QCOMPARE(tab_widget->widget(i)->isVisible(), i == current);
+    }
 }
 
 void tst_DesignWidget::extensionActionsOnce()

@@ -180,6 +180,16 @@ void tst_ConfigurationWidget::groupsFromThePool()
     pool->registerObject(vcs, pages);
     QCOMPARE(widget->groupNames(), QStringList({ "Designs", "Logging", "Version Control" }));
 
+    // Every group's name shows whole, the long ones too.
+    auto* ci = new TestPage("Jenkins", "Continuous Integration Of Very Long Group Names Indeed");
+    pool->registerObject(ci, pages);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QVERIFY2(list->viewport()->width() >= list->sizeHintForColumn(0),
+             qPrintable(QString::number(list->viewport()->width())));
+    pool->removeObject(ci);
+    delete ci;
+
     // The window does not own the pool's pages.
     delete widget;
     QVERIFY(pool->isRegistered(designs));

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <testsupport/testmain.h>
@@ -23,6 +24,7 @@ class tst_LoggerWidgets : public QObject
 private slots:
     void logWidgetReceivesLoggerMessages();
     void loggingPageSwitchesLogs();
+    void logOpensAtTheStartOfItsLines();
 };
 
 using CorvexaGuiTests::logText;
@@ -88,6 +90,25 @@ void tst_LoggerWidgets::loggingPageSwitchesLogs()
     Logger::instance()->logMessage(QString(), Logger::Error, "not shown while off");
     QVERIFY(!logText(window).contains("not shown"));
     Logger::instance()->setGlobalLogLevel(Logger::AllLogLevels);
+}
+
+// Long lines logged before the log is first shown: it opens on the newest
+// lines, scrolled to their start, not to the end of the last one.
+void tst_LoggerWidgets::logOpensAtTheStartOfItsLines()
+{
+    QString name = "Wide Log";
+    QWidget* window = LoggerGui::createLogWidget(&name, 13, QString(), true, 0x7E);
+    window->resize(300, 200);
+    for (int i = 0; i < 40; ++i)
+        Logger::instance()->logMessage(QString(), Logger::Info, QStringLiteral("line %1 ").arg(i) + QString(300, 'x'));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* text = window->findChild<QPlainTextEdit*>();
+    QCOMPARE(text->horizontalScrollBar()->value(), 0);
+    QCOMPARE(text->verticalScrollBar()->value(), text->verticalScrollBar()->maximum());
+    Logger::instance()->logMessage(QString(), Logger::Info, QStringLiteral("later ") + QString(300, 'y'));
+    QCOMPARE(text->horizontalScrollBar()->value(), 0);
+    window->hide();
 }
 
 TRV_TEST_MAIN(tst_LoggerWidgets)

@@ -42,7 +42,9 @@
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/singletaskwidget.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
@@ -129,6 +131,7 @@ private slots:
     void runningReusesTheRunStrip();
     void stopButtonEndsTheRunningCommand();
     void importReportsItsOutcome();
+    void rightClickMenus();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -213,6 +216,23 @@ void tst_BuildManagement::comparisonStartsOnTheActiveConfigurationAndSwaps()
 }
 
 namespace {
+
+// The menu that a right-click at pos on widget pops up.
+QMenu* rightClick(QWidget* widget, const QPoint& pos)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* menuEntry(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
 
 QStringList menuTexts(QMenu* menu)
 {
@@ -839,6 +859,63 @@ void tst_BuildManagement::importReportsItsOutcome()
     for (Core::Task* task : tab.findChildren<Core::Task*>())
         pool->removeObject(task);
     pool->removeObject(&parser);
+}
+
+// A right-click on a step row, on a configuration's editor or on a
+// configuration in a design's list offers that thing's commands.
+void tst_BuildManagement::rightClickMenus()
+{
+    BuildConfiguration configuration("Main");
+    BuildStepList* list = configuration.buildStepList(2);
+    BuildStepListWidget editor;
+    editor.init(list);
+    editor.show();
+    auto* first = new TestStep;
+    first->name = "One";
+    list->insertStep(0, first);
+    auto* second = new TestStep;
+    second->name = "Two";
+    list->insertStep(1, second);
+    QMenu* menu = rightClick(editor.rowWidget(1), QPoint(5, 5));
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu).mid(0, 4), (QStringList{"Disable Step", "Move Up", "Move Down (off)", "Remove Step"}));
+    menuEntry(menu, "Move Up")->trigger();
+    menu->close();
+    QCOMPARE(list->at(0), second);
+    menu = rightClick(editor.rowWidget(0), QPoint(5, 5));
+    menuEntry(menu, "Disable Step")->trigger();
+    menu->close();
+    QVERIFY(!second->enabled());
+    editor.setReadOnly(true);
+    menu = rightClick(editor.rowWidget(0), QPoint(5, 5));
+    QCOMPARE(menuTexts(menu).mid(0, 4),
+             (QStringList{"Enable Step (off)", "Move Up (off)", "Move Down (off)", "Remove Step (off)"}));
+    menu->close();
+
+    BuildConfigurationWidget configurationEditor(&configuration);
+    configurationEditor.show();
+    auto* name = configurationEditor.findChild<QLabel*>("lblConfigurationName");
+    menu = rightClick(name, QPoint(2, 2));
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu).first(), QString("Restore Default State"));
+    menu->close();
+
+    Design design(QStringLiteral("fifo"));
+    BuildConfiguration* alpha = addConfiguration(&design, "Alpha");
+    BuildManagementWidget page(BuildManagementWidget::DesignTabMode);
+    page.setDesign(&design);
+    page.show();
+    auto* view = page.findChild<QTableView*>();
+    QVERIFY(view && view->model()->rowCount() == 1);
+    QVERIFY(!rightClick(view->viewport(), QPoint(2, view->viewport()->height() - 2)));
+    menu = rightClick(view->viewport(), view->visualRect(view->model()->index(0, 0)).center());
+    QVERIFY(menu);
+    QCOMPARE(menuTexts(menu), (QStringList{"Open", "Run Needed Steps (Outdated Only)", "Run All Steps"}));
+    TestSupport::ScriptedAnswers answers;
+    menuEntry(menu, "Run All Steps")->trigger();
+    menu->close();
+    QCOMPARE(design.activeBuildConfiguration(), alpha);
+    QVERIFY(alpha->extensionControlWidget());
 }
 
 TRV_TEST_MAIN(tst_BuildManagement)

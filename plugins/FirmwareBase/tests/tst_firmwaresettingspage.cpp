@@ -187,7 +187,7 @@ void tst_FirmwareSettingsPage::firstRunDefaults()
     const QString team = FirmwareDesignManager::instance()->defaultSharedFirmwareSettingsPath();
     QCOMPARE(child<QLineEdit>(&page, "txtPathSettings")->text(), team);
     QCOMPARE(child<QLabel>(&page, "lblPathMessageTextSettings")->text(),
-             QStringLiteral("Your team settings file does not exists. You must specify a valid team settings file."));
+             QStringLiteral("Your team settings file does not exist. You must specify a valid team settings file."));
     // The preview colours its sample with a highlighter of its own.
     QVERIFY(page.previewHighlighter());
     QVERIFY(child<QPlainTextEdit>(&page, "txtSyntaxHighlightingPreview")->toPlainText().contains(QStringLiteral("_SIM")));
@@ -296,7 +296,7 @@ void tst_FirmwareSettingsPage::teamSettingsPathSwitchesBeforeApply()
     // A folder is no team settings file: no switch.
     QTest::keyClicks(path, m_work.filePath(QStringLiteral("shared")));
     QCOMPARE(child<QLabel>(&page, "lblPathMessageTextSettings")->text(),
-             QStringLiteral("Your team settings file does not exists. You must specify a valid team settings file."));
+             QStringLiteral("Your team settings file does not exist. You must specify a valid team settings file."));
     QCOMPARE(path->styleSheet(), QStringLiteral("color: red"));
     QCOMPARE(FirmwareDesignManager::instance()->sharedFirmwareSettingsPath(),
              FirmwareDesignManager::instance()->defaultSharedFirmwareSettingsPath());
@@ -330,7 +330,7 @@ void tst_FirmwareSettingsPage::repositoryPathMessages_data()
     QTest::newRow("invalid") << "/fw/a*b" << "Your path contains invalid characters: : * ? \" < > |" << "color: red";
     QTest::newRow("existing") << "." << "Your repository path exists and is correct." << "color: black";
     QTest::newRow("missing") << "missing/fw"
-                             << "Your repository path does not exists. It will be created as soon as you Apply."
+                             << "Your repository path does not exist. It will be created as soon as you Apply."
                              << "color: red";
 }
 

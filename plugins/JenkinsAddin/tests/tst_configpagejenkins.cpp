@@ -147,7 +147,7 @@ void tst_ConfigPageJenkins::showsTheActiveProfile()
     QCOMPARE(child<QLineEdit>("txtProfileSettingsFile")->text(),
              "File does not exist. Expect at: " + manager()->profilePathDefault());
     QCOMPARE(m_page->configPageTitle(), QStringLiteral("Jenkins"));
-    QCOMPARE(m_page->configPageCategory().toString(), QStringLiteral("Continious Integration"));
+    QCOMPARE(m_page->configPageCategory().toString(), QStringLiteral("Continuous Integration"));
     QCOMPARE(table()->columnCount(), 3);
     QCOMPARE(table()->horizontalHeaderItem(2)->text(), QStringLiteral("Remote Checkout Location"));
 }
@@ -241,7 +241,7 @@ void tst_ConfigPageJenkins::importAProfile()
     click("btnImportExistingProfile");
     QCOMPARE(answers.askedTitles().last(), QStringLiteral("Cannot Import Existing Profile"));
     QCOMPARE(answers.records().last().question.text,
-             QStringLiteral("Jenkins profile with the same name (a) already exist, can't add new profile with the "
+             QStringLiteral("Jenkins profile with the same name (a) already exists, can't add new profile with the "
                             "same name."));
     answers.answerCancel();
     click("btnImportExistingProfile");

@@ -62,7 +62,7 @@ void tst_JenkinsAddin::describesItself()
 {
     QCOMPARE(m_plugin.objectName(), QStringLiteral("Jenkins Addin"));
     QCOMPARE(m_plugin.pluginName(), QStringLiteral("Jenkins Addin"));
-    QCOMPARE(m_plugin.pluginCategory().toString(), QStringLiteral("Continious Integration"));
+    QCOMPARE(m_plugin.pluginCategory().toString(), QStringLiteral("Continuous Integration"));
     QCOMPARE(m_plugin.pluginVersionInformation().versionString(), QStringLiteral("2.2.0"));
     QCOMPARE(m_plugin.pluginVersionInformation().supportedVersions().size(), 1);
     QCOMPARE(m_plugin.pluginPublisher(), QStringLiteral("Ostrel"));
@@ -93,7 +93,7 @@ void tst_JenkinsAddin::initializePublishesTheServices()
     }
     QCOMPARE(pages, QList<QObject*>{m_plugin.settingsPage()});
     auto* page = qobject_cast<CoreGui::Interfaces::IConfigPage*>(m_plugin.settingsPage());
-    QCOMPARE(page->configPageCategory().toString(), QStringLiteral("Continious Integration"));
+    QCOMPARE(page->configPageCategory().toString(), QStringLiteral("Continuous Integration"));
     QVERIFY(!page->configPageIcon().isNull());
     // The page built on demand reaches the plug-in's signal.
     QSignalSpy updated(&m_plugin, &JenkinsAddin::settingsUpdated);

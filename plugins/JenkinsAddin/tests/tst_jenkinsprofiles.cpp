@@ -214,7 +214,7 @@ void tst_JenkinsProfiles::addRefusesTakenNamesAndFiles()
     const QString path = addProfile("Lab");
     QString error;
     QVERIFY(!manager()->addProfile("Lab", m_files->filePath("other.jenkins_profile"), &error));
-    QCOMPARE(error, QStringLiteral("Jenkins profile with the same name (Lab) already exist, can't add new profile "
+    QCOMPARE(error, QStringLiteral("Jenkins profile with the same name (Lab) already exists, can't add new profile "
                                    "with the same name."));
     // The same file written another way is the same file; in another letter
     // case it is the same file where the platform ignores case in paths.

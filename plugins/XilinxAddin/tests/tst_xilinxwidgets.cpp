@@ -436,7 +436,7 @@ void tst_XilinxWidgets::pageAddKeepsEveryEnvironment()
         TestSupport::ScriptedAnswers answers;
         answers.answerText(m_ise + "/");
         QTest::mouseClick(button(&page, "btnAddIseEnvironment"), Qt::LeftButton);
-        QCOMPARE(answers.askedTitles(), QStringList({"Specificy Xilinx ISE Path", "Environment Already Mapped"}));
+        QCOMPARE(answers.askedTitles(), QStringList({"Specify Xilinx ISE Path", "Environment Already Mapped"}));
         QCOMPARE(answers.records().last().question.text,
                  QString("This path is already mapped to an existing ISE environment with name \"ise\". It will not "
                          "be added again."));
