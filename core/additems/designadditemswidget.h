@@ -141,6 +141,7 @@ private:
     void recordLine(int type, const QString& text);
     void flushPendingLines();
     void finishLists();
+    void rememberUntickedItems();
 
     // Adding
     bool addFolder(QObject* item, const QString& source, const QString& action);
@@ -149,6 +150,8 @@ private:
     bool addFileInPlace(const QString& path);
     bool replaceTarget(const QString& source, const QString& destination);
     QString refusalOfDesign() const;
+    bool hasActiveItems() const;
+    void tellNothingToAdd();
     QString browseStart(const QString& fallback) const;
     void storeBrowsePath(const QString& folder) const;
 

@@ -188,6 +188,10 @@ void DesignAddItemsWidget::applyCurrent()
         ui->lblInfoMessage->show();
         return;
     }
+    if (!hasActiveItems()) {
+        tellNothingToAdd();
+        return;
+    }
     design->startProcessingCycle();
     for (bool files : {true, false}) {
         Core::ActivityPolicyFilter* filter = d->activity(files);
@@ -213,6 +217,27 @@ void DesignAddItemsWidget::applyCurrent()
     d->temporaryFiles.clear();
     design->endProcessingCycle(true);
     validate();
+}
+
+bool DesignAddItemsWidget::hasActiveItems() const
+{
+    for (bool files : {true, false}) {
+        Core::ActivityPolicyFilter* filter = d->activity(files);
+        if (filter && !filter->activeSubjects().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// An apply that adds nothing says so: otherwise the window would close as if
+// the items had been added.
+void DesignAddItemsWidget::tellNothingToAdd()
+{
+    const bool listed = d->filesNode.subjectCount() > 0 || d->foldersNode.subjectCount() > 0;
+    const QString reason = listed ? tr("None of the listed files and folders is ticked.")
+                                  : tr("The lists hold no file or folder to add.");
+    Core::Questions::information(this, tr("No Items Added"),
+                                 tr("Nothing was added to design \"%1\".").arg(d->design->designName()), reason);
 }
 
 void DesignAddItemsWidget::handleButtonBoxClicked(QAbstractButton* button)

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 class QAction;
@@ -55,6 +56,10 @@ struct DesignAddItemsWidgetData
     Interfaces::IDesign* design = nullptr;
     QPointer<QObject> designGuard;
     QList<QUrl> appendedUrls;
+    // Whether the lists hold the appended items, and the paths of those the
+    // user has unticked.
+    bool listedByHand = false;
+    QSet<QString> untickedPaths;
     QList<QAction*> fileActions;
     QList<QAction*> folderActions;
     QList<QPointer<DesignFile>> temporaryFiles;

@@ -68,6 +68,7 @@ void DesignAddItemsWidget::validate()
         initialize();
     if (!d->updatingEnabled || !d->liveDesign())
         return;
+    rememberUntickedItems();
     for (bool files : {true, false}) {
         d->node(files).startProcessingCycle();
         d->node(files).detachAll();
@@ -140,11 +141,38 @@ void DesignAddItemsWidget::validate()
     QApplication::restoreOverrideCursor();
 }
 
+// The files and folders a user appended were chosen one by one: they come in
+// ticked, except those the user has unticked since. What a folder holds is
+// only offered, so it comes in unticked.
+void DesignAddItemsWidget::rememberUntickedItems()
+{
+    if (!d->listedByHand)
+        d->untickedPaths.clear();
+    for (bool files : {true, false}) {
+        Core::ActivityPolicyFilter* filter = d->activity(files);
+        if (!filter || !d->listedByHand)
+            continue;
+        for (QObject* item : filter->activeSubjects())
+            d->untickedPaths.remove(item->objectName());
+        for (QObject* item : filter->inactiveSubjects())
+            d->untickedPaths.insert(item->objectName());
+    }
+}
+
 void DesignAddItemsWidget::finishLists()
 {
+    const bool by_hand = widgetMode() == AddFilesAndFolders;
+    d->listedByHand = by_hand;
     for (bool files : {true, false}) {
-        if (Core::ActivityPolicyFilter* filter = d->activity(files))
+        if (Core::ActivityPolicyFilter* filter = d->activity(files)) {
             filter->setNoneActive();
+            if (by_hand) {
+                for (QObject* item : d->node(files).subjectReferences()) {
+                    if (!d->untickedPaths.contains(item->objectName()))
+                        filter->setSubjectActivity(item, true);
+                }
+            }
+        }
         d->node(files).endProcessingCycle(true);
         resizeList(files);
     }

@@ -50,8 +50,11 @@ void ConfigPageDesignsDisplayOptions::configPageInitialize()
     connect(m_ui->btnColorFileNotExisting, &QToolButton::clicked, this,
             &ConfigPageDesignsDisplayOptions::handle_btnNotExistingColorClicked, Qt::UniqueConnection);
     // Not translated: these are the stored values the design widget compares.
-    m_ui->cmbDisplayModeItems->addItems(
-        {QStringLiteral("Tree View"), QStringLiteral("Table View"), s_tableWhenBig});
+    // Filled once: the settings window initialises a page again to drop the
+    // edits that were not applied.
+    if (m_ui->cmbDisplayModeItems->count() == 0)
+        m_ui->cmbDisplayModeItems->addItems(
+            {QStringLiteral("Tree View"), QStringLiteral("Table View"), s_tableWhenBig});
     readSettings();
 }
 

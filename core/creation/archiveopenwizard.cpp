@@ -5,6 +5,7 @@
 
 #include <corvexacore/questions.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace TervalonCore {
@@ -29,6 +30,27 @@ const FolderChoice kFolderChoices[] = { { QT_TRANSLATE_NOOP("ArchiveOpenWizard",
     { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Automatic Merge"), 0x1000 },
     { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Manual Merge"), 0x2000 } };
 
+// The identification page: a template's new design needs its whole identity
+// before the wizard goes on, as a design made by the new-design wizard does.
+class ArchiveIdentificationPage : public QWizardPage
+{
+public:
+    using QWizardPage::QWizardPage;
+
+    bool isComplete() const override
+    {
+        for (const QLineEdit* edit : required) {
+            if (edit->text().trimmed().isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    void announceCompleteness() { emit completeChanged(); }
+
+    QList<QLineEdit*> required;
+};
+
 } // namespace
 
 ArchiveOpenWizard::ArchiveOpenWizard(ArchivedDesignDescriptor::ArchiveType kind,
@@ -39,9 +61,20 @@ ArchiveOpenWizard::ArchiveOpenWizard(ArchivedDesignDescriptor::ArchiveType kind,
 {
     setWindowTitle(titleFor(kind));
     setModal(true);
-    auto* identification = new QWizardPage(this);
+    auto* identification = new ArchiveIdentificationPage(this);
     m_ui->setupUi(identification);
     identification->setSubTitle(descriptionFor(kind));
+    if (kind == ArchivedDesignDescriptor::ArchiveTemplate) {
+        identification->required = {m_ui->vendorEdit, m_ui->libraryEdit, m_ui->nameEdit, m_ui->versionEdit};
+        const QStringList hints{tr("Vendor name can't be empty"), tr("Library name can't be empty"),
+                                tr("Name can't be empty"), tr("Version can't be empty (major.minor)")};
+        for (int i = 0; i < hints.size(); ++i) {
+            QLineEdit* edit = identification->required.at(i);
+            edit->setPlaceholderText(hints.at(i));
+            connect(edit, &QLineEdit::textChanged, identification,
+                    &ArchiveIdentificationPage::announceCompleteness);
+        }
+    }
     for (const FolderChoice& policy : kFolderChoices)
         m_ui->existingFolderCombo->addItem(tr(policy.text), policy.bits);
     m_ui->workingFolderEdit->setText(working_folder);

@@ -450,6 +450,7 @@ private:
     void applyNewFileCategory(DesignFile* file, int context, const QString& category, FileAssociation* association,
                               Core::Interfaces::ITask* task, bool batch) const;
     void autoSaveOnCountChange();
+    void deliverHeldCountChange();
     // The path index follows the design's own additions without a rebuild.
     bool filePathIndexCurrent() const;
     quint64 filesTreeGeneration() const;

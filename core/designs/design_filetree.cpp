@@ -182,6 +182,9 @@ void Design::rebuildDesignFileTree()
         task->setDisplayName(tr("Rebuilding File Tree: ") + designName());
         task->startTask(-1, QString(), Logging::Logger::Info);
     }
+    // Taking the files out and putting them back changes no count the user
+    // made: what the cycle held before stays, the rebuild's own churn goes.
+    const bool count_change_held = d->countChangedInCycle;
     startProcessingCycle();
     setBusy(true, QString(), true);
     setWaitCursor(true);
@@ -230,6 +233,7 @@ void Design::rebuildDesignFileTree()
         if (node && node->isProcessingCycleActive())
             node->endProcessingCycle(true);
     }
+    d->countChangedInCycle = count_change_held;
     endProcessingCycle(true);
     setBusy(false, QString(), true);
     if (task)
@@ -303,15 +307,40 @@ void Design::refreshFiles(const QString& node_name, bool whole_subtree)
 
 void Design::handleDesignFileCountChanged()
 {
-    if (d->processingCycleActive || (d->filesObserver && d->filesObserver->isProcessingCycleActive()))
+    if (d->processingCycleActive) {
+        d->countChangedInCycle = true;
+        return;
+    }
+    if (d->filesObserver && d->filesObserver->isProcessingCycleActive())
         return;
     autoSaveOnCountChange();
 }
 
 void Design::handleDesignFolderFileCountChanged()
 {
-    if (d->processingCycleActive || (d->foldersObserver && d->foldersObserver->isProcessingCycleActive()))
+    if (d->processingCycleActive) {
+        d->countChangedInCycle = true;
         return;
+    }
+    if (d->foldersObserver && d->foldersObserver->isProcessingCycleActive())
+        return;
+    autoSaveOnCountChange();
+}
+
+// Files or folders came or went while the design's cycle held the notices
+// back (a batch adds with its nodes' notices off, so nothing else tells):
+// an open design is marked modified now, which its views follow, and saved
+// when the settings ask. Designs that are being built (read, cloned, kept
+// as a previous version) are not open yet and are left alone.
+void Design::deliverHeldCountChange()
+{
+    if (!d->countChangedInCycle)
+        return;
+    d->countChangedInCycle = false;
+    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
+    if (d->beingDestroyed || !manager || !manager->openDesigns().contains(static_cast<Interfaces::IDesign*>(this)))
+        return;
+    setModificationState(true);
     autoSaveOnCountChange();
 }
 

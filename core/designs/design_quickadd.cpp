@@ -74,12 +74,35 @@ QList<Transfer> undoTransfers(const QList<Transfer>& transfers, bool move, const
     return kept;
 }
 
+// A quick addition is one change of the design: its views and the automatic
+// save hear of it once, when it is done.
+class QuickAddCycle
+{
+public:
+    explicit QuickAddCycle(Design* design)
+        : m_design(design)
+    {
+        m_design->startProcessingCycle();
+    }
+    ~QuickAddCycle() { m_design->endProcessingCycle(true); }
+    QuickAddCycle(const QuickAddCycle&) = delete;
+    QuickAddCycle& operator=(const QuickAddCycle&) = delete;
+
+private:
+    Design* m_design;
+};
+
 } // namespace
 
 void Design::quickAddFromCurrent(QList<QUrl> urls)
 {
     QString error;
-    if (!addDesignItems(urls, &error, true, false, true))
+    bool added = false;
+    {
+        QuickAddCycle cycle(this);
+        added = addDesignItems(urls, &error, true, false, true);
+    }
+    if (!added)
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, error);
     // Items that were in the design already are selected too.
     QList<QPointer<DesignFile>> files;
@@ -157,6 +180,7 @@ QString Design::quickAddTargetPath(const QString& source_path) const
 
 void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
 {
+    const QuickAddCycle cycle(this);
     QList<QPointer<DesignFile>> files;
     QList<Transfer> transfers;
     const auto abandon = [&files, &transfers, move, this]() {

@@ -121,6 +121,7 @@ void Design::endProcessingCycle(bool broadcast)
             observer->endProcessingCycle(broadcast);
     }
     d->processingCycleActive = false;
+    deliverHeldCountChange();
 }
 
 void Design::clearActiveTask()

@@ -8,6 +8,7 @@
 #include <versioning/designhasher.h>
 #include <versioning/designversionstepinfo.h>
 
+#include <builds/buildconfiguration.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
 #include <interfaces/idesignmanager.h>
@@ -263,6 +264,10 @@ bool Design::stepVersion(DesignVersionStepInfo* step, int major_increment, int m
 
     d->versionMajor += major_increment;
     d->versionMinor += minor_increment;
+    // The configurations carry the version among their design information:
+    // the next diff compares what each version really had.
+    for (BuildConfiguration* configuration : buildConfigurations())
+        configuration->refreshDesignInformation();
     setBackupDueCounter(backupDueCounter() + 1);
     emit versionChanged(d->versionMajor, d->versionMinor);
     emit designIdChanged(designId(QStringLiteral(".")), old_id);

@@ -129,6 +129,8 @@ struct DesignData
     // The wait grows with the time the last save took.
     QTimer* autoSaveTimer = nullptr;
     bool autoSavePending = false;
+    // Files or folders came or went inside the design's processing cycle.
+    bool countChangedInCycle = false;
     qint64 lastAutoSaveMs = 0;
 };
 

@@ -91,29 +91,13 @@ IExportable::ExportResultFlags SharedPropertyXml::exportSharedPropertiesAsIpXact
 
 namespace {
 
-// The attributes of a shared property element in the order the DOM writes
-// them in this process (its attribute map is a hash, whose order is seeded
-// per process), found by writing one.
+// The attributes of a shared property element in the order the document
+// writer puts every element's attributes: by name.
 QList<QLatin1String> sharedPropertyAttributeOrder(bool meta_data)
 {
-    static const auto orderOf = [](bool meta) {
-        QList<QLatin1String> names{QLatin1String("type")};
-        if (meta)
-            names << QLatin1String("removable") << QLatin1String("readonly");
-        QDomDocument doc;
-        QDomElement element = doc.createElement(QStringLiteral("e"));
-        for (const QLatin1String& name : std::as_const(names))
-            element.setAttribute(name, QString());
-        doc.appendChild(element);
-        const QString text = doc.toString(-1);
-        std::sort(names.begin(), names.end(), [&text](QLatin1String a, QLatin1String b) {
-            return text.indexOf(QLatin1Char(' ') + a + QLatin1Char('=')) < text.indexOf(QLatin1Char(' ') + b + QLatin1Char('='));
-        });
-        return names;
-    };
-    static const QList<QLatin1String> with_meta = orderOf(true);
-    static const QList<QLatin1String> without_meta = orderOf(false);
-    return meta_data ? with_meta : without_meta;
+    if (meta_data)
+        return {QLatin1String("readonly"), QLatin1String("removable"), QLatin1String("type")};
+    return {QLatin1String("type")};
 }
 
 } // namespace

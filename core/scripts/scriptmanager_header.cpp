@@ -7,6 +7,7 @@
 #include <corvexacore/instancefactoryinfo.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
 #include <QDomDocument>
@@ -83,7 +84,10 @@ bool ScriptManager::addLinkedScriptDataToFile(const QString& file_path, Abstract
     doc.appendChild(root);
     if (action->exportXml(&doc, &root) != Core::Interfaces::IExportable::Complete)
         return false;
-    QStringList lines = doc.toString(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString text;
+    if (!Core::XmlText::serialize(doc, 2, &text))
+        return false;
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (QString& line : lines)
         line.prepend(QStringLiteral("# "));
     const QString block = QLatin1String(MARKER_SCRIPT_DATA_START) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))

@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace Core {
@@ -464,6 +465,191 @@ QString LongTexts::substitute(QStringView text, QString* tail) const
     return result;
 }
 
+// Puts the attributes of every start tag the DOM writes in the order of
+// their names, namespace declarations first. The DOM keeps an element's
+// attributes in a hash seeded anew in every process, so without this the
+// same document came out in another order with every run, and an unchanged
+// file showed as changed under version control. Comments, character data,
+// processing instructions, the document type and end tags pass untouched;
+// the DOM escapes every "<" of a text and every quote of an attribute value,
+// so any other "<" opens a start tag.
+class XmlAttributeSorter
+{
+public:
+    using Sink = std::function<void(QStringView)>;
+
+    void feed(QStringView text, const Sink& pass)
+    {
+        qsizetype from = 0; // start of the text passed on as it is
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            switch (m_state) {
+            case State::Text:
+                if (c == u'<') {
+                    pass(text.mid(from, i - from));
+                    m_held = c;
+                    m_state = State::Opening;
+                }
+                break;
+            case State::Opening:
+                m_held += c;
+                if (decideMarkup()) {
+                    pass(m_held);
+                    m_held.clear();
+                    from = i + 1;
+                }
+                break;
+            case State::StartTag:
+                m_held += c;
+                if (m_quote.isNull() && (c == u'"' || c == u'\'')) {
+                    m_quote = c;
+                } else if (c == m_quote) {
+                    m_quote = QChar();
+                } else if (m_quote.isNull() && c == u'>') {
+                    pass(sortedTag(m_held));
+                    m_held.clear();
+                    m_state = State::Text;
+                    from = i + 1;
+                }
+                break;
+            case State::Skip:
+                if (skipEnds(c))
+                    m_state = State::Text;
+                break;
+            }
+        }
+        if (m_state == State::Text || m_state == State::Skip)
+            pass(text.mid(from));
+    }
+
+    // A tag the writing left unfinished goes on as it was written.
+    void finish(const Sink& pass)
+    {
+        if (!m_held.isEmpty())
+            pass(m_held);
+        m_held.clear();
+        m_state = State::Text;
+    }
+
+private:
+    enum class State { Text, Opening, StartTag, Skip };
+
+    // True once the held "<..." is known to open markup that is passed on
+    // untouched; the start of a start tag stays held.
+    bool decideMarkup()
+    {
+        const QStringView held(m_held);
+        const auto skipTo = [this](const char* end) {
+            m_end = QString::fromLatin1(end);
+            m_recent.clear();
+            m_depth = 0;
+            m_state = State::Skip;
+            return true;
+        };
+        const QChar second = held.at(1);
+        if (second == u'?')
+            return skipTo("?>");
+        if (second == u'/')
+            return skipTo(">");
+        if (second != u'!') {
+            m_state = State::StartTag;
+            m_quote = QChar();
+            return false;
+        }
+        if (held.size() < 3 || ((held.at(2) == u'-' || held.at(2) == u'[') && held.size() < 4))
+            return false;
+        if (held.startsWith(QLatin1String("<!--")))
+            return skipTo("-->");
+        if (held.at(2) == u'[') {
+            const QStringView cdata(u"<![CDATA[");
+            if (held.size() < cdata.size() && cdata.startsWith(held))
+                return false;
+            if (held.startsWith(cdata))
+                return skipTo("]]>");
+        }
+        // The document type: its internal subset may hold ">" in brackets.
+        m_end.clear();
+        m_depth = held.count(u'[') - held.count(u']');
+        m_state = State::Skip;
+        return true;
+    }
+
+    bool skipEnds(QChar c)
+    {
+        if (m_end.isEmpty()) {
+            if (c == u'[')
+                ++m_depth;
+            else if (c == u']')
+                --m_depth;
+            return c == u'>' && m_depth <= 0;
+        }
+        m_recent += c;
+        if (m_recent.size() > m_end.size())
+            m_recent.remove(0, m_recent.size() - m_end.size());
+        return m_recent == m_end;
+    }
+
+    // "<name a="1" b="2">" with its attributes sorted; a tag that does not
+    // read as the DOM writes one is left as it is.
+    static QString sortedTag(const QString& tag)
+    {
+        struct Attribute
+        {
+            QStringView name;
+            QStringView text;
+        };
+        const QStringView view(tag);
+        qsizetype i = 1;
+        const auto isBlank = [&view](qsizetype at) { return at < view.size() && view.at(at).isSpace(); };
+        while (i < view.size() && !isBlank(i) && view.at(i) != u'/' && view.at(i) != u'>')
+            ++i;
+        const qsizetype name_end = i;
+        QList<Attribute> attributes;
+        while (true) {
+            while (isBlank(i))
+                ++i;
+            if (i >= view.size() || view.at(i) == u'/' || view.at(i) == u'>')
+                break;
+            const qsizetype start = i;
+            while (i < view.size() && view.at(i) != u'=' && !view.at(i).isSpace())
+                ++i;
+            const qsizetype equals = i;
+            if (i + 1 >= view.size() || view.at(i) != u'=' || (view.at(i + 1) != u'"' && view.at(i + 1) != u'\''))
+                return tag;
+            const qsizetype close = view.indexOf(view.at(i + 1), i + 2);
+            if (close < 0)
+                return tag;
+            attributes.append({view.mid(start, equals - start), view.mid(start, close + 1 - start)});
+            i = close + 1;
+        }
+        if (attributes.size() < 2)
+            return tag;
+        const auto declaration = [](QStringView name) {
+            return name == QLatin1String("xmlns") || name.startsWith(QLatin1String("xmlns:"));
+        };
+        std::stable_sort(attributes.begin(), attributes.end(),
+                         [&declaration](const Attribute& a, const Attribute& b) {
+                             if (declaration(a.name) != declaration(b.name))
+                                 return declaration(a.name);
+                             return a.name < b.name;
+                         });
+        QString sorted = view.left(name_end).toString();
+        for (const Attribute& attribute : std::as_const(attributes)) {
+            sorted += QLatin1Char(' ');
+            sorted += attribute.text;
+        }
+        sorted += view.mid(i);
+        return sorted;
+    }
+
+    State m_state = State::Text;
+    QString m_held;
+    QChar m_quote;
+    QString m_end;
+    QString m_recent;
+    qsizetype m_depth = 0;
+};
+
 // The receiving end of a text stream that encodes in UTF-16 of the host's
 // byte order: it gets the text exactly as the DOM wrote it, checks it for
 // characters XML cannot carry and hands it on in pieces. The DOM takes the
@@ -488,6 +674,7 @@ public:
     // not be written.
     bool finish(QString* error)
     {
+        m_sorter.finish([this](QStringView piece) { take(piece); });
         if (!m_markerTail.isEmpty()) {
             const QString rest = m_markerTail;
             m_markerTail.clear();
@@ -522,7 +709,7 @@ protected:
         if (m_failed)
             return size;
         if (m_bytes.isEmpty() && size % 2 == 0) {
-            take(QStringView(reinterpret_cast<const char16_t*>(data), size / 2));
+            sortAttributes(QStringView(reinterpret_cast<const char16_t*>(data), size / 2));
             return size;
         }
         // A code unit split between two writes.
@@ -530,11 +717,16 @@ protected:
         const qsizetype even = m_bytes.size() - m_bytes.size() % 2;
         const QString units(reinterpret_cast<const QChar*>(m_bytes.constData()), even / 2);
         m_bytes.remove(0, even);
-        take(units);
+        sortAttributes(units);
         return size;
     }
 
 private:
+    void sortAttributes(QStringView text)
+    {
+        m_sorter.feed(text, [this](QStringView piece) { take(piece); });
+    }
+
     void take(QStringView text)
     {
         if (!m_longTexts.isEmpty()
@@ -644,6 +836,7 @@ private:
         m_error = error;
     }
 
+    XmlAttributeSorter m_sorter;
     const LongTexts& m_longTexts;
     QString m_markerTail;
     QString m_placeholderTail;

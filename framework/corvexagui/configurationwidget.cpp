@@ -8,6 +8,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -304,6 +305,7 @@ void ConfigurationWidget::handleButton(QAbstractButton* button)
         applyAll();
         break;
     case QDialogButtonBox::Close:
+        discardUnappliedEdits();
         hide();
         break;
     case QDialogButtonBox::RestoreDefaults:
@@ -317,6 +319,20 @@ void ConfigurationWidget::handleButton(QAbstractButton* button)
     default:
         break;
     }
+}
+
+void ConfigurationWidget::closeEvent(QCloseEvent* event)
+{
+    discardUnappliedEdits();
+    QWidget::closeEvent(event);
+}
+
+// Closing without OK or Apply throws the edits away: each page shown so far
+// is initialised again from the stored settings when it is next shown, and
+// until then Apply and OK leave it alone.
+void ConfigurationWidget::discardUnappliedEdits()
+{
+    m_initialized.clear();
 }
 
 Interfaces::IConfigPage* ConfigurationWidget::pageForWidget(QObject* widget) const

@@ -61,6 +61,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Group
@@ -82,6 +83,7 @@ private:
     void ensureInitialized(Interfaces::IConfigPage* page);
     void updateForActivePage();
     void handleButton(QAbstractButton* button);
+    void discardUnappliedEdits();
     Interfaces::IConfigPage* pageForWidget(QObject* widget) const;
 
     Ui::ConfigurationWidget* m_ui;

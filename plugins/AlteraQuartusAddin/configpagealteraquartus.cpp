@@ -41,6 +41,7 @@ void showPath(QTableWidgetItem* item, const QString& path)
 
 struct ConfigPageAlteraQuartus::Data
 {
+    bool setUp = false;
     QVariantMap environments;
     QString activeName;
     QTableWidgetItem* activeItem = nullptr;
@@ -71,6 +72,13 @@ AlteraDeviceSelectionWidget* ConfigPageAlteraQuartus::deviceWidget() const { ret
 
 void ConfigPageAlteraQuartus::configPageInitialize()
 {
+    // The settings window initialises a page again to drop the edits that
+    // were not applied: the set-up is made once, the settings read each time.
+    if (d->setUp) {
+        readSettings();
+        return;
+    }
+    d->setUp = true;
     ui->tableEnvironments->setShowGrid(false);
     ui->btnRemoveEnvironment->setEnabled(false);
     readSettings();

@@ -61,6 +61,7 @@ const char kPreviewInvalidFile[] = "fifo_syn_Spartan6";
 
 struct ConfigPageFirmwareDesigns::Data
 {
+    bool setUp = false;
     QColor rtl;
     QColor sim;
     QColor devices;
@@ -115,6 +116,14 @@ ArchitectureHighlighter* ConfigPageFirmwareDesigns::previewHighlighter() const
 
 void ConfigPageFirmwareDesigns::configPageInitialize()
 {
+    // The settings window initialises a page again to drop the edits that
+    // were not applied: the set-up is made once, the settings read each time.
+    if (d->setUp) {
+        readSettings();
+        refreshPreview();
+        return;
+    }
+    d->setUp = true;
     const QPixmap info = QIcon(frameworkIcon("info_16x16.png")).pixmap(16, 16);
     ui->lblRTL_Icon->setPixmap(info);
     ui->lblSIM_Icon->setPixmap(info);

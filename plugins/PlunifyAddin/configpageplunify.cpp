@@ -42,6 +42,7 @@ void showPath(QTableWidgetItem* item, const QString& path)
 
 struct ConfigPagePlunify::Data
 {
+    bool setUp = false;
     QVariantMap environments;
     QString activeEnvironment;
     QTableWidgetItem* tickedNameCell = nullptr;
@@ -114,6 +115,13 @@ QString ConfigPagePlunify::activeEnvironment() const
 
 void ConfigPagePlunify::configPageInitialize()
 {
+    // The settings window initialises a page again to drop the edits that
+    // were not applied: the set-up is made once, the settings read each time.
+    if (d->setUp) {
+        readSettings();
+        return;
+    }
+    d->setUp = true;
     ui->tableEnvironments->setShowGrid(false);
     ui->btnRemoveEnvironment->setEnabled(false);
     ui->tabWidgetSelectedEnvironment->hide();

@@ -12,6 +12,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
+#include <corvexacore/xmltext.h>
 
 #include <QDir>
 #include <QDomDocument>
@@ -86,7 +87,9 @@ bool writeDocument(const QString& path, const QDomDocument& doc, const QString& 
                    Core::Task* task)
 {
     QString error;
-    if (!Core::SafeFileWriter::writeFile(path, doc.toByteArray(2), &error)) {
+    QString text;
+    if (!Core::XmlText::serialize(doc, 2, &text, &error)
+        || !Core::SafeFileWriter::writeFile(path, text.toUtf8(), &error)) {
         log(failed + QLatin1Char(' ') + error, task, Logger::Error);
         return false;
     }

@@ -38,6 +38,7 @@ void colourPath(QTableWidgetItem* item, const QString& path)
 
 struct ConfigPageXilinx::Data
 {
+    bool setUp = false;
     QVariantMap ise_environments;
     QString active_ise_name;
     QTableWidgetItem* active_ise_row = nullptr;
@@ -108,6 +109,13 @@ XilinxDeviceSelectionWidget* ConfigPageXilinx::deviceWidget() const
 
 void ConfigPageXilinx::configPageInitialize()
 {
+    // The settings window initialises a page again to drop the edits that
+    // were not applied: the set-up is made once, the settings read each time.
+    if (d->setUp) {
+        readSettings();
+        return;
+    }
+    d->setUp = true;
     ui->tableIseEnvironments->setShowGrid(false);
     ui->tableVivadoEnvironments->setShowGrid(false);
     ui->btnRemoveIseEnvironment->setEnabled(false);

@@ -40,6 +40,8 @@ private slots:
     void searchPathRefused_data();
     void searchPathRefused();
     void appendedItemsAndTabs();
+    void appendedFilesComeInTicked();
+    void applyWithNothingTickedSaysWhy();
     void modeComboAppliesMode();
     void withoutWorkingFolder();
     void withoutDesign();
@@ -261,6 +263,68 @@ void tst_DesignAddItemsWidget::appendedItemsAndTabs()
     QCOMPARE(listed(true), QStringList{"a.vhd"});
     QCOMPARE(child<QTabWidget>("tabWidgetItemLists")->currentIndex(), 0);
     QCOMPARE(child<QTabWidget>("tabWidgetItemLists")->tabText(2), QStringLiteral("Files Filter Log"));
+}
+
+// Files the user picks one by one are meant to be added: they come in
+// ticked, and a file unticked since stays unticked when more are appended.
+void tst_DesignAddItemsWidget::appendedFilesComeInTicked()
+{
+    const QString a = m_design->write(QStringLiteral("src/a.vhd"));
+    const QString b = m_design->write(QStringLiteral("src/b.vhd"));
+    const QString c = m_design->write(QStringLiteral("src/c.vhd"));
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), QList<QUrl>());
+    m_widget->show();
+    m_widget->enableUpdating();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerFiles({a, b});
+    QTest::mouseClick(child<QWidget>("btnAppendFiles"), Qt::LeftButton);
+    QCOMPARE(listed(true), (QStringList{"a.vhd", "b.vhd"}));
+    QCOMPARE(m_widget->filesActivityFilter()->activeSubjects().size(), 2);
+    QVERIFY2(child<QLabel>("lblInfoMessage")->text().contains("2 file(s) to be added, 0 file(s) ignored or inactive"),
+             qPrintable(child<QLabel>("lblInfoMessage")->text()));
+
+    QObject* unticked = m_widget->filesList()->subjectReferences().value(0);
+    m_widget->filesActivityFilter()->setSubjectActivity(unticked, false);
+    const QString kept = unticked->objectName();
+    answers.answerFiles({c});
+    QTest::mouseClick(child<QWidget>("btnAppendFiles"), Qt::LeftButton);
+    QCOMPARE(listed(true), (QStringList{"a.vhd", "b.vhd", "c.vhd"}));
+    QStringList active;
+    for (QObject* item : m_widget->filesActivityFilter()->activeSubjects())
+        active << item->objectName();
+    active.sort();
+    QStringList expected{a, b, c};
+    expected.removeOne(kept);
+    QCOMPARE(active, expected);
+
+    button(QDialogButtonBox::Ok)->click();
+    for (const QString& path : std::as_const(expected))
+        QVERIFY(m_design->design->hasFileAtPath(path));
+    QVERIFY(!m_design->design->hasFileAtPath(kept));
+    QVERIFY(m_widget.isNull() || !m_widget->isVisible());
+}
+
+// An OK or Apply that would add nothing tells the user why.
+void tst_DesignAddItemsWidget::applyWithNothingTickedSaysWhy()
+{
+    const QString a = m_design->write(QStringLiteral("src/a.vhd"));
+    open(m_design->path("src"), Mode::AddFilesAndFoldersInPath);
+    QCOMPARE(listed(true), QStringList{"a.vhd"});
+    TestSupport::ScriptedAnswers answers;
+    button(QDialogButtonBox::Apply)->click();
+    QCOMPARE(answers.askedTitles(), QStringList{"No Items Added"});
+    QCOMPARE(answers.records().value(0).question.informativeText,
+             QStringLiteral("None of the listed files and folders is ticked."));
+    QVERIFY(!m_design->design->hasFileAtPath(a));
+
+    delete m_widget.data();
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), QList<QUrl>());
+    m_widget->show();
+    m_widget->enableUpdating();
+    button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(answers.askedTitles(), (QStringList{"No Items Added", "No Items Added"}));
+    QCOMPARE(answers.records().value(1).question.informativeText,
+             QStringLiteral("The lists hold no file or folder to add."));
 }
 
 void tst_DesignAddItemsWidget::modeComboAppliesMode()

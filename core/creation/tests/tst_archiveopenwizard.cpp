@@ -2,6 +2,7 @@
 
 #include <testsupport/scriptedanswers.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@ class tst_ArchiveOpenWizard : public QObject
 private Q_SLOTS:
     void kindsSetTitleAndFields_data();
     void kindsSetTitleAndFields();
+    void templateNeedsItsWholeIdentity();
     void choicesAreReadBack();
     void headlessRunShowsNothing();
 };
@@ -57,6 +59,44 @@ void tst_ArchiveOpenWizard::kindsSetTitleAndFields()
     auto* listing = wizard.findChild<QPlainTextEdit*>(QStringLiteral("listingText"));
     QVERIFY(listing->isVisible() && listing->isReadOnly());
     QCOMPARE(listing->toPlainText(), QStringLiteral("listing text"));
+}
+
+// A design made from a template gets vendor, library, name and version from
+// the user: the wizard does not go on while one of them is empty.
+void tst_ArchiveOpenWizard::templateNeedsItsWholeIdentity()
+{
+    ArchiveOpenWizard wizard(ArchivedDesignDescriptor::ArchiveTemplate, QStringLiteral("/designs/proj"),
+                             QStringLiteral("listing"));
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QAbstractButton* next = wizard.button(QWizard::NextButton);
+    QVERIFY(!next->isEnabled());
+    const QList<QPair<const char*, const char*>> fields{
+        {"vendorEdit", "acme"}, {"libraryEdit", "cores"}, {"nameEdit", "fir"}, {"versionEdit", "1.0"}};
+    for (const auto& [name, text] : fields) {
+        QVERIFY(!next->isEnabled());
+        auto* edit = wizard.findChild<QLineEdit*>(QLatin1String(name));
+        QVERIFY(!edit->placeholderText().isEmpty());
+        QTest::keyClicks(edit, QLatin1String(text));
+    }
+    QVERIFY(next->isEnabled());
+    // Blanks are no name.
+    auto* name = wizard.findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QVERIFY(!next->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("   "));
+    QVERIFY(!next->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("x"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(wizard.currentPage()->title(), QStringLiteral("Review Archive Contents"));
+
+    // Other archives bring their own identity.
+    ArchiveOpenWizard example(ArchivedDesignDescriptor::ArchiveExample, QStringLiteral("/designs/proj"),
+                              QStringLiteral("listing"));
+    example.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&example));
+    QVERIFY(example.button(QWizard::NextButton)->isEnabled());
 }
 
 void tst_ArchiveOpenWizard::choicesAreReadBack()

@@ -108,6 +108,7 @@ private slots:
     void cloneNodeLists();
     void clonePreviousVersion();
     void cloneSummary();
+    void configurationDiffNamesTheRealVersions();
 
 private:
     std::unique_ptr<Design> newDesign(const QString& name, const QString& folder,
@@ -469,6 +470,32 @@ void tst_StepVersion::cloneSummary()
     QCOMPARE(lines.mid(3, 3), QStringList({"# Merge Flags: 1", "# Replace Flags: 1", "# Unmodified Flags: 254"}));
     QCOMPARE(lines.at(6), QStringLiteral("# Nodes -> Replace Nodes: A,B"));
     QCOMPARE(lines.size(), 9);
+}
+
+// A configuration's design information follows the design's version, so
+// the diff of a step names the values the two versions really had.
+void tst_StepVersion::configurationDiffNamesTheRealVersions()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("board"), QStringLiteral("wf"));
+    design->setVersion(0, 1);
+    auto* configuration = new BuildConfiguration(QStringLiteral("Build"));
+    QVERIFY(design->addBuildConfiguration(configuration));
+    const QString minor = QStringLiteral("designVersionMinor");
+    QCOMPARE(configuration->getPropertyValueString(minor), QStringLiteral("1"));
+    for (int step = 2; step <= 3; ++step) {
+        QVERIFY(design->stepVersion(new DesignVersionStepInfo(QStringLiteral("step"), QString()), 0, 1));
+        QCOMPARE(configuration->getPropertyValueString(minor), QString::number(step));
+        std::unique_ptr<DesignDiff> diff(design->previousVersionDiff(AllDesignItems));
+        QVERIFY(diff);
+        const Core::PropertyDiffInfo changes =
+            diff->designBuildConfigurationChanges().value(QStringLiteral("Build")).configurationProperties;
+        QCOMPARE(changes.changed.value(minor), QStringLiteral("%1,%2").arg(step).arg(step - 1));
+        QVERIFY2(diff->toRichDetailedString().contains(
+                     QStringLiteral("Property different: designVersionMinor, New value: %1, Old value: %2")
+                         .arg(step)
+                         .arg(step - 1)),
+                 qPrintable(diff->toRichDetailedString()));
+    }
 }
 
 TRV_TEST_MAIN(tst_StepVersion)

@@ -1,11 +1,22 @@
 #include "itemsviewfixture.h"
 
+#include <additems/designadditemswidget.h>
+#include <interfaces/idesignparser.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
 
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/searchboxwidget.h>
+
 #include <testsupport/scriptedanswers.h>
 
+#include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -16,6 +27,43 @@
 
 using namespace TervalonCore;
 using namespace ViewTests;
+
+namespace {
+
+// Writes the design's name as its design file, so that a save shows on disk.
+class QuickAddSaveParser : public QObject, public Interfaces::IDesignParser
+{
+    Q_OBJECT
+    Q_INTERFACES(TervalonCore::Interfaces::IDesignParser)
+
+public:
+    QMap<QString, QString> supportedFormats(Core::CorvexaCategory, DesignIdParameters) const override
+    {
+        return {{QStringLiteral("Design File"), QStringLiteral("tvd.xml")}};
+    }
+    bool parseDesignToFile(Interfaces::IDesign* design, const QString& file_path, const QString&, DesignItems,
+                           DesignParserOption, Core::Interfaces::ITask*) override
+    {
+        QFile file(file_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(design->designName().toUtf8());
+        file.close();
+        design->setDesignFilePath(file_path);
+        return true;
+    }
+    Interfaces::IDesign* parseDesignFromFile(const QString&, const QString&, DesignItems, DesignParserOption,
+                                             Core::Interfaces::ITask*) override
+    {
+        return nullptr;
+    }
+    DesignIdParameters extractDesignParametersFromFile(const QString&, Core::Interfaces::ITask*) const override
+    {
+        return DesignIdParameters();
+    }
+};
+
+} // namespace
 
 class tst_DesignWidgetQuickAdd : public QObject
 {
@@ -30,6 +78,8 @@ private slots:
     void dropsNotHandled();
     void addRequestAsksForFiles();
     void selectionReachesDesign();
+    void addingMarksTheDesignModified_data();
+    void addingMarksTheDesignModified();
 
 private:
     // Runs the next menu that pops up: records its copy and move states and
@@ -44,11 +94,13 @@ private:
     QStringList m_menuEntries;
     bool m_copyEnabled = false;
     bool m_menuShown = false;
+    QuickAddSaveParser m_parser;
 };
 
 void tst_DesignWidgetQuickAdd::initTestCase()
 {
     setUpEnvironment(m_session.path());
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&m_parser));
 }
 
 void tst_DesignWidgetQuickAdd::init()
@@ -240,6 +292,80 @@ void tst_DesignWidgetQuickAdd::selectionReachesDesign()
     m_widget->itemsView()->selectObjects({});
     m_widget->itemsView()->selectObjects({file});
     QVERIFY(m_design->design->selectedFiles().isEmpty());
+}
+
+void tst_DesignWidgetQuickAdd::addingMarksTheDesignModified_data()
+{
+    QTest::addColumn<bool>("advanced");
+    QTest::addColumn<bool>("autoSave");
+    QTest::newRow("quick add") << false << false;
+    QTest::newRow("quick add, saved") << false << true;
+    QTest::newRow("advanced addition") << true << false;
+    QTest::newRow("advanced addition, saved") << true << true;
+}
+
+// Both roads of adding files change the design as any other change does: it
+// is marked modified, its item count follows, and it is saved when the
+// settings ask for automatic saves after adding files.
+void tst_DesignWidgetQuickAdd::addingMarksTheDesignModified()
+{
+    QFETCH(bool, advanced);
+    QFETCH(bool, autoSave);
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), autoSave);
+    settings.sync();
+    const auto restore = qScopeGuard([] {
+        QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+            .setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
+    });
+    Design* design = m_design->design.get();
+    QVERIFY(DesignManager::instance()->addDesign(design, true));
+    design->setModificationState(false, Core::Interfaces::IModificationNotifier::NotificationTargets(3), true);
+    auto* name = m_widget->findChild<QLabel*>(QStringLiteral("lblDesignName"));
+    QVERIFY(!name->text().contains(QLatin1Char('*')));
+
+    const QString path = m_design->path(QStringLiteral("src/a.vhd"));
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    TestSupport::ScriptedAnswers answers;
+    answers.answerFiles({path});
+    QAction* add = nullptr;
+    for (QAction* action : m_widget->itemsView()->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Add Items"))
+            add = action;
+    }
+    QVERIFY(add);
+    answerNextMenu(advanced ? QStringLiteral("Advanced Addition") : QStringLiteral("Quick Add (Link To Current Location)"));
+    add->trigger();
+    if (advanced) {
+        QPointer<DesignAddItemsWidget> window;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<DesignAddItemsWidget*>(widget))
+                window = found;
+        }
+        QVERIFY(window);
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("btnAppendFiles")), Qt::LeftButton);
+        auto* box = window->findChild<QWidget*>(QStringLiteral("widgetButtons"))->findChild<QDialogButtonBox*>();
+        box->button(QDialogButtonBox::Ok)->click();
+        QTRY_VERIFY(window.isNull());
+    }
+    QVERIFY(design->hasFileAtPath(path));
+
+    const QString designFile = design->workingFolderPath() + QStringLiteral("/viewed.tvd.xml");
+    if (autoSave) {
+        QTRY_VERIFY(QFileInfo::exists(designFile));
+        QTRY_VERIFY(!design->isModified());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(!QFileInfo::exists(designFile));
+        QVERIFY(design->isModified());
+        QVERIFY2(name->text().endsWith(QLatin1Char('*')), qPrintable(name->text()));
+    }
+    const int items = design->designFileCount() + design->designFolderCount();
+    QCOMPARE(m_widget->designItemsWidget()->searchBoxWidget()->infoText(),
+             QStringLiteral("Showing %1/%1 design items(s) in your design").arg(items));
 }
 
 TRV_TEST_MAIN(tst_DesignWidgetQuickAdd)

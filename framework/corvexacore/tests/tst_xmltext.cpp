@@ -3,6 +3,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QDomDocument>
+#include <QRegularExpression>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -28,6 +29,7 @@ private slots:
     void textsWithManyEscapesAreWrittenAsTheDomWritesThem_data();
     void textsWithManyEscapesAreWrittenAsTheDomWritesThem();
     void placeholdersCutByTheStreamAreWrittenWhole();
+    void attributesAreWrittenInNameOrder();
 };
 
 namespace {
@@ -257,6 +259,61 @@ void tst_XmlText::piecesMakeTheWholeText()
         QVERIFY(count > 1);
 }
 
+// The DOM keeps attributes in a hash seeded per process: the same document
+// must not come out in another order with the next run.
+void tst_XmlText::attributesAreWrittenInNameOrder()
+{
+    const QStringList names{"zeta", "beta", "yota", "alpha", "xi", "gamma", "xmlns:t"};
+    const auto build = [](const QStringList& order, int repeat) {
+        QDomDocument doc;
+        doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                        QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        QDomElement root = doc.createElement(QStringLiteral("r"));
+        doc.appendChild(root);
+        // Markup inside comments, character data and instructions is text.
+        root.appendChild(doc.createComment(QStringLiteral(" <c z=\"1\" a=\"2\"> ")));
+        root.appendChild(doc.createCDATASection(QStringLiteral("<c z=\"1\" a=\"2\">")));
+        root.appendChild(doc.createProcessingInstruction(QStringLiteral("pi"), QStringLiteral("<c z=\"1\" a=\"2\">")));
+        for (int i = 0; i < repeat; ++i) {
+            QDomElement e = doc.createElement(QStringLiteral("e"));
+            for (const QString& name : order)
+                e.setAttribute(name, name == QLatin1String("xmlns:t") ? QStringLiteral("urn:t")
+                                                                      : name + QStringLiteral("=> /'x'\"") + QString::number(i));
+            if (i % 2)
+                e.appendChild(doc.createTextNode(QStringLiteral("a > b")));
+            root.appendChild(e);
+        }
+        return doc;
+    };
+    QStringList reversed = names;
+    std::reverse(reversed.begin(), reversed.end());
+    // Thousands of tags, so that the stream hands tags over cut in pieces.
+    QString first;
+    QString second;
+    QVERIFY(XmlText::serialize(build(names, 3000), 2, &first));
+    QVERIFY(XmlText::serialize(build(reversed, 3000), 2, &second));
+    QCOMPARE(first, second);
+    QVERIFY(first.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n")));
+    QVERIFY(first.contains(QStringLiteral("<!-- <c z=\"1\" a=\"2\"> -->")));
+    QVERIFY(first.contains(QStringLiteral("<![CDATA[<c z=\"1\" a=\"2\">]]>")));
+    QVERIFY(first.contains(QStringLiteral("<?pi <c z=\"1\" a=\"2\">?>")));
+    const auto tag = [](int i) {
+        QString text = QStringLiteral("<e xmlns:t=\"urn:t\"");
+        for (const char* name : {"alpha", "beta", "gamma", "xi", "yota", "zeta"})
+            text += QStringLiteral(" %1=\"%1=> /'x'&quot;%2\"").arg(QLatin1String(name)).arg(i);
+        return text + (i % 2 ? QStringLiteral(">a > b</e>") : QStringLiteral("/>"));
+    };
+    for (int i : {0, 1, 1234, 2999})
+        QVERIFY2(first.contains(tag(i)), qPrintable(tag(i)));
+    QCOMPARE(first.count(QStringLiteral("<e xmlns:t=\"urn:t\" alpha=")), 3000);
+    // The document reads back with every value as it was.
+    QDomDocument back;
+    QVERIFY(XmlText::parse(&back, first));
+    QCOMPARE(back.documentElement().elementsByTagName(QStringLiteral("e")).at(7).toElement().attribute(
+                 QStringLiteral("xi")),
+             QStringLiteral("xi=> /'x'\"7"));
+}
+
 void tst_XmlText::aRefusingSinkStopsTheWriting()
 {
     QDomDocument doc;
@@ -357,7 +414,25 @@ void tst_XmlText::textsWithManyEscapesAreWrittenAsTheDomWritesThem()
         root.appendChild(item);
     }
     root.appendChild(doc.createCDATASection(QStringLiteral("<&>")));
-    const QString expected = writable ? doc.toString(2) : QString();
+    // What the DOM writes, with each element's attributes in name order.
+    QString expected = writable ? doc.toString(2) : QString();
+    static const QRegularExpression tag(QStringLiteral("<item((?: [^=\\s]+=\"[^\"]*\")+)>"));
+    static const QRegularExpression attribute(QStringLiteral(" ([^=\\s]+)=\"[^\"]*\""));
+    for (QRegularExpressionMatch match = tag.match(expected); match.hasMatch();
+         match = tag.match(expected, match.capturedStart() + 1)) {
+        QList<QPair<QString, QString>> attributes;
+        for (const QRegularExpressionMatch& one : attribute.globalMatch(match.captured(1)))
+            attributes.append({one.captured(1), one.captured(0)});
+        std::sort(attributes.begin(), attributes.end(), [](const auto& a, const auto& b) {
+            const bool a_declares = a.first.startsWith(QLatin1String("xmlns"));
+            const bool b_declares = b.first.startsWith(QLatin1String("xmlns"));
+            return a_declares != b_declares ? a_declares : a.first < b.first;
+        });
+        QString sorted = QStringLiteral("<item");
+        for (const auto& one : std::as_const(attributes))
+            sorted += one.second;
+        expected.replace(match.capturedStart(1), match.capturedLength(1), sorted.mid(5));
+    }
 
     QString written;
     QString error;

@@ -5,11 +5,13 @@
 #include <corvexagui/iconfigpage.h>
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <testsupport/testmain.h>
 
 using namespace CoreGui;
@@ -83,6 +85,37 @@ public:
     }
 };
 
+// A page with one edit that stands for a stored setting.
+class EditPage : public QWidget, public CoreGui::Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    explicit EditPage(const QString& title)
+        : m_title(title)
+        , edit(new QLineEdit(this))
+    {
+        setLayout(new QVBoxLayout);
+        layout()->addWidget(edit);
+    }
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* configPageWidget() override { return this; }
+    QString configPageTitle() const override { return m_title; }
+    void configPageApply() override { stored = edit->text(); }
+    void configPageInitialize() override { edit->setText(stored); }
+
+    QString stored = QStringLiteral("trunk/tags");
+
+private:
+    QString m_title;
+
+public:
+    QLineEdit* edit;
+};
+
 class tst_ConfigurationWidget : public QObject
 {
     Q_OBJECT
@@ -93,6 +126,8 @@ private slots:
     void groupsFromThePool();
     void flatDisplayAndActivePage();
     void deferredPageBuiltWhenFirstShown();
+    void closingDropsUnappliedEdits_data();
+    void closingDropsUnappliedEdits();
 };
 
 static QPushButton* button(ConfigurationWidget& widget, QDialogButtonBox::StandardButton which)
@@ -270,6 +305,55 @@ void tst_ConfigurationWidget::deferredPageBuiltWhenFirstShown()
     QCOMPARE(built->initialized, 1);
     QVERIFY(widget.setActivePage("Linked Scripts"));
     QCOMPARE(builds, 2);
+}
+
+void tst_ConfigurationWidget::closingDropsUnappliedEdits_data()
+{
+    QTest::addColumn<bool>("closeButton"); // else the window's own close
+    QTest::newRow("Close button") << true;
+    QTest::newRow("window closed") << false;
+}
+
+// An edit abandoned with Close neither shows again nor reaches the settings
+// with a later OK; an applied one stays.
+void tst_ConfigurationWidget::closingDropsUnappliedEdits()
+{
+    QFETCH(bool, closeButton);
+    EditPage subversion("Subversion");
+    EditPage other("Other");
+    ConfigurationWidget widget;
+    widget.initialize({ &subversion, &other });
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    widget.setActivePage("Subversion");
+    QCOMPARE(subversion.edit->text(), QStringLiteral("trunk/tags"));
+    subversion.edit->selectAll();
+    QTest::keyClicks(subversion.edit, QStringLiteral("abandoned"));
+    if (closeButton)
+        QTest::mouseClick(button(widget, QDialogButtonBox::Close), Qt::LeftButton);
+    else
+        QVERIFY(widget.close());
+    QVERIFY(!widget.isVisible());
+    QCOMPARE(subversion.stored, QStringLiteral("trunk/tags"));
+
+    // Reopened on another page: OK writes nothing of the abandoned edit.
+    widget.setActivePage("Other");
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTest::mouseClick(button(widget, QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(subversion.stored, QStringLiteral("trunk/tags"));
+
+    widget.show();
+    widget.setActivePage("Subversion");
+    QCOMPARE(subversion.edit->text(), QStringLiteral("trunk/tags"));
+    subversion.edit->selectAll();
+    QTest::keyClicks(subversion.edit, QStringLiteral("kept"));
+    QTest::mouseClick(button(widget, QDialogButtonBox::Apply), Qt::LeftButton);
+    QTest::mouseClick(button(widget, QDialogButtonBox::Close), Qt::LeftButton);
+    widget.show();
+    widget.setActivePage("Subversion");
+    QCOMPARE(subversion.edit->text(), QStringLiteral("kept"));
+    QCOMPARE(subversion.stored, QStringLiteral("kept"));
 }
 
 TRV_TEST_MAIN(tst_ConfigurationWidget)

@@ -12,6 +12,7 @@
 #include <corvexacore/itaskcontainer.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
+#include <corvexacore/xmltext.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <testsupport/buildfixture.h>
@@ -24,6 +25,7 @@
 #include <QDomDocument>
 #include <QPluginLoader>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +36,14 @@ using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
 
 namespace {
+
+// The document as the program writes every document: the DOM's text, with
+// each element's attributes in name order.
+QString writtenText(const QDomDocument& doc)
+{
+    QString text;
+    return Core::XmlText::serialize(doc, 2, &text) ? text : QStringLiteral("not written");
+}
 
 const char kStructureId[] = "rt.main";
 
@@ -214,7 +224,25 @@ void tst_DesignRoundTrip::savedDesignReadsBackEqual()
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(!QFileInfo::exists(lockFileOf(path))); // writing alone takes no lock
     QDomDocument written;
-    QVERIFY(written.setContent(TestSupport::readFile(path)));
+    const QByteArray first = TestSupport::readFile(path);
+    QVERIFY(written.setContent(first));
+    // Every element's attributes by name, whatever order the document holds
+    // them in: the same design is written with the same bytes by every run.
+    QVERIFY(first.contains("<tervalon:sharedProperty readonly=\"false\" removable=\"false\" type=\"bool\""));
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z][^\\s/>]*((?:\\s+[^\\s=]+=\"[^\"]*\")+)"));
+    static const QRegularExpression attribute(QStringLiteral("([^\\s=]+)="));
+    for (const QRegularExpressionMatch& match : tag.globalMatch(QString::fromUtf8(first))) {
+        QStringList names;
+        for (const QRegularExpressionMatch& name : attribute.globalMatch(match.captured(1)))
+            names << name.captured(1);
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            const bool a_declares = a.startsWith(QLatin1String("xmlns"));
+            const bool b_declares = b.startsWith(QLatin1String("xmlns"));
+            return a_declares != b_declares ? a_declares : a < b;
+        });
+        QVERIFY2(names == sorted, qPrintable(match.captured(0)));
+    }
 
     // The identity is read without opening the design.
     Core::Task scan(QStringLiteral("Scanning"));
@@ -476,7 +504,7 @@ void tst_DesignRoundTrip::fileEntriesAreWrittenAsTheDocumentWritesThem()
     design->setExportTargetPath(wf);
     QVERIFY(!Core::Interfaces::IExportable::isFailure(design->exportXml(&doc, &root)));
     design->setExportTargetPath(QString());
-    const QString expected = fileSetsOf(doc.toString(2));
+    const QString expected = fileSetsOf(writtenText(doc));
     QVERIFY(expected.count(QLatin1String("<spirit:file>")) == 5);
     QCOMPARE(fileSetsOf(QString::fromUtf8(written)).split(QLatin1Char('\n')), expected.split(QLatin1Char('\n')));
 
@@ -548,7 +576,7 @@ void tst_DesignRoundTrip::openedEntriesAreSavedAsTheDocumentSavesThem()
     const auto componentOf = [](const QString& whole) {
         return whole.mid(whole.indexOf(QLatin1String("<spirit:component"))).split(QLatin1Char('\n'));
     };
-    const QStringList expected = componentOf(doc.toString(2));
+    const QStringList expected = componentOf(writtenText(doc));
     QCOMPARE(expected.count(QStringLiteral("    <spirit:fileSet>")), 1);
 
     QVERIFY(DesignManager::instance()->parseDesignToFile(read, path));
