@@ -163,8 +163,8 @@ set beta [file join [design get wfp] Beta.tvd.xml]
 expect 0 {design save} *
 set beta_id [design get id]
 expect 0 {designs new Alpha {Custom Design} Default} *
-set alpha_id [lsearch -inline [designs list] *Alpha*]
-expect 0 [list designs set_active $alpha_id] *
+expect 0 {design get name} Alpha
+set alpha_id [design get id]
 set alpha_copy [file join [designs designs_path] alpha_copy.tvd.xml]
 expect 0 [list design save $alpha_copy] *
 expect 0 [list design save $alpha_copy] *

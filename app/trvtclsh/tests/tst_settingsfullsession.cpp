@@ -27,7 +27,7 @@ const qint64 kFileSizeLimit = 4096;
 QByteArray paddedSettings(const QByteArray& own)
 {
     QByteArray text = own + "[Padding]\n";
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 100; ++i)
         text += "entry_" + QByteArray::number(i) + "=" + QByteArray(100, 'p') + "\n";
     return text;
 }

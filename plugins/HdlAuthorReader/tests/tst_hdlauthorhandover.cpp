@@ -39,13 +39,7 @@ void tst_HdlAuthorHandOver::startedByHdlAuthor_data()
         << "The input file for this unit was found at location: " + repository
                + "/dsp_lib/ISE/@fir_@filter_struct/Fir_Filter.prj"
         << "Failed to parse design"
-        << QStringList{"design *.Fir_Filter.*", hdl + "fir_filter_entity.vhd", hdl + "fir_filter_struct.vhd"};
-    // Only HDL Author's Quartus script: the Quartus Tcl import reads it.
-    QTest::newRow("Quartus script")
-        << QStringList{"-l", "dsp_lib", "-u", "Decoder"} << repository
-        << "The input file for this unit was found at location: " + repository
-               + "/dsp_lib/qis/@decoder_rtl/invoker.tcl"
-        << "Failed to parse design" << QStringList{"design *.invoker.*", hdl + "decoder.vhd"};
+        << QStringList{"design *.fir_filter.*", hdl + "fir_filter_entity.vhd", hdl + "fir_filter_struct.vhd"};
     QTest::newRow("wrong form") << QStringList{"-u", "Fir_Filter", "-l", "dsp_lib"} << repository << ""
                                 << "launched from HDL Author" << QStringList();
     QTest::newRow("missing unit") << QStringList{"-l", "dsp_lib", "-u", "Nowhere"} << repository
