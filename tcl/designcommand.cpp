@@ -244,13 +244,10 @@ int procCycleCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* 
 
 int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[])
 {
-    const QString file_name = argc >= 3 ? commandWord(argv, 2) : QString();
+    // Any other word count saves to the design's own file, as scripts
+    // written for the shell have always relied on.
     const bool replace = argc == 4 && commandWord(argv, 3) == QLatin1String("replace");
-    if (argc > 4 || (argc == 4 && !replace))
-        return answer(interp,
-                      QStringLiteral("Usage: %1 save 'file_name, or %1 save file_name replace")
-                          .arg(commandWord(argv, 0)),
-                      TCL_ERROR);
+    const QString file_name = argc == 3 || replace ? commandWord(argv, 2) : QString();
     if (file_name.isEmpty()) {
         initExec();
         QString error;

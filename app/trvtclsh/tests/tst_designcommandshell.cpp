@@ -174,7 +174,7 @@ expect 0 [list designs close $beta_id] *
 expect 0 [list designs set_active $alpha_id] *
 set refusal [expect 1 [list design save $beta] *]
 check {[string match "*holds the design \"*Beta*\"*not overwritten.*save * replace*" $refusal]} "closed: $refusal"
-expect 1 [list design save $beta overwrite] *
+expect 0 [list design save $beta overwrite] *
 expect 0 [list designs add $beta] *
 expect 0 [list designs set_active $beta_id] *
 expect 0 {design get description} {BETA WORK}

@@ -281,7 +281,7 @@ void tst_HdlAuthor::createOutputFile_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("written");
     QTest::addColumn<QString>("asked");
-    const QString overwrite = QStringLiteral("Output file already exist. Do you want to overwrite it?.");
+    const QString overwrite = QStringLiteral("Output file already exists. Do you want to overwrite it?.");
     QTest::newRow("no active design") << "" << QStringList() << QByteArray() << int(QMessageBox::NoButton) << false
                                       << "No active designs are present to export. Select a design in the design "
                                          "list to export it.";

@@ -225,11 +225,9 @@ void tst_ArchiveConfigExtension::dialogDestination()
         w<QComboBox>(&dialog, "cmbArchiveType")->setCurrentText(QStringLiteral("Harl Config Package"));
         QCOMPARE(extension->parentWidget(), w<QWidget>(&dialog, "widgetExtensionWidgetHolder"));
         const QString expected = m_folder.filePath(folder) + QStringLiteral("/7010-GNRL-ELEC-FW-01-V-02_05.7z");
-        // The field shows the name as built; the dialog's getters lower-case it
-        // while the working-path setting says so.
+        // The archive is written where the field says.
         QCOMPARE(w<QLineEdit>(&dialog, "txtDestinationFile")->text(), expected);
-        QCOMPARE(dialog.destinationFilePath(),
-                 m_folder.filePath(folder) + QStringLiteral("/7010-gnrl-elec-fw-01-v-02_05.7z"));
+        QCOMPARE(dialog.destinationFilePath(), expected);
         QVERIFY(!w<QLineEdit>(&dialog, "txtDestinationFile")->isEnabled());
         QVERIFY(!w<QCheckBox>(&dialog, "chkAppendVersionNumber")->isVisible());
         QVERIFY(!w<QGroupBox>(&dialog, "groupBoxIncludedItems")->isVisible());

@@ -117,7 +117,7 @@ void tst_PlunifyManager::setActive()
     QVERIFY(PlunifyTest::useSettingsFixture(QStringLiteral("lab_and_remote.ini")));
     PlunifyTest::setPlunifyHome(QStringLiteral("/opt/plunify"));
     QTest::ignoreMessage(QtDebugMsg, "Can't set active Plunify environment to  \"lab\" . This environment does not "
-                                     "exists in your set of environments.");
+                                     "exist in your set of environments.");
     m->setActiveEnvironmentName(QStringLiteral("lab"));
     QCOMPARE(m->activeEnvironmentName(), QString());
     m->setActiveEnvironmentName(QStringLiteral("remote"));
