@@ -315,16 +315,22 @@ bool TextEditorDocument::followRename(const QString& new_path)
 {
     if (!m_editor || new_path.isEmpty())
         return false;
-    const QString old_mime_type = mimeType();
-    m_fileName = new_path;
+    rebindToFile(new_path, mimeType());
+    return true;
+}
+
+// The document now stands for another file: its name, its lexer when the kind
+// changed, and the watcher follow.
+void TextEditorDocument::rebindToFile(const QString& path, const QString& old_mime_type)
+{
+    m_fileName = path;
     emit fileNameChanged(m_fileName);
     if (mimeType() != old_mime_type)
         assignLexer();
     TervalonCore::EditorWatcher* watcher = m_editor->editorWatcher();
     if (!watcher->files().isEmpty())
         watcher->removePaths(watcher->files());
-    watcher->addPath(new_path);
-    return true;
+    watcher->addPath(path);
 }
 
 bool TextEditorDocument::save(QString* error_msg, const QString& file_name, bool)
@@ -373,14 +379,7 @@ bool TextEditorDocument::save(QString* error_msg, const QString& file_name, bool
     m_editor->setModificationState(false, Core::Interfaces::IModificationNotifier::NotifyListeners, false);
     if (same_file)
         return true;
-    m_fileName = target;
-    emit fileNameChanged(m_fileName);
-    if (mimeType() != old_mime_type)
-        assignLexer();
-    TervalonCore::EditorWatcher* watcher = m_editor->editorWatcher();
-    if (!watcher->files().isEmpty())
-        watcher->removePaths(watcher->files());
-    watcher->addPath(target);
+    rebindToFile(target, old_mime_type);
     return true;
 }
 

@@ -57,6 +57,7 @@ public slots:
     void refreshReadOnlyState() override;
 
 private:
+    void rebindToFile(const QString& path, const QString& old_mime_type);
     QString text() const;
 
     TextEditor* m_editor = nullptr;
