@@ -1,10 +1,12 @@
 #include "isebuildsession.h"
 
 #include <BuildBase/buildconfigurationrunextensioncontrolwidget.h>
+#include <XilinxAddin/buildsteps/buildstepcoregen.h>
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/firmwareplugin.h>
 #include <builds/buildmanager.h>
+#include <builds/buildsteplist.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/objectmanager.h>
@@ -319,7 +321,8 @@ void tst_IseResults::loadReconcilesEnvironment_data()
 // A design whose ISE configuration was saved for another installation opens
 // with the configuration moved to the local installation of its version
 // (listed among the changes made while opening), or, when there is none,
-// with a notice in the design's info bar and the stored binding unchanged.
+// with a notice in the design's info bar and the stored binding unchanged;
+// the steps stay those the user saved.
 void tst_IseResults::loadReconcilesEnvironment()
 {
     QFETCH(bool, savedKnown);
@@ -344,6 +347,10 @@ void tst_IseResults::loadReconcilesEnvironment()
         QVERIFY(configuration);
         QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentVersion"), saved_version);
         QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentName"), saved_name);
+        // The user's own step lists, not the template's defaults.
+        TervalonCore::BuildStepList* preparation
+            = configuration->buildStepList(TervalonCore::Interfaces::BuildStep::StepPreperation);
+        QVERIFY(preparation && preparation->removeStep(preparation->locateStep(Plugins::BuildStepCoregen::staticStepName())));
         QString error;
         QVERIFY2(design->saveDesign(&error), qPrintable(error));
         file = design->designFilePath();
@@ -371,6 +378,14 @@ void tst_IseResults::loadReconcilesEnvironment()
     QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentVersion"), saved_version);
     QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentName"), moved ? local_name : saved_name);
     QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentPath"), moved ? local_path : saved_path);
+    QStringList steps;
+    for (TervalonCore::Interfaces::BuildStep* step : loaded->steps(-1))
+        steps << step->metaObject()->className();
+    QCOMPARE(steps,
+        (QStringList { "TervalonCore::BuildStepCleanDesign", "Plugins::BuildStepXst",
+            "Plugins::BuildStepTranslate", "Plugins::BuildStepMap", "Plugins::BuildStepPar",
+            "Plugins::BuildStepTrace", "Plugins::BuildStepBitgen",
+            "TervalonCore::BuildStepProcessGeneratedFiles" }));
 
     QStringList shown;
     for (const Marrowkit::InfoBarEntry& entry : reopened->infoBar()->entries())
