@@ -66,7 +66,8 @@ const char kIseResultsViewer[] = "View Build Results (XReport)";
 
 // Opens the "Explore Build" menu of the run strip with a click on its button
 // and clicks the entry called text; false when the menu had no such entry.
-bool pickIseExploreEntry(BuildBase::BuildConfigurationRunExtensionControlWidget* strip, const QString& text)
+bool pickIseExploreEntry(
+    BuildBase::BuildConfigurationRunExtensionControlWidget* strip, const QString& text)
 {
     auto* button = strip->findChild<QPushButton*>(QStringLiteral("btnViewMore"));
     if (!button)
@@ -110,8 +111,8 @@ void tst_IseResults::initTestCase()
         .setValue("FirmwareDesigns/Environment/firmware_repository_path", m_work.path());
     m_isePath = FakeIse::install(m_ise.path());
     // A program of the same name that the search path would find first.
-    FakeIse::writeScript(m_decoy.filePath("bin/xreport"),
-        FakeIse::program(m_decoy.filePath("runs.log"), "xreport"));
+    FakeIse::writeScript(
+        m_decoy.filePath("bin/xreport"), FakeIse::program(m_decoy.filePath("runs.log"), "xreport"));
     m_path = qgetenv("PATH");
     qputenv("PATH", m_decoy.filePath("bin").toUtf8() + ':' + m_path);
 }
@@ -176,16 +177,19 @@ void tst_IseResults::exploreMenuStartsXReport()
 {
     QFETCH(int, topLevel);
     QFETCH(QString, instance);
-    auto design = IseBuildTest::makeDesign(folder(QString("results ") + QTest::currentDataTag()), false);
+    auto design
+        = IseBuildTest::makeDesign(folder(QString("results ") + QTest::currentDataTag()), false);
     QVERIFY(design);
     if (topLevel == 1)
-        FirmwareBase::FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design.get(), instance);
+        FirmwareBase::FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(
+            design.get(), instance);
     if (topLevel == 2)
         QVERIFY(design->setIsTopLevelFile(design->findDesignTopLevel(), false));
     auto* configuration = IseBuildTest::makeConfiguration(design.get());
     QVERIFY(configuration);
     const QString build = configuration->getPropertyValueString("buildTargetPath");
-    QVERIFY2(build.startsWith(design->workingFolderPath()) && build.contains(' '), qPrintable(build));
+    QVERIFY2(
+        build.startsWith(design->workingFolderPath()) && build.contains(' '), qPrintable(build));
     QVERIFY(QDir().mkpath(build));
 
     BuildBase::BuildConfigurationRunExtensionControlWidget strip(configuration);
@@ -204,7 +208,8 @@ void tst_IseResults::exploreMenuStartsXReport()
     QVERIFY(viewer);
     QVERIFY(!viewer->logEntries().isEmpty());
     QCOMPARE(viewer->logEntries().first().message,
-        QString("Starting: %1/bin/lin64/xreport -reports_dir %2 %3").arg(m_isePath, build, instance));
+        QString("Starting: %1/bin/lin64/xreport -reports_dir %2 %3")
+            .arg(m_isePath, build, instance));
     QCOMPARE(viewer->taskType(), ITask::TaskLocal);
     QTRY_VERIFY(viewer->state() != ITask::TaskBusy);
     QVERIFY(viewer->lastErrorMessages(-1).isEmpty());
@@ -247,7 +252,8 @@ void tst_IseResults::secondRequestWhileOpenIsRefused()
 
 void tst_IseResults::viewerThatCannotStart_data()
 {
-    QTest::addColumn<int>("cause"); // 0 no xreport, 1 nothing built yet, 2 environment not configured here
+    QTest::addColumn<int>(
+        "cause"); // 0 no xreport, 1 nothing built yet, 2 environment not configured here
     QTest::addColumn<QString>("program");
     QTest::newRow("installation without xreport") << 0 << "/bare/ISE/bin/lin64/xreport";
     QTest::newRow("build folder missing") << 1 << "/ISE/bin/lin64/xreport";
@@ -265,12 +271,14 @@ void tst_IseResults::viewerThatCannotStart()
         XilinxTest::makeIseInstallation(bare + "/bare");
         XilinxTest::setEnvironments({ { "ISE Bare", bare + "/bare/ISE" } }, {}, "ISE Bare");
     }
-    auto design = IseBuildTest::makeDesign(folder(QString("cannot ") + QTest::currentDataTag()), false);
+    auto design
+        = IseBuildTest::makeDesign(folder(QString("cannot ") + QTest::currentDataTag()), false);
     QVERIFY(design);
     auto* configuration = IseBuildTest::makeConfiguration(design.get());
     QVERIFY(configuration);
     if (cause == 2)
-        configuration->propertyManager()->setPropertyValueString("targetXilinxEnvironmentName", "ISE Gone");
+        configuration->propertyManager()->setPropertyValueString(
+            "targetXilinxEnvironmentName", "ISE Gone");
     const QString build = configuration->getPropertyValueString("buildTargetPath");
     if (cause != 1)
         QVERIFY(QDir().mkpath(build));
@@ -293,29 +301,29 @@ void tst_IseResults::viewerThatCannotStart()
 
 void tst_IseResults::loadReconcilesEnvironment_data()
 {
-    QTest::addColumn<bool>("savedKnown");  // saved for ISE 14.7, else for an unknown version
-    QTest::addColumn<int>("here");         // at load: 0 the same, 1 14.7 elsewhere, 2 only 13.4, 3 none
-    QTest::addColumn<QString>("notice");   // the info bar's text
-    QTest::addColumn<bool>("moved");       // bound to the local 14.7 and the design changed
+    QTest::addColumn<bool>("savedKnown"); // saved for ISE 14.7, else for an unknown version
+    QTest::addColumn<int>("here"); // at load: 0 the same, 1 14.7 elsewhere, 2 only 13.4, 3 none
+    QTest::addColumn<QString>("notice"); // the info bar's text
+    QTest::addColumn<bool>("moved"); // bound to the local 14.7 and the design changed
 
     const QString name = "Build configuration \"Xilinx ISE Flow\" was saved for ";
     QTest::newRow("same installation") << true << 0 << QString() << false;
     QTest::newRow("same version elsewhere") << true << 1 << QString() << true;
     QTest::newRow("version not installed")
         << true << 2
-        << name + "Xilinx ISE v14.7. This version of ISE is not configured in your environment." << false;
-    QTest::newRow("no ISE")
-        << true << 3
-        << name + "Xilinx ISE v14.7. You don't have any ISE environments configured in your environment."
+        << name + "Xilinx ISE v14.7. This version of ISE is not configured in your environment."
         << false;
+    QTest::newRow("no ISE") << true << 3
+                            << name
+            + "Xilinx ISE v14.7. You don't have any ISE environments configured in your "
+              "environment." << false;
     QTest::newRow("unknown version, ISE here")
         << false << 2 << name + "an unknown version of Xilinx ISE." << false;
-    QTest::newRow("unknown version, no ISE")
-        << false << 3
-        << name
-            + "an unknown version of Xilinx ISE.  You don't have any ISE environments configured in your "
-              "environment."
-        << false;
+    QTest::newRow("unknown version, no ISE") << false << 3
+                                             << name
+            + "an unknown version of Xilinx ISE.  You don't have any ISE environments configured "
+              "in your "
+              "environment." << false;
 }
 
 // A design whose ISE configuration was saved for another installation opens
@@ -338,19 +346,23 @@ void tst_IseResults::loadReconcilesEnvironment()
         saved_path = XilinxTest::makeIseInstallation(root + "/unversioned", QString());
         XilinxTest::setEnvironments({ { saved_name, saved_path } }, {}, saved_name);
     }
-    const QString saved_version = savedKnown ? QString("14.7") : Plugins::XilinxManager::unknownVersion();
+    const QString saved_version
+        = savedKnown ? QString("14.7") : Plugins::XilinxManager::unknownVersion();
     QString file;
     {
         auto design = IseBuildTest::makeDesign(root + "/design", false);
         QVERIFY(design);
         auto* configuration = IseBuildTest::makeConfiguration(design.get());
         QVERIFY(configuration);
-        QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentVersion"), saved_version);
+        QCOMPARE(
+            configuration->getPropertyValueString("targetXilinxEnvironmentVersion"), saved_version);
         QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentName"), saved_name);
         // The user's own step lists, not the template's defaults.
         TervalonCore::BuildStepList* preparation
             = configuration->buildStepList(TervalonCore::Interfaces::BuildStep::StepPreperation);
-        QVERIFY(preparation && preparation->removeStep(preparation->locateStep(Plugins::BuildStepCoregen::staticStepName())));
+        QVERIFY(preparation
+            && preparation->removeStep(
+                preparation->locateStep(Plugins::BuildStepCoregen::staticStepName())));
         QString error;
         QVERIFY2(design->saveDesign(&error), qPrintable(error));
         file = design->designFilePath();
@@ -376,8 +388,10 @@ void tst_IseResults::loadReconcilesEnvironment()
     QCOMPARE(reopened->buildConfigurations().size(), 1);
     BuildConfiguration* loaded = reopened->buildConfigurations().first();
     QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentVersion"), saved_version);
-    QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentName"), moved ? local_name : saved_name);
-    QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentPath"), moved ? local_path : saved_path);
+    QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentName"),
+        moved ? local_name : saved_name);
+    QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentPath"),
+        moved ? local_path : saved_path);
     QStringList steps;
     for (TervalonCore::Interfaces::BuildStep* step : loaded->steps(-1))
         steps << step->metaObject()->className();
@@ -399,9 +413,10 @@ void tst_IseResults::loadReconcilesEnvironment()
         : QStringList();
     if (moved) {
         QCOMPARE(changes,
-            (QStringList {
-                "Updated local ISE environment parameters in build configuration \"Xilinx ISE Flow\"",
-                "Build configuration \"Xilinx ISE Flow\" changed during import. View the import task log "
+            (QStringList { "Updated local ISE environment parameters in build configuration "
+                           "\"Xilinx ISE Flow\"",
+                "Build configuration \"Xilinx ISE Flow\" changed during import. View the import "
+                "task log "
                 "for details." }));
     } else {
         QVERIFY2(changes.filter("Xilinx ISE Flow").isEmpty(), qPrintable(changes.join('\n')));
