@@ -252,8 +252,8 @@ void tst_IseResults::secondRequestWhileOpenIsRefused()
 
 void tst_IseResults::viewerThatCannotStart_data()
 {
-    QTest::addColumn<int>(
-        "cause"); // 0 no xreport, 1 nothing built yet, 2 environment not configured here
+    // 0 no xreport, 1 nothing built yet, 2 environment not configured here
+    QTest::addColumn<int>("cause");
     QTest::addColumn<QString>("program");
     QTest::newRow("installation without xreport") << 0 << "/bare/ISE/bin/lin64/xreport";
     QTest::newRow("build folder missing") << 1 << "/ISE/bin/lin64/xreport";
