@@ -3,6 +3,7 @@
 #include <BuildBase/buildconfigurationrunextensioncontrolwidget.h>
 #include <XilinxAddin/buildsteps/buildstepcoregen.h>
 
+#include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/firmwareplugin.h>
 #include <builds/buildmanager.h>
@@ -43,6 +44,7 @@ private slots:
     void viewerThatCannotStart();
     void loadReconcilesEnvironment_data();
     void loadReconcilesEnvironment();
+    void previousVersionCopyKeepsItsBinding();
 
 private:
     QString folder(const QString& name) const { return m_work.filePath(name); }
@@ -422,6 +424,40 @@ void tst_IseResults::loadReconcilesEnvironment()
         QVERIFY2(changes.filter("Xilinx ISE Flow").isEmpty(), qPrintable(changes.join('\n')));
     }
     QCOMPARE(reopened->isModified(), moved);
+}
+
+// The copy of an earlier version kept inside a design is read as it was
+// saved: no move to a local installation, no notice.
+void tst_IseResults::previousVersionCopyKeepsItsBinding()
+{
+    QString file;
+    {
+        auto design = IseBuildTest::makeDesign(m_work.filePath("previous/design"), false);
+        QVERIFY(design);
+        QVERIFY(IseBuildTest::makeConfiguration(design.get()));
+        QString error;
+        QVERIFY2(design->saveDesign(&error), qPrintable(error));
+        file = design->designFilePath();
+    }
+    const QString local_path = FakeIse::install(m_work.filePath("previous/local"));
+    XilinxTest::setEnvironments({ { "ISE Previous Local", local_path } }, {}, "ISE Previous Local");
+
+    QDomDocument doc;
+    QVERIFY(doc.setContent(TestSupport::readFile(file)));
+    QDomElement root = doc.documentElement();
+    QList<QPointer<QObject>> imported;
+    FirmwareBase::FirmwareDesign copy;
+    copy.setIsPreviousVersionDesign();
+    QVERIFY(!Core::Interfaces::IExportable::isFailure(copy.importXml(&doc, &root, imported)));
+    QCOMPARE(copy.buildConfigurations().size(), 1);
+    BuildConfiguration* loaded = copy.buildConfigurations().first();
+    QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentName"),
+        QLatin1String(IseBuildTest::kEnvironment));
+    QCOMPARE(loaded->getPropertyValueString("targetXilinxEnvironmentPath"), m_isePath);
+    QVERIFY(copy.infoBar()->entries().isEmpty());
+    QVERIFY(!Core::ObjectManager::getSharedProperty(&copy, QStringLiteral("Changed On Load"))
+                 .value()
+                 .toBool());
 }
 
 TRV_TEST_MAIN(tst_IseResults)
