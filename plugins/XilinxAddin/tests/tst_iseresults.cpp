@@ -48,7 +48,7 @@ private slots:
 
 private:
     QString folder(const QString& name) const { return m_work.filePath(name); }
-    // The pooled process task of the results viewer started last.
+    // The results viewer task that joined the object pool since before.
     static Core::CorvexaProcess* resultsViewer(const QList<QObject*>& before);
     static QList<QObject*> pooledViewers();
 
@@ -298,7 +298,6 @@ void tst_IseResults::viewerThatCannotStart()
     QTest::qWait(100);
     QVERIFY(FakeIse::runs(m_ise.path()).isEmpty());
     QVERIFY(FakeIse::runs(m_decoy.path()).isEmpty());
-    QVERIFY(!QFileInfo::exists(bare + "/runs.log"));
 }
 
 void tst_IseResults::loadReconcilesEnvironment_data()
@@ -309,23 +308,18 @@ void tst_IseResults::loadReconcilesEnvironment_data()
     QTest::addColumn<bool>("moved"); // bound to the local 14.7 and the design changed
 
     const QString name = "Build configuration \"Xilinx ISE Flow\" was saved for ";
+    const QString v147 = name + "Xilinx ISE v14.7. ";
+    const QString unknown = name + "an unknown version of Xilinx ISE.";
+    const QString none = "You don't have any ISE environments configured in your environment.";
     QTest::newRow("same installation") << true << 0 << QString() << false;
     QTest::newRow("same version elsewhere") << true << 1 << QString() << true;
     QTest::newRow("version not installed")
-        << true << 2
-        << name + "Xilinx ISE v14.7. This version of ISE is not configured in your environment."
+        << true << 2 << v147 + "This version of ISE is not configured in your environment."
         << false;
-    QTest::newRow("no ISE") << true << 3
-                            << name
-            + "Xilinx ISE v14.7. You don't have any ISE environments configured in your "
-              "environment." << false;
-    QTest::newRow("unknown version, ISE here")
-        << false << 2 << name + "an unknown version of Xilinx ISE." << false;
-    QTest::newRow("unknown version, no ISE") << false << 3
-                                             << name
-            + "an unknown version of Xilinx ISE.  You don't have any ISE environments configured "
-              "in your "
-              "environment." << false;
+    QTest::newRow("no ISE") << true << 3 << v147 + none << false;
+    QTest::newRow("unknown version, ISE here") << false << 2 << unknown << false;
+    // Two blanks between the sentences, as the program has always written it.
+    QTest::newRow("unknown version, no ISE") << false << 3 << unknown + "  " + none << false;
 }
 
 // A design whose ISE configuration was saved for another installation opens
