@@ -298,6 +298,14 @@ void tst_IseResults::viewerThatCannotStart()
     QTest::qWait(100);
     QVERIFY(FakeIse::runs(m_ise.path()).isEmpty());
     QVERIFY(FakeIse::runs(m_decoy.path()).isEmpty());
+
+    // Once the build has made its folder, the same viewer starts.
+    if (cause == 1) {
+        QVERIFY(QDir().mkpath(build));
+        QVERIFY(configuration->showResults());
+        QTRY_COMPARE(FakeIse::runs(m_ise.path()).size(), 1);
+        QCOMPARE(resultsViewer(before), viewer);
+    }
 }
 
 void tst_IseResults::loadReconcilesEnvironment_data()
