@@ -196,8 +196,11 @@ QString Altera_Quartus_Manager::pathForEnvironment(const QString& name) const
 QString Altera_Quartus_Manager::findExePathForEnvironment(const QString& name, int system_type) const
 {
     const QString path = pathForEnvironment(name);
-    if (path == unknownEnvironment())
-        return path;
+    // An environment without a folder (the session's own when
+    // QUARTUS_ROOTDIR is not set) has no programs: probing it would start
+    // "/bin/quartus_sh".
+    if (path == unknownEnvironment() || path.isEmpty())
+        return unknownEnvironment();
     switch (system_type) {
     case SystemNone:
     case SystemWin32:
@@ -385,6 +388,8 @@ bool Altera_Quartus_Manager::loadArchitectureList(QString environment, int syste
     if (!isConfigured())
         return false;
     const QString exe_folder = findExePathForEnvironment(environment, system_type);
+    if (exe_folder == unknownEnvironment())
+        return false;
     const QString version = versionForEnvironment(environment);
     const QString parts_folder = alteraSessionFolder() + QStringLiteral("/parts/") + fileNamePart(version);
     QDir().mkpath(parts_folder);
@@ -440,6 +445,8 @@ QStringList Altera_Quartus_Manager::allDevices(const QString& family, QString en
         return QStringList();
     }
     const QString exe_folder = findExePathForEnvironment(environment, SystemNone);
+    if (exe_folder == unknownEnvironment())
+        return QStringList();
     const QString version = versionForEnvironment(environment);
     const QString parts_folder = alteraSessionFolder() + QStringLiteral("/parts/") + fileNamePart(version);
     QDir().mkpath(parts_folder);

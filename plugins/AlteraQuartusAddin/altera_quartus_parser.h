@@ -77,6 +77,7 @@ public:
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
+    QStringList lastParseErrors() const override;
 
     QVariant getPropertyValue(const QList<QPointer<TervalonCore::DesignProperty>>& properties,
                               const QString& name) const;
@@ -117,6 +118,9 @@ public:
     static QString tclQuoted(const QString& value);
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
+    // Why a file cannot be imported as the format (missing, unreadable, not
+    // a regular file, or without any global assignment); empty when it can.
+    static QString importInputProblem(const QString& file_path, const QString& format);
 
 public slots:
     void handle_actionCreateAlteraQuartusTclScript();
@@ -135,6 +139,10 @@ private:
     void readWizard(QWizard* wizard, TervalonCore::NewDesignWizardPage* page,
                     TervalonCore::DesignIdParameters* parameters, ParserOptions* options) const;
     QString projectShellProgram() const;
+    // The dialog of the export action that is running, null for every other
+    // export: its choices apply to that export only.
+    Altera_Quartus_OutputParserOptionsDialog* exportChoices() const;
+    void addParseError(const QString& error) const;
 
     Altera_Quartus_ParserData* d;
 };

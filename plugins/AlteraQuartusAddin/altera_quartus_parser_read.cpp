@@ -53,6 +53,28 @@ void finishTask(ITask* task, ITask::TaskResult result, const QString& message = 
     task->removeParentTask();
 }
 
+QString decodedLine(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+// The global assignments that name a file of the project besides its HDL
+// sources.
+bool isFileAssignment(const QString& name)
+{
+    static const QStringList names{QStringLiteral("SDC_FILE"), QStringLiteral("QIP_FILE"),
+                                   QStringLiteral("MIF_FILE"), QStringLiteral("HEX_FILE"),
+                                   QStringLiteral("SYSTEMVERILOG_FILE"), QStringLiteral("VERILOG_INCLUDE_FILE"),
+                                   QStringLiteral("TCL_SCRIPT_FILE"), QStringLiteral("EDIF_FILE")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+bool isAssignmentLine(const QStringList& words)
+{
+    return words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
+        && words.at(1) == QLatin1String("-name");
+}
+
 // The words of the lines of a Quartus file that are global assignments:
 // command, "-name", name, value words.
 template<typename Visit>
@@ -66,12 +88,25 @@ bool forEachAssignment(const QString& file_path, Visit visit)
         const int zero = bytes.indexOf('\0');
         if (zero >= 0)
             bytes.truncate(zero);
-        const QStringList words = Altera_Quartus_Parser::assignmentWords(QString::fromUtf8(bytes).trimmed());
-        if (words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
-            && words.at(1) == QLatin1String("-name"))
+        const QStringList words = Altera_Quartus_Parser::assignmentWords(decodedLine(bytes).trimmed());
+        if (isAssignmentLine(words))
             visit(words);
     }
     return true;
+}
+
+// The value of the first TOP_LEVEL_ENTITY assignment of a settings file or
+// script, without a leading separator; empty when there is none.
+QString topLevelEntityIn(const QString& file_path)
+{
+    QString name;
+    forEachAssignment(file_path, [&name](const QStringList& words) {
+        if (name.isEmpty() && words.at(2).compare(QLatin1String("TOP_LEVEL_ENTITY"), Qt::CaseInsensitive) == 0)
+            name = words.at(3);
+    });
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        name.remove(0, 1);
+    return name;
 }
 
 bool matchesTopLevel(const QString& file_path, const QString& top_level)
@@ -139,6 +174,40 @@ QStringList Altera_Quartus_Parser::assignmentWords(const QString& line)
     return words;
 }
 
+QString Altera_Quartus_Parser::importInputProblem(const QString& file_path, const QString& format)
+{
+    const bool project = format == projectFormat();
+    const QString kind = project ? QStringLiteral("Quartus project") : QStringLiteral("Quartus Tcl script");
+    const QFileInfo input(file_path);
+    if (!input.exists())
+        return QStringLiteral("Cannot read the %1 %2: the file does not exist.").arg(kind, file_path);
+    if (!input.isFile())
+        return QStringLiteral("Cannot read the %1 %2: it is not a regular file.").arg(kind, file_path);
+    // A project's assignments are in its settings file; the project file itself is not read.
+    const QString assignments = project ? settingsFileForProject(file_path) : file_path;
+    const QString named = project ? QStringLiteral("the settings file %1 of the Quartus project %2")
+                                        .arg(assignments, file_path)
+                                  : QStringLiteral("the Quartus Tcl script %1").arg(file_path);
+    const QFileInfo info(assignments);
+    if (!info.exists())
+        return QStringLiteral("Cannot read %1: the file does not exist.").arg(named);
+    if (!info.isFile())
+        return QStringLiteral("Cannot read %1: it is not a regular file.").arg(named);
+    QFile file(assignments);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read %1: %2").arg(named, file.errorString());
+    while (!file.atEnd()) {
+        QByteArray bytes = file.readLine();
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        if (isAssignmentLine(assignmentWords(decodedLine(bytes).trimmed())))
+            return QString();
+    }
+    return QStringLiteral("Cannot import %1: it holds no Quartus assignment (no \"set_global_assignment -name\" "
+                          "line).").arg(named);
+}
+
 QString Altera_Quartus_Parser::settingsFileForProject(const QString& project_path)
 {
     const QFileInfo info(project_path);
@@ -173,10 +242,15 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const bool read = forEachAssignment(file_path, [&](const QStringList& words) {
         const QString path = words.at(3);
-        if (!firmware->isDesignFile(QFileInfo(path).fileName()))
-            return;
-        files.insert(path, QString());
-        logTo(task, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
+        if (firmware->isDesignFile(QFileInfo(path).fileName())) {
+            files.insert(path, QString());
+            logTo(task, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
+        } else if (isFileAssignment(words.at(2))) {
+            // Constraints, IP and memory files belong to the project as much
+            // as its sources: the design keeps them, present or missing.
+            files.insert(path, QString());
+            logTo(task, QStringLiteral("Parsing: Found %1 (%2).").arg(words.at(2), path));
+        }
     });
     if (!read) {
         finishTask(task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
@@ -295,6 +369,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
                                                                           const QString& format, DesignItems items,
                                                                           ParserOptions options, ITask* task)
 {
+    d->parseErrors.clear();
     if (file_path.isEmpty())
         return nullptr;
     TervalonCore::DesignIdParameters parameters = designIdParameters;
@@ -316,11 +391,22 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
     const QString suffix = completeSuffix(file_path);
+    const bool script = suffix == QLatin1String("tcl") && format == tclScriptFormat();
+    if (!script && !(suffix == QLatin1String("qpf") && format == projectFormat()))
+        return nullptr;
+    // An input that cannot be read would give an empty design that looks
+    // like an import: nothing is made and the reason is given.
+    const QString problem = importInputProblem(file_path, format);
+    if (!problem.isEmpty()) {
+        addParseError(problem);
+        logTo(task, problem, Logging::Logger::Error);
+        return nullptr;
+    }
     IDesign* design = nullptr;
-    if (suffix == QLatin1String("tcl") && format == tclScriptFormat())
+    if (script)
         design = getDesignFromQuartusTclScript(parameters, items, options, task,
                                                Altera_Quartus_Manager::PropertiesDefaultExport);
-    else if (suffix == QLatin1String("qpf") && format == projectFormat())
+    else
         design = getDesignFromQuartusProject(parameters, items, options, task,
                                              // Without the wizard nobody chooses the kinds of settings: all of them.
                                              options.testFlag(SilentParsing) ? Altera_Quartus_Manager::PropertiesAll
@@ -466,6 +552,10 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
             continue;
+        if (!QFileInfo::exists(file->actualFilePath()))
+            logTo(task, QStringLiteral("Warning: The file %1 that the input names does not exist. It is in the "
+                                       "design and shown as missing.").arg(file->actualFilePath()),
+                  Logging::Logger::Warning);
         if (search_architectures) {
             for (const QString& variant : FirmwareDesignManager::instance()->findArchitecturesForFile(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
@@ -551,6 +641,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     QString top_level = getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString();
     if (top_level.startsWith(QLatin1Char('/')) || top_level.startsWith(QLatin1Char('\\')))
         top_level.remove(0, 1);
+    // The top level is the design's, not one of the settings to import.
+    if (top_level.isEmpty())
+        top_level = topLevelEntityIn(input);
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
@@ -581,8 +674,10 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             logTo(own, QStringLiteral("Successfully found the \"TOP_LEVEL_ENTITY\" property in the input script. The "
                                       "top level of your design will be set to this file at: ")
                            + top_level);
-        const bool top_set = addFiles(design, files, QFileInfo(input).absolutePath(), top_level, search_architectures, own);
-        if (!top_level.isEmpty() && top_set)
+        addFiles(design, files, QFileInfo(input).absolutePath(), top_level, search_architectures, own);
+        // Named also when the entity lies in a file of another name, so that
+        // a build knows its top level.
+        if (!top_level.isEmpty())
             FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
         if (own)
             own->addCompletedSubTasks(1, QStringLiteral("Added all found files to design."));
@@ -680,13 +775,16 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         const FileList files = getFilesFromQuartusProject(input, &read, reader_options, task);
         subTask(own, read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
+        // The top level is the design's, whichever settings were chosen.
+        if (top_level.isEmpty())
+            top_level = topLevelEntityIn(settingsFileForProject(input));
         addFiles(design, files, QFileInfo(input).absolutePath(), top_level, false, own);
         if (!design->findDesignTopLevel()) {
-            if (items.testFlag(TervalonCore::ItemProperties))
+            if (!top_level.isEmpty())
                 FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
             else
-                logTo(own, QStringLiteral("You are not importing the properties of the import design, thus the top "
-                                          "level of your design will not be set."),
+                logTo(own, QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input project. "
+                                          "The top level of your design will not be set."),
                       Logging::Logger::Warning);
         }
         if (own)

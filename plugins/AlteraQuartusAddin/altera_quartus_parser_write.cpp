@@ -95,6 +95,19 @@ QString commentText(const QString& text)
     return value;
 }
 
+// Why the design cannot name the project's top-level entity; empty when it
+// can. Without a top-level file or an explicit instance name the entity
+// would be the design's name, which no source defines.
+QString missingTopLevel(Altera_Quartus_Parser::IDesign* design)
+{
+    if (design->findDesignTopLevel()
+        || !FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design).isEmpty())
+        return QString();
+    return QStringLiteral("Cannot write a Quartus project for design \"%1\": the design has no top level. Mark its "
+                          "top-level file and try again.")
+        .arg(design->designName());
+}
+
 } // namespace
 
 QString Altera_Quartus_Parser::tclQuoted(const QString& value)
@@ -124,6 +137,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     QDir().mkpath(QFileInfo(output_path).absolutePath());
     ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectTclScript), 4, output_path,
                                   options, parent_task);
+    const QString no_top_level = missingTopLevel(design);
+    if (!no_top_level.isEmpty())
+        return failTask(task, no_top_level);
     // The script is made in memory and replaces the old one in one step:
     // a failed export leaves the previous script as it was.
     QFile resource(QStringLiteral(":/scripts/create_project.tcl"));
@@ -149,7 +165,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     if (task)
         task->addCompletedSubTasks(1, QStringLiteral("Successfully added summary to output script."));
 
-    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     if (dialog)
         types = dialog->propertyTypeFlags();
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
@@ -322,7 +338,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
 QString Altera_Quartus_Parser::projectShellProgram() const
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
-    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     const QString environment = dialog ? dialog->getEnvironmentName() : manager->activeEnvironmentName();
     return manager->findExePathForEnvironment(environment, Altera_Quartus_Manager::SystemNone)
         + QStringLiteral("quartus_sh");
@@ -333,7 +349,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
 {
     if (file_path.isEmpty())
         return false;
-    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     const PropertyType types = dialog ? dialog->propertyTypeFlags()
                                       : PropertyType(Altera_Quartus_Manager::PropertiesDefaultExport);
     const bool replace = options.testFlag(UseDirectoryAsItIs) || options.testFlag(EmptyDirectoryFirst)
@@ -352,6 +368,14 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
     }
     if (format != projectFormat())
         return false;
+    if (design) {
+        // Stops before the folder is touched and before quartus_sh runs.
+        const QString no_top_level = missingTopLevel(design);
+        if (!no_top_level.isEmpty()) {
+            logTo(task, no_top_level, Logging::Logger::Error);
+            return false;
+        }
+    }
     const QString folder = QFileInfo(file_path).absolutePath();
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkpath(folder)) {

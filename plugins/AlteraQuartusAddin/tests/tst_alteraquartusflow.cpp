@@ -21,6 +21,7 @@
 #include <items/designfile.h>
 
 #include <corvexacore/objectmanager.h>
+#include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -66,6 +67,7 @@ private slots:
     void init();
     void cleanup();
     void compileThroughStandIn();
+    void overwrittenTargetKeepsTheRunsLog();
     void nodeMappings_data();
     void nodeMappings();
     void failingExitFailsTheRun_data();
@@ -185,6 +187,26 @@ void tst_AlteraQuartusFlow::compileThroughStandIn()
     // A second run reuses the process task.
     QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
     QCOMPARE(flowLog().count(QStringLiteral("arg: compile")), 2);
+}
+
+// A second run answered "Overwrite" at "Target Path Exists": the clean step
+// that follows leaves the log the run has just begun, and the design keeps
+// it.
+void tst_AlteraQuartusFlow::overwrittenTargetKeepsTheRunsLog()
+{
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("twice"));
+    QVERIFY(configuration);
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    const QString log = configuration->buildLogFilePath();
+    QVERIFY2(QFileInfo::exists(log), qPrintable(log));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0);
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, false) != ITask::TaskFailed);
+    QCOMPARE(answers.askedTitles(), QStringList{"Target Path Exists"});
+    QVERIFY2(QFileInfo::exists(log), qPrintable(configuration->logText().right(1500)));
+    const QString text = QString::fromUtf8(TestSupport::readFile(log));
+    QVERIFY2(text.contains(QLatin1String("Quartus Compile")), qPrintable(text));
+    QVERIFY(m_design->hasFileAtPath(log));
 }
 
 void tst_AlteraQuartusFlow::nodeMappings_data()
