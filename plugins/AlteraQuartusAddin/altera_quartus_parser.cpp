@@ -5,6 +5,7 @@
 #include "alteraquartusresources.h"
 
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
+#include <FirmwareBase/tclword.h>
 
 #include <designs/designconstructor.h>
 #include <interfaces/idesign.h>
@@ -261,7 +262,7 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
             logMessage(Logging::Logger::Error, QStringLiteral("Failed to open file: %1").arg(destination));
     }
     if (type == tclScriptFormat() && dialog->checkCopyToClipboard()) {
-        QGuiApplication::clipboard()->setText(QStringLiteral("source \"") + tclQuoted(destination) + QLatin1Char('"'));
+        QGuiApplication::clipboard()->setText(QStringLiteral("source ") + FirmwareBase::tclWord(destination));
         logMessage(Logging::Logger::Info,
                    QStringLiteral("Copied Quartus script path and command to the clipboard. Path: ") + destination,
                    true);

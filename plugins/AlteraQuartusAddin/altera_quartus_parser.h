@@ -78,6 +78,8 @@ public:
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
+    // Records why the current read or write failed, for lastParseErrors.
+    void addParseError(const QString& error) const;
 
     QVariant getPropertyValue(const QList<QPointer<TervalonCore::DesignProperty>>& properties,
                               const QString& name) const;
@@ -114,8 +116,6 @@ public:
     bool parseDesignToQuartusProject(const QString& project_path, IDesign* design, const QString& program,
                                      DesignItems items, PropertyType types, ParserOptions options,
                                      Core::Interfaces::ITask* parent_task) const;
-    // A value as the inside of a double-quoted Tcl word; line breaks become blanks.
-    static QString tclQuoted(const QString& value);
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
     // Why a file cannot be imported as the format (missing, unreadable, not
@@ -142,7 +142,10 @@ private:
     // The dialog of the export action that is running, null for every other
     // export: its choices apply to that export only.
     Altera_Quartus_OutputParserOptionsDialog* exportChoices() const;
-    void addParseError(const QString& error) const;
+    // Writes the project with its creation script beside it, the former
+    // project kept as a backup and put back when the run fails.
+    bool writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items, PropertyType types,
+                                   ParserOptions options, Core::Interfaces::ITask* task);
 
     Altera_Quartus_ParserData* d;
 };

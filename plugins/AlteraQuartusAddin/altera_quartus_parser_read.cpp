@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <QWizard>
 #include <QtDebug>
@@ -53,9 +54,14 @@ void finishTask(ITask* task, ITask::TaskResult result, const QString& message = 
     task->removeParentTask();
 }
 
+// Quartus writes its files in the system's 8-bit encoding on older hosts:
+// a line that is not valid UTF-8 is read as Latin-1, so that a path names
+// the file that is on disk.
 QString decodedLine(const QByteArray& bytes)
 {
-    return QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 // The global assignments that name a file of the project besides its HDL
@@ -549,6 +555,17 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
         if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
             delete candidate.data();
     }
+    // The variants of all files at once: a folder of thousands of sources is
+    // listed once, not once per source.
+    QMap<QString, QStringList> variants;
+    if (search_architectures) {
+        QStringList paths;
+        for (const QPointer<DesignFile>& file : added) {
+            if (file)
+                paths << file->actualFilePath();
+        }
+        variants = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
+    }
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
             continue;
@@ -557,7 +574,7 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
                                        "design and shown as missing.").arg(file->actualFilePath()),
                   Logging::Logger::Warning);
         if (search_architectures) {
-            for (const QString& variant : FirmwareDesignManager::instance()->findArchitecturesForFile(file->actualFilePath())) {
+            for (const QString& variant : variants.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
                 QString variant_error;

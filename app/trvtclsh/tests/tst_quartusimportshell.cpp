@@ -19,13 +19,13 @@ private slots:
 
 namespace {
 
-QString importCaptured(const QString& output, const QString& key)
+QString importAnswer(const QString& output, const QString& key)
 {
     return QRegularExpression(key + QStringLiteral("=(.*)\\n")).match(output).captured(1).trimmed();
 }
 
 // Runs the script in a fresh session; the shell's output.
-ShellRun::Run runInSession(const TestSupport::TemporaryFolder& folder, const QByteArray& body)
+ShellRun::Run importInSession(const TestSupport::TemporaryFolder& folder, const QByteArray& body)
 {
     TestSupport::TemporaryFolder session;
     session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
@@ -65,7 +65,7 @@ void tst_QuartusImportShell::unreadableInputImportsNothing()
         folder.writeFile(QStringLiteral("in/") + present, content);
     if (input == QLatin1String("empty.qpf"))
         folder.writeFile(QStringLiteral("in/empty.qpf"), "PROJECT_REVISION = empty\n");
-    const ShellRun::Run run = runInSession(folder, "set input " + ShellRun::tclWord(folder.filePath(
+    const ShellRun::Run run = importInSession(folder, "set input " + ShellRun::tclWord(folder.filePath(
                                                                      QStringLiteral("in/") + input))
                                                        + R"TCL(
 set answer [expect 1 [list designs add $input] *]
@@ -75,13 +75,13 @@ puts "DESIGNS=[designs designs_path]"
 quit 0
 )TCL");
     QVERIFY2(run.exitCode == 0, qPrintable(run.output));
-    const QString answer = importCaptured(run.output, QStringLiteral("ANSWER"));
+    const QString answer = importAnswer(run.output, QStringLiteral("ANSWER"));
     QVERIFY2(answer.contains(folder.filePath(QStringLiteral("in/")) + named), qPrintable(run.output));
     QVERIFY2(!answer.contains(QLatin1String("gave no reason")), qPrintable(answer));
-    QCOMPARE(importCaptured(run.output, QStringLiteral("OPEN")), QStringLiteral("0"));
+    QCOMPARE(importAnswer(run.output, QStringLiteral("OPEN")), QStringLiteral("0"));
     QVERIFY2(!run.output.contains(QLatin1String("Successfully parsed design")), qPrintable(run.output));
     // Nothing saved anywhere below the designs' folder.
-    QDirIterator saved(importCaptured(run.output, QStringLiteral("DESIGNS")), {QStringLiteral("*.tvd.xml")}, QDir::Files,
+    QDirIterator saved(importAnswer(run.output, QStringLiteral("DESIGNS")), {QStringLiteral("*.tvd.xml")}, QDir::Files,
                        QDirIterator::Subdirectories);
     QVERIFY2(!saved.hasNext(), qPrintable(saved.hasNext() ? saved.next() : QString()));
 }

@@ -435,11 +435,11 @@ void tst_AlteraQuartusParser::noTopLevelWritesNothing()
     const int calls = QuartusTest::standInCalls(m_install);
     for (const QString& name : {QStringLiteral("top.tcl"), QStringLiteral("top.qpf")}) {
         const QString out = m_work.filePath(QStringLiteral("out/headless/") + name);
-        TestSupport::LogRecorder log(Logging::Logger::Error);
         QVERIFY(!TervalonCore::DesignManager::instance()->parseDesignToFile(
             design.get(), out, QString(), TervalonCore::AllDesignItems, Altera_Quartus_Parser::ParserOptions(0x0801),
             nullptr));
-        QVERIFY2(log.contains(QStringLiteral("the design has no top level")), qPrintable(name));
+        QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(QStringLiteral("the design has no top level")),
+                 qPrintable(name));
         QVERIFY(!QFileInfo::exists(out));
     }
     QVERIFY(!QFileInfo::exists(m_work.filePath(QStringLiteral("out/headless/create_project.tcl"))));
