@@ -21,6 +21,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/safefilewriter.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <logging/logger.h>
 
@@ -400,6 +401,11 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     const bool script = suffix == QLatin1String("tcl") && format == tclScriptFormat();
     if (!script && !(suffix == QLatin1String("qpf") && format == projectFormat()))
         return nullptr;
+    // Nobody to show a wizard to (the shell, a run without a screen): the
+    // import takes what the pages propose instead of waiting on a dialog.
+    if (TervalonCore::DesignManager::instance()->executionStyle() != TervalonCore::DesignManager::GraphicalExecution
+        || Core::Questions::isCommandLine() || (Core::Questions::isHeadless() && !Core::Questions::script()))
+        options |= SilentParsing;
     // An input that cannot be read would give an empty design that looks
     // like an import: nothing is made and the reason is given.
     const QString problem = importInputProblem(file_path, format);
@@ -607,6 +613,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     PropertyType types) const
 {
     const QString input = parameters.designFilePath;
+    // The file the assignments are read from: the input, or the text the
+    // user edited in the wizard. Relative paths stay relative to the input.
+    QString read_from = input;
     bool search_architectures = true;
     if (!options.testFlag(SilentParsing)) {
         if (!d->wizardTclScript) {
@@ -637,9 +646,23 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             return nullptr;
         }
         d->scriptPreprocessor->writeSettings();
-        // The script is written back only when the user changed it.
-        if (d->scriptPreprocessor->codeEditor() && d->scriptPreprocessor->codeEditor()->isModified())
-            d->scriptPreprocessor->saveFile();
+        // The import reads the text as the page shows it; the user's file is
+        // written only when the user answers so on closing.
+        CoreGui::CodeEditorWidget* editor = d->scriptPreprocessor->codeEditor();
+        if (editor && editor->isModified()) {
+            const QString edited = FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(input);
+            QString error;
+            if (!Core::SafeFileWriter::writeFile(edited, editor->toPlainText().toUtf8(), &error)) {
+                d->scriptPreprocessor->closeFile();
+                const QString text = QStringLiteral("Cannot import the edited Quartus Tcl script %1: its copy %2 "
+                                                    "cannot be written. %3")
+                                         .arg(input, edited, error);
+                addParseError(text);
+                logTo(task, text, Logging::Logger::Error);
+                return nullptr;
+            }
+            read_from = edited;
+        }
         d->scriptPreprocessor->closeFile();
         readWizard(d->wizardTclScript, d->pageTclScriptDesign, &parameters, &options);
         search_architectures = d->scriptPreprocessor->addAllAvailableArchitectures();
@@ -652,7 +675,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     }
     const ParserOptions reader_options = options | ParserOptions(0x0020);
     bool read = false;
-    const PropertyList properties = getPropertiesFromQuartusTclScript(input, types, &read, reader_options, own);
+    const PropertyList properties = getPropertiesFromQuartusTclScript(read_from, types, &read, reader_options, own);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
     QString top_level = getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString();
@@ -660,7 +683,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         top_level.remove(0, 1);
     // The top level is the design's, not one of the settings to import.
     if (top_level.isEmpty())
-        top_level = topLevelEntityIn(input);
+        top_level = topLevelEntityIn(read_from);
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
@@ -680,7 +703,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     }
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool files_read = false;
-        const FileList files = getFilesFromQuartusTclScript(input, &files_read, reader_options, own);
+        const FileList files = getFilesFromQuartusTclScript(read_from, &files_read, reader_options, own);
         subTask(own, files_read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         if (top_level.isEmpty())
@@ -844,8 +867,13 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
     const QString format = completeSuffix(path) == QLatin1String("qpf") ? projectFormat() : tclScriptFormat();
     IDesign* design = parseDesignFromFile(path, format, TervalonCore::AllDesignItems, ParserOptions(0x1382), nullptr);
     if (!design) {
-        Logging::Logger::instance()->logPriorityMessage(
-            QString(), Logging::Logger::Error, tr("Failed to parse design from input file: %1").arg(path));
+        // The reason (a missing settings file, an unreadable script) goes
+        // with the failure; a cancelled wizard has none.
+        QString text = tr("Failed to parse design from input file: %1").arg(path);
+        const QStringList reasons = lastParseErrors();
+        if (!reasons.isEmpty())
+            text += QStringLiteral(". ") + reasons.join(QLatin1Char(' '));
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
         return false;
     }
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,

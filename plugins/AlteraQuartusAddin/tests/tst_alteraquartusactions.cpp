@@ -15,6 +15,7 @@
 #include <items/designfolder.h>
 
 #include <corvexacore/questions.h>
+#include <corvexacore/task.h>
 #include <testsupport/desktopopens.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
@@ -86,6 +87,12 @@ bool whenModal(QObject* context, const std::function<void(W*)>& fill, const std:
         timer.stop();
         seen = true;
         fill(modal);
+        // A dialog the fill did not end would wait for a user: it is
+        // cancelled, and the test finds nothing where it expects a result.
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
+            qWarning("The dialog stayed open after the test's input; cancelled.");
+            dialog->reject();
+        }
     });
     timer.start();
     action();
@@ -115,10 +122,13 @@ private slots:
     void exportAction_data();
     void exportAction();
     void dialogChoicesHoldForThatExportOnly();
+    void scriptWizardReadsEditedScript_data();
     void scriptWizardReadsEditedScript();
+    void scriptWizardCancelKeepsFile();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
     void readActionRemembersFolder();
+    void readActionNamesMissingSettings();
 
 private:
     QAction* action(const char* category, const QString& format) const;
@@ -299,25 +309,38 @@ void tst_AlteraQuartusActions::dialogChoicesHoldForThatExportOnly()
 
 // Import > Altera Quartus Tcl Script: the file dialog, the design page and
 // the preprocessing page, where the user adds a line before the import reads
-// the script.
+// the script. The import reads the edited text; the user's file is written
+// only when the user answers "Save" on closing, never by the default.
+void tst_AlteraQuartusActions::scriptWizardReadsEditedScript_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("default answer keeps the file") << false;
+    QTest::newRow("saved on request") << true;
+}
+
 void tst_AlteraQuartusActions::scriptWizardReadsEditedScript()
 {
-    QSKIP("The wizard does not yet end with a design in the offscreen run; the road is unverified.");
-    const QString folder = m_work.filePath(QStringLiteral("in/wizard"));
-    m_work.writeFile(QStringLiteral("in/wizard/src/alpha.vhd"), "--");
-    m_work.writeFile(QStringLiteral("in/wizard/src/extra.vhd"), "--");
-    const QString script = m_work.writeFile(QStringLiteral("in/wizard/alpha.tcl"),
-                                            "set_global_assignment -name TOP_LEVEL_ENTITY alpha\n"
-                                            "set_global_assignment -name VHDL_FILE src/alpha.vhd\n");
+    QFETCH(bool, save);
+    const QString folder = m_work.filePath(QStringLiteral("in/wizard%1").arg(++m_count));
+    m_work.writeFile(QStringLiteral("in/%1/src/alpha.vhd").arg(QFileInfo(folder).fileName()), "--");
+    m_work.writeFile(QStringLiteral("in/%1/src/extra.vhd").arg(QFileInfo(folder).fileName()), "--");
+    const QByteArray original = "set_global_assignment -name TOP_LEVEL_ENTITY alpha\n"
+                                "set_global_assignment -name VHDL_FILE src/alpha.vhd\n";
+    // A design of its own per row: the script's name names the design.
+    const QString name = save ? QStringLiteral("alphasaved") : QStringLiteral("alphakept");
+    const QString script = m_work.writeFile(QStringLiteral("in/%1/%2.tcl").arg(QFileInfo(folder).fileName(), name),
+                                            original);
     TestSupport::ScriptedAnswers answers;
     answers.answerText(script);
+    if (save)
+        answers.answerButton(QMessageBox::Save);
     QStringList pages;
     QVERIFY(whenModal<QWizard>(
         this,
         [&](QWizard* wizard) {
             QCOMPARE(wizard->windowTitle(), QStringLiteral("Import Altera Quartus Tcl Script"));
             pages << wizard->currentPage()->title();
-            wizard->next();
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
             pages << wizard->currentPage()->title();
             auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
             QVERIFY(editor);
@@ -331,17 +354,49 @@ void tst_AlteraQuartusActions::scriptWizardReadsEditedScript()
         [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
     QCOMPARE(pages, (QStringList{"Design Details", "Preprocess Input Script"}));
     QCOMPARE(answers.records().first().question.kind, Core::Question::OpenFile);
+    QCOMPARE(answers.askedTitles().count(QStringLiteral("Save Changes")), 1);
+    for (const auto& record : answers.records()) {
+        if (record.question.title == QLatin1String("Save Changes"))
+            QVERIFY(record.question.defaultButton != QMessageBox::Save);
+    }
     QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
     IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
-    QCOMPARE(fileNames(design), (QStringList{"alpha.tcl", "alpha.vhd", "extra.vhd"}));
-    QCOMPARE(QFileInfo(design->findDesignTopLevel()->actualFilePath()).fileName(), QStringLiteral("alpha.vhd"));
-    QVERIFY(TestSupport::readFile(folder + QStringLiteral("/alpha.tcl")).contains("src/extra.vhd"));
+    QCOMPARE(fileNames(design), (QStringList{"alpha.vhd", "extra.vhd"}));
+    QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/alpha.vhd"));
+    const QByteArray on_disk = TestSupport::readFile(script);
+    if (save)
+        QVERIFY(on_disk.contains("src/extra.vhd"));
+    else
+        QCOMPARE(on_disk, original);
+}
+
+// Cancel on the preprocessing page after an edit: nothing is imported and
+// the user's file stays as it was.
+void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
+{
+    const QByteArray original = "set_global_assignment -name TOP_LEVEL_ENTITY gamma\n";
+    const QString script = m_work.writeFile(QStringLiteral("in/cancel/gamma.tcl"), original);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
+            QVERIFY(editor);
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("# changed"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(TestSupport::readFile(script), original);
 }
 
 // Import > Altera Quartus Project: the options page decides what is read.
 void tst_AlteraQuartusActions::projectWizardTakesItsOptions()
 {
-    QSKIP("The wizard does not yet end with a design in the offscreen run; the road is unverified.");
     const QString folder = m_work.filePath(QStringLiteral("in/options"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
     for (const char* name : {"top.qpf", "top.qsf", "src/top.vhd", "src/sub.vhd"})
@@ -353,7 +408,7 @@ void tst_AlteraQuartusActions::projectWizardTakesItsOptions()
         this,
         [&](QWizard* wizard) {
             QCOMPARE(wizard->windowTitle(), QStringLiteral("Import Altera Quartus Project"));
-            wizard->next();
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
             QCOMPARE(wizard->currentPage()->title(), QStringLiteral("Import Options"));
             tick(wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("chkDesignFiles")), false);
             tick(wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("chkImplementationOptions")), true);
@@ -363,8 +418,9 @@ void tst_AlteraQuartusActions::projectWizardTakesItsOptions()
         [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
     QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
     IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
-    // Only the project file itself: the HDL files were not asked for.
-    QCOMPARE(fileNames(design), QStringList{"top.qpf"});
+    // No file at all: the HDL files were not asked for, and the read
+    // action does not add the project file itself.
+    QVERIFY2(fileNames(design).isEmpty(), qPrintable(fileNames(design).join(QLatin1Char(','))));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP2C5F256C6"));
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Altera Quartus Integration/Input Dialog/design_items")).toInt(), 2);
@@ -375,24 +431,39 @@ void tst_AlteraQuartusActions::projectWizardTakesItsOptions()
 // is not on disk, is in the design with a word about it.
 void tst_AlteraQuartusActions::projectWizardDefaultsKeepTopLevel()
 {
-    QSKIP("The wizard does not yet end with a design in the offscreen run; the road is unverified.");
+    // Named apart from the project of the test before: a design of the same
+    // name exists already and the design page would refuse it.
     const QString folder = m_work.filePath(QStringLiteral("in/defaults"));
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
-    for (const char* name : {"top.qpf", "top.qsf", "src/top.vhd", "src/sub.vhd"})
-        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + QLatin1String(name)),
-                            folder + QLatin1Char('/') + QLatin1String(name)));
+    const QList<QPair<const char*, const char*>> copies{
+        {"top.qpf", "chip.qpf"}, {"top.qsf", "chip.qsf"}, {"src/top.vhd", "src/top.vhd"}, {"src/sub.vhd", "src/sub.vhd"}};
+    for (const auto& copy : copies)
+        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + QLatin1String(copy.first)),
+                            folder + QLatin1Char('/') + QLatin1String(copy.second)));
     TestSupport::ScriptedAnswers answers;
-    answers.answerText(folder + QStringLiteral("/top.qpf"));
+    answers.answerText(folder + QStringLiteral("/chip.qpf"));
     TestSupport::LogRecorder log;
     QVERIFY(whenModal<QWizard>(
-        this, [&](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton); },
+        this,
+        [&](QWizard* wizard) {
+            // Finish stands on the last page only.
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
         [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
     QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
     IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
-    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.qpf", "top.sdc", "top.vhd"}));
+    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.sdc", "top.vhd"}));
     QVERIFY(design->findDesignTopLevel());
     QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/top.vhd"));
-    QVERIFY2(log.contains(folder + QStringLiteral("/top.sdc")), qPrintable(log.messages().join(QLatin1Char('\n'))));
+    // The word about the missing file is in the import's own task log (or
+    // the application log when the task is not active).
+    QString words = log.messages().join(QLatin1Char('\n'));
+    const int id = m_parser->findTaskID(QStringLiteral("Parsing Quartus Project File"));
+    if (id >= 0 && m_parser->task(id))
+        words += static_cast<Core::Task*>(m_parser->task(id))->logText();
+    QVERIFY2(words.contains(QStringLiteral("The file %1 that the input names does not exist").arg(folder + QStringLiteral("/top.sdc"))),
+             qPrintable(words));
 }
 
 // The file dialog opens where the last import was chosen; a cancelled dialog
@@ -405,7 +476,7 @@ void tst_AlteraQuartusActions::readActionRemembersFolder()
         TestSupport::ScriptedAnswers answers;
         answers.answerText(script);
         QVERIFY(whenModal<QWizard>(
-            this, [&](QWizard* wizard) { wizard->reject(); },
+            this, [&](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
             [&]() { QVERIFY(!m_parser->handle_actionReadImportFile(QStringLiteral("Altera Quartus Tcl Script (*.tcl)"))); }));
         QCOMPARE(answers.records().first().question.directory, FirmwareBase::FirmwareDesignManager::instance()->pathFirmwareRepository());
         QVERIFY(answers.records().first().question.filter.startsWith(QLatin1String("Altera Quartus Tcl Script (*.tcl)")));
@@ -417,6 +488,30 @@ void tst_AlteraQuartusActions::readActionRemembersFolder()
     QCOMPARE(answers.records().first().question.directory, QFileInfo(script).absolutePath());
     QVERIFY(answers.records().first().question.filter.startsWith(QLatin1String("Altera Quartus Project (*.qpf)")));
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+}
+
+// Import > Altera Quartus Project of a project whose settings file is not
+// there: no wizard, no design, and the message names the missing file.
+void tst_AlteraQuartusActions::readActionNamesMissingSettings()
+{
+    const QString project = m_work.filePath(QStringLiteral("in/noqsf/noqsf.qpf"));
+    QVERIFY(QDir().mkpath(QFileInfo(project).absolutePath()));
+    QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("noqsf.qpf")), project));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(project);
+    QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+    const bool shown = whenModal<QWizard>(
+        this, [&](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); });
+    QVERIFY(!shown);
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QStringList texts;
+    for (const QList<QVariant>& arguments : std::as_const(priority))
+        texts << arguments.last().toString();
+    const QString joined = texts.join(QLatin1Char('\n'));
+    QVERIFY2(joined.contains(QStringLiteral("Failed to parse design from input file: ") + project), qPrintable(joined));
+    QVERIFY2(joined.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))), qPrintable(joined));
+    QVERIFY(!joined.contains(QLatin1String("Successfully")));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusActions)
