@@ -180,6 +180,25 @@ QString Altera_Quartus_Manager::activeEnvironmentName() const
     return readSetting(kActive).toString();
 }
 
+QString Altera_Quartus_Manager::storedActiveEnvironmentName() const
+{
+    return readSetting(kActive).toString();
+}
+
+void Altera_Quartus_Manager::restoreStoredActiveEnvironmentName(const QString& stored)
+{
+    if (readSetting(kActive).toString() == stored)
+        return;
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup(settingsGroup());
+    if (stored.isEmpty())
+        settings.remove(QLatin1String(kActive));
+    else
+        settings.setValue(QLatin1String(kActive), stored);
+    settings.sync();
+    emit activeEnvironmentChanged(activeEnvironmentName());
+}
+
 QString Altera_Quartus_Manager::activeEnvironmentPath() const
 {
     const QMap<QString, QString> map = environmentMap(true);

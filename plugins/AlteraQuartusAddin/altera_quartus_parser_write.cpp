@@ -148,6 +148,11 @@ QString missingTopLevel(Altera_Quartus_Parser::IDesign* design)
     if (design->findDesignTopLevel()
         || !FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design).isEmpty())
         return QString();
+    // A design without any file has no source to build and nothing to name as
+    // its top: its project is an empty one under the design's name (a job
+    // download writes one for the client to fill).
+    if (design->designFiles().isEmpty())
+        return QString();
     return QStringLiteral("Cannot write a Quartus project for design \"%1\": the design has no top level. Mark its "
                           "top-level file and try again.")
         .arg(design->designName());

@@ -75,6 +75,8 @@ private slots:
     void stopDuringCompile();
     void noTopLevelFailsAtOnce();
     void failedProjectWriteRestores();
+    void storedEnvironmentKept_data();
+    void storedEnvironmentKept();
     void defaultStateAndFactory();
     void refreshMessages();
     void partModes();
@@ -194,12 +196,17 @@ void tst_AlteraQuartusFlow::compileThroughStandIn()
 // it.
 void tst_AlteraQuartusFlow::overwrittenTargetKeepsTheRunsLog()
 {
-    QSKIP("The non-silent second run asks no \"Target Path Exists\" here yet; the road is unverified.");
     AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("twice"));
     QVERIFY(configuration);
     QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
     const QString log = configuration->buildLogFilePath();
     QVERIFY2(QFileInfo::exists(log), qPrintable(log));
+    // The question is the user's in the workbench: the answer comes from
+    // the script there.
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    designs->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
+    const auto back = qScopeGuard(
+        [designs]() { designs->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution); });
     TestSupport::ScriptedAnswers answers;
     answers.answerCustomButton(0);
     QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, false) != ITask::TaskFailed);
@@ -340,6 +347,42 @@ void tst_AlteraQuartusFlow::failedProjectWriteRestores()
     QCOMPARE(manager->getAlteraDevice(m_design.get()), QStringLiteral("EP1S10"));
     QCOMPARE(manager->activeEnvironmentName(), active);
     QVERIFY(flowLog().isEmpty());
+}
+
+void tst_AlteraQuartusFlow::storedEnvironmentKept_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QByteArray>("failure");
+    QTest::newRow("none stored, run succeeds") << QVariant() << QByteArray();
+    QTest::newRow("stale, run succeeds") << QVariant(QStringLiteral("Gone")) << QByteArray();
+    QTest::newRow("stale, project write fails") << QVariant(QStringLiteral("Gone")) << QByteArray("QUARTUS_STANDIN_FAIL");
+    QTest::newRow("another, compile fails") << QVariant(QStringLiteral("A")) << QByteArray("QUARTUS_STANDIN_EXIT");
+}
+
+// The run makes the configuration's environment active while it writes the
+// project; whatever was stored before (nothing, a name that is gone, another
+// environment) is stored again afterwards, whichever way the run ends.
+void tst_AlteraQuartusFlow::storedEnvironmentKept()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QByteArray, failure);
+    const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
+    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
+                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("kept"));
+    QVERIFY(configuration);
+    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
+    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
+        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+    QuartusTest::setLocalSetting(key, stored);
+    if (!failure.isEmpty())
+        qputenv(failure.constData(), failure == "QUARTUS_STANDIN_EXIT" ? "2" : "1");
+    const ITask::TaskResult result = configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true);
+    QCOMPARE(result == ITask::TaskFailed, !failure.isEmpty());
+    const QString log = static_cast<Core::Task*>(compileStep(configuration)->stepTask())->logText();
+    QVERIFY2(log.contains(QStringLiteral("Quartus environment: \"B\"")), qPrintable(log.right(1500)));
+    QCOMPARE(QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat).value(key),
+             stored);
 }
 
 void tst_AlteraQuartusFlow::defaultStateAndFactory()
