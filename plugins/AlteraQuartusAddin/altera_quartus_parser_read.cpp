@@ -21,6 +21,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <logging/logger.h>
@@ -84,14 +85,21 @@ bool isAssignmentLine(const QStringList& words)
 
 // The words of the lines of a Quartus file that are global assignments:
 // command, "-name", name, value words.
+// A file received from others is read only when it is a regular file of a
+// bounded size: a FIFO or a device would block or never end.
 template<typename Visit>
-bool forEachAssignment(const QString& file_path, Visit visit)
+bool forEachAssignment(const QString& file_path, Visit visit, QString* error = nullptr)
 {
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!Core::RegularFileReader::read(file_path, &text, error))
         return false;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArray bytes = text.mid(start, end - start);
+        start = end + 1;
         const int zero = bytes.indexOf('\0');
         if (zero >= 0)
             bytes.truncate(zero);
@@ -200,17 +208,12 @@ QString Altera_Quartus_Parser::importInputProblem(const QString& file_path, cons
         return QStringLiteral("Cannot read %1: the file does not exist.").arg(named);
     if (!info.isFile())
         return QStringLiteral("Cannot read %1: it is not a regular file.").arg(named);
-    QFile file(assignments);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read %1: %2").arg(named, file.errorString());
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        const int zero = bytes.indexOf('\0');
-        if (zero >= 0)
-            bytes.truncate(zero);
-        if (isAssignmentLine(assignmentWords(decodedLine(bytes).trimmed())))
-            return QString();
-    }
+    bool found = false;
+    QString error;
+    if (!forEachAssignment(assignments, [&found](const QStringList&) { found = true; }, &error))
+        return QStringLiteral("Cannot read %1: %2").arg(named, error);
+    if (found)
+        return QString();
     return QStringLiteral("Cannot import %1: it holds no Quartus assignment (no \"set_global_assignment -name\" "
                           "line).").arg(named);
 }

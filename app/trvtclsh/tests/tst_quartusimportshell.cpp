@@ -6,6 +6,8 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <sys/stat.h>
+
 // Quartus projects and scripts received from others, imported with
 // "designs add" in the command-line shell: what cannot be read is refused
 // with its reason and leaves no design behind.
@@ -52,6 +54,10 @@ void tst_QuartusImportShell::unreadableInputImportsNothing_data()
     QTest::newRow("script not there") << "nothere.tcl" << QString() << QByteArray() << "nothere.tcl";
     QTest::newRow("empty script") << "empty.tcl" << "empty.tcl" << QByteArray() << "empty.tcl";
     QTest::newRow("random bytes named .tcl") << "noise.tcl" << "noise.tcl" << noise << "noise.tcl";
+    // Files that are no regular file: a read would never end or block.
+    QTest::newRow("settings file linked to /dev/zero") << "zero.qpf" << "zero.qsf" << QByteArray("link /dev/zero")
+                                                       << "zero.qsf";
+    QTest::newRow("script that is a FIFO") << "fifo.tcl" << "fifo.tcl" << QByteArray("fifo") << "fifo.tcl";
 }
 
 void tst_QuartusImportShell::unreadableInputImportsNothing()
@@ -61,8 +67,17 @@ void tst_QuartusImportShell::unreadableInputImportsNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, named);
     TestSupport::TemporaryFolder folder;
-    if (!present.isEmpty())
+    const QString made = folder.filePath(QStringLiteral("in/") + present);
+    if (content == "link /dev/zero") {
+        QVERIFY(QDir().mkpath(QFileInfo(made).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), made));
+        folder.writeFile(QStringLiteral("in/zero.qpf"), "PROJECT_REVISION = zero\n");
+    } else if (content == "fifo") {
+        QVERIFY(QDir().mkpath(QFileInfo(made).absolutePath()));
+        QVERIFY(::mkfifo(QFile::encodeName(made).constData(), 0600) == 0);
+    } else if (!present.isEmpty()) {
         folder.writeFile(QStringLiteral("in/") + present, content);
+    }
     if (input == QLatin1String("empty.qpf"))
         folder.writeFile(QStringLiteral("in/empty.qpf"), "PROJECT_REVISION = empty\n");
     const ShellRun::Run run = importInSession(folder, "set input " + ShellRun::tclWord(folder.filePath(
