@@ -645,7 +645,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         d->pageTclScriptDesign->setExistingFolderHandlingFromParserOptionFlags(options);
         d->scriptPreprocessor->refreshForFile(input);
         if (d->wizardTclScript->exec() != QDialog::Accepted) {
-            d->scriptPreprocessor->closeFile();
+            // Cancelled: the script is closed without saving and without a question.
+            if (d->scriptPreprocessor->codeEditor())
+                d->scriptPreprocessor->codeEditor()->closeFile();
             return nullptr;
         }
         d->scriptPreprocessor->writeSettings();

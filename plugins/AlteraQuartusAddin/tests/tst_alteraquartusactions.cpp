@@ -370,8 +370,8 @@ void tst_AlteraQuartusActions::scriptWizardReadsEditedScript()
         QCOMPARE(on_disk, original);
 }
 
-// Cancel on the preprocessing page after an edit: nothing is imported and
-// the user's file stays as it was.
+// Cancel on the preprocessing page after an edit: nothing is imported, the
+// user's file stays as it was and nothing is asked about it.
 void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
 {
     const QByteArray original = "set_global_assignment -name TOP_LEVEL_ENTITY gamma\n";
@@ -392,6 +392,7 @@ void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
         [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
     QCOMPARE(TestSupport::readFile(script), original);
+    QVERIFY(!answers.askedTitles().contains(QStringLiteral("Save Changes")));
 }
 
 // Import > Altera Quartus Project: the options page decides what is read.
