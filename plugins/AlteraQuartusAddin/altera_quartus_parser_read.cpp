@@ -719,7 +719,14 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             logTo(own, QStringLiteral("Successfully found the \"TOP_LEVEL_ENTITY\" property in the input script. The "
                                       "top level of your design will be set to this file at: ")
                            + top_level);
-        addFiles(design, files, QFileInfo(input).absolutePath(), top_level, search_architectures, own);
+        // Verify on the preprocessing page reads a copy of the script in the
+        // session folder: its relative paths name files beside the script
+        // the page shows, as the import will read them.
+        QString relative_to = QFileInfo(input).absolutePath();
+        const QString shown = d->scriptPreprocessor ? d->scriptPreprocessor->inputFilePath() : QString();
+        if (!shown.isEmpty() && input == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
+            relative_to = QFileInfo(shown).absolutePath();
+        addFiles(design, files, relative_to, top_level, search_architectures, own);
         // Named also when the entity lies in a file of another name, so that
         // a build knows its top level.
         if (!top_level.isEmpty())

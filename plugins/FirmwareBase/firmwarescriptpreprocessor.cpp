@@ -148,6 +148,11 @@ QStringList FirmwareScriptPreprocessor::invalidFiles() const
     return d->invalidFiles;
 }
 
+QString FirmwareScriptPreprocessor::inputFilePath() const
+{
+    return d->ui.txtInputFile->text();
+}
+
 QString FirmwareScriptPreprocessor::previewFilePath(const QString& script_file)
 {
     const QString name = QFileInfo(script_file).fileName();

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -125,6 +126,7 @@ private slots:
     void scriptWizardReadsEditedScript_data();
     void scriptWizardReadsEditedScript();
     void scriptWizardCancelKeepsFile();
+    void scriptWizardVerifiesLikeTheImport();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
     void readActionRemembersFolder();
@@ -393,6 +395,42 @@ void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
     QCOMPARE(TestSupport::readFile(script), original);
     QVERIFY(!answers.askedTitles().contains(QStringLiteral("Save Changes")));
+}
+
+// Verify on the preprocessing page finds the files a relative path names
+// beside the script, where the import will look for them, and marks the
+// one that is not there.
+void tst_AlteraQuartusActions::scriptWizardVerifiesLikeTheImport()
+{
+    m_work.writeFile(QStringLiteral("in/verify/src/delta.vhd"), "--");
+    const QString script = m_work.writeFile(QStringLiteral("in/verify/delta.tcl"),
+                                            "set_global_assignment -name TOP_LEVEL_ENTITY delta\n"
+                                            "set_global_assignment -name VHDL_FILE src/delta.vhd\n");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    QStringList results;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* verify = wizard->currentPage()->findChild<QPushButton*>(QStringLiteral("btnVerifyFile"));
+            auto* result = wizard->currentPage()->findChild<QLabel*>(QStringLiteral("labelVerifyResult"));
+            auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
+            QVERIFY(verify && result && editor);
+            QTest::mouseClick(verify, Qt::LeftButton);
+            results << result->text();
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("set_global_assignment -name VHDL_FILE src/gone.vhd"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(verify, Qt::LeftButton);
+            results << result->text();
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QCOMPARE(results, (QStringList{"<font color='green'>All files are valid.</font>",
+                                   "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
 }
 
 // Import > Altera Quartus Project: the options page decides what is read.
