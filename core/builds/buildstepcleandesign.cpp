@@ -104,6 +104,10 @@ void BuildStepCleanDesign::handleStartTaskRequest()
     parameters.includeGeneratedFolders = false;
     parameters.designExcludeList = bound->cleanExclusions();
     parameters.cleanupPath = folder;
+    // The run's own log was begun before this step; a log of an earlier run
+    // at the same path is the generated file this grouping would take.
+    if (const BuildConfiguration* configuration = parentBuildConfiguration())
+        parameters.keptPaths << configuration->buildLogFilePath();
 
     ITask* cleanTask = m_cleaner->task(m_cleaner->findTaskID(QStringLiteral("Clean Design")));
     ITask::TaskType type = ITask::TaskType(0);

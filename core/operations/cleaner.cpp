@@ -11,6 +11,9 @@
 #include <corvexacore/task.h>
 #include <logging/logger.h>
 
+#include <QDir>
+#include <QSet>
+
 namespace TervalonCore {
 
 namespace {
@@ -153,6 +156,7 @@ DesignCleanParameters::DesignCleanParameters(const DesignCleanParameters& other)
     , includeGeneratedFolders(other.includeGeneratedFolders)
     , itemPaths(other.itemPaths)
     , cleanupPath(other.cleanupPath)
+    , keptPaths(other.keptPaths)
 {
 }
 
@@ -166,6 +170,7 @@ DesignCleanParameters& DesignCleanParameters::operator=(const DesignCleanParamet
     includeGeneratedFolders = other.includeGeneratedFolders;
     itemPaths = other.itemPaths;
     cleanupPath = other.cleanupPath;
+    keptPaths = other.keptPaths;
     return *this;
 }
 
@@ -182,9 +187,12 @@ Items Cleaner::getCleanItemsInDesign(Interfaces::IDesign* design, DesignCleanPar
     if (!design)
         return result;
     QList<DesignFile*> kept;
+    QSet<QString> never;
+    for (const QString& path : parameters.keptPaths)
+        never.insert(QDir::cleanPath(path));
     for (const QPointer<DesignFile>& file : filesOfGrouping(parameters.itemGrouping, design)) {
-        if (file
-            && (parameters.cleanupPath.isEmpty() || file->isInParentFolder(parameters.cleanupPath)))
+        if (file && (parameters.cleanupPath.isEmpty() || file->isInParentFolder(parameters.cleanupPath))
+            && !never.contains(QDir::cleanPath(file->actualFilePath())))
             kept.append(file);
     }
     const QList<DesignFile*> candidates = kept;

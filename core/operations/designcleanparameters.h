@@ -33,6 +33,9 @@ struct TERVALONCORE_EXPORT DesignCleanParameters
     QStringList itemPaths;
     // When set, only items below this folder are cleaned by a grouping.
     QString cleanupPath;
+    // Files a grouping never cleans, whatever matches them: the log a
+    // running build writes into its own target folder.
+    QStringList keptPaths;
 };
 
 } // namespace TervalonCore

@@ -180,6 +180,25 @@ QString Altera_Quartus_Manager::activeEnvironmentName() const
     return readSetting(kActive).toString();
 }
 
+QString Altera_Quartus_Manager::storedActiveEnvironmentName() const
+{
+    return readSetting(kActive).toString();
+}
+
+void Altera_Quartus_Manager::restoreStoredActiveEnvironmentName(const QString& stored)
+{
+    if (readSetting(kActive).toString() == stored)
+        return;
+    QSettings settings(settingsPath(), QSettings::IniFormat);
+    settings.beginGroup(settingsGroup());
+    if (stored.isEmpty())
+        settings.remove(QLatin1String(kActive));
+    else
+        settings.setValue(QLatin1String(kActive), stored);
+    settings.sync();
+    emit activeEnvironmentChanged(activeEnvironmentName());
+}
+
 QString Altera_Quartus_Manager::activeEnvironmentPath() const
 {
     const QMap<QString, QString> map = environmentMap(true);
@@ -196,8 +215,11 @@ QString Altera_Quartus_Manager::pathForEnvironment(const QString& name) const
 QString Altera_Quartus_Manager::findExePathForEnvironment(const QString& name, int system_type) const
 {
     const QString path = pathForEnvironment(name);
-    if (path == unknownEnvironment())
-        return path;
+    // An environment without a folder (the session's own when
+    // QUARTUS_ROOTDIR is not set) has no programs: probing it would start
+    // "/bin/quartus_sh".
+    if (path == unknownEnvironment() || path.isEmpty())
+        return unknownEnvironment();
     switch (system_type) {
     case SystemNone:
     case SystemWin32:
@@ -385,6 +407,8 @@ bool Altera_Quartus_Manager::loadArchitectureList(QString environment, int syste
     if (!isConfigured())
         return false;
     const QString exe_folder = findExePathForEnvironment(environment, system_type);
+    if (exe_folder == unknownEnvironment())
+        return false;
     const QString version = versionForEnvironment(environment);
     const QString parts_folder = alteraSessionFolder() + QStringLiteral("/parts/") + fileNamePart(version);
     QDir().mkpath(parts_folder);
@@ -440,6 +464,8 @@ QStringList Altera_Quartus_Manager::allDevices(const QString& family, QString en
         return QStringList();
     }
     const QString exe_folder = findExePathForEnvironment(environment, SystemNone);
+    if (exe_folder == unknownEnvironment())
+        return QStringList();
     const QString version = versionForEnvironment(environment);
     const QString parts_folder = alteraSessionFolder() + QStringLiteral("/parts/") + fileNamePart(version);
     QDir().mkpath(parts_folder);

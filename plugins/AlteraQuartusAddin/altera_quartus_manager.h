@@ -62,6 +62,10 @@ public:
     QStringList environments(bool include_session = true) const;
     void setActiveEnvironmentName(const QString& name);
     QString activeEnvironmentName() const;
+    // The stored choice as it is (empty or naming an environment that is
+    // gone included), for a run that switches environments to put back.
+    QString storedActiveEnvironmentName() const;
+    void restoreStoredActiveEnvironmentName(const QString& stored);
     QString activeEnvironmentPath() const;
     QString pathForEnvironment(const QString& name) const;
     QString findExePathForEnvironment(const QString& name, int system_type = SystemNone) const;

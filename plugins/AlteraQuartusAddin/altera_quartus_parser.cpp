@@ -5,6 +5,7 @@
 #include "alteraquartusresources.h"
 
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
+#include <FirmwareBase/tclword.h>
 
 #include <designs/designconstructor.h>
 #include <interfaces/idesign.h>
@@ -186,6 +187,21 @@ Altera_Quartus_OutputParserOptionsDialog* Altera_Quartus_Parser::outputOptionsDi
     return d->outputOptionsDialog.data();
 }
 
+Altera_Quartus_OutputParserOptionsDialog* Altera_Quartus_Parser::exportChoices() const
+{
+    return d->runningExportDialog.data();
+}
+
+QStringList Altera_Quartus_Parser::lastParseErrors() const
+{
+    return d->parseErrors;
+}
+
+void Altera_Quartus_Parser::addParseError(const QString& error) const
+{
+    d->parseErrors.append(error);
+}
+
 void Altera_Quartus_Parser::handle_actionCreateAlteraQuartusTclScript()
 {
     handle_actionCreateExportFile(tclScriptFormat());
@@ -224,7 +240,13 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
     if (!dialog->addParsingFileFolderToDesign())
         options &= ~ParserOptions(0x0010);
     const QString type = dialog->getOutputFileDescription();
-    if (!parseDesignToFile(designs.first(), destination, type, dialog->designItemFlags(), options, nullptr))
+    // The dialog's environment, property types and architecture hold for
+    // this export alone; a build started later writes what it asks for.
+    d->runningExportDialog = dialog;
+    const bool written = parseDesignToFile(designs.first(), destination, type, dialog->designItemFlags(), options,
+                                           nullptr);
+    d->runningExportDialog = nullptr;
+    if (!written)
         return;
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();
@@ -240,7 +262,7 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
             logMessage(Logging::Logger::Error, QStringLiteral("Failed to open file: %1").arg(destination));
     }
     if (type == tclScriptFormat() && dialog->checkCopyToClipboard()) {
-        QGuiApplication::clipboard()->setText(QStringLiteral("source \"") + tclQuoted(destination) + QLatin1Char('"'));
+        QGuiApplication::clipboard()->setText(QStringLiteral("source ") + FirmwareBase::tclWord(destination));
         logMessage(Logging::Logger::Info,
                    QStringLiteral("Copied Quartus script path and command to the clipboard. Path: ") + destination,
                    true);

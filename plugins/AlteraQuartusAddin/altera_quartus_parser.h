@@ -77,6 +77,9 @@ public:
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
+    QStringList lastParseErrors() const override;
+    // Records why the current read or write failed, for lastParseErrors.
+    void addParseError(const QString& error) const;
 
     QVariant getPropertyValue(const QList<QPointer<TervalonCore::DesignProperty>>& properties,
                               const QString& name) const;
@@ -113,10 +116,11 @@ public:
     bool parseDesignToQuartusProject(const QString& project_path, IDesign* design, const QString& program,
                                      DesignItems items, PropertyType types, ParserOptions options,
                                      Core::Interfaces::ITask* parent_task) const;
-    // A value as the inside of a double-quoted Tcl word; line breaks become blanks.
-    static QString tclQuoted(const QString& value);
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
+    // Why a file cannot be imported as the format (missing, unreadable, not
+    // a regular file, or without any global assignment); empty when it can.
+    static QString importInputProblem(const QString& file_path, const QString& format);
 
 public slots:
     void handle_actionCreateAlteraQuartusTclScript();
@@ -135,6 +139,13 @@ private:
     void readWizard(QWizard* wizard, TervalonCore::NewDesignWizardPage* page,
                     TervalonCore::DesignIdParameters* parameters, ParserOptions* options) const;
     QString projectShellProgram() const;
+    // The dialog of the export action that is running, null for every other
+    // export: its choices apply to that export only.
+    Altera_Quartus_OutputParserOptionsDialog* exportChoices() const;
+    // Writes the project with its creation script beside it, the former
+    // project kept as a backup and put back when the run fails.
+    bool writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items, PropertyType types,
+                                   ParserOptions options, Core::Interfaces::ITask* task);
 
     Altera_Quartus_ParserData* d;
 };

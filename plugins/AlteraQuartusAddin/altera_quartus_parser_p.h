@@ -31,6 +31,9 @@ struct Altera_Quartus_ParserData
     QAction* actionCreateAlteraQuartusProject = nullptr;
     QAction* actionCreateAlteraQuartusTclScript = nullptr;
     QPointer<Altera_Quartus_OutputParserOptionsDialog> outputOptionsDialog;
+    // Set only while the export action's own export runs.
+    QPointer<Altera_Quartus_OutputParserOptionsDialog> runningExportDialog;
+    QStringList parseErrors;
 
     QWizard* wizardTclScript = nullptr;
     TervalonCore::NewDesignWizardPage* pageTclScriptDesign = nullptr;

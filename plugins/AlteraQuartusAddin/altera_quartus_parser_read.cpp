@@ -21,6 +21,8 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/regularfilereader.h>
+#include <corvexacore/safefilewriter.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <logging/logger.h>
 
@@ -29,6 +31,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <QWizard>
 #include <QtDebug>
@@ -53,25 +56,72 @@ void finishTask(ITask* task, ITask::TaskResult result, const QString& message = 
     task->removeParentTask();
 }
 
+// Quartus writes its files in the system's 8-bit encoding on older hosts:
+// a line that is not valid UTF-8 is read as Latin-1, so that a path names
+// the file that is on disk.
+QString decodedLine(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// The global assignments that name a file of the project besides its HDL
+// sources.
+bool isFileAssignment(const QString& name)
+{
+    static const QStringList names{QStringLiteral("SDC_FILE"), QStringLiteral("QIP_FILE"),
+                                   QStringLiteral("MIF_FILE"), QStringLiteral("HEX_FILE"),
+                                   QStringLiteral("SYSTEMVERILOG_FILE"), QStringLiteral("VERILOG_INCLUDE_FILE"),
+                                   QStringLiteral("TCL_SCRIPT_FILE"), QStringLiteral("EDIF_FILE")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+bool isAssignmentLine(const QStringList& words)
+{
+    return words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
+        && words.at(1) == QLatin1String("-name");
+}
+
 // The words of the lines of a Quartus file that are global assignments:
 // command, "-name", name, value words.
+// A file received from others is read only when it is a regular file of a
+// bounded size: a FIFO or a device would block or never end.
 template<typename Visit>
-bool forEachAssignment(const QString& file_path, Visit visit)
+bool forEachAssignment(const QString& file_path, Visit visit, QString* error = nullptr)
 {
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!Core::RegularFileReader::read(file_path, &text, error))
         return false;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArray bytes = text.mid(start, end - start);
+        start = end + 1;
         const int zero = bytes.indexOf('\0');
         if (zero >= 0)
             bytes.truncate(zero);
-        const QStringList words = Altera_Quartus_Parser::assignmentWords(QString::fromUtf8(bytes).trimmed());
-        if (words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
-            && words.at(1) == QLatin1String("-name"))
+        const QStringList words = Altera_Quartus_Parser::assignmentWords(decodedLine(bytes).trimmed());
+        if (isAssignmentLine(words))
             visit(words);
     }
     return true;
+}
+
+// The value of the first TOP_LEVEL_ENTITY assignment of a settings file or
+// script, without a leading separator; empty when there is none.
+QString topLevelEntityIn(const QString& file_path)
+{
+    QString name;
+    forEachAssignment(file_path, [&name](const QStringList& words) {
+        if (name.isEmpty() && words.at(2).compare(QLatin1String("TOP_LEVEL_ENTITY"), Qt::CaseInsensitive) == 0)
+            name = words.at(3);
+    });
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
+        name.remove(0, 1);
+    return name;
 }
 
 bool matchesTopLevel(const QString& file_path, const QString& top_level)
@@ -139,6 +189,35 @@ QStringList Altera_Quartus_Parser::assignmentWords(const QString& line)
     return words;
 }
 
+QString Altera_Quartus_Parser::importInputProblem(const QString& file_path, const QString& format)
+{
+    const bool project = format == projectFormat();
+    const QString kind = project ? QStringLiteral("Quartus project") : QStringLiteral("Quartus Tcl script");
+    const QFileInfo input(file_path);
+    if (!input.exists())
+        return QStringLiteral("Cannot read the %1 %2: the file does not exist.").arg(kind, file_path);
+    if (!input.isFile())
+        return QStringLiteral("Cannot read the %1 %2: it is not a regular file.").arg(kind, file_path);
+    // A project's assignments are in its settings file; the project file itself is not read.
+    const QString assignments = project ? settingsFileForProject(file_path) : file_path;
+    const QString named = project ? QStringLiteral("the settings file %1 of the Quartus project %2")
+                                        .arg(assignments, file_path)
+                                  : QStringLiteral("the Quartus Tcl script %1").arg(file_path);
+    const QFileInfo info(assignments);
+    if (!info.exists())
+        return QStringLiteral("Cannot read %1: the file does not exist.").arg(named);
+    if (!info.isFile())
+        return QStringLiteral("Cannot read %1: it is not a regular file.").arg(named);
+    bool found = false;
+    QString error;
+    if (!forEachAssignment(assignments, [&found](const QStringList&) { found = true; }, &error))
+        return QStringLiteral("Cannot read %1: %2").arg(named, error);
+    if (found)
+        return QString();
+    return QStringLiteral("Cannot import %1: it holds no Quartus assignment (no \"set_global_assignment -name\" "
+                          "line).").arg(named);
+}
+
 QString Altera_Quartus_Parser::settingsFileForProject(const QString& project_path)
 {
     const QFileInfo info(project_path);
@@ -173,10 +252,15 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const bool read = forEachAssignment(file_path, [&](const QStringList& words) {
         const QString path = words.at(3);
-        if (!firmware->isDesignFile(QFileInfo(path).fileName()))
-            return;
-        files.insert(path, QString());
-        logTo(task, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
+        if (firmware->isDesignFile(QFileInfo(path).fileName())) {
+            files.insert(path, QString());
+            logTo(task, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
+        } else if (isFileAssignment(words.at(2))) {
+            // Constraints, IP and memory files belong to the project as much
+            // as its sources: the design keeps them, present or missing.
+            files.insert(path, QString());
+            logTo(task, QStringLiteral("Parsing: Found %1 (%2).").arg(words.at(2), path));
+        }
     });
     if (!read) {
         finishTask(task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
@@ -295,6 +379,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
                                                                           const QString& format, DesignItems items,
                                                                           ParserOptions options, ITask* task)
 {
+    d->parseErrors.clear();
     if (file_path.isEmpty())
         return nullptr;
     TervalonCore::DesignIdParameters parameters = designIdParameters;
@@ -316,11 +401,27 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
     const QString suffix = completeSuffix(file_path);
+    const bool script = suffix == QLatin1String("tcl") && format == tclScriptFormat();
+    if (!script && !(suffix == QLatin1String("qpf") && format == projectFormat()))
+        return nullptr;
+    // Nobody to show a wizard to (the shell, a run without a screen): the
+    // import takes what the pages propose instead of waiting on a dialog.
+    if (TervalonCore::DesignManager::instance()->executionStyle() != TervalonCore::DesignManager::GraphicalExecution
+        || Core::Questions::isCommandLine() || (Core::Questions::isHeadless() && !Core::Questions::script()))
+        options |= SilentParsing;
+    // An input that cannot be read would give an empty design that looks
+    // like an import: nothing is made and the reason is given.
+    const QString problem = importInputProblem(file_path, format);
+    if (!problem.isEmpty()) {
+        addParseError(problem);
+        logTo(task, problem, Logging::Logger::Error);
+        return nullptr;
+    }
     IDesign* design = nullptr;
-    if (suffix == QLatin1String("tcl") && format == tclScriptFormat())
+    if (script)
         design = getDesignFromQuartusTclScript(parameters, items, options, task,
                                                Altera_Quartus_Manager::PropertiesDefaultExport);
-    else if (suffix == QLatin1String("qpf") && format == projectFormat())
+    else
         design = getDesignFromQuartusProject(parameters, items, options, task,
                                              // Without the wizard nobody chooses the kinds of settings: all of them.
                                              options.testFlag(SilentParsing) ? Altera_Quartus_Manager::PropertiesAll
@@ -463,11 +564,26 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
         if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
             delete candidate.data();
     }
+    // The variants of all files at once: a folder of thousands of sources is
+    // listed once, not once per source.
+    QMap<QString, QStringList> variants;
+    if (search_architectures) {
+        QStringList paths;
+        for (const QPointer<DesignFile>& file : added) {
+            if (file)
+                paths << file->actualFilePath();
+        }
+        variants = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
+    }
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
             continue;
+        if (!QFileInfo::exists(file->actualFilePath()))
+            logTo(task, QStringLiteral("Warning: The file %1 that the input names does not exist. It is in the "
+                                       "design and shown as missing.").arg(file->actualFilePath()),
+                  Logging::Logger::Warning);
         if (search_architectures) {
-            for (const QString& variant : FirmwareDesignManager::instance()->findArchitecturesForFile(file->actualFilePath())) {
+            for (const QString& variant : variants.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
                 QString variant_error;
@@ -500,6 +616,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     PropertyType types) const
 {
     const QString input = parameters.designFilePath;
+    // The file the assignments are read from: the input, or the text the
+    // user edited in the wizard. Relative paths stay relative to the input.
+    QString read_from = input;
     bool search_architectures = true;
     if (!options.testFlag(SilentParsing)) {
         if (!d->wizardTclScript) {
@@ -526,13 +645,29 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         d->pageTclScriptDesign->setExistingFolderHandlingFromParserOptionFlags(options);
         d->scriptPreprocessor->refreshForFile(input);
         if (d->wizardTclScript->exec() != QDialog::Accepted) {
-            d->scriptPreprocessor->closeFile();
+            // Cancelled: the script is closed without saving and without a question.
+            if (d->scriptPreprocessor->codeEditor())
+                d->scriptPreprocessor->codeEditor()->closeFile();
             return nullptr;
         }
         d->scriptPreprocessor->writeSettings();
-        // The script is written back only when the user changed it.
-        if (d->scriptPreprocessor->codeEditor() && d->scriptPreprocessor->codeEditor()->isModified())
-            d->scriptPreprocessor->saveFile();
+        // The import reads the text as the page shows it; the user's file is
+        // written only when the user answers so on closing.
+        CoreGui::CodeEditorWidget* editor = d->scriptPreprocessor->codeEditor();
+        if (editor && editor->isModified()) {
+            const QString edited = FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(input);
+            QString error;
+            if (!Core::SafeFileWriter::writeFile(edited, editor->toPlainText().toUtf8(), &error)) {
+                d->scriptPreprocessor->closeFile();
+                const QString text = QStringLiteral("Cannot import the edited Quartus Tcl script %1: its copy %2 "
+                                                    "cannot be written. %3")
+                                         .arg(input, edited, error);
+                addParseError(text);
+                logTo(task, text, Logging::Logger::Error);
+                return nullptr;
+            }
+            read_from = edited;
+        }
         d->scriptPreprocessor->closeFile();
         readWizard(d->wizardTclScript, d->pageTclScriptDesign, &parameters, &options);
         search_architectures = d->scriptPreprocessor->addAllAvailableArchitectures();
@@ -545,12 +680,15 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     }
     const ParserOptions reader_options = options | ParserOptions(0x0020);
     bool read = false;
-    const PropertyList properties = getPropertiesFromQuartusTclScript(input, types, &read, reader_options, own);
+    const PropertyList properties = getPropertiesFromQuartusTclScript(read_from, types, &read, reader_options, own);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
     QString top_level = getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString();
     if (top_level.startsWith(QLatin1Char('/')) || top_level.startsWith(QLatin1Char('\\')))
         top_level.remove(0, 1);
+    // The top level is the design's, not one of the settings to import.
+    if (top_level.isEmpty())
+        top_level = topLevelEntityIn(read_from);
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
@@ -570,7 +708,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     }
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool files_read = false;
-        const FileList files = getFilesFromQuartusTclScript(input, &files_read, reader_options, own);
+        const FileList files = getFilesFromQuartusTclScript(read_from, &files_read, reader_options, own);
         subTask(own, files_read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
         if (top_level.isEmpty())
@@ -581,8 +719,17 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             logTo(own, QStringLiteral("Successfully found the \"TOP_LEVEL_ENTITY\" property in the input script. The "
                                       "top level of your design will be set to this file at: ")
                            + top_level);
-        const bool top_set = addFiles(design, files, QFileInfo(input).absolutePath(), top_level, search_architectures, own);
-        if (!top_level.isEmpty() && top_set)
+        // Verify on the preprocessing page reads a copy of the script in the
+        // session folder: its relative paths name files beside the script
+        // the page shows, as the import will read them.
+        QString relative_to = QFileInfo(input).absolutePath();
+        const QString shown = d->scriptPreprocessor ? d->scriptPreprocessor->inputFilePath() : QString();
+        if (!shown.isEmpty() && input == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
+            relative_to = QFileInfo(shown).absolutePath();
+        addFiles(design, files, relative_to, top_level, search_architectures, own);
+        // Named also when the entity lies in a file of another name, so that
+        // a build knows its top level.
+        if (!top_level.isEmpty())
             FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
         if (own)
             own->addCompletedSubTasks(1, QStringLiteral("Added all found files to design."));
@@ -680,13 +827,16 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         const FileList files = getFilesFromQuartusProject(input, &read, reader_options, task);
         subTask(own, read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
+        // The top level is the design's, whichever settings were chosen.
+        if (top_level.isEmpty())
+            top_level = topLevelEntityIn(settingsFileForProject(input));
         addFiles(design, files, QFileInfo(input).absolutePath(), top_level, false, own);
         if (!design->findDesignTopLevel()) {
-            if (items.testFlag(TervalonCore::ItemProperties))
+            if (!top_level.isEmpty())
                 FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
             else
-                logTo(own, QStringLiteral("You are not importing the properties of the import design, thus the top "
-                                          "level of your design will not be set."),
+                logTo(own, QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input project. "
+                                          "The top level of your design will not be set."),
                       Logging::Logger::Warning);
         }
         if (own)
@@ -729,8 +879,13 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
     const QString format = completeSuffix(path) == QLatin1String("qpf") ? projectFormat() : tclScriptFormat();
     IDesign* design = parseDesignFromFile(path, format, TervalonCore::AllDesignItems, ParserOptions(0x1382), nullptr);
     if (!design) {
-        Logging::Logger::instance()->logPriorityMessage(
-            QString(), Logging::Logger::Error, tr("Failed to parse design from input file: %1").arg(path));
+        // The reason (a missing settings file, an unreadable script) goes
+        // with the failure; a cancelled wizard has none.
+        QString text = tr("Failed to parse design from input file: %1").arg(path);
+        const QStringList reasons = lastParseErrors();
+        if (!reasons.isEmpty())
+            text += QStringLiteral(". ") + reasons.join(QLatin1Char(' '));
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
         return false;
     }
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,

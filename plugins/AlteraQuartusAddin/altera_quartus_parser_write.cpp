@@ -6,6 +6,7 @@
 #include "altera_quartus_parser_p.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/tclword.h>
 
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
@@ -22,9 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 using Core::Interfaces::ITask;
 using FirmwareBase::FirmwareDesignManager;
+using FirmwareBase::tclWord;
 using TervalonCore::DesignFile;
 
 namespace Plugins {
@@ -46,9 +49,11 @@ ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name,
     return task;
 }
 
-// Ends the task as failed with the message (logged without a task).
-bool failTask(ITask* task, const QString& message)
+// Ends the task as failed with the message (logged without a task); the
+// message is the answer's reason too.
+bool failTask(const Altera_Quartus_Parser* parser, ITask* task, const QString& message)
 {
+    parser->addParseError(message);
     if (task) {
         task->completeTask(ITask::TaskFailed, message, Logging::Logger::Error);
         task->removeParentTask();
@@ -76,6 +81,10 @@ QString fileLine(FirmwareDesignManager::FirmwareSourceType type, const QString& 
     case FirmwareDesignManager::SourceTypeVerilog:
         if (suffix == QLatin1String("v"))
             return QStringLiteral("VERILOG_FILE");
+        if (suffix == QLatin1String("sv") || suffix == QLatin1String("svh"))
+            return QStringLiteral("SYSTEMVERILOG_FILE");
+        if (suffix == QLatin1String("vh"))
+            return QStringLiteral("VERILOG_INCLUDE_FILE");
         if (suffix == QLatin1String("vo"))
             return QStringLiteral("VERILOG_OUTPUT_FILE");
         if (suffix == QLatin1String("vt"))
@@ -83,6 +92,42 @@ QString fileLine(FirmwareDesignManager::FirmwareSourceType type, const QString& 
         return QString();
     default: return QString();
     }
+}
+
+// The assignment of a file of the project that is no HDL source, by its
+// suffix; empty for a file Quartus takes no assignment for.
+QString otherFileKind(const QString& file_name)
+{
+    static const QList<QPair<QString, QString>> kinds{
+        {QStringLiteral("sdc"), QStringLiteral("SDC_FILE")},       {QStringLiteral("qip"), QStringLiteral("QIP_FILE")},
+        {QStringLiteral("mif"), QStringLiteral("MIF_FILE")},       {QStringLiteral("hex"), QStringLiteral("HEX_FILE")},
+        {QStringLiteral("sv"), QStringLiteral("SYSTEMVERILOG_FILE")}, {QStringLiteral("svh"), QStringLiteral("SYSTEMVERILOG_FILE")},
+        {QStringLiteral("vh"), QStringLiteral("VERILOG_INCLUDE_FILE")}};
+    const QString suffix = QFileInfo(file_name).suffix().toLower();
+    for (const auto& kind : kinds) {
+        if (kind.first == suffix)
+            return kind.second;
+    }
+    return QString();
+}
+
+// Whether the creation script at path is one this program wrote: a user's
+// own script of the same name is never replaced.
+bool isOwnProjectScript(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(512).contains("# Created for Altera Quartus by ");
+}
+
+// A free name beside the file for its backup: file.bak, then file.bak2, ...
+QString backupPathFor(const QString& path)
+{
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
+        backup = path + QStringLiteral(".bak") + QString::number(n);
+    return backup;
 }
 
 // A comment line's value: no line break may end the comment early.
@@ -95,24 +140,25 @@ QString commentText(const QString& text)
     return value;
 }
 
-} // namespace
-
-QString Altera_Quartus_Parser::tclQuoted(const QString& value)
+// Why the design cannot name the project's top-level entity; empty when it
+// can. Without a top-level file or an explicit instance name the entity
+// would be the design's name, which no source defines.
+QString missingTopLevel(Altera_Quartus_Parser::IDesign* design)
 {
-    QString quoted;
-    quoted.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            quoted += QLatin1Char(' ');
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('$') || c == QLatin1Char('[') || c == QLatin1Char('\\')
-            || c == QLatin1Char(']'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
-    }
-    return quoted;
+    if (design->findDesignTopLevel()
+        || !FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design).isEmpty())
+        return QString();
+    // A design without any file has no source to build and nothing to name as
+    // its top: its project is an empty one under the design's name (a job
+    // download writes one for the client to fill).
+    if (design->designFiles().isEmpty())
+        return QString();
+    return QStringLiteral("Cannot write a Quartus project for design \"%1\": the design has no top level. Mark its "
+                          "top-level file and try again.")
+        .arg(design->designName());
 }
+
+} // namespace
 
 bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& output_path, IDesign* design,
                                                               DesignItems items, PropertyType types,
@@ -124,6 +170,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     QDir().mkpath(QFileInfo(output_path).absolutePath());
     ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectTclScript), 4, output_path,
                                   options, parent_task);
+    const QString no_top_level = missingTopLevel(design);
+    if (!no_top_level.isEmpty())
+        return failTask(this, task, no_top_level);
     // The script is made in memory and replaces the old one in one step:
     // a failed export leaves the previous script as it was.
     QFile resource(QStringLiteral(":/scripts/create_project.tcl"));
@@ -131,8 +180,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
                                                 QStringLiteral("Failed to read contents in copied template file. "
                                                                "Could not open the file in read only mode."));
-        return failTask(task, QStringLiteral("Failed to read contents in copied template file. Could not open the "
-                                             "file in read only mode."));
+        return failTask(this, task, QStringLiteral("Failed to read contents in copied template file. Could not open "
+                                                   "the file in read only mode."));
     }
     QString text = QString::fromLatin1(resource.readAll());
     if (task)
@@ -140,31 +189,33 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     design->setBusy(true, QString(), true);
 
     const QString header =
-        QStringLiteral("#\n# Created for Altera Quartus by %1 v%2\n# Execution command: source \"%3\"\n# Author: %4\n"
+        QStringLiteral("#\n# Created for Altera Quartus by %1 v%2\n# Execution command: source %3\n# Author: %4\n"
                        "# Design: %5 v%6\n# Last change: %7\n#\n")
             .arg(commentText(QCoreApplication::applicationName()), commentText(QCoreApplication::applicationVersion()),
-                 tclQuoted(output_path), commentText(design->designAuthor()), commentText(design->designName()),
+                 commentText(tclWord(output_path)), commentText(design->designAuthor()), commentText(design->designName()),
                  design->versionString(QStringLiteral(".")), commentText(lastChange(design)));
     text.prepend(header);
     if (task)
         task->addCompletedSubTasks(1, QStringLiteral("Successfully added summary to output script."));
 
-    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     if (dialog)
         types = dialog->propertyTypeFlags();
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString top_level = firmware->topLevelInstanceName(design);
-    text.replace(QLatin1String("$PROJECT_NAME$"), tclQuoted(project_name.isEmpty() ? top_level : project_name));
-    text.replace(QLatin1String("$TOP_LEVEL_NAME$"), tclQuoted(top_level));
+    // Every value is one word wherever it stands, also inside the template's
+    // braced bodies.
+    text.replace(QLatin1String("$PROJECT_NAME$"), tclWord(project_name.isEmpty() ? top_level : project_name));
+    text.replace(QLatin1String("$TOP_LEVEL_NAME$"), tclWord(top_level));
     if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
         Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
         const QString family = manager->getAlteraArchitecture(design, QString());
         const QString device = manager->getAlteraDevice(design, QString());
         QString lines;
         if (!family.isEmpty())
-            lines += QStringLiteral("set_global_assignment -name FAMILY \"%1\"\n").arg(tclQuoted(family));
+            lines += QStringLiteral("set_global_assignment -name FAMILY %1\n").arg(tclWord(family));
         if (!device.isEmpty())
-            lines += QStringLiteral("set_global_assignment -name DEVICE \"%1\"\n").arg(tclQuoted(device));
+            lines += QStringLiteral("set_global_assignment -name DEVICE %1\n").arg(tclWord(device));
         text.replace(QLatin1String("#$PROP_DEVICE_HOLDER$"), lines);
     }
     if (items.testFlag(TervalonCore::ItemFiles)) {
@@ -175,27 +226,58 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
             FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
             CoreGui::TreeFileItem::DisplayActualFilePath);
         const QDir output_folder = QFileInfo(output_path).absoluteDir();
+        const bool relative = options.testFlag(ParserOptions::enum_type(0x0200));
         QString lines;
+        QStringList missing;
+        QStringList no_kind;
+        QSet<QString> seen;
+        const auto addLine = [&](const QString& kind, const QString& actual) {
+            const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
+            lines += QStringLiteral("set_global_assignment -name %1 %2\n").arg(kind, tclWord(path));
+        };
         for (DesignFile* file : files) {
             const QString actual = file->actualFilePath();
-            if (!QFileInfo::exists(actual))
+            seen.insert(actual);
+            if (!QFileInfo::exists(actual)) {
+                missing << actual;
                 continue;
+            }
             const QString kind = fileLine(firmware->fileFirmwareSourceType(file), QFileInfo(actual).fileName());
             if (kind.isEmpty())
+                no_kind << actual;
+            else
+                addLine(kind, actual);
+        }
+        // The project's other files (constraints, IP, memory contents) come
+        // with it, whichever architecture was chosen.
+        for (DesignFile* file : design->designFiles(QString(), true, true)) {
+            const QString actual = file ? file->actualFilePath() : QString();
+            if (actual.isEmpty() || seen.contains(actual) || file->isGenerated() || actual == output_path)
                 continue;
-            QString path = options.testFlag(ParserOptions::enum_type(0x0200)) ? output_folder.relativeFilePath(actual)
-                                                                                : actual;
-            path = QDir::toNativeSeparators(path);
-            lines += QStringLiteral("set_global_assignment -name %1 \"%2\"\n").arg(kind, tclQuoted(path));
+            const QString kind = otherFileKind(actual);
+            if (kind.isEmpty())
+                continue;
+            seen.insert(actual);
+            if (QFileInfo::exists(actual))
+                addLine(kind, actual);
+            else
+                missing << actual;
         }
         text.replace(QLatin1String("#$FILES_HOLDER$"), lines);
+        if (!missing.isEmpty())
+            logTo(task, QStringLiteral("Warning: Left out of the Quartus script, as they do not exist: ")
+                            + missing.join(QStringLiteral(", ")));
+        if (!no_kind.isEmpty())
+            logTo(task, QStringLiteral("Warning: Left out of the Quartus script, as Quartus takes no such file: ")
+                            + no_kind.join(QStringLiteral(", ")));
     }
 
     QString error;
     if (!Core::SafeFileWriter::writeFile(output_path, text.toUtf8(), &error)) {
         design->setBusy(false, QString(), true);
-        return failTask(task, QStringLiteral("Could not open script file to write modified template script at: ")
-                                  + output_path + QStringLiteral(" (") + error + QLatin1Char(')'));
+        return failTask(this, task, QStringLiteral("Could not open script file to write modified template script "
+                                                   "at: ")
+                                        + output_path + QStringLiteral(" (") + error + QLatin1Char(')'));
     }
     QFile::setPermissions(output_path, QFile::ReadOwner | QFile::WriteOwner);
     if (task)
@@ -238,6 +320,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
                                   parent_task);
     design->setBusy(true, QString(), true);
     const auto fail = [&](const QString& message) {
+        if (!message.isEmpty())
+            addParseError(message);
         if (task) {
             task->completeTask(ITask::TaskFailed, message, Logging::Logger::Error);
             task->removeParentTask();
@@ -275,7 +359,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
     if (process.result() == ITask::TaskFailed || !QFileInfo::exists(project_path))
-        return fail(QStringLiteral("Failed to create new Quartus project through quartus_sh at: ") + program);
+        return fail(QStringLiteral("Failed to create new Quartus project through quartus_sh at: %1 (exit code %2)")
+                        .arg(program)
+                        .arg(process.process()->exitCode()));
     if (task) {
         task->addCompletedSubTasks(
             1, QStringLiteral("Successfully created new Quartus project through quartus_sh at: ") + project_path);
@@ -322,7 +408,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
 QString Altera_Quartus_Parser::projectShellProgram() const
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
-    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     const QString environment = dialog ? dialog->getEnvironmentName() : manager->activeEnvironmentName();
     return manager->findExePathForEnvironment(environment, Altera_Quartus_Manager::SystemNone)
         + QStringLiteral("quartus_sh");
@@ -331,9 +417,10 @@ QString Altera_Quartus_Parser::projectShellProgram() const
 bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& file_path, const QString& format,
                                               DesignItems items, ParserOptions options, ITask* task)
 {
+    d->parseErrors.clear();
     if (file_path.isEmpty())
         return false;
-    Altera_Quartus_OutputParserOptionsDialog* dialog = d->outputOptionsDialog.data();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     const PropertyType types = dialog ? dialog->propertyTypeFlags()
                                       : PropertyType(Altera_Quartus_Manager::PropertiesDefaultExport);
     const bool replace = options.testFlag(UseDirectoryAsItIs) || options.testFlag(EmptyDirectoryFirst)
@@ -352,11 +439,23 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
     }
     if (format != projectFormat())
         return false;
+    if (design) {
+        // Stops before the folder is touched and before quartus_sh runs.
+        const QString no_top_level = missingTopLevel(design);
+        if (!no_top_level.isEmpty()) {
+            addParseError(no_top_level);
+            logTo(task, no_top_level, Logging::Logger::Error);
+            return false;
+        }
+    }
     const QString folder = QFileInfo(file_path).absolutePath();
     if (!QFileInfo::exists(folder)) {
         if (!QDir().mkpath(folder)) {
-            logTo(task, QStringLiteral("Failed to create output path for operation: %1. Project parsing will be "
-                                       "aborted.").arg(folder), Logging::Logger::Error);
+            const QString message =
+                QStringLiteral("Failed to create output path for operation: %1. Project parsing will be aborted.")
+                    .arg(folder);
+            addParseError(message);
+            logTo(task, message, Logging::Logger::Error);
             return false;
         }
     } else if (!replace) {
@@ -370,28 +469,81 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         question.defaultCustomButton = 1;
         const Core::Answer answer = Core::Questions::ask(question);
         if (answer.customButton != 0) {
-            logTo(task, QStringLiteral("You decided not to overwrite Quartus project directory at: %1. Project parsing "
-                                       "will be aborted.").arg(folder), Logging::Logger::Error);
-            return false;
-        }
-    }
-    // Replacing a project replaces its own files (project, settings and
-    // creation script); whatever else the folder holds is the user's and stays.
-    const QString script = folder + QDir::separator() + QStringLiteral("create_project.tcl");
-    for (const QString& path : {file_path, settingsFileForProject(file_path), script}) {
-        if (!QFileInfo::exists(path))
-            continue;
-        QString error;
-        if (!Core::GuardedRemoval::removeFile(path, folder, &error)) {
-            const QString message = QStringLiteral("Failed to remove existing Quartus project file at: %1. Project "
-                                                   "parsing will be aborted. %2").arg(path, error);
-            if (!replace && !Core::Questions::isCommandLine())
-                Core::Questions::critical(nullptr, addinTitle(), message);
+            const QString message = QStringLiteral("You decided not to overwrite Quartus project directory at: %1. "
+                                                   "Project parsing will be aborted.")
+                                        .arg(folder);
+            addParseError(message);
             logTo(task, message, Logging::Logger::Error);
             return false;
         }
     }
-    return parseDesignToQuartusProject(file_path, design, projectShellProgram(), items, types, options, task);
+    return writeProjectKeepingBackup(design, file_path, items, types, options, task);
+}
+
+bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items,
+                                                      PropertyType types, ParserOptions options, ITask* task)
+{
+    const QString folder = QFileInfo(file_path).absolutePath();
+    const QString script = folder + QDir::separator() + QStringLiteral("create_project.tcl");
+    const auto refuse = [&](const QString& message) {
+        addParseError(message);
+        logTo(task, message, Logging::Logger::Error);
+        return false;
+    };
+    // A creation script of the user's own is theirs: nothing is replaced.
+    if (QFileInfo::exists(script) && !isOwnProjectScript(script))
+        return refuse(QStringLiteral("Cannot write the Quartus project %1: the folder holds a file %2 that this "
+                                     "program did not write, and the project's creation script would replace it. "
+                                     "Move that file or choose another folder.")
+                          .arg(file_path, script));
+    // The former project and settings file stay beside the new ones, and
+    // come back when the new project cannot be made.
+    QList<QPair<QString, QString>> backups;
+    const auto restore = [&]() {
+        for (const auto& backup : std::as_const(backups)) {
+            QString error;
+            if (QFileInfo::exists(backup.first) && !Core::GuardedRemoval::removeFile(backup.first, folder, &error))
+                logTo(task, error, Logging::Logger::Error);
+            if (!QFile::rename(backup.second, backup.first))
+                logTo(task, QStringLiteral("Failed to put the former file back from its backup %1 to %2.")
+                                .arg(backup.second, backup.first),
+                      Logging::Logger::Error);
+        }
+    };
+    for (const QString& path : {file_path, settingsFileForProject(file_path)}) {
+        if (!QFileInfo::exists(path))
+            continue;
+        const QString backup = backupPathFor(path);
+        QFile file(path);
+        if (!file.rename(backup)) {
+            restore();
+            return refuse(QStringLiteral("Failed to keep the former project file %1 as a backup at %2: %3. Project "
+                                         "parsing will be aborted.")
+                              .arg(path, backup, file.errorString()));
+        }
+        backups.append({path, backup});
+        logTo(task, QStringLiteral("Kept the former project file %1 as a backup at: %2").arg(path, backup));
+    }
+    // The previous creation script is this program's own and is remade.
+    if (QFileInfo::exists(script)) {
+        QString error;
+        if (!Core::GuardedRemoval::removeFile(script, folder, &error)) {
+            restore();
+            return refuse(QStringLiteral("Failed to remove existing Quartus project file at: %1. Project parsing will "
+                                         "be aborted. %2")
+                              .arg(script, error));
+        }
+    }
+    if (parseDesignToQuartusProject(file_path, design, projectShellProgram(), items, types, options, task))
+        return true;
+    // A failed run leaves nothing of its own behind.
+    for (const QString& path : {script, file_path, settingsFileForProject(file_path)}) {
+        QString error;
+        if (QFileInfo::exists(path) && !Core::GuardedRemoval::removeFile(path, folder, &error))
+            logTo(task, error, Logging::Logger::Error);
+    }
+    restore();
+    return false;
 }
 
 } // namespace Plugins

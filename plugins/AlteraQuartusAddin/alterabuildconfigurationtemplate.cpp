@@ -270,6 +270,18 @@ RefreshMessages AlteraBuildConfigurationTemplate::refresh(RefreshMessages messag
     return messages;
 }
 
+Core::Interfaces::ITask::TaskResult AlteraBuildConfigurationTemplate::startBuild(RunType run_type, bool silent)
+{
+    // The run makes its own environment active while it needs it (its
+    // refresh, the project write): the stored choice, also an empty or stale
+    // one, is put back afterwards.
+    Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
+    const QString stored = manager->storedActiveEnvironmentName();
+    const Core::Interfaces::ITask::TaskResult result = BuildConfiguration::startBuild(run_type, silent);
+    manager->restoreStoredActiveEnvironmentName(stored);
+    return result;
+}
+
 bool AlteraBuildConfigurationTemplate::aboutToRun()
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();

@@ -37,6 +37,10 @@ public:
     void refreshDesignInformation() override;
     bool showResults() override { return false; }
     bool aboutToRun() override;
+    // The user's stored choice of the active environment is theirs again
+    // after the run, whichever way it ends.
+    Core::Interfaces::ITask::TaskResult startBuild(TervalonCore::BuildConfiguration::RunType run_type = RunOutdated,
+                                                   bool silent = false) override;
     QWidget* generalSettingsWidget() override;
     QString stepPropertyPath(const QString& step_name) const override;
     QString stepPropertyFilePath(const QString& step_name, const QString& definition_name,

@@ -165,7 +165,9 @@ bool BuildStepQuartusCompileFlow::writeProject(const QString& project_path, cons
     const QString previous_family = manager->getAlteraArchitecture(bound, QString());
     const QString previous_device = manager->getAlteraDevice(bound, QString());
     manager->addTargetDeviceToDesign(bound, family, device, QString());
-    const QString previous_environment = manager->activeEnvironmentName();
+    // The stored choice, not the one it resolves to: an empty or stale one
+    // is put back as it was.
+    const QString previous_environment = manager->storedActiveEnvironmentName();
     manager->setActiveEnvironmentName(environment);
     d->task->logMessage(QStringLiteral("Creating .qpf file at: ") + project_path, Logging::Logger::Info);
     const bool written = TervalonCore::DesignManager::instance()->parseDesignToFile(
@@ -174,7 +176,7 @@ bool BuildStepQuartusCompileFlow::writeProject(const QString& project_path, cons
     if (written)
         d->task->logMessage(QStringLiteral("Successfully created Quartus project file at: ") + project_path,
                             Logging::Logger::Info);
-    manager->setActiveEnvironmentName(previous_environment);
+    manager->restoreStoredActiveEnvironmentName(previous_environment);
     manager->addTargetDeviceToDesign(bound, previous_family, previous_device, QString());
     return written;
 }

@@ -127,6 +127,9 @@ public:
     // The paths of the file's other architecture variants in its folder.
     // Serves pending events while it scans: callers must allow re-entry.
     QStringList findArchitecturesForFile(const QString& file) const;
+    // The same for many files at once, each folder listed once: the variants
+    // of each file, by the file's path as given.
+    QMap<QString, QStringList> findArchitecturesForFiles(const QStringList& files) const;
 
     // Core search paths and the firmware repository.
     bool getCoreSearchPath(const TervalonCore::DesignFolder* folder);

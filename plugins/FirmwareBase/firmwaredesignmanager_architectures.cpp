@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
@@ -214,37 +215,55 @@ QList<DesignFile*> FirmwareDesignManager::designFilesForArchitectrue(const QList
 
 QStringList FirmwareDesignManager::findArchitecturesForFile(const QString& file) const
 {
+    return findArchitecturesForFiles(QStringList{file}).value(file);
+}
+
+QMap<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(const QStringList& files) const
+{
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
-    QString stem = ArchitectureMatching::baseNameOf(file);
-    for (const QString& match_string : list) {
-        if (!match_string.isEmpty() && stem.endsWith(match_string, Qt::CaseInsensitive))
-            stem.chop(match_string.size());
-    }
-    const QFileInfo info(file);
-    const QDir folder = info.dir();
-    const QString file_name = info.fileName();
-    const QString folder_path = folder.path();
-    const QStringList entries = visibleEntriesByName(folder_path);
-    QStringList result;
+    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    // Each folder is listed once, however many of its files are asked for:
+    // a folder of thousands of sources is read once, not once per source.
+    QHash<QString, QStringList> listings;
+    QMap<QString, QStringList> variants;
     QElapsedTimer slice;
     slice.start();
     QCoreApplication::processEvents();
-    for (const QString& entry : entries) {
-        if (slice.elapsed() >= kEventSliceMs) {
-            QCoreApplication::processEvents();
-            slice.restart();
-        }
-        if (!entry.startsWith(stem, Qt::CaseInsensitive))
-            continue;
-        const QString entry_base = ArchitectureMatching::baseNameOf(entry);
+    for (const QString& file : files) {
+        QString stem = ArchitectureMatching::baseNameOf(file);
         for (const QString& match_string : list) {
-            if (match_string.isEmpty() || !entry_base.endsWith(match_string, Qt::CaseInsensitive)
-                || entry.compare(file_name, Qt::CaseInsensitive) == 0)
-                continue;
-            result.append(QDir::cleanPath(folder_path + QDir::separator() + entry));
+            if (!match_string.isEmpty() && stem.endsWith(match_string, Qt::CaseInsensitive))
+                stem.chop(match_string.size());
         }
+        const QFileInfo info(file);
+        const QString file_name = info.fileName();
+        const QString folder_path = info.dir().path();
+        auto listing = listings.find(folder_path);
+        if (listing == listings.end())
+            listing = listings.insert(folder_path, visibleEntriesByName(folder_path));
+        const QStringList& entries = listing.value();
+        QStringList result;
+        // The entries are sorted without regard to case, so those that begin
+        // with the stem stand together from the first one not before it.
+        for (auto it = std::lower_bound(entries.cbegin(), entries.cend(), stem, before); it != entries.cend(); ++it) {
+            if (slice.elapsed() >= kEventSliceMs) {
+                QCoreApplication::processEvents();
+                slice.restart();
+            }
+            const QString& entry = *it;
+            if (!entry.startsWith(stem, Qt::CaseInsensitive))
+                break;
+            const QString entry_base = ArchitectureMatching::baseNameOf(entry);
+            for (const QString& match_string : list) {
+                if (match_string.isEmpty() || !entry_base.endsWith(match_string, Qt::CaseInsensitive)
+                    || entry.compare(file_name, Qt::CaseInsensitive) == 0)
+                    continue;
+                result.append(QDir::cleanPath(folder_path + QDir::separator() + entry));
+            }
+        }
+        variants.insert(file, result);
     }
-    return result;
+    return variants;
 }
 
 } // namespace FirmwareBase

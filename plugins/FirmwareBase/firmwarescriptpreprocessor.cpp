@@ -7,6 +7,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <corvexagui/corvexaapplication.h>
@@ -147,6 +148,11 @@ QStringList FirmwareScriptPreprocessor::invalidFiles() const
     return d->invalidFiles;
 }
 
+QString FirmwareScriptPreprocessor::inputFilePath() const
+{
+    return d->ui.txtInputFile->text();
+}
+
 QString FirmwareScriptPreprocessor::previewFilePath(const QString& script_file)
 {
     const QString name = QFileInfo(script_file).fileName();
@@ -235,7 +241,18 @@ void FirmwareScriptPreprocessor::saveFile()
 
 void FirmwareScriptPreprocessor::closeFile()
 {
-    d->editor->maybeSave();
+    // The script is the user's file: an edit (also an automatic replacement)
+    // is written back only when the user says so, and the answer that needs
+    // no decision keeps the file as it is.
+    if (d->editor->isModified() && !d->editor->fileName().isEmpty()) {
+        const QMessageBox::StandardButton answer = Core::Questions::question(
+            this, tr("Save Changes"),
+            tr("%1 has been modified.\nDo you want to save your changes?").arg(d->editor->fileName()),
+            QMessageBox::Save | QMessageBox::Discard, QMessageBox::Discard);
+        QString error;
+        if (answer == QMessageBox::Save && !d->editor->saveFile(QString(), &error))
+            Core::Questions::warning(this, tr("Save Changes"), error);
+    }
     d->editor->closeFile();
 }
 

@@ -39,6 +39,8 @@ public:
     QStringList invalidFiles() const;
     // The preview file that verification parses for a script.
     static QString previewFilePath(const QString& script_file);
+    // The script the page shows (empty when none is loaded).
+    QString inputFilePath() const;
     CoreGui::CodeEditorWidget* codeEditor() const;
 
 public slots:

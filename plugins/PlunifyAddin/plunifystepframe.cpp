@@ -434,9 +434,10 @@ bool PlunifyStepFrame::writeProject(const Target& target)
     QStringList previous_part;
     bool switched = false;
     if (m_tool == Quartus) {
-        previous_environment = quartus->activeEnvironmentName();
+        // The stored choice as it is: an empty or stale one is put back too.
+        previous_environment = quartus->storedActiveEnvironmentName();
         previous_part = {quartus->getAlteraArchitecture(design, QString()), quartus->getAlteraDevice(design, QString())};
-        if (previous_environment != target.environment) {
+        if (quartus->activeEnvironmentName() != target.environment) {
             quartus->setActiveEnvironmentName(target.environment);
             switched = true;
         }
@@ -464,8 +465,8 @@ bool PlunifyStepFrame::writeProject(const Target& target)
         TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x801), m_task);
 
     if (m_tool == Quartus) {
-        if (switched && !previous_environment.isEmpty())
-            quartus->setActiveEnvironmentName(previous_environment);
+        if (switched)
+            quartus->restoreStoredActiveEnvironmentName(previous_environment);
         quartus->addTargetDeviceToDesign(design, previous_part.at(0), previous_part.at(1), QString());
     } else {
         if (switched && !previous_environment.isEmpty()) {

@@ -81,35 +81,6 @@ XilinxExportContext::ParserOptions XilinxExportContext::nestedOptions(ParserOpti
 
 namespace XilinxScriptText {
 
-QString tclWord(const QString& text)
-{
-    QString word;
-    word.reserve(text.size() + 2);
-    word.append(QLatin1Char('"'));
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-        case '"':
-        case '$':
-        case '[':
-        case ']':
-            word.append(QLatin1Char('\\'));
-            word.append(c);
-            break;
-        case '\n':
-            word.append(QLatin1String("\\n"));
-            break;
-        case '\r':
-            word.append(QLatin1String("\\r"));
-            break;
-        default:
-            word.append(c);
-        }
-    }
-    word.append(QLatin1Char('"'));
-    return word;
-}
-
 QString commentText(const QString& text)
 {
     QString line = text;

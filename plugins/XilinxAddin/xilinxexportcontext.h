@@ -3,6 +3,8 @@
 #include "xilinxaddin_global.h"
 #include "xilinxmanager.h"
 
+#include <FirmwareBase/tclword.h>
+
 #include <interfaces/idesignparser.h>
 
 #include <logging/logger.h>
@@ -84,9 +86,9 @@ private:
 // Text helpers shared by every generated script.
 namespace XilinxScriptText {
 
-// One Tcl word that reads back as the text: between double quotes, with
-// backslash, double quote, dollar and brackets escaped, line breaks as \n.
-XILINXADDIN_EXPORT QString tclWord(const QString& text);
+// One Tcl word that reads back as the text: the vendor writers' shared
+// quoting routine.
+using FirmwareBase::tclWord;
 // A value for a comment line: line breaks become blanks, so that a value
 // never ends the comment.
 XILINXADDIN_EXPORT QString commentText(const QString& text);

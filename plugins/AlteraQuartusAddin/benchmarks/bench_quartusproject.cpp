@@ -3,6 +3,9 @@
 // design as a project script, beside the time tclsh8.6 takes to source the
 // same assignments with a stub that tests each file. Import and export
 // together should stay within about 3 times the stub and grow linearly.
+// Then the same assignments as a Tcl script, whose import also looks for
+// each file's architecture variants, from 1,000 to 10,000 files in one
+// folder: the time per file should stay flat.
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <FirmwareBase/firmwareplugin.h>
 
@@ -108,6 +111,27 @@ int main(int argc, char** argv)
         out << count << " files: import " << import_ms << ", export " << export_ms << (exported ? "" : " (failed)")
             << ", tclsh8.6 stub " << stub_ms << ", ratio "
             << (stub_ms > 0 ? double(import_ms + export_ms) / double(stub_ms) : 0.0) << "x\n";
+        out.flush();
+        if (design)
+            delete design->objectBase();
+    }
+
+    out << "Quartus Tcl script import, all files in one folder (times in ms)\n";
+    for (int count : {1000, 2000, 4000, 10000}) {
+        const QString folder = session.filePath(QStringLiteral("s%1").arg(count));
+        if (!writeProject(folder, count) || !QFile::copy(folder + QStringLiteral("/top.qsf"),
+                                                         folder + QStringLiteral("/top.tcl"))) {
+            out << "cannot write the script of " << count << " files\n";
+            return 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        TervalonCore::Interfaces::IDesign* design = parser.parseDesignFromFile(
+            folder + QStringLiteral("/top.tcl"), Altera_Quartus_Parser::tclScriptFormat(), TervalonCore::AllDesignItems,
+            silent, nullptr);
+        const qint64 import_ms = timer.elapsed();
+        out << count << " files: import " << import_ms << (design ? "" : " (failed)") << ", per file "
+            << double(import_ms) * 1000.0 / count << " us\n";
         out.flush();
         if (design)
             delete design->objectBase();

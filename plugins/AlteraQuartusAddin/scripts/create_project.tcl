@@ -3,27 +3,27 @@ set need_to_close_project 0
 set make_assignments 1
 # Check that the right project is open
 if {[is_project_open]} {
-   if {[string compare $quartus(project) "$PROJECT_NAME$"]} {
-      puts "Project $PROJECT_NAME$ is not open"
+   if {[string compare $quartus(project) $PROJECT_NAME$]} {
+      puts [concat Project $PROJECT_NAME$ is not open]
       set make_assignments 0
    }
 } else {
    # Only open if not already open
-   if {[project_exists "$PROJECT_NAME$"]} {
-      project_open -revision "$PROJECT_NAME$" "$PROJECT_NAME$"
+   if {[project_exists $PROJECT_NAME$]} {
+      project_open -revision $PROJECT_NAME$ $PROJECT_NAME$
    } else {
-      project_new -revision "$PROJECT_NAME$" "$PROJECT_NAME$"
+      project_new -revision $PROJECT_NAME$ $PROJECT_NAME$
    }
    set need_to_close_project 1
 }
 
 # Make assignments
 if {$make_assignments} {
-   set_global_assignment -name COMPILER_SETTINGS "$PROJECT_NAME$"
-   set_global_assignment -name SIMULATOR_SETTINGS "$PROJECT_NAME$"
-   set_global_assignment -name SOFTWARE_SETTINGS "$PROJECT_NAME$"
-   set_global_assignment -name USE_COMPILER_SETTINGS "$PROJECT_NAME$"   
-   set_global_assignment -name TOP_LEVEL_ENTITY "$TOP_LEVEL_NAME$"
+   set_global_assignment -name COMPILER_SETTINGS $PROJECT_NAME$
+   set_global_assignment -name SIMULATOR_SETTINGS $PROJECT_NAME$
+   set_global_assignment -name SOFTWARE_SETTINGS $PROJECT_NAME$
+   set_global_assignment -name USE_COMPILER_SETTINGS $PROJECT_NAME$   
+   set_global_assignment -name TOP_LEVEL_ENTITY $TOP_LEVEL_NAME$
 
    # Start of device properties
    #$PROP_DEVICE_HOLDER$

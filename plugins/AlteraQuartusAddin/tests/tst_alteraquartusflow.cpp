@@ -21,6 +21,7 @@
 #include <items/designfile.h>
 
 #include <corvexacore/objectmanager.h>
+#include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -66,6 +67,7 @@ private slots:
     void init();
     void cleanup();
     void compileThroughStandIn();
+    void overwrittenTargetKeepsTheRunsLog();
     void nodeMappings_data();
     void nodeMappings();
     void failingExitFailsTheRun_data();
@@ -73,6 +75,8 @@ private slots:
     void stopDuringCompile();
     void noTopLevelFailsAtOnce();
     void failedProjectWriteRestores();
+    void storedEnvironmentKept_data();
+    void storedEnvironmentKept();
     void defaultStateAndFactory();
     void refreshMessages();
     void partModes();
@@ -185,6 +189,33 @@ void tst_AlteraQuartusFlow::compileThroughStandIn()
     // A second run reuses the process task.
     QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
     QCOMPARE(flowLog().count(QStringLiteral("arg: compile")), 2);
+}
+
+// A second run answered "Overwrite" at "Target Path Exists": the clean step
+// that follows leaves the log the run has just begun, and the design keeps
+// it.
+void tst_AlteraQuartusFlow::overwrittenTargetKeepsTheRunsLog()
+{
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("twice"));
+    QVERIFY(configuration);
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    const QString log = configuration->buildLogFilePath();
+    QVERIFY2(QFileInfo::exists(log), qPrintable(log));
+    // The question is the user's in the workbench: the answer comes from
+    // the script there.
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    designs->setExecutionStyle(TervalonCore::DesignManager::GraphicalExecution);
+    const auto back = qScopeGuard(
+        [designs]() { designs->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution); });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0);
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, false) != ITask::TaskFailed);
+    QVERIFY2(answers.askedTitles().contains(QStringLiteral("Target Path Exists")),
+             qPrintable(answers.askedTitles().join(QLatin1Char(','))));
+    QVERIFY2(QFileInfo::exists(log), qPrintable(configuration->logText().right(1500)));
+    const QString text = QString::fromUtf8(TestSupport::readFile(log));
+    QVERIFY2(text.contains(QLatin1String("Quartus Compile")), qPrintable(text));
+    QVERIFY(m_design->hasFileAtPath(log));
 }
 
 void tst_AlteraQuartusFlow::nodeMappings_data()
@@ -316,6 +347,42 @@ void tst_AlteraQuartusFlow::failedProjectWriteRestores()
     QCOMPARE(manager->getAlteraDevice(m_design.get()), QStringLiteral("EP1S10"));
     QCOMPARE(manager->activeEnvironmentName(), active);
     QVERIFY(flowLog().isEmpty());
+}
+
+void tst_AlteraQuartusFlow::storedEnvironmentKept_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QByteArray>("failure");
+    QTest::newRow("none stored, run succeeds") << QVariant() << QByteArray();
+    QTest::newRow("stale, run succeeds") << QVariant(QStringLiteral("Gone")) << QByteArray();
+    QTest::newRow("stale, project write fails") << QVariant(QStringLiteral("Gone")) << QByteArray("QUARTUS_STANDIN_FAIL");
+    QTest::newRow("another, compile fails") << QVariant(QStringLiteral("A")) << QByteArray("QUARTUS_STANDIN_EXIT");
+}
+
+// The run makes the configuration's environment active while it writes the
+// project; whatever was stored before (nothing, a name that is gone, another
+// environment) is stored again afterwards, whichever way the run ends.
+void tst_AlteraQuartusFlow::storedEnvironmentKept()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QByteArray, failure);
+    const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
+    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
+                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("kept"));
+    QVERIFY(configuration);
+    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
+    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
+        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+    QuartusTest::setLocalSetting(key, stored);
+    if (!failure.isEmpty())
+        qputenv(failure.constData(), failure == "QUARTUS_STANDIN_EXIT" ? "2" : "1");
+    const ITask::TaskResult result = configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true);
+    QCOMPARE(result == ITask::TaskFailed, !failure.isEmpty());
+    const QString log = static_cast<Core::Task*>(compileStep(configuration)->stepTask())->logText();
+    QVERIFY2(log.contains(QStringLiteral("Quartus environment: \"B\"")), qPrintable(log.right(1500)));
+    QCOMPARE(QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat).value(key),
+             stored);
 }
 
 void tst_AlteraQuartusFlow::defaultStateAndFactory()

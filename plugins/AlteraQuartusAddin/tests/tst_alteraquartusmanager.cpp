@@ -8,6 +8,8 @@
 
 #include <items/designproperty.h>
 
+#include <testsupport/loggedmessages.h>
+
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -23,6 +25,7 @@ private slots:
     void environments_data();
     void environments();
     void exePath();
+    void sessionEnvironmentWithoutFolderIsNotProbed();
     void versionAndCache();
     void namesStayInTheirFolder();
     void familiesAndDevices();
@@ -121,6 +124,24 @@ void tst_AlteraQuartusManager::exePath()
     m->setActiveEnvironmentName(QStringLiteral("B"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(m->activeEnvironmentName(), QStringLiteral("B"));
+}
+
+// The session's own environment when QUARTUS_ROOTDIR is not set, left as
+// the active one from an earlier session: asking for its version, families
+// or devices starts no program (it would be "/bin/quartus_sh") and logs no
+// failure to start one.
+void tst_AlteraQuartusManager::sessionEnvironmentWithoutFolderIsNotProbed()
+{
+    const QString session = Altera_Quartus_Manager::inPathEnvironmentName();
+    setEnvironments(QVariantMap{{"A", m_install}}, session);
+    const int calls = QuartusTest::standInCalls(m_install);
+    TestSupport::LogRecorder log;
+    QCOMPARE(m->findExePathForEnvironment(session), QStringLiteral("Unknown Environment"));
+    QCOMPARE(m->versionForEnvironment(session), QStringLiteral("Unknown Version"));
+    QVERIFY(m->allArchitectures(session).isEmpty());
+    QVERIFY(m->allDevices(QStringLiteral("Cyclone II"), session).isEmpty());
+    QVERIFY2(!log.contains(QStringLiteral("quartus_sh")), qPrintable(log.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(QuartusTest::standInCalls(m_install), calls);
 }
 
 void tst_AlteraQuartusManager::versionAndCache()

@@ -19,6 +19,7 @@
 
 #include <corvexacore/task.h>
 #include <testsupport/fulldisk.h>
+#include <testsupport/loggedmessages.h>
 
 #include <QAction>
 #include <QtTest>
@@ -71,6 +72,7 @@ private slots:
     void projectThroughQuartusSh();
     void replacingKeepsForeignFiles();
     void failingQuartusSh();
+    void noTopLevelWritesNothing();
     void failedScriptWriteKeepsOldScript();
     void alteraStructureExtension_data();
     void alteraStructureExtension();
@@ -190,7 +192,7 @@ void tst_AlteraQuartusParser::readFiles()
         TestSupport::fixturesPath(QStringLiteral("reader.tcl")), &ok, {}, nullptr);
     QVERIFY(ok);
     // Quoted values are one word; tabs separate; the same path counts once.
-    QCOMPARE(files.keys(), (QStringList{"rtl/a b.v", "src/tabbed.vhd", "src/top.vhd"}));
+    QCOMPARE(files.keys(), (QStringList{"rtl/a b.v", "src/tabbed.vhd", "src/top.vhd", "top.sdc"}));
     QVERIFY(files.value(QStringLiteral("src/top.vhd")).isEmpty());
     m_parser->getFilesFromQuartusTclScript(m_work.filePath(QStringLiteral("none.tcl")), &ok, {}, nullptr);
     QVERIFY(!ok);
@@ -266,7 +268,8 @@ void tst_AlteraQuartusParser::importProject()
     QVERIFY(design);
     QCOMPARE(design->designName(), QStringLiteral("top"));
     QVERIFY2(QFileInfo::exists(design->designFilePath()), qPrintable(design->designFilePath()));
-    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.vhd"}));
+    // The constraints file is named though it is not there.
+    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.sdc", "top.vhd"}));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraArchitecture(design), QStringLiteral("Cyclone II"));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP2C5F256C6"));
     QVERIFY(design->findDesignTopLevel());
@@ -418,6 +421,36 @@ void tst_AlteraQuartusParser::failingQuartusSh()
                                                    TervalonCore::ItemFiles, {}, kSilent, nullptr));
     QVERIFY(!m_parser->parseDesignToFile(design.get(), project, QStringLiteral("Other"), TervalonCore::ItemFiles,
                                          kSilent, nullptr));
+}
+
+// A design with no top level would name its own name as the entity: the
+// export stops with a message before a file is written or quartus_sh runs,
+// whichever road asks for it (a build, design save, the Plunify flow).
+void tst_AlteraQuartusParser::noTopLevelWritesNothing()
+{
+    auto design = exportDesign(QStringLiteral("top"));
+    QVERIFY(design);
+    for (TervalonCore::DesignFile* file : design->designFiles())
+        design->setIsTopLevelFile(file, false);
+    const int calls = QuartusTest::standInCalls(m_install);
+    for (const QString& name : {QStringLiteral("top.tcl"), QStringLiteral("top.qpf")}) {
+        const QString out = m_work.filePath(QStringLiteral("out/headless/") + name);
+        QVERIFY(!TervalonCore::DesignManager::instance()->parseDesignToFile(
+            design.get(), out, QString(), TervalonCore::AllDesignItems, Altera_Quartus_Parser::ParserOptions(0x0801),
+            nullptr));
+        QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(QStringLiteral("the design has no top level")),
+                 qPrintable(name));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+    QVERIFY(!QFileInfo::exists(m_work.filePath(QStringLiteral("out/headless/create_project.tcl"))));
+    QCOMPARE(QuartusTest::standInCalls(m_install), calls);
+    // An explicit instance name is a top level.
+    FirmwareBase::FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design.get(),
+                                                                                     QStringLiteral("chip"));
+    const QString out = m_work.filePath(QStringLiteral("out/headless/chip.tcl"));
+    QVERIFY(m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                        TervalonCore::ItemFiles, kSilent, nullptr));
+    QVERIFY(TestSupport::readFile(out).contains("TOP_LEVEL_ENTITY \"chip\""));
 }
 
 // A script export that cannot be written keeps the script before it and

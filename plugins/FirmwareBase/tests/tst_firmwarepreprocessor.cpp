@@ -367,6 +367,8 @@ void tst_FirmwarePreprocessor::optionsAndSaving()
         answers.answerButton(QMessageBox::Discard);
         widget.closeFile();
         QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Changes")});
+        // The answer that needs no decision keeps the user's file.
+        QCOMPARE(answers.records().first().question.defaultButton, QMessageBox::Discard);
         QVERIFY(!TestSupport::readFile(script).contains("-- note"));
         QCOMPARE(widget.codeEditor()->toPlainText(), QString());
     }

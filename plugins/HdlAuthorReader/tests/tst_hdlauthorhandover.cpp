@@ -40,6 +40,15 @@ void tst_HdlAuthorHandOver::startedByHdlAuthor_data()
                + "/dsp_lib/ISE/@fir_@filter_struct/Fir_Filter.prj"
         << "Failed to parse design"
         << QStringList{"design *.fir_filter.*", hdl + "fir_filter_entity.vhd", hdl + "fir_filter_struct.vhd"};
+    // Only an Altera candidate: the Quartus script HDL Author generated is
+    // read by the Quartus import itself, without a wizard to wait on; its
+    // relative path leads to the library's source.
+    QTest::newRow("Quartus Tcl script")
+        << QStringList{"-l", "dsp_lib", "-u", "Decoder"} << repository
+        << "The input file for this unit was found at location: " + repository
+               + "/dsp_lib/qis/@decoder_rtl/invoker.tcl"
+        << "Failed to parse design"
+        << QStringList{"design *", hdl + "decoder.vhd"};
     QTest::newRow("wrong form") << QStringList{"-u", "Fir_Filter", "-l", "dsp_lib"} << repository << ""
                                 << "launched from HDL Author" << QStringList();
     QTest::newRow("missing unit") << QStringList{"-l", "dsp_lib", "-u", "Nowhere"} << repository

@@ -494,6 +494,24 @@ void tst_PlunifySteps::environmentAndPartKept()
         QVERIFY2(taskLog(step).contains(QStringLiteral("Starting: ") + m_quartus + QStringLiteral("/bin/quartus_sh")),
                  qPrintable(taskLog(step)));
     }
+    // A stored choice that is empty or names an environment that is gone is
+    // stored again as it was, not replaced by the configuration's.
+    const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
+    for (const QVariant& stored : {QVariant(), QVariant(QStringLiteral("Gone"))}) {
+        AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("stale"));
+        QVERIFY(configuration);
+        BuildStepPlunifyOperationAltera* step = setValues(configuration, {{"Operation", "Compile"}});
+        configuration->refresh();
+        configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"),
+                                              QStringLiteral("Quartus In Path"));
+        QuartusTest::setLocalSetting(key, stored);
+        qputenv("PLUNIFY_STANDIN_EXIT", "0");
+        step->frame()->run();
+        QVERIFY2(step->stepTask()->result() != ITask::TaskFailed, qPrintable(taskLog(step)));
+        QCOMPARE(QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+                     .value(key),
+                 stored);
+    }
 }
 
 void tst_PlunifySteps::dependencies_data()

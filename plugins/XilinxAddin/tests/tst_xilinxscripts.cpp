@@ -191,6 +191,8 @@ void tst_XilinxScripts::tclWords_data()
     QTest::newRow("quote, dollar, brackets") << "/d/\"x\"/$HOME/[exec rm -rf x]/a.vhd";
     QTest::newRow("backslashes and braces") << "C:\\work\\{a}\\b.vhd";
     QTest::newRow("line break") << "first\nputs owned";
+    QTest::newRow("closes a braced body") << "}} else {exec touch PWNED} ;#";
+    QTest::newRow("tab and carriage return") << "a\tb\rc";
     QTest::newRow("empty") << "";
 }
 
@@ -198,15 +200,18 @@ void tst_XilinxScripts::tclWords()
 {
     QFETCH(QString, text);
     TestSupport::TemporaryFolder folder;
+    // The same word as an argument, and inside a braced body as the Quartus
+    // project script holds its assignments.
+    const QString word = XilinxScriptText::tclWord(text);
     const QString script = folder.writeFile(QStringLiteral("word.tcl"),
-                                            ("set word " + XilinxScriptText::tclWord(text)
-                                             + "\nputs -nonewline \"[llength [list "
-                                             + XilinxScriptText::tclWord(text) + "]]|$word|\"")
+                                            ("set word " + word + "\nif {1} {\n   set inner " + word
+                                             + "\n} else {\n   set inner none\n}\nputs -nonewline \"[llength [list "
+                                             + word + "]]|$word|$inner|\"")
                                                 .toUtf8());
     bool ok = false;
     const QString output = XilinxExportTest::evaluateInTclsh(script, QString(), &ok);
     QVERIFY2(ok, qPrintable(output));
-    QCOMPARE(output, QStringLiteral("1|") + text + QLatin1Char('|'));
+    QCOMPARE(output, QStringLiteral("1|") + text + QLatin1Char('|') + text + QLatin1Char('|'));
 }
 
 void tst_XilinxScripts::iseScript()

@@ -1,0 +1,238 @@
+#include "shellrun.h"
+
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+#include <testsupport/testmain.h>
+
+// Quartus projects received from others and written back out from the
+// command-line shell, with the stand-in quartus_sh of the Quartus tests
+// (the project commands as Tcl procs in tclsh8.6, so any other Tcl in a
+// generated script really runs): values stay words, a project written over
+// the one it came from keeps the old files, a user's own files in the way
+// stay untouched, and a failure says why.
+class tst_QuartusExportShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void hostileValuesStayWords();
+    void savingOverItsProjectKeepsTheOld();
+    void foreignScriptAndFailedRunLeaveNothing();
+    void latin1PathNamesTheFile();
+    void failedExportSaysWhy();
+
+private:
+    ShellRun::Run runShell(const QByteArray& body);
+    // Runs the script with the stub project commands in folder; its errors.
+    QString runStub(const QString& script, const QString& folder);
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_tools;
+    QString m_install;
+};
+
+namespace {
+
+const QString kQuartusExportFixtures = QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../plugins/AlteraQuartusAddin/tests/fixtures/");
+
+QString exportCaptured(const QString& output, const QString& key)
+{
+    return QRegularExpression(key + QStringLiteral("=(.*)\\n")).match(output).captured(1).trimmed();
+}
+
+bool copyQuartusFile(const QString& from, const QString& to, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    return QFile::copy(from, to)
+        && (!executable || QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+} // namespace
+
+void tst_QuartusExportShell::initTestCase()
+{
+    m_install = m_tools.filePath(QStringLiteral("quartus"));
+    QVERIFY(copyQuartusFile(kQuartusExportFixtures + QStringLiteral("quartus_sh"), m_install + QStringLiteral("/bin/quartus_sh"), true));
+    QVERIFY(copyQuartusFile(kQuartusExportFixtures + QStringLiteral("quartus_stub.tcl"), m_install + QStringLiteral("/bin/quartus_stub.tcl")));
+    qputenv("QUARTUS_ROOTDIR", m_install.toUtf8());
+    m_session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
+}
+
+ShellRun::Run tst_QuartusExportShell::runShell(const QByteArray& body)
+{
+    TestSupport::TemporaryFolder session;
+    session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
+    const QString script = m_tools.writeFile(QStringLiteral("run.tcl"), ShellRun::prelude() + body + "\nquit 0\n");
+    return ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+}
+
+QString tst_QuartusExportShell::runStub(const QString& script, const QString& folder)
+{
+    QProcess tclsh;
+    tclsh.setWorkingDirectory(folder);
+    tclsh.start(QStringLiteral("tclsh8.6"), {m_install + QStringLiteral("/bin/quartus_stub.tcl"), script});
+    if (!tclsh.waitForFinished(30000))
+        return QStringLiteral("tclsh8.6 did not end");
+    const QString errors = QString::fromUtf8(tclsh.readAllStandardError());
+    return tclsh.exitCode() == 0 ? errors : QStringLiteral("exit %1: %2").arg(tclsh.exitCode()).arg(errors);
+}
+
+// designs add of a received project whose top level and file names close
+// braces; design save as a script and as a project named to do the same.
+void tst_QuartusExportShell::hostileValuesStayWords()
+{
+    TestSupport::TemporaryFolder work;
+    const QString top = QStringLiteral("}} else {exec touch PWNED_top} ;#");
+    work.writeFile(QStringLiteral("in/src/a}b{.vhd"), "--");
+    work.writeFile(QStringLiteral("in/src/x$y[exit 3].vhd"), "--");
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"),
+                   "set_global_assignment -name FAMILY \"Cyclone II\"\n"
+                   "set_global_assignment -name TOP_LEVEL_ENTITY \"}} else {exec touch PWNED_top} ;#\"\n"
+                   "set_global_assignment -name VHDL_FILE \"src/a}b{.vhd\"\n"
+                   "set_global_assignment -name VHDL_FILE \"src/x\\$y\\[exit 3\\].vhd\"\n");
+    const QString named = work.filePath(QStringLiteral("named/}} else {exec touch PWNED_name} ;#.qpf"));
+    const ShellRun::Run run = runShell(
+        "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset script "
+        + ShellRun::tclWord(work.filePath(QStringLiteral("out/out.tcl"))) + "\nset project " + ShellRun::tclWord(named)
+        + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 [list design save $script] *
+expect 0 [list design save $project] *
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QString out = work.filePath(QStringLiteral("out"));
+    QCOMPARE(runStub(out + QStringLiteral("/out.tcl"), out), QString());
+    const QString log = QString::fromUtf8(TestSupport::readFile(out + QStringLiteral("/assignments.log")));
+    QVERIFY2(log.contains(QStringLiteral("TOP_LEVEL_ENTITY=") + top + QLatin1Char('\n')), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("VHDL_FILE=../in/src/a}b{.vhd\n")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("VHDL_FILE=../in/src/x$y[exit 3].vhd\n")), qPrintable(log));
+    // The project's own run: quartus_sh on the generated creation script.
+    const QString project_log =
+        QString::fromUtf8(TestSupport::readFile(work.filePath(QStringLiteral("named/assignments.log"))));
+    QVERIFY2(project_log.contains(QStringLiteral("COMPILER_SETTINGS=}} else {exec touch PWNED_name} ;#\n")),
+             qPrintable(project_log));
+    QVERIFY(QFileInfo::exists(named));
+    for (const QString& folder : {out, work.filePath(QStringLiteral("named")), work.path()}) {
+        for (const char* pwned : {"PWNED_top", "PWNED_name"})
+            QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(pwned)), pwned);
+    }
+}
+
+// design save over the project a design came from: the project's former
+// files stay beside it as a backup, and the new settings file carries the
+// files of every kind the design holds.
+void tst_QuartusExportShell::savingOverItsProjectKeepsTheOld()
+{
+    TestSupport::TemporaryFolder work;
+    for (const char* name : {"src/top.vhd", "src/core.sv", "src/pll.qip", "src/ram.mif", "top.sdc"})
+        work.writeFile(QStringLiteral("in/") + QLatin1String(name), "--");
+    const QByteArray settings = "set_global_assignment -name FAMILY \"Cyclone II\"\n"
+                                "set_global_assignment -name DEVICE EP2C5F256C6\n"
+                                "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                "set_global_assignment -name VHDL_FILE src/top.vhd\n"
+                                "set_global_assignment -name SYSTEMVERILOG_FILE src/core.sv\n"
+                                "set_global_assignment -name QIP_FILE src/pll.qip\n"
+                                "set_global_assignment -name MIF_FILE src/ram.mif\n"
+                                "set_global_assignment -name SDC_FILE top.sdc\n"
+                                "set_location_assignment PIN_A1 -to clk\n";
+    const QByteArray project = "PROJECT_REVISION = \"top\"\n";
+    work.writeFile(QStringLiteral("in/top.qpf"), project);
+    work.writeFile(QStringLiteral("in/top.qsf"), settings);
+    const QString input = work.filePath(QStringLiteral("in/top.qpf"));
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(input) + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "ANSWER=[expect 0 [list design save $input] *]"
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QString in = work.filePath(QStringLiteral("in/"));
+    QCOMPARE(TestSupport::readFile(in + QStringLiteral("top.qsf.bak")), settings);
+    QCOMPARE(TestSupport::readFile(in + QStringLiteral("top.qpf.bak")), project);
+    const QString written = QString::fromUtf8(TestSupport::readFile(in + QStringLiteral("top.qsf")));
+    for (const char* line : {"VHDL_FILE \"src/top.vhd\"", "SYSTEMVERILOG_FILE \"src/core.sv\"",
+                             "QIP_FILE \"src/pll.qip\"", "MIF_FILE \"src/ram.mif\"", "SDC_FILE \"top.sdc\"",
+                             "TOP_LEVEL_ENTITY \"top\"", "DEVICE \"EP2C5F256C6\""})
+        QVERIFY2(written.contains(QLatin1String(line)), qPrintable(line + (QStringLiteral("\n") + written)));
+}
+
+// design save DIR/chip.qpf beside a creation script of the user's own: the
+// user's file stays and nothing is written; a quartus_sh that fails leaves
+// neither the generated script nor a project behind.
+void tst_QuartusExportShell::foreignScriptAndFailedRunLeaveNothing()
+{
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("src/top.vhd"), "--");
+    const QString source = work.writeFile(QStringLiteral("src/top.tcl"),
+                                          "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                          "set_global_assignment -name VHDL_FILE top.vhd\n");
+    const QByteArray mine = "# my own project script\nputs hello\n";
+    const QString own = work.writeFile(QStringLiteral("dir/create_project.tcl"), mine);
+    const QString chip = work.filePath(QStringLiteral("dir/chip.qpf"));
+    const QString failing = work.filePath(QStringLiteral("fail/chip.qpf"));
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(source) + "\nset chip "
+                                       + ShellRun::tclWord(chip) + "\nset failing " + ShellRun::tclWord(failing)
+                                       + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "FOREIGN=[expect 1 [list design save $chip] *]"
+set env(QUARTUS_STANDIN_FAIL) 1
+puts "FAILED=[expect 1 [list design save $failing] *]"
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("FOREIGN")).contains(own), qPrintable(run.output));
+    QCOMPARE(TestSupport::readFile(own), mine);
+    QCOMPARE(QDir(work.filePath(QStringLiteral("dir"))).entryList(QDir::Files), QStringList{"create_project.tcl"});
+    QVERIFY2(!exportCaptured(run.output, QStringLiteral("FAILED")).contains(QLatin1String("gave no reason")),
+             qPrintable(run.output));
+    QCOMPARE(QDir(work.filePath(QStringLiteral("fail"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A settings file written in Latin-1 names café.vhd with the byte E9.
+void tst_QuartusExportShell::latin1PathNamesTheFile()
+{
+    TestSupport::TemporaryFolder work;
+    const QString file = work.writeFile(QStringLiteral("in/src/caf\u00e9.vhd"), "--");
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name VHDL_FILE \"src/caf\xe9.vhd\"\n");
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf")))
+                                       + "\nset file [file join " + ShellRun::tclWord(QFileInfo(file).absolutePath())
+                                       + " caf\\u00e9.vhd]\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 [list files contains $file] true
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+}
+
+// A script export on a full disk answers with the system's reason.
+void tst_QuartusExportShell::failedExportSaysWhy()
+{
+    TestSupport::TemporaryFolder work;
+    const QString source = work.writeFile(QStringLiteral("src/top.tcl"),
+                                          "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                          "set_global_assignment -name VHDL_FILE top.vhd\n");
+    work.writeFile(QStringLiteral("src/top.vhd"), "--");
+    // A folder where the script's own name is taken by a folder.
+    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("out/top.tcl"))));
+    const ShellRun::Run run = runShell("set input " + ShellRun::tclWord(source) + "\nset out "
+                                       + ShellRun::tclWord(work.filePath(QStringLiteral("out/top.tcl"))) + "\n" +
+                                       R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "ANSWER=[expect 1 [list design save $out] *]"
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QString answer = exportCaptured(run.output, QStringLiteral("ANSWER"));
+    QVERIFY2(!answer.contains(QLatin1String("gave no reason")) && answer.contains(QLatin1String("top.tcl")),
+             qPrintable(answer));
+}
+
+TRV_TEST_MAIN(tst_QuartusExportShell)
+#include "tst_quartusexportshell.moc"

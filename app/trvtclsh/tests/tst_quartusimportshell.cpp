@@ -1,0 +1,105 @@
+#include "shellrun.h"
+
+#include <QDirIterator>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+#include <testsupport/testmain.h>
+
+#include <sys/stat.h>
+
+// Quartus projects and scripts received from others, imported with
+// "designs add" in the command-line shell: what cannot be read is refused
+// with its reason and leaves no design behind.
+class tst_QuartusImportShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void unreadableInputImportsNothing_data();
+    void unreadableInputImportsNothing();
+};
+
+namespace {
+
+QString importAnswer(const QString& output, const QString& key)
+{
+    return QRegularExpression(key + QStringLiteral("=(.*)\\n")).match(output).captured(1).trimmed();
+}
+
+// Runs the script in a fresh session; the shell's output.
+ShellRun::Run importInSession(const TestSupport::TemporaryFolder& folder, const QByteArray& body)
+{
+    TestSupport::TemporaryFolder session;
+    session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
+    const QString script = folder.writeFile(QStringLiteral("run.tcl"), ShellRun::prelude() + body);
+    return ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+}
+
+} // namespace
+
+void tst_QuartusImportShell::unreadableInputImportsNothing_data()
+{
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(74);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("project not there") << "nothere.qpf" << QString() << QByteArray() << "nothere.qpf";
+    QTest::newRow("settings file not there") << "noqsf.qpf" << "noqsf.qpf" << QByteArray("PROJECT_REVISION = x\n")
+                                             << "noqsf.qsf";
+    QTest::newRow("empty settings file") << "empty.qpf" << "empty.qsf" << QByteArray() << "empty.qsf";
+    QTest::newRow("script not there") << "nothere.tcl" << QString() << QByteArray() << "nothere.tcl";
+    QTest::newRow("empty script") << "empty.tcl" << "empty.tcl" << QByteArray() << "empty.tcl";
+    QTest::newRow("random bytes named .tcl") << "noise.tcl" << "noise.tcl" << noise << "noise.tcl";
+    // Files that are no regular file: a read would never end or block.
+    QTest::newRow("settings file linked to /dev/zero") << "zero.qpf" << "zero.qsf" << QByteArray("link /dev/zero")
+                                                       << "zero.qsf";
+    QTest::newRow("script that is a FIFO") << "fifo.tcl" << "fifo.tcl" << QByteArray("fifo") << "fifo.tcl";
+}
+
+void tst_QuartusImportShell::unreadableInputImportsNothing()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, present);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, named);
+    TestSupport::TemporaryFolder folder;
+    const QString made = folder.filePath(QStringLiteral("in/") + present);
+    if (content == "link /dev/zero") {
+        QVERIFY(QDir().mkpath(QFileInfo(made).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), made));
+        folder.writeFile(QStringLiteral("in/zero.qpf"), "PROJECT_REVISION = zero\n");
+    } else if (content == "fifo") {
+        QVERIFY(QDir().mkpath(QFileInfo(made).absolutePath()));
+        QVERIFY(::mkfifo(QFile::encodeName(made).constData(), 0600) == 0);
+    } else if (!present.isEmpty()) {
+        folder.writeFile(QStringLiteral("in/") + present, content);
+    }
+    if (input == QLatin1String("empty.qpf"))
+        folder.writeFile(QStringLiteral("in/empty.qpf"), "PROJECT_REVISION = empty\n");
+    const ShellRun::Run run = importInSession(folder, "set input " + ShellRun::tclWord(folder.filePath(
+                                                                     QStringLiteral("in/") + input))
+                                                       + R"TCL(
+set answer [expect 1 [list designs add $input] *]
+puts "ANSWER=$answer"
+puts "OPEN=[llength [designs list]]"
+puts "DESIGNS=[designs designs_path]"
+quit 0
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QString answer = importAnswer(run.output, QStringLiteral("ANSWER"));
+    QVERIFY2(answer.contains(folder.filePath(QStringLiteral("in/")) + named), qPrintable(run.output));
+    QVERIFY2(!answer.contains(QLatin1String("gave no reason")), qPrintable(answer));
+    QCOMPARE(importAnswer(run.output, QStringLiteral("OPEN")), QStringLiteral("0"));
+    QVERIFY2(!run.output.contains(QLatin1String("Successfully parsed design")), qPrintable(run.output));
+    // Nothing saved anywhere below the designs' folder.
+    QDirIterator saved(importAnswer(run.output, QStringLiteral("DESIGNS")), {QStringLiteral("*.tvd.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QVERIFY2(!saved.hasNext(), qPrintable(saved.hasNext() ? saved.next() : QString()));
+}
+
+TRV_TEST_MAIN(tst_QuartusImportShell)
+#include "tst_quartusimportshell.moc"

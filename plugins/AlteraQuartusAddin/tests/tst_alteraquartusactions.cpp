@@ -1,0 +1,557 @@
+// The Quartus parser's menu actions as a user meets them offscreen: the
+// export action with its options dialog (the option bits it hands on, the
+// folder and file it opens, the clipboard text), the message when no design
+// is active in either execution style, and the import wizards behind the
+// read actions with their file dialog and remembered folder.
+#include "quartustestsession.h"
+
+#include <AlteraQuartusAddin/altera_quartus_outputparseroptionsdialog.h>
+#include <FirmwareBase/firmwaredesign.h>
+#include <FirmwareBase/firmwarescriptpreprocessor.h>
+
+#include <interfaces/idesign.h>
+#include <interfaces/parsercategories.h>
+#include <items/designfile.h>
+#include <items/designfolder.h>
+
+#include <corvexacore/questions.h>
+#include <corvexacore/task.h>
+#include <testsupport/desktopopens.h>
+#include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWizard>
+#include <QtTest>
+#include <testsupport/testmain.h>
+
+#include <functional>
+
+using Plugins::Altera_Quartus_Manager;
+using Plugins::Altera_Quartus_OutputParserOptionsDialog;
+using Plugins::Altera_Quartus_Parser;
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+namespace {
+
+// Clicks the box when it does not show the wanted state, as a user does.
+void tick(QCheckBox* box, bool wanted)
+{
+    QVERIFY(box);
+    if (box->isChecked() != wanted)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    QCOMPARE(box->isChecked(), wanted);
+}
+
+// The check box of the panel that holds the section named.
+QCheckBox* sectionBox(QWidget* dialog, const char* section)
+{
+    QWidget* widget = dialog->findChild<QWidget*>(QLatin1String(section));
+    while (widget && !widget->inherits("Marrowkit::DetailsWidget"))
+        widget = widget->parentWidget();
+    // The box stands in the panel's summary row, beside its arrow button.
+    QWidget* arrow = widget ? widget->findChild<QWidget*>(QStringLiteral("detailsButton")) : nullptr;
+    return arrow ? arrow->parentWidget()->findChild<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void typeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// Runs the action; when a modal widget of type W shows, fill handles it.
+template<typename W>
+bool whenModal(QObject* context, const std::function<void(W*)>& fill, const std::function<void()>& action)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, context, [&]() {
+        auto* modal = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        timer.stop();
+        seen = true;
+        fill(modal);
+        // A dialog the fill did not end would wait for a user: it is
+        // cancelled, and the test finds nothing where it expects a result.
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
+            qWarning("The dialog stayed open after the test's input; cancelled.");
+            dialog->reject();
+        }
+    });
+    timer.start();
+    action();
+    return seen;
+}
+
+QStringList fileNames(IDesign* design)
+{
+    QStringList names;
+    for (TervalonCore::DesignFile* file : design->designFiles())
+        names << QFileInfo(file->actualFilePath()).fileName();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class tst_AlteraQuartusActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void noActiveDesign();
+    void exportAction_data();
+    void exportAction();
+    void dialogChoicesHoldForThatExportOnly();
+    void scriptWizardReadsEditedScript_data();
+    void scriptWizardReadsEditedScript();
+    void scriptWizardCancelKeepsFile();
+    void scriptWizardVerifiesLikeTheImport();
+    void projectWizardTakesItsOptions();
+    void projectWizardDefaultsKeepTopLevel();
+    void readActionRemembersFolder();
+    void readActionNamesMissingSettings();
+
+private:
+    QAction* action(const char* category, const QString& format) const;
+    IDesign* activeDesign(const QString& name);
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_work;
+    FirmwareBase::FirmwarePlugin m_firmware;
+    Altera_Quartus_Parser* m_parser = nullptr;
+    int m_count = 0;
+};
+
+void tst_AlteraQuartusActions::initTestCase()
+{
+    QVERIFY(QuartusTest::startSession(m_session, &m_firmware, &m_parser));
+    qputenv("QUARTUS_ROOTDIR", QuartusTest::installStandIn(m_work).toUtf8());
+    m_parser->actions(Core::CorvexaCategory(), TervalonCore::DesignIdParameters());
+}
+
+void tst_AlteraQuartusActions::init()
+{
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    QSettings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+        .remove(QStringLiteral("Plugins/Altera Quartus Integration"));
+}
+
+void tst_AlteraQuartusActions::cleanup()
+{
+    DesignManager* designs = DesignManager::instance();
+    for (const QString& id : designs->openDesignIds())
+        designs->closeOpenDesign(id);
+    designs->setActiveDesign(QString());
+}
+
+QAction* tst_AlteraQuartusActions::action(const char* category, const QString& format) const
+{
+    return m_parser->action(Core::CorvexaCategory(QLatin1String(category)), format);
+}
+
+// A firmware design with a top level, open and active, with a part set.
+IDesign* tst_AlteraQuartusActions::activeDesign(const QString& name)
+{
+    const QString folder = m_work.filePath(QStringLiteral("designs/%1%2").arg(name).arg(++m_count));
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        name, QStringLiteral("HDL Design"), folder,
+        {{QStringLiteral("src/top.vhd"), "--"}, {QStringLiteral("src/sub.vhd"), "--"}});
+    if (!design)
+        return nullptr;
+    design->setIsTopLevelFile(design->hasFileAtPath(folder + QStringLiteral("/src/top.vhd")), true);
+    Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design.get(), QStringLiteral("Cyclone II"),
+                                                                QStringLiteral("EP2C5F256C6"));
+    IDesign* open = design.release();
+    if (!DesignManager::instance()->addDesign(open, true, nullptr))
+        return nullptr;
+    DesignManager::instance()->setActiveDesign(DesignManager::instance()->openDesignIds().constLast());
+    return open;
+}
+
+void tst_AlteraQuartusActions::noActiveDesign()
+{
+    const QString text = QStringLiteral("No active designs are present to export. Select a design in the design list "
+                                        "to export it.");
+    for (QAction* export_action : {action("Output Parsers", Altera_Quartus_Parser::tclScriptFormat()),
+                                   action("Output Parsers", Altera_Quartus_Parser::projectFormat())}) {
+        TestSupport::ScriptedAnswers answers;
+        export_action->trigger();
+        QCOMPARE(answers.records().size(), 1);
+        QCOMPARE(answers.records().first().question.title, QStringLiteral("Altera Quartus Addin"));
+        QCOMPARE(answers.records().first().question.text, text);
+        QVERIFY(!qobject_cast<Altera_Quartus_OutputParserOptionsDialog*>(QApplication::activeModalWidget()));
+    }
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    TestSupport::ScriptedAnswers answers;
+    QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+    action("Output Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger();
+    QVERIFY(answers.records().isEmpty());
+    QCOMPARE(priority.size(), 1);
+    QVERIFY(priority.first().contains(text));
+}
+
+void tst_AlteraQuartusActions::exportAction_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("addFile");
+    QTest::addColumn<bool>("addFolder");
+    QTest::addColumn<bool>("openFolder");
+    QTest::addColumn<bool>("openFile");
+    QTest::addColumn<bool>("clipboard");
+    QTest::newRow("script relative, added, command copied") << false << true << true << true << false << false << true;
+    QTest::newRow("script absolute, not added, folder and file opened")
+        << false << false << false << false << true << true << false;
+    QTest::newRow("project: no command to copy") << true << true << true << false << false << false << true;
+}
+
+// Export > Altera Quartus: the choices of the dialog decide what is written,
+// added, opened and copied.
+void tst_AlteraQuartusActions::exportAction()
+{
+    QFETCH(bool, project);
+    QFETCH(bool, relative);
+    QFETCH(bool, addFile);
+    QFETCH(bool, addFolder);
+    QFETCH(bool, openFolder);
+    QFETCH(bool, openFile);
+    QFETCH(bool, clipboard);
+    IDesign* design = activeDesign(QStringLiteral("Act"));
+    QVERIFY(design);
+    const QString out = m_work.filePath(QStringLiteral("out%1/%2").arg(m_count).arg(project ? "top.qpf" : "act.tcl"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    TestSupport::DesktopOpens opens;
+    const QString format = project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat();
+    const bool shown = whenModal<Altera_Quartus_OutputParserOptionsDialog>(
+        this,
+        [&](Altera_Quartus_OutputParserOptionsDialog* dialog) {
+            QCOMPARE(dialog->getOutputFileDescription(), format);
+            tick(sectionBox(dialog, "widgetDesignFiles"), true);
+            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile")), out);
+            const QList<QPair<const char*, bool>> boxes{{"chkMakePathsRelativeToOutputFile", relative},
+                                                        {"chkAddParsingFileToDesign", addFile},
+                                                        {"chkAddParsingFileFolderToDesign", addFolder},
+                                                        {"chkOpenOutputPath", openFolder},
+                                                        {"chkOpenOutputFile", openFile},
+                                                        {"chkCopyToClipboard", clipboard}};
+            for (const auto& box : boxes)
+                tick(dialog->findChild<QCheckBox*>(QLatin1String(box.first)), box.second);
+            QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            QVERIFY(ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+        [&]() { action("Output Parsers", format)->trigger(); });
+    QVERIFY(shown);
+    QVERIFY2(QFileInfo::exists(out), qPrintable(out));
+    const QString script = project ? QFileInfo(out).absolutePath() + QStringLiteral("/create_project.tcl") : out;
+    const QString text = QString::fromUtf8(TestSupport::readFile(script));
+    const QString top = design->findDesignTopLevel()->actualFilePath();
+    const QString written = relative ? QFileInfo(out).absoluteDir().relativeFilePath(top) : top;
+    QVERIFY2(text.contains(QStringLiteral("VHDL_FILE \"%1\"").arg(written)), qPrintable(text));
+    QCOMPARE(bool(design->hasFileAtPath(out)), addFile);
+    QCOMPARE(bool(design->hasFolderAtPath(QFileInfo(out).absolutePath())), addFolder);
+    QStringList expected_opens;
+    if (openFolder)
+        expected_opens << QFileInfo(out).absolutePath();
+    if (openFile)
+        expected_opens << out;
+    QTRY_COMPARE(opens.paths(), expected_opens);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             clipboard && !project ? QStringLiteral("source \"%1\"").arg(out) : QStringLiteral("before"));
+}
+
+// After an export whose dialog left the device out, an export that no
+// dialog started (a build, "design save") still writes the design's part.
+void tst_AlteraQuartusActions::dialogChoicesHoldForThatExportOnly()
+{
+    IDesign* design = activeDesign(QStringLiteral("Once"));
+    QVERIFY(design);
+    const QString out = m_work.filePath(QStringLiteral("once/once.tcl"));
+    QVERIFY(whenModal<Altera_Quartus_OutputParserOptionsDialog>(
+        this,
+        [&](Altera_Quartus_OutputParserOptionsDialog* dialog) {
+            tick(sectionBox(dialog, "widgetDesignFiles"), true);
+            tick(sectionBox(dialog, "widgetImplementationOptions"), true);
+            tick(dialog->findChild<QCheckBox*>(QStringLiteral("chkDeviceSettings")), false);
+            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile")), out);
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        [&]() { action("Output Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QVERIFY(!TestSupport::readFile(out).contains("-name FAMILY"));
+    QVERIFY(m_parser->outputOptionsDialog());
+
+    const QString later = m_work.filePath(QStringLiteral("once/later.tcl"));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design, later, QString(), TervalonCore::AllDesignItems,
+                                                         Altera_Quartus_Parser::ParserOptions(0x0001), nullptr));
+    const QByteArray text = TestSupport::readFile(later);
+    QVERIFY2(text.contains("set_global_assignment -name FAMILY \"Cyclone II\""), text.constData());
+    QVERIFY(text.contains("set_global_assignment -name DEVICE \"EP2C5F256C6\""));
+}
+
+// Import > Altera Quartus Tcl Script: the file dialog, the design page and
+// the preprocessing page, where the user adds a line before the import reads
+// the script. The import reads the edited text; the user's file is written
+// only when the user answers "Save" on closing, never by the default.
+void tst_AlteraQuartusActions::scriptWizardReadsEditedScript_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("default answer keeps the file") << false;
+    QTest::newRow("saved on request") << true;
+}
+
+void tst_AlteraQuartusActions::scriptWizardReadsEditedScript()
+{
+    QFETCH(bool, save);
+    const QString folder = m_work.filePath(QStringLiteral("in/wizard%1").arg(++m_count));
+    m_work.writeFile(QStringLiteral("in/%1/src/alpha.vhd").arg(QFileInfo(folder).fileName()), "--");
+    m_work.writeFile(QStringLiteral("in/%1/src/extra.vhd").arg(QFileInfo(folder).fileName()), "--");
+    const QByteArray original = "set_global_assignment -name TOP_LEVEL_ENTITY alpha\n"
+                                "set_global_assignment -name VHDL_FILE src/alpha.vhd\n";
+    // A design of its own per row: the script's name names the design.
+    const QString name = save ? QStringLiteral("alphasaved") : QStringLiteral("alphakept");
+    const QString script = m_work.writeFile(QStringLiteral("in/%1/%2.tcl").arg(QFileInfo(folder).fileName(), name),
+                                            original);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    if (save)
+        answers.answerButton(QMessageBox::Save);
+    QStringList pages;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QCOMPARE(wizard->windowTitle(), QStringLiteral("Import Altera Quartus Tcl Script"));
+            pages << wizard->currentPage()->title();
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            pages << wizard->currentPage()->title();
+            auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
+            QVERIFY(editor);
+            QVERIFY(editor->toPlainText().contains(QLatin1String("src/alpha.vhd")));
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("set_global_assignment -name VHDL_FILE src/extra.vhd"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QCOMPARE(pages, (QStringList{"Design Details", "Preprocess Input Script"}));
+    QCOMPARE(answers.records().first().question.kind, Core::Question::OpenFile);
+    QCOMPARE(answers.askedTitles().count(QStringLiteral("Save Changes")), 1);
+    for (const auto& record : answers.records()) {
+        if (record.question.title == QLatin1String("Save Changes"))
+            QVERIFY(record.question.defaultButton != QMessageBox::Save);
+    }
+    QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
+    IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
+    QCOMPARE(fileNames(design), (QStringList{"alpha.vhd", "extra.vhd"}));
+    QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/alpha.vhd"));
+    const QByteArray on_disk = TestSupport::readFile(script);
+    if (save)
+        QVERIFY(on_disk.contains("src/extra.vhd"));
+    else
+        QCOMPARE(on_disk, original);
+}
+
+// Cancel on the preprocessing page after an edit: nothing is imported, the
+// user's file stays as it was and nothing is asked about it.
+void tst_AlteraQuartusActions::scriptWizardCancelKeepsFile()
+{
+    const QByteArray original = "set_global_assignment -name TOP_LEVEL_ENTITY gamma\n";
+    const QString script = m_work.writeFile(QStringLiteral("in/cancel/gamma.tcl"), original);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
+            QVERIFY(editor);
+            editor->setFocus();
+            QTest::keyClicks(editor, QStringLiteral("# changed"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(TestSupport::readFile(script), original);
+    QVERIFY(!answers.askedTitles().contains(QStringLiteral("Save Changes")));
+}
+
+// Verify on the preprocessing page finds the files a relative path names
+// beside the script, where the import will look for them, and marks the
+// one that is not there.
+void tst_AlteraQuartusActions::scriptWizardVerifiesLikeTheImport()
+{
+    m_work.writeFile(QStringLiteral("in/verify/src/delta.vhd"), "--");
+    const QString script = m_work.writeFile(QStringLiteral("in/verify/delta.tcl"),
+                                            "set_global_assignment -name TOP_LEVEL_ENTITY delta\n"
+                                            "set_global_assignment -name VHDL_FILE src/delta.vhd\n");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(script);
+    QStringList results;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            auto* verify = wizard->currentPage()->findChild<QPushButton*>(QStringLiteral("btnVerifyFile"));
+            auto* result = wizard->currentPage()->findChild<QLabel*>(QStringLiteral("labelVerifyResult"));
+            auto* editor = wizard->currentPage()->findChild<QPlainTextEdit*>();
+            QVERIFY(verify && result && editor);
+            QTest::mouseClick(verify, Qt::LeftButton);
+            results << result->text();
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("set_global_assignment -name VHDL_FILE src/gone.vhd"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::mouseClick(verify, Qt::LeftButton);
+            results << result->text();
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::tclScriptFormat())->trigger(); }));
+    QCOMPARE(results, (QStringList{"<font color='green'>All files are valid.</font>",
+                                   "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+}
+
+// Import > Altera Quartus Project: the options page decides what is read.
+void tst_AlteraQuartusActions::projectWizardTakesItsOptions()
+{
+    const QString folder = m_work.filePath(QStringLiteral("in/options"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
+    for (const char* name : {"top.qpf", "top.qsf", "src/top.vhd", "src/sub.vhd"})
+        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + QLatin1String(name)),
+                            folder + QLatin1Char('/') + QLatin1String(name)));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(folder + QStringLiteral("/top.qpf"));
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QCOMPARE(wizard->windowTitle(), QStringLiteral("Import Altera Quartus Project"));
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QCOMPARE(wizard->currentPage()->title(), QStringLiteral("Import Options"));
+            tick(wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("chkDesignFiles")), false);
+            tick(wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("chkImplementationOptions")), true);
+            tick(wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("chkDeviceSettings")), true);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
+    QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
+    IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
+    // No file at all: the HDL files were not asked for, and the read
+    // action does not add the project file itself.
+    QVERIFY2(fileNames(design).isEmpty(), qPrintable(fileNames(design).join(QLatin1Char(','))));
+    QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP2C5F256C6"));
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Altera Quartus Integration/Input Dialog/design_items")).toInt(), 2);
+}
+
+// A project imported with the wizard's first choices (no settings ticked in
+// a new session) still gets its top level, and its constraints file, which
+// is not on disk, is in the design with a word about it.
+void tst_AlteraQuartusActions::projectWizardDefaultsKeepTopLevel()
+{
+    // Named apart from the project of the test before: a design of the same
+    // name exists already and the design page would refuse it.
+    const QString folder = m_work.filePath(QStringLiteral("in/defaults"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
+    const QList<QPair<const char*, const char*>> copies{
+        {"top.qpf", "chip.qpf"}, {"top.qsf", "chip.qsf"}, {"src/top.vhd", "src/top.vhd"}, {"src/sub.vhd", "src/sub.vhd"}};
+    for (const auto& copy : copies)
+        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + QLatin1String(copy.first)),
+                            folder + QLatin1Char('/') + QLatin1String(copy.second)));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(folder + QStringLiteral("/chip.qpf"));
+    TestSupport::LogRecorder log;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            // Finish stands on the last page only.
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
+    QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
+    IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
+    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.sdc", "top.vhd"}));
+    QVERIFY(design->findDesignTopLevel());
+    QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/top.vhd"));
+    // The word about the missing file is in the import's own task log (or
+    // the application log when the task is not active).
+    QString words = log.messages().join(QLatin1Char('\n'));
+    const int id = m_parser->findTaskID(QStringLiteral("Parsing Quartus Project File"));
+    if (id >= 0 && m_parser->task(id))
+        words += static_cast<Core::Task*>(m_parser->task(id))->logText();
+    QVERIFY2(words.contains(QStringLiteral("The file %1 that the input names does not exist").arg(folder + QStringLiteral("/top.sdc"))),
+             qPrintable(words));
+}
+
+// The file dialog opens where the last import was chosen; a cancelled dialog
+// imports nothing.
+void tst_AlteraQuartusActions::readActionRemembersFolder()
+{
+    const QString script = m_work.writeFile(QStringLiteral("in/remember/beta.tcl"),
+                                            "set_global_assignment -name TOP_LEVEL_ENTITY beta\n");
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(script);
+        QVERIFY(whenModal<QWizard>(
+            this, [&](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
+            [&]() { QVERIFY(!m_parser->handle_actionReadImportFile(QStringLiteral("Altera Quartus Tcl Script (*.tcl)"))); }));
+        QCOMPARE(answers.records().first().question.directory, FirmwareBase::FirmwareDesignManager::instance()->pathFirmwareRepository());
+        QVERIFY(answers.records().first().question.filter.startsWith(QLatin1String("Altera Quartus Tcl Script (*.tcl)")));
+    }
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCancel();
+    QVERIFY(!m_parser->handle_actionReadImportFile(QStringLiteral("Altera Quartus Project (*.qpf)")));
+    QCOMPARE(answers.records().first().question.directory, QFileInfo(script).absolutePath());
+    QVERIFY(answers.records().first().question.filter.startsWith(QLatin1String("Altera Quartus Project (*.qpf)")));
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+}
+
+// Import > Altera Quartus Project of a project whose settings file is not
+// there: no wizard, no design, and the message names the missing file.
+void tst_AlteraQuartusActions::readActionNamesMissingSettings()
+{
+    const QString project = m_work.filePath(QStringLiteral("in/noqsf/noqsf.qpf"));
+    QVERIFY(QDir().mkpath(QFileInfo(project).absolutePath()));
+    QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("noqsf.qpf")), project));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(project);
+    QSignalSpy priority(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+    const bool shown = whenModal<QWizard>(
+        this, [&](QWizard* wizard) { QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton); },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); });
+    QVERIFY(!shown);
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QStringList texts;
+    for (const QList<QVariant>& arguments : std::as_const(priority))
+        texts << arguments.last().toString();
+    const QString joined = texts.join(QLatin1Char('\n'));
+    QVERIFY2(joined.contains(QStringLiteral("Failed to parse design from input file: ") + project), qPrintable(joined));
+    QVERIFY2(joined.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))), qPrintable(joined));
+    QVERIFY(!joined.contains(QLatin1String("Successfully")));
+}
+
+TRV_TEST_MAIN(tst_AlteraQuartusActions)
+#include "tst_alteraquartusactions.moc"
