@@ -75,6 +75,7 @@ public:
     Core::CorvexaCategory outputParserCategory(const QString& format) const override;
     IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
+    QStringList lastParseErrors() const override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
 

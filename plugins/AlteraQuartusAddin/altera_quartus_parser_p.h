@@ -42,6 +42,8 @@ struct Altera_Quartus_ParserData
     FirmwareBase::FirmwareScriptPreprocessor* scriptPreprocessor = nullptr;
     TervalonCore::DesignConstructor* designConstructor = nullptr;
     Altera_Quartus_Parser::ParserOptions existingFolderPolicy;
+    // Why the last import gave no design.
+    QStringList parseErrors;
 };
 
 // A line of the task's log, or of the application's log without a task.

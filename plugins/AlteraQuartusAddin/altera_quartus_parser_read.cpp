@@ -21,12 +21,14 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexagui/codeeditorwidget.h>
 #include <logging/logger.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -53,25 +55,63 @@ void finishTask(ITask* task, ITask::TaskResult result, const QString& message = 
     task->removeParentTask();
 }
 
-// The words of the lines of a Quartus file that are global assignments:
-// command, "-name", name, value words.
+// The words of the lines of Quartus text that are global assignments:
+// command, "-name", name, value words. Answers how many there were.
+template<typename Visit>
+int forEachAssignmentIn(const QByteArray& content, Visit visit)
+{
+    int count = 0;
+    const QString text = Core::RegularFileReader::text(content);
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const qsizetype zero = line.indexOf(QChar(0));
+        if (zero >= 0)
+            line.truncate(zero);
+        const QStringList words = Altera_Quartus_Parser::assignmentWords(line.trimmed().toString());
+        if (words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
+            && words.at(1) == QLatin1String("-name")) {
+            ++count;
+            visit(words);
+        }
+    }
+    return count;
+}
+
+// The same for a file: regular files of bounded size only, since a pipe
+// would block and a device never end.
 template<typename Visit>
 bool forEachAssignment(const QString& file_path, Visit visit)
 {
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray content;
+    if (!Core::RegularFileReader::read(file_path, &content))
         return false;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        const int zero = bytes.indexOf('\0');
-        if (zero >= 0)
-            bytes.truncate(zero);
-        const QStringList words = Altera_Quartus_Parser::assignmentWords(QString::fromUtf8(bytes).trimmed());
-        if (words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
-            && words.at(1) == QLatin1String("-name"))
-            visit(words);
-    }
+    forEachAssignmentIn(content, visit);
     return true;
+}
+
+// Why the file cannot give a design, checked before anything is shown or
+// made; empty when it can. A file that cannot be read, or that sets no
+// global assignment at all, is no Quartus script or settings file: an empty
+// design made of it would report a failure as success.
+QString quartusInputRefusal(const QString& file_path, bool project)
+{
+    QByteArray bytes;
+    QString error;
+    if (!Core::RegularFileReader::read(file_path, &bytes, &error))
+        return QStringLiteral("Nothing was imported from the Quartus %1: %2")
+            .arg(project ? QStringLiteral("project") : QStringLiteral("Tcl script"), error);
+    QString settings = file_path;
+    if (project) {
+        settings = Altera_Quartus_Parser::settingsFileForProject(file_path);
+        if (!Core::RegularFileReader::read(settings, &bytes, &error))
+            return QStringLiteral("Nothing was imported from the Quartus project %1, whose settings file cannot be "
+                                  "read: %2")
+                .arg(file_path, error);
+    }
+    if (forEachAssignmentIn(bytes, [](const QStringList&) {}) == 0)
+        return QStringLiteral("%1 holds no \"set_global_assignment -name\" line: it is no Quartus %2. Nothing was "
+                              "imported.")
+            .arg(settings, project ? QStringLiteral("settings file") : QStringLiteral("Tcl script"));
+    return QString();
 }
 
 bool matchesTopLevel(const QString& file_path, const QString& top_level)
@@ -291,10 +331,16 @@ Altera_Quartus_Parser::PropertyList Altera_Quartus_Parser::getPropertiesFromQuar
 
 // ---- Designs from scripts and projects
 
+QStringList Altera_Quartus_Parser::lastParseErrors() const
+{
+    return d->parseErrors;
+}
+
 Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const QString& file_path,
                                                                           const QString& format, DesignItems items,
                                                                           ParserOptions options, ITask* task)
 {
+    d->parseErrors.clear();
     if (file_path.isEmpty())
         return nullptr;
     TervalonCore::DesignIdParameters parameters = designIdParameters;
@@ -316,11 +362,26 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
     const QString suffix = completeSuffix(file_path);
+    const bool is_script = suffix == QLatin1String("tcl") && format == tclScriptFormat();
+    const bool is_project = suffix == QLatin1String("qpf") && format == projectFormat();
+    if (!is_script && !is_project) {
+        d->parseErrors << QStringLiteral("The Quartus parser reads a Tcl script named NAME.tcl or a project named "
+                                         "NAME.qpf as \"%1\"; the name of %2 ends in \"%3\" after its first dot, "
+                                         "and the design name is the part before it. Rename the file.")
+                              .arg(format, file_path, suffix);
+        return nullptr;
+    }
+    const QString refusal = quartusInputRefusal(file_path, is_project);
+    if (!refusal.isEmpty()) {
+        d->parseErrors << refusal;
+        logTo(task, refusal, Logging::Logger::Error);
+        return nullptr;
+    }
     IDesign* design = nullptr;
-    if (suffix == QLatin1String("tcl") && format == tclScriptFormat())
+    if (is_script)
         design = getDesignFromQuartusTclScript(parameters, items, options, task,
                                                Altera_Quartus_Manager::PropertiesDefaultExport);
-    else if (suffix == QLatin1String("qpf") && format == projectFormat())
+    else
         design = getDesignFromQuartusProject(parameters, items, options, task,
                                              // Without the wizard nobody chooses the kinds of settings: all of them.
                                              options.testFlag(SilentParsing) ? Altera_Quartus_Manager::PropertiesAll
@@ -377,9 +438,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::createDesign(const Terval
                 + QStringLiteral("/General");
         record.workingFolderPath = base + QLatin1Char('/') + record.name;
     }
-    IDesign* design = d->designConstructor->createEmptyDesign(record, &error, options, nullptr, true, false);
-    if (!d->designConstructor->validateConstructedDesign(design, task, error, options))
+    bool decided = false;
+    IDesign* design = d->designConstructor->createImportedDesign(record, &error, options, nullptr, &decided);
+    if (!design && (decided || !d->designConstructor->validateConstructedDesign(design, task, error, options))) {
+        d->parseErrors << error;
         return nullptr;
+    }
     return design;
 }
 
@@ -463,11 +527,22 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
         if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
             delete candidate.data();
     }
+    // Every folder is listed once for all its files: a lookup per file would
+    // list a folder of n files n times.
+    QHash<QString, QStringList> variants_of;
+    if (search_architectures) {
+        QStringList paths;
+        for (const QPointer<DesignFile>& file : added) {
+            if (file)
+                paths << file->actualFilePath();
+        }
+        variants_of = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
+    }
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
             continue;
         if (search_architectures) {
-            for (const QString& variant : FirmwareDesignManager::instance()->findArchitecturesForFile(file->actualFilePath())) {
+            for (const QString& variant : variants_of.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
                 QString variant_error;

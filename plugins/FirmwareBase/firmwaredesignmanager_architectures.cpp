@@ -214,37 +214,51 @@ QList<DesignFile*> FirmwareDesignManager::designFilesForArchitectrue(const QList
 
 QStringList FirmwareDesignManager::findArchitecturesForFile(const QString& file) const
 {
+    return findArchitecturesForFiles(QStringList{file}).value(file);
+}
+
+QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(const QStringList& files) const
+{
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
-    QString stem = ArchitectureMatching::baseNameOf(file);
-    for (const QString& match_string : list) {
-        if (!match_string.isEmpty() && stem.endsWith(match_string, Qt::CaseInsensitive))
-            stem.chop(match_string.size());
-    }
-    const QFileInfo info(file);
-    const QDir folder = info.dir();
-    const QString file_name = info.fileName();
-    const QString folder_path = folder.path();
-    const QStringList entries = visibleEntriesByName(folder_path);
-    QStringList result;
+    QHash<QString, QStringList> listings;
+    QHash<QString, QStringList> results;
     QElapsedTimer slice;
     slice.start();
     QCoreApplication::processEvents();
-    for (const QString& entry : entries) {
-        if (slice.elapsed() >= kEventSliceMs) {
-            QCoreApplication::processEvents();
-            slice.restart();
-        }
-        if (!entry.startsWith(stem, Qt::CaseInsensitive))
-            continue;
-        const QString entry_base = ArchitectureMatching::baseNameOf(entry);
+    const auto caseless = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    for (const QString& file : files) {
+        QString stem = ArchitectureMatching::baseNameOf(file);
         for (const QString& match_string : list) {
-            if (match_string.isEmpty() || !entry_base.endsWith(match_string, Qt::CaseInsensitive)
-                || entry.compare(file_name, Qt::CaseInsensitive) == 0)
-                continue;
-            result.append(QDir::cleanPath(folder_path + QDir::separator() + entry));
+            if (!match_string.isEmpty() && stem.endsWith(match_string, Qt::CaseInsensitive))
+                stem.chop(match_string.size());
         }
+        const QFileInfo info(file);
+        const QString file_name = info.fileName();
+        const QString folder_path = info.dir().path();
+        auto listing = listings.find(folder_path);
+        if (listing == listings.end())
+            listing = listings.insert(folder_path, visibleEntriesByName(folder_path));
+        const QStringList& entries = listing.value();
+        QStringList result;
+        // The entries are sorted without regard to case: those that start
+        // with the stem stand together from the first one not before it.
+        for (auto entry = std::lower_bound(entries.cbegin(), entries.cend(), stem, caseless);
+             entry != entries.cend() && entry->startsWith(stem, Qt::CaseInsensitive); ++entry) {
+            if (slice.elapsed() >= kEventSliceMs) {
+                QCoreApplication::processEvents();
+                slice.restart();
+            }
+            const QString entry_base = ArchitectureMatching::baseNameOf(*entry);
+            for (const QString& match_string : list) {
+                if (match_string.isEmpty() || !entry_base.endsWith(match_string, Qt::CaseInsensitive)
+                    || entry->compare(file_name, Qt::CaseInsensitive) == 0)
+                    continue;
+                result.append(QDir::cleanPath(folder_path + QDir::separator() + *entry));
+            }
+        }
+        results.insert(file, result);
     }
-    return result;
+    return results;
 }
 
 } // namespace FirmwareBase
