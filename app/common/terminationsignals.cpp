@@ -81,6 +81,7 @@ void install(const Handlers& handlers)
     action.sa_flags = 0;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 int pendingSignal()

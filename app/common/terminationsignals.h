@@ -4,8 +4,8 @@
 
 namespace Programs {
 
-// Turns SIGTERM and SIGHUP (a logout, a closed terminal, a service manager
-// stopping the program) into the program's ordinary end, so that open designs
+// Turns SIGTERM, SIGHUP and SIGINT (a logout, a closed terminal, a service
+// manager stopping the program, Ctrl+C in the terminal) into the program's ordinary end, so that open designs
 // are saved and their locks released as on "quit". The signal handler only
 // records the signal and wakes whoever waits: a watcher thread passes it on to
 // the two callbacks. A second signal while the program is still ending ends

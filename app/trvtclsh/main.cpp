@@ -314,7 +314,7 @@ const char kPrompt[] = "\ntervalon>";
 const char kContinuationPrompt[] = "........>";
 
 // Standard input a line at a time, read without the C library's buffering
-// so that waiting for a line also watches for SIGTERM and SIGHUP.
+// so that waiting for a line also watches for the termination signals.
 class InputLines
 {
 public:
@@ -425,8 +425,8 @@ void watchTerminationSignals()
 }
 
 // The one way out of the shell, whatever ended it: "q" or "exit" typed at
-// the prompt, the end of input, the commands "quit" and "exit", SIGTERM and
-// SIGHUP. The open designs are saved and closed as "quit" does, and every
+// the prompt, the end of input, the commands "quit" and "exit", SIGTERM,
+// SIGHUP and SIGINT. The open designs are saved and closed as "quit" does, and every
 // manager finalises (the version-control settings and the custom build
 // configurations are written) while the plug-ins that provide the build
 // steps are still loaded.

@@ -250,7 +250,7 @@ void shutDown(CoreGui::CorvexaMainWindow* window)
     Logging::Logger::instance()->finalize(sessionFile(QStringLiteral("TervalonWorkspace.logconfig")));
 }
 
-// "quit" and "exit" in the Tcl console, and SIGTERM or SIGHUP, end the
+// "quit" and "exit" in the Tcl console, and SIGTERM, SIGHUP or SIGINT, end the
 // workbench the way closing it does: the event loop returns and the ordinary
 // shut-down runs. The script that called "quit" stops at once. A signal
 // cannot wait for answers: the open designs are saved (or their changes kept

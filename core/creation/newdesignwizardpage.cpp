@@ -231,8 +231,35 @@ bool NewDesignWizardPage::validatePage()
     const QString message = existingDesignMessage();
     if (message.isEmpty())
         return true;
-    Core::Questions::warning(this, tr("Design Already Exists"), message,
-                             tr("Choose another name or folder. The existing design was left as it is."));
+    // The design that stands in the way: the file in the chosen folder, or
+    // the open design of the same identity.
+    QString existing_file = Core::FileUtils::toNativeSeparators(
+        QDir(d->ui.workingFolderPathEdit->text()).filePath(d->nameEdit->text() + QStringLiteral(".tvd.xml")));
+    if (!QFileInfo::exists(existing_file)) {
+        existing_file.clear();
+        for (Interfaces::IDesign* open : Interfaces::IDesignManager::instance()->openDesigns()) {
+            if (message.contains(Core::FileUtils::toNativeSeparators(open->designFilePath())))
+                existing_file = open->designFilePath();
+        }
+    }
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.parent = this;
+    question.title = tr("Design Already Exists");
+    question.text = message;
+    question.informativeText =
+        tr("Open the existing design, or choose another name or folder. The existing design was left as it is.");
+    question.buttons = QMessageBox::NoButton;
+    question.customButtons = QStringList{tr("Open Existing Design"), tr("Choose Another Name or Folder")};
+    question.defaultCustomButton = 1;
+    if (Core::Questions::ask(question).customButton == 0 && !existing_file.isEmpty()) {
+        Interfaces::IDesignManager::instance()->addDesignFromFile(
+            existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr,
+            true);
+        // Nothing is created: the wizard ends as if cancelled.
+        if (wizard())
+            wizard()->reject();
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <interfaces/designpropertynames.h>
 #include <items/designfolder.h>
 
+#include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
@@ -28,6 +29,20 @@ namespace {
 QString parentOf(const QString& path)
 {
     return QFileInfo(QDir::cleanPath(path)).absolutePath();
+}
+
+// A folder that holds nothing but the lock this process took on the design's
+// file: an import made it to reserve the name before the design was built,
+// so it counts as new, and no existing-folder handling (emptying it among
+// them) applies to it.
+bool holdsOnlyOwnDesignLock(const QString& folder, const QString& design_name)
+{
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QString design_file = design_name + QLatin1Char('.') + QLatin1String(Constants::DESIGN_FILE_SUFFIX);
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    return entries.size() == 1 && entries.first() == QFileInfo(locker.lockFilePath(design_file)).fileName()
+           && locker.isLockedByThisProcess(folder + QLatin1Char('/') + design_file);
 }
 
 } // namespace
@@ -104,7 +119,7 @@ bool WorkingFolderChange::setUpPhysicalFolder()
 
 void WorkingFolderChange::examineTarget()
 {
-    m_targetExisted = QFileInfo(m_path).isDir();
+    m_targetExisted = QFileInfo(m_path).isDir() && !holdsOnlyOwnDesignLock(m_path, m_design->designName());
     m_samePath = Core::FileUtils::comparePaths(m_path, m_design->workingFolderPath());
     m_mayRename = !m_targetExisted;
     m_removeOld = false;

@@ -56,6 +56,19 @@ public slots:
                                            = ParserOptions(0x1382),
                                            Core::Interfaces::ITask* task = nullptr, bool emit_on_completion = true,
                                            bool assign_physical_working_folder = false);
+    // A design imported from a received file (a project, a file list, a
+    // script): as createEmptyDesign, but its name, often taken from the
+    // file's name, must obey the rules of a name a user types, and it never
+    // takes the place of an existing design. Its design file is locked from
+    // here on, like an open design's, so that another import of the same
+    // name (in this program or another) fails clearly instead of overwriting
+    // it. Where someone can be asked, a conflict offers to open the existing
+    // design or to import under another name; otherwise null, and errorMsg
+    // says why. decided is set when the user chose there (the existing
+    // design opened, or nothing): that is no failure to show again.
+    Interfaces::IDesign* createImportedDesign(DesignIdParameters design_id_parameters, QString* errorMsg,
+                                              TervalonCore::DesignConstructor::ParserOptions parserOptions,
+                                              Core::Interfaces::ITask* task = nullptr, bool* decided = nullptr);
     // The folder's entries (or, searching sub-folders, every file below it
     // that the filter list lets through) become the design's items; the
     // folder becomes its working folder. With a design given, the items join it.

@@ -55,6 +55,10 @@ public:
     };
     Q_DECLARE_FLAGS(DesignParserOption, DesignParserOptionFlag)
 
+    // What a parser makes of a file's content, for a file whose suffix
+    // several formats share (".tcl" of the Xilinx ISE and of Quartus).
+    enum ContentMatch { ContentUnknown, ContentRecognized, ContentRefused };
+
     virtual ~IDesignParser() = default;
 
     // Parsers that do not work on files, by name, for an action category and design.
@@ -105,6 +109,15 @@ public:
                 addEntries(it.key(), it.value());
         }
         return entries.join(QStringLiteral(";;"));
+    }
+    // Whether the file's content is of the format: recognised, refused, or
+    // (the default) not told; asked before reading a file whose format was
+    // chosen by its suffix alone.
+    virtual ContentMatch matchFileContent(const QString& file_path, const QString& format) const
+    {
+        Q_UNUSED(file_path)
+        Q_UNUSED(format)
+        return ContentUnknown;
     }
     // A new design nobody owns yet, an already open design, or null.
     virtual IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,

@@ -347,6 +347,17 @@ private:
                                              QString* format_name) const;
     Interfaces::IDesignParser* parserForFile(const QString& file_path, const QString& format,
                                              QString* format_name, bool by_last_suffix) const;
+    // Every parser and format whose suffixes the file's name carries, in
+    // the object pool's order.
+    QList<QPair<Interfaces::IDesignParser*, QString>> parserCandidates(const QString& file_path,
+                                                                       const QString& format,
+                                                                       bool by_last_suffix) const;
+    // The parser that reads the file: as parserForFile, but where several
+    // formats share the file's suffix, the one whose parser recognises the
+    // content comes first and a format whose parser refuses it is passed
+    // over. refused gets the formats passed over.
+    Interfaces::IDesignParser* readerForFile(const QString& file_path, const QString& format,
+                                             QString* format_name, QStringList* refused) const;
     static QString noParserMessage(const QString& file_path);
     static QString parseErrorOf(const Interfaces::IDesignParser* parser);
     bool commandLineExecutionActive() const;

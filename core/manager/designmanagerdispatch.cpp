@@ -80,9 +80,22 @@ Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path
 Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path, const QString& format,
                                                         QString* format_name, bool by_last_suffix) const
 {
+    const QList<QPair<Interfaces::IDesignParser*, QString>> candidates =
+        parserCandidates(file_path, format, by_last_suffix);
+    if (candidates.isEmpty())
+        return nullptr;
+    *format_name = candidates.first().second;
+    return candidates.first().first;
+}
+
+QList<QPair<Interfaces::IDesignParser*, QString>> DesignManager::parserCandidates(const QString& file_path,
+                                                                                  const QString& format,
+                                                                                  bool by_last_suffix) const
+{
+    QList<QPair<Interfaces::IDesignParser*, QString>> candidates;
     const QString last_suffix = QFileInfo(file_path).suffix();
     if (by_last_suffix && last_suffix.isEmpty())
-        return nullptr;
+        return candidates;
     const Core::CorvexaCategory category(QLatin1String(Constants::ACTIONS_OUTPUT_PARSERS));
     const QList<QObject*> objects
         = Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
@@ -98,11 +111,48 @@ Interfaces::IDesignParser* DesignManager::parserForFile(const QString& file_path
             const bool matches = by_last_suffix
                 ? fileMatchesSuffixes(QStringLiteral("file.") + last_suffix, lastSuffixes(it.value()))
                 : fileMatchesSuffixes(file_path, it.value());
-            if (matches) {
-                *format_name = it.key();
-                return parser;
+            if (matches)
+                candidates.append(qMakePair(parser, it.key()));
+        }
+    }
+    return candidates;
+}
+
+Interfaces::IDesignParser* DesignManager::readerForFile(const QString& file_path, const QString& format,
+                                                        QString* format_name, QStringList* refused) const
+{
+    if (!format.isEmpty())
+        return parserForFile(file_path, format, format_name);
+    for (const bool by_last_suffix : {false, true}) {
+        const QList<QPair<Interfaces::IDesignParser*, QString>> candidates =
+            parserCandidates(file_path, format, by_last_suffix);
+        if (candidates.isEmpty())
+            continue;
+        // One kind of file only: its parser says what is wrong with it.
+        if (candidates.size() == 1) {
+            *format_name = candidates.first().second;
+            return candidates.first().first;
+        }
+        QPair<Interfaces::IDesignParser*, QString> unknown(nullptr, QString());
+        for (const auto& candidate : candidates) {
+            switch (candidate.first->matchFileContent(file_path, candidate.second)) {
+            case Interfaces::IDesignParser::ContentRecognized:
+                *format_name = candidate.second;
+                return candidate.first;
+            case Interfaces::IDesignParser::ContentRefused:
+                refused->append(candidate.second);
+                break;
+            case Interfaces::IDesignParser::ContentUnknown:
+                if (!unknown.first)
+                    unknown = candidate;
+                break;
             }
         }
+        if (unknown.first) {
+            *format_name = unknown.second;
+            return unknown.first;
+        }
+        return nullptr;
     }
     return nullptr;
 }
@@ -127,10 +177,17 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     const QString file_path = Core::FileUtils::resolveDotDot(given_path);
     resetCloneConfguration();
     QString format_name;
-    Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    QStringList refused;
+    Interfaces::IDesignParser* parser = readerForFile(file_path, format, &format_name, &refused);
     if (!parser) {
-        m_lastParseError = QFileInfo::exists(file_path) ? noParserMessage(file_path)
-                                                        : QStringLiteral("%1 does not exist.").arg(file_path);
+        if (!QFileInfo::exists(file_path))
+            m_lastParseError = QStringLiteral("%1 does not exist.").arg(file_path);
+        else if (!refused.isEmpty())
+            m_lastParseError = QStringLiteral("The content of %1 is of none of the formats its name allows (%2); "
+                                              "nothing was imported.")
+                                   .arg(file_path, refused.join(QStringLiteral(", ")));
+        else
+            m_lastParseError = noParserMessage(file_path);
         return nullptr;
     }
     Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);

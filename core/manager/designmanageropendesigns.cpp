@@ -370,16 +370,22 @@ bool DesignManager::mayWriteDesignFile(const Interfaces::IDesign* design, const 
                                        QString* reason) const
 {
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    const bool own_file = design && Core::FileUtils::isSameFile(design->designFilePath(), target);
-    if (!own_file) {
-        const Interfaces::IDesign* other = openDesignWithFile(target);
-        if (other && other != design) {
-            if (reason)
-                *reason = QStringLiteral("%1 is the design file of the open design \"%2\"; a design is never "
-                                         "written over another design's file.")
-                              .arg(target, designIdOf(other));
-            return false;
-        }
+    // A design not yet saved owns the file its first save goes to: an import
+    // locked it when it reserved the design's name.
+    const bool own_file = design
+                          && (design->designFilePath().isEmpty()
+                                  ? Core::FileUtils::isSameFile(
+                                        design->workingFolderPath() + QLatin1Char('/') + design->designName()
+                                            + QLatin1Char('.') + QLatin1String(Constants::DESIGN_FILE_SUFFIX),
+                                        target)
+                                  : Core::FileUtils::isSameFile(design->designFilePath(), target));
+    const Interfaces::IDesign* other = openDesignWithFile(target);
+    if (other && other != design) {
+        if (reason)
+            *reason = QStringLiteral("%1 is the design file of the open design \"%2\"; a design is never "
+                                     "written over another design's file.")
+                          .arg(target, designIdOf(other));
+        return false;
     }
     // The design's own file may carry its own lock; any other lock is another
     // design's or program's.

@@ -1,6 +1,7 @@
 #include "regularfilereader.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -107,6 +108,13 @@ bool RegularFileReader::read(const QString& path, QByteArray* bytes, QString* er
     }
     bytes->resize(qsizetype(total));
     return true;
+}
+
+QString RegularFileReader::text(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : decoded;
 }
 
 } // namespace Core

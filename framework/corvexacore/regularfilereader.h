@@ -24,6 +24,11 @@ public:
     // is no regular file or is larger than maximumSize.
     static bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
                      qint64 maximumSize = DefaultMaximumSize);
+
+    // The text of a received file: UTF-8 as a rule; bytes that are no valid
+    // UTF-8 come from a single-byte encoding and are read as Latin-1, so that
+    // an "\u00e9" names the file it named for the tool that wrote it.
+    static QString text(const QByteArray& bytes);
 };
 
 } // namespace Core

@@ -75,9 +75,9 @@ public:
     Core::CorvexaCategory outputParserCategory(const QString& format) const override;
     IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
+    QStringList lastParseErrors() const override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
-    QStringList lastParseErrors() const override;
     // Records why the current read or write failed, for lastParseErrors.
     void addParseError(const QString& error) const;
 
@@ -118,9 +118,6 @@ public:
                                      Core::Interfaces::ITask* parent_task) const;
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
-    // Why a file cannot be imported as the format (missing, unreadable, not
-    // a regular file, or without any global assignment); empty when it can.
-    static QString importInputProblem(const QString& file_path, const QString& format);
 
 public slots:
     void handle_actionCreateAlteraQuartusTclScript();

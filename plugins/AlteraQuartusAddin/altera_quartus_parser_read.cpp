@@ -29,9 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 #include <QWizard>
 #include <QtDebug>
@@ -56,16 +56,6 @@ void finishTask(ITask* task, ITask::TaskResult result, const QString& message = 
     task->removeParentTask();
 }
 
-// Quartus writes its files in the system's 8-bit encoding on older hosts:
-// a line that is not valid UTF-8 is read as Latin-1, so that a path names
-// the file that is on disk.
-QString decodedLine(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 // The global assignments that name a file of the project besides its HDL
 // sources.
 bool isFileAssignment(const QString& name)
@@ -77,36 +67,40 @@ bool isFileAssignment(const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-bool isAssignmentLine(const QStringList& words)
+// The words of the lines of Quartus text that are global assignments:
+// command, "-name", name, value words. Answers how many there were.
+// Quartus writes its files in the system's 8-bit encoding on older hosts:
+// text that is not valid UTF-8 is read as Latin-1, so that a path names the
+// file that is on disk.
+template<typename Visit>
+int forEachAssignmentIn(const QByteArray& content, Visit visit)
 {
-    return words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
-        && words.at(1) == QLatin1String("-name");
+    int count = 0;
+    const QString text = Core::RegularFileReader::text(content);
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const qsizetype zero = line.indexOf(QChar(0));
+        if (zero >= 0)
+            line.truncate(zero);
+        const QStringList words = Altera_Quartus_Parser::assignmentWords(line.trimmed().toString());
+        if (words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
+            && words.at(1) == QLatin1String("-name")) {
+            ++count;
+            visit(words);
+        }
+    }
+    return count;
 }
 
-// The words of the lines of a Quartus file that are global assignments:
-// command, "-name", name, value words.
-// A file received from others is read only when it is a regular file of a
-// bounded size: a FIFO or a device would block or never end.
+// The same for a file: regular files of bounded size only, since a pipe
+// would block and a device never end.
 template<typename Visit>
 bool forEachAssignment(const QString& file_path, Visit visit, QString* error = nullptr)
 {
-    QByteArray text;
-    if (!Core::RegularFileReader::read(file_path, &text, error))
+{
+    QByteArray content;
+    if (!Core::RegularFileReader::read(file_path, &content, error))
         return false;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        QByteArray bytes = text.mid(start, end - start);
-        start = end + 1;
-        const int zero = bytes.indexOf('\0');
-        if (zero >= 0)
-            bytes.truncate(zero);
-        const QStringList words = Altera_Quartus_Parser::assignmentWords(decodedLine(bytes).trimmed());
-        if (isAssignmentLine(words))
-            visit(words);
-    }
+    forEachAssignmentIn(content, visit);
     return true;
 }
 
@@ -122,6 +116,32 @@ QString topLevelEntityIn(const QString& file_path)
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
     return name;
+}
+
+// Why the file cannot give a design, checked before anything is shown or
+// made; empty when it can. A file that cannot be read, or that sets no
+// global assignment at all, is no Quartus script or settings file: an empty
+// design made of it would report a failure as success.
+QString quartusInputRefusal(const QString& file_path, bool project)
+{
+    QByteArray bytes;
+    QString error;
+    if (!Core::RegularFileReader::read(file_path, &bytes, &error))
+        return QStringLiteral("Nothing was imported from the Quartus %1: %2")
+            .arg(project ? QStringLiteral("project") : QStringLiteral("Tcl script"), error);
+    QString settings = file_path;
+    if (project) {
+        settings = Altera_Quartus_Parser::settingsFileForProject(file_path);
+        if (!Core::RegularFileReader::read(settings, &bytes, &error))
+            return QStringLiteral("Nothing was imported from the Quartus project %1, whose settings file cannot be "
+                                  "read: %2")
+                .arg(file_path, error);
+    }
+    if (forEachAssignmentIn(bytes, [](const QStringList&) {}) == 0)
+        return QStringLiteral("%1 holds no \"set_global_assignment -name\" line: it is no Quartus %2. Nothing was "
+                              "imported.")
+            .arg(settings, project ? QStringLiteral("settings file") : QStringLiteral("Tcl script"));
+    return QString();
 }
 
 bool matchesTopLevel(const QString& file_path, const QString& top_level)
@@ -187,35 +207,6 @@ QStringList Altera_Quartus_Parser::assignmentWords(const QString& line)
         words << word;
     }
     return words;
-}
-
-QString Altera_Quartus_Parser::importInputProblem(const QString& file_path, const QString& format)
-{
-    const bool project = format == projectFormat();
-    const QString kind = project ? QStringLiteral("Quartus project") : QStringLiteral("Quartus Tcl script");
-    const QFileInfo input(file_path);
-    if (!input.exists())
-        return QStringLiteral("Cannot read the %1 %2: the file does not exist.").arg(kind, file_path);
-    if (!input.isFile())
-        return QStringLiteral("Cannot read the %1 %2: it is not a regular file.").arg(kind, file_path);
-    // A project's assignments are in its settings file; the project file itself is not read.
-    const QString assignments = project ? settingsFileForProject(file_path) : file_path;
-    const QString named = project ? QStringLiteral("the settings file %1 of the Quartus project %2")
-                                        .arg(assignments, file_path)
-                                  : QStringLiteral("the Quartus Tcl script %1").arg(file_path);
-    const QFileInfo info(assignments);
-    if (!info.exists())
-        return QStringLiteral("Cannot read %1: the file does not exist.").arg(named);
-    if (!info.isFile())
-        return QStringLiteral("Cannot read %1: it is not a regular file.").arg(named);
-    bool found = false;
-    QString error;
-    if (!forEachAssignment(assignments, [&found](const QStringList&) { found = true; }, &error))
-        return QStringLiteral("Cannot read %1: %2").arg(named, error);
-    if (found)
-        return QString();
-    return QStringLiteral("Cannot import %1: it holds no Quartus assignment (no \"set_global_assignment -name\" "
-                          "line).").arg(named);
 }
 
 QString Altera_Quartus_Parser::settingsFileForProject(const QString& project_path)
@@ -401,24 +392,28 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
     const QString suffix = completeSuffix(file_path);
-    const bool script = suffix == QLatin1String("tcl") && format == tclScriptFormat();
-    if (!script && !(suffix == QLatin1String("qpf") && format == projectFormat()))
+    const bool is_script = suffix == QLatin1String("tcl") && format == tclScriptFormat();
+    const bool is_project = suffix == QLatin1String("qpf") && format == projectFormat();
+    if (!is_script && !is_project) {
+        d->parseErrors << QStringLiteral("The Quartus parser reads a Tcl script named NAME.tcl or a project named "
+                                         "NAME.qpf as \"%1\"; the name of %2 ends in \"%3\" after its first dot, "
+                                         "and the design name is the part before it. Rename the file.")
+                              .arg(format, file_path, suffix);
         return nullptr;
+    }
     // Nobody to show a wizard to (the shell, a run without a screen): the
     // import takes what the pages propose instead of waiting on a dialog.
     if (TervalonCore::DesignManager::instance()->executionStyle() != TervalonCore::DesignManager::GraphicalExecution
         || Core::Questions::isCommandLine() || (Core::Questions::isHeadless() && !Core::Questions::script()))
         options |= SilentParsing;
-    // An input that cannot be read would give an empty design that looks
-    // like an import: nothing is made and the reason is given.
-    const QString problem = importInputProblem(file_path, format);
-    if (!problem.isEmpty()) {
-        addParseError(problem);
-        logTo(task, problem, Logging::Logger::Error);
+    const QString refusal = quartusInputRefusal(file_path, is_project);
+    if (!refusal.isEmpty()) {
+        d->parseErrors << refusal;
+        logTo(task, refusal, Logging::Logger::Error);
         return nullptr;
     }
     IDesign* design = nullptr;
-    if (script)
+    if (is_script)
         design = getDesignFromQuartusTclScript(parameters, items, options, task,
                                                Altera_Quartus_Manager::PropertiesDefaultExport);
     else
@@ -478,9 +473,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::createDesign(const Terval
                 + QStringLiteral("/General");
         record.workingFolderPath = base + QLatin1Char('/') + record.name;
     }
-    IDesign* design = d->designConstructor->createEmptyDesign(record, &error, options, nullptr, true, false);
-    if (!d->designConstructor->validateConstructedDesign(design, task, error, options))
+    bool decided = false;
+    IDesign* design = d->designConstructor->createImportedDesign(record, &error, options, nullptr, &decided);
+    if (!design && (decided || !d->designConstructor->validateConstructedDesign(design, task, error, options))) {
+        d->parseErrors << error;
         return nullptr;
+    }
     return design;
 }
 
@@ -564,16 +562,16 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
         if (candidate && !kept.contains(candidate.data()) && !candidate->parent())
             delete candidate.data();
     }
-    // The variants of all files at once: a folder of thousands of sources is
-    // listed once, not once per source.
-    QMap<QString, QStringList> variants;
+    // Every folder is listed once for all its files: a lookup per file would
+    // list a folder of n files n times.
+    QHash<QString, QStringList> variants_of;
     if (search_architectures) {
         QStringList paths;
         for (const QPointer<DesignFile>& file : added) {
             if (file)
                 paths << file->actualFilePath();
         }
-        variants = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
+        variants_of = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
     }
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
@@ -583,7 +581,7 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
                                        "design and shown as missing.").arg(file->actualFilePath()),
                   Logging::Logger::Warning);
         if (search_architectures) {
-            for (const QString& variant : variants.value(file->actualFilePath())) {
+            for (const QString& variant : variants_of.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
                 QString variant_error;

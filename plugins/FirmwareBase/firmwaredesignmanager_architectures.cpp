@@ -218,17 +218,15 @@ QStringList FirmwareDesignManager::findArchitecturesForFile(const QString& file)
     return findArchitecturesForFiles(QStringList{file}).value(file);
 }
 
-QMap<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(const QStringList& files) const
+QHash<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(const QStringList& files) const
 {
     const QStringList list = ArchitectureMatching::classificationList(architectureMatchStringMap());
-    const auto before = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
-    // Each folder is listed once, however many of its files are asked for:
-    // a folder of thousands of sources is read once, not once per source.
     QHash<QString, QStringList> listings;
-    QMap<QString, QStringList> variants;
+    QHash<QString, QStringList> results;
     QElapsedTimer slice;
     slice.start();
     QCoreApplication::processEvents();
+    const auto caseless = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
     for (const QString& file : files) {
         QString stem = ArchitectureMatching::baseNameOf(file);
         for (const QString& match_string : list) {
@@ -243,27 +241,25 @@ QMap<QString, QStringList> FirmwareDesignManager::findArchitecturesForFiles(cons
             listing = listings.insert(folder_path, visibleEntriesByName(folder_path));
         const QStringList& entries = listing.value();
         QStringList result;
-        // The entries are sorted without regard to case, so those that begin
+        // The entries are sorted without regard to case: those that start
         // with the stem stand together from the first one not before it.
-        for (auto it = std::lower_bound(entries.cbegin(), entries.cend(), stem, before); it != entries.cend(); ++it) {
+        for (auto entry = std::lower_bound(entries.cbegin(), entries.cend(), stem, caseless);
+             entry != entries.cend() && entry->startsWith(stem, Qt::CaseInsensitive); ++entry) {
             if (slice.elapsed() >= kEventSliceMs) {
                 QCoreApplication::processEvents();
                 slice.restart();
             }
-            const QString& entry = *it;
-            if (!entry.startsWith(stem, Qt::CaseInsensitive))
-                break;
-            const QString entry_base = ArchitectureMatching::baseNameOf(entry);
+            const QString entry_base = ArchitectureMatching::baseNameOf(*entry);
             for (const QString& match_string : list) {
                 if (match_string.isEmpty() || !entry_base.endsWith(match_string, Qt::CaseInsensitive)
-                    || entry.compare(file_name, Qt::CaseInsensitive) == 0)
+                    || entry->compare(file_name, Qt::CaseInsensitive) == 0)
                     continue;
-                result.append(QDir::cleanPath(folder_path + QDir::separator() + entry));
+                result.append(QDir::cleanPath(folder_path + QDir::separator() + *entry));
             }
         }
-        variants.insert(file, result);
+        results.insert(file, result);
     }
-    return variants;
+    return results;
 }
 
 } // namespace FirmwareBase

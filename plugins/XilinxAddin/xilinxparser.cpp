@@ -128,6 +128,11 @@ XilinxParser::XilinxParser(QObject* parent)
         const QString name = taskNameToString(value);
         auto* task = new Core::Task(name, true, this);
         registerTask(task, name);
+        if (value == ParsingDesignFromPrjFile) {
+            // A long list can be stopped between its files.
+            task->setCanStop(true);
+            connect(task, &Core::Task::stopTaskRequest, this, [this]() { d->prjStopRequested = true; });
+        }
         if (value == ParsingDesignToVivadoProject) {
             task->setCanStop(true);
             connect(task, &Core::Task::stopTaskRequest, this, &XilinxParser::handleStopVivadoProjectCreationTaskRequest);

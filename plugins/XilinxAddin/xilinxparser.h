@@ -90,6 +90,10 @@ public:
     QAction* action(Core::CorvexaCategory category, const QString& name) const override;
     Core::CorvexaCategory outputParserCategory(const QString& format) const override;
 
+    // A ".tcl" file is an ISE Tcl script when it has "project" or "xfile"
+    // commands (a Quartus script has "project_new" and assignments); the
+    // Tcl scripts the parser only writes are never read.
+    ContentMatch matchFileContent(const QString& file_path, const QString& format) const override;
     // The import dispatcher: a new design (owned by the caller) or null.
     IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
                                  DesignParserOption options, Core::Interfaces::ITask* task) override;

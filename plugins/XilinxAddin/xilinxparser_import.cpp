@@ -16,6 +16,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/questions.h>
+#include <corvexacore/regularfilereader.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +35,24 @@ using TervalonCore::Interfaces::IDesign;
 using TervalonCore::NewDesignWizardPage;
 
 namespace Plugins {
+
+XilinxParser::ContentMatch XilinxParser::matchFileContent(const QString& file_path, const QString& format) const
+{
+    if (format == QLatin1String("Xilinx PlanAhead Tcl Script") || format == QLatin1String("Xilinx Vivado Tcl Script")
+        || format == QLatin1String("Xilinx ISE Diff Script"))
+        return ContentRefused;
+    if (format != QLatin1String("Xilinx ISE Tcl Script"))
+        return ContentUnknown;
+    QByteArray bytes;
+    if (!Core::RegularFileReader::read(file_path, &bytes))
+        return ContentUnknown;
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QByteArray command = line.trimmed().split(' ').value(0).split('\t').value(0);
+        if (command == "project" || command == "xfile")
+            return ContentRecognized;
+    }
+    return ContentRefused;
+}
 
 IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
                                            DesignParserOption options, Core::Interfaces::ITask* task)
@@ -75,6 +94,13 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
         design = getDesignFromIseTclScript(parameters, items, options, task, PropertyTypes());
     else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project"))
         design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
+    else if (suffix != info.suffix())
+        // The design's name is the file name up to its first dot, its kind
+        // what follows: "..prj" or "top.rev1.prj" give neither.
+        addParseError(QStringLiteral("The name of %1 ends in \"%2\" after its first dot: the Xilinx parser reads a "
+                                     "file named NAME.prj, NAME.tcl or NAME.xise, whose design is named NAME. Rename "
+                                     "the file.")
+                          .arg(file_path, suffix));
     else
         addParseError(QStringLiteral("The file \"%1\" is not a \"%2\": the Xilinx parser reads ISE Tcl scripts "
                                      "(.tcl), ISE projects (.xise) and project scripts (.prj).")

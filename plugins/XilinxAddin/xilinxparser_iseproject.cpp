@@ -14,6 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <corvexacore/regularfilereader.h>
+#include <corvexacore/xmltext.h>
+
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -81,16 +84,15 @@ QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* s
     ITask* own = activeTask(GettingVersionOfIseProject);
     const QString name = QFileInfo(file_path).fileName();
     begin(own, task, false, -1, tr("Analyzing File: ") + name, tr("Analyzing File: ") + name, false);
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        addParseError(QStringLiteral("Cannot open the input ISE project %1: %2").arg(file_path, file.errorString()));
+    QByteArray bytes;
+    QString read_error;
+    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error)) {
+        addParseError(QStringLiteral("Cannot open the input ISE project: %1").arg(read_error));
         fail(own, QStringLiteral("Cannot open the input ISE project to determine its version."));
         if (success)
             *success = false;
         return QString();
     }
-    QByteArray bytes = file.readAll();
-    file.close();
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
@@ -98,7 +100,9 @@ QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* s
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(QString::fromLatin1(bytes), false, &message, &line, &column)) {
+    // Bounded in depth as design files are: deep nesting costs the DOM time
+    // by its square.
+    if (!Core::XmlText::parse(&document, QString::fromLatin1(bytes), &message, &line, &column)) {
         const QString error = QStringLiteral("The ISE project file could not be parsed by QDomDocument. Error on "
                                              "line %1 column %2: %3")
                                   .arg(line)
@@ -349,8 +353,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 5,
           taskNameToString(ParsingIseProject) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
     QString error;
-    IDesign* design = d->designConstructor.createEmptyDesign(parameters, &error, options, nullptr, true, false);
-    if (!d->designConstructor.validateConstructedDesign(design, own, error, options)) {
+    bool decided = false;
+    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, options, nullptr, &decided);
+    if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, own, error, options))) {
         addParseError(error);
         finish(own, ITask::TaskResultDependantOnLog, QString());
         return nullptr;

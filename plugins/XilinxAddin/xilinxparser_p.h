@@ -72,6 +72,9 @@ struct XilinxParserData
 
     TervalonCore::Interfaces::IDesignParser::DesignParserOption lastImportOptions;
 
+    // The user asked the PRJ import in progress to stop.
+    bool prjStopRequested = false;
+
     // Why the last import or export failed.
     QStringList parseErrors;
 };

@@ -10,11 +10,13 @@
 #include <items/designfile.h>
 
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexagui/codeeditorwidget.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -40,11 +42,27 @@ void serveEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// The text up to its first NUL byte, as the platform's 8-bit text.
-QString textOf(const QByteArray& bytes)
+// The tokens of a list: runs of characters between white space (blanks,
+// tabs, line ends); a double-quoted run keeps its blanks and its quotes.
+QStringList prjTokensOf(const QString& text)
 {
-    const qsizetype nul = bytes.indexOf('\0');
-    return QString::fromLocal8Bit(nul < 0 ? bytes : bytes.left(nul));
+    QStringList tokens;
+    QString token;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (!quoted && c.isSpace()) {
+            if (!token.isEmpty())
+                tokens.append(token);
+            token.clear();
+            continue;
+        }
+        token.append(c);
+    }
+    if (!token.isEmpty())
+        tokens.append(token);
+    return tokens;
 }
 
 } // namespace
@@ -58,9 +76,26 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     const QFileInfo info(prj);
     bool add_architectures = true;
     bool add_hds_folders = true;
-    QString content;
-    bool content_read = false;
     DesignParserOption last;
+    d->prjStopRequested = false;
+
+    // Read before anything is shown or made: a list that cannot be read (a
+    // pipe, a device, a folder, too large) or that is no text is refused.
+    QByteArray bytes;
+    QString read_error;
+    if (!Core::RegularFileReader::read(prj, &bytes, &read_error)) {
+        addParseError(QStringLiteral("Cannot read the project script: %1").arg(read_error));
+        return nullptr;
+    }
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0) {
+        addParseError(QStringLiteral("The project script %1 holds a NUL byte (at byte %2): it is no text file list. "
+                                     "Nothing was imported.")
+                          .arg(prj)
+                          .arg(nul));
+        return nullptr;
+    }
+    QString content = Core::RegularFileReader::text(bytes);
 
     if (!options.testFlag(SilentParsing)) {
         if (!d->prjWizard) {
@@ -93,7 +128,6 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         d->preprocessor->writeSettings();
         // The preprocessed text is imported; the user's file stays as it is.
         content = d->preprocessor->codeEditor()->toPlainText();
-        content_read = true;
         d->preprocessor->closeFile();
         options = ImportSteps::readDesignPage(d->prjWizard, d->prjDesignPage, options, &parameters, &last);
         add_architectures = d->preprocessor->addAllAvailableArchitectures();
@@ -111,9 +145,68 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     }
     d->lastImportOptions = last;
 
+    QList<QPair<QString, Logger::MessageType>> pending;
+    const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
+        pending.append(qMakePair(message, type));
+    };
+    serveEvents();
+    // Counted as the list's blanks split it, to show surplus white space.
+    const qsizetype raw_count = QString(content)
+                                    .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                                    .replace(QLatin1Char('\t'), QLatin1Char(' '))
+                                    .split(QLatin1Char(' '))
+                                    .size();
+    const QStringList tokens = prjTokensOf(content);
+    serveEvents();
+    note(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw_count));
+    if (tokens.size() != raw_count)
+        note(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
+                 .arg(tokens.size()));
+
+    // Each line holds whole file groups: a line that leaves a group short
+    // (a file type and a library, no file) is reported and skipped rather
+    // than taking the next line's first token as its file.
+    QMap<QString, QString> files;
+    const QStringList lines = content.split(QLatin1Char('\n'));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const QStringList line_tokens = prjTokensOf(lines.at(line));
+        if (line_tokens.size() % 3 != 0) {
+            note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
+                     .arg(line + 1)
+                     .arg(line_tokens.join(QLatin1Char(' '))),
+                 Logger::Warning);
+            continue;
+        }
+        for (qsizetype at = 0; at + 2 < line_tokens.size(); at += 3) {
+            const QString& type = line_tokens.at(at);
+            if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
+                note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this "
+                                    "file and library group ignored.")
+                         .arg(type),
+                     Logger::Warning);
+                continue;
+            }
+            files.insert(line_tokens.at(at + 2), line_tokens.at(at + 1));
+            note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
+                     .arg(line_tokens.at(at + 2), line_tokens.at(at + 1)));
+        }
+    }
+
+    // A list that names no file gives no design: an empty one is no success.
+    if (files.isEmpty()) {
+        addParseError(tokens.isEmpty()
+                          ? QStringLiteral("The project script %1 is empty: it names no file. Nothing was imported.")
+                                .arg(prj)
+                          : QStringLiteral("The project script %1 names no file in a \"vhdl\" or \"verilog\" group "
+                                           "(\"vhdl library file\" per line). Nothing was imported.")
+                                .arg(prj));
+        return nullptr;
+    }
+
     QString error;
-    IDesign* design = d->designConstructor.createEmptyDesign(parameters, &error, options, nullptr, true, false);
-    if (!d->designConstructor.validateConstructedDesign(design, nullptr, error, options)) {
+    bool decided = false;
+    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, options, nullptr, &decided);
+    if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, nullptr, error, options))) {
         addParseError(error);
         return nullptr;
     }
@@ -126,88 +219,53 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             own->setParentTask(task);
         own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
     }
-
-    bool has_content = !content.trimmed().isEmpty();
-    QList<QPair<QString, Logger::MessageType>> pending;
-    const auto note = [&pending](const QString& message, Logger::MessageType type = Logger::Info) {
-        pending.append(qMakePair(message, type));
-    };
-    if (!content_read) {
-        QFile file(prj);
-        if (!file.open(QIODevice::ReadOnly)) {
-            addParseError(QStringLiteral("Cannot read the project script %1: %2").arg(prj, file.errorString()));
-            delete design->objectBase();
-            return nullptr;
-        }
-        const QByteArray bytes = file.readAll();
-        has_content = !bytes.trimmed().isEmpty();
-        content = textOf(bytes);
-    }
-    serveEvents();
-    const QStringList raw = QString(content).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '));
-    serveEvents();
-    note(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw.size()));
-    const QStringList tokens = cleanTokenList(raw);
-    if (tokens.size() != raw.size())
-        note(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
-                     .arg(tokens.size()));
-
-    // Each line holds whole file groups: a line that leaves a group short
-    // (a file type and a library, no file) is reported and skipped rather
-    // than taking the next line's first token as its file.
-    QMap<QString, QString> files;
-    const QStringList lines = QString(content).split(QLatin1Char('\n'));
-    for (qsizetype line = 0; line < lines.size(); ++line) {
-        const QStringList line_tokens = cleanTokenList(lines.at(line).split(QLatin1Char(' ')));
-        if (line_tokens.size() % 3 != 0) {
-            note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
-                         .arg(line + 1)
-                         .arg(line_tokens.join(QLatin1Char(' '))),
-                Logger::Warning);
-            continue;
-        }
-        for (qsizetype at = 0; at + 2 < line_tokens.size(); at += 3) {
-            const QString& type = line_tokens.at(at);
-            if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
-                note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this "
-                                    "file and library group ignored.")
-                             .arg(type),
-                    Logger::Warning);
-                continue;
-            }
-            files.insert(line_tokens.at(at + 2), line_tokens.at(at + 1));
-            note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
-                         .arg(line_tokens.at(at + 2), line_tokens.at(at + 1)));
-        }
-    }
-
-    // Content without a single file group: not a project script.
-    if (files.isEmpty() && has_content) {
-        addParseError(QStringLiteral("The file %1 is no project script: it names no file in a \"vhdl\" or "
-                                     "\"verilog\" group.")
-                          .arg(prj));
-        delete design->objectBase();
-        return nullptr;
-    }
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
     // What reading found is logged once the task runs, so that its log keeps it.
     for (const auto& message : std::as_const(pending))
         log(own, message.first, message.second);
-
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
     const QString prj_folder = info.absolutePath();
     QList<QPointer<DesignFile>> items;
     QStringList hds_folders;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        serveEvents();
-        QString path = it.key();
+    QHash<QString, bool> library_checked;
+    const auto pathOf = [](QString path) {
         if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
             path = path.mid(1, path.size() - 2);
         else if (path.startsWith(QLatin1Char('"')) || path.endsWith(QLatin1Char('"')))
             path.remove(QLatin1Char('"'));
+        return path;
+    };
+    const QDir prj_dir(prj_folder);
+    // Every folder is listed once for all its files: a lookup per file would
+    // list a folder of n files n times.
+    QHash<QString, QStringList> variants_of;
+    if (add_architectures) {
+        QStringList absolutes;
+        absolutes.reserve(files.size());
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+            absolutes.append(prj_dir.absoluteFilePath(pathOf(it.key())));
+        variants_of = firmware->findArchitecturesForFiles(absolutes);
+    }
+    const auto abandon = [&]() -> IDesign* {
+        for (const QPointer<DesignFile>& item : std::as_const(items))
+            delete item.data();
+        delete design->objectBase();
+        const QString message = QStringLiteral("The import of %1 was stopped; nothing was imported.").arg(prj);
+        addParseError(message);
+        if (own) {
+            own->stopTask(message, Logger::Warning);
+            own->removeParentTask();
+        }
+        return nullptr;
+    };
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        serveEvents();
+        if (d->prjStopRequested)
+            return abandon();
+        const QString path = pathOf(it.key());
         const QString library = it.value();
         // Relative paths are relative to the list's own folder.
         const QString relative_to = QDir::isRelativePath(path) ? prj_folder : QString();
@@ -216,7 +274,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         // Files are added active; asking for it anyway would make the design
         // weigh every file's activity against all others (quadratic).
         items.append(item);
-        if (add_hds_folders) {
+        if (add_hds_folders && !library_checked.contains(library)) {
+            library_checked.insert(library, true);
             QString unsafe;
             if (!Core::PathSafety::isSafeFileName(library, &unsafe)) {
                 log(own, QStringLiteral("Parsing: The library name (%1) cannot name a folder of the firmware "
@@ -231,8 +290,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         }
         subTask(own, QStringLiteral("Parsed file: ") + item->fileName());
         if (add_architectures) {
-            const QString absolute = relative_to.isEmpty() ? path : QDir(prj_folder).absoluteFilePath(path);
-            const QStringList variants = firmware->findArchitecturesForFile(absolute);
+            const QStringList variants = variants_of.value(prj_dir.absoluteFilePath(path));
             for (const QString& variant : variants) {
                 auto* variant_item = new DesignFile(variant, QString(), nullptr);
                 variant_item->setCategory(Core::CorvexaCategory(QStringList{library.toUpper()}), -1);

@@ -13,6 +13,9 @@
 
 #include <corvexacore/objectmanager.h>
 
+#include <corvexacore/regularfilereader.h>
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QWizard>
@@ -185,9 +188,12 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), -1,
           taskNameToString(GettingFilesFromIseTclScript) + QStringLiteral(": ") + name);
     QMap<QString, QString> files;
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path;
+    QByteArray bytes;
+    QString read_error;
+    QBuffer file(&bytes);
+    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error) || !file.open(QIODevice::ReadOnly)) {
+        const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
+                              + QStringLiteral(". ") + read_error;
         addParseError(error);
         fail(own, error);
         if (success)
@@ -245,9 +251,12 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
     begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), -1,
           taskNameToString(GettingPropertiesFromIseTclScript) + QStringLiteral(": ") + name);
     PropertyMap properties;
-    QFile file(file_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path;
+    QByteArray bytes;
+    QString read_error;
+    QBuffer file(&bytes);
+    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error) || !file.open(QIODevice::ReadOnly)) {
+        const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
+                              + QStringLiteral(". ") + read_error;
         addParseError(error);
         fail(own, error);
         if (success)
@@ -305,13 +314,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
 {
     using namespace ParserTasks;
     const QString script_path = parameters.designFilePath;
-    QFile input(script_path);
-    if (!input.open(QIODevice::ReadOnly)) {
-        addParseError(QStringLiteral("Cannot read the ISE Tcl script %1: %2").arg(script_path, input.errorString()));
+    QByteArray text;
+    QString read_error;
+    if (!Core::RegularFileReader::read(script_path, &text, &read_error)) {
+        addParseError(QStringLiteral("Cannot read the ISE Tcl script: %1").arg(read_error));
         return nullptr;
     }
-    const QByteArray text = input.readAll();
-    input.close();
     if (!text.contains("xfile") && !text.contains("project")) {
         addParseError(QStringLiteral("The file %1 is no ISE Tcl script: it has no \"xfile add\" and no \"project "
                                      "set\" lines.")
@@ -352,8 +360,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
           taskNameToString(ParsingIseTclScript) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
 
     QString error;
-    IDesign* design = d->designConstructor.createEmptyDesign(parameters, &error, options, nullptr, true, false);
-    if (!d->designConstructor.validateConstructedDesign(design, own, error, options)) {
+    bool decided = false;
+    IDesign* design = d->designConstructor.createImportedDesign(parameters, &error, options, nullptr, &decided);
+    if (!design && (decided || !d->designConstructor.validateConstructedDesign(design, own, error, options))) {
         addParseError(error);
         finish(own, ITask::TaskResultDependantOnLog, QString());
         return nullptr;

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <functional>
 
 namespace Plugins {
@@ -104,7 +105,8 @@ XilinxPrjWriter::XilinxPrjWriter(const XilinxExportContext* context)
 {
 }
 
-QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string)
+QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string, QStringList* missing,
+                                    QStringList* unwritable)
 {
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QList<TervalonCore::DesignFile*> files = firmware->sourceFilesInDesign(
@@ -113,14 +115,26 @@ QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture
         CoreGui::TreeFileItem::DisplayActualFilePath);
     QString text;
     for (TervalonCore::DesignFile* file : files) {
-        if (!file->exists())
+        const QString path = file->actualFilePath();
+        if (!file->exists()) {
+            if (missing)
+                missing->append(path);
             continue;
+        }
+        // A list has one file per line and quotes a path with blanks: a line
+        // break or a quote in a name would make another name of it.
+        if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('"'))) {
+            if (unwritable)
+                unwritable->append(path);
+            continue;
+        }
         const bool verilog = firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeVerilog;
         QString library = file->getCategoryString(QStringLiteral("::"), -1);
         if (library.isEmpty())
             library = QStringLiteral("work");
+        const bool blanks = std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSpace(); });
         text += (verilog ? QStringLiteral("\nverilog ") : QStringLiteral("\nvhdl ")) + library + QLatin1Char(' ')
-            + file->actualFilePath();
+            + (blanks ? QLatin1Char('"') + path + QLatin1Char('"') : path);
     }
     return text;
 }
@@ -191,11 +205,27 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         }
     }
     if (!written) {
-        text = directText(design, m_context->architectureMatchString());
-        if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+        QStringList missing;
+        QStringList unwritable;
+        text = directText(design, m_context->architectureMatchString(), &missing, &unwritable);
+        if (!unwritable.isEmpty()) {
             removeTemporaryFolder(temp_folder, &task);
-            task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason,
-                      Logger::Info);
+            task.fail(QStringLiteral("The .prj file %1 was not written: a file list cannot hold these files of the "
+                                     "design, whose paths have a line break or a double quote: %2")
+                          .arg(output_path, unwritable.join(QStringLiteral(", "))));
+            return false;
+        }
+        for (const QString& path : std::as_const(missing))
+            task.log(QStringLiteral("The file %1 does not exist; it is left out of the .prj file.").arg(path),
+                     Logger::Warning);
+        // An empty list would be a file that imports as nothing.
+        if (text.isEmpty()) {
+            task.log(QStringLiteral("The design has no existing HDL source to list; no .prj file was written at: ")
+                         + output_path,
+                     Logger::Error);
+        } else if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+            removeTemporaryFolder(temp_folder, &task);
+            task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason);
             return false;
         }
         written = !text.isEmpty();
@@ -225,8 +255,12 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
     const QString script_text = QStringLiteral("project open ")
         + XilinxScriptText::tclWord(QDir::toNativeSeparators(project)) + QStringLiteral("\nprocess run ")
         + XilinxScriptText::tclWord(QStringLiteral("Synthesize - XST")) + QStringLiteral("\r\n");
-    if (!Core::SafeFileWriter::writeFile(script, script_text.toUtf8()))
+    QString script_error;
+    if (!Core::SafeFileWriter::writeFile(script, script_text.toUtf8(), &script_error)) {
+        task->log(QStringLiteral("Cannot write the script that runs XST (%1): %2").arg(script, script_error),
+                  Logger::Warning);
         return QString();
+    }
 
     TervalonCore::TervalonProcess process(QObject::tr("Creating Prj File"), true, true, nullptr);
     XilinxParser::setXilinxIseProcessParameters(&process);

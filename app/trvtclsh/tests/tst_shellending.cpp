@@ -14,7 +14,8 @@
 // saved and their locks released, and the shut-down writes the version-control
 // settings and the custom build configurations, whether the input ends, "q"
 // or "exit" is typed, "quit" or Tcl's "exit" is called from a script, or
-// SIGTERM or SIGHUP arrives, at the prompt or while a command runs.
+// SIGTERM, SIGHUP or SIGINT arrives, at the prompt or while a command (an
+// import among them) runs.
 class tst_ShellEnding : public QObject
 {
     Q_OBJECT
@@ -26,7 +27,7 @@ private slots:
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
 {
-    QTest::addColumn<QByteArray>("ending"); // a command line, or "SIGTERM"/"SIGHUP" to send that signal
+    QTest::addColumn<QByteArray>("ending"); // a command line, or "SIGTERM"/"SIGHUP"/"SIGINT" to send that signal
     QTest::addColumn<QByteArray>("running"); // what the shell is busy with when the signal comes
     QTest::addColumn<int>("status");
 
@@ -40,6 +41,10 @@ void tst_ShellEnding::everyEndSavesAndShutsDown_data()
     QTest::newRow("SIGTERM during vwait") << QByteArray("SIGTERM") << QByteArray("vwait forever") << 128 + SIGTERM;
     QTest::newRow("SIGHUP during a busy loop") << QByteArray("SIGHUP") << QByteArray("while 1 {incr i}")
                                                << 128 + SIGHUP;
+    QTest::newRow("SIGINT at the prompt") << QByteArray("SIGINT") << QByteArray() << 128 + SIGINT;
+    // LIST stands for a file list of some thousand files in one folder.
+    QTest::newRow("SIGINT during an import") << QByteArray("SIGINT") << QByteArray("designs add LIST")
+                                             << 128 + SIGINT;
 }
 
 void tst_ShellEnding::everyEndSavesAndShutsDown()
@@ -68,11 +73,18 @@ void tst_ShellEnding::everyEndSavesAndShutsDown()
     shell.command("design set description {unsaved work}");
 
     if (ending.startsWith("SIG")) {
+        if (running.contains("LIST")) {
+            QByteArray list;
+            for (int i = 0; i < 4000; ++i)
+                list += "vhdl work unit_" + QByteArray::number(i) + ".vhd\n";
+            const QString prj = session.writeFile(QStringLiteral("received/big.prj"), list);
+            running.replace("LIST", ShellRun::tclWord(prj));
+        }
         if (!running.isEmpty()) {
             shell.send(running);
             QTest::qWait(300);
         }
-        shell.signal(ending == "SIGTERM" ? SIGTERM : SIGHUP);
+        shell.signal(ending == "SIGTERM" ? SIGTERM : ending == "SIGHUP" ? SIGHUP : SIGINT);
     } else if (ending.isEmpty()) {
         shell.endInput();
     } else {

@@ -20,6 +20,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
@@ -144,6 +145,7 @@ private slots:
     void wizardSaysWhenTheVendorIsMissing();
     void wizardRefusesADesignThatExists_data();
     void wizardRefusesADesignThatExists();
+    void wizardOpensTheDesignThatExists();
     void designFromAFolderOpensSaved();
     void reopenedDesignIsNotModified();
     void structureEditLeavesTheDesignAsItWas_data();
@@ -384,6 +386,33 @@ void tst_WorkbenchDesigns::wizardRefusesADesignThatExists()
     QVERIFY2(said.contains(QDir::toNativeSeparators(m_alphaFile)), qPrintable(said));
     QCOMPARE(contents(m_alphaFile), before);
     QCOMPARE(manager->openDesignIds(), openBefore);
+}
+
+// The user may open the design that stands in the way instead: it becomes
+// the active design, its file stays as it was and nothing is created.
+void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
+{
+    DesignManager* manager = DesignManager::instance();
+    if (Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"))) {
+        QVERIFY(manager->closeOpenDesign(alpha->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QByteArray before = contents(m_alphaFile);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerCustomButton(0);
+    bool closed = false;
+    runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* wizard) {
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Alpha"));
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        closed = !wizard->isVisible();
+        if (!closed)
+            QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
+    });
+    QVERIFY(closed);
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    QVERIFY(alpha);
+    QVERIFY(Core::FileUtils::isSameFile(alpha->designFilePath(), m_alphaFile));
+    QCOMPARE(contents(m_alphaFile), before);
 }
 
 void tst_WorkbenchDesigns::designFromAFolderOpensSaved()

@@ -7,9 +7,11 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
+#include <corvexacore/filelocker.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/treenode.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -65,6 +67,11 @@ private Q_SLOTS:
     void sourceFolderIsUsedAsItIs_data();
     void sourceFolderIsUsedAsItIs();
     void exampleKeepsExistingTestFiles();
+    void importedNamesFollowTheNameRules_data();
+    void importedNamesFollowTheNameRules();
+    void importNeverReplacesAnExistingDesign();
+    void importedDesignTakesTheFolderItReserved_data();
+    void importedDesignTakesTheFolderItReserved();
 
 private:
     DesignIdParameters record(const QString& name) const;
@@ -298,6 +305,111 @@ void tst_DesignConstruction::exampleKeepsExistingTestFiles()
                 ->lastWarningMessages()
                 .join(QString())
                 .contains(QStringLiteral("Skipping test file for file association suffix txt")));
+}
+
+// A name taken from a received file name obeys the rules of a typed one.
+void tst_DesignConstruction::importedNamesFollowTheNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "top" << true;
+    QTest::newRow("empty, as from ..prj") << "" << false;
+    QTest::newRow("blanks and Tcl") << "}} else {exec touch PWNED} ;#" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("separator") << "a\\b" << false;
+}
+
+void tst_DesignConstruction::importedNamesFollowTheNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    DesignConstructor constructor;
+    DesignIdParameters parameters = record(QStringLiteral("rules"));
+    parameters.name = name;
+    parameters.designFilePath = m_folder.filePath(name + QStringLiteral(".prj"));
+    QString error;
+    IDesign* design = constructor.createImportedDesign(parameters, &error, DesignConstructor::ParserOptions(0x1));
+    QCOMPARE(design != nullptr, valid);
+    if (design)
+        delete design->objectBase();
+    else
+        QVERIFY2(error.contains(QLatin1String("taken from ")) && error.contains(parameters.designFilePath),
+                 qPrintable(error));
+}
+
+// An import of a design whose file exists fails without a question in the
+// shell and leaves the file alone; in the workbench the user may import it
+// under another name, whose design file is locked until the design goes.
+void tst_DesignConstruction::importNeverReplacesAnExistingDesign()
+{
+    const QString existing = m_folder.writeFile(QStringLiteral("top/top.tvd.xml"), "BETA WORK");
+    DesignConstructor constructor;
+    DesignIdParameters parameters = record(QStringLiteral("top"));
+    parameters.designFilePath = QStringLiteral("/received/inB/top.prj");
+    QString error;
+    bool decided = true;
+    Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
+    QVERIFY(!constructor.createImportedDesign(parameters, &error, DesignConstructor::ParserOptions(0x1382), nullptr,
+                                              &decided));
+    QVERIFY2(error.contains(QLatin1String("already exists")) && error.contains(existing), qPrintable(error));
+    QVERIFY(!decided);
+    QCOMPARE(TestSupport::readFile(existing), QByteArray("BETA WORK"));
+    QVERIFY(!QFileInfo::exists(existing + QStringLiteral(".lck")));
+
+    Core::Questions::setExecutionStyle(Core::Questions::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    // Cancelled by the user: that was a choice, not a failure to report.
+    answers.answerCustomButton(2);
+    QVERIFY(!constructor.createImportedDesign(parameters, &error, DesignConstructor::ParserOptions(0x1382), nullptr,
+                                              &decided));
+    QVERIFY(decided);
+    answers.answerCustomButton(1).answerText(QStringLiteral("top_b"));
+    IDesign* design = constructor.createImportedDesign(parameters, &error, DesignConstructor::ParserOptions(0x1382),
+                                                       nullptr, &decided);
+    QVERIFY2(design, qPrintable(error));
+    QVERIFY(!decided);
+    QCOMPARE(design->designName(), QStringLiteral("top_b"));
+    QCOMPARE(QDir::cleanPath(design->workingFolderPath()), m_folder.filePath(QStringLiteral("top_b")));
+    const QString file = m_folder.filePath(QStringLiteral("top_b/top_b.tvd.xml"));
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.isLockedByThisProcess(file));
+    QCOMPARE(TestSupport::readFile(existing), QByteArray("BETA WORK"));
+    delete design->objectBase();
+    QVERIFY(!locker.isFileLocked(file));
+    QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("top_b"))));
+}
+
+// The folder made to hold the lock of an imported design becomes its working
+// folder under every existing-folder policy: emptying it would drop the lock,
+// refusing it would leave the design unable to save.
+void tst_DesignConstruction::importedDesignTakesTheFolderItReserved_data()
+{
+    QTest::addColumn<int>("policy");
+    QTest::newRow("empty first") << 0x0400;
+    QTest::newRow("use as it is") << 0x0800;
+    QTest::newRow("automatic merge") << 0x1000;
+    QTest::newRow("manual merge") << 0x2000;
+}
+
+void tst_DesignConstruction::importedDesignTakesTheFolderItReserved()
+{
+    QFETCH(int, policy);
+    const QString name = QStringLiteral("reserved%1").arg(policy, 0, 16);
+    DesignConstructor constructor;
+    DesignIdParameters parameters = record(name);
+    parameters.designFilePath = QStringLiteral("/received/") + name + QStringLiteral(".prj");
+    const DesignConstructor::ParserOptions options(0x1 | 0x2 | policy);
+    QString error;
+    IDesign* design = constructor.createImportedDesign(parameters, &error, options);
+    QVERIFY2(design, qPrintable(error));
+    const QStringList messages = TestSupport::loggedMessages([&]() {
+        QVERIFY(DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), options, nullptr, false));
+    });
+    QVERIFY2(!messages.join('\n').contains(QLatin1String("failed")), qPrintable(messages.join('\n')));
+    QCOMPARE(QDir::cleanPath(design->workingFolderPath()), m_folder.filePath(name));
+    const QString file = m_folder.filePath(name + QLatin1Char('/') + name + QStringLiteral(".tvd.xml"));
+    QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).isLockedByThisProcess(file));
+    delete design->objectBase();
 }
 
 TRV_TEST_MAIN(tst_DesignConstruction)

@@ -22,6 +22,7 @@
 #include <testsupport/loggedmessages.h>
 
 #include <QAction>
+#include <QDirIterator>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -40,6 +41,19 @@ QStringList fileNames(IDesign* design)
         names << QFileInfo(file->actualFilePath()).fileName();
     names.sort();
     return names;
+}
+
+// The design files below the folders, to show that a refused import saved nothing.
+QStringList designFilesBelow(const QStringList& folders)
+{
+    QStringList found;
+    for (const QString& folder : folders) {
+        QDirIterator it(folder, {QStringLiteral("*.tvd.xml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+    }
+    found.sort();
+    return found;
 }
 
 QMap<QString, QString> propertyValues(const Altera_Quartus_Parser::PropertyList& list)
@@ -67,6 +81,10 @@ private slots:
     void missingSettingsFile();
     void importProject();
     void importScript();
+    void refusedInputsGiveNoDesign_data();
+    void refusedInputsGiveNoDesign();
+    void importNeverWritesOverAnExistingDesign();
+    void latin1SettingsNameTheirFiles();
     void scriptGoldenText();
     void quotedValuesStayWords();
     void projectThroughQuartusSh();
@@ -307,6 +325,104 @@ void tst_AlteraQuartusParser::importScript()
     QVERIFY(design->containsDesignProperty(QStringLiteral("ORIGINAL_QUARTUS_VERSION")));
     QVERIFY(!design->containsDesignProperty(QStringLiteral("SEED")));
     QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/alpha.tcl")), before);
+}
+
+// A file that cannot be read, or that sets nothing, gives no design: the
+// import says why and saves nothing.
+void tst_AlteraQuartusParser::refusedInputsGiveNoDesign_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("files"); // name, then content, of each file; "->" links
+    QTest::addColumn<QString>("reason");
+    QByteArray noise(4096, '\0');
+    quint32 seed = 7;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 16);
+    }
+    QTest::newRow("missing project") << "nothere.qpf" << QStringList() << "No such file";
+    QTest::newRow("missing script") << "nothere.tcl" << QStringList() << "No such file";
+    QTest::newRow("empty script") << "empty.tcl" << QStringList{"empty.tcl", ""} << "no \"set_global_assignment";
+    QTest::newRow("blank script") << "blank.tcl" << QStringList{"blank.tcl", "  \n\t\n"}
+                                  << "no \"set_global_assignment";
+    QTest::newRow("random bytes") << "noise.tcl" << QStringList{"noise.tcl", QString::fromLatin1(noise)}
+                                  << "no \"set_global_assignment";
+    QTest::newRow("empty settings") << "e.qpf" << QStringList{"e.qpf", "PROJECT_REVISION = \"e\"\n", "e.qsf", ""}
+                                    << "no \"set_global_assignment";
+    QTest::newRow("settings are /dev/zero")
+        << "z.qpf" << QStringList{"z.qpf", "PROJECT_REVISION = \"z\"\n", "z.qsf", "->/dev/zero"} << "a device";
+    QTest::newRow("project is a folder") << "dir.qpf" << QStringList{"dir.qpf/keep", ""} << "a folder";
+    QTest::newRow("revision in the name")
+        << "top.rev1.qpf"
+        << QStringList{"top.rev1.qpf", "", "top.qsf", "set_global_assignment -name VHDL_FILE a.vhd\n"}
+        << "\"rev1.qpf\" after its first dot";
+}
+
+void tst_AlteraQuartusParser::refusedInputsGiveNoDesign()
+{
+    QFETCH(QString, input);
+    QFETCH(QStringList, files);
+    QFETCH(QString, reason);
+    static int round = 0;
+    const QString folder = m_work.filePath(QStringLiteral("refused%1").arg(++round));
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i + 1 < files.size(); i += 2) {
+        const QString path = folder + QLatin1Char('/') + files.at(i);
+        if (files.at(i + 1).startsWith(QLatin1String("->")))
+            QVERIFY(QFile::link(files.at(i + 1).mid(2), path));
+        else
+            m_work.writeFile(QStringLiteral("refused%1/").arg(round) + files.at(i), files.at(i + 1).toLatin1());
+    }
+    const QStringList roots{m_work.path(), m_session.path()};
+    const QStringList before = designFilesBelow(roots);
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    QVERIFY(!manager->addDesignFromFile(folder + QLatin1Char('/') + input, QString(), TervalonCore::AllDesignItems,
+                                        kSilent, nullptr, false));
+    QVERIFY2(manager->lastParseError().contains(reason), qPrintable(manager->lastParseError()));
+    QCOMPARE(designFilesBelow(roots), before);
+}
+
+// A second script of the name of a design already imported is refused: the
+// first design's file keeps what it held, nothing is merged into it.
+void tst_AlteraQuartusParser::importNeverWritesOverAnExistingDesign()
+{
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    for (const char* folder : {"a", "b"}) {
+        const QString name = QLatin1String(folder);
+        m_work.writeFile(QStringLiteral("twice/%1/%1.vhd").arg(name), "--");
+        m_work.writeFile(QStringLiteral("twice/%1/same.tcl").arg(name),
+                         "set_global_assignment -name VHDL_FILE " + name.toUtf8() + ".vhd\n");
+    }
+    IDesign* first = manager->addDesignFromFile(m_work.filePath(QStringLiteral("twice/a/same.tcl")), QString(),
+                                                TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    QVERIFY2(first, qPrintable(manager->lastParseError()));
+    const QString design_file = first->designFilePath();
+    QVERIFY(QFileInfo::exists(design_file));
+    QVERIFY(manager->closeOpenDesign(first->designId(QStringLiteral("."))));
+    const QByteArray before = TestSupport::readFile(design_file);
+    QVERIFY(before.contains("a.vhd"));
+
+    const QString second = m_work.filePath(QStringLiteral("twice/b/same.tcl"));
+    QVERIFY(!manager->addDesignFromFile(second, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false));
+    QVERIFY2(manager->lastParseError().contains(QLatin1String("already exists"))
+                 && manager->lastParseError().contains(second),
+             qPrintable(manager->lastParseError()));
+    QCOMPARE(TestSupport::readFile(design_file), before);
+}
+
+// Settings written in a single-byte encoding name their files as written.
+void tst_AlteraQuartusParser::latin1SettingsNameTheirFiles()
+{
+    const QString cafe = QString::fromUtf8("caf\xc3\xa9.vhd");
+    m_work.writeFile(QStringLiteral("latin/") + cafe, "--");
+    m_work.writeFile(QStringLiteral("latin/latin.qpf"), "PROJECT_REVISION = \"latin\"\n");
+    m_work.writeFile(QStringLiteral("latin/latin.qsf"), "set_global_assignment -name VHDL_FILE caf\xe9.vhd\n");
+    IDesign* design = TervalonCore::DesignManager::instance()->addDesignFromFile(
+        m_work.filePath(QStringLiteral("latin/latin.qpf")), QString(), TervalonCore::AllDesignItems, kSilent, nullptr,
+        false);
+    QVERIFY2(design, qPrintable(TervalonCore::DesignManager::instance()->lastParseError()));
+    QCOMPARE(fileNames(design), QStringList{cafe});
+    QVERIFY(design->designFiles().first()->exists());
 }
 
 void tst_AlteraQuartusParser::scriptGoldenText()

@@ -2,6 +2,10 @@
 // and an ISE Tcl script naming 1,000 and 10,000 existing files, per file,
 // beside the time `stat` takes on the same files in the same run. The
 // import should stay within about 10 times stat, and flat per file.
+// The one-folder case then imports PRJ lists of 1,000 to 10,000 files that
+// all lie in one folder the way "designs add" does (working folder, save):
+// a step that looks a folder up once per file shows as a time per file that
+// grows with the count.
 #include <XilinxAddin/xilinxparser.h>
 
 #include <FirmwareBase/firmwareplugin.h>
@@ -58,12 +62,13 @@ double statMicrosPerFile(const QString& folder, const QStringList& names)
     return double(timer.nsecsElapsed()) / 1000.0 / names.size();
 }
 
-double importMicrosPerFile(Plugins::XilinxParser* parser, const QString& path, const QString& format, int* files)
+double importMicrosPerFile(Plugins::XilinxParser* parser, const QString& path, const QString& format, int* files,
+                           int options = 0x1)
 {
     QElapsedTimer timer;
     timer.start();
     IDesign* design = parser->parseDesignFromFile(path, format, TervalonCore::ItemFiles,
-                                                  TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1),
+                                                  TervalonCore::Interfaces::IDesignParser::DesignParserOption(options),
                                                   nullptr);
     const double micros = double(timer.nsecsElapsed()) / 1000.0;
     *files = design ? design->designFiles().size() : -1;
@@ -130,6 +135,23 @@ int main(int argc, char** argv)
             << (stat_us > 0 ? tcl_us / stat_us : 0.0) << "x stat\n";
         out.flush();
         flat &= prj_files == size && tcl_files == size;
+    }
+    out << "One folder, imported as \"designs add\" does:\n";
+    for (int size : {1000, 4000, 8000, 10000}) {
+        const QString folder = work.filePath(QStringLiteral("onefolder%1").arg(size));
+        const QStringList names = writeFiles(folder, size);
+        QByteArray prj;
+        for (const QString& name : names)
+            prj += "vhdl work " + name.toUtf8() + "\n";
+        const QString list = folder + QStringLiteral("/one_folder_%1.prj").arg(size);
+        writeText(list, prj);
+        const double stat_us = statMicrosPerFile(folder, names);
+        int files = 0;
+        const double us = importMicrosPerFile(&parser, list, QStringLiteral("Xilinx Project Script"), &files, 0x1383);
+        out << "  " << size << " files: stat " << stat_us << " us per file, PRJ import " << us << " us per file ("
+            << files << " files), " << (stat_us > 0 ? us / stat_us : 0.0) << "x stat\n";
+        out.flush();
+        flat &= files == size;
     }
     return flat ? 0 : 1;
 }

@@ -37,6 +37,8 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <testsupport/testmain.h>
 
@@ -131,6 +133,12 @@ private slots:
     void dispatchRefusals();
     void malformedInputs_data();
     void malformedInputs();
+    void prjText_data();
+    void prjText();
+    void prjOnlyFromRegularFiles_data();
+    void prjOnlyFromRegularFiles();
+    void prjImportCanBeStopped();
+    void iseProjectNestingIsBounded();
 
     void iseProjectVersion_data();
     void iseProjectVersion();
@@ -189,8 +197,16 @@ void tst_XilinxImport::init()
 
 void tst_XilinxImport::cleanup()
 {
-    for (IDesign* design : std::as_const(m_designs))
+    // An import never writes over a design of its name: each test starts
+    // without the designs that the tests before it saved.
+    QStringList folders;
+    for (IDesign* design : std::as_const(m_designs)) {
+        if (design->workingFolderPath().startsWith(m_session.path()))
+            folders << design->workingFolderPath();
         delete design->objectBase();
+    }
+    for (const QString& folder : std::as_const(folders))
+        QDir(folder).removeRecursively();
     m_designs.clear();
     delete m_parser;
     m_parser = nullptr;
@@ -415,9 +431,13 @@ void tst_XilinxImport::dispatchRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("format");
-    QTest::newRow("complete suffix") << "design.rev.tcl" << "Xilinx ISE Tcl Script";
-    QTest::newRow("format of another suffix") << "top.tcl" << "Xilinx ISE Project";
-    QTest::newRow("unknown format") << "top.prj" << "Xilinx Vivado Project";
+    QTest::addColumn<QString>("reason");
+    const QString rename = QStringLiteral("Rename the file");
+    QTest::newRow("complete suffix") << "design.rev.tcl" << "Xilinx ISE Tcl Script" << rename;
+    QTest::newRow("no name before the dot") << "..prj" << "Xilinx Project Script" << rename;
+    QTest::newRow("revision in the name") << "top.rev1.prj" << "Xilinx Project Script" << rename;
+    QTest::newRow("format of another suffix") << "top.tcl" << "Xilinx ISE Project" << "is not a";
+    QTest::newRow("unknown format") << "top.prj" << "Xilinx Vivado Project" << "is not a";
 }
 
 void tst_XilinxImport::dispatchRefusals()
@@ -425,8 +445,10 @@ void tst_XilinxImport::dispatchRefusals()
     QFETCH(QString, name);
     QFETCH(QString, format);
     const QString path = m_work.writeFile(QStringLiteral("refusals/") + name, "xfile add \"a.vhd\"\n");
+    QFETCH(QString, reason);
     QVERIFY(!import(path, format));
-    QVERIFY(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(path));
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char(' '));
+    QVERIFY2(errors.contains(path) && errors.contains(reason), qPrintable(errors));
     QVERIFY(!m_parser->parseDesignFromFile(QString(), format, TervalonCore::AllDesignItems,
                                            IDesignParser::DesignParserOption(0x1383), nullptr));
 }
@@ -456,6 +478,110 @@ void tst_XilinxImport::malformedInputs()
     QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(path),
              qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
     QCOMPARE(snapshot(folder), before);
+}
+
+// How a list's text becomes files: white space of any kind separates,
+// double quotes keep blanks, a list not valid as UTF-8 is Latin-1; a list
+// that names nothing or holds a NUL byte gives no design and says why.
+void tst_XilinxImport::prjText_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("quoted path with a blank")
+        << QByteArray("vhdl work \"../src/my file.vhd\"\n") << QStringList{"../src/my file.vhd|WORK"} << QString();
+    QTest::newRow("tab separated") << QByteArray("vhdl\twork\ta.vhd\r\nverilog\tio\tb.v\r\n")
+                                   << QStringList{"a.vhd|WORK", "b.v|IO"} << QString();
+    QTest::newRow("Latin-1") << QByteArray("vhdl work caf\xe9.vhd\n") << QStringList{QString::fromUtf8("café.vhd|WORK")}
+                             << QString();
+    QTest::newRow("UTF-8") << QByteArray("vhdl work caf\xc3\xa9.vhd\n") << QStringList{QString::fromUtf8("café.vhd|WORK")}
+                           << QString();
+    QTest::newRow("NUL byte") << QByteArray("vhdl work a.vhd\n\0vhdl work b.vhd\n", 33) << QStringList()
+                              << "holds a NUL byte (at byte 16)";
+    QTest::newRow("empty") << QByteArray() << QStringList() << "is empty";
+    QTest::newRow("blanks") << QByteArray("  \n\t\n") << QStringList() << "is empty";
+    QTest::newRow("no file group") << QByteArray("# a comment\n") << QStringList() << "names no file";
+}
+
+void tst_XilinxImport::prjText()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, files);
+    QFETCH(QString, error);
+    ++m_counter;
+    const QString prj = m_work.writeFile(QStringLiteral("text%1/list%1.prj").arg(m_counter), list);
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char(' '));
+    if (!error.isEmpty()) {
+        QVERIFY(!design);
+        QVERIFY2(errors.contains(error) && errors.contains(prj), qPrintable(errors));
+        return;
+    }
+    QVERIFY2(design, qPrintable(errors));
+    QStringList found;
+    for (DesignFile* file : design->designFiles())
+        found << file->filePath() + QLatin1Char('|') + file->getCategory().toString();
+    found.sort();
+    QCOMPARE(found, files);
+}
+
+// Only regular files are read: a pipe fails at once instead of blocking in
+// open, a link to /dev/zero instead of reading without end.
+void tst_XilinxImport::prjOnlyFromRegularFiles_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO") << true;
+    QTest::newRow("link to /dev/zero") << false;
+}
+
+void tst_XilinxImport::prjOnlyFromRegularFiles()
+{
+    QFETCH(bool, fifo);
+    const QString prj = m_work.filePath(QStringLiteral("special%1.prj").arg(++m_counter));
+    if (fifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(prj).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), prj));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!import(prj, QStringLiteral("Xilinx Project Script")));
+    QVERIFY(clock.elapsed() < 10000);
+    const QString errors = m_parser->lastParseErrors().join(QLatin1Char(' '));
+    QVERIFY2(errors.contains(fifo ? QLatin1String("pipe") : QLatin1String("device")) && errors.contains(prj),
+             qPrintable(errors));
+}
+
+// The import's task can be stopped between files; nothing is kept.
+void tst_XilinxImport::prjImportCanBeStopped()
+{
+    QByteArray list;
+    for (int i = 0; i < 50; ++i)
+        list += "vhdl work unit_" + QByteArray::number(i) + ".vhd\n";
+    const QString prj = m_work.writeFile(QStringLiteral("stopped/stopped.prj"), list);
+    auto* task = qobject_cast<Core::Task*>(m_parser->findTask(QStringLiteral("Parsing Design From .prj File"))->objectBase());
+    QVERIFY(task && task->canStop());
+    QTimer::singleShot(0, task, &Core::Task::stop);
+    QVERIFY(!import(prj, QStringLiteral("Xilinx Project Script")));
+    QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(QLatin1String("was stopped")),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
+}
+
+// Deep nesting is refused as in design files, at once, not after minutes.
+void tst_XilinxImport::iseProjectNestingIsBounded()
+{
+    const int depth = 60000;
+    const QString path = m_work.writeFile(QStringLiteral("deep/deep.xise"),
+                                          "<?xml version=\"1.0\"?><project xmlns=\"http://www.xilinx.com/XMLSchema\">"
+                                              + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth)
+                                              + "</project>");
+    QElapsedTimer clock;
+    clock.start();
+    bool success = true;
+    QCOMPARE(m_parser->getIseProjectFileVersion(path, &success), QString());
+    QVERIFY(!success);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(QLatin1String("deeper than")),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
 }
 
 void tst_XilinxImport::iseProjectVersion_data()

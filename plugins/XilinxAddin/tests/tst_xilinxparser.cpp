@@ -245,7 +245,8 @@ void tst_XilinxParser::tasks()
         Core::Interfaces::ITask* task = parser.findTask(name);
         QVERIFY2(task && parser.isTaskActive(name), qPrintable(name));
         QCOMPARE(task->objectBase()->parent(), &parser);
-        QCOMPARE(task->canStop(), value == 17);
+        // A long file list's import can be stopped as a project's writing can.
+        QCOMPARE(task->canStop(), value == 17 || value == XilinxParser::ParsingDesignFromPrjFile);
     }
     QVERIFY(qobject_cast<TervalonCore::Interfaces::IDesignParser*>(&parser));
     QVERIFY(qobject_cast<Core::Interfaces::ITaskContainer*>(&parser));

@@ -4,6 +4,7 @@
 #include <XilinxAddin/xilinxdiffscriptwriter.h>
 #include <XilinxAddin/xilinxexportcontext.h>
 #include <XilinxAddin/xilinxisescriptwriter.h>
+#include <XilinxAddin/xilinxparser.h>
 #include <XilinxAddin/xilinxprjwriter.h>
 #include <XilinxAddin/xilinxtoolscriptwriter.h>
 
@@ -13,6 +14,8 @@
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/objectmanager.h>
+
+#include <testsupport/fulldisk.h>
 
 #include <QDirIterator>
 #include <QtTest>
@@ -49,6 +52,8 @@ private slots:
 
     void prjDirect();
     void prjWithoutSourcesIsNotWritten();
+    void prjQuotesBlanksAndRefusesLineBreaks();
+    void prjOnFullDiskSaysWhy();
     void prjRefusesNothingToWork();
     void prjWithoutToolWritesDirectAndLeavesNoScratch();
 
@@ -519,7 +524,12 @@ void tst_XilinxScripts::prjDirect()
     const QString output = wf + QStringLiteral("/out/direct.prj");
     QDir().mkpath(wf + QStringLiteral("/out"));
     XilinxPrjWriter writer;
-    QVERIFY(writer.write(output, design.get(), QString(), XilinxExportContext::ParserOptions(0x08 | 0x10)));
+    const QStringList messages = TestSupport::loggedMessages([&]() {
+        QVERIFY(writer.write(output, design.get(), QString(), XilinxExportContext::ParserOptions(0x08 | 0x10)));
+    });
+    QVERIFY2(messages.join('\n').contains(QStringLiteral("The file %1/src/gone.vhd does not exist; it is left out")
+                                               .arg(wf)),
+             qPrintable(messages.join('\n')));
     // Verilog keeps its keyword, an uncategorised file goes to "work", the
     // missing, inactive and generated files are left out.
     QCOMPARE(readText(output), QStringLiteral("\nvhdl cores %1/src/core.vhd\nverilog io::serial %1/src/uart.v"
@@ -540,10 +550,60 @@ void tst_XilinxScripts::prjWithoutSourcesIsNotWritten()
     const QString output = design->workingFolderPath() + QStringLiteral("/empty.prj");
     XilinxPrjWriter writer;
     QVERIFY(!writer.write(output, design.get(), QString(), XilinxExportContext::ParserOptions(0x08 | 0x10)));
-    QCOMPARE(readText(output), QString());
+    // No empty file is left that would import as nothing.
+    QVERIFY(!QFileInfo::exists(output));
     QVERIFY(!design->hasFileAtPath(output));
     // The folder is added also when the file does not count as written.
     QVERIFY(design->hasFolderAtPath(design->workingFolderPath()));
+}
+
+// A path with a blank is written quoted, as the reader takes it back; a
+// path with a line break cannot be listed, and the writer says which.
+void tst_XilinxScripts::prjQuotesBlanksAndRefusesLineBreaks()
+{
+    auto design = XilinxExportTest::firmwareDesign(QStringLiteral("blanks"), m_work.filePath(QStringLiteral("blanks")),
+                                                   {{QStringLiteral("src/my core.vhd"), "--"}});
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString output = wf + QStringLiteral("/blanks.prj");
+    XilinxPrjWriter writer;
+    QVERIFY(writer.write(output, design.get()));
+    QCOMPARE(readText(output), QStringLiteral("\nvhdl work \"%1/src/my core.vhd\"").arg(wf));
+
+    for (const char* name : {"src/two\nlines.vhd", "src/carriage\rreturn.vhd"}) {
+        const QString path = wf + QLatin1Char('/') + QLatin1String(name);
+        m_work.writeFile(QStringLiteral("blanks/") + QLatin1String(name), "--");
+        QVERIFY(design->addDesignFile(path));
+        const QString refused = wf + QStringLiteral("/refused.prj");
+        const QStringList messages = TestSupport::loggedMessages([&]() { QVERIFY(!writer.write(refused, design.get())); });
+        QVERIFY2(messages.join('\n').contains(path), qPrintable(messages.join('\n')));
+        QVERIFY(!QFileInfo::exists(refused));
+        QVERIFY(design->removeDesignFile(path));
+    }
+}
+
+// A list that cannot be written answers with the system's reason, not with
+// the launch of a tool it could do without, and leaves no file behind.
+void tst_XilinxScripts::prjOnFullDiskSaysWhy()
+{
+    auto design = XilinxExportTest::firmwareDesign(QStringLiteral("fullprj"), m_work.filePath(QStringLiteral("fullprj")),
+                                                   {{QStringLiteral("src/top.vhd"), "--"}}, QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    TestSupport::FullDisk disk;
+    QVERIFY(disk.isValid());
+    const QString out = disk.filePath(QStringLiteral("top.prj"));
+    QVERIFY(disk.fill());
+    Plugins::XilinxParser parser;
+    const bool written = parser.parseDesignToFile(design.get(), out, QStringLiteral("Xilinx Project Script"),
+                                                  TervalonCore::ItemFiles,
+                                                  TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1),
+                                                  nullptr);
+    const QString reason = disk.reason();
+    disk.release();
+    QVERIFY(!written);
+    const QString errors = parser.lastParseErrors().join(QLatin1Char(' '));
+    QVERIFY2(errors.contains(reason) && !errors.contains(QLatin1String("xtclsh")), qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 void tst_XilinxScripts::prjRefusesNothingToWork()

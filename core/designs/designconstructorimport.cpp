@@ -1,0 +1,220 @@
+// Designs imported from received files: the name and place checks and the
+// lock that keep an import from writing over an existing design.
+
+#include "designconstructor.h"
+
+#include <interfaces/designpropertynames.h>
+#include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
+
+#include <corvexacore/filelocker.h>
+#include <corvexacore/fileutils.h>
+#include <corvexacore/guardedremoval.h>
+#include <corvexacore/itask.h>
+#include <corvexacore/questions.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace TervalonCore {
+
+namespace {
+
+const char kImportLockSuffix[] = "tvd.xml.lck";
+
+// The rules "designs new" holds a typed name to, with the reason when the
+// name breaks one.
+bool importedNameIsValid(const QString& name, QString* reason)
+{
+    if (!Interfaces::IDesignManager::instance()->validateDesignName(name, reason))
+        return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".")
+        || name == QLatin1String("..")) {
+        *reason = QStringLiteral("Design name \"%1\" cannot be used as a working folder name: it must not contain "
+                                 "path separators or be \".\" or \"..\"")
+                      .arg(name);
+        return false;
+    }
+    return true;
+}
+
+QString importedDesignFile(const DesignIdParameters& parameters)
+{
+    if (parameters.workingFolderPath.isEmpty())
+        return QString();
+    return QDir::cleanPath(parameters.workingFolderPath) + QLatin1Char('/') + parameters.name + QLatin1Char('.')
+           + QLatin1String(Constants::DESIGN_FILE_SUFFIX);
+}
+
+// The design the import would take the place of, described; empty when none.
+QString importConflict(const DesignIdParameters& parameters, const QString& design_file, QString* existing_file)
+{
+    if (!design_file.isEmpty() && QFileInfo::exists(design_file)) {
+        *existing_file = design_file;
+        return QStringLiteral("A design file already exists at %1.").arg(design_file);
+    }
+    // The identity the new design would have, as a design spells it.
+    const QStringList parts = parameters.version.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const int major = parts.size() == 2 ? parts.first().toInt() : parameters.version.toInt();
+    const int minor = parts.size() == 2 ? parts.last().toInt() : 0;
+    const QString vendor = parameters.vendor.trimmed().isEmpty()
+                               ? Interfaces::IDesignManager::instance()->defaultVendor()
+                               : parameters.vendor;
+    const QString id = QStringList{vendor, parameters.library, parameters.name,
+                                   QStringLiteral("%1.%2").arg(major).arg(minor, 3, 10, QLatin1Char('0'))}
+                           .join(QLatin1Char('.'))
+                           .toLower();
+    for (Interfaces::IDesign* open : Interfaces::IDesignManager::instance()->openDesigns()) {
+        const bool same_file =
+            !design_file.isEmpty() && Core::FileUtils::comparePaths(open->designFilePath(), design_file);
+        if (same_file || open->designId(QStringLiteral(".")) == id) {
+            *existing_file = open->designFilePath();
+            return QStringLiteral("The design \"%1\" is open, from the design file %2.")
+                .arg(open->designId(QStringLiteral(".")), open->designFilePath());
+        }
+    }
+    return QString();
+}
+
+enum class ImportConflictChoice { Cancel, OpenExisting, OtherName };
+
+ImportConflictChoice askAboutImportConflict(const QString& what, const QString& existing_file)
+{
+    Core::Question question;
+    question.icon = QMessageBox::Warning;
+    question.title = QStringLiteral("Design Already Exists");
+    question.text = what;
+    question.informativeText = QStringLiteral("An import never writes over an existing design. Open the existing "
+                                              "design, or import under another name?");
+    question.buttons = QMessageBox::NoButton;
+    question.customButtons = QStringList{QStringLiteral("Open Existing Design"),
+                                         QStringLiteral("Import Under Another Name"), QStringLiteral("Cancel")};
+    question.defaultCustomButton = 2;
+    const Core::Answer answer = Core::Questions::ask(question);
+    if (answer.customButton == 0 && !existing_file.isEmpty())
+        return ImportConflictChoice::OpenExisting;
+    return answer.customButton == 1 ? ImportConflictChoice::OtherName : ImportConflictChoice::Cancel;
+}
+
+QString askForImportName(const QString& current)
+{
+    Core::Question question;
+    question.kind = Core::Question::TextInput;
+    question.title = QStringLiteral("Import Under Another Name");
+    question.text = QStringLiteral("Name of the imported design:");
+    question.defaultText = current + QStringLiteral("_2");
+    const Core::Answer answer = Core::Questions::ask(question);
+    return answer.accepted ? answer.text.trimmed() : QString();
+}
+
+// The working folder follows a new name when it was named after the old one.
+void renameImport(DesignIdParameters* parameters, const QString& name)
+{
+    const QString folder = QDir::cleanPath(parameters->workingFolderPath);
+    if (!folder.isEmpty() && QFileInfo(folder).fileName() == parameters->name)
+        parameters->workingFolderPath = QFileInfo(folder).path() + QLatin1Char('/') + name;
+    parameters->name = name;
+}
+
+// Releases the lock of a design that goes before it was ever saved, and the
+// folder made only to hold that lock.
+void releaseAbandonedImport(Interfaces::IDesign* design, const QString& design_file, const QString& made_folder)
+{
+    QObject::connect(design->objectBase(), &QObject::destroyed, [design_file, made_folder]() {
+        if (QFileInfo::exists(design_file))
+            return;
+        const Core::FileLocker locker{QLatin1String(kImportLockSuffix)};
+        if (locker.isLockedByThisProcess(design_file))
+            locker.unlockFile(design_file);
+        if (!made_folder.isEmpty() && QDir(made_folder).isEmpty())
+            Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
+    });
+}
+
+} // namespace
+
+Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters parameters, QString* errorMsg,
+                                                             ParserOptions options, Core::Interfaces::ITask* task,
+                                                             bool* decided)
+{
+    QString ignored;
+    if (!errorMsg)
+        errorMsg = &ignored;
+    bool ignored_decision = false;
+    if (!decided)
+        decided = &ignored_decision;
+    *decided = false;
+    const bool can_ask = !Core::Questions::isCommandLine() && !options.testFlag(Interfaces::IDesignParser::SilentParsing);
+    const QString source = parameters.designFilePath;
+    const Core::FileLocker locker{QLatin1String(kImportLockSuffix)};
+    for (;;) {
+        QString reason;
+        if (!importedNameIsValid(parameters.name, &reason)) {
+            *errorMsg = QStringLiteral("The design name \"%1\" taken from %2 cannot be used. %3 Nothing was "
+                                       "imported; rename the file or import it under another name.")
+                            .arg(parameters.name, source, reason);
+            return nullptr;
+        }
+        const QString design_file = importedDesignFile(parameters);
+        QString made_folder;
+        bool locked_here = false;
+        QString lock_error;
+        if (!design_file.isEmpty() && !locker.isLockedByThisProcess(design_file)) {
+            const QString folder = QFileInfo(design_file).path();
+            if (!QFileInfo(folder).isDir()) {
+                if (!QDir().mkpath(folder)) {
+                    *errorMsg = QStringLiteral("Cannot create the working folder %1 of the imported design \"%2\".")
+                                    .arg(folder, parameters.name);
+                    return nullptr;
+                }
+                made_folder = folder;
+            }
+            locked_here = locker.lockFile(design_file, &lock_error);
+            if (!locked_here) {
+                if (!made_folder.isEmpty())
+                    Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
+                *errorMsg = QStringLiteral("The design file %1 is being created or is open elsewhere (%2). Nothing "
+                                           "was imported: an import never writes over an existing design.")
+                                .arg(design_file, lock_error);
+                return nullptr;
+            }
+        }
+        QString existing_file;
+        const QString existing = importConflict(parameters, design_file, &existing_file);
+        if (existing.isEmpty()) {
+            Interfaces::IDesign* design = createEmptyDesign(parameters, errorMsg, options, task, true, false);
+            if (design && !design_file.isEmpty())
+                releaseAbandonedImport(design, design_file, made_folder);
+            else if (locked_here)
+                locker.unlockFile(design_file);
+            return design;
+        }
+        if (locked_here)
+            locker.unlockFile(design_file);
+        if (!made_folder.isEmpty())
+            Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
+        const ImportConflictChoice choice = can_ask ? askAboutImportConflict(existing, existing_file) : ImportConflictChoice::Cancel;
+        *decided = can_ask;
+        if (choice == ImportConflictChoice::OpenExisting) {
+            Interfaces::IDesignManager::instance()->addDesignFromFile(
+                existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x1382), task,
+                true);
+            *errorMsg = QStringLiteral("%1 The existing design was opened; nothing was imported from %2.")
+                            .arg(existing, source);
+            return nullptr;
+        }
+        const QString other = choice == ImportConflictChoice::OtherName ? askForImportName(parameters.name) : QString();
+        if (other.isEmpty()) {
+            // Cancelled in the question or in the name prompt.
+            *errorMsg = QStringLiteral("%1 Nothing was imported from %2: an import never writes over an existing "
+                                       "design. Import it under another name or into another folder.")
+                            .arg(existing, source);
+            return nullptr;
+        }
+        *decided = false;
+        renameImport(&parameters, other);
+    }
+}
+
+} // namespace TervalonCore
