@@ -346,6 +346,16 @@ void tst_DesignMenu::previousVersionWindowCloses()
     QVERIFY(window);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // Its items view's own buttons are in sight: a click on "Expand All"
+    // reaches "Expand All", not a control lying over it.
+    QToolButton* expandAll = nullptr;
+    for (auto* button : window->findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->defaultAction() && button->defaultAction()->text() == "Expand All")
+            expandAll = button;
+    }
+    QVERIFY(expandAll);
+    const QPoint middle = expandAll->mapTo(window.data(), expandAll->rect().center());
+    QCOMPARE(window->childAt(middle), expandAll);
     // The keyboard in its items view, as after a click there.
     QTreeView* tree = window->designItemsWidget()->treeView();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
