@@ -657,8 +657,12 @@ void tst_DesignMenu::openWorkingFolderTellsHowItEnded()
     act("Design.OpenWorkingFolder")->trigger();
     QTRY_VERIFY(log.messages().join(QLatin1Char('\n')).contains(logged + m_folder));
     QCOMPARE(answers.askedTitles(), asked);
-    if (!asked.isEmpty())
-        QVERIFY(answers.records().first().question.informativeText.contains(QStringLiteral("no method available")));
+    if (!asked.isEmpty()) {
+        // The tool's own lines and the hint, as plain text: no markup shows.
+        const QString text = answers.records().first().question.informativeText;
+        QVERIFY(text.contains(QStringLiteral("no method available")));
+        QVERIFY2(!text.contains(QLatin1Char('<')), qPrintable(text));
+    }
 }
 
 TRV_TEST_MAIN(tst_DesignMenu)
