@@ -356,6 +356,11 @@ void tst_DesignMenu::previousVersionWindowCloses()
     QVERIFY(expandAll);
     const QPoint middle = expandAll->mapTo(window.data(), expandAll->rect().center());
     QCOMPARE(window->childAt(middle), expandAll);
+    // No button of the view lies loose over the others: each shown one sits in a toolbar or a layout.
+    for (auto* button : window->designItemsWidget()->findChildren<QToolButton*>()) {
+        const bool loose = button->parentWidget() == window->designItemsWidget();
+        QVERIFY2(!button->isVisible() || !loose, qPrintable(button->toolTip()));
+    }
     // The keyboard in its items view, as after a click there.
     QTreeView* tree = window->designItemsWidget()->treeView();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
