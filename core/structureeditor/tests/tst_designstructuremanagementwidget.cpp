@@ -534,6 +534,12 @@ void tst_DesignStructureManagementWidget::switchingStructuresChangesNone()
     QVERIFY(base->addFileAssociation(QStringLiteral("text/x-vhdl"), QString(), QStringLiteral("HDL")));
     QVERIFY(base->saveToFile(QString(), nullptr, false));
     QVERIFY(!base->isModified());
+    // And the structure the workbench ships, with its nodes, associations and targets.
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data/session/"
+                                       "design_structures/Default.tds.xml"),
+                        file(QStringLiteral("Default"))));
+    QFile::setPermissions(file(QStringLiteral("Default")), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(registry()->registerDesignStructureFromFile(file(QStringLiteral("Default"))));
     auto window = makeWindow();
     window->resize(1000, 700);
     window->show();
@@ -553,8 +559,11 @@ void tst_DesignStructureManagementWidget::switchingStructuresChangesNone()
     QCOMPARE(window->currentStructure()->structureName(), QStringLiteral("Other"));
     click(QStringLiteral("Base"));
     QCOMPARE(window->currentStructure(), base);
+    click(QStringLiteral("Default"));
     click(QStringLiteral("Other"));
-    QVERIFY(window->getChangedStructureNames().isEmpty());
+    click(QStringLiteral("Default"));
+    click(QStringLiteral("Other"));
+    QVERIFY2(window->getChangedStructureNames().isEmpty(), qPrintable(window->getChangedStructureNames().join(',')));
     QCOMPARE(window->findChild<QLabel*>("lblCurrentStructure")->text(), QStringLiteral("Other"));
     QVERIFY(!base->isModified());
 }
