@@ -19,7 +19,8 @@ constexpr int BuildRevision = 0;
 
 QString versionString()
 {
-    return QStringLiteral("%1.%2.%3.%4.%5").arg(2).arg(2).arg(0).arg(BuildNumber).arg(BuildRevision);
+    // The release number is the project's, the one the core and the shipped changelog name.
+    return QStringLiteral("%1.%2.%3").arg(QStringLiteral(TRV_VERSION)).arg(BuildNumber).arg(BuildRevision);
 }
 
 void setApplicationIdentity(const QString& applicationName)

@@ -620,8 +620,25 @@ void EditorManager::handleActiveEditorChanged(const QList<QObject*>& active_edit
         editor = editorOf(active_editors.first());
     if (d->editingMode)
         d->editingMode->setActiveEditor(editor);
+    activateEditorContext(editor);
     emit editingModeActiveEditorChanged(editor);
     refreshActions();
+}
+
+// An editor picked from a list (or left alone by a close) becomes the one the
+// File and Edit entries act on, as a click in its text would make it; in
+// another mode the contexts stay as they are.
+void EditorManager::activateEditorContext(IEditor* editor)
+{
+    Core::ContextManager* contexts = Core::CorvexaCoreApplication::contextManager();
+    const QString mode = QStringLiteral("Context.EditingMode");
+    if (!editor || !contexts || !contexts->isContextActive(mode))
+        return;
+    const int own = contexts->contextID(editor->contextString());
+    if (contexts->isContextActive(own))
+        return;
+    contexts->setNewContext(contexts->contextID(mode));
+    contexts->appendContext(own);
 }
 
 void EditorManager::handleProjectLoadingStarted()

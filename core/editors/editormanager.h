@@ -171,6 +171,7 @@ private:
     void loadRecentFiles();
     bool runCustomCommand(const QString& command_line, const QString& file_path, QString* error_msg);
     void closeEditors(bool keep_active);
+    void activateEditorContext(Interfaces::IEditor* editor);
 
     EditorManagerData* d;
 };

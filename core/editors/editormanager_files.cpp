@@ -558,6 +558,10 @@ void EditorManager::closeEditors(bool keep_active)
             editor->objectBase()->deleteLater();
         }
     }
+    if (keep_active && active && editingModeContainsEditor(active)) {
+        activateEditorContext(active);
+        refreshActions();
+    }
 }
 
 void EditorManager::editingModeCloseAllEditors()

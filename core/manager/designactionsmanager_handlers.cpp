@@ -306,7 +306,7 @@ void DesignActionsManager::handleActionOpenWorkingFolder()
         // A machine without a file manager is told so where the user looks.
         Core::Questions::warning(nullptr, tr("Cannot Open Working Folder"),
                                  tr("Failed to open design's working folder: %1").arg(path),
-                                 reason + tr("<br><br>Is a file manager installed on this machine?"));
+                                 reason + tr("\n\nIs a file manager installed on this machine?"));
     });
 }
 

@@ -489,6 +489,10 @@ void DesignManager::showWidgetDesignStructureManager()
         }
         m_designStructureManagementWidget = window;
     }
+    // The window takes the screen's whole available area itself, so that its
+    // pages fit also where no window manager honours the maximised state.
+    if (QScreen* screen = m_designStructureManagementWidget->screen())
+        m_designStructureManagementWidget->setGeometry(screen->availableGeometry());
     m_designStructureManagementWidget->setWindowState(m_designStructureManagementWidget->windowState()
                                                       | Qt::WindowMaximized);
     m_designStructureManagementWidget->exec();

@@ -125,6 +125,7 @@ private:
     CoreGui::TreeNode* addNameNode(const DesignIdParameters& parameters, const QString& node_name,
                                    const QIcon& icon);
     RepositoryItem* createItem(const DesignIdParameters& parameters);
+    void nameRepositoryItems();
     void updateItemAndRebuild(const QString& file_name, const std::function<void(DesignIdParameters&)>& change);
     void followOpenDesigns();
     void followDesign(Interfaces::IDesign* design);

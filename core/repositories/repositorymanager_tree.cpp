@@ -12,6 +12,7 @@
 
 #include <marrowkit/infobar.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 // The tree of the designs found: design-name nodes under the root, grouped
@@ -125,6 +126,35 @@ RepositoryItem* RepositoryManager::createItem(const DesignIdParameters& paramete
     return item;
 }
 
+// An item is named "v" and its version. Copies of one design in several
+// folders (an extracted archive beside the original) share vendor, library,
+// name and version: those items also name their folder, or the rows could not
+// be told apart.
+void RepositoryManager::nameRepositoryItems()
+{
+    const QList<QPointer<RepositoryItem>> items = repositoryItems();
+    const auto key = [](RepositoryItem* item) {
+        const QList<Core::Observer*> parents = Core::Observer::parentReferences(item);
+        const quintptr node = parents.isEmpty() ? 0 : reinterpret_cast<quintptr>(parents.first());
+        return QString::number(node) + QLatin1Char('\n') + item->designIdParameters().version;
+    };
+    QHash<QString, int> sharing;
+    for (const QPointer<RepositoryItem>& item : items) {
+        if (item)
+            ++sharing[key(item)];
+    }
+    for (const QPointer<RepositoryItem>& item : items) {
+        if (!item)
+            continue;
+        QString name = QStringLiteral("v") + item->designIdParameters().version;
+        if (sharing.value(key(item)) > 1)
+            name += QStringLiteral(" (%1)").arg(
+                QDir::toNativeSeparators(QFileInfo(item->designIdParameters().designFilePath).absolutePath()));
+        if (item->objectName() != name)
+            item->setObjectName(name);
+    }
+}
+
 void RepositoryManager::refreshRepositoryTree(const QString& select_file)
 {
     d->root->startTreeProcessingCycle();
@@ -160,6 +190,7 @@ void RepositoryManager::refreshRepositoryTree(const QString& select_file)
         if (!node->attachSubject(item, Core::Observer::SpecificObserverOwnership))
             delete item;
     }
+    nameRepositoryItems();
     for (CoreGui::TreeNode* node : std::as_const(new_nodes))
         node->endProcessingCycle(false);
     d->root->endTreeProcessingCycle(false);
@@ -218,6 +249,7 @@ void RepositoryManager::addRepositoryItemFromFile(QString file_name)
     }
     if (new_node && node)
         node->endProcessingCycle(false);
+    nameRepositoryItems();
     if (item)
         emit newRepositoryItemAdded(item);
     d->root->endTreeProcessingCycle(true);
@@ -257,7 +289,7 @@ void RepositoryManager::updateRepositoryItemVersion(QString file_name, QString n
     DesignIdParameters parameters = item->designIdParameters();
     parameters.version = new_version;
     item->setDesignIdParameters(parameters);
-    item->setObjectName(QStringLiteral("v") + new_version);
+    nameRepositoryItems();
     d->root->refreshViewsData(true);
 }
 

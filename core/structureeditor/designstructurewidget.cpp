@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QPointer>
 #include <QTableView>
 #include <QToolBar>
 #include <QUrl>
@@ -251,10 +252,43 @@ void DesignStructureWidget::disconnectRefresh()
     d->refreshConnection = QMetaObject::Connection();
 }
 
+namespace {
+
+// Puts a structure back into the modification state it had when this was
+// made: the nodes and associations the page hangs up and takes down for its
+// views are no change of the structure itself.
+class KeptModificationState
+{
+public:
+    explicit KeptModificationState(DesignStructure* structure)
+        : m_structure(structure)
+        , m_modified(structure && structure->isModified())
+    {}
+    ~KeptModificationState()
+    {
+        if (!m_structure || m_modified || !m_structure->isModified())
+            return;
+        m_structure->setModificationState(false,
+                                          Core::Interfaces::IModificationNotifier::NotifyListeners
+                                              | Core::Interfaces::IModificationNotifier::NotifySubjects,
+                                          false);
+    }
+
+private:
+    QPointer<DesignStructure> m_structure;
+    bool m_modified;
+};
+
+} // namespace
+
 void DesignStructureWidget::setDesignStructure(DesignStructure* structure)
 {
     if (structure == d->structure)
         return;
+    // Showing a structure, and leaving it, is no edit of it: each reports
+    // afterwards the modification state it had before.
+    const KeptModificationState keepPrevious(d->structure);
+    const KeptModificationState keepShown(structure);
     releaseSelectedNode();
     if (DesignStructure* previous = d->structure) {
         for (QObject* source : {static_cast<QObject*>(previous->designNodesObserver()),

@@ -134,6 +134,10 @@ void DesignStructure::cleanupFileAssociationsInStructureView()
     } else if (d->extensibility != Extendible) {
         return;
     }
+    // Taking the shown associations off is no edit: the structure, its node
+    // tree and its nodes report afterwards what they reported before.
+    const bool structure_was_modified = isModified();
+    const bool tree_was_modified = d->designNodes->isModified();
     d->designNodes->startTreeProcessingCycle();
     for (DesignNode* node : designNodes(false)) {
         const bool was_modified = node->isModified();
@@ -143,6 +147,10 @@ void DesignStructure::cleanupFileAssociationsInStructureView()
             node->setModificationState(false, NotifyListeners, false);
     }
     d->designNodes->endTreeProcessingCycle(false);
+    if (!tree_was_modified && d->designNodes->isModified())
+        d->designNodes->setModificationState(false, NotifyListeners, false);
+    if (isModified() != structure_was_modified)
+        setModificationState(structure_was_modified, NotifyListeners, false);
 }
 
 } // namespace TervalonCore

@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScreen>
+#include <QTimer>
 
 namespace TervalonCore {
 
@@ -40,6 +42,10 @@ VersionStepWizard::VersionStepWizard(Interfaces::IDesign* design, DesignDiff* di
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(design ? tr("Step Design Version: %1").arg(design->designName())
                           : tr("Step Design Version: Invalid Design"));
+    // The header keeps the height of the first page's subtitle; a longer one
+    // on a later page would lose its last lines.
+    connect(this, &QWizard::currentIdChanged, this,
+            [this] { QTimer::singleShot(0, this, &VersionStepWizard::fitSubTitle); });
 }
 
 VersionStepWizard::~VersionStepWizard() = default;
@@ -58,6 +64,28 @@ void VersionStepWizard::initialize()
     m_repositories->setFinalPage(true);
     setPage(2, m_repositories);
     QApplication::restoreOverrideCursor();
+}
+
+void VersionStepWizard::resizeEvent(QResizeEvent* event)
+{
+    QWizard::resizeEvent(event);
+    QTimer::singleShot(0, this, &VersionStepWizard::fitSubTitle);
+}
+
+// The header label that shows the current page's subtitle gets the height its
+// wrapped text needs at its present width.
+void VersionStepWizard::fitSubTitle()
+{
+    QWizardPage* page = currentPage();
+    if (!page || page->subTitle().isEmpty())
+        return;
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (!label->wordWrap() || label->text() != page->subTitle() || page->isAncestorOf(label))
+            continue;
+        const int needed = label->heightForWidth(label->width());
+        if (needed > 0 && label->minimumHeight() != needed)
+            label->setMinimumHeight(needed);
+    }
 }
 
 void VersionStepWizard::setCurrentVersionDescriptionText(const QString& text)

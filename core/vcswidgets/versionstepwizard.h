@@ -36,7 +36,12 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitSubTitle();
+
     VersionStepDetailsPage* m_details = nullptr;
     VersionStepRepositoriesPage* m_repositories = nullptr;
     VersionStepBackupPage* m_backup = nullptr;

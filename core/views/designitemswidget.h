@@ -131,6 +131,7 @@ private:
     void decideEveryRow();
     void createCommands();
     void createFilterControls();
+    void placeFilterButtons();
     void fillFileMenu(DesignFile* file);
     void addExtensionContributions(AbstractDesignLinkedItem* item, bool tell_state);
     void moveToWorkingFolder(const QString& failure_prefix);

@@ -121,6 +121,7 @@ void DesignItemsWidget::createFilterControls()
     }
     for (QAction* action : {d->actionColoringCaseInsensitive, d->actionColoringCaseSensitive})
         connect(action, &QAction::triggered, this, &DesignItemsWidget::handleDisplayColoringChanged);
+    placeFilterButtons();
 }
 
 DesignItemsWidget::ItemColoringOptions DesignItemsWidget::currentItemColoringOption() const
@@ -171,6 +172,15 @@ void DesignItemsWidget::restoreDefaultFilterCriteria()
         addGroup(d->itemFiltersMenu, extension->designItemFilters(d->design));
         addGroup(d->nodeFiltersMenu, extension->designFileNodeFilters(d->design));
     }
+    placeFilterButtons();
+    handleFiltersChanged();
+}
+
+// The two buttons live in their own toolbar from the start: a view that never
+// offers filtering hides the toolbar, rather than leaving the buttons lying
+// loose over its other controls.
+void DesignItemsWidget::placeFilterButtons()
+{
     if (!d->filterToolBar) {
         for (QToolBar* bar : findChildren<QToolBar*>()) {
             if (bar->objectName() == QLatin1String("Filter Options")) {
@@ -187,7 +197,7 @@ void DesignItemsWidget::restoreDefaultFilterCriteria()
         d->filterToolBar->addWidget(d->filterButton);
         d->filterToolBar->addWidget(d->displayOptionsButton);
     }
-    handleFiltersChanged();
+    d->filterToolBar->setVisible(d->designWidgetName == QLatin1String(s_main));
 }
 
 void DesignItemsWidget::handleFiltersChanged()

@@ -89,6 +89,14 @@ ConfigPageJenkins::ConfigPageJenkins(QWidget* parent)
     , ui(new Ui::ConfigPageJenkins)
 {
     ui->setupUi(this);
+    // A profile that names no server system keeps the selection shown, which
+    // its next save writes: that starts as the system the workbench runs on.
+#ifdef Q_OS_WIN
+    const QString hostSystem = QStringLiteral("Windows");
+#else
+    const QString hostSystem = QStringLiteral("Linux");
+#endif
+    ui->comboOperatingSystem->setCurrentIndex(ui->comboOperatingSystem->findText(hostSystem));
     ui->btnImportExistingProfile->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/new_16x16.png")));
     ui->btnAddRemoteCheckoutLocation->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/new_16x16.png")));
     ui->btnRemoveProfile->setIcon(QIcon(QStringLiteral(":/corvexa/coregui/icons/delete_black_16x16.png")));

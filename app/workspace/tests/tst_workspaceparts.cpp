@@ -9,6 +9,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
+#include <tervaloncore.h>
 #include <testsupport/testmain.h>
 
 using namespace Programs;
@@ -34,6 +35,8 @@ void tst_WorkspaceParts::argumentList()
     QCOMPARE(ProgramSetup::elapsedText(7412), QStringLiteral("00:00:07.412"));
     QCOMPARE(ProgramSetup::elapsedText(3723050), QStringLiteral("01:02:03.050"));
     QVERIFY(ProgramSetup::versionString().startsWith("2.2.0."));
+    // The program, the core (design and structure files) and the shipped changelog name one release.
+    QVERIFY(ProgramSetup::versionString().startsWith(TervalonCore::applicationVersion() + '.'));
     QCOMPARE(ProgramSetup::versionString().count('.'), 4);
 }
 

@@ -44,6 +44,37 @@ QStringList entries(const QString& menuId)
     return result;
 }
 
+// Whether the middle of a 16 pixel image holds anything drawn: a bare frame
+// or an empty image shows as a blank square in a menu.
+bool hasInkInTheMiddle(const QImage& image)
+{
+    for (int y = 5; y <= 10; ++y) {
+        for (int x = 5; x <= 10; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() > 100 && qMin(colour.red(), qMin(colour.green(), colour.blue())) < 215)
+                return true;
+        }
+    }
+    return false;
+}
+
+void collectIconProblems(QMenu* menu, const QString& path, QStringList* problems)
+{
+    for (QAction* action : menu->actions()) {
+        const QString name = path + QStringLiteral(" > ") + (action->menu() ? action->menu()->title() : action->text());
+        const QIcon icon = action->menu() ? action->menu()->icon() : action->icon();
+        if (!icon.isNull()) {
+            const QPixmap pixmap = icon.pixmap(16, 16);
+            if (pixmap.isNull())
+                problems->append(name + QStringLiteral(": no image"));
+            else if (!hasInkInTheMiddle(pixmap.toImage().scaled(16, 16).convertToFormat(QImage::Format_ARGB32)))
+                problems->append(name + QStringLiteral(": blank image"));
+        }
+        if (action->menu())
+            collectIconProblems(action->menu(), name, problems);
+    }
+}
+
 } // namespace
 
 class tst_MainMenus : public QObject
@@ -61,6 +92,7 @@ private slots:
     void laterConflictsLoseTheirKeys();
     void aboutBox();
     void aboutPluginsShowsTheList();
+    void everyMenuIconShowsAnImage();
 
 private:
     // The visible top-level window of class T, when there is exactly one.
@@ -228,6 +260,15 @@ void tst_MainMenus::aboutPluginsShowsTheList()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
+}
+
+// An entry has an icon that shows something, or none.
+void tst_MainMenus::everyMenuIconShowsAnImage()
+{
+    QStringList problems;
+    for (QAction* action : m_window->menuBar()->actions())
+        collectIconProblems(action->menu(), action->text(), &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 TRV_TEST_MAIN(tst_MainMenus)

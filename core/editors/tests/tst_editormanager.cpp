@@ -48,6 +48,7 @@ private slots:
     void saveOfANewFileAsksForAName();
     void editorFromArguments();
     void closeAllAsksForModifiedEditors();
+    void closeAfterCloseAllExceptActsOnTheKeptEditor();
 
 private:
     QString write(const QString& name, const QByteArray& content = "text\n")
@@ -591,6 +592,31 @@ void tst_EditorManager::closeAllAsksForModifiedEditors()
     QVERIFY(cleanObject.isNull());
     QCOMPARE(manager->editingModeAllEditors(), QList<Interfaces::IEditor*>{kept});
     kept->setModificationState(false);
+}
+
+// The user types in one file, picks another from the open editors and closes
+// all the others: File > Close then closes the one left, without a click in
+// its text first.
+void tst_EditorManager::closeAfterCloseAllExceptActsOnTheKeptEditor()
+{
+    EditorManager* manager = EditorManager::instance();
+    Interfaces::IEditor* picked = manager->createEditorForPath(write("picked.txt"), nullptr, {}, true, false);
+    manager->createEditorForPath(write("other.txt"), nullptr, {}, true, false);
+    Interfaces::IEditor* typedIn = manager->createEditorForPath(write("typed.txt"), nullptr, {}, true, false);
+    QVERIFY(picked && typedIn);
+    focus(typedIn);
+    manager->editingModeSetActiveEditor(picked, false);
+    QCOMPARE(manager->activeEditor(), picked);
+
+    manager->fileAction("File.CloseAllExceptCurrent")->trigger();
+    Environment::processDeletes();
+    QCOMPARE(manager->editingModeAllEditors(), QList<Interfaces::IEditor*>{picked});
+    QAction* close = manager->fileAction("File.Close");
+    QVERIFY(close->isEnabled());
+    QCOMPARE(close->text(), "Close \"picked.txt\"");
+    close->trigger();
+    Environment::processDeletes();
+    QVERIFY(manager->editingModeAllEditors().isEmpty());
 }
 
 TRV_TEST_MAIN(tst_EditorManager)

@@ -346,6 +346,21 @@ void tst_DesignMenu::previousVersionWindowCloses()
     QVERIFY(window);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
+    // Its items view's own buttons are in sight: a click on "Expand All"
+    // reaches "Expand All", not a control lying over it.
+    QToolButton* expandAll = nullptr;
+    for (auto* button : window->findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->defaultAction() && button->defaultAction()->text() == "Expand All")
+            expandAll = button;
+    }
+    QVERIFY(expandAll);
+    const QPoint middle = expandAll->mapTo(window.data(), expandAll->rect().center());
+    QCOMPARE(window->childAt(middle), expandAll);
+    // No button of the view lies loose over the others: each shown one sits in a toolbar or a layout.
+    for (auto* button : window->designItemsWidget()->findChildren<QToolButton*>()) {
+        const bool loose = button->parentWidget() == window->designItemsWidget();
+        QVERIFY2(!button->isVisible() || !loose, qPrintable(button->toolTip()));
+    }
     // The keyboard in its items view, as after a click there.
     QTreeView* tree = window->designItemsWidget()->treeView();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -647,8 +662,12 @@ void tst_DesignMenu::openWorkingFolderTellsHowItEnded()
     act("Design.OpenWorkingFolder")->trigger();
     QTRY_VERIFY(log.messages().join(QLatin1Char('\n')).contains(logged + m_folder));
     QCOMPARE(answers.askedTitles(), asked);
-    if (!asked.isEmpty())
-        QVERIFY(answers.records().first().question.informativeText.contains(QStringLiteral("no method available")));
+    if (!asked.isEmpty()) {
+        // The tool's own lines and the hint, as plain text: no markup shows.
+        const QString text = answers.records().first().question.informativeText;
+        QVERIFY(text.contains(QStringLiteral("no method available")));
+        QVERIFY2(!text.contains(QLatin1Char('<')), qPrintable(text));
+    }
 }
 
 TRV_TEST_MAIN(tst_DesignMenu)

@@ -42,6 +42,7 @@ private slots:
     void treeFollowsChanges();
     void removingOneVersionKeepsTheOthers();
     void addingSingleFiles();
+    void copiesOfADesignNameTheirFolders();
     void outdatedNoticeShowsOnce();
     void shutDownEndsARunningScan();
 
@@ -305,6 +306,34 @@ void tst_RepositoryManager::removingOneVersionKeepsTheOthers()
     QVERIFY(!manager->treeNodeForVLN(QStringLiteral("acme"), QStringLiteral("lib"), QStringLiteral("beta")));
     // The files stay on disk: the tree only forgets them.
     QVERIFY(QFile::exists(path(QStringLiteral("scan/alpha/1.0/alpha.tvd.xml"))));
+}
+
+// A design, its archive extracted beside it and a second extraction share
+// vendor, library, name and version: their rows name their folders. A copy
+// that steps its version is told apart by the version alone again.
+void tst_RepositoryManager::copiesOfADesignNameTheirFolders()
+{
+    RepositoryManager* manager = RepositoryManager::instance();
+    const QString root = path(QStringLiteral("copies"));
+    QVERIFY(writeDesign(root + "/General/Alpha/Alpha.tvd.xml", "private", "global", "Alpha", "0.003"));
+    QVERIFY(writeDesign(root + "/Extracted/Alpha/Alpha.tvd.xml", "private", "global", "Alpha", "0.003"));
+    QVERIFY(writeDesign(root + "/Other/Alpha.tvd.xml", "private", "global", "Alpha", "0.002"));
+    manager->addRepository(root, true);
+    scanAndWait();
+    const auto named = [&](const QString& folder) {
+        return QStringLiteral("v0.003 (%1)").arg(QDir::toNativeSeparators(root + folder));
+    };
+    QCOMPARE(itemNames(QStringLiteral("alpha")),
+             (QStringList{"v0.002", named("/Extracted/Alpha"), named("/General/Alpha")}));
+
+    const QString second = root + "/Extracted/Alpha_2/Alpha.tvd.xml";
+    QVERIFY(writeDesign(second, "private", "global", "Alpha", "0.003"));
+    manager->addRepositoryItemFromFile(second);
+    QCOMPARE(itemNames(QStringLiteral("alpha")).filter(QStringLiteral("v0.003 (")).size(), 3);
+
+    manager->updateRepositoryItemVersion(second, QStringLiteral("0.004"));
+    manager->updateRepositoryItemVersion(root + "/General/Alpha/Alpha.tvd.xml", QStringLiteral("0.005"));
+    QCOMPARE(itemNames(QStringLiteral("alpha")), (QStringList{"v0.002", "v0.003", "v0.004", "v0.005"}));
 }
 
 void tst_RepositoryManager::addingSingleFiles()

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -101,6 +102,7 @@ private slots:
     void closeAnswered();
     void saveAllSkipsLockedStructures();
     void toolsEntryClosesDesignsAndOpensTheWindow();
+    void switchingStructuresChangesNone();
 
 private:
     QString folder() const { return m_session.path() + QStringLiteral("/session/design_structures"); }
@@ -515,11 +517,55 @@ void tst_DesignStructureManagementWidget::toolsEntryClosesDesignsAndOpensTheWind
     QVERIFY(shown);
     QVERIFY(shown->currentStructure());
     QVERIFY(shown->windowState() & Qt::WindowMaximized);
+    // The whole screen: the pages are not cut, with or without a window manager.
+    QVERIFY(shown->frameGeometry().contains(shown->screen()->availableGeometry()));
     // One window per run.
     QPointer<QWidget> second;
     rejectNextModalDialog(&second);
     manager->showWidgetDesignStructureManager();
     QCOMPARE(second.data(), static_cast<QWidget*>(shown.data()));
+}
+
+// Clicking from one structure to another and back only shows them: neither
+// is marked modified, in the list or in the title.
+void tst_DesignStructureManagementWidget::switchingStructuresChangesNone()
+{
+    DesignStructure* base = registry()->designStructureWithID("base.id");
+    QVERIFY(base->addFileAssociation(QStringLiteral("text/x-vhdl"), QString(), QStringLiteral("HDL")));
+    QVERIFY(base->saveToFile(QString(), nullptr, false));
+    QVERIFY(!base->isModified());
+    // And the structure the workbench ships, with its nodes, associations and targets.
+    QVERIFY(QFile::copy(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/tervalon_app_data/session/"
+                                       "design_structures/Default.tds.xml"),
+                        file(QStringLiteral("Default"))));
+    QFile::setPermissions(file(QStringLiteral("Default")), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(registry()->registerDesignStructureFromFile(file(QStringLiteral("Default"))));
+    auto window = makeWindow();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* list = window->findChild<CoreGui::ObserverWidget*>();
+    auto click = [list](const QString& name) {
+        QAbstractItemModel* model = list->treeView()->model();
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        const QModelIndex index = found.first();
+        list->treeView()->scrollTo(index);
+        QTest::mouseClick(list->treeView()->viewport(), Qt::LeftButton, {},
+                          list->treeView()->visualRect(index).center());
+    };
+    click(QStringLiteral("Other"));
+    QCOMPARE(window->currentStructure()->structureName(), QStringLiteral("Other"));
+    click(QStringLiteral("Base"));
+    QCOMPARE(window->currentStructure(), base);
+    click(QStringLiteral("Default"));
+    click(QStringLiteral("Other"));
+    click(QStringLiteral("Default"));
+    click(QStringLiteral("Other"));
+    QVERIFY2(window->getChangedStructureNames().isEmpty(), qPrintable(window->getChangedStructureNames().join(',')));
+    QCOMPARE(window->findChild<QLabel*>("lblCurrentStructure")->text(), QStringLiteral("Other"));
+    QVERIFY(!base->isModified());
 }
 
 TRV_TEST_MAIN(tst_DesignStructureManagementWidget)

@@ -58,6 +58,7 @@ private slots:
     void stepWithRestorePoint();
     void unwritableRestorePoint();
     void addedDiffGoesWithTheStep();
+    void everySubTitleIsShownWhole();
 
 private:
     std::unique_ptr<Design> newDesign(const QString& name);
@@ -193,6 +194,36 @@ void tst_VersionStepWizard::previousMessages()
     QVERIFY(child<QPushButton>(&page, "btnPreviousMessages")->isEnabled());
     QCOMPARE(page.previousMessages(),
              (QStringList{"one", "two", "three", "four", "five", "six", "seven"}));
+}
+
+// Each page's subtitle gets the lines it needs, on the page the wizard opens
+// on and on those Next leads to.
+void tst_VersionStepWizard::everySubTitleIsShownWhole()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("subtitles"));
+    VersionStepWizard wizard(design.get(), nullptr);
+    wizard.initialize();
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTest::keyClicks(child<QLineEdit>(wizard.detailsPage(), "txtDescriptionBrief"), QStringLiteral("step"));
+    QStringList seen;
+    for (;;) {
+        QCoreApplication::processEvents();
+        const QString text = wizard.currentPage()->subTitle();
+        QLabel* shown = nullptr;
+        for (QLabel* label : wizard.findChildren<QLabel*>())
+            shown = label->isVisible() && label->text() == text ? label : shown;
+        QVERIFY2(shown, qPrintable(text));
+        QTRY_VERIFY2(shown->height() >= shown->heightForWidth(shown->width()),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(shown->height())
+                                    .arg(shown->heightForWidth(shown->width()))));
+        seen << wizard.currentPage()->title();
+        QAbstractButton* next = wizard.button(QWizard::NextButton);
+        if (!next->isVisible() || !next->isEnabled())
+            break;
+        QTest::mouseClick(next, Qt::LeftButton);
+    }
+    QCOMPARE(seen.size(), 3);
 }
 
 void tst_VersionStepWizard::restorePointProposal()

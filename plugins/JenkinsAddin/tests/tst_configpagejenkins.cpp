@@ -150,6 +150,13 @@ void tst_ConfigPageJenkins::showsTheActiveProfile()
     QCOMPARE(m_page->configPageCategory().toString(), QStringLiteral("Continuous Integration"));
     QCOMPARE(table()->columnCount(), 3);
     QCOMPARE(table()->horizontalHeaderItem(2)->text(), QStringLiteral("Remote Checkout Location"));
+    // The profile names no server system yet: the page offers the one it runs on.
+#ifdef Q_OS_WIN
+    QCOMPARE(child<QComboBox>("comboOperatingSystem")->currentText(), QStringLiteral("Windows"));
+#else
+    QCOMPARE(child<QComboBox>("comboOperatingSystem")->currentText(), QStringLiteral("Linux"));
+    QVERIFY(!child<QWidget>("widgetUnixSpecificServerOptions")->isHidden());
+#endif
 }
 
 void tst_ConfigPageJenkins::applyWritesTheFields()
