@@ -27,7 +27,9 @@ bool isPlaceholderText(const QString& text)
 } // namespace
 
 ConfigPageBrowserModes::ConfigPageBrowserModes(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Browser Modes"),
+          Core::CorvexaCategory(QStringList{QStringLiteral("General")}),
+          QIcon(), parent)
     , m_ui(new Ui::ConfigPageBrowserModes)
     , m_settingsPath(settingsPath)
 {
@@ -37,16 +39,6 @@ ConfigPageBrowserModes::ConfigPageBrowserModes(const QString& settingsPath, QWid
 ConfigPageBrowserModes::~ConfigPageBrowserModes()
 {
     delete m_ui;
-}
-
-Core::CorvexaCategory ConfigPageBrowserModes::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("General")});
-}
-
-QString ConfigPageBrowserModes::configPageTitle() const
-{
-    return tr("Browser Modes");
 }
 
 void ConfigPageBrowserModes::readSettings()

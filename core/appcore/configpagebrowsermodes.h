@@ -4,7 +4,7 @@
 
 #include "browsermodesettings.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -20,23 +20,14 @@ namespace TervalonCore {
 // names, URLs and activity check boxes. Each row knows the name its mode is
 // stored under, so renaming or checking a row always reaches its own entry.
 // Changes take effect at the next start.
-class TERVALONCORE_EXPORT ConfigPageBrowserModes : public QWidget,
-                                                   public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageBrowserModes : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageBrowserModes(const QString& settingsPath, QWidget* parent = nullptr);
     ~ConfigPageBrowserModes() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

@@ -13,7 +13,9 @@ const QString s_tableWhenBig = QStringLiteral("Table View When Big");
 
 ConfigPageDesignsDisplayOptions::ConfigPageDesignsDisplayOptions(const QString& settingsPath,
                                                                  QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Display Options"),
+          Core::CorvexaCategory(QStringList{QStringLiteral("Designs")}),
+          QIcon(QStringLiteral(":/icons/mode_designs_64x64.png")), parent)
     , m_ui(new Ui::ConfigPageDesignsDisplayOptions)
     , m_settingsPath(settingsPath)
 {
@@ -25,21 +27,6 @@ ConfigPageDesignsDisplayOptions::ConfigPageDesignsDisplayOptions(const QString& 
 ConfigPageDesignsDisplayOptions::~ConfigPageDesignsDisplayOptions()
 {
     delete m_ui;
-}
-
-QIcon ConfigPageDesignsDisplayOptions::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/mode_designs_64x64.png"));
-}
-
-Core::CorvexaCategory ConfigPageDesignsDisplayOptions::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Designs")});
-}
-
-QString ConfigPageDesignsDisplayOptions::configPageTitle() const
-{
-    return tr("Display Options");
 }
 
 void ConfigPageDesignsDisplayOptions::configPageInitialize()

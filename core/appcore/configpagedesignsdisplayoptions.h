@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QColor>
 #include <QWidget>
@@ -18,24 +18,14 @@ namespace TervalonCore {
 // The "Display Options" page of the "Designs" settings: the path display of
 // design items, the colours of existing and missing files and folders, and
 // the default display mode of item views.
-class TERVALONCORE_EXPORT ConfigPageDesignsDisplayOptions
-    : public QWidget
-    , public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageDesignsDisplayOptions : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageDesignsDisplayOptions(const QString& settingsPath, QWidget* parent = nullptr);
     ~ConfigPageDesignsDisplayOptions() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { writeSettings(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

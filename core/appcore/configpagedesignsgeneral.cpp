@@ -45,7 +45,9 @@ const int s_cycleDefault = 10;
 } // namespace
 
 ConfigPageDesignsGeneral::ConfigPageDesignsGeneral(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("General"),
+          Core::CorvexaCategory(QStringList{QStringLiteral("Designs")}),
+          QIcon(QStringLiteral(":/icons/mode_designs_64x64.png")), parent)
     , m_ui(new Ui::ConfigPageDesignsGeneral)
     , m_settingsPath(settingsPath)
 {
@@ -56,21 +58,6 @@ ConfigPageDesignsGeneral::ConfigPageDesignsGeneral(const QString& settingsPath, 
 ConfigPageDesignsGeneral::~ConfigPageDesignsGeneral()
 {
     delete m_ui;
-}
-
-QIcon ConfigPageDesignsGeneral::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/mode_designs_64x64.png"));
-}
-
-Core::CorvexaCategory ConfigPageDesignsGeneral::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Designs")});
-}
-
-QString ConfigPageDesignsGeneral::configPageTitle() const
-{
-    return tr("General");
 }
 
 void ConfigPageDesignsGeneral::readSettings()

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -15,23 +15,14 @@ namespace TervalonCore {
 // The "General" page of the "Designs" settings: automatic backups, project
 // saves, diffs, structure notifications and lower-case working paths. Other
 // subsystems read the same keys with the same defaults when they need them.
-class TERVALONCORE_EXPORT ConfigPageDesignsGeneral : public QWidget,
-                                                     public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageDesignsGeneral : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageDesignsGeneral(const QString& settingsPath, QWidget* parent = nullptr);
     ~ConfigPageDesignsGeneral() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { writeSettings(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override { readSettings(); }

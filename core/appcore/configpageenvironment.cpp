@@ -35,7 +35,9 @@ QString defaultPath(int kind)
 } // namespace
 
 ConfigPageEnvironment::ConfigPageEnvironment(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("General"),
+          Core::CorvexaCategory(QStringList{QStringLiteral("Environment")}),
+          QIcon(), parent)
     , m_ui(new Ui::ConfigPageEnvironment)
     , m_settingsPath(settingsPath)
 {
@@ -45,16 +47,6 @@ ConfigPageEnvironment::ConfigPageEnvironment(const QString& settingsPath, QWidge
 ConfigPageEnvironment::~ConfigPageEnvironment()
 {
     delete m_ui;
-}
-
-Core::CorvexaCategory ConfigPageEnvironment::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Environment")});
-}
-
-QString ConfigPageEnvironment::configPageTitle() const
-{
-    return tr("General");
 }
 
 QString ConfigPageEnvironment::standardPath(const QString& settingsPath, int kind)

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -20,11 +20,9 @@ namespace TervalonCore {
 // default author and organisation. A path that is empty, that the file
 // systems cannot hold or whose folder cannot be created is shown in red and
 // never stored; the previously stored path stays in force.
-class TERVALONCORE_EXPORT ConfigPageEnvironment : public QWidget,
-                                                  public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageEnvironment : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     // The design manager's standard paths that this page edits.
@@ -33,13 +31,6 @@ public:
     explicit ConfigPageEnvironment(const QString& settingsPath, QWidget* parent = nullptr);
     ~ConfigPageEnvironment() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

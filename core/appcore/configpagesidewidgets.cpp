@@ -35,7 +35,9 @@ bool storable(const QString& text)
 } // namespace
 
 ConfigPageSideWidgets::ConfigPageSideWidgets(const QString& settingsPath, QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Side Widgets"),
+          Core::CorvexaCategory(QStringList{QStringLiteral("Environment")}),
+          QIcon(), parent)
     , m_ui(new Ui::ConfigPageSideWidgets)
     , m_settingsPath(settingsPath)
 {
@@ -45,16 +47,6 @@ ConfigPageSideWidgets::ConfigPageSideWidgets(const QString& settingsPath, QWidge
 ConfigPageSideWidgets::~ConfigPageSideWidgets()
 {
     delete m_ui;
-}
-
-Core::CorvexaCategory ConfigPageSideWidgets::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Environment")});
-}
-
-QString ConfigPageSideWidgets::configPageTitle() const
-{
-    return tr("Side Widgets");
 }
 
 QMap<QString, QString> ConfigPageSideWidgets::findSideWidgetsFromPlugins() const

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QMap>
 #include <QWidget>
@@ -19,23 +19,14 @@ namespace TervalonCore {
 // The "Side Widgets" page of the "Environment" settings: which built-in,
 // plug-in and custom folder side widgets the Designs mode offers and shows at
 // start-up. Choices take effect at the next start.
-class TERVALONCORE_EXPORT ConfigPageSideWidgets : public QWidget,
-                                                  public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageSideWidgets : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageSideWidgets(const QString& settingsPath, QWidget* parent = nullptr);
     ~ConfigPageSideWidgets() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { writeSettings(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

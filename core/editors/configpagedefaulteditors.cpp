@@ -11,7 +11,10 @@
 namespace TervalonCore {
 
 ConfigPageDefaultEditors::ConfigPageDefaultEditors(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_ui(new Ui::ConfigPageDefaultEditors)
+    : ConfigPage(tr("Default Editors"),
+          Core::CorvexaCategory(tr("Editing")),
+          QIcon(QStringLiteral(":/corvexa/coregui/icons/config_code_editor_48x48.png")),
+          parent, flags), m_ui(new Ui::ConfigPageDefaultEditors)
 {
     m_ui->setupUi(this);
 }
@@ -19,21 +22,6 @@ ConfigPageDefaultEditors::ConfigPageDefaultEditors(QWidget* parent, Qt::WindowFl
 ConfigPageDefaultEditors::~ConfigPageDefaultEditors()
 {
     delete m_ui;
-}
-
-QIcon ConfigPageDefaultEditors::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/corvexa/coregui/icons/config_code_editor_48x48.png"));
-}
-
-QString ConfigPageDefaultEditors::configPageTitle() const
-{
-    return tr("Default Editors");
-}
-
-Core::CorvexaCategory ConfigPageDefaultEditors::configPageCategory() const
-{
-    return Core::CorvexaCategory(tr("Editing"));
 }
 
 void ConfigPageDefaultEditors::configPageInitialize()

@@ -14,7 +14,9 @@
 namespace TervalonCore {
 
 ConfigPageRepositoryManager::ConfigPageRepositoryManager(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Repositories"),
+          Core::CorvexaCategory(QStringLiteral("Environment")),
+          QIcon(QStringLiteral(":/icons/repository_48x48.png")), parent)
     , m_ui(new Ui::ConfigPageRepositoryManager)
 {
     m_ui->setupUi(this);
@@ -23,21 +25,6 @@ ConfigPageRepositoryManager::ConfigPageRepositoryManager(QWidget* parent)
 ConfigPageRepositoryManager::~ConfigPageRepositoryManager()
 {
     delete m_ui;
-}
-
-QIcon ConfigPageRepositoryManager::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/repository_48x48.png"));
-}
-
-Core::CorvexaCategory ConfigPageRepositoryManager::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringLiteral("Environment"));
-}
-
-QString ConfigPageRepositoryManager::configPageTitle() const
-{
-    return tr("Repositories");
 }
 
 void ConfigPageRepositoryManager::connectTable(bool connect_it)

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QStringList>
 #include <QWidget>
@@ -18,21 +18,14 @@ namespace TervalonCore {
 // The "Repositories" settings page under "Environment": the repository
 // folders with their version-control system, linking and unlinking folders,
 // each folder's activity and the scan at start-up.
-class TERVALONCORE_EXPORT ConfigPageRepositoryManager : public QWidget, public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageRepositoryManager : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageRepositoryManager(QWidget* parent = nullptr);
     ~ConfigPageRepositoryManager() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { writeSettings(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

@@ -27,7 +27,9 @@ using CoreGui::placeInHolder;
 } // namespace
 
 ConfigPageLinkedScripts::ConfigPageLinkedScripts(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Linked Scripts"),
+          Core::CorvexaCategory(QStringLiteral("Scripting")),
+          QIcon(), parent)
     , ui(new Ui::ConfigPageLinkedScripts)
     , m_list(new LinkedScriptWidget(CoreGui::ObserverWidget::TreeView))
     , m_editor(new LinkedScriptDetailWidget)
@@ -41,16 +43,6 @@ ConfigPageLinkedScripts::~ConfigPageLinkedScripts()
     delete m_list;
     delete m_editor;
     delete ui;
-}
-
-Core::CorvexaCategory ConfigPageLinkedScripts::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringLiteral("Scripting"));
-}
-
-QString ConfigPageLinkedScripts::configPageTitle() const
-{
-    return tr("Linked Scripts");
 }
 
 LinkedScriptWidget* ConfigPageLinkedScripts::linkedScriptWidget() const

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QPointer>
 #include <QWidget>
@@ -24,22 +24,14 @@ class LinkedScriptWidget;
 // manager's linked scripts, linking new script files, unlinking or deleting
 // scripts, and the editor of the selected script, which saves its header
 // block when the selection moves on and when the page is applied.
-class TERVALONCORE_EXPORT ConfigPageLinkedScripts : public QWidget, public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageLinkedScripts : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageLinkedScripts(QWidget* parent = nullptr);
     ~ConfigPageLinkedScripts() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

@@ -28,7 +28,9 @@ bool isAcceptablePath(const QString& path)
 } // namespace
 
 ConfigPageDesignStructureSettings::ConfigPageDesignStructureSettings(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Design Structure Settings"),
+          Core::CorvexaCategory(QStringList{QStringLiteral("Design Structures")}),
+          QIcon(QStringLiteral(":/icons/file_associations_48x48.png")), parent)
     , m_ui(new Ui::ConfigPageDesignStructureSettings)
 {
     m_ui->setupUi(this);
@@ -37,21 +39,6 @@ ConfigPageDesignStructureSettings::ConfigPageDesignStructureSettings(QWidget* pa
 ConfigPageDesignStructureSettings::~ConfigPageDesignStructureSettings()
 {
     delete m_ui;
-}
-
-QIcon ConfigPageDesignStructureSettings::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/file_associations_48x48.png"));
-}
-
-Core::CorvexaCategory ConfigPageDesignStructureSettings::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Design Structures")});
-}
-
-QString ConfigPageDesignStructureSettings::configPageTitle() const
-{
-    return tr("Design Structure Settings");
 }
 
 void ConfigPageDesignStructureSettings::configPageInitialize()

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -18,23 +18,14 @@ namespace TervalonCore {
 // base structure with the folder where working folders of its new designs go.
 // The table is always rebuilt from the registry; an edited cell is stored at
 // once. Paths equal to the structure's own default are shown in gray.
-class TERVALONCORE_EXPORT ConfigPageDesignStructureSettings : public QWidget,
-                                                              public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageDesignStructureSettings : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageDesignStructureSettings(QWidget* parent = nullptr);
     ~ConfigPageDesignStructureSettings() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { saveTableContents(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

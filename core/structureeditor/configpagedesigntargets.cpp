@@ -12,7 +12,9 @@ namespace TervalonCore {
 using StandardPath = Interfaces::IDesignManager::StandardPath;
 
 ConfigPageDesignTargets::ConfigPageDesignTargets(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Design Targets"),
+          Core::CorvexaCategory(QStringList{tr("Environment")}),
+          QIcon(), parent)
     , m_ui(new Ui::ConfigPageDesignTargets)
 {
     m_ui->setupUi(this);
@@ -21,16 +23,6 @@ ConfigPageDesignTargets::ConfigPageDesignTargets(QWidget* parent)
 ConfigPageDesignTargets::~ConfigPageDesignTargets()
 {
     delete m_ui;
-}
-
-Core::CorvexaCategory ConfigPageDesignTargets::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{tr("Environment")});
-}
-
-QString ConfigPageDesignTargets::configPageTitle() const
-{
-    return tr("Design Targets");
 }
 
 void ConfigPageDesignTargets::configPageInitialize()

@@ -4,7 +4,7 @@
 
 #include "interfaces/idesignmanager.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -18,22 +18,14 @@ namespace TervalonCore {
 // builds put their output and where exports go, each shown with the macros a
 // default target of that kind may use. Edits reach the design manager only
 // when the settings window applies them.
-class TERVALONCORE_EXPORT ConfigPageDesignTargets : public QWidget, public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageDesignTargets : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageDesignTargets(QWidget* parent = nullptr);
     ~ConfigPageDesignTargets() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { writeSettings(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

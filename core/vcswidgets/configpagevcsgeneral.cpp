@@ -18,7 +18,7 @@ void setQuietly(QCheckBox* box, bool checked)
 
 } // namespace
 
-ConfigPageVcsGeneral::ConfigPageVcsGeneral(QWidget* parent) : QWidget(parent), m_ui(new Ui::ConfigPageVcsGeneral)
+ConfigPageVcsGeneral::ConfigPageVcsGeneral(QWidget* parent) : ConfigPage(tr("General"), Core::CorvexaCategory(QStringList{tr("Version Control")}), QIcon(), parent), m_ui(new Ui::ConfigPageVcsGeneral)
 {
     m_ui->setupUi(this);
 }
@@ -26,16 +26,6 @@ ConfigPageVcsGeneral::ConfigPageVcsGeneral(QWidget* parent) : QWidget(parent), m
 ConfigPageVcsGeneral::~ConfigPageVcsGeneral()
 {
     delete m_ui;
-}
-
-Core::CorvexaCategory ConfigPageVcsGeneral::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringList{tr("Version Control")});
-}
-
-QString ConfigPageVcsGeneral::configPageTitle() const
-{
-    return tr("General");
 }
 
 void ConfigPageVcsGeneral::configPageInitialize()

@@ -2,7 +2,7 @@
 
 #include "tervaloncore_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -15,22 +15,14 @@ namespace TervalonCore {
 // The "General" page of the "Version Control" settings: the two switches the
 // version-control manager holds. Apply hands them to the manager, which
 // writes them when it is finalised; changes made elsewhere show at once.
-class TERVALONCORE_EXPORT ConfigPageVcsGeneral : public QWidget, public CoreGui::Interfaces::IConfigPage
+class TERVALONCORE_EXPORT ConfigPageVcsGeneral : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageVcsGeneral(QWidget* parent = nullptr);
     ~ConfigPageVcsGeneral() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override { writeSettings(); }
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

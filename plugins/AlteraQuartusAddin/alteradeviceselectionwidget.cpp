@@ -4,37 +4,16 @@
 #include "altera_quartus_manager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/partselectionwidget.h>
 
-#include <corvexacore/questions.h>
-#include <marrowkit/detailswidget.h>
-#include <marrowkit/fadingpanel.h>
-
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace Plugins {
 
-namespace {
-
-const char kSavedParts[] = "Saved_Parts/Altera";
-const char kPartKey[] = "part_name";
-
-QString teamSettingsPath()
-{
-    return FirmwareBase::FirmwareDesignManager::instance()->sharedFirmwareSettingsPath();
-}
-
-QString partKey(const QString& name)
-{
-    return QLatin1String(kSavedParts) + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kPartKey);
-}
-
-} // namespace
 
 struct AlteraDeviceSelectionWidget::Data
 {
-    Marrowkit::DetailsWidget* partPanel = nullptr;
-    Marrowkit::DetailsWidget* savedPartsPanel = nullptr;
+    FirmwareBase::PartSelectionWidget* parts = nullptr;
 };
 
 AlteraDeviceSelectionWidget::AlteraDeviceSelectionWidget(bool expand_frequent_parts, QWidget* parent)
@@ -49,18 +28,8 @@ AlteraDeviceSelectionWidget::AlteraDeviceSelectionWidget(bool expand_frequent_pa
     delete ui->widgetDetailsHolder->layout();
     auto* layout = new QVBoxLayout(ui->widgetDetailsHolder);
     layout->setContentsMargins(0, 0, 0, 0);
-    d->partPanel = new Marrowkit::DetailsWidget;
-    d->partPanel->setWidget(ui->widgetPartInformation);
-    d->partPanel->setState(Marrowkit::DetailsWidget::NoSummary);
-    layout->addWidget(d->partPanel);
-    d->savedPartsPanel = new Marrowkit::DetailsWidget;
-    d->savedPartsPanel->setWidget(ui->widgetFrequentlyUsedParts);
-    d->savedPartsPanel->setState(expand_frequent_parts ? Marrowkit::DetailsWidget::Expanded
-                                                       : Marrowkit::DetailsWidget::Collapsed);
-    layout->addWidget(d->savedPartsPanel);
-    d->savedPartsPanel->setSummaryText(QStringLiteral("<b>Frequently Used Parts</b>"));
-
-    refreshFrequentDevicesList();
+    d->parts = new FirmwareBase::PartSelectionWidget(this, ui->widgetPartInformation, expand_frequent_parts, true);
+    layout->addWidget(d->parts);
     connect(this, &AlteraDeviceSelectionWidget::selectionChanged, this,
             &AlteraDeviceSelectionWidget::handleSelectionChanged);
     announce();
@@ -70,9 +39,6 @@ AlteraDeviceSelectionWidget::AlteraDeviceSelectionWidget(bool expand_frequent_pa
             &AlteraDeviceSelectionWidget::refreshEnvironments);
     connect(manager, &Altera_Quartus_Manager::activeEnvironmentChanged, this,
             &AlteraDeviceSelectionWidget::setEnvironment);
-    connect(FirmwareBase::FirmwareDesignManager::instance(),
-            &FirmwareBase::FirmwareDesignManager::sharedFirmwareSettingsPathChanged, this,
-            &AlteraDeviceSelectionWidget::handleTeamSettingsFileChanged);
 }
 
 AlteraDeviceSelectionWidget::~AlteraDeviceSelectionWidget()
@@ -244,17 +210,9 @@ void AlteraDeviceSelectionWidget::setEnvironment(const QString& environment_name
     ui->cmbFamily->setEnabled(found);
 }
 
-QStringList AlteraDeviceSelectionWidget::savedPartNames() const
-{
-    QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kSavedParts));
-    return settings.childGroups();
-}
-
 void AlteraDeviceSelectionWidget::refreshFrequentDevicesList()
 {
-    ui->listParts->clear();
-    ui->listParts->addItems(savedPartNames());
+    d->parts->refreshSavedParts();
 }
 
 void AlteraDeviceSelectionWidget::handleTeamSettingsFileChanged()
@@ -262,105 +220,31 @@ void AlteraDeviceSelectionWidget::handleTeamSettingsFileChanged()
     refreshFrequentDevicesList();
 }
 
-void AlteraDeviceSelectionWidget::on_listParts_currentTextChanged(const QString& current_text)
+QString AlteraDeviceSelectionWidget::partVendor() const
 {
-    QStringList part;
-    if (!current_text.isEmpty())
-        part = QSettings(teamSettingsPath(), QSettings::IniFormat).value(partKey(current_text)).toStringList();
-    const bool valid = part.size() == 2;
-    if (valid) {
-        setCurrentPart(part.at(0), part.at(1));
-        announce();
-    }
-    ui->btnRemoveSelected->setEnabled(valid);
-    ui->btnUpdateSelected->setEnabled(valid);
+    return QStringLiteral("Altera");
 }
 
-void AlteraDeviceSelectionWidget::on_listParts_clicked(const QModelIndex&)
+QStringList AlteraDeviceSelectionWidget::currentPartFields() const
 {
-    if (QListWidgetItem* item = ui->listParts->currentItem())
-        on_listParts_currentTextChanged(item->text());
+    return {currentArchitecture(), currentDevice()};
 }
 
-void AlteraDeviceSelectionWidget::writeSavedPart(const QString& name)
+bool AlteraDeviceSelectionWidget::showPart(const QStringList& fields)
 {
-    QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-    settings.setValue(partKey(name), QStringList{currentArchitecture(), currentDevice()});
-    settings.sync();
+    const bool shown = setCurrentPart(fields.value(0), fields.value(1));
+    announce();
+    return shown;
 }
 
-void AlteraDeviceSelectionWidget::on_btnSaveCurrentPart_clicked()
+void AlteraDeviceSelectionWidget::makeDefaultPart(const QStringList& fields)
 {
-    bool ok = false;
-    const QString name = Core::Questions::getText(this, tr("Save Part Information"), tr("Part Name:"),
-                                                  tr("New Part Name"), &ok, QLineEdit::Normal);
-    if (!ok || name.isEmpty())
-        return;
-    // A separator would file the part in nested groups that the list never
-    // shows: the part would be saved and lost at once.
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        Core::Questions::information(nullptr, tr("Invalid Part Name"),
-                                     tr("The part name \"%1\" holds a \"/\" or \"\\\", which part names cannot "
-                                        "hold. The part was not saved.")
-                                         .arg(name));
-        return;
-    }
-    const bool exists = savedPartNames().contains(name);
-    if (exists
-        && Core::Questions::question(nullptr, tr("Duplicate Parts Found"),
-                                     tr("A saved part with the same name already exists, do you want to update it?"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
-    writeSavedPart(name);
-    if (!exists) {
-        ui->listParts->addItem(name);
-        ui->listParts->sortItems(Qt::AscendingOrder);
-    }
-}
-
-void AlteraDeviceSelectionWidget::on_btnUpdateSelected_clicked()
-{
-    QListWidgetItem* item = ui->listParts->currentItem();
-    if (item && savedPartNames().contains(item->text()))
-        writeSavedPart(item->text());
-}
-
-void AlteraDeviceSelectionWidget::on_btnRemoveSelected_clicked()
-{
-    QListWidgetItem* item = ui->listParts->currentItem();
-    if (!item || !savedPartNames().contains(item->text()))
-        return;
-    const QString name = item->text();
-    // The team file is shared: a removal takes the part from everyone.
-    if (Core::Questions::question(nullptr, tr("Remove Saved Part"),
-                                  tr("Do you want to remove the saved part \"%1\"? It is removed for everyone who "
-                                     "shares the team settings file.")
-                                      .arg(name),
-                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    {
-        QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-        settings.remove(QLatin1String(kSavedParts) + QLatin1Char('/') + name);
-        settings.sync();
-    }
-    ui->listParts->blockSignals(true);
-    ui->listParts->clear();
-    ui->listParts->addItems(savedPartNames());
-    ui->listParts->blockSignals(false);
-}
-
-void AlteraDeviceSelectionWidget::on_btnSetCurrentPartDefault_clicked()
-{
-    Altera_Quartus_Manager::instance()->setDefaultPart(currentArchitecture(), currentDevice());
+    Altera_Quartus_Manager::instance()->setDefaultPart(fields.value(0), fields.value(1));
 }
 
 void AlteraDeviceSelectionWidget::handleSelectionChanged()
 {
-    QListWidgetItem* item = ui->listParts->currentItem();
-    d->savedPartsPanel->setSummaryText(item ? QStringLiteral("<b>Frequently Used Parts: </b>") + item->text()
-                                            : QStringLiteral("<b>Frequently Used Parts</b>"));
+    d->parts->refreshSummary();
 }
 
 } // namespace Plugins

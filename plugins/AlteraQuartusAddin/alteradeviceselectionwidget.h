@@ -2,9 +2,10 @@
 
 #include "alteraquartusaddin_global.h"
 
+#include <FirmwareBase/ipartcatalogue.h>
+
 #include <QWidget>
 
-class QModelIndex;
 namespace Ui {
 class AlteraDeviceSelectionWidget;
 }
@@ -14,9 +15,10 @@ namespace Plugins {
 // Picks an Altera part: a Quartus environment, a family and a device, each
 // reloading the next from the Quartus manager, beside the team's frequently
 // used parts kept in the firmware team settings file ("Saved_Parts" /
-// "Altera"). Every change of the shown part is announced with
-// selectionChanged(family, device).
-class ALTERAQUARTUSADDIN_EXPORT AlteraDeviceSelectionWidget : public QWidget
+// "Altera", in the frame FirmwareBase::PartSelectionWidget, which this
+// widget feeds as the Altera catalogue). Every change of the shown part is
+// announced with selectionChanged(family, device).
+class ALTERAQUARTUSADDIN_EXPORT AlteraDeviceSelectionWidget : public QWidget, public FirmwareBase::IPartCatalogue
 {
     Q_OBJECT
 
@@ -38,6 +40,12 @@ public:
     void disableControls();
     void enableControls();
 
+    QString partVendor() const override;
+    int partFieldCount() const override { return 2; }
+    QStringList currentPartFields() const override;
+    bool showPart(const QStringList& fields) override;
+    void makeDefaultPart(const QStringList& fields) override;
+
 public slots:
     void setEnvironment(const QString& environment_name);
     void handleTeamSettingsFileChanged();
@@ -49,18 +57,10 @@ private slots:
     void on_cmbEnvironment_currentTextChanged(const QString& new_text);
     void on_cmbFamily_currentTextChanged(const QString& new_text);
     void on_cmbDevice_currentTextChanged(const QString& new_text);
-    void on_listParts_currentTextChanged(const QString& current_text);
-    void on_listParts_clicked(const QModelIndex& index);
-    void on_btnUpdateSelected_clicked();
-    void on_btnRemoveSelected_clicked();
-    void on_btnSaveCurrentPart_clicked();
-    void on_btnSetCurrentPartDefault_clicked();
     void handleSelectionChanged();
     void refreshEnvironments();
 
 private:
-    QStringList savedPartNames() const;
-    void writeSavedPart(const QString& name);
     void announce();
 
     Ui::AlteraDeviceSelectionWidget* ui;

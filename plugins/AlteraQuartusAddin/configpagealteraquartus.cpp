@@ -51,7 +51,9 @@ struct ConfigPageAlteraQuartus::Data
 };
 
 ConfigPageAlteraQuartus::ConfigPageAlteraQuartus(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Altera Integration"),
+          Core::CorvexaCategory(QString()),
+          QIcon(QStringLiteral(":/icons/quartus_icon_16x16.png")), parent)
     , ui(new Ui::ConfigPageAlteraQuartus)
     , d(new Data)
 {
@@ -64,9 +66,6 @@ ConfigPageAlteraQuartus::~ConfigPageAlteraQuartus()
     delete d;
 }
 
-QIcon ConfigPageAlteraQuartus::configPageIcon() const { return QIcon(QStringLiteral(":/icons/quartus_icon_16x16.png")); }
-Core::CorvexaCategory ConfigPageAlteraQuartus::configPageCategory() const { return Core::CorvexaCategory(QString()); }
-QString ConfigPageAlteraQuartus::configPageTitle() const { return tr("Altera Integration"); }
 void ConfigPageAlteraQuartus::configPageApply() { writeSettings(); }
 AlteraDeviceSelectionWidget* ConfigPageAlteraQuartus::deviceWidget() const { return d->devices; }
 

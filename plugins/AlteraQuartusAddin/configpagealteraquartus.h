@@ -2,7 +2,7 @@
 
 #include "alteraquartusaddin_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QVariantMap>
 #include <QWidget>
@@ -21,21 +21,14 @@ class AlteraDeviceSelectionWidget;
 // local settings at every change and announced through the Quartus manager,
 // and the device selection widget with the team's frequently used parts.
 // "Quartus In Path" (QUARTUS_ROOTDIR) is listed but never stored.
-class ALTERAQUARTUSADDIN_EXPORT ConfigPageAlteraQuartus : public QWidget, public CoreGui::Interfaces::IConfigPage
+class ALTERAQUARTUSADDIN_EXPORT ConfigPageAlteraQuartus : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageAlteraQuartus(QWidget* parent = nullptr);
     ~ConfigPageAlteraQuartus() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

@@ -11,7 +11,7 @@
 namespace BuildBase {
 
 ConfigPageCustomBuildConfigurations::ConfigPageCustomBuildConfigurations(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(description(), parent)
     , m_widget(new BuildManagementWidget(BuildManagementWidget::CustomConfigurationsMode))
 {
     Ui::ConfigPageCustomBuildConfigurations form;
@@ -29,21 +29,6 @@ CoreGui::DeferredConfigPage::Description ConfigPageCustomBuildConfigurations::de
     page.title = tr("Your Configuration Templates");
     page.category = Core::CorvexaCategory(tr("Builds"));
     return page;
-}
-
-QIcon ConfigPageCustomBuildConfigurations::configPageIcon() const
-{
-    return QIcon();
-}
-
-Core::CorvexaCategory ConfigPageCustomBuildConfigurations::configPageCategory() const
-{
-    return description().category;
-}
-
-QString ConfigPageCustomBuildConfigurations::configPageTitle() const
-{
-    return description().title;
 }
 
 void ConfigPageCustomBuildConfigurations::configPageApply()

@@ -22,7 +22,7 @@ struct DocumentationConfigPage::Data
 };
 
 DocumentationConfigPage::DocumentationConfigPage(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(description(), parent)
     , ui(new Ui::DocumentationConfigPage)
     , d(new Data)
 {
@@ -42,21 +42,6 @@ CoreGui::DeferredConfigPage::Description DocumentationConfigPage::description()
     page.category = Core::CorvexaCategory(QStringList{QStringLiteral("Designs")});
     page.iconPath = QStringLiteral(":/icons/cube_48x48.png");
     return page;
-}
-
-QIcon DocumentationConfigPage::configPageIcon() const
-{
-    return description().iconPath.isEmpty() ? QIcon() : QIcon(description().iconPath);
-}
-
-Core::CorvexaCategory DocumentationConfigPage::configPageCategory() const
-{
-    return description().category;
-}
-
-QString DocumentationConfigPage::configPageTitle() const
-{
-    return description().title;
 }
 
 CoreGui::CodeEditorWidget* DocumentationConfigPage::editor() const

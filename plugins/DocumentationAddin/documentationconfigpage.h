@@ -1,7 +1,7 @@
 #pragma once
 
 #include <corvexagui/deferredconfigpage.h>
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -18,25 +18,17 @@ namespace Plugins {
 // The "Documentation" page of the "Designs" settings: edits the two shipped
 // documentation templates (the Doxyfile and the front page) in place. It
 // keeps no settings of its own; a change counts from the next generation.
-class DocumentationConfigPage : public QWidget, public CoreGui::Interfaces::IConfigPage
+class DocumentationConfigPage : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit DocumentationConfigPage(QWidget* parent = nullptr);
     ~DocumentationConfigPage() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
     // What the settings window lists before the page is built.
     static CoreGui::DeferredConfigPage::Description description();
 
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

@@ -73,7 +73,9 @@ struct ConfigPageFirmwareDesigns::Data
 };
 
 ConfigPageFirmwareDesigns::ConfigPageFirmwareDesigns(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Firmware Designs"),
+          Core::CorvexaCategory(QString()),
+          QIcon(QStringLiteral(":/icons/chip_48x48.png")), parent)
     , ui(new Ui::ConfigPageFirmwareDesigns)
     , d(new Data)
 {
@@ -87,21 +89,6 @@ ConfigPageFirmwareDesigns::~ConfigPageFirmwareDesigns()
     delete d->highlighter;
     delete d;
     delete ui;
-}
-
-QIcon ConfigPageFirmwareDesigns::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/chip_48x48.png"));
-}
-
-Core::CorvexaCategory ConfigPageFirmwareDesigns::configPageCategory() const
-{
-    return Core::CorvexaCategory(QString());
-}
-
-QString ConfigPageFirmwareDesigns::configPageTitle() const
-{
-    return tr("Firmware Designs");
 }
 
 QVariantMap ConfigPageFirmwareDesigns::architectureMap() const

@@ -2,7 +2,7 @@
 
 #include "firmwarebase_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QColor>
 #include <QVariantMap>
@@ -24,22 +24,14 @@ class ArchitectureHighlighter;
 // architectures and ungenerated match strings in the shared team settings
 // file, the choice of that file, and a preview of how project scripts are
 // coloured.
-class FIRMWAREBASE_EXPORT ConfigPageFirmwareDesigns : public QWidget, public CoreGui::Interfaces::IConfigPage
+class FIRMWAREBASE_EXPORT ConfigPageFirmwareDesigns : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageFirmwareDesigns(QWidget* parent = nullptr);
     ~ConfigPageFirmwareDesigns() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

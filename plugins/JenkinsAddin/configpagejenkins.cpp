@@ -85,7 +85,9 @@ QString profileNameOfFile(const QString& path)
 } // namespace
 
 ConfigPageJenkins::ConfigPageJenkins(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Jenkins"),
+          Core::CorvexaCategory(QStringLiteral("Continuous Integration")),
+          QIcon(QStringLiteral(":/icons/ci_graph_48x48.png")), parent)
     , ui(new Ui::ConfigPageJenkins)
 {
     ui->setupUi(this);
@@ -134,21 +136,6 @@ CoreGui::DeferredConfigPage::Description ConfigPageJenkins::description()
     description.category = Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
     description.iconPath = QStringLiteral(":/icons/ci_graph_48x48.png");
     return description;
-}
-
-QIcon ConfigPageJenkins::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/ci_graph_48x48.png"));
-}
-
-Core::CorvexaCategory ConfigPageJenkins::configPageCategory() const
-{
-    return Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
-}
-
-QString ConfigPageJenkins::configPageTitle() const
-{
-    return tr("Jenkins");
 }
 
 void ConfigPageJenkins::configPageApply()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <corvexagui/deferredconfigpage.h>
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -16,25 +16,17 @@ namespace Plugins {
 // per-repository aliases and checkout locations), creates, imports, renames
 // and removes profiles and chooses the active one. It keeps no profile data
 // of its own: everything is read from and written to the Jenkins manager.
-class ConfigPageJenkins : public QWidget, public CoreGui::Interfaces::IConfigPage
+class ConfigPageJenkins : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageJenkins(QWidget* parent = nullptr);
     ~ConfigPageJenkins() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
     // What the settings window lists before the page is built.
     static CoreGui::DeferredConfigPage::Description description();
 
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     QString configPageHelpID() const override { return QString(); }

@@ -6,7 +6,9 @@
 namespace Latex {
 
 ConfigPageLatexDesigns::ConfigPageLatexDesigns(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Latex Documents"),
+          Core::CorvexaCategory(tr("Latex Documents")),
+          QIcon(LatexDesign::iconPath()), parent)
     , m_ui(new Ui::ConfigPageLatexDesigns)
 {
     m_ui->setupUi(this);
@@ -15,21 +17,6 @@ ConfigPageLatexDesigns::ConfigPageLatexDesigns(QWidget* parent)
 ConfigPageLatexDesigns::~ConfigPageLatexDesigns()
 {
     delete m_ui;
-}
-
-QIcon ConfigPageLatexDesigns::configPageIcon() const
-{
-    return QIcon(LatexDesign::iconPath());
-}
-
-Core::CorvexaCategory ConfigPageLatexDesigns::configPageCategory() const
-{
-    return Core::CorvexaCategory(tr("Latex Documents"));
-}
-
-QString ConfigPageLatexDesigns::configPageTitle() const
-{
-    return tr("Latex Documents");
 }
 
 } // namespace Latex

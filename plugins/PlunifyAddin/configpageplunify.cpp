@@ -58,7 +58,9 @@ struct ConfigPagePlunify::Data
 };
 
 ConfigPagePlunify::ConfigPagePlunify(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Plunify Integration"),
+          Core::CorvexaCategory(QString()),
+          QIcon(QStringLiteral(":/icons/plunify_logo_32x32.png")), parent)
     , ui(new Ui::ConfigPagePlunify)
     , d(new Data)
 {
@@ -73,24 +75,9 @@ ConfigPagePlunify::~ConfigPagePlunify()
     delete d;
 }
 
-QIcon ConfigPagePlunify::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/plunify_logo_32x32.png"));
-}
-
 QString ConfigPagePlunify::configPageHelpID() const
 {
     return QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
-}
-
-Core::CorvexaCategory ConfigPagePlunify::configPageCategory() const
-{
-    return Core::CorvexaCategory(QString());
-}
-
-QString ConfigPagePlunify::configPageTitle() const
-{
-    return tr("Plunify Integration");
 }
 
 void ConfigPagePlunify::configPageApply()

@@ -2,7 +2,7 @@
 
 #include "plunifyaddin_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QMap>
 #include <QVariantMap>
@@ -23,22 +23,15 @@ namespace Plugins {
 // one) and the client configuration file plunify.ini of the selected one.
 // Changes are kept on the page and written, settings and plunify.ini files
 // alike, when the user applies them.
-class PLUNIFYADDIN_EXPORT ConfigPagePlunify : public QWidget, public CoreGui::Interfaces::IConfigPage
+class PLUNIFYADDIN_EXPORT ConfigPagePlunify : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPagePlunify(QWidget* parent = nullptr);
     ~ConfigPagePlunify() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
     QString configPageHelpID() const override;
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

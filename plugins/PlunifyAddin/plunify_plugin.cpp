@@ -1,12 +1,7 @@
 #include "plunify_plugin.h"
 
-#include "buildstepplunifyoperationaltera.h"
-#include "buildstepplunifyoperationxilinxise.h"
-#include "buildstepplunifyoperationxilinxvivado.h"
 #include "configpageplunify.h"
-#include "configurationtemplatealterabackend.h"
-#include "configurationtemplatexilinxisebackend.h"
-#include "configurationtemplatexilinxvivadobackend.h"
+#include "plunifyflows.h"
 #include "plunify_parsers.h"
 #include "plunifyextensions.h"
 
@@ -97,18 +92,10 @@ void Plunify_Plugin::finalize() {}
 void Plunify_Plugin::registerFactories()
 {
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    const auto add = [designs](Core::FactoryInterface<QObject>* factory, const Core::InstanceFactoryInfo& info) {
-        designs->registerFactoryInterface(factory, Core::FactoryItemID(info.factoryTag()));
-    };
-    add(&BuildStepPlunifyOperationAltera::factory, BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo());
-    add(&BuildStepPlunifyOperationXilinxIse::factory, BuildStepPlunifyOperationXilinxIse::staticInstanceFactoryInfo());
-    add(&BuildStepPlunifyOperationXilinxVivado::factory,
-        BuildStepPlunifyOperationXilinxVivado::staticInstanceFactoryInfo());
-    add(&ConfigurationTemplateAlteraBackend::factory, ConfigurationTemplateAlteraBackend::staticInstanceFactoryInfo());
-    add(&ConfigurationTemplateXilinxIseBackend::factory,
-        ConfigurationTemplateXilinxIseBackend::staticInstanceFactoryInfo());
-    add(&ConfigurationTemplateXilinxVivadoBackend::factory,
-        ConfigurationTemplateXilinxVivadoBackend::staticInstanceFactoryInfo());
+    for (const PlunifyFlow& flow : PlunifyFlows::all()) {
+        designs->registerFactoryInterface(flow.stepFactory, Core::FactoryItemID(flow.step().factoryTag));
+        designs->registerFactoryInterface(flow.templateFactory, Core::FactoryItemID(flow.templateTag));
+    }
 }
 
 // The web viewer lives in a library of the program's own (the web engine);

@@ -1,11 +1,9 @@
 #include "plunifyextensions.h"
 
-#include "buildstepplunifyoperationaltera.h"
-#include "buildstepplunifyoperationxilinxise.h"
-#include "buildstepplunifyoperationxilinxvivado.h"
-#include "configurationtemplatealterabackend.h"
-#include "configurationtemplatexilinxisebackend.h"
-#include "configurationtemplatexilinxvivadobackend.h"
+#include "buildstepplunifyoperation.h"
+#include "plunifyflows.h"
+
+#include <builds/buildconfiguration.h>
 
 #include <QIcon>
 
@@ -34,34 +32,22 @@ QStringList PlunifyExtensions::providedBuildConfigurations(const TervalonCore::D
     const QString type = parameters.designTypeName;
     if (!type.isEmpty() && type != QLatin1String("Firmware Design"))
         return QStringList();
-    return {ConfigurationTemplateAlteraBackend::buildConfigurationName(),
-            ConfigurationTemplateXilinxIseBackend::buildConfigurationName(),
-            ConfigurationTemplateXilinxVivadoBackend::buildConfigurationName()};
+    QStringList names;
+    for (const PlunifyFlow& flow : PlunifyFlows::all())
+        names << flow.templateName;
+    return names;
 }
 
 TervalonCore::BuildConfiguration* PlunifyExtensions::buildConfiguration(const QString& name) const
 {
-    TervalonCore::BuildConfiguration* configuration = nullptr;
-    if (name == ConfigurationTemplateAlteraBackend::buildConfigurationName())
-        configuration = new ConfigurationTemplateAlteraBackend;
-    else if (name == ConfigurationTemplateXilinxIseBackend::buildConfigurationName())
-        configuration = new ConfigurationTemplateXilinxIseBackend;
-    else if (name == ConfigurationTemplateXilinxVivadoBackend::buildConfigurationName())
-        configuration = new ConfigurationTemplateXilinxVivadoBackend;
-    if (configuration)
-        configuration->restoreDefaultState();
-    return configuration;
+    const PlunifyFlow* flow = PlunifyFlows::byTemplateName(name);
+    return flow ? flow->createTemplate() : nullptr;
 }
 
 BuildStep* PlunifyExtensions::buildStep(const QString& name) const
 {
-    if (name == BuildStepPlunifyOperationAltera::staticStepName())
-        return new BuildStepPlunifyOperationAltera;
-    if (name == BuildStepPlunifyOperationXilinxIse::staticStepName())
-        return new BuildStepPlunifyOperationXilinxIse;
-    if (name == BuildStepPlunifyOperationXilinxVivado::staticStepName())
-        return new BuildStepPlunifyOperationXilinxVivado;
-    return nullptr;
+    const PlunifyFlow* flow = PlunifyFlows::byStepName(name);
+    return flow ? new BuildStepPlunifyOperation(flow->tool) : nullptr;
 }
 
 QStringList PlunifyExtensions::providedBuildSteps(BuildStep::StepTypeFlags types,
@@ -69,37 +55,24 @@ QStringList PlunifyExtensions::providedBuildSteps(BuildStep::StepTypeFlags types
 {
     if (!types.testFlag(BuildStep::StepBuild))
         return QStringList();
-    if (configuration_id == QLatin1String("Altera Quartus Flow"))
-        return {BuildStepPlunifyOperationAltera::staticStepName()};
-    if (configuration_id == QLatin1String("Xilinx ISE Flow"))
-        return {BuildStepPlunifyOperationXilinxIse::staticStepName()};
-    if (configuration_id == QLatin1String("Xilinx Vivado Flow"))
-        return {BuildStepPlunifyOperationXilinxVivado::staticStepName()};
-    if (configuration_id.isEmpty())
-        return {BuildStepPlunifyOperationAltera::staticStepName(), BuildStepPlunifyOperationXilinxIse::staticStepName()};
-    return QStringList();
+    QStringList names;
+    for (const PlunifyFlow& flow : PlunifyFlows::all()) {
+        if (configuration_id.isEmpty() ? flow.offeredWithoutFlow : configuration_id == flow.vendorFlow)
+            names << flow.step().name;
+    }
+    return names;
 }
 
 QIcon PlunifyExtensions::buildStepIcon(const QString& name) const
 {
-    if (name == BuildStepPlunifyOperationAltera::staticStepName())
-        return BuildStepPlunifyOperationAltera::staticStepIcon();
-    if (name == BuildStepPlunifyOperationXilinxIse::staticStepName())
-        return BuildStepPlunifyOperationXilinxIse::staticStepIcon();
-    if (name == BuildStepPlunifyOperationXilinxVivado::staticStepName())
-        return BuildStepPlunifyOperationXilinxVivado::staticStepIcon();
-    return QIcon();
+    const PlunifyFlow* flow = PlunifyFlows::byStepName(name);
+    return flow ? flow->step().icon() : QIcon();
 }
 
 Core::CorvexaCategory PlunifyExtensions::buildStepCategory(const QString& name) const
 {
-    if (name == BuildStepPlunifyOperationAltera::staticStepName())
-        return BuildStepPlunifyOperationAltera::staticStepCategory();
-    if (name == BuildStepPlunifyOperationXilinxIse::staticStepName())
-        return BuildStepPlunifyOperationXilinxIse::staticStepCategory();
-    if (name == BuildStepPlunifyOperationXilinxVivado::staticStepName())
-        return BuildStepPlunifyOperationXilinxVivado::staticStepCategory();
-    return Core::CorvexaCategory(QString());
+    const PlunifyFlow* flow = PlunifyFlows::byStepName(name);
+    return flow ? flow->step().stepCategory() : Core::CorvexaCategory(QString());
 }
 
 } // namespace Plugins

@@ -34,7 +34,7 @@ void openGroup(QSettings* settings)
 
 } // namespace
 
-ConfigPageSubversion::ConfigPageSubversion(QWidget* parent) : QWidget(parent), m_ui(new Ui::ConfigPageSubversion)
+ConfigPageSubversion::ConfigPageSubversion(QWidget* parent) : ConfigPage(description(), parent), m_ui(new Ui::ConfigPageSubversion)
 {
     m_ui->setupUi(this);
 }
@@ -50,16 +50,6 @@ CoreGui::DeferredConfigPage::Description ConfigPageSubversion::description()
     page.title = tr("Subversion Integration");
     page.category = Core::CorvexaCategory(QStringList{QStringLiteral("Version Control")});
     return page;
-}
-
-Core::CorvexaCategory ConfigPageSubversion::configPageCategory() const
-{
-    return description().category;
-}
-
-QString ConfigPageSubversion::configPageTitle() const
-{
-    return description().title;
 }
 
 void ConfigPageSubversion::configPageInitialize()

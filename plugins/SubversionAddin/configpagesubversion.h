@@ -3,7 +3,7 @@
 #include "subversionaddin_global.h"
 
 #include <corvexagui/deferredconfigpage.h>
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QWidget>
 
@@ -16,25 +16,17 @@ namespace Plugins {
 // The "Subversion Integration" page of the "Version Control" settings: the
 // folder of the Subversion programs and the trunk and tags folders below a
 // repository root, stored in "Plugins"/"Subversion" of the local settings.
-class SUBVERSIONADDIN_EXPORT ConfigPageSubversion : public QWidget, public CoreGui::Interfaces::IConfigPage
+class SUBVERSIONADDIN_EXPORT ConfigPageSubversion : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageSubversion(QWidget* parent = nullptr);
     ~ConfigPageSubversion() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-
     // What the settings window lists before the page is built.
     static CoreGui::DeferredConfigPage::Description description();
 
-    QIcon configPageIcon() const override { return QIcon(); }
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

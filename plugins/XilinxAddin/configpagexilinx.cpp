@@ -69,7 +69,9 @@ ConfigPageXilinx::Family ConfigPageXilinx::family(bool ise)
 }
 
 ConfigPageXilinx::ConfigPageXilinx(QWidget* parent)
-    : QWidget(parent)
+    : ConfigPage(tr("Xilinx Integration"),
+          Core::CorvexaCategory(),
+          QIcon(QStringLiteral(":/icons/xilinx_48x48.png")), parent)
     , ui(new Ui::ConfigPageXilinx)
     , d(new Data)
 {
@@ -80,21 +82,6 @@ ConfigPageXilinx::~ConfigPageXilinx()
 {
     delete ui;
     delete d;
-}
-
-QIcon ConfigPageXilinx::configPageIcon() const
-{
-    return QIcon(QStringLiteral(":/icons/xilinx_48x48.png"));
-}
-
-Core::CorvexaCategory ConfigPageXilinx::configPageCategory() const
-{
-    return Core::CorvexaCategory();
-}
-
-QString ConfigPageXilinx::configPageTitle() const
-{
-    return tr("Xilinx Integration");
 }
 
 void ConfigPageXilinx::configPageApply()

@@ -2,7 +2,7 @@
 
 #include "xilinxaddin_global.h"
 
-#include <corvexagui/iconfigpage.h>
+#include <corvexagui/configpage.h>
 
 #include <QVariantMap>
 #include <QWidget>
@@ -21,21 +21,14 @@ class XilinxDeviceSelectionWidget;
 // installations (add, rename, re-point, remove, check the active one),
 // written to the local settings at every change, and the device selection
 // widget with the team's frequently used parts.
-class XILINXADDIN_EXPORT ConfigPageXilinx : public QWidget, public CoreGui::Interfaces::IConfigPage
+class XILINXADDIN_EXPORT ConfigPageXilinx : public CoreGui::ConfigPage
 {
     Q_OBJECT
-    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
 
 public:
     explicit ConfigPageXilinx(QWidget* parent = nullptr);
     ~ConfigPageXilinx() override;
 
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QIcon configPageIcon() const override;
-    QWidget* configPageWidget() override { return this; }
-    Core::CorvexaCategory configPageCategory() const override;
-    QString configPageTitle() const override;
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;

@@ -82,16 +82,16 @@ void XilinxAddin::registerFactories()
     const auto add = [designs](Core::FactoryInterface<QObject>* factory, const Core::InstanceFactoryInfo& info) {
         designs->registerFactoryInterface(factory, Core::FactoryItemID(info.factoryTag()));
     };
-    add(&BuildStepXst::factory, BuildStepXst::staticInstanceFactoryInfo());
-    add(&BuildStepTranslate::factory, BuildStepTranslate::staticInstanceFactoryInfo());
-    add(&BuildStepMap::factory, BuildStepMap::staticInstanceFactoryInfo());
-    add(&BuildStepPar::factory, BuildStepPar::staticInstanceFactoryInfo());
-    add(&BuildStepTrace::factory, BuildStepTrace::staticInstanceFactoryInfo());
-    add(&BuildStepBitgen::factory, BuildStepBitgen::staticInstanceFactoryInfo());
-    add(&BuildStepCoregen::factory, BuildStepCoregen::staticInstanceFactoryInfo());
-    add(&BuildStepChipscope::factory, BuildStepChipscope::staticInstanceFactoryInfo());
+    add(&BuildStepXst::factory, BuildStepXst::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepTranslate::factory, BuildStepTranslate::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepMap::factory, BuildStepMap::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepPar::factory, BuildStepPar::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepTrace::factory, BuildStepTrace::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepBitgen::factory, BuildStepBitgen::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepCoregen::factory, BuildStepCoregen::staticDescriptor().instanceFactoryInfo());
+    add(&BuildStepChipscope::factory, BuildStepChipscope::staticDescriptor().instanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateIse::factory, XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo());
-    add(&BuildStepVivado::factory, BuildStepVivado::staticInstanceFactoryInfo());
+    add(&BuildStepVivado::factory, BuildStepVivado::staticDescriptor().instanceFactoryInfo());
     add(&XilinxBuildConfigurationTemplateVivado::factory,
         XilinxBuildConfigurationTemplateVivado::staticInstanceFactoryInfo());
 }

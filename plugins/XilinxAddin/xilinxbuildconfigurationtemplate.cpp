@@ -12,12 +12,16 @@
 #include <structures/designstructure.h>
 #include <structures/designtarget.h>
 
+#include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QSettings>
 
 namespace Plugins {
@@ -29,6 +33,40 @@ using TervalonCore::RefreshMessages;
 namespace {
 
 const QString kDefaultBuildTarget = QStringLiteral("Default Build Target");
+
+using XilinxFamily = XilinxBuildConfigurationTemplate::Flow::Family;
+
+// The installations of one family as the manager keeps them.
+struct XilinxInstallations
+{
+    XilinxFamily family;
+    XilinxManager* xilinx = XilinxManager::instance();
+
+    bool ise() const { return family == XilinxBuildConfigurationTemplate::Flow::Ise; }
+    bool configured() const { return ise() ? xilinx->isIseConfigured() : xilinx->isVivadoConfigured(); }
+    QStringList names() const { return ise() ? xilinx->iseEnvironments(true) : xilinx->vivadoEnvironments(); }
+    QString activeName() const
+    {
+        return ise() ? xilinx->activeIseEnvironmentName() : xilinx->activeVivadoEnvironmentName();
+    }
+    QString activeVersion() const
+    {
+        return ise() ? xilinx->activeIseEnvironmentVersion() : xilinx->activeVivadoEnvironmentVersion();
+    }
+    QString path(const QString& name) const
+    {
+        return ise() ? xilinx->pathForIseEnvironment(name) : xilinx->pathForVivadoEnvironment(name);
+    }
+    QString version(const QString& name) const
+    {
+        return ise() ? xilinx->versionForIseEnvironment(name) : xilinx->versionForVivadoEnvironment(name);
+    }
+    QString forVersion(const QString& version, bool* found = nullptr) const
+    {
+        return ise() ? xilinx->findEnvironmentForIseProjectFileVersion(version, found)
+                     : xilinx->findEnvironmentForVivadoProjectFileVersion(version, found);
+    }
+};
 
 } // namespace
 
@@ -47,7 +85,48 @@ XilinxBuildConfigurationTemplate::XilinxBuildConfigurationTemplate(
     }
 }
 
-XilinxBuildConfigurationTemplate::~XilinxBuildConfigurationTemplate() = default;
+XilinxBuildConfigurationTemplate::XilinxBuildConfigurationTemplate(
+    const Flow& flow, const QString& version, QObject* parent)
+    : XilinxBuildConfigurationTemplate(flow.configurationId, parent)
+{
+    m_hasFlow = true;
+    m_flow = flow;
+    setObjectName(flow.configurationId);
+    setConfigurationDescription(QString());
+    bindToEnvironment(version);
+}
+
+XilinxBuildConfigurationTemplate::~XilinxBuildConfigurationTemplate()
+{
+    delete m_widget.data();
+}
+
+void XilinxBuildConfigurationTemplate::bindToEnvironment(const QString& version)
+{
+    const XilinxInstallations installations { m_flow.family };
+    const QString wanted = version.isEmpty() ? installations.activeVersion() : version;
+    const QString environment = installations.forVersion(wanted);
+    const auto set = [this](const QString& name, const QString& value) {
+        if (BuildStepProperty* property = propertyManager()->containsProperty(name, false, QString()))
+            property->setValue(value);
+    };
+    set(kEnvironmentName, environment);
+    set(kEnvironmentPath, installations.path(environment));
+    set(kEnvironmentVersion, wanted);
+    set(kToolchain, m_flow.label);
+}
+
+QString XilinxBuildConfigurationTemplate::configurationID() const
+{
+    return m_hasFlow ? m_flow.configurationId : BuildConfiguration::configurationID();
+}
+
+Core::InstanceFactoryInfo XilinxBuildConfigurationTemplate::instanceFactoryInfo() const
+{
+    if (!m_hasFlow)
+        return BuildConfiguration::instanceFactoryInfo();
+    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), m_flow.factoryTag, objectName());
+}
 
 QStringList XilinxBuildConfigurationTemplate::macroPropertyNames()
 {
@@ -121,6 +200,7 @@ void XilinxBuildConfigurationTemplate::refreshDesignInformation()
     TervalonCore::Interfaces::IDesign* bound = design();
     if (!bound)
         return;
+
     XilinxManager* xilinx = XilinxManager::instance();
     const bool parted = xilinx->partSetOnDesign(bound);
     struct PartValue
@@ -152,6 +232,8 @@ void XilinxBuildConfigurationTemplate::refreshDesignInformation()
         top->setValueString(
             FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(bound));
     refreshTargetPath();
+    if (m_widget)
+        m_widget->refreshCurrentPart();
 }
 
 // The build target path of a named build target of the design's structure,
@@ -211,8 +293,8 @@ void XilinxBuildConfigurationTemplate::setMessage(
         messages.insert(text, type);
 }
 
-RefreshMessages XilinxBuildConfigurationTemplate::refresh(
-    RefreshMessages messages, bool clear_macros, bool notify)
+RefreshMessages XilinxBuildConfigurationTemplate::checkedRefresh(
+    RefreshMessages messages, bool clear_macros)
 {
     const RefreshMessages base
         = BuildConfiguration::refresh(RefreshMessages(), clear_macros, false);
@@ -259,6 +341,25 @@ RefreshMessages XilinxBuildConfigurationTemplate::refresh(
     else if (toolchain == QLatin1String("ISE"))
         xilinx->setActiveIseEnvironmentName(getPropertyValueString(kEnvironmentName), true);
     recordRefreshMessages(messages);
+    return messages;
+}
+
+// A flow template records its own checks only, and sends the steps'
+// unassigned outputs to its node.
+RefreshMessages XilinxBuildConfigurationTemplate::refresh(
+    RefreshMessages messages, bool clear_macros, bool notify)
+{
+    if (!m_hasFlow) {
+        messages = checkedRefresh(messages, clear_macros);
+    } else {
+        const RefreshMessages own = checkedRefresh(RefreshMessages(), clear_macros);
+        for (auto it = own.cbegin(); it != own.cend(); ++it)
+            messages.insert(it.key(), it.value());
+        const auto found
+            = findConfigurationStepProperty(QStringLiteral("customUnassignedNode"), false, QString());
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            it.key()->setValueString(m_flow.unassignedNode);
+    }
     if (notify) {
         emit messagesChanged(messages);
         emit notifyRefreshCompleted();
@@ -304,6 +405,134 @@ void XilinxBuildConfigurationTemplate::takePartFromWidget(
         if (!value.followed.contains(value.property->valueString()))
             value.property->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     }
+}
+
+// A configuration saved for a version that an installation of this
+// machine has is bound to that installation; else the editor says why it
+// cannot be.
+XilinxBuildConfigurationTemplate::ExportResultFlags XilinxBuildConfigurationTemplate::importXml(
+    QDomDocument* doc, QDomElement* object_node, QList<QPointer<QObject>>& import_list)
+{
+    const ExportResultFlags result = BuildConfiguration::importXml(doc, object_node, import_list);
+    if (!m_hasFlow || !checkVendorToolVersionOnImport())
+        return result;
+    const QString version = getPropertyValueString(kEnvironmentVersion);
+    const QString name = getPropertyValueString(kEnvironmentName);
+    const QString path = getPropertyValueString(kEnvironmentPath);
+    const XilinxInstallations installations { m_flow.family };
+    bool found = false;
+    const QString environment = installations.forVersion(version, &found);
+    if (!found) {
+        addInfoBarEntry(
+            Marrowkit::InfoBarEntry(generateInfoBarEntryId(), importedEnvironmentNotice(version)));
+        return result;
+    }
+    const QString new_path = installations.path(environment);
+    propertyManager()->setPropertyValueString(kEnvironmentPath, new_path);
+    propertyManager()->setPropertyValueString(kEnvironmentName, environment);
+    if (environment != name || new_path != path) {
+        const QString notice
+            = QStringLiteral("Updated local %1 environment parameters in build configuration \"%2\"")
+                  .arg(m_flow.label, objectName());
+        ITask::logMessageToTask(notice, exportTask(), Logging::Logger::Info);
+        addModifiedOnLoadDetailsItem(notice);
+        Core::ObjectManager::setSharedProperty(this, QStringLiteral("Changed On Load"), true);
+    }
+    return result;
+}
+
+QString XilinxBuildConfigurationTemplate::importedEnvironmentNotice(const QString& version) const
+{
+    const QString& tool = m_flow.label;
+    const bool unknown = version == XilinxManager::unknownVersion();
+    QString text = QStringLiteral("Build configuration \"%1\" was saved for ").arg(objectName())
+        + (unknown ? QStringLiteral("an unknown version of Xilinx %1.").arg(tool)
+                   : QStringLiteral("Xilinx %1 v%2.").arg(tool, version));
+    if (XilinxInstallations { m_flow.family }.configured()) {
+        if (!unknown)
+            text += QStringLiteral(" This version of %1 is not configured in your environment.").arg(tool);
+    } else {
+        text += QStringLiteral(" You don't have any %1 environments configured in your environment.").arg(tool);
+    }
+    return text;
+}
+
+// A configuration whose installation this machine does not have runs with
+// the active one of its family.
+bool XilinxBuildConfigurationTemplate::aboutToRun()
+{
+    if (!m_hasFlow)
+        return BuildConfiguration::aboutToRun();
+    const XilinxInstallations installations { m_flow.family };
+    if (!installations.configured()) {
+        logError(tr("No Xilinx %1 environments have been defined. This configuration needs at "
+                    "least one environment to run.")
+                     .arg(m_flow.label));
+        return false;
+    }
+    const QString active = installations.activeName();
+    const QString active_path = installations.path(active);
+    const QString current = propertyManager()->getPropertyValueString(kEnvironmentName);
+    if (current == XilinxManager::unknownEnvironment()
+        || !installations.names().contains(current, Qt::CaseSensitive)) {
+        propertyManager()->setPropertyValueString(kEnvironmentName, active);
+        propertyManager()->setPropertyValueString(kEnvironmentPath, active_path);
+        propertyManager()->setPropertyValueString(kEnvironmentVersion, installations.activeVersion());
+        refreshDesignInformation();
+        logMessage(tr("This configuration won't run with its environment set to %1. Changing the "
+                      "environment to be the active environment on this system, called %2.")
+                       .arg(XilinxManager::unknownEnvironment(), active));
+    }
+    logMessage(QStringLiteral("%1 environment: \"%2\" at \"%3\"").arg(m_flow.label, active, active_path));
+    logMessage(QStringLiteral("Target Xilinx part: ")
+        + propertyManager()->getPropertyValueString(QStringLiteral("targetXilinxPart")));
+    return true;
+}
+
+void XilinxBuildConfigurationTemplate::handleEnvironmentChanged(const QString& new_environment_name)
+{
+    QString old_name;
+    if (BuildStepProperty* name = propertyManager()->containsProperty(kEnvironmentName, false, QString())) {
+        old_name = name->valueString();
+        name->setValueString(new_environment_name);
+    }
+    const XilinxInstallations installations { m_flow.family };
+    propertyManager()->setPropertyValueString(kEnvironmentPath, installations.path(new_environment_name));
+    propertyManager()->setPropertyValueString(kEnvironmentVersion, installations.version(new_environment_name));
+    if (m_flow.switchSetsToolchain)
+        propertyManager()->setPropertyValueString(kToolchain, m_flow.label);
+    setRefreshDue();
+    auto* task = new Core::Task(QStringLiteral("Switching %1 Environment").arg(m_flow.label), true, nullptr);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(task, Core::CorvexaCategory(QString()));
+    task->startTask(-1,
+        QStringLiteral("Switching %1 environment settings from %2 to %3:")
+            .arg(m_flow.label, old_name, new_environment_name),
+        Logging::Logger::Info);
+    initializeSteps(task);
+    setDesign(design());
+    initializeStepDependencies();
+    task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+}
+
+QWidget* XilinxBuildConfigurationTemplate::generalSettingsWidget()
+{
+    if (m_widget)
+        return m_widget.data();
+    m_widget = createGeneralSettingsWidget();
+    if (!m_widget)
+        return BuildConfiguration::generalSettingsWidget();
+    if (QLayout* layout = m_widget->layout())
+        layout->setContentsMargins(0, 0, 0, 0);
+    connect(m_widget.data(), &XilinxBuildConfigurationGeneralWidget::environmentChanged, this,
+        &XilinxBuildConfigurationTemplate::handleEnvironmentChanged);
+    connect(m_widget.data(), &XilinxBuildConfigurationGeneralWidget::deviceChanged, this,
+        &XilinxBuildConfigurationTemplate::handleDeviceChangedFromWidgetSide);
+    return m_widget.data();
+}
+
+void XilinxBuildConfigurationTemplate::handleDeviceChangedFromWidgetSide()
+{
+    takePartFromWidget(m_widget.data());
 }
 
 } // namespace Plugins

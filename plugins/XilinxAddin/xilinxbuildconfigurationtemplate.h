@@ -4,6 +4,8 @@
 
 #include <builds/buildconfiguration.h>
 
+#include <QPointer>
+
 namespace Plugins {
 
 class XilinxBuildConfigurationGeneralWidget;
@@ -12,13 +14,36 @@ class XilinxBuildConfigurationGeneralWidget;
 // configuration-wide macro properties that name the target part, the top
 // level and the Xilinx installation a configuration builds with, the checks
 // of a refresh, and the choice of the property definition file of each
-// Xilinx step by the installation's tool version.
+// Xilinx step by the installation's tool version. A vendor flow template
+// (ISE, Vivado) hands in its Flow and gets the binding to one installation
+// of its family: at creation, on load, on a switch and before each run, and
+// the general settings panel of the configuration editor.
 class XILINXADDIN_EXPORT XilinxBuildConfigurationTemplate : public TervalonCore::BuildConfiguration
 {
     Q_OBJECT
 
 public:
+    // What sets one vendor flow apart from the other in the shared plumbing.
+    struct Flow
+    {
+        enum Family { Ise, Vivado };
+        Family family;
+        // "ISE" or "Vivado": the installations' name in messages, and the
+        // tool chain name the template starts with.
+        QString label;
+        // The configuration identity, also the template's name.
+        QString configurationId;
+        QString factoryTag;
+        // The node that the steps' unassigned outputs go to.
+        QString unassignedNode;
+        // Whether a switch of installation writes the tool chain name again.
+        bool switchSetsToolchain;
+    };
+
     explicit XilinxBuildConfigurationTemplate(const QString& name, QObject* parent = nullptr);
+    // A flow template bound to the installation of the version (empty: the
+    // active installation of the flow's family).
+    XilinxBuildConfigurationTemplate(const Flow& flow, const QString& version, QObject* parent);
     ~XilinxBuildConfigurationTemplate() override;
 
     // The names of the ten macro properties; the ISE and Vivado templates and
@@ -51,7 +76,25 @@ public:
         Core::Interfaces::ITask* task = nullptr) const override;
     QString getStepPropertyVersion() const override;
 
+    // Of a flow template; a plain one answers the configuration's own.
+    QString configurationID() const override;
+    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
+    ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
+        QList<QPointer<QObject>>& import_list) override;
+    bool aboutToRun() override;
+    // The environment and target part panel of the build configuration
+    // editor, made on the first call.
+    QWidget* generalSettingsWidget() override;
+
+public slots:
+    // Binds the configuration to another installation of the flow's family
+    // and reloads the steps' properties for its version.
+    void handleEnvironmentChanged(const QString& new_environment_name);
+
 protected:
+    // The panel of a flow template.
+    virtual XilinxBuildConfigurationGeneralWidget* createGeneralSettingsWidget() { return nullptr; }
+
     // Writes the part chosen in the general settings widget into the five
     // part properties; a value that is neither the design's nor the system
     // default becomes the configuration's own (kept on later refreshes).
@@ -59,8 +102,19 @@ protected:
     // Puts the text into the messages unless it is there already.
     static void setMessage(TervalonCore::RefreshMessages& messages, const QString& text, int type);
 
+private slots:
+    void handleDeviceChangedFromWidgetSide();
+
 private:
     void refreshTargetPath();
+    TervalonCore::RefreshMessages checkedRefresh(
+        TervalonCore::RefreshMessages messages, bool clear_macros);
+    void bindToEnvironment(const QString& version);
+    QString importedEnvironmentNotice(const QString& version) const;
+
+    bool m_hasFlow = false;
+    Flow m_flow;
+    QPointer<XilinxBuildConfigurationGeneralWidget> m_widget;
 };
 
 } // namespace Plugins

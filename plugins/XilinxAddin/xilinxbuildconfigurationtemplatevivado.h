@@ -4,11 +4,7 @@
 
 #include <corvexacore/factoryitem.h>
 
-#include <QPointer>
-
 namespace Plugins {
-
-class XilinxBuildConfigurationGeneralWidgetVivado;
 
 // The build configuration template "Xilinx Vivado Flow": one Vivado step
 // between cleaning and the processing of generated files, and the binding of
@@ -29,32 +25,12 @@ public:
     static QString buildConfigurationName();
     static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
 
-    QString configurationID() const override;
-    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
     void restoreDefaultState() override;
-    TervalonCore::RefreshMessages refresh(
-        TervalonCore::RefreshMessages messages = TervalonCore::RefreshMessages(),
-        bool clear_macros = true, bool notify = true) override;
-    ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
-        QList<QPointer<QObject>>& import_list) override;
-    bool aboutToRun() override;
     bool canShowResults(QString* text, QIcon* icon) const override;
     bool showResults() override;
-    // The environment and target part panel of the build configuration
-    // editor, made on the first call.
-    QWidget* generalSettingsWidget() override;
-    void refreshDesignInformation() override;
 
-public slots:
-    // Binds the configuration to another Vivado installation and reloads the
-    // step's properties for its version; the tool chain name stays.
-    void handleEnvironmentChanged(const QString& new_environment_name);
-
-private slots:
-    void handleDeviceChangedFromWidgetSide();
-
-private:
-    QPointer<XilinxBuildConfigurationGeneralWidgetVivado> m_widget;
+protected:
+    XilinxBuildConfigurationGeneralWidget* createGeneralSettingsWidget() override;
 };
 
 } // namespace Plugins

@@ -2,25 +2,13 @@
 #include "ui_xilinxdeviceselectionwidget.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/partselectionwidget.h>
 
-#include <corvexacore/questions.h>
-#include <marrowkit/detailswidget.h>
-#include <marrowkit/fadingpanel.h>
-
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace Plugins {
 
 namespace {
-
-const char kSavedParts[] = "Saved_Parts/Xilinx";
-const char kPartKey[] = "part_name";
-
-QString teamSettingsPath()
-{
-    return FirmwareBase::FirmwareDesignManager::instance()->sharedFirmwareSettingsPath();
-}
 
 void fill(QComboBox* combo, const QStringList& items)
 {
@@ -32,8 +20,7 @@ void fill(QComboBox* combo, const QStringList& items)
 
 struct XilinxDeviceSelectionWidget::Data
 {
-    Marrowkit::DetailsWidget* part_panel = nullptr;
-    Marrowkit::DetailsWidget* saved_parts_panel = nullptr;
+    FirmwareBase::PartSelectionWidget* parts = nullptr;
     XilinxManager::EnvironmentScopes environment_scopes;
     bool activate_on_environment_change = true;
 };
@@ -57,18 +44,8 @@ XilinxDeviceSelectionWidget::XilinxDeviceSelectionWidget(XilinxManager::Environm
     delete ui->widgetDetailsHolder->layout();
     auto* layout = new QVBoxLayout(ui->widgetDetailsHolder);
     layout->setContentsMargins(0, 0, 0, 0);
-    d->part_panel = new Marrowkit::DetailsWidget;
-    d->part_panel->setWidget(ui->widgetPartInformation);
-    d->part_panel->setState(Marrowkit::DetailsWidget::NoSummary);
-    layout->addWidget(d->part_panel);
-    d->saved_parts_panel = new Marrowkit::DetailsWidget;
-    d->saved_parts_panel->setWidget(ui->widgetFrequentlyUsedParts);
-    d->saved_parts_panel->setState(expand_frequent_parts ? Marrowkit::DetailsWidget::Expanded
-                                                         : Marrowkit::DetailsWidget::Collapsed);
-    layout->addWidget(d->saved_parts_panel);
-    d->saved_parts_panel->setSummaryText(QStringLiteral("<b>Frequently Used Parts</b>"));
-
-    refreshFrequentDevicesList();
+    d->parts = new FirmwareBase::PartSelectionWidget(this, ui->widgetPartInformation, expand_frequent_parts, false);
+    layout->addWidget(d->parts);
 
     connect(this, &XilinxDeviceSelectionWidget::selectionChanged, this,
             &XilinxDeviceSelectionWidget::handleSelectionChanged);
@@ -87,9 +64,6 @@ XilinxDeviceSelectionWidget::XilinxDeviceSelectionWidget(XilinxManager::Environm
         connect(manager, &XilinxManager::activeVivadoEnvironmentChanged, this,
                 &XilinxDeviceSelectionWidget::setActiveEnvironment);
     }
-    connect(FirmwareBase::FirmwareDesignManager::instance(),
-            &FirmwareBase::FirmwareDesignManager::sharedFirmwareSettingsPathChanged, this,
-            &XilinxDeviceSelectionWidget::handleTeamSettingsFileChanged);
 }
 
 XilinxDeviceSelectionWidget::~XilinxDeviceSelectionWidget()
@@ -346,120 +320,36 @@ void XilinxDeviceSelectionWidget::setActiveEnvironment(const QString& environmen
     disableControls();
 }
 
-QStringList XilinxDeviceSelectionWidget::savedPartNames() const
-{
-    QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QLatin1String(kSavedParts));
-    return settings.childGroups();
-}
-
-void XilinxDeviceSelectionWidget::refreshFrequentDevicesList()
-{
-    ui->listParts->clear();
-    ui->listParts->addItems(savedPartNames());
-}
-
 void XilinxDeviceSelectionWidget::handleTeamSettingsFileChanged()
 {
-    refreshFrequentDevicesList();
+    d->parts->refreshSavedParts();
 }
 
-void XilinxDeviceSelectionWidget::on_listParts_currentTextChanged(const QString& currentText)
+QString XilinxDeviceSelectionWidget::partVendor() const
 {
-    QStringList part;
-    if (!currentText.isEmpty()) {
-        const QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-        part = settings
-                   .value(QLatin1String(kSavedParts) + QLatin1Char('/') + currentText + QLatin1Char('/')
-                          + QLatin1String(kPartKey))
-                   .toStringList();
-    }
-    const bool valid = part.size() == 4;
-    if (valid) {
-        setCurrentPart(part.at(0), part.at(1), part.at(2), part.at(3));
-        emit selectionChanged(currentPartName());
-    }
-    ui->btnUpdateSelected->setEnabled(valid);
-    ui->btnRemoveSelected->setEnabled(valid);
+    return QStringLiteral("Xilinx");
 }
 
-void XilinxDeviceSelectionWidget::on_listParts_clicked(const QModelIndex&)
+QStringList XilinxDeviceSelectionWidget::currentPartFields() const
 {
-    if (QListWidgetItem* item = ui->listParts->currentItem())
-        on_listParts_currentTextChanged(item->text());
+    return { currentArchitecture(), currentDevice(), currentPackage(), currentSpeed() };
 }
 
-void XilinxDeviceSelectionWidget::writeSavedPart(const QString& name)
+bool XilinxDeviceSelectionWidget::showPart(const QStringList& fields)
 {
-    QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QLatin1String(kSavedParts) + QLatin1Char('/') + name + QLatin1Char('/') + QLatin1String(kPartKey),
-                      QStringList{currentArchitecture(), currentDevice(), currentPackage(), currentSpeed()});
-    settings.sync();
+    const bool shown = setCurrentPart(fields.value(0), fields.value(1), fields.value(2), fields.value(3));
+    emit selectionChanged(currentPartName());
+    return shown;
 }
 
-void XilinxDeviceSelectionWidget::on_btnSaveCurrentPart_clicked()
+void XilinxDeviceSelectionWidget::makeDefaultPart(const QStringList& fields)
 {
-    bool ok = false;
-    const QString name = Core::Questions::getText(this, tr("Save Part Information"), tr("Part Name:"),
-                                                  tr("New Part Name"), &ok, QLineEdit::Normal);
-    if (!ok || name.isEmpty())
-        return;
-    // A separator would file the part in nested groups that the list never
-    // shows, so the part would be saved and lost at once.
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        Core::Questions::information(nullptr, tr("Invalid Part Name"),
-                                     tr("The part name \"%1\" holds a \"/\" or \"\\\", which part names cannot "
-                                        "hold. The part was not saved.")
-                                         .arg(name));
-        return;
-    }
-    const bool exists = savedPartNames().contains(name);
-    if (exists
-        && Core::Questions::question(nullptr, tr("Duplicate Parts Found"),
-                                     tr("A saved part with the same name already exists, do you want to update it?"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
-    writeSavedPart(name);
-    if (!exists)
-        ui->listParts->addItem(name);
-    ui->listParts->sortItems(Qt::AscendingOrder);
-}
-
-void XilinxDeviceSelectionWidget::on_btnUpdateSelected_clicked()
-{
-    QListWidgetItem* item = ui->listParts->currentItem();
-    if (item && savedPartNames().contains(item->text()))
-        writeSavedPart(item->text());
-}
-
-void XilinxDeviceSelectionWidget::on_btnRemoveSelected_clicked()
-{
-    QListWidgetItem* item = ui->listParts->currentItem();
-    if (!item || !savedPartNames().contains(item->text()))
-        return;
-    {
-        QSettings settings(teamSettingsPath(), QSettings::IniFormat);
-        settings.remove(QLatin1String(kSavedParts) + QLatin1Char('/') + item->text());
-        settings.sync();
-    }
-    ui->listParts->blockSignals(true);
-    ui->listParts->clear();
-    ui->listParts->addItems(savedPartNames());
-    ui->listParts->blockSignals(false);
-}
-
-void XilinxDeviceSelectionWidget::on_btnSetCurrentPartDefault_clicked()
-{
-    XilinxManager::instance()->setDefaultPart(currentArchitecture(), currentDevice(), currentPackage(),
-                                              currentSpeed());
+    XilinxManager::instance()->setDefaultPart(fields.value(0), fields.value(1), fields.value(2), fields.value(3));
 }
 
 void XilinxDeviceSelectionWidget::handleSelectionChanged(const QString&)
 {
-    QListWidgetItem* item = ui->listParts->currentItem();
-    d->saved_parts_panel->setSummaryText(item ? QStringLiteral("<b>Frequently Used Parts: </b>") + item->text()
-                                              : QStringLiteral("<b>Frequently Used Parts</b>"));
+    d->parts->refreshSummary();
 }
 
 } // namespace Plugins

@@ -3,9 +3,10 @@
 #include "xilinxaddin_global.h"
 #include "xilinxmanager.h"
 
+#include <FirmwareBase/ipartcatalogue.h>
+
 #include <QWidget>
 
-class QModelIndex;
 namespace Ui {
 class XilinxDeviceSelectionWidget;
 }
@@ -15,9 +16,10 @@ namespace Plugins {
 // Picks a Xilinx target part as a chain of choices (environment, family,
 // device, package, speed), each reloading the ones after it from the Xilinx
 // manager, beside the team's frequently used parts kept in the firmware team
-// settings file. Every change of the selection is announced with the part
-// name in the automatic format.
-class XILINXADDIN_EXPORT XilinxDeviceSelectionWidget : public QWidget
+// settings file (the frame FirmwareBase::PartSelectionWidget, which this
+// widget feeds as the Xilinx catalogue). Every change of the selection is
+// announced with the part name in the automatic format.
+class XILINXADDIN_EXPORT XilinxDeviceSelectionWidget : public QWidget, public FirmwareBase::IPartCatalogue
 {
     Q_OBJECT
 
@@ -43,6 +45,12 @@ public:
 
     static QString invalidPartName();
 
+    QString partVendor() const override;
+    int partFieldCount() const override { return 4; }
+    QStringList currentPartFields() const override;
+    bool showPart(const QStringList& fields) override;
+    void makeDefaultPart(const QStringList& fields) override;
+
 public slots:
     void setActiveEnvironment(const QString& environment_name);
     void handleTeamSettingsFileChanged();
@@ -59,21 +67,12 @@ private slots:
     void on_cmbDevice_currentTextChanged(const QString& new_text);
     void on_cmbPackage_currentTextChanged(const QString& new_text);
     void on_cmbSpeed_currentTextChanged(const QString& new_text);
-    void on_btnUpdateSelected_clicked();
-    void on_btnRemoveSelected_clicked();
-    void on_btnSaveCurrentPart_clicked();
-    void on_btnSetCurrentPartDefault_clicked();
-    void on_listParts_currentTextChanged(const QString& currentText);
-    void on_listParts_clicked(const QModelIndex& index);
 
 private:
     void disableControls();
     void enableControls();
     void blockComboSignals();
     void unblockComboSignals();
-    void refreshFrequentDevicesList();
-    QStringList savedPartNames() const;
-    void writeSavedPart(const QString& name);
 
     Ui::XilinxDeviceSelectionWidget* ui;
     struct Data;

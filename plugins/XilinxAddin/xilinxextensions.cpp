@@ -41,9 +41,7 @@ const QString kGroupName = QStringLiteral("Firmware Related Actions");
 // editor offers it.
 struct StepEntry
 {
-    QString (*name)();
-    QIcon (*icon)();
-    Core::CorvexaCategory (*category)();
+    TervalonCore::BuildStepDescriptor (*describe)();
     BuildStep* (*create)();
     BuildStep::StepType type;
     QString flow;
@@ -52,7 +50,7 @@ struct StepEntry
 template <typename Step>
 StepEntry entry(BuildStep::StepType type, const QString& flow)
 {
-    return { &Step::staticStepName, &Step::staticStepIcon, &Step::staticStepCategory,
+    return { []() -> TervalonCore::BuildStepDescriptor { return Step::staticDescriptor(); },
         []() -> BuildStep* { return new Step(nullptr); }, type, flow };
 }
 
@@ -78,7 +76,7 @@ const QList<StepEntry>& steps()
 const StepEntry* findStep(const QString& name)
 {
     for (const StepEntry& step : steps()) {
-        if (step.name() == name)
+        if (step.describe().name == name)
             return &step;
     }
     return nullptr;
@@ -124,7 +122,7 @@ QStringList XilinxExtensions::providedBuildSteps(
             continue;
         for (const StepEntry& step : steps()) {
             if (step.type == type && (filter.isEmpty() || filter == step.flow))
-                names << step.name();
+                names << step.describe().name;
         }
     }
     return names;
@@ -139,13 +137,13 @@ BuildStep* XilinxExtensions::buildStep(const QString& name) const
 QIcon XilinxExtensions::buildStepIcon(const QString& name) const
 {
     const StepEntry* step = findStep(name);
-    return step ? step->icon() : QIcon();
+    return step ? step->describe().icon() : QIcon();
 }
 
 Core::CorvexaCategory XilinxExtensions::buildStepCategory(const QString& name) const
 {
     const StepEntry* step = findStep(name);
-    return step ? step->category() : Core::CorvexaCategory(QString());
+    return step ? step->describe().stepCategory() : Core::CorvexaCategory(QString());
 }
 
 QStringList XilinxExtensions::providedBuildConfigurations(

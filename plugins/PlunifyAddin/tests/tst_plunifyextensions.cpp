@@ -4,13 +4,8 @@
 // a saved configuration file.
 #include "plunifytestsession.h"
 
-#include <PlunifyAddin/buildstepplunifyoperationaltera.h>
-#include <PlunifyAddin/buildstepplunifyoperationxilinxise.h>
-#include <PlunifyAddin/buildstepplunifyoperationxilinxvivado.h>
+#include <PlunifyAddin/buildstepplunifyoperation.h>
 #include <PlunifyAddin/configpageplunify.h>
-#include <PlunifyAddin/configurationtemplatealterabackend.h>
-#include <PlunifyAddin/configurationtemplatexilinxisebackend.h>
-#include <PlunifyAddin/configurationtemplatexilinxvivadobackend.h>
 #include <PlunifyAddin/plunify_parsers.h>
 #include <PlunifyAddin/plunify_plugin.h>
 #include <PlunifyAddin/plunifyextensions.h>
@@ -94,15 +89,16 @@ void tst_PlunifyExtensions::providedSteps()
 
 void tst_PlunifyExtensions::stepsByName()
 {
-    const QList<QPair<QString, const QMetaObject*>> steps{
-        {QStringLiteral("Plunify Operation (Altera)"), &Plugins::BuildStepPlunifyOperationAltera::staticMetaObject},
-        {QStringLiteral("Plunify Operation (Xilinx ISE)"), &Plugins::BuildStepPlunifyOperationXilinxIse::staticMetaObject},
+    const QList<QPair<QString, QString>> steps{
+        {QStringLiteral("Plunify Operation (Altera)"), QStringLiteral("trv.def.FactoryTag.BuildStep.Plunify.Altera")},
+        {QStringLiteral("Plunify Operation (Xilinx ISE)"), QStringLiteral("trv.def.FactoryTag.BuildStep.Plunify.Xilinx")},
         {QStringLiteral("Plunify Operation (Xilinx Vivado)"),
-         &Plugins::BuildStepPlunifyOperationXilinxVivado::staticMetaObject}};
+         QStringLiteral("trv.def.FactoryTag.BuildStep.Plunify.Xilinx.Vivado")}};
     for (const auto& entry : steps) {
         std::unique_ptr<BuildStep> step(m_provider.buildStep(entry.first));
-        QVERIFY(step);
-        QCOMPARE(step->metaObject(), entry.second);
+        QVERIFY(qobject_cast<Plugins::BuildStepPlunifyOperation*>(step.get()));
+        QCOMPARE(step->stepName(), entry.first);
+        QCOMPARE(step->instanceFactoryInfo().factoryTag(), entry.second);
         QVERIFY(!step->parent());
         QCOMPARE(m_provider.buildStepIcon(entry.first).availableSizes(), QList<QSize>{QSize(32, 32)});
         QCOMPARE(m_provider.buildStepCategory(entry.first).levels(), QStringList{"Plunify"});
@@ -143,15 +139,15 @@ void tst_PlunifyExtensions::templateDefaultState_data()
     QTest::newRow("Altera") << "Plunify Altera Quartus Flow" << "Altera Quartus Flow"
                             << "Template configuration for the Altera Plunify design flow."
                             << "trv.def.FactoryTag.BuildConfiguration.Plunify.Altera"
-                            << "Plugins::BuildStepPlunifyOperationAltera";
+                            << "trv.def.FactoryTag.BuildStep.Plunify.Altera";
     QTest::newRow("ISE") << "Plunify Xilinx ISE Flow" << "Xilinx ISE Flow"
                          << "Template configuration for the Xilinx ISE Plunify design flow."
                          << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx"
-                         << "Plugins::BuildStepPlunifyOperationXilinxIse";
+                         << "trv.def.FactoryTag.BuildStep.Plunify.Xilinx";
     QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow" << "Xilinx Vivado Flow"
                             << "Template configuration for the Xilinx Vivado Plunify design flow."
                             << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx.Vivado"
-                            << "Plugins::BuildStepPlunifyOperationXilinxVivado";
+                            << "trv.def.FactoryTag.BuildStep.Plunify.Xilinx.Vivado";
 }
 
 // A template from the provider holds the one Plunify step, and restoring the
@@ -177,7 +173,7 @@ void tst_PlunifyExtensions::templateDefaultState()
         QCOMPARE(configuration->steps(1).size(), 0);
         QCOMPARE(configuration->steps(4).size(), 0);
         QCOMPARE(configuration->steps(2).size(), 1);
-        QCOMPARE(QString::fromLatin1(configuration->steps(2).first()->metaObject()->className()), step);
+        QCOMPARE(configuration->steps(2).first()->instanceFactoryInfo().factoryTag(), step);
     };
     check();
     configuration->buildStepList(1)->insertStep(0, new TervalonCore::BuildStepCleanDesign, false);
@@ -201,15 +197,15 @@ void tst_PlunifyExtensions::restoredTemplateHoldsItsStep_data()
     QTest::addColumn<QString>("step");
 
     QTest::newRow("Altera") << "Plunify Altera Quartus Flow" << "trv.def.FactoryTag.BuildConfiguration.Plunify.Altera"
-                            << "Plugins::ConfigurationTemplateAlteraBackend"
-                            << "Plugins::BuildStepPlunifyOperationAltera";
+                            << "Plugins::AlteraBuildConfigurationTemplate"
+                            << "trv.def.FactoryTag.BuildStep.Plunify.Altera";
     QTest::newRow("ISE") << "Plunify Xilinx ISE Flow" << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx"
-                         << "Plugins::ConfigurationTemplateXilinxIseBackend"
-                         << "Plugins::BuildStepPlunifyOperationXilinxIse";
+                         << "Plugins::XilinxBuildConfigurationTemplateIse"
+                         << "trv.def.FactoryTag.BuildStep.Plunify.Xilinx";
     QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow"
                             << "trv.def.FactoryTag.BuildConfiguration.Plunify.Xilinx.Vivado"
-                            << "Plugins::ConfigurationTemplateXilinxVivadoBackend"
-                            << "Plugins::BuildStepPlunifyOperationXilinxVivado";
+                            << "Plugins::XilinxBuildConfigurationTemplateVivado"
+                            << "trv.def.FactoryTag.BuildStep.Plunify.Xilinx.Vivado";
 }
 
 // Saved and created again through the design manager's factory (as a design
@@ -233,13 +229,14 @@ void tst_PlunifyExtensions::restoredTemplateHoldsItsStep()
         Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), tag)));
     QVERIFY(object);
     QCOMPARE(QString::fromLatin1(object->metaObject()->className()), templateClass);
+    QCOMPARE(qobject_cast<BuildConfiguration*>(object.get())->instanceFactoryInfo().factoryTag(), tag);
     auto* loaded = qobject_cast<BuildConfiguration*>(object.get());
     QVERIFY(loaded);
     QCOMPARE(loaded->stepCount(), 0);
     QVERIFY2(!Core::Interfaces::IExportable::isFailure(loaded->loadFromFile(file, &error)), qPrintable(error));
     QCOMPARE(loaded->stepCount(), 1);
     QCOMPARE(loaded->steps(2).size(), 1);
-    QCOMPARE(QString::fromLatin1(loaded->steps(2).first()->metaObject()->className()), step);
+    QCOMPARE(loaded->steps(2).first()->instanceFactoryInfo().factoryTag(), step);
 }
 
 void tst_PlunifyExtensions::configurationSurvivesDesignSave_data()
@@ -248,10 +245,10 @@ void tst_PlunifyExtensions::configurationSurvivesDesignSave_data()
     QTest::addColumn<QString>("templateClass");
     QTest::addColumn<QString>("step");
 
-    QTest::newRow("ISE") << "Plunify Xilinx ISE Flow" << "Plugins::ConfigurationTemplateXilinxIseBackend"
-                         << "Plugins::BuildStepPlunifyOperationXilinxIse";
-    QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow" << "Plugins::ConfigurationTemplateXilinxVivadoBackend"
-                            << "Plugins::BuildStepPlunifyOperationXilinxVivado";
+    QTest::newRow("ISE") << "Plunify Xilinx ISE Flow" << "Plugins::XilinxBuildConfigurationTemplateIse"
+                         << "trv.def.FactoryTag.BuildStep.Plunify.Xilinx";
+    QTest::newRow("Vivado") << "Plunify Xilinx Vivado Flow" << "Plugins::XilinxBuildConfigurationTemplateVivado"
+                            << "trv.def.FactoryTag.BuildStep.Plunify.Xilinx.Vivado";
 }
 
 // A firmware design saved with a Plunify configuration opens again with it.
@@ -283,7 +280,7 @@ void tst_PlunifyExtensions::configurationSurvivesDesignSave()
     QCOMPARE(loaded->objectName(), name);
     QCOMPARE(loaded->stepCount(), 1);
     QVERIFY(loaded->steps(2).value(0));
-    QCOMPARE(QString::fromLatin1(loaded->steps(2).value(0)->metaObject()->className()), step);
+    QCOMPARE(loaded->steps(2).value(0)->instanceFactoryInfo().factoryTag(), step);
 }
 
 void tst_PlunifyExtensions::pluginRegistrations()

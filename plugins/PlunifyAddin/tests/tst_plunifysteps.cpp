@@ -7,9 +7,8 @@
 
 #include "../../XilinxAddin/tests/xilinxtestsession.h"
 
-#include <PlunifyAddin/buildstepplunifyoperationaltera.h>
-#include <PlunifyAddin/buildstepplunifyoperationxilinxise.h>
-#include <PlunifyAddin/buildstepplunifyoperationxilinxvivado.h>
+#include <PlunifyAddin/buildstepplunifyoperation.h>
+#include <PlunifyAddin/plunifyflows.h>
 #include <PlunifyAddin/plunifystepframe.h>
 
 #include <AlteraQuartusAddin/altera_quartus_manager.h>
@@ -37,9 +36,8 @@
 using Core::Interfaces::ITask;
 using Plugins::Altera_Quartus_Manager;
 using Plugins::AlteraBuildConfigurationTemplate;
-using Plugins::BuildStepPlunifyOperationAltera;
-using Plugins::BuildStepPlunifyOperationXilinxIse;
-using Plugins::BuildStepPlunifyOperationXilinxVivado;
+using Plugins::BuildStepPlunifyOperation;
+using Plugins::PlunifyStepFrame;
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildStepProperty;
 using TervalonCore::Interfaces::BuildStep;
@@ -160,7 +158,7 @@ private:
     // named folder_name, and a Quartus flow configuration holding only the
     // Plunify step, whose definitions lack the absent properties.
     AlteraBuildConfigurationTemplate* quartusDesign(const QString& folder_name, const QStringList& absent = {});
-    BuildStepPlunifyOperationAltera* setValues(BuildConfiguration* configuration, const Values& values);
+    BuildStepPlunifyOperation* setValues(BuildConfiguration* configuration, const Values& values);
     QList<QStringList> clientRuns() const { return PlunifyTest::clientRuns(m_clientLog); }
 
     TestSupport::TemporaryFolder m_session;
@@ -183,8 +181,8 @@ void tst_PlunifySteps::initTestCase()
         &AlteraBuildConfigurationTemplate::factory,
         Core::FactoryItemID(AlteraBuildConfigurationTemplate::staticInstanceFactoryInfo().factoryTag()));
     designs->registerFactoryInterface(
-        &BuildStepPlunifyOperationAltera::factory,
-        Core::FactoryItemID(BuildStepPlunifyOperationAltera::staticInstanceFactoryInfo().factoryTag()));
+        Plugins::PlunifyFlows::byTool(PlunifyStepFrame::Quartus)->stepFactory,
+        Core::FactoryItemID(BuildStepPlunifyOperation::staticDescriptor(PlunifyStepFrame::Quartus).factoryTag));
     m_quartus = PlunifyTest::installQuartus(m_work, QStringLiteral("quartus"));
     // Blanks in the client's folder and in design folders must reach the
     // tools as parts of one argument.
@@ -229,13 +227,13 @@ AlteraBuildConfigurationTemplate* tst_PlunifySteps::quartusDesign(const QString&
     if (!m_design->addBuildConfiguration(configuration))
         return nullptr;
     m_design->setActiveBuildConfiguration(configuration);
-    configuration->buildStepList(2)->insertStep(0, new BuildStepPlunifyOperationAltera, false);
+    configuration->buildStepList(2)->insertStep(0, new BuildStepPlunifyOperation(PlunifyStepFrame::Quartus), false);
     return configuration;
 }
 
-BuildStepPlunifyOperationAltera* tst_PlunifySteps::setValues(BuildConfiguration* configuration, const Values& values)
+BuildStepPlunifyOperation* tst_PlunifySteps::setValues(BuildConfiguration* configuration, const Values& values)
 {
-    auto* step = findStep<BuildStepPlunifyOperationAltera>(configuration);
+    auto* step = findStep<BuildStepPlunifyOperation>(configuration);
     if (!step)
         return nullptr;
     for (const auto& value : values) {
@@ -296,7 +294,7 @@ void tst_PlunifySteps::quartusCommandLines()
     QFETCH(QStringList, expected);
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("command line"), absent);
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step = setValues(configuration, values);
+    BuildStepPlunifyOperation* step = setValues(configuration, values);
     QVERIFY(step);
     const bool download = step->frame()->propertyValue("Operation") == QLatin1String("Download");
     const ITask::TaskResult result = configuration->startBuild(BuildConfiguration::RunAll, true);
@@ -336,7 +334,7 @@ void tst_PlunifySteps::jobIdCapture()
     QFETCH(QString, stored);
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("capture"));
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step =
+    BuildStepPlunifyOperation* step =
         setValues(configuration, {{"Operation", operation}, {"Last Sumbitted Job ID", "old"}});
     qputenv("PLUNIFY_STANDIN_JOB", job);
     QVERIFY(configuration->startBuild(BuildConfiguration::RunAll, true) != ITask::TaskFailed);
@@ -361,7 +359,7 @@ void tst_PlunifySteps::failingClientFailsTheBuild()
     QFETCH(QString, message);
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("failing"));
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step = setValues(configuration, {});
+    BuildStepPlunifyOperation* step = setValues(configuration, {});
     if (!mode.isEmpty())
         qputenv("PLUNIFY_STANDIN_MODE", mode);
     if (!exitCode.isEmpty())
@@ -378,7 +376,7 @@ void tst_PlunifySteps::stopLeavesItStopped()
 {
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("stopped"));
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step = setValues(configuration, {});
+    BuildStepPlunifyOperation* step = setValues(configuration, {});
     qputenv("PLUNIFY_STANDIN_MODE", "sleep");
     auto* task = static_cast<Core::Task*>(step->stepTask());
     bool could_stop = false;
@@ -435,7 +433,7 @@ void tst_PlunifySteps::refusedBeforeLaunch()
     QFETCH(QString, message);
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("refused"));
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step = setValues(configuration, {});
+    BuildStepPlunifyOperation* step = setValues(configuration, {});
     if (!plunifyHome)
         qunsetenv("PLUNIFY_HOME");
     if (!plunifyActive.isEmpty()) {
@@ -476,7 +474,7 @@ void tst_PlunifySteps::environmentAndPartKept()
     for (const auto& run : runs) {
         AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("kept"));
         QVERIFY(configuration);
-        BuildStepPlunifyOperationAltera* step = setValues(configuration, {{"Operation", run.second}});
+        BuildStepPlunifyOperation* step = setValues(configuration, {{"Operation", run.second}});
         manager->addTargetDeviceToDesign(m_design.get(), QStringLiteral("Stratix"), QStringLiteral("EP1S10"));
         configuration->refresh();
         configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"),
@@ -547,7 +545,7 @@ void tst_PlunifySteps::dependencies()
     QFETCH(bool, asIs);
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("dependencies"));
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step = setValues(configuration, {{"Operation", operation}});
+    BuildStepPlunifyOperation* step = setValues(configuration, {{"Operation", operation}});
     QCOMPARE(step->displayName(), displayName);
     for (const QString& name : editable)
         QVERIFY2(step->propertyManager()->containsProperty(name, false, QString())->editable(), qPrintable(name));
@@ -571,10 +569,10 @@ void tst_PlunifySteps::savedAndReopened()
     std::unique_ptr<TervalonCore::Interfaces::IDesign> reopened(
         TervalonCore::DesignManager::instance()->parseDesignFromFile(file));
     QVERIFY(reopened);
-    BuildStepPlunifyOperationAltera* step = nullptr;
+    BuildStepPlunifyOperation* step = nullptr;
     for (BuildConfiguration* loaded : reopened->buildConfigurations()) {
         if (!step)
-            step = findStep<BuildStepPlunifyOperationAltera>(loaded);
+            step = findStep<BuildStepPlunifyOperation>(loaded);
     }
     QVERIFY(step);
     QCOMPARE(step->frame()->propertyValue("Operation"), QStringLiteral("Closure"));
@@ -612,7 +610,7 @@ void tst_PlunifySteps::switchesToPlunifyMode()
     window.modeManager()->setActiveMode(QStringLiteral("Designs"));
     AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("mode"));
     QVERIFY(configuration);
-    BuildStepPlunifyOperationAltera* step =
+    BuildStepPlunifyOperation* step =
         setValues(configuration, {{"Operation", operation}, {"Switch To Plunify Mode On Success", switchMode}});
     qputenv("PLUNIFY_STANDIN_EXIT", exitCode);
     configuration->startBuild(BuildConfiguration::RunAll, true);
@@ -684,8 +682,7 @@ void tst_PlunifySteps::xilinxCommandLines()
         vivado ? static_cast<BuildConfiguration*>(new Plugins::XilinxBuildConfigurationTemplate(QStringLiteral("Vivado")))
                : new Plugins::XilinxBuildConfigurationTemplateIse;
     QVERIFY(m_design->addBuildConfiguration(configuration));
-    BuildStep* step = vivado ? static_cast<BuildStep*>(new BuildStepPlunifyOperationXilinxVivado)
-                             : new BuildStepPlunifyOperationXilinxIse;
+    auto* step = new BuildStepPlunifyOperation(vivado ? PlunifyStepFrame::Vivado : PlunifyStepFrame::Ise);
     configuration->buildStepList(2)->insertStep(0, step, false);
     for (const auto& value : values)
         QVERIFY2(step->propertyManager()->setPropertyValueString(value.first, value.second), qPrintable(value.first));
@@ -694,8 +691,7 @@ void tst_PlunifySteps::xilinxCommandLines()
     for (const auto& [name, value] : {std::pair{"targetXilinxArchitecture", "virtex6"}, {"targetXilinxDevice", "xc6vlx240t"},
                                       {"targetXilinxPackage", "ff1156"}, {"targetXilinxSpeed", "-1"}})
         configuration->setPropertyValueString(QLatin1String(name), QLatin1String(value));
-    auto* frame = vivado ? static_cast<BuildStepPlunifyOperationXilinxVivado*>(step)->frame()
-                         : static_cast<BuildStepPlunifyOperationXilinxIse*>(step)->frame();
+    auto* frame = step->frame();
     frame->run();
     QVERIFY2(step->stepTask()->result() != ITask::TaskFailed, qPrintable(taskLog(step)));
     const QString target = configuration->getTargetPath();

@@ -16,66 +16,13 @@ using TervalonCore::Interfaces::BuildStep;
 Core::FactoryItem<QObject, BuildStepBitgen> BuildStepBitgen::factory;
 
 BuildStepBitgen::BuildStepBitgen(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, false, true)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(m_frame.task(), &Core::Task::startTaskRequest, this,
-        &BuildStepBitgen::handleStartTaskRequest);
 }
-
-BuildStepBitgen::~BuildStepBitgen() = default;
 
 QString BuildStepBitgen::staticStepName()
 {
     return tr("Generate Programming File");
-}
-QIcon BuildStepBitgen::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
-}
-Core::CorvexaCategory BuildStepBitgen::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepBitgen::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Bitgen"));
-}
-
-Core::InstanceFactoryInfo BuildStepBitgen::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepBitgen::stepDescription() const
-{
-    return tr("A build step which allows you to evoke the Xilinx Bitgen tool.");
-}
-
-Core::Interfaces::ITask* BuildStepBitgen::stepTask() const
-{
-    return m_frame.task();
-}
-TervalonCore::BuildStepConfigWidget* BuildStepBitgen::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepBitgen::initialize(Core::Interfaces::ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("BITGEN"));
-}
-
-void BuildStepBitgen::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
 }
 
 namespace {
@@ -87,36 +34,10 @@ const QStringList kBitgenFamilies { QStringLiteral("virtex4"), QStringLiteral("v
 
 } // namespace
 
-QString BuildStepBitgen::preferredAfterStepName() const
-{
-    return BuildStepTrace::staticStepName();
-}
-
 void BuildStepBitgen::initializeDependencies()
 {
     BuildStep::initializeDependencies();
-    m_frame.dependenciesReady = true;
-}
-
-void BuildStepBitgen::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
-{
-    m_frame.stepPropertyChanged(step);
-}
-
-void BuildStepBitgen::handleConfigurationPropertyChanged(BuildStepProperty* property)
-{
-    m_frame.configurationPropertyChanged(property, kBitgenFamilies);
-}
-
-QMap<QString, int> BuildStepBitgen::refresh()
-{
-    return m_frame.checkArchitecture(BuildStep::refresh(), kBitgenFamilies);
-}
-
-QStringList BuildStepBitgen::getDependentFiles() const
-{
-    return m_frame.existingTargetFiles(
-        { QStringLiteral(".ncd"), QStringLiteral(".pcf"), QStringLiteral(".bit") });
+    frame().dependenciesReady = true;
 }
 
 QStringList BuildStepBitgen::arguments() const
@@ -152,8 +73,8 @@ QStringList BuildStepBitgen::arguments() const
         }
         return true;
     };
-    const QString top = m_frame.topLevelName();
-    return m_frame.propertyArguments(rules)
+    const QString top = frame().topLevelName();
+    return frame().propertyArguments(rules)
         + QStringList { QStringLiteral("-intstyle"), QStringLiteral("xflow"), QStringLiteral("-w"),
               top + QStringLiteral(".ncd"), top + QStringLiteral(".bit"),
               top + QStringLiteral(".pcf") };
@@ -161,10 +82,21 @@ QStringList BuildStepBitgen::arguments() const
 
 void BuildStepBitgen::run()
 {
-    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
+    if (!frame().beginRun() || !frame().requireTopLevel())
         return;
-    m_frame.runSingleTool(QStringLiteral("Bitgen"), QStringLiteral("bitgen"), arguments(),
+    frame().runSingleTool(QStringLiteral("Bitgen"), QStringLiteral("bitgen"), arguments(),
         QStringLiteral("Failed to launch Bitgen in the specified ISE environment, expected at: "));
+}
+
+IseStepDescriptor BuildStepBitgen::staticDescriptor()
+{
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows you to evoke the Xilinx Bitgen tool."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Bitgen"), QStringLiteral("BITGEN"));
+    descriptor.preferredAfter = BuildStepTrace::staticStepName();
+    descriptor.families = kBitgenFamilies;
+    descriptor.outputs = QStringList { QStringLiteral(".ncd"), QStringLiteral(".pcf"), QStringLiteral(".bit") };
+    return descriptor;
 }
 
 } // namespace Plugins

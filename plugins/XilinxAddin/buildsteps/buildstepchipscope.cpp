@@ -50,12 +50,8 @@ QString launchFailure()
 Core::FactoryItem<QObject, BuildStepChipscope> BuildStepChipscope::factory;
 
 BuildStepChipscope::BuildStepChipscope(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, false, true)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(m_frame.task(), &Core::Task::startTaskRequest, this,
-        &BuildStepChipscope::handleStartTaskRequest);
     connect(this, &BuildStep::enabledChanged, this, &BuildStepChipscope::handleEnabledChanged);
 }
 
@@ -69,71 +65,11 @@ QString BuildStepChipscope::staticStepName()
 {
     return tr("Chipscope Inserter");
 }
-QIcon BuildStepChipscope::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
-}
-Core::CorvexaCategory BuildStepChipscope::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepChipscope::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Chipscope"));
-}
-
-Core::InstanceFactoryInfo BuildStepChipscope::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepChipscope::stepDescription() const
-{
-    return tr("A build step which allows you to do Chipscope Insertion on your synthesized "
-              "netlist.");
-}
-
-QString BuildStepChipscope::preferredAfterStepName() const
-{
-    return BuildStepXst::staticStepName();
-}
-QString BuildStepChipscope::preferredBeforeStepName() const
-{
-    return BuildStepTranslate::staticStepName();
-}
-
-Core::Interfaces::ITask* BuildStepChipscope::stepTask() const
-{
-    return m_frame.task();
-}
-TervalonCore::BuildStepConfigWidget* BuildStepChipscope::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepChipscope::initialize(ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("CHIPSCOPE"));
-}
 
 void BuildStepChipscope::initializeDependencies()
 {
     BuildStep::initializeDependencies();
-    m_frame.dependenciesReady = true;
-}
-
-void BuildStepChipscope::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
-{
-    m_frame.stepPropertyChanged(step);
-}
-
-void BuildStepChipscope::handleConfigurationPropertyChanged(BuildStepProperty*)
-{
+    frame().dependenciesReady = true;
 }
 
 void BuildStepChipscope::setDesign(IDesign* design)
@@ -189,7 +125,7 @@ QString BuildStepChipscope::outputNetlistPath() const
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     if (!parent || !design())
         return QString();
-    return parent->getTargetPath() + QDir::separator() + m_frame.topLevelName()
+    return parent->getTargetPath() + QDir::separator() + frame().topLevelName()
         + QStringLiteral("_chipscope.ngc");
 }
 
@@ -220,7 +156,7 @@ DesignFile* BuildStepChipscope::findChipscopeCdcFileToUse() const
         Qt::MatchWildcard,
         IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterExisting),
         CoreGui::TreeFileItem::DisplayActualFilePath);
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     const auto info = [task](const QString& text) { task->logMessage(text, Logging::Logger::Info); };
     if (candidates.isEmpty())
         return nullptr;
@@ -259,12 +195,6 @@ DesignFile* BuildStepChipscope::findChipscopeCdcFileToUse() const
     return chosen;
 }
 
-void BuildStepChipscope::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
-}
-
 QStringList BuildStepChipscope::searchFolders() const
 {
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
@@ -293,13 +223,13 @@ QStringList BuildStepChipscope::insertionArguments(const QStringList& search_fol
 // read it. A failed or stopped invocation ends the run at once.
 void BuildStepChipscope::run()
 {
-    if (!m_frame.beginRun())
+    if (!frame().beginRun())
         return;
-    TervalonCore::BuildConfiguration* parent = m_frame.configuration();
+    TervalonCore::BuildConfiguration* parent = frame().configuration();
     IDesign* bound = design();
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     const QString target = parent->getTargetPath();
-    const QString top = m_frame.topLevelName();
+    const QString top = frame().topLevelName();
     const QString part = parent->getPropertyValueString(QStringLiteral("targetXilinxPart"));
     const QStringList folders = searchFolders();
     const QString label = staticStepName();
@@ -318,13 +248,13 @@ void BuildStepChipscope::run()
                 Logging::Logger::Info);
             return;
         }
-        if (!m_frame.requireTopLevel())
+        if (!frame().requireTopLevel())
             return;
         const QStringList rest = insertionArguments(folders, part, top + QStringLiteral(".ngc"), top);
-        outcome = m_frame.runTool(
+        outcome = frame().runTool(
             label, program, QStringList { QStringLiteral("-edit"), path } + rest, launchFailure());
         if (outcome == IseStepFrame::ToolSucceeded)
-            outcome = m_frame.runTool(label, program,
+            outcome = frame().runTool(label, program,
                 QStringList { QStringLiteral("-insert"), path } + rest, launchFailure());
     } else if (!add_cores) {
         task->completeTask(ITask::TaskSuccessful,
@@ -333,10 +263,10 @@ void BuildStepChipscope::run()
             Logging::Logger::Info);
         return;
     } else {
-        if (!m_frame.requireTopLevel())
+        if (!frame().requireTopLevel())
             return;
         const QString created = target + QDir::separator() + top + QStringLiteral(".cdc");
-        outcome = m_frame.runTool(
+        outcome = frame().runTool(
             label, program, { QStringLiteral("-create"), created }, launchFailure());
         if (QFileInfo::exists(created)) {
             QString error;
@@ -364,7 +294,7 @@ void BuildStepChipscope::run()
             default:
                 break;
             }
-            outcome = m_frame.runTool(label, program,
+            outcome = frame().runTool(label, program,
                 QStringList { QStringLiteral("-edit"), created }
                     + insertionArguments(folders, part, input, top),
                 launchFailure());
@@ -373,12 +303,12 @@ void BuildStepChipscope::run()
     if (outcome == IseStepFrame::ToolNotStarted)
         return; // completed as failed with the launch message
     if (outcome != IseStepFrame::ToolSucceeded) {
-        m_frame.finishRun(outcome);
+        frame().finishRun(outcome);
         return;
     }
     const QString output = target + QDir::separator() + top + QStringLiteral("_chipscope.ngc");
     if (!QFileInfo::exists(output)) {
-        m_frame.fail(QStringLiteral("Chipscope Inserter did not write the netlist with the cores (")
+        frame().fail(QStringLiteral("Chipscope Inserter did not write the netlist with the cores (")
             + output + QStringLiteral("); Translate keeps its input."));
         return;
     }
@@ -394,6 +324,17 @@ void BuildStepChipscope::run()
         input->setValueString(output);
     m_redirection = output;
     task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+}
+
+IseStepDescriptor BuildStepChipscope::staticDescriptor()
+{
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows you to do Chipscope Insertion on your synthesized "
+              "netlist."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Chipscope"), QStringLiteral("CHIPSCOPE"));
+    descriptor.preferredBefore = BuildStepTranslate::staticStepName();
+    descriptor.preferredAfter = BuildStepXst::staticStepName();
+    return descriptor;
 }
 
 } // namespace Plugins

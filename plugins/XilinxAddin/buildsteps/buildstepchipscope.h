@@ -1,6 +1,6 @@
 #pragma once
 
-#include "isestepframe.h"
+#include "isebuildstep.h"
 
 #include <corvexacore/factoryitem.h>
 
@@ -17,7 +17,7 @@ namespace Plugins {
 // Translate step's "Custom Translate Input File" at <top>_chipscope.ngc; a
 // refresh outside a build, disabling or removing the step take that
 // redirection back.
-class XILINXADDIN_EXPORT BuildStepChipscope : public TervalonCore::Interfaces::BuildStep
+class XILINXADDIN_EXPORT BuildStepChipscope : public IseBuildStep
 {
     Q_OBJECT
 
@@ -27,42 +27,24 @@ public:
 
     static Core::FactoryItem<QObject, BuildStepChipscope> factory;
     static QString staticStepName();
-    static QIcon staticStepIcon();
-    static Core::CorvexaCategory staticStepCategory();
-    static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
+    static IseStepDescriptor staticDescriptor();
 
-    void initialize(Core::Interfaces::ITask* task = nullptr) override;
     void initializeDependencies() override;
     QMap<QString, int> refresh() override;
     void setDesign(TervalonCore::Interfaces::IDesign* design) override;
     void refreshDesignInformation() override;
-    QString stepName() const override { return staticStepName(); }
-    QIcon stepIcon() const override { return staticStepIcon(); }
-    Core::CorvexaCategory stepCategory() const override { return staticStepCategory(); }
-    QString stepDescription() const override;
-    TervalonCore::BuildStepConfigWidget* stepConfigWidget() override;
-    QString preferredBeforeStepName() const override;
-    QString preferredAfterStepName() const override;
-    Core::Interfaces::ITask* stepTask() const override;
-    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
 
     // The output netlist of a run: <target>/<top>_chipscope.ngc (native
     // separators); empty without a configuration.
     QString outputNetlistPath() const;
 
-public slots:
-    void handleStepPropertyChanged(TervalonCore::Interfaces::BuildStep* step,
-        TervalonCore::BuildStepProperty* property) override;
-    void handleConfigurationPropertyChanged(TervalonCore::BuildStepProperty* property) override;
-
 private slots:
-    void handleStartTaskRequest();
     void handleEnabledChanged();
 
 private:
     // The definition file a run uses, or null (see the .cpp).
     TervalonCore::DesignFile* findChipscopeCdcFileToUse() const;
-    void run();
+    void run() override;
     // The inserter arguments after the mode word and the definition file:
     // -ngcbuild, the -sd pairs, -p <part>, -i [input] <top>_chipscope.ngc.
     QStringList insertionArguments(const QStringList& search_folders, const QString& part,
@@ -72,7 +54,6 @@ private:
     // step wrote.
     void takeBackRedirection();
 
-    IseStepFrame m_frame;
     // The value the last successful run gave the Translate inputs.
     QString m_redirection;
 };

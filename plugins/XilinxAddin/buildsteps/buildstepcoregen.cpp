@@ -32,66 +32,13 @@ using TervalonCore::Interfaces::BuildStep;
 Core::FactoryItem<QObject, BuildStepCoregen> BuildStepCoregen::factory;
 
 BuildStepCoregen::BuildStepCoregen(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, true, false)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(m_frame.task(), &Core::Task::startTaskRequest, this,
-        &BuildStepCoregen::handleStartTaskRequest);
 }
-
-BuildStepCoregen::~BuildStepCoregen() = default;
 
 QString BuildStepCoregen::staticStepName()
 {
     return tr("Generate Cores");
-}
-QIcon BuildStepCoregen::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
-}
-Core::CorvexaCategory BuildStepCoregen::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepCoregen::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Coregen"));
-}
-
-Core::InstanceFactoryInfo BuildStepCoregen::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepCoregen::stepDescription() const
-{
-    return tr("A build step which allows you to generate all the cores in your design.");
-}
-
-Core::Interfaces::ITask* BuildStepCoregen::stepTask() const
-{
-    return m_frame.task();
-}
-TervalonCore::BuildStepConfigWidget* BuildStepCoregen::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepCoregen::initialize(Core::Interfaces::ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("COREGEN"));
-}
-
-void BuildStepCoregen::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
 }
 
 namespace {
@@ -148,24 +95,10 @@ struct BuildStepCoregen::Run
     QStringList failedFiles;
 };
 
-void BuildStepCoregen::setDesign(IDesign* design)
-{
-    BuildStep::setDesign(design);
-}
-
 void BuildStepCoregen::initializeDependencies()
 {
     BuildStep::initializeDependencies();
-    m_frame.dependenciesReady = true;
-}
-
-void BuildStepCoregen::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
-{
-    m_frame.stepPropertyChanged(step);
-}
-
-void BuildStepCoregen::handleConfigurationPropertyChanged(BuildStepProperty*)
-{
+    frame().dependenciesReady = true;
 }
 
 QList<DesignFile*> BuildStepCoregen::selectFiles(const QString& pattern, bool existing) const
@@ -254,7 +187,7 @@ bool BuildStepCoregen::prepareFolders(Run& run)
     IDesign* bound = design();
     TervalonCore::DesignStructure* structure = bound->designStructure();
     if (!structure) {
-        m_frame.fail(QStringLiteral(
+        frame().fail(QStringLiteral(
             "No design structure specified for this design. Core generation cannot continue."));
         return false;
     }
@@ -275,7 +208,7 @@ bool BuildStepCoregen::prepareFolders(Run& run)
 
 IseStepFrame::ToolOutcome BuildStepCoregen::convertWizardFile(Run& run, DesignFile* file)
 {
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     task->logMessage(QString());
     task->logMessage(QStringLiteral("Converting HDL Source: ") + file->fileName());
     task->logMessage(QString());
@@ -285,7 +218,7 @@ IseStepFrame::ToolOutcome BuildStepCoregen::convertWizardFile(Run& run, DesignFi
         file->actualFilePath(), QStringLiteral("-st"), QStringLiteral("XST"), output };
     run.inputPatterns << QStringLiteral("*.xaw");
     const IseStepFrame::ToolOutcome outcome
-        = m_frame.runTool(QStringLiteral("xaw2vhdl"), QStringLiteral("xaw2vhdl"), arguments,
+        = frame().runTool(QStringLiteral("xaw2vhdl"), QStringLiteral("xaw2vhdl"), arguments,
             QStringLiteral(
                 "Failed to launch xaw2vhdl in the specified ISE environment, expected at: "));
     if (outcome == IseStepFrame::ToolNotStarted)
@@ -313,7 +246,7 @@ IseStepFrame::ToolOutcome BuildStepCoregen::convertWizardFile(Run& run, DesignFi
 
 bool BuildStepCoregen::writeProjectFile(Run& run, DesignFile* core, QString* path)
 {
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     *path = QDir::toNativeSeparators(
         QDir::cleanPath(run.projectFolder + core->baseName() + QStringLiteral(".cgp")));
     if (run.existingProjectFiles.contains(*path, Qt::CaseSensitive))
@@ -338,7 +271,7 @@ bool BuildStepCoregen::writeProjectFile(Run& run, DesignFile* core, QString* pat
 IseStepFrame::ToolOutcome BuildStepCoregen::regenerateCore(
     Run& run, DesignFile* core, int number, int count)
 {
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     task->logMessage(QString());
     task->logMessage(
         QStringLiteral("Generating core %1/%2: %3").arg(number).arg(count).arg(core->fileName()));
@@ -351,7 +284,7 @@ IseStepFrame::ToolOutcome BuildStepCoregen::regenerateCore(
         = coregenArguments(core->actualFilePath(), project_file, &add_outputs);
     run.inputPatterns << QStringLiteral("*.cgp") << QStringLiteral("*.xco");
     const QMap<QString, FileState> before = folderState(QFileInfo(project_file).absolutePath());
-    const IseStepFrame::ToolOutcome outcome = m_frame.runTool(QStringLiteral("Coregen"),
+    const IseStepFrame::ToolOutcome outcome = frame().runTool(QStringLiteral("Coregen"),
         QStringLiteral("coregen"), arguments,
         QStringLiteral("Failed to launch Coregen in the specified ISE environment, expected at: "));
     if (outcome == IseStepFrame::ToolNotStarted)
@@ -371,7 +304,7 @@ IseStepFrame::ToolOutcome BuildStepCoregen::regenerateCore(
 void BuildStepCoregen::collectOutputs(
     Run& run, DesignFile* core, const QString& project_file, const QMap<QString, FileState>& before)
 {
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     const QString folder = QFileInfo(project_file).absolutePath();
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
@@ -405,7 +338,7 @@ void BuildStepCoregen::collectOutputs(
 
 void BuildStepCoregen::placeOutputs(Run& run)
 {
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     IDesign* bound = design();
     for (auto it = run.outputs.cbegin(); it != run.outputs.cend(); ++it) {
         const QString output = it.key();
@@ -451,10 +384,10 @@ void BuildStepCoregen::run()
 {
     const QList<DesignFile*> cores = selectFiles(QStringLiteral("*.xco"), true);
     const QList<DesignFile*> wizards = selectFiles(QStringLiteral("*.xaw"), true);
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     task->startTask(int(cores.size() + wizards.size()), QString(), Logging::Logger::Info);
     if (!design()) {
-        m_frame.fail(QStringLiteral("No valid design set on step, this step cannot continue."));
+        frame().fail(QStringLiteral("No valid design set on step, this step cannot continue."));
         return;
     }
     task->logMessage(wizards.isEmpty()
@@ -478,7 +411,7 @@ void BuildStepCoregen::run()
     }
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     if (!parent) {
-        m_frame.fail(QStringLiteral(
+        frame().fail(QStringLiteral(
             "No valid build configuration parent on step, this step cannot continue."));
         return;
     }
@@ -516,11 +449,21 @@ void BuildStepCoregen::run()
         task->stopTask(
             QStringLiteral("Core generation was stopped by the user."), Logging::Logger::Error);
     else if (!run.failedFiles.isEmpty())
-        m_frame.fail(QStringLiteral("Core generation failed for: ")
+        frame().fail(QStringLiteral("Core generation failed for: ")
             + run.failedFiles.join(QStringLiteral(", ")));
     else
         task->completeTask(
             Core::Interfaces::ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+}
+
+IseStepDescriptor BuildStepCoregen::staticDescriptor()
+{
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows you to generate all the cores in your design."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Coregen"), QStringLiteral("COREGEN"));
+    descriptor.stoppable = true;
+    descriptor.buildMember = false;
+    return descriptor;
 }
 
 } // namespace Plugins

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "isestepframe.h"
+#include "isebuildstep.h"
 
 #include <corvexacore/factoryitem.h>
 
@@ -14,32 +14,20 @@ namespace Plugins {
 // (.xaw) with xaw2vhdl, runs coregen for each core file (.xco) with a
 // project file (.cgp) of the configuration's part, and moves what each core
 // generation left into the design's netlist folder.
-class XILINXADDIN_EXPORT BuildStepCoregen : public TervalonCore::Interfaces::BuildStep
+class XILINXADDIN_EXPORT BuildStepCoregen : public IseBuildStep
 {
     Q_OBJECT
 
 public:
     explicit BuildStepCoregen(QObject* parent = nullptr);
-    ~BuildStepCoregen() override;
 
     static Core::FactoryItem<QObject, BuildStepCoregen> factory;
     static QString staticStepName();
-    static QIcon staticStepIcon();
-    static Core::CorvexaCategory staticStepCategory();
-    static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
+    static IseStepDescriptor staticDescriptor();
 
-    void initialize(Core::Interfaces::ITask* task = nullptr) override;
     void initializeDependencies() override;
     QMap<QString, int> refresh() override;
     QStringList getDependentFiles() const override;
-    QString stepName() const override { return staticStepName(); }
-    QIcon stepIcon() const override { return staticStepIcon(); }
-    Core::CorvexaCategory stepCategory() const override { return staticStepCategory(); }
-    QString stepDescription() const override;
-    TervalonCore::BuildStepConfigWidget* stepConfigWidget() override;
-    Core::Interfaces::ITask* stepTask() const override;
-    Core::InstanceFactoryInfo instanceFactoryInfo() const override;
-    void setDesign(TervalonCore::Interfaces::IDesign* design) override;
     // The CORE Generator project file of the configuration's part: the
     // device name on "SET device", the architecture on "SET devicefamily".
     QByteArray projectFileContent() const;
@@ -51,17 +39,9 @@ public:
     // A file's size and time of change, before a tool ran.
     struct FileState;
 
-public slots:
-    void handleStepPropertyChanged(TervalonCore::Interfaces::BuildStep* step,
-        TervalonCore::BuildStepProperty* property) override;
-    void handleConfigurationPropertyChanged(TervalonCore::BuildStepProperty* property) override;
-
-private slots:
-    void handleStartTaskRequest();
-
 private:
     struct Run;
-    void run();
+    void run() override;
     bool prepareFolders(Run& run);
     IseStepFrame::ToolOutcome convertWizardFile(Run& run, TervalonCore::DesignFile* file);
     IseStepFrame::ToolOutcome regenerateCore(
@@ -71,8 +51,6 @@ private:
         const QMap<QString, FileState>& before);
     void placeOutputs(Run& run);
     QList<TervalonCore::DesignFile*> selectFiles(const QString& pattern, bool existing) const;
-
-    IseStepFrame m_frame;
 };
 
 } // namespace Plugins

@@ -17,66 +17,8 @@ using TervalonCore::Interfaces::BuildStep;
 Core::FactoryItem<QObject, BuildStepMap> BuildStepMap::factory;
 
 BuildStepMap::BuildStepMap(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, false, true)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(
-        m_frame.task(), &Core::Task::startTaskRequest, this, &BuildStepMap::handleStartTaskRequest);
-}
-
-BuildStepMap::~BuildStepMap() = default;
-
-QString BuildStepMap::staticStepName()
-{
-    return tr("Map");
-}
-QIcon BuildStepMap::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
-}
-Core::CorvexaCategory BuildStepMap::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepMap::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Map"));
-}
-
-Core::InstanceFactoryInfo BuildStepMap::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepMap::stepDescription() const
-{
-    return tr("A build step which allows you to evoke the Xilinx MAP tool.");
-}
-
-Core::Interfaces::ITask* BuildStepMap::stepTask() const
-{
-    return m_frame.task();
-}
-TervalonCore::BuildStepConfigWidget* BuildStepMap::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepMap::initialize(Core::Interfaces::ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("MAP"));
-}
-
-void BuildStepMap::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
 }
 
 namespace {
@@ -98,13 +40,22 @@ const QString kTiming = QStringLiteral("Timing-Driven Packing and Placement");
 
 } // namespace
 
-QString BuildStepMap::preferredBeforeStepName() const
+QString BuildStepMap::staticStepName()
 {
-    return BuildStepPar::staticStepName();
+    return tr("Map");
 }
-QString BuildStepMap::preferredAfterStepName() const
+
+IseStepDescriptor BuildStepMap::staticDescriptor()
 {
-    return BuildStepTranslate::staticStepName();
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows you to evoke the Xilinx MAP tool."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Map"), QStringLiteral("MAP"));
+    descriptor.preferredBefore = BuildStepPar::staticStepName();
+    descriptor.preferredAfter = BuildStepTranslate::staticStepName();
+    descriptor.families = kSupported;
+    descriptor.outputs
+        = QStringList { QStringLiteral(".ngd"), QStringLiteral(".pcf"), QStringLiteral("_map.ncd") };
+    return descriptor;
 }
 
 void BuildStepMap::initializeDependencies()
@@ -113,7 +64,7 @@ void BuildStepMap::initializeDependencies()
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     if (!parent)
         return;
-    m_frame.dependenciesReady = false;
+    frame().dependenciesReady = false;
     const BuildStepProperty* architecture = parent->findConfigurationWideProperty(
         QStringLiteral("targetXilinxArchitecture"), false, QString());
     const auto find = [this](const QString& name) {
@@ -132,7 +83,7 @@ void BuildStepMap::initializeDependencies()
         for (BuildStepProperty* property : { cover_mode, redundant, global, threads, power,
                  duplication, cost_table, extra_cost_table })
             disableProperty(property, IseStepFrame::kArchitectureUnsetNote);
-        m_frame.dependenciesReady = true;
+        frame().dependenciesReady = true;
         return;
     }
     const QString value = architecture->valueString();
@@ -213,28 +164,7 @@ void BuildStepMap::initializeDependencies()
         else
             enableProperty(cover_mode, QString());
     }
-    m_frame.dependenciesReady = true;
-}
-
-void BuildStepMap::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
-{
-    m_frame.stepPropertyChanged(step);
-}
-
-void BuildStepMap::handleConfigurationPropertyChanged(BuildStepProperty* property)
-{
-    m_frame.configurationPropertyChanged(property, kSupported);
-}
-
-QMap<QString, int> BuildStepMap::refresh()
-{
-    return m_frame.checkArchitecture(BuildStep::refresh(), kSupported);
-}
-
-QStringList BuildStepMap::getDependentFiles() const
-{
-    return m_frame.existingTargetFiles(
-        { QStringLiteral(".ngd"), QStringLiteral(".pcf"), QStringLiteral("_map.ncd") });
+    frame().dependenciesReady = true;
 }
 
 QStringList BuildStepMap::arguments() const
@@ -245,11 +175,11 @@ QStringList BuildStepMap::arguments() const
             && property->propertyName() == QLatin1String("Extra Effort Level")
             && property->valueString() == QLatin1String("None");
     };
-    const QString top = m_frame.topLevelName();
+    const QString top = frame().topLevelName();
     const QString part = parentBuildConfiguration()
         ? parentBuildConfiguration()->getPropertyValueString(QStringLiteral("targetXilinxPart"))
         : QString();
-    return m_frame.propertyArguments(rules)
+    return frame().propertyArguments(rules)
         + QStringList { QStringLiteral("-intstyle"), QStringLiteral("xflow"), QStringLiteral("-w"),
               QStringLiteral("-p"), part, QStringLiteral("-o"), top + QStringLiteral("_map.ncd"),
               top + QStringLiteral(".ngd"), top + QStringLiteral(".pcf") };
@@ -257,11 +187,11 @@ QStringList BuildStepMap::arguments() const
 
 void BuildStepMap::run()
 {
-    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
+    if (!frame().beginRun() || !frame().requireTopLevel())
         return;
     const QStringList command = arguments();
     addCustomNodeMapping(QStringLiteral("*.pcf"), QStringLiteral("Implementation"));
-    m_frame.runSingleTool(QStringLiteral("MAP"), QStringLiteral("map"), command,
+    frame().runSingleTool(QStringLiteral("MAP"), QStringLiteral("map"), command,
         QStringLiteral("Failed to launch MAP in the specified ISE environment, expected at: "));
 }
 

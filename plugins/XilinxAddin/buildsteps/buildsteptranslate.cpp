@@ -23,66 +23,13 @@ using TervalonCore::Interfaces::BuildStep;
 Core::FactoryItem<QObject, BuildStepTranslate> BuildStepTranslate::factory;
 
 BuildStepTranslate::BuildStepTranslate(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, false, true)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(m_frame.task(), &Core::Task::startTaskRequest, this,
-        &BuildStepTranslate::handleStartTaskRequest);
 }
-
-BuildStepTranslate::~BuildStepTranslate() = default;
 
 QString BuildStepTranslate::staticStepName()
 {
     return tr("Translate");
-}
-QIcon BuildStepTranslate::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
-}
-Core::CorvexaCategory BuildStepTranslate::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepTranslate::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Translate"));
-}
-
-Core::InstanceFactoryInfo BuildStepTranslate::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepTranslate::stepDescription() const
-{
-    return tr("A build step which allows you to evoke the Xilinx NGDBuild tool.");
-}
-
-Core::Interfaces::ITask* BuildStepTranslate::stepTask() const
-{
-    return m_frame.task();
-}
-TervalonCore::BuildStepConfigWidget* BuildStepTranslate::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepTranslate::initialize(Core::Interfaces::ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("NGDBuild"));
-}
-
-void BuildStepTranslate::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
 }
 
 namespace {
@@ -108,28 +55,10 @@ void setList(BuildStepProperty* property, const QStringList& list)
 
 } // namespace
 
-QString BuildStepTranslate::preferredBeforeStepName() const
-{
-    return BuildStepMap::staticStepName();
-}
-QString BuildStepTranslate::preferredAfterStepName() const
-{
-    return QStringLiteral("Chipscope Inserter");
-}
-
 void BuildStepTranslate::initializeDependencies()
 {
     BuildStep::initializeDependencies();
-    m_frame.dependenciesReady = true;
-}
-
-void BuildStepTranslate::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
-{
-    m_frame.stepPropertyChanged(step);
-}
-
-void BuildStepTranslate::handleConfigurationPropertyChanged(BuildStepProperty*)
-{
+    frame().dependenciesReady = true;
 }
 
 void BuildStepTranslate::setDesign(TervalonCore::Interfaces::IDesign* design)
@@ -192,9 +121,9 @@ QStringList BuildStepTranslate::arguments()
     rules.files = true;
     rules.paths = true;
     rules.lists = true;
-    QStringList command = m_frame.propertyArguments(rules);
+    QStringList command = frame().propertyArguments(rules);
     command << QStringLiteral("-intstyle") << QStringLiteral("xflow");
-    const QString top = m_frame.topLevelName();
+    const QString top = frame().topLevelName();
     const QString input = inputNetlist();
     if (input.isEmpty())
         return QStringList();
@@ -214,7 +143,7 @@ QString BuildStepTranslate::inputNetlist()
     TervalonCore::DesignFile* top_file = bound ? bound->findDesignTopLevel() : nullptr;
     switch (FirmwareDesignManager::instance()->findDesignTopLevelType(bound)) {
     case FirmwareDesignManager::TopLevelHdl:
-        return m_frame.topLevelName() + QStringLiteral(".ngc");
+        return frame().topLevelName() + QStringLiteral(".ngc");
     case FirmwareDesignManager::TopLevelNgc:
     case FirmwareDesignManager::TopLevelEdif:
         addInputFile(top_file->actualFilePath());
@@ -223,9 +152,9 @@ QString BuildStepTranslate::inputNetlist()
         break;
     }
     if (!top_file)
-        m_frame.fail(IseStepFrame::missingTopLevelMessage(bound, stepName()));
+        frame().fail(IseStepFrame::missingTopLevelMessage(bound, stepName()));
     else
-        m_frame.fail(QStringLiteral("Translate has no netlist to read: the top level of your design "
+        frame().fail(QStringLiteral("Translate has no netlist to read: the top level of your design "
                                     "is neither a HDL file nor a netlist: ")
             + top_file->actualFilePath());
     return QString();
@@ -233,14 +162,24 @@ QString BuildStepTranslate::inputNetlist()
 
 void BuildStepTranslate::run()
 {
-    if (!m_frame.beginRun())
+    if (!frame().beginRun())
         return;
     const QStringList command = arguments();
     if (command.isEmpty())
         return; // failed, naming what is missing
-    m_frame.runSingleTool(QStringLiteral("Translate"), QStringLiteral("ngdbuild"), command,
+    frame().runSingleTool(QStringLiteral("Translate"), QStringLiteral("ngdbuild"), command,
         QStringLiteral(
             "Failed to launch ngdbuild in the specified ISE environment, expected at: "));
+}
+
+IseStepDescriptor BuildStepTranslate::staticDescriptor()
+{
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows you to evoke the Xilinx NGDBuild tool."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Translate"), QStringLiteral("NGDBuild"));
+    descriptor.preferredBefore = BuildStepMap::staticStepName();
+    descriptor.preferredAfter = QStringLiteral("Chipscope Inserter");
+    return descriptor;
 }
 
 } // namespace Plugins

@@ -87,68 +87,20 @@ struct Stage
 Core::FactoryItem<QObject, BuildStepVivado> BuildStepVivado::factory;
 
 BuildStepVivado::BuildStepVivado(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, false, true)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(m_frame.task(), &Core::Task::startTaskRequest, this,
-        &BuildStepVivado::handleStartTaskRequest);
 }
-
-BuildStepVivado::~BuildStepVivado() = default;
 
 QString BuildStepVivado::staticStepName()
 {
     return tr("Vivado Flow");
-}
-QIcon BuildStepVivado::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/vivado_16x16.png"));
-}
-Core::CorvexaCategory BuildStepVivado::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx Vivado Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepVivado::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Vivado"));
-}
-
-Core::InstanceFactoryInfo BuildStepVivado::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepVivado::stepDescription() const
-{
-    return tr("A build step which allows you to do run Vivado synthesis and implementation.");
-}
-
-Core::Interfaces::ITask* BuildStepVivado::stepTask() const
-{
-    return m_frame.task();
-}
-
-TervalonCore::BuildStepConfigWidget* BuildStepVivado::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepVivado::initialize(ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("VIVADO"));
 }
 
 // "Resynthesis" is only offered at the highest optimizer effort.
 void BuildStepVivado::initializeDependencies()
 {
     BuildStep::initializeDependencies();
-    m_frame.dependenciesReady = false;
+    frame().dependenciesReady = false;
     TervalonCore::BuildStepPropertyManager* properties = propertyManager();
     BuildStepProperty* resynthesis = properties->containsProperty(QStringLiteral("Resynthesis"));
     BuildStepProperty* effort
@@ -160,16 +112,7 @@ void BuildStepVivado::initializeDependencies()
             disableProperty(resynthesis,
                 tr("Only available when \"%1\" is set to \"High\".").arg(effort->propertyName()));
     }
-    m_frame.dependenciesReady = true;
-}
-
-void BuildStepVivado::handleStepPropertyChanged(BuildStep* step, BuildStepProperty*)
-{
-    m_frame.stepPropertyChanged(step);
-}
-
-void BuildStepVivado::handleConfigurationPropertyChanged(BuildStepProperty*)
-{
+    frame().dependenciesReady = true;
 }
 
 QMap<QString, int> BuildStepVivado::refresh()
@@ -295,7 +238,7 @@ QString BuildStepVivado::scriptPath() const
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     if (!parent)
         return QString();
-    return parent->getTargetPath() + QDir::separator() + m_frame.topLevelName()
+    return parent->getTargetPath() + QDir::separator() + frame().topLevelName()
         + QStringLiteral("_vivado.tcl");
 }
 
@@ -323,7 +266,7 @@ QStringList BuildStepVivado::scriptLines() const
     if (!bound || !parent)
         return QStringList();
     const QString target = parent->getTargetPath();
-    const QString top = m_frame.topLevelName();
+    const QString top = frame().topLevelName();
     const QString part = vivadoPart();
     QStringList lines;
     lines << QStringLiteral("# This Vivado Flow Execution script file was produced by Tervalon "
@@ -407,36 +350,30 @@ QStringList BuildStepVivado::scriptLines() const
     return lines;
 }
 
-void BuildStepVivado::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
-}
-
 void BuildStepVivado::run()
 {
-    if (!m_frame.beginRun())
+    if (!frame().beginRun())
         return;
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     const QString target = parent->getTargetPath();
     const QString environment
         = parent->getPropertyValueString(QStringLiteral("targetXilinxEnvironmentName"));
-    if (!m_frame.requireTopLevel())
+    if (!frame().requireTopLevel())
         return;
-    const QString top = m_frame.topLevelName();
+    const QString top = frame().topLevelName();
     const QStringList lines = scriptLines();
     const QString script = scriptPath();
     addInputFile(QStringLiteral("*_vivado.tcl"));
     QString reason;
     if (!Core::SafeFileWriter::writeFile(
             script, lines.join(QLatin1Char('\n')).toUtf8(), &reason)) {
-        m_frame.task()->logError(reason);
-        m_frame.fail(QStringLiteral("Failed to write out Vivado flow execution script file. File "
+        frame().task()->logError(reason);
+        frame().fail(QStringLiteral("Failed to write out Vivado flow execution script file. File "
                                     "could not be opened at path: ")
             + script);
         return;
     }
-    m_frame.task()->logMessage(
+    frame().task()->logMessage(
         QStringLiteral("Successfully created Vivado flow execution script file at: ") + script,
         Logging::Logger::Info);
 
@@ -449,7 +386,7 @@ void BuildStepVivado::run()
     const QString program
         = XilinxManager::instance()->findVivadoExePathForEnvironment(environment, 0)
         + QStringLiteral("vivado");
-    const IseStepFrame::ToolOutcome outcome = m_frame.runProgram(QStringLiteral("Vivado Flow"),
+    const IseStepFrame::ToolOutcome outcome = frame().runProgram(QStringLiteral("Vivado Flow"),
         program, QStringLiteral("vivado"),
         { QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), script },
         QStringLiteral("Failed to launch Vivado in the specified Vivado environment, expected at: "),
@@ -457,11 +394,21 @@ void BuildStepVivado::run()
     if (outcome == IseStepFrame::ToolSucceeded && switchOn(kPerformBitstream)) {
         const QFileInfo after(bitstream);
         if (!after.exists() || (existed && after.lastModified() == written)) {
-            m_frame.fail(QStringLiteral("Vivado ended without writing the bitstream: ") + bitstream);
+            frame().fail(QStringLiteral("Vivado ended without writing the bitstream: ") + bitstream);
             return;
         }
     }
-    m_frame.finishRun(outcome);
+    frame().finishRun(outcome);
+}
+
+IseStepDescriptor BuildStepVivado::staticDescriptor()
+{
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows you to do run Vivado synthesis and implementation."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Vivado"), QStringLiteral("VIVADO"));
+    descriptor.iconPath = QStringLiteral(":/icons/vivado_16x16.png");
+    descriptor.category = QStringLiteral("Xilinx Vivado Flow");
+    return descriptor;
 }
 
 } // namespace Plugins

@@ -27,67 +27,13 @@ using TervalonCore::Interfaces::BuildStep;
 Core::FactoryItem<QObject, BuildStepXst> BuildStepXst::factory;
 
 BuildStepXst::BuildStepXst(QObject* parent)
-    : BuildStep(parent)
-    , m_frame(this, false, true)
+    : IseBuildStep(staticDescriptor(), parent)
 {
-    setObjectName(staticStepName());
-    connect(
-        m_frame.task(), &Core::Task::startTaskRequest, this, &BuildStepXst::handleStartTaskRequest);
 }
-
-BuildStepXst::~BuildStepXst() = default;
 
 QString BuildStepXst::staticStepName()
 {
     return tr("Synthesize (XST)");
-}
-QIcon BuildStepXst::staticStepIcon()
-{
-    return QIcon(QStringLiteral(":/icons/ise_icon_16x16.png"));
-}
-Core::CorvexaCategory BuildStepXst::staticStepCategory()
-{
-    return Core::CorvexaCategory(QStringLiteral("Xilinx ISE Flow"));
-}
-
-Core::InstanceFactoryInfo BuildStepXst::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Xst"));
-}
-
-Core::InstanceFactoryInfo BuildStepXst::instanceFactoryInfo() const
-{
-    Core::InstanceFactoryInfo info = staticInstanceFactoryInfo();
-    info.setInstanceName(objectName());
-    return info;
-}
-
-QString BuildStepXst::stepDescription() const
-{
-    return tr("A build step which allows synthesis of a HDL design through the Xilinx XST "
-              "synthesis tool.");
-}
-
-Core::Interfaces::ITask* BuildStepXst::stepTask() const
-{
-    return m_frame.task();
-}
-TervalonCore::BuildStepConfigWidget* BuildStepXst::stepConfigWidget()
-{
-    return BuildStep::stepConfigWidget();
-}
-
-void BuildStepXst::initialize(Core::Interfaces::ITask* task)
-{
-    BuildStep::initialize(task);
-    m_frame.initialize(task, QStringLiteral("XST"));
-}
-
-void BuildStepXst::handleStartTaskRequest()
-{
-    if (m_frame.acceptStart())
-        run();
 }
 
 namespace {
@@ -118,11 +64,6 @@ bool hasLineBreak(const QString& text)
 }
 
 } // namespace
-
-QString BuildStepXst::preferredBeforeStepName() const
-{
-    return QStringLiteral("Chipscope Inserter");
-}
 
 void BuildStepXst::setDesign(IDesign* design)
 {
@@ -196,7 +137,7 @@ bool BuildStepXst::scriptLines(QStringList* lines, QString* error) const
     IDesign* bound = design();
     if (!parent || !bound)
         return false;
-    const QString instance = m_frame.topLevelName();
+    const QString instance = frame().topLevelName();
     const QString target = parent->getTargetPath();
     const QString part = parent->getPropertyValueString(QStringLiteral("targetXilinxPart"));
     // A line break inside a value would start lines of its own in the script.
@@ -294,22 +235,22 @@ QStringList BuildStepXst::arguments() const
 {
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     const QString base = (parent ? parent->getTargetPath() : QString()) + QDir::separator()
-        + m_frame.topLevelName();
+        + frame().topLevelName();
     return { QStringLiteral("-intstyle"), QStringLiteral("xflow"), QStringLiteral("-ifn"),
         base + QStringLiteral(".xst"), QStringLiteral("-ofn"), base + QStringLiteral(".syr") };
 }
 
 void BuildStepXst::run()
 {
-    if (!m_frame.beginRun())
+    if (!frame().beginRun())
         return;
     IDesign* bound = design();
-    Core::Task* task = m_frame.task();
+    Core::Task* task = frame().task();
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     TervalonCore::DesignFile* top_file = bound->findDesignTopLevel();
     const int kind = firmware->findDesignTopLevelType(bound);
     if (!top_file) {
-        m_frame.fail(kNoTopLevel);
+        frame().fail(kNoTopLevel);
         return;
     }
     if (kind == FirmwareDesignManager::TopLevelNgc || kind == FirmwareDesignManager::TopLevelEdif) {
@@ -320,7 +261,7 @@ void BuildStepXst::run()
         return;
     }
     if (kind != FirmwareDesignManager::TopLevelHdl) {
-        m_frame.fail(
+        frame().fail(
             QStringLiteral("The top level of your design is neither a HDL file nor a netlist: ")
             + top_file->actualFilePath());
         return;
@@ -330,7 +271,7 @@ void BuildStepXst::run()
     const QString environment
         = parent->getPropertyValueString(QStringLiteral("targetXilinxEnvironmentName"));
     const QString top_base = top_file->baseName();
-    const QString instance = m_frame.topLevelName();
+    const QString instance = frame().topLevelName();
     task->logMessage(QStringLiteral("Output design name: ") + bound->designName());
     task->logMessage(QStringLiteral("Top level file name: ") + top_base);
     task->logMessage(QStringLiteral("Top level instance name: ") + instance);
@@ -357,7 +298,7 @@ void BuildStepXst::run()
     QStringList lines;
     QString error;
     if (!scriptLines(&lines, &error)) {
-        m_frame.fail(error);
+        frame().fail(error);
         return;
     }
 
@@ -370,7 +311,7 @@ void BuildStepXst::run()
         TervalonCore::Interfaces::IDesignParser::DesignParserOption(1), nullptr);
     xilinx->setActiveIseEnvironmentName(previous, false);
     if (!written) {
-        m_frame.fail(QStringLiteral("Failed to parse design to .prj file at: ") + project);
+        frame().fail(QStringLiteral("Failed to parse design to .prj file at: ") + project);
         return;
     }
     task->logMessage(QStringLiteral("Successfully created PRJ script file at: ") + project);
@@ -380,14 +321,24 @@ void BuildStepXst::run()
     QString write_error;
     if (!Core::SafeFileWriter::writeFile(
             script, lines.join(QLatin1Char('\r')).toUtf8(), &write_error)) {
-        m_frame.fail(QStringLiteral(
+        frame().fail(QStringLiteral(
                          "Failed to write out XST script file. File could not be opened at path: ")
             + script + QStringLiteral(" (") + write_error + QLatin1Char(')'));
         return;
     }
     task->logMessage(QStringLiteral("Successfully created XST script file at: ") + script);
-    m_frame.runSingleTool(QStringLiteral("XST"), QStringLiteral("xst"), arguments(),
+    frame().runSingleTool(QStringLiteral("XST"), QStringLiteral("xst"), arguments(),
         QStringLiteral("Failed to launch xst in the specified ISE environment, expected at: "));
+}
+
+IseStepDescriptor BuildStepXst::staticDescriptor()
+{
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+        tr("A build step which allows synthesis of a HDL design through the Xilinx XST "
+              "synthesis tool."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Xst"), QStringLiteral("XST"));
+    descriptor.preferredBefore = QStringLiteral("Chipscope Inserter");
+    return descriptor;
 }
 
 } // namespace Plugins

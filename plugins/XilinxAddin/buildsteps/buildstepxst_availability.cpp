@@ -45,7 +45,7 @@ QString quoted(const QString& text)
 void BuildStepXst::initializeDependencies()
 {
     BuildStep::initializeDependencies();
-    m_frame.dependenciesReady = false;
+    frame().dependenciesReady = false;
     TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
     const BuildStepProperty* architecture = parent
         ? parent->findConfigurationWideProperty(
@@ -57,7 +57,7 @@ void BuildStepXst::initializeDependencies()
     if (!architecture || architecture->matchesDefault()) {
         for (const QString& name : kGoverned)
             disableProperty(find(name), IseStepFrame::kArchitectureUnsetNote);
-        m_frame.dependenciesReady = true;
+        frame().dependenciesReady = true;
         return;
     }
     const QString value = architecture->valueString();
@@ -197,12 +197,12 @@ void BuildStepXst::initializeDependencies()
         for (const QString& name : general)
             disableProperty(find(name), kCpldNote);
     }
-    m_frame.dependenciesReady = true;
+    frame().dependenciesReady = true;
 }
 
 void BuildStepXst::handleStepPropertyChanged(BuildStep* step, BuildStepProperty* property)
 {
-    if (step == this && m_frame.dependenciesReady && property
+    if (step == this && frame().dependenciesReady && property
         && !IseStepFrame::isInternal(property))
         initializeDependencies();
 }

@@ -10,6 +10,7 @@
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <builds/buildmanager.h>
+#include <manager/designmanager.h>
 #include <items/designfolder.h>
 #include <testsupport/loggedmessages.h>
 
@@ -65,6 +66,8 @@ private slots:
     void offeredSteps_data();
     void offeredSteps();
     void stepsAndTemplatesByName();
+    void storedStepIdentities_data();
+    void storedStepIdentities();
 
     void environmentChosenInTheWidget();
     void partChosenInTheWidget_data();
@@ -262,6 +265,53 @@ void tst_XilinxBuildChoices::stepsAndTemplatesByName()
     std::unique_ptr<TervalonCore::BuildConfiguration> pooled(
         builds->templateBuildConfiguration("Xilinx ISE Flow"));
     QVERIFY(qobject_cast<XilinxBuildConfigurationTemplateIse*>(pooled.get()));
+}
+
+void tst_XilinxBuildChoices::storedStepIdentities_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    const QString ise = "Xilinx ISE Flow";
+    const QString tag = "trv.def.FactoryTag.BuildStep.Xilinx.";
+    QTest::newRow("xst") << "Synthesize (XST)" << tag + "Xst" << ise << "Chipscope Inserter" << "";
+    QTest::newRow("chipscope") << "Chipscope Inserter" << tag + "Chipscope" << ise << "Translate"
+                               << "Synthesize (XST)";
+    QTest::newRow("translate") << "Translate" << tag + "Translate" << ise << "Map" << "Chipscope Inserter";
+    QTest::newRow("map") << "Map" << tag + "Map" << ise << "Place and Route" << "Translate";
+    QTest::newRow("par") << "Place and Route" << tag + "Par" << ise << "Analyze Timing" << "Map";
+    QTest::newRow("trace") << "Analyze Timing" << tag + "Trace" << ise << "Generate Programming File"
+                           << "Place and Route";
+    QTest::newRow("bitgen") << "Generate Programming File" << tag + "Bitgen" << ise << "" << "Analyze Timing";
+    QTest::newRow("coregen") << "Generate Cores" << tag + "Coregen" << ise << "" << "";
+    QTest::newRow("vivado") << "Vivado Flow" << tag + "Vivado" << "Xilinx Vivado Flow" << "" << "";
+}
+
+// Saved build configurations name their steps by factory tag and step name:
+// each tag re-creates the step of that name, which saves itself the same way.
+void tst_XilinxBuildChoices::storedStepIdentities()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tag);
+    QFETCH(QString, category);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    std::unique_ptr<QObject> object(TervalonCore::DesignManager::instance()->createInstance(
+        Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), tag)));
+    auto* step = qobject_cast<BuildStep*>(object.get());
+    QVERIFY(step);
+    QCOMPARE(step->stepName(), name);
+    QCOMPARE(step->objectName(), name);
+    QCOMPARE(step->instanceFactoryInfo().factoryTag(), tag);
+    QCOMPARE(step->instanceFactoryInfo().instanceName(), name);
+    QCOMPARE(step->stepCategory().levels(), QStringList { category });
+    QVERIFY(!step->stepIcon().isNull());
+    QVERIFY(!step->stepDescription().isEmpty());
+    QCOMPARE(step->preferredBeforeStepName(), before);
+    QCOMPARE(step->preferredAfterStepName(), after);
 }
 
 // Choosing another installation binds the configuration to it and makes it

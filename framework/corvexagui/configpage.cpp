@@ -1,0 +1,22 @@
+#include "configpage.h"
+
+namespace CoreGui {
+
+ConfigPage::ConfigPage(const QString& title, const Core::CorvexaCategory& category, const QIcon& icon,
+                       QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+    , m_title(title)
+{
+    setConfigPageCategory(category);
+    setConfigPageIcon(icon);
+}
+
+ConfigPage::ConfigPage(const DeferredConfigPage::Description& description, QWidget* parent)
+    : ConfigPage(description.title, description.category,
+                 description.iconPath.isEmpty() ? QIcon() : QIcon(description.iconPath), parent)
+{
+}
+
+ConfigPage::~ConfigPage() = default;
+
+} // namespace CoreGui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "corvexa_global.h"
+#include "deferredconfigpage.h"
+#include "iconfigpage.h"
+
+#include <QWidget>
+
+namespace CoreGui {
+
+// The base of a settings page that is its own widget: the page's title,
+// category and icon are data handed to the constructor, and the page answers
+// the object pool and the settings window as itself. A page adds its form
+// and, where it has them, apply, restore defaults and initialize.
+class CORVEXA_EXPORT ConfigPage : public QWidget, public Interfaces::IConfigPage
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IConfigPage)
+
+public:
+    ConfigPage(const QString& title, const Core::CorvexaCategory& category, const QIcon& icon,
+               QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // A page the settings window first lists through a DeferredConfigPage
+    // shows the same title, category and icon once built.
+    explicit ConfigPage(const DeferredConfigPage::Description& description, QWidget* parent = nullptr);
+    ~ConfigPage() override;
+
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* configPageWidget() override { return this; }
+    QString configPageTitle() const override { return m_title; }
+
+private:
+    const QString m_title;
+};
+
+} // namespace CoreGui
