@@ -452,7 +452,9 @@ QString XilinxBuildConfigurationTemplate::importedEnvironmentNotice(const QStrin
         if (!unknown)
             text += QStringLiteral(" This version of %1 is not configured in your environment.").arg(tool);
     } else {
-        text += QStringLiteral(" You don't have any %1 environments configured in your environment.").arg(tool);
+        // Two blanks after an unknown version, as stored notices have always read.
+        text += QStringLiteral("%1You don't have any %2 environments configured in your environment.")
+                    .arg(unknown ? QStringLiteral("  ") : QStringLiteral(" "), tool);
     }
     return text;
 }
