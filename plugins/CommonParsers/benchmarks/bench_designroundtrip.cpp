@@ -223,6 +223,7 @@ bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const 
         return false;
     }
     report(out, "open", files, open, lint_new, size);
+    out << "  open goals: at most 1.0x xmllint and 6x the file\n";
 
     Interfaces::IDesign* opened = DesignManager::instance()->parseDesignFromFile(path);
     if (!opened) {
@@ -385,7 +386,9 @@ int main(int argc, char** argv)
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
         out << "xmllint not found: no baseline\n";
-    out << "medians of " << runs << " runs\n";
+    QFile load(QStringLiteral("/proc/loadavg"));
+    out << "medians of " << runs << " runs; load "
+        << (load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readLine()) : QStringLiteral("unknown\n"));
     bool ok = true;
     for (int files : std::as_const(sizes))
         ok = measureSize(out, err, files, runs, xmllint) && ok;
