@@ -46,6 +46,13 @@ const char kGenerated[] = "Generated Item";
 const char kVersionAssociation[] = "Version Association";
 const char kOriginalLocation[] = "Original Location";
 
+// Every item carries the flag from birth: its name is static text, which the
+// properties of all items share instead of each holding a copy.
+QString linkedItemGeneratedName()
+{
+    return QStringLiteral("Generated Item");
+}
+
 } // namespace
 
 struct AbstractDesignLinkedItemData
@@ -68,7 +75,7 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(LinkedItemType item_type, con
     d->itemType = item_type;
     connect(this, &CoreGui::TreeFileItem::filePathChanged, this,
             &AbstractDesignLinkedItem::handlePathChanged);
-    setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
+    setSharedFlagProperty(linkedItemGeneratedName(), false, false, false);
 }
 
 AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedItem& other)
@@ -81,7 +88,7 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedIte
     d->cachedRelativeToPath = CoreGui::TreeFileItem::relativeToPath();
     setSharedFlagProperty(
         QLatin1String(Constants::ITEM_EXCLUDE_FROM_ARCHIVES), false, false, false);
-    setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
+    setSharedFlagProperty(linkedItemGeneratedName(), false, false, false);
 }
 
 AbstractDesignLinkedItem::~AbstractDesignLinkedItem()
@@ -263,7 +270,7 @@ void AbstractDesignLinkedItem::setIsGenerated(bool generated)
     if (property.value().userType() == QMetaType::Bool && property.value().toBool() == generated
         && !property.isRemovable())
         return;
-    property.setPropertyName(QLatin1String(kGenerated));
+    property.setPropertyName(linkedItemGeneratedName());
     property.setValue(generated);
     property.setIsRemovable(false);
     ObjectManager::setSharedProperty(this, property);
