@@ -65,7 +65,7 @@ bool ObjectManager::registerObject(QObject* object, const CorvexaCategory& categ
             return false;
         m_objects.append(object);
         m_categories.insert(object, category);
-        m_interfaceCache.clear();
+        clearCaches();
     }
     connect(object, &QObject::destroyed, this, &ObjectManager::handleObjectDestroyed,
             Qt::DirectConnection);
@@ -80,7 +80,7 @@ bool ObjectManager::removeObject(QObject* object)
         if (!object || !m_objects.removeOne(object))
             return false;
         m_categories.remove(object);
-        m_interfaceCache.clear();
+        clearCaches();
     }
     disconnect(object, &QObject::destroyed, this, &ObjectManager::handleObjectDestroyed);
     emit objectRemoved(object);
@@ -93,7 +93,14 @@ void ObjectManager::handleObjectDestroyed(QObject* object)
     QMutexLocker locker(&m_mutex);
     m_objects.removeOne(object);
     m_categories.remove(object);
+    clearCaches();
+}
+
+void ObjectManager::clearCaches()
+{
     m_interfaceCache.clear();
+    m_defaultsCache.clear();
+    ++m_generation;
 }
 
 QList<QObject*> ObjectManager::registeredInterfaces(const QString& interface_id) const
@@ -370,24 +377,45 @@ bool ObjectManager::constructDefaultPropertiesOnObject(QObject* obj, QString* er
         setError(error, tr("Cannot construct default properties on a null object."));
         return false;
     }
-    ObjectManager* pool = CorvexaCoreApplication::objectManager();
-    for (QObject* object : pool->registeredInterfaces(QLatin1String(kPropertyProviderId))) {
+    for (const SharedProperty& property : CorvexaCoreApplication::objectManager()->defaultProperties(obj)) {
+        if (propertyExists(obj, property.propertyName()))
+            continue;
+        if (!setSharedProperty(obj, property, error))
+            return false;
+    }
+    return true;
+}
+
+QList<SharedProperty> ObjectManager::defaultProperties(const QObject* obj) const
+{
+    const QMetaObject* type = obj->metaObject();
+    quint64 generation = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        auto cached = m_defaultsCache.constFind(type);
+        if (cached != m_defaultsCache.constEnd())
+            return *cached;
+        generation = m_generation;
+    }
+    // The providers are asked without the lock: they may use the pool.
+    QList<SharedProperty> defaults;
+    for (QObject* object : registeredInterfaces(QLatin1String(kPropertyProviderId))) {
         auto* provider = reinterpret_cast<Interfaces::IAvailablePropertyProvider*>(
             object->qt_metacast(kPropertyProviderId));
         if (!provider)
             continue;
         for (const PropertySpecification& spec : provider->availableProperties()) {
             if (!spec.isValid() || !spec.defaultValue().isValid()
-                || !obj->inherits(spec.className().toLatin1().constData())
-                || propertyExists(obj, spec.propertyName()))
+                || !obj->inherits(spec.className().toLatin1().constData()))
                 continue;
-            const SharedProperty property(spec.propertyName(), spec.defaultValue(),
-                                          spec.isReadOnly(), spec.isRemovable(), spec.isExportable());
-            if (!setSharedProperty(obj, property, error))
-                return false;
+            defaults.append(SharedProperty(spec.propertyName(), spec.defaultValue(), spec.isReadOnly(),
+                                           spec.isRemovable(), spec.isExportable()));
         }
     }
-    return true;
+    QMutexLocker locker(&m_mutex);
+    if (generation == m_generation)
+        m_defaultsCache.insert(type, defaults);
+    return defaults;
 }
 
 } // namespace Core
