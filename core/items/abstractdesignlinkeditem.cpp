@@ -53,6 +53,12 @@ QString linkedItemGeneratedName()
     return QStringLiteral("Generated Item");
 }
 
+// Asked of every file a design takes, as the name above.
+QString linkedItemActivityName()
+{
+    return QStringLiteral("Activity");
+}
+
 } // namespace
 
 struct AbstractDesignLinkedItemData
@@ -243,19 +249,19 @@ AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::importPara
 
 bool AbstractDesignLinkedItem::tempActivity() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(Constants::ITEM_ACTIVITY))
+    return ObjectManager::getSharedProperty(this, linkedItemActivityName())
         .value()
         .toBool();
 }
 
 void AbstractDesignLinkedItem::setTempActivity(bool active)
 {
-    setSharedFlagProperty(QLatin1String(Constants::ITEM_ACTIVITY), active, true, false);
+    setSharedFlagProperty(linkedItemActivityName(), active, true, false);
 }
 
 bool AbstractDesignLinkedItem::hasTempActivity() const
 {
-    return ObjectManager::propertyExists(this, QLatin1String(Constants::ITEM_ACTIVITY));
+    return ObjectManager::propertyExists(this, linkedItemActivityName());
 }
 
 bool AbstractDesignLinkedItem::isGenerated() const

@@ -31,6 +31,55 @@ QString multiContextText(const MultiContextProperty& property)
     return parts.join(QLatin1Char(','));
 }
 
+// A property name as the bytes QObject's property functions take. Items ask
+// for their properties by the thousand, nearly always by short ASCII names:
+// those are spelt into a buffer of the key itself instead of a new array.
+class PropertyKey
+{
+public:
+    explicit PropertyKey(const QString& name)
+    {
+        const qsizetype size = name.size();
+        bool ascii = size < qsizetype(sizeof m_buffer);
+        for (qsizetype i = 0; ascii && i < size; ++i)
+            ascii = name.at(i).unicode() < 0x80;
+        if (!ascii) {
+            m_utf8 = name.toUtf8();
+            m_data = m_utf8.constData();
+            return;
+        }
+        for (qsizetype i = 0; i < size; ++i)
+            m_buffer[i] = char(name.at(i).unicode());
+        m_buffer[size] = '\0';
+        m_data = m_buffer;
+    }
+    PropertyKey(const PropertyKey&) = delete;
+    PropertyKey& operator=(const PropertyKey&) = delete;
+
+    const char* constData() const { return m_data; }
+
+private:
+    char m_buffer[96];
+    QByteArray m_utf8;
+    const char* m_data = nullptr;
+};
+
+QVariant propertyValue(const QObject* obj, const QString& name)
+{
+    return obj->property(PropertyKey(name).constData());
+}
+
+ObjectManager::PropertyType typeOfValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return ObjectManager::NoProperties;
+    if (value.userType() == qMetaTypeId<SharedProperty>())
+        return ObjectManager::SharedProperties;
+    if (value.userType() == qMetaTypeId<MultiContextProperty>())
+        return ObjectManager::MultiContextProperties;
+    return ObjectManager::NonCorvexaProperties;
+}
+
 // The value text used when two objects' properties are compared.
 QString propertyText(const QObject* obj, const QByteArray& name)
 {
@@ -169,16 +218,7 @@ QObject* ObjectManager::createInstance(const InstanceFactoryInfo& info) const
 
 ObjectManager::PropertyType ObjectManager::propertyType(const QObject* obj, const QByteArray& name)
 {
-    if (!obj)
-        return NoProperties;
-    const QVariant value = obj->property(name.constData());
-    if (!value.isValid())
-        return NoProperties;
-    if (value.userType() == qMetaTypeId<SharedProperty>())
-        return SharedProperties;
-    if (value.userType() == qMetaTypeId<MultiContextProperty>())
-        return MultiContextProperties;
-    return NonCorvexaProperties;
+    return obj ? typeOfValue(obj->property(name.constData())) : NoProperties;
 }
 
 bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& property, QString* error)
@@ -193,7 +233,7 @@ bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& proper
     }
     // The property is read once for its kind and its old value: items set
     // their properties by the thousand.
-    const QByteArray name = property.propertyName().toUtf8();
+    const PropertyKey name(property.propertyName());
     const QVariant current = obj->property(name.constData());
     if (current.userType() == qMetaTypeId<MultiContextProperty>()) {
         setError(error, tr("Property \"%1\" already exists as a multi-context property.")
@@ -226,7 +266,7 @@ SharedProperty ObjectManager::getSharedProperty(const QObject* obj, const QStrin
 {
     if (!obj || name.isEmpty())
         return SharedProperty();
-    const QVariant value = obj->property(name.toUtf8().constData());
+    const QVariant value = propertyValue(obj, name);
     if (value.userType() != qMetaTypeId<SharedProperty>())
         return SharedProperty();
     return value.value<SharedProperty>();
@@ -262,7 +302,7 @@ MultiContextProperty ObjectManager::getMultiContextProperty(const QObject* obj, 
 {
     if (!obj || name.isEmpty())
         return MultiContextProperty();
-    const QVariant value = obj->property(name.toUtf8().constData());
+    const QVariant value = propertyValue(obj, name);
     if (value.userType() != qMetaTypeId<MultiContextProperty>())
         return MultiContextProperty();
     return value.value<MultiContextProperty>();
@@ -286,7 +326,7 @@ QVariant ObjectManager::getMultiContextPropertyValue(const QObject* obj, const Q
 
 bool ObjectManager::propertyExists(const QObject* obj, const QString& name, PropertyTypes types)
 {
-    return typeSelected(propertyType(obj, name.toUtf8()), types);
+    return typeSelected(obj ? typeOfValue(propertyValue(obj, name)) : NoProperties, types);
 }
 
 QStringList ObjectManager::dynamicPropertyNames(const QObject* obj, PropertyTypes types)
