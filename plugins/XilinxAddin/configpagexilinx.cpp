@@ -82,19 +82,27 @@ ConfigPageXilinx::~ConfigPageXilinx()
     delete d;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPageXilinx::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Xilinx Integration");
+    page.iconPath = QStringLiteral(":/icons/xilinx_48x48.png");
+    return page;
+}
+
 QIcon ConfigPageXilinx::configPageIcon() const
 {
-    return QIcon(QStringLiteral(":/icons/xilinx_48x48.png"));
+    return QIcon(description().iconPath);
 }
 
 Core::CorvexaCategory ConfigPageXilinx::configPageCategory() const
 {
-    return Core::CorvexaCategory();
+    return description().category;
 }
 
 QString ConfigPageXilinx::configPageTitle() const
 {
-    return tr("Xilinx Integration");
+    return description().title;
 }
 
 void ConfigPageXilinx::configPageApply()

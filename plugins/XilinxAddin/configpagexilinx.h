@@ -2,6 +2,7 @@
 
 #include "xilinxaddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
 
 #include <QVariantMap>
@@ -41,6 +42,9 @@ public:
     void configPageInitialize() override;
 
     XilinxDeviceSelectionWidget* deviceWidget() const;
+
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
 
 private slots:
     void readSettings();
