@@ -64,9 +64,18 @@ ConfigPageAlteraQuartus::~ConfigPageAlteraQuartus()
     delete d;
 }
 
-QIcon ConfigPageAlteraQuartus::configPageIcon() const { return QIcon(QStringLiteral(":/icons/quartus_icon_16x16.png")); }
-Core::CorvexaCategory ConfigPageAlteraQuartus::configPageCategory() const { return Core::CorvexaCategory(QString()); }
-QString ConfigPageAlteraQuartus::configPageTitle() const { return tr("Altera Integration"); }
+CoreGui::DeferredConfigPage::Description ConfigPageAlteraQuartus::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Altera Integration");
+    page.category = Core::CorvexaCategory(QString());
+    page.iconPath = QStringLiteral(":/icons/quartus_icon_16x16.png");
+    return page;
+}
+
+QIcon ConfigPageAlteraQuartus::configPageIcon() const { return QIcon(description().iconPath); }
+Core::CorvexaCategory ConfigPageAlteraQuartus::configPageCategory() const { return description().category; }
+QString ConfigPageAlteraQuartus::configPageTitle() const { return description().title; }
 void ConfigPageAlteraQuartus::configPageApply() { writeSettings(); }
 AlteraDeviceSelectionWidget* ConfigPageAlteraQuartus::deviceWidget() const { return d->devices; }
 

@@ -2,6 +2,7 @@
 
 #include "alteraquartusaddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
 
 #include <QVariantMap>
@@ -41,6 +42,9 @@ public:
     void configPageInitialize() override;
 
     AlteraDeviceSelectionWidget* deviceWidget() const;
+
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
 
 private slots:
     void readSettings();

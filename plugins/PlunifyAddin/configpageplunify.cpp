@@ -73,24 +73,34 @@ ConfigPagePlunify::~ConfigPagePlunify()
     delete d;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPagePlunify::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Plunify Integration");
+    page.category = Core::CorvexaCategory(QString());
+    page.iconPath = QStringLiteral(":/icons/plunify_logo_32x32.png");
+    page.helpId = QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
+    return page;
+}
+
 QIcon ConfigPagePlunify::configPageIcon() const
 {
-    return QIcon(QStringLiteral(":/icons/plunify_logo_32x32.png"));
+    return QIcon(description().iconPath);
 }
 
 QString ConfigPagePlunify::configPageHelpID() const
 {
-    return QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
+    return description().helpId;
 }
 
 Core::CorvexaCategory ConfigPagePlunify::configPageCategory() const
 {
-    return Core::CorvexaCategory(QString());
+    return description().category;
 }
 
 QString ConfigPagePlunify::configPageTitle() const
 {
-    return tr("Plunify Integration");
+    return description().title;
 }
 
 void ConfigPagePlunify::configPageApply()

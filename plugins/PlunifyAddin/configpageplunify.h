@@ -2,6 +2,7 @@
 
 #include "plunifyaddin_global.h"
 
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
 
 #include <QMap>
@@ -42,6 +43,9 @@ public:
     void configPageApply() override;
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;
+
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
 
     void readSettings();
     // Stores the environments and the active one, and writes every edited
