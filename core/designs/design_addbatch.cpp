@@ -9,6 +9,7 @@
 #include <items/designfile.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
+#include <structures/structuremimedatabase.h>
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/fileutils.h>
@@ -16,8 +17,10 @@
 #include <corvexacore/wildcardmatcher.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <logging/logger.h>
+#include <mimetypes/mimedatabase.h>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -108,6 +111,89 @@ private:
     int m_cycleChecks = 0;
 };
 
+// The structure's classification rules as tables, built once for a batch:
+// nothing runs between the classifications of its files, so the structure's
+// associations, extensions and nodes stay as they were when it started. The
+// structure answers each file by walking its association list (and its
+// extensions' lists); a batch asks once per file, so the walk is done once.
+// The answers are those of DesignStructure::mapFilePathToAssociation().
+class BatchClassifier
+{
+public:
+    explicit BatchClassifier(const DesignStructure* structure)
+    {
+        // An enabled extension answers before the structure itself, the
+        // first one in registry order first; within one list the first
+        // association of a mime type wins.
+        if (structure->extensibility() == DesignStructure::Extendible && structure->useExtensionsInMappingEnabled()) {
+            for (DesignStructure* extension : structure->extensionStructures(true))
+                addAssociations(extension);
+        }
+        addAssociations(structure);
+    }
+
+    FileAssociation* associationForPath(const QString& path) const
+    {
+        const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(path);
+        if (!type.isValid()) {
+            qDebug() << "WARNING: Can't find mime type for file path" << path;
+            return nullptr;
+        }
+        return m_byMimeType.value(type.name());
+    }
+
+    // The association's category as the files of a batch take it: one value
+    // for all of them, whose text they share.
+    struct Category
+    {
+        QString text;
+        Core::CorvexaCategory category;
+    };
+    const Category& categoryOf(FileAssociation* association)
+    {
+        auto known = m_categories.find(association);
+        if (known == m_categories.end()) {
+            const QString text = association->getCategoryString(QStringLiteral("::"), -1);
+            known = m_categories.insert(association, {text, Core::CorvexaCategory(text, QStringLiteral("::"))});
+        }
+        return *known;
+    }
+
+private:
+    void addAssociations(const DesignStructure* structure)
+    {
+        for (FileAssociation* association : structure->fileAssociations(false)) {
+            if (!m_byMimeType.contains(association->mimeTypeName()))
+                m_byMimeType.insert(association->mimeTypeName(), association);
+        }
+    }
+
+    QHash<QString, FileAssociation*> m_byMimeType;
+    QHash<FileAssociation*, Category> m_categories;
+};
+
+// Category rules of a file a batch attaches (no category asked for): its own
+// category stays, else it takes its association's, shared by all its files.
+void applyBatchFileCategory(DesignFile* file, int context, FileAssociation* association,
+                            BatchClassifier* classifier, ITask* task)
+{
+    const auto warn = [&](const QString& message) {
+        ITask::logMessageToTask(message + file->absoluteToRelativeFilePath(), task, Logging::Logger::Warning);
+    };
+    if (file->hasCustomCategory()) {
+        const Core::CorvexaCategory current = file->getCategory(-1);
+        if (current.levelCount() > 0 && !file->setCategory(current, context))
+            warn(QStringLiteral("Failed to set category \"") + file->getCategoryString(QStringLiteral("::"), -1)
+                 + QStringLiteral("\" on new file: "));
+        return;
+    }
+    if (!association)
+        return;
+    const BatchClassifier::Category& category = classifier->categoryOf(association);
+    if (!category.text.isEmpty() && !file->setCategory(category.category, context))
+        warn(QStringLiteral("Failed to set category \"") + category.text + QStringLiteral("\" on new file: "));
+}
+
 } // namespace
 
 QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> files, QString* error_msg,
@@ -157,6 +243,8 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
     // list is compiled once for all of them.
     const Core::WildcardPatternList ignored(validate ? structure->ignoreList(true, true) : QString(),
                                             Core::WildcardMatcher::CrossSeparators, Qt::CaseSensitive);
+    BatchClassifier classifier(structure);
+    const QString unassigned_node = structure->unassignedFileAssociationsNode();
     for (const QPointer<DesignFile>& file : std::as_const(files)) {
         if (!file)
             continue;
@@ -192,7 +280,14 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             file->setRelativeToPath(base);
             file->setFilePath(path);
         }
-        QString name = targetNodeName(file.data(), structure);
+        QString name;
+        if (file->hasCustomNode()) {
+            name = file->customNode();
+        } else {
+            FileAssociation* association = classifier.associationForPath(file->actualFilePath());
+            file->setCachedFileAssociation(association);
+            name = association ? association->designNode() : unassigned_node;
+        }
         if (name.isEmpty() || flat)
             name = QLatin1String(kRootNode);
         auto node_files = files_by_node.find(name);
@@ -260,7 +355,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             FileAssociation* association = file->fileAssociation(false);
             if (had_temp_activity)
                 applyTempFileActivity(file.data(), temp_activity);
-            applyNewFileCategory(file.data(), node->observerID(), QString(), association, task, true);
+            applyBatchFileCategory(file.data(), node->observerID(), association, &classifier, task);
             applyAssociationFlags(file.data(), association, generated_flags);
             emit designFileAdded(file.data(), silent);
             events.process();

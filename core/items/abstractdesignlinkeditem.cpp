@@ -46,6 +46,19 @@ const char kGenerated[] = "Generated Item";
 const char kVersionAssociation[] = "Version Association";
 const char kOriginalLocation[] = "Original Location";
 
+// Every item carries the flag from birth: its name is static text, which the
+// properties of all items share instead of each holding a copy.
+QString linkedItemGeneratedName()
+{
+    return QStringLiteral("Generated Item");
+}
+
+// Asked of every file a design takes, as the name above.
+QString linkedItemActivityName()
+{
+    return QStringLiteral("Activity");
+}
+
 } // namespace
 
 struct AbstractDesignLinkedItemData
@@ -68,7 +81,7 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(LinkedItemType item_type, con
     d->itemType = item_type;
     connect(this, &CoreGui::TreeFileItem::filePathChanged, this,
             &AbstractDesignLinkedItem::handlePathChanged);
-    setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
+    setSharedFlagProperty(linkedItemGeneratedName(), false, false, false);
 }
 
 AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedItem& other)
@@ -81,7 +94,7 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(const AbstractDesignLinkedIte
     d->cachedRelativeToPath = CoreGui::TreeFileItem::relativeToPath();
     setSharedFlagProperty(
         QLatin1String(Constants::ITEM_EXCLUDE_FROM_ARCHIVES), false, false, false);
-    setSharedFlagProperty(QLatin1String(kGenerated), false, false, false);
+    setSharedFlagProperty(linkedItemGeneratedName(), false, false, false);
 }
 
 AbstractDesignLinkedItem::~AbstractDesignLinkedItem()
@@ -236,19 +249,19 @@ AbstractDesignLinkedItem::ExportResultFlags AbstractDesignLinkedItem::importPara
 
 bool AbstractDesignLinkedItem::tempActivity() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(Constants::ITEM_ACTIVITY))
+    return ObjectManager::getSharedProperty(this, linkedItemActivityName())
         .value()
         .toBool();
 }
 
 void AbstractDesignLinkedItem::setTempActivity(bool active)
 {
-    setSharedFlagProperty(QLatin1String(Constants::ITEM_ACTIVITY), active, true, false);
+    setSharedFlagProperty(linkedItemActivityName(), active, true, false);
 }
 
 bool AbstractDesignLinkedItem::hasTempActivity() const
 {
-    return ObjectManager::propertyExists(this, QLatin1String(Constants::ITEM_ACTIVITY));
+    return ObjectManager::propertyExists(this, linkedItemActivityName());
 }
 
 bool AbstractDesignLinkedItem::isGenerated() const
@@ -263,7 +276,7 @@ void AbstractDesignLinkedItem::setIsGenerated(bool generated)
     if (property.value().userType() == QMetaType::Bool && property.value().toBool() == generated
         && !property.isRemovable())
         return;
-    property.setPropertyName(QLatin1String(kGenerated));
+    property.setPropertyName(linkedItemGeneratedName());
     property.setValue(generated);
     property.setIsRemovable(false);
     ObjectManager::setSharedProperty(this, property);

@@ -30,6 +30,18 @@ namespace {
 
 const char kHasCustomCategory[] = "Has Custom Category";
 const char kCustomNode[] = "Custom Node";
+
+// Asked of every file a design takes: static text instead of a new string
+// for every question.
+QString placementCustomCategoryName()
+{
+    return QStringLiteral("Has Custom Category");
+}
+
+QString placementCustomNodeName()
+{
+    return QStringLiteral("Custom Node");
+}
 const char kFilesNode[] = "Files";
 
 } // namespace
@@ -99,7 +111,7 @@ QString DesignFile::getCategoryString(const QString& separator, int observer_id)
 
 bool DesignFile::hasCustomCategory() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kHasCustomCategory)).value().toBool();
+    return ObjectManager::getSharedProperty(this, placementCustomCategoryName()).value().toBool();
 }
 
 void DesignFile::setHasCustomCategory(bool has_custom_category)
@@ -107,7 +119,7 @@ void DesignFile::setHasCustomCategory(bool has_custom_category)
     if (hasCustomCategory() == has_custom_category)
         return;
     if (has_custom_category) {
-        ObjectManager::setSharedProperty(this, SharedProperty(QLatin1String(kHasCustomCategory), true, true, false));
+        ObjectManager::setSharedProperty(this, SharedProperty(placementCustomCategoryName(), true, true, false));
     } else {
         setProperty(kHasCustomCategory, QVariant());
         d->ownCategory.clear();
@@ -133,12 +145,12 @@ void DesignFile::restoreDatabaseCategory()
 
 bool DesignFile::hasCustomNode() const
 {
-    return ObjectManager::propertyExists(this, QLatin1String(kCustomNode));
+    return ObjectManager::propertyExists(this, placementCustomNodeName());
 }
 
 QString DesignFile::customNode() const
 {
-    return ObjectManager::getSharedProperty(this, QLatin1String(kCustomNode)).value().toString();
+    return ObjectManager::getSharedProperty(this, placementCustomNodeName()).value().toString();
 }
 
 // Any observer that changes the file's category passes through here, so the
@@ -232,7 +244,7 @@ DesignFile* DesignFile::setCustomNode(const QString& node_name)
     if (node_name.isEmpty())
         setProperty(kCustomNode, QVariant());
     else
-        ObjectManager::setSharedProperty(this, SharedProperty(QLatin1String(kCustomNode), node_name, true, false));
+        ObjectManager::setSharedProperty(this, SharedProperty(placementCustomNodeName(), node_name, true, false));
     if (!parent() || parent()->objectName() == node_name)
         return nullptr;
     DesignFile* copy = nullptr;

@@ -1,6 +1,7 @@
 #include "corvexafileinfo.h"
 
 #include "fileutils.h"
+#include "pathcleaning.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,7 @@ CorvexaFileInfo::CorvexaFileInfo(const QString& filePath, const QString& relativ
 
 bool CorvexaFileInfo::isRelative() const
 {
-    return QDir::isRelativePath(QDir::fromNativeSeparators(m_filePath));
+    return isRelativePathQuick(QDir::fromNativeSeparators(m_filePath));
 }
 
 QString CorvexaFileInfo::actualFilePath() const
@@ -26,7 +27,7 @@ QString CorvexaFileInfo::actualFilePath() const
     QString joined = path;
     if (isRelative() && hasRelativeToPath())
         joined = QDir::fromNativeSeparators(m_relativeToPath) + QLatin1Char('/') + path;
-    return QDir::toNativeSeparators(QDir::cleanPath(joined));
+    return QDir::toNativeSeparators(cleanPathQuick(joined));
 }
 
 QString CorvexaFileInfo::actualPath() const

@@ -31,6 +31,55 @@ QString multiContextText(const MultiContextProperty& property)
     return parts.join(QLatin1Char(','));
 }
 
+// A property name as the bytes QObject's property functions take. Items ask
+// for their properties by the thousand, nearly always by short ASCII names:
+// those are spelt into a buffer of the key itself instead of a new array.
+class PropertyKey
+{
+public:
+    explicit PropertyKey(const QString& name)
+    {
+        const qsizetype size = name.size();
+        bool ascii = size < qsizetype(sizeof m_buffer);
+        for (qsizetype i = 0; ascii && i < size; ++i)
+            ascii = name.at(i).unicode() < 0x80;
+        if (!ascii) {
+            m_utf8 = name.toUtf8();
+            m_data = m_utf8.constData();
+            return;
+        }
+        for (qsizetype i = 0; i < size; ++i)
+            m_buffer[i] = char(name.at(i).unicode());
+        m_buffer[size] = '\0';
+        m_data = m_buffer;
+    }
+    PropertyKey(const PropertyKey&) = delete;
+    PropertyKey& operator=(const PropertyKey&) = delete;
+
+    const char* constData() const { return m_data; }
+
+private:
+    char m_buffer[96];
+    QByteArray m_utf8;
+    const char* m_data = nullptr;
+};
+
+QVariant propertyValue(const QObject* obj, const QString& name)
+{
+    return obj->property(PropertyKey(name).constData());
+}
+
+ObjectManager::PropertyType typeOfValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return ObjectManager::NoProperties;
+    if (value.userType() == qMetaTypeId<SharedProperty>())
+        return ObjectManager::SharedProperties;
+    if (value.userType() == qMetaTypeId<MultiContextProperty>())
+        return ObjectManager::MultiContextProperties;
+    return ObjectManager::NonCorvexaProperties;
+}
+
 // The value text used when two objects' properties are compared.
 QString propertyText(const QObject* obj, const QByteArray& name)
 {
@@ -65,7 +114,7 @@ bool ObjectManager::registerObject(QObject* object, const CorvexaCategory& categ
             return false;
         m_objects.append(object);
         m_categories.insert(object, category);
-        m_interfaceCache.clear();
+        clearCaches();
     }
     connect(object, &QObject::destroyed, this, &ObjectManager::handleObjectDestroyed,
             Qt::DirectConnection);
@@ -80,7 +129,7 @@ bool ObjectManager::removeObject(QObject* object)
         if (!object || !m_objects.removeOne(object))
             return false;
         m_categories.remove(object);
-        m_interfaceCache.clear();
+        clearCaches();
     }
     disconnect(object, &QObject::destroyed, this, &ObjectManager::handleObjectDestroyed);
     emit objectRemoved(object);
@@ -93,7 +142,14 @@ void ObjectManager::handleObjectDestroyed(QObject* object)
     QMutexLocker locker(&m_mutex);
     m_objects.removeOne(object);
     m_categories.remove(object);
+    clearCaches();
+}
+
+void ObjectManager::clearCaches()
+{
     m_interfaceCache.clear();
+    m_defaultsCache.clear();
+    ++m_generation;
 }
 
 QList<QObject*> ObjectManager::registeredInterfaces(const QString& interface_id) const
@@ -162,16 +218,7 @@ QObject* ObjectManager::createInstance(const InstanceFactoryInfo& info) const
 
 ObjectManager::PropertyType ObjectManager::propertyType(const QObject* obj, const QByteArray& name)
 {
-    if (!obj)
-        return NoProperties;
-    const QVariant value = obj->property(name.constData());
-    if (!value.isValid())
-        return NoProperties;
-    if (value.userType() == qMetaTypeId<SharedProperty>())
-        return SharedProperties;
-    if (value.userType() == qMetaTypeId<MultiContextProperty>())
-        return MultiContextProperties;
-    return NonCorvexaProperties;
+    return obj ? typeOfValue(obj->property(name.constData())) : NoProperties;
 }
 
 bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& property, QString* error)
@@ -186,7 +233,7 @@ bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& proper
     }
     // The property is read once for its kind and its old value: items set
     // their properties by the thousand.
-    const QByteArray name = property.propertyName().toUtf8();
+    const PropertyKey name(property.propertyName());
     const QVariant current = obj->property(name.constData());
     if (current.userType() == qMetaTypeId<MultiContextProperty>()) {
         setError(error, tr("Property \"%1\" already exists as a multi-context property.")
@@ -219,7 +266,7 @@ SharedProperty ObjectManager::getSharedProperty(const QObject* obj, const QStrin
 {
     if (!obj || name.isEmpty())
         return SharedProperty();
-    const QVariant value = obj->property(name.toUtf8().constData());
+    const QVariant value = propertyValue(obj, name);
     if (value.userType() != qMetaTypeId<SharedProperty>())
         return SharedProperty();
     return value.value<SharedProperty>();
@@ -255,7 +302,7 @@ MultiContextProperty ObjectManager::getMultiContextProperty(const QObject* obj, 
 {
     if (!obj || name.isEmpty())
         return MultiContextProperty();
-    const QVariant value = obj->property(name.toUtf8().constData());
+    const QVariant value = propertyValue(obj, name);
     if (value.userType() != qMetaTypeId<MultiContextProperty>())
         return MultiContextProperty();
     return value.value<MultiContextProperty>();
@@ -279,7 +326,7 @@ QVariant ObjectManager::getMultiContextPropertyValue(const QObject* obj, const Q
 
 bool ObjectManager::propertyExists(const QObject* obj, const QString& name, PropertyTypes types)
 {
-    return typeSelected(propertyType(obj, name.toUtf8()), types);
+    return typeSelected(obj ? typeOfValue(propertyValue(obj, name)) : NoProperties, types);
 }
 
 QStringList ObjectManager::dynamicPropertyNames(const QObject* obj, PropertyTypes types)
@@ -370,24 +417,45 @@ bool ObjectManager::constructDefaultPropertiesOnObject(QObject* obj, QString* er
         setError(error, tr("Cannot construct default properties on a null object."));
         return false;
     }
-    ObjectManager* pool = CorvexaCoreApplication::objectManager();
-    for (QObject* object : pool->registeredInterfaces(QLatin1String(kPropertyProviderId))) {
+    for (const SharedProperty& property : CorvexaCoreApplication::objectManager()->defaultProperties(obj)) {
+        if (propertyExists(obj, property.propertyName()))
+            continue;
+        if (!setSharedProperty(obj, property, error))
+            return false;
+    }
+    return true;
+}
+
+QList<SharedProperty> ObjectManager::defaultProperties(const QObject* obj) const
+{
+    const QMetaObject* type = obj->metaObject();
+    quint64 generation = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        auto cached = m_defaultsCache.constFind(type);
+        if (cached != m_defaultsCache.constEnd())
+            return *cached;
+        generation = m_generation;
+    }
+    // The providers are asked without the lock: they may use the pool.
+    QList<SharedProperty> defaults;
+    for (QObject* object : registeredInterfaces(QLatin1String(kPropertyProviderId))) {
         auto* provider = reinterpret_cast<Interfaces::IAvailablePropertyProvider*>(
             object->qt_metacast(kPropertyProviderId));
         if (!provider)
             continue;
         for (const PropertySpecification& spec : provider->availableProperties()) {
             if (!spec.isValid() || !spec.defaultValue().isValid()
-                || !obj->inherits(spec.className().toLatin1().constData())
-                || propertyExists(obj, spec.propertyName()))
+                || !obj->inherits(spec.className().toLatin1().constData()))
                 continue;
-            const SharedProperty property(spec.propertyName(), spec.defaultValue(),
-                                          spec.isReadOnly(), spec.isRemovable(), spec.isExportable());
-            if (!setSharedProperty(obj, property, error))
-                return false;
+            defaults.append(SharedProperty(spec.propertyName(), spec.defaultValue(), spec.isReadOnly(),
+                                           spec.isRemovable(), spec.isExportable()));
         }
     }
-    return true;
+    QMutexLocker locker(&m_mutex);
+    if (generation == m_generation)
+        m_defaultsCache.insert(type, defaults);
+    return defaults;
 }
 
 } // namespace Core

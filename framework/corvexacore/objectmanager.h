@@ -92,6 +92,10 @@ signals:
 
 private:
     void handleObjectDestroyed(QObject* object);
+    // The defaults the providers declare for objects of the class, asked of
+    // them once until the pool changes.
+    QList<SharedProperty> defaultProperties(const QObject* obj) const;
+    void clearCaches();
 
     mutable QMutex m_mutex;
     QList<QObject*> m_objects;
@@ -99,6 +103,11 @@ private:
     // The answers of registeredInterfaces, kept until the pool changes: new
     // items ask for their property providers one by one.
     mutable QHash<QByteArray, QList<QObject*>> m_interfaceCache;
+    // The providers' defaults by class: every item of a design asks for them,
+    // and the providers' lists are fixed while the pool is.
+    mutable QHash<const QMetaObject*, QList<SharedProperty>> m_defaultsCache;
+    // Counts the pool's changes, so that an answer made while it changed is not kept.
+    quint64 m_generation = 0;
 };
 
 } // namespace Core

@@ -5,6 +5,7 @@
 #include <corvexacore/cachekeys.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
+#include <corvexacore/pathcleaning.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,9 +41,9 @@ QString TreeFileItem::actualFilePathFor(const QString& file_path, const QString&
 {
     if (file_path.isEmpty())
         return QString();
-    if (!relative_to_path.isEmpty() && QFileInfo(file_path).isRelative())
-        return QDir::cleanPath(QDir(relative_to_path).filePath(file_path));
-    return QDir::cleanPath(file_path);
+    if (!relative_to_path.isEmpty() && Core::isRelativePathQuick(file_path))
+        return Core::cleanPathQuick(QDir(relative_to_path).filePath(file_path));
+    return Core::cleanPathQuick(file_path);
 }
 
 bool TreeFileItem::setFile(const QString& file_path, const QString& relative_to_path, bool broadcast,

@@ -12,6 +12,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/extensionsystemcore.h>
 
 namespace Plugins {
@@ -19,7 +20,7 @@ namespace Plugins {
 struct Altera_Quartus_Addin::Data
 {
     Altera_Quartus_Parser* parser = nullptr;
-    ConfigPageAlteraQuartus* page = nullptr;
+    CoreGui::DeferredConfigPage* page = nullptr;
     AlteraExtensions* extensions = nullptr;
 };
 
@@ -43,7 +44,9 @@ bool Altera_Quartus_Addin::initialize(QString* errorString)
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     d->parser = new Altera_Quartus_Parser;
     pool->registerObject(d->parser, Core::CorvexaCategory(QString()));
-    d->page = new ConfigPageAlteraQuartus;
+    // Built when the settings window first shows it: the shell never does.
+    d->page = new CoreGui::DeferredConfigPage(ConfigPageAlteraQuartus::description(),
+                                              [] { return new ConfigPageAlteraQuartus; });
     pool->registerObject(d->page, Core::CorvexaCategory(QString()));
     d->extensions = new AlteraExtensions;
     pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
@@ -98,7 +101,7 @@ Altera_Quartus_Parser* Altera_Quartus_Addin::parser() const
     return d->parser;
 }
 
-ConfigPageAlteraQuartus* Altera_Quartus_Addin::settingsPage() const
+CoreGui::DeferredConfigPage* Altera_Quartus_Addin::settingsPage() const
 {
     return d->page;
 }

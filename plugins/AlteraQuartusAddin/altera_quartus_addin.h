@@ -6,15 +6,19 @@
 #include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
+namespace CoreGui {
+class DeferredConfigPage;
+}
+
 namespace Plugins {
 
 class Altera_Quartus_Parser;
 class AlteraExtensions;
-class ConfigPageAlteraQuartus;
 
 // The plug-in object of "Altera Quartus Addin": checks that the firmware
 // plug-in is active, puts the Quartus design parser, the settings page and
-// the flow's extensions into the object pool and registers the factories of
+// the flow's extensions into the object pool (the page is built when the
+// settings window first shows it) and registers the factories of
 // the "Altera Quartus Flow" template and the "Quartus Compile" step. The
 // Quartus manager comes into being on first use.
 class ALTERAQUARTUSADDIN_EXPORT Altera_Quartus_Addin : public ExtensionSystem::IPlugin
@@ -40,7 +44,7 @@ public:
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     Altera_Quartus_Parser* parser() const;
-    ConfigPageAlteraQuartus* settingsPage() const;
+    CoreGui::DeferredConfigPage* settingsPage() const;
     AlteraExtensions* extensions() const;
 
 private:

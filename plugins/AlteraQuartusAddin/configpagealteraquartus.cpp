@@ -51,9 +51,7 @@ struct ConfigPageAlteraQuartus::Data
 };
 
 ConfigPageAlteraQuartus::ConfigPageAlteraQuartus(QWidget* parent)
-    : ConfigPage(tr("Altera Integration"),
-          Core::CorvexaCategory(QString()),
-          QIcon(QStringLiteral(":/icons/quartus_icon_16x16.png")), parent)
+    : ConfigPage(description(), parent)
     , ui(new Ui::ConfigPageAlteraQuartus)
     , d(new Data)
 {
@@ -64,6 +62,15 @@ ConfigPageAlteraQuartus::~ConfigPageAlteraQuartus()
 {
     delete ui;
     delete d;
+}
+
+CoreGui::DeferredConfigPage::Description ConfigPageAlteraQuartus::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Altera Integration");
+    page.category = Core::CorvexaCategory(QString());
+    page.iconPath = QStringLiteral(":/icons/quartus_icon_16x16.png");
+    return page;
 }
 
 void ConfigPageAlteraQuartus::configPageApply() { writeSettings(); }

@@ -35,6 +35,9 @@ public:
 
     AlteraDeviceSelectionWidget* deviceWidget() const;
 
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
+
 private slots:
     void readSettings();
     void on_btnRemoveEnvironment_clicked();

@@ -7,6 +7,7 @@
 #include "jenkinsmanager.h"
 #include "jenkinsmode.h"
 
+#include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacategory.h>
@@ -61,10 +62,14 @@ bool JenkinsAddin::initialize(QString* errorString)
         return page;
     });
     publish(d->settingsPage);
-    auto* mode = new JenkinsMode;
-    d->mode = mode;
-    connect(this, &JenkinsAddin::settingsUpdated, mode, &JenkinsMode::refreshJenkinsHostAddress);
-    publish(d->mode);
+    // A program without a window (the Tcl shell) shows no mode: building
+    // one would only cost its start.
+    if (!TervalonCore::TervalonManager::instance()->commandLineExecutionActive()) {
+        auto* mode = new JenkinsMode;
+        d->mode = mode;
+        connect(this, &JenkinsAddin::settingsUpdated, mode, &JenkinsMode::refreshJenkinsHostAddress);
+        publish(d->mode);
+    }
     d->extensions = new JenkinsExtensions;
     publish(d->extensions);
     d->deployer = new JenkinsDeployer;

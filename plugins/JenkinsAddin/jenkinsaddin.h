@@ -8,7 +8,7 @@ namespace Plugins {
 namespace Jenkins {
 
 // The plug-in object of "Jenkins Addin": publishes the Jenkins settings page,
-// the "Jenkins CI" mode, the extensions object (the JUnit reporter step and
+// the "Jenkins CI" mode (in a program with a window), the extensions object (the JUnit reporter step and
 // the "Jenkins Urls" design property) and the deployer of build
 // configurations, registers the step's factory and starts the Jenkins
 // manager, which keeps the profiles and the CI health of repository items.
@@ -35,7 +35,8 @@ public:
     Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
-    // The published service objects; null until initialize().
+    // The published service objects; null until initialize(), the mode also
+    // in the Tcl shell.
     QObject* settingsPage() const;
     QObject* extensions() const;
     QObject* mode() const;

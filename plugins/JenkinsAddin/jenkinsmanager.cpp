@@ -47,12 +47,6 @@ void JenkinsManager::initialize()
         return;
     connect(TervalonCore::RepositoryManager::instance(), &TervalonCore::RepositoryManager::scanCompleted, this,
             &JenkinsManager::handleRepositoryScanCompleted);
-    d->worker = new JenkinsWorkerThread;
-    JenkinsWorker* worker = d->worker->worker();
-    connect(worker, &JenkinsWorker::responseRepositoryItemJenkinsID, this,
-            &JenkinsManager::handleResponseRepositoryItemJenkinsID, Qt::QueuedConnection);
-    connect(worker, &JenkinsWorker::responseRepositoryItemHealth, this,
-            &JenkinsManager::handleResponseJenkinsIdHealth, Qt::QueuedConnection);
     d->initialized = true;
 }
 
@@ -63,6 +57,15 @@ bool JenkinsManager::isInitialized() const
 
 JenkinsWorker* JenkinsManager::worker() const
 {
+    if (!d->worker && d->initialized) {
+        d->worker = new JenkinsWorkerThread;
+        JenkinsWorker* worker = d->worker->worker();
+        auto* self = const_cast<JenkinsManager*>(this);
+        connect(worker, &JenkinsWorker::responseRepositoryItemJenkinsID, self,
+                &JenkinsManager::handleResponseRepositoryItemJenkinsID, Qt::QueuedConnection);
+        connect(worker, &JenkinsWorker::responseRepositoryItemHealth, self,
+                &JenkinsManager::handleResponseJenkinsIdHealth, Qt::QueuedConnection);
+    }
     return d->worker ? d->worker->worker() : nullptr;
 }
 

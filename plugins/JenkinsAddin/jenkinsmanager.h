@@ -34,10 +34,13 @@ public:
     static JenkinsManager* instance();
     ~JenkinsManager() override;
 
-    // Once: follows the repository scans and starts the worker thread.
+    // Once: follows the repository scans. The worker thread starts when the
+    // worker is first asked for (the first scan's end at the latest), so a
+    // program that never scans never starts it.
     void initialize();
     bool isInitialized() const;
-    // The worker of the health flow while the manager runs, else null.
+    // The worker of the health flow while the manager runs (its thread
+    // started on this first call), else null.
     JenkinsWorker* worker() const;
 
     // The profile table.

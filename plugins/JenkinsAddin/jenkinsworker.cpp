@@ -5,11 +5,11 @@
 #include <corvexacore/xmltext.h>
 #include <logging/logger.h>
 
-#include <QDomDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace Plugins {
 namespace Jenkins {
@@ -23,6 +23,84 @@ constexpr int kDefaultTimeout = 30000;
 void log(Logging::Logger::MessageType type, const QString& message)
 {
     Logging::Logger::instance()->logMessage(QString(), type, message);
+}
+
+// The text of the element the reader stands on as a document tree gives it
+// (its text and character data, whitespace-only text left out); the reader
+// ends on the element's end.
+QString jenkinsElementText(QXmlStreamReader& reader)
+{
+    QString text;
+    int level = 1;
+    while (level > 0 && !reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            --level;
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA() || !reader.isWhitespace())
+                text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+// The "Jenkins Urls" of a design file: the value of the first parameter of
+// that name in the component's first parameter list, empty when there is
+// none or the text is not a well-formed design file. Read in one streaming
+// pass: after every scan each design of the repositories is read again, and
+// a document tree of a large design would cost far more than its reading.
+QString jenkinsUrlsOf(const QByteArray& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    if (!reader.readNextStartElement() || reader.qualifiedName() != QLatin1String("spirit:component"))
+        return QString();
+    QString urls;
+    bool parameters_seen = false;
+    while (reader.readNextStartElement()) {
+        if (parameters_seen || reader.qualifiedName() != QLatin1String("spirit:parameters")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        parameters_seen = true;
+        bool found = false;
+        while (reader.readNextStartElement()) {
+            if (found || reader.qualifiedName() != QLatin1String("spirit:parameter")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            // The parameter's first name and first value count.
+            QString name;
+            QString value;
+            bool named = false;
+            bool valued = false;
+            while (reader.readNextStartElement()) {
+                if (!named && reader.qualifiedName() == QLatin1String("spirit:name")) {
+                    name = jenkinsElementText(reader);
+                    named = true;
+                } else if (!valued && reader.qualifiedName() == QLatin1String("spirit:value")) {
+                    value = jenkinsElementText(reader);
+                    valued = true;
+                } else {
+                    reader.skipCurrentElement();
+                }
+            }
+            if (name == QLatin1String("Jenkins Urls")) {
+                urls = value;
+                found = true;
+            }
+        }
+    }
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.hasError() ? QString() : urls;
 }
 
 bool isHttpUrl(const QUrl& url)
@@ -190,21 +268,9 @@ void JenkinsWorker::createNewJobRequestReplyFinished(QNetworkReply* reply)
 void JenkinsWorker::requestRepositoryItemJenkinsID(QString repo_design_file)
 {
     QByteArray bytes;
-    QDomDocument document;
-    if (!Core::XmlText::readFile(repo_design_file, &bytes) || !Core::XmlText::parse(&document, bytes))
+    if (!Core::XmlText::readFile(repo_design_file, &bytes))
         return;
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("spirit:component"))
-        return;
-    QString value;
-    const QDomElement parameters = root.firstChildElement(QStringLiteral("spirit:parameters"));
-    for (QDomElement parameter = parameters.firstChildElement(QStringLiteral("spirit:parameter"));
-         !parameter.isNull(); parameter = parameter.nextSiblingElement(QStringLiteral("spirit:parameter"))) {
-        if (parameter.firstChildElement(QStringLiteral("spirit:name")).text() == QLatin1String("Jenkins Urls")) {
-            value = parameter.firstChildElement(QStringLiteral("spirit:value")).text();
-            break;
-        }
-    }
+    const QString value = jenkinsUrlsOf(bytes);
     if (!value.isEmpty())
         emit responseRepositoryItemJenkinsID(repo_design_file, value);
 }

@@ -58,9 +58,7 @@ struct ConfigPagePlunify::Data
 };
 
 ConfigPagePlunify::ConfigPagePlunify(QWidget* parent)
-    : ConfigPage(tr("Plunify Integration"),
-          Core::CorvexaCategory(QString()),
-          QIcon(QStringLiteral(":/icons/plunify_logo_32x32.png")), parent)
+    : ConfigPage(description(), parent)
     , ui(new Ui::ConfigPagePlunify)
     , d(new Data)
 {
@@ -75,9 +73,19 @@ ConfigPagePlunify::~ConfigPagePlunify()
     delete d;
 }
 
+CoreGui::DeferredConfigPage::Description ConfigPagePlunify::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Plunify Integration");
+    page.category = Core::CorvexaCategory(QString());
+    page.iconPath = QStringLiteral(":/icons/plunify_logo_32x32.png");
+    page.helpId = QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
+    return page;
+}
+
 QString ConfigPagePlunify::configPageHelpID() const
 {
-    return QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
+    return description().helpId;
 }
 
 void ConfigPagePlunify::configPageApply()

@@ -36,6 +36,9 @@ public:
     bool supportsApply() const override { return true; }
     void configPageInitialize() override;
 
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
+
     void readSettings();
     // Stores the environments and the active one, and writes every edited
     // plunify.ini; false when something could not be written (the user is told).

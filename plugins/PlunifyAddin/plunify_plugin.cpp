@@ -12,6 +12,7 @@
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/helpmanager.h>
 #include <corvexagui/imode.h>
 #include <extensionsystem/extensionsystemcore.h>
@@ -32,7 +33,7 @@ namespace Plugins {
 struct Plunify_Plugin::Data
 {
     // Pooled for the life of the process, so never deleted by the plug-in.
-    ConfigPagePlunify* page = nullptr;
+    CoreGui::DeferredConfigPage* page = nullptr;
     PlunifyExtensions* extensions = nullptr;
     Plunify_Parsers* parsers = nullptr;
     QWidget* mode = nullptr;
@@ -55,7 +56,9 @@ bool Plunify_Plugin::initialize(QString* errorString)
     Q_UNUSED(errorString)
     initPlunifyAddinResources();
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
-    d->page = new ConfigPagePlunify;
+    // Built when the settings window first shows it: the shell never does.
+    d->page = new CoreGui::DeferredConfigPage(ConfigPagePlunify::description(),
+                                              [] { return new ConfigPagePlunify; });
     pool->registerObject(d->page, Core::CorvexaCategory(QString()));
     d->extensions = new PlunifyExtensions;
     pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
@@ -137,7 +140,7 @@ QString Plunify_Plugin::modeName()
     return QStringLiteral("Plunify");
 }
 
-ConfigPagePlunify* Plunify_Plugin::settingsPage() const
+CoreGui::DeferredConfigPage* Plunify_Plugin::settingsPage() const
 {
     return d->page;
 }

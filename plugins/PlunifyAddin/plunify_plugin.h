@@ -6,9 +6,12 @@
 #include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
+namespace CoreGui {
+class DeferredConfigPage;
+}
+
 namespace Plugins {
 
-class ConfigPagePlunify;
 class PlunifyExtensions;
 class Plunify_Parsers;
 
@@ -47,7 +50,8 @@ public:
     // The mode's name, "Plunify".
     static QString modeName();
 
-    ConfigPagePlunify* settingsPage() const;
+    // Listed at once, built when the settings window first shows it.
+    CoreGui::DeferredConfigPage* settingsPage() const;
     PlunifyExtensions* extensions() const;
     // The job download ("Download Plunify Job").
     Plunify_Parsers* jobDownload() const;

@@ -69,9 +69,7 @@ ConfigPageXilinx::Family ConfigPageXilinx::family(bool ise)
 }
 
 ConfigPageXilinx::ConfigPageXilinx(QWidget* parent)
-    : ConfigPage(tr("Xilinx Integration"),
-          Core::CorvexaCategory(),
-          QIcon(QStringLiteral(":/icons/xilinx_48x48.png")), parent)
+    : ConfigPage(description(), parent)
     , ui(new Ui::ConfigPageXilinx)
     , d(new Data)
 {
@@ -82,6 +80,14 @@ ConfigPageXilinx::~ConfigPageXilinx()
 {
     delete ui;
     delete d;
+}
+
+CoreGui::DeferredConfigPage::Description ConfigPageXilinx::description()
+{
+    CoreGui::DeferredConfigPage::Description page;
+    page.title = tr("Xilinx Integration");
+    page.iconPath = QStringLiteral(":/icons/xilinx_48x48.png");
+    return page;
 }
 
 void ConfigPageXilinx::configPageApply()

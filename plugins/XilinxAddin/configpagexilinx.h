@@ -35,6 +35,9 @@ public:
 
     XilinxDeviceSelectionWidget* deviceWidget() const;
 
+    // What the settings window lists before the page is built.
+    static CoreGui::DeferredConfigPage::Description description();
+
 private slots:
     void readSettings();
     void refreshIseEnvironmentTable();

@@ -20,6 +20,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/factoryitemid.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/deferredconfigpage.h>
 #include <extensionsystem/extensionsystemcore.h>
 
 static void initXilinxAddinResources()
@@ -33,7 +34,7 @@ struct XilinxAddin::Data
 {
     // Pooled, so never deleted by the plug-in.
     XilinxExtensions* extensions = nullptr;
-    ConfigPageXilinx* config_page = nullptr;
+    CoreGui::DeferredConfigPage* config_page = nullptr;
     XilinxParser* parser = nullptr;
 };
 
@@ -54,7 +55,10 @@ bool XilinxAddin::initialize(QString* errorString)
     initXilinxAddinResources();
     d->extensions = new XilinxExtensions;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->extensions, Core::CorvexaCategory(QString()));
-    d->config_page = new ConfigPageXilinx;
+    // The page's tables and device lists are built when the settings window
+    // first shows it: the shell never does.
+    d->config_page = new CoreGui::DeferredConfigPage(ConfigPageXilinx::description(),
+                                                     [] { return new ConfigPageXilinx; });
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->config_page, Core::CorvexaCategory(QString()));
     d->parser = new XilinxParser;
     Core::CorvexaCoreApplication::objectManager()->registerObject(d->parser, Core::CorvexaCategory(QString()));
@@ -100,7 +104,7 @@ void XilinxAddin::finalize()
 {
 }
 
-ConfigPageXilinx* XilinxAddin::configPage() const
+CoreGui::DeferredConfigPage* XilinxAddin::configPage() const
 {
     return d->config_page;
 }

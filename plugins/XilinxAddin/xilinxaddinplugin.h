@@ -6,12 +6,15 @@
 #include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
+namespace CoreGui {
+class DeferredConfigPage;
+}
+
 namespace Plugins {
 
-class ConfigPageXilinx;
-
 // The plug-in object of "Xilinx Addin": puts the "Xilinx Integration"
-// settings page into the object pool. The Xilinx manager is not made here;
+// settings page into the object pool (built when the settings window first
+// shows it). The Xilinx manager is not made here;
 // its first caller creates it. The build flows, the parser and the build
 // steps join the pool and the factory registry with their own plug-in parts.
 class XILINXADDIN_EXPORT XilinxAddin : public ExtensionSystem::IPlugin
@@ -38,8 +41,8 @@ public:
     Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
-    // The settings page made by initialize(), null before.
-    ConfigPageXilinx* configPage() const;
+    // The settings page listed by initialize(), null before.
+    CoreGui::DeferredConfigPage* configPage() const;
 
 private:
     void registerFactories();

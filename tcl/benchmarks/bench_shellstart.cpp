@@ -105,9 +105,11 @@ int main(int argc, char* argv[])
     }
     const qint64 s = median(shell_us);
     const qint64 t = median(tclsh_us);
-    std::printf("medians of %d runs\n", runs);
-    std::printf("trvtclsh -s quit: %8.1f ms, peak %6.1f MB  (%.1fx tclsh8.6)\n", s / 1000.0, shell_kb / 1024.0,
-                double(s) / double(t));
+    QFile load(QStringLiteral("/proc/loadavg"));
+    std::printf("medians of %d runs; load %s", runs,
+                load.open(QIODevice::ReadOnly) ? load.readLine().constData() : "unknown\n");
+    std::printf("trvtclsh -s quit: %8.1f ms, peak %6.1f MB  (%.1fx tclsh8.6, goal: at most 4x)\n", s / 1000.0,
+                shell_kb / 1024.0, double(s) / double(t));
     std::printf("tclsh8.6 empty:   %8.1f ms, peak %6.1f MB\n", t / 1000.0, tclsh_kb / 1024.0);
     return 0;
 }

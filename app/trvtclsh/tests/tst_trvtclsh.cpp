@@ -64,6 +64,7 @@ private slots:
     void failingScriptEndsWithAnError();
     void helpAndUnknownOptions();
     void helpOnACommandAndSaveScriptErrors();
+    void helpListsEveryCommand();
     void updateReturnsWithDesignsOpen();
     void verboseLeavesOutTheBanner();
     void ownPlatformRunsAFirstDesign();
@@ -243,6 +244,26 @@ void tst_Trvtclsh::helpAndUnknownOptions()
 
 // "help <command>" answers with the command's subcommands, without a design
 // open; "save_script" names a folder that is not there.
+// The shell starts without building what only the workbench shows (settings
+// pages, modes), but every command and variable stays listed.
+void tst_Trvtclsh::helpListsEveryCommand()
+{
+    const Run run = runShell({QStringLiteral("-session_path"), m_session.path()}, "help\n");
+    QCOMPARE(run.exitCode, 0);
+    QStringList listed;
+    for (const QString& line : run.output.split(QLatin1Char('\n'))) {
+        const QString entry = line.startsWith(QLatin1String("tervalon>")) ? line.mid(9) : line;
+        const int colon = int(entry.indexOf(QLatin1Char(':')));
+        if (colon > 0 && !entry.left(colon).contains(QLatin1Char(' ')))
+            listed.append(entry.left(colon));
+    }
+    for (const char* command : {"build", "builds", "design", "designs", "exit", "files", "folders", "help",
+                                "history", "log", "logp", "overview", "project", "properties", "quit",
+                                "save_script", "set_prompt", "sfile", "sfolder", "sproperty"})
+        QVERIFY2(listed.contains(QLatin1String(command)),
+                 qPrintable(QLatin1String(command) + QStringLiteral(" missing in:\n") + run.output));
+}
+
 void tst_Trvtclsh::helpOnACommandAndSaveScriptErrors()
 {
     TestSupport::TemporaryFolder folder;

@@ -76,6 +76,7 @@ private slots:
     void batchAddsValidatedFilesAndReportsRefusals();
     void batchWithoutStructureOrFlat();
     void batchHoldsChangeNoticesUntilItEnds();
+    void batchClassifiesAsSingleAdditions();
     void addDesignItemsFromUrls();
 
 private:
@@ -633,6 +634,55 @@ void tst_DesignItems::batchHoldsChangeNoticesUntilItEnds()
     QCOMPARE(design->addDesignFiles(paths).count(), 50);
     QCOMPARE(hdl_changes.count(), 1);
     QVERIFY(root_changes.count() <= 1);
+}
+
+void tst_DesignItems::batchClassifiesAsSingleAdditions()
+{
+    // The batch reads the structure's associations into a table once; it
+    // must place and categorise every file as a single addition does: an
+    // enabled extension before the structure, a disabled one not at all.
+    QVERIFY(m_structure->setExtensibility(DesignStructure::Extendible));
+    const auto addExtension = [this](const QString& name, const QString& mime_type, bool enabled) {
+        auto* extension = new DesignStructure(name, QStringLiteral("items.main"));
+        const QString id = QStringLiteral("items.") + name.toLower();
+        extension->setIdentifier(id);
+        extension->addDesignNode(name + QStringLiteral("Node"), m_structure->designNodeWithName(QStringLiteral("HDL"), false));
+        extension->addFileAssociation(mime_type, name + QStringLiteral("::Files"), name + QStringLiteral("Node"));
+        extension->setExtensionEnabled(enabled);
+        if (!DesignStructureManager::instance()->registerDesignStructure(extension, id)) {
+            delete extension;
+            return static_cast<DesignStructure*>(nullptr);
+        }
+        m_structureIds.prepend(id);
+        return extension;
+    };
+    DesignStructure* enabled = addExtension(QStringLiteral("ExtA"), QStringLiteral("text/x-items-vhdl"), true);
+    QVERIFY(addExtension(QStringLiteral("ExtB"), QStringLiteral("application/x-items-bit"), false));
+    QVERIFY(enabled);
+
+    const QStringList paths{writeFile(QStringLiteral("a.vhd")), writeFile(QStringLiteral("b.bit")),
+                            writeFile(QStringLiteral("c.xyz")), writeFile(QStringLiteral("sub/d.vhd"))};
+    auto single = newDesign();
+    for (const QString& path : paths)
+        QVERIFY(single->addDesignFile(path));
+    auto batch = newDesign();
+    QCOMPARE(batch->addDesignFiles(paths).count(), paths.size());
+    for (const QString& path : paths) {
+        DesignFile* one = single->fileReference(path, QString());
+        DesignFile* many = batch->fileReference(path, QString());
+        QVERIFY2(one && many, qPrintable(path));
+        QCOMPARE(many->fileAssociation(true), one->fileAssociation(true));
+        QCOMPARE(qobject_cast<QObject*>(many->parent())->objectName(),
+                 qobject_cast<QObject*>(one->parent())->objectName());
+        QCOMPARE(many->getCategoryString(QStringLiteral("::"), -1), one->getCategoryString(QStringLiteral("::"), -1));
+        QCOMPARE(many->isGenerated(), one->isGenerated());
+    }
+    DesignFile* vhdl = batch->fileReference(paths.first(), QString());
+    QCOMPARE(vhdl->fileAssociation(true)->parentDesignStructure(), enabled);
+    QCOMPARE(vhdl->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("ExtA::Files"));
+    DesignFile* bit = batch->fileReference(paths.at(1), QString());
+    QCOMPARE(bit->fileAssociation(true)->parentDesignStructure(), m_structure);
+    QVERIFY(!batch->fileReference(paths.at(2), QString())->fileAssociation(true));
 }
 
 void tst_DesignItems::addDesignItemsFromUrls()

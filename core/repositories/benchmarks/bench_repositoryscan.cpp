@@ -1,6 +1,7 @@
-// Scans a generated repository of many designs and prints how long the scan
-// takes, from scan() until the tree is rebuilt, beside the time that "find"
-// takes to list the design files plus reading each of them once. Both are
+// Scans a generated repository of many designs, with every plug-in loaded,
+// and prints how long the scan takes, from scan() until the tree is rebuilt,
+// beside the time that "find" takes to list the design files plus reading
+// each of them once. Both are
 // run several times, alternately, and their medians compared: a busy machine
 // varies a single run by more than the difference measured.
 //
@@ -15,13 +16,13 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
+#include <extensionsystem/extensionsystemcore.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPluginLoader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -83,6 +84,13 @@ qint64 baseline(const QString& root)
     return timer.elapsed();
 }
 
+// The machine's load, which the figures depend on.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()) : QStringLiteral("unknown\n");
+}
+
 qint64 median(QList<qint64> values)
 {
     std::sort(values.begin(), values.end());
@@ -114,12 +122,22 @@ int main(int argc, char* argv[])
     QTemporaryDir repository;
     CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
 
-    QPluginLoader loader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so"));
-    QObject* parsers = loader.instance();
-    if (!parsers || !Core::CorvexaCoreApplication::objectManager()->registerObject(parsers)) {
-        std::fprintf(stderr, "Cannot load the standard design parsers: %s\n", qPrintable(loader.errorString()));
+    // Every plug-in built, as the programs load them: each one's design
+    // parsers are asked about the files the scan finds.
+    ExtensionSystem::ExtensionSystemCore* plugins = ExtensionSystem::ExtensionSystemCore::instance();
+    plugins->setPluginPaths({QStringLiteral(TRV_PLUGIN_OUTPUT_DIR)});
+    plugins->initialize();
+    QObject* parsers = nullptr;
+    for (QObject* object : Core::CorvexaCoreApplication::objectManager()->registeredInterfaces(
+             QStringLiteral("com.Core.Interfaces.IDesignParser/1.0"))) {
+        if (object->metaObject()->className() == QByteArrayLiteral("Plugins::CommonParsers"))
+            parsers = object;
+    }
+    if (!parsers) {
+        std::fprintf(stderr, "Cannot load the standard design parsers from %s\n", TRV_PLUGIN_OUTPUT_DIR);
         return 1;
     }
+    std::printf("%d plug-ins loaded; load %s", int(plugins->activePlugins().size()), qPrintable(loadAverage()));
     const QString root = repository.path();
     QElapsedTimer generation;
     generation.start();
@@ -169,7 +187,8 @@ int main(int argc, char* argv[])
     rebuild.start();
     manager->refreshRepositoryTree();
     std::printf("of which the rebuild of the tree alone: %lld ms\n", rebuild.elapsed());
-    std::printf("ratio: %.2f (goal: at most 1.5)\n", base > 0 ? double(scan) / double(base) : 0.0);
+    std::printf("ratio: %.2f (goal: at most 0.5)\n", base > 0 ? double(scan) / double(base) : 0.0);
     manager->finalize();
+    plugins->finalize();
     return 0;
 }

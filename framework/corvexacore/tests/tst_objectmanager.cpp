@@ -327,6 +327,17 @@ void tst_ObjectManager::defaultPropertiesFromProviders()
     QVERIFY(!ObjectManager::propertyExists(&note, QStringLiteral("Hint")));
     QVERIFY(!ObjectManager::propertyExists(&note, QStringLiteral("Other")));
     QVERIFY(!ObjectManager::constructDefaultPropertiesOnObject(nullptr));
+
+    // The defaults follow the pool: a provider that leaves takes its
+    // defaults along, one that comes brings them to the next object.
+    Note later;
+    QVERIFY(ObjectManager::constructDefaultPropertiesOnObject(&later));
+    QVERIFY(!ObjectManager::propertyExists(&later, QStringLiteral("Generated")));
+    CorvexaCoreApplication::objectManager()->registerObject(&provider);
+    Note again;
+    QVERIFY(ObjectManager::constructDefaultPropertiesOnObject(&again));
+    QCOMPARE(ObjectManager::getSharedProperty(&again, QStringLiteral("Generated")).value(), QVariant(true));
+    CorvexaCoreApplication::objectManager()->removeObject(&provider);
 }
 
 void tst_ObjectManager::constructVariant_data()

@@ -1,5 +1,6 @@
 #include <corvexacore/corvexafileinfo.h>
 #include <corvexacore/fileutils.h>
+#include <corvexacore/pathcleaning.h>
 #include <corvexacore/pathsafety.h>
 #include <corvexacore/wildcardmatcher.h>
 
@@ -34,6 +35,8 @@ private slots:
     void fileNameEdits_data();
     void fileNameEdits();
     void fileInfoActualPathAndValidity();
+    void quickCleaningAgreesWithQt_data();
+    void quickCleaningAgreesWithQt();
 };
 
 void tst_Paths::comparePaths_data()
@@ -238,6 +241,38 @@ void tst_Paths::fileInfoActualPathAndValidity()
     QVERIFY(Core::CorvexaFileInfo::isValidFilePath("C:/designs"));
     for (const char* bad : {"/a:b", "/a*b", "/a?b", "/a\"b", "/a<b", "/a>b", "/a|b", ""})
         QVERIFY2(!Core::CorvexaFileInfo::isValidFilePath(bad), bad);
+}
+
+// The quick answers are Qt's answers, whether the path was clean already or not.
+void tst_Paths::quickCleaningAgreesWithQt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("absolute") << "/w/design/top.vhd" << true;
+    QTest::newRow("relative") << "src/top.vhd" << true;
+    QTest::newRow("root") << "/" << true;
+    QTest::newRow("one name") << "top.vhd" << true;
+    QTest::newRow("dots in a name") << "/w/.hidden/a..b/..x" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("double separator") << "/w//top.vhd" << false;
+    QTest::newRow("leading double separator") << "//w/top.vhd" << false;
+    QTest::newRow("trailing separator") << "/w/src/" << false;
+    QTest::newRow("dot segment") << "/w/./top.vhd" << false;
+    QTest::newRow("dot alone") << "." << false;
+    QTest::newRow("dot dot segment") << "/w/src/../top.vhd" << false;
+    QTest::newRow("leading dot dot") << "../top.vhd" << false;
+    QTest::newRow("trailing dot dot") << "/w/src/.." << false;
+    QTest::newRow("backslashes stay") << "C:\\w\\top.vhd" << true;
+    QTest::newRow("resource") << ":/icons/a.png" << true;
+}
+
+void tst_Paths::quickCleaningAgreesWithQt()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, clean);
+    QCOMPARE(Core::isCleanPath(path), clean);
+    QCOMPARE(Core::cleanPathQuick(path), QDir::cleanPath(path));
+    QCOMPARE(Core::isRelativePathQuick(path), QDir::isRelativePath(path));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Paths)

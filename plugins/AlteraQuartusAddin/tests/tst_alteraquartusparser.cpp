@@ -164,6 +164,11 @@ void tst_AlteraQuartusParser::pluginEntry()
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Corvexa.CoreGui.IConfigPage/1.0"))
                 .contains(addin.settingsPage()));
+    // Listed without its widgets, which the settings window builds.
+    QVERIFY(!addin.settingsPage()->page());
+    QCOMPARE(addin.settingsPage()->configPageTitle(), QStringLiteral("Altera Integration"));
+    addin.settingsPage()->configPageInitialize();
+    QVERIFY(dynamic_cast<Plugins::ConfigPageAlteraQuartus*>(addin.settingsPage()->page()));
     QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IBuildStepProvider/1.0"))
                 .contains(addin.extensions()));
     for (const char* tag : {"trv.def.FactoryTag.BuildConfiguration.Altera",

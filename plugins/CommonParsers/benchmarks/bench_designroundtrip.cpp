@@ -16,8 +16,8 @@
 // saved again; escaping is linear when the larger text takes about four
 // times as long as the smaller one.
 // Arguments: the file counts to measure (default 1000 10000 100000), "-r N"
-// for the number of runs of each figure (default 5) and "-e" to measure
-// only the escaping.
+// for the number of runs of each figure (default 5), "-e" to measure
+// only the escaping and "-o" to write and open only (for a profiler).
 #include <testsupport/benchmarksession.h>
 #include <testsupport/processmemory.h>
 
@@ -171,7 +171,7 @@ bool interleaveEntries(const QString& path)
     return file.write(doc.toByteArray(2)) > 0;
 }
 
-bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const QString& xmllint)
+bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const QString& xmllint, bool open_only)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bench.tvd.xml"));
@@ -223,6 +223,9 @@ bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const 
         return false;
     }
     report(out, "open", files, open, lint_new, size);
+    out << "  open goals: at most 1.0x xmllint and 6x the file\n";
+    if (open_only)
+        return true;
 
     Interfaces::IDesign* opened = DesignManager::instance()->parseDesignFromFile(path);
     if (!opened) {
@@ -341,12 +344,15 @@ int main(int argc, char** argv)
     QList<int> sizes;
     int runs = 5;
     bool escapes_only = false;
+    bool open_only = false;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("-r") && i + 1 < arguments.size())
             runs = std::max(1, arguments.at(++i).toInt());
         else if (arguments.at(i) == QLatin1String("-e"))
             escapes_only = true;
+        else if (arguments.at(i) == QLatin1String("-o"))
+            open_only = true;
         else if (arguments.at(i).toInt() > 0)
             sizes.append(arguments.at(i).toInt());
     }
@@ -385,11 +391,14 @@ int main(int argc, char** argv)
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (xmllint.isEmpty())
         out << "xmllint not found: no baseline\n";
-    out << "medians of " << runs << " runs\n";
+    QFile load(QStringLiteral("/proc/loadavg"));
+    out << "medians of " << runs << " runs; load "
+        << (load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readLine()) : QStringLiteral("unknown\n"));
     bool ok = true;
     for (int files : std::as_const(sizes))
-        ok = measureSize(out, err, files, runs, xmllint) && ok;
-    ok = measureEscapes(out, err, runs, xmllint) && ok;
+        ok = measureSize(out, err, files, runs, xmllint, open_only) && ok;
+    if (!open_only)
+        ok = measureEscapes(out, err, runs, xmllint) && ok;
     Core::CorvexaCoreApplication::objectManager()->removeObject(plugin);
     return ok ? 0 : 1;
 }

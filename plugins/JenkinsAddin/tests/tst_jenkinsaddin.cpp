@@ -9,6 +9,7 @@
 
 #include <interfaces/ibuildconfigurationdeployer.h>
 #include <builds/ibuildstepprovider.h>
+#include <appcore/tervalonmanager.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -20,6 +21,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QAction>
+#include <QDir>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -40,6 +42,7 @@ private slots:
     void initializePublishesTheServices();
     void extensionsOfferTheStepAndTheProperty();
     void finalizeStopsTheManagerOnly();
+    void shellStartsNeitherModeNorThread();
 
 private:
     template<typename Interface>
@@ -155,6 +158,33 @@ void tst_JenkinsAddin::finalizeStopsTheManagerOnly()
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     QVERIFY(pool->isRegistered(m_plugin.settingsPage()));
     QVERIFY(pool->isRegistered(m_plugin.extensions()));
+}
+
+// The Tcl shell shows no mode and starts the worker thread only when the
+// health flow first needs it.
+void tst_JenkinsAddin::shellStartsNeitherModeNorThread()
+{
+    const auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    TervalonCore::TervalonManager* core = TervalonCore::TervalonManager::instance();
+    const bool was = core->commandLineExecutionActive();
+    core->setCommandLineExecutionActive(true);
+    JenkinsAddin shell;
+    const qsizetype before = threads();
+    QString error;
+    QVERIFY(shell.initialize(&error));
+    core->setCommandLineExecutionActive(was);
+    QVERIFY(!shell.mode());
+    QVERIFY(shell.settingsPage() && shell.extensions() && shell.deployer());
+    QVERIFY(JenkinsManager::instance()->isInitialized());
+    QCOMPARE(threads(), before);
+    QPointer<JenkinsWorker> worker = JenkinsManager::instance()->worker();
+    QVERIFY(worker);
+    QCOMPARE(threads(), before + 1);
+    QCOMPARE(JenkinsManager::instance()->worker(), worker.data());
+    shell.finalize();
+    QVERIFY(!worker);
 }
 
 TRV_TEST_MAIN(tst_JenkinsAddin)

@@ -287,6 +287,10 @@ void tst_PlunifyExtensions::pluginRegistrations()
 {
     Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
     QVERIFY(pool->isRegistered(m_plugin.settingsPage()));
+    // Listed without its widgets, which the settings window builds.
+    QVERIFY(!m_plugin.settingsPage()->page());
+    QCOMPARE(m_plugin.settingsPage()->configPageTitle(), QStringLiteral("Plunify Integration"));
+    QVERIFY(!m_plugin.settingsPage()->configPageHelpID().isEmpty());
     QVERIFY(pool->isRegistered(m_plugin.extensions()));
     QVERIFY(pool->isRegistered(m_plugin.jobDownload()));
     QVERIFY(pool->registeredInterfaces(QStringLiteral("com.Core.Interfaces.IBuildStepProvider/1.0"))

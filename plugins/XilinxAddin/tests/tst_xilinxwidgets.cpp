@@ -9,6 +9,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/deferredconfigpage.h>
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 #include <extensionsystem/extensionsystemcore.h>
@@ -507,8 +508,18 @@ void tst_XilinxWidgets::pluginIdentityAndDependency()
     QString none;
     QVERIFY(plugin->initialize(&none));
     QVERIFY(none.isEmpty());
-    QPointer<ConfigPageXilinx> page = plugin->configPage();
+    // Listed in the pool, but its tables and device lists wait for the
+    // settings window.
+    QPointer<CoreGui::DeferredConfigPage> page = plugin->configPage();
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registeredObjects().contains(page.data()));
+    QVERIFY(!page->page());
+    QCOMPARE(page->configPageTitle(), QString("Xilinx Integration"));
+    QVERIFY(!page->configPageIcon().isNull());
+    page->configPageInitialize();
+    auto* built = dynamic_cast<ConfigPageXilinx*>(page->page());
+    QVERIFY(built);
+    QCOMPARE(built->parentWidget(), page->configPageWidget());
+    QVERIFY(built->findChild<QTableWidget*>("tableIseEnvironments"));
     delete plugin;
     QVERIFY(page);
 }
