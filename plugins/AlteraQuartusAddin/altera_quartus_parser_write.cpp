@@ -41,8 +41,8 @@ ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name,
     task->startTask(sub_tasks, name + QStringLiteral(": ") + QFileInfo(file_path).fileName());
     if (parent)
         task->setParentTask(parent);
-    task->setTaskType(options.testFlag(Altera_Quartus_Parser::ParserOptions::enum_type(0x0020)) ? ITask::TaskLocal
-                                                                                              : ITask::TaskGlobal);
+    task->setTaskType(options.testFlag(Altera_Quartus_Parser::NestedOperation) ? ITask::TaskLocal
+                                                                               : ITask::TaskGlobal);
     return task;
 }
 
@@ -183,8 +183,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
             const QString kind = fileLine(firmware->fileFirmwareSourceType(file), QFileInfo(actual).fileName());
             if (kind.isEmpty())
                 continue;
-            QString path = options.testFlag(ParserOptions::enum_type(0x0200)) ? output_folder.relativeFilePath(actual)
-                                                                                : actual;
+            QString path = options.testFlag(Altera_Quartus_Parser::RelativeToOutput)
+                ? output_folder.relativeFilePath(actual)
+                : actual;
             path = QDir::toNativeSeparators(path);
             lines += QStringLiteral("set_global_assignment -name %1 \"%2\"\n").arg(kind, tclQuoted(path));
         }
@@ -258,8 +259,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     }
     // The project is named after the file the user chose; its top level stays the design's.
     if (!parseDesignToQuartusProjectScript(script, design, items, types,
-                                           (options & ~ParserOptions(0x0018)) | ParserOptions(0x0020), task,
-                                           info.fileName().section(QLatin1Char('.'), 0, 0)))
+            (options & ~ParserOptions(AddInputFileToDesign | AddInputFileFolderToDesign))
+                | NestedOperation,
+            task, info.fileName().section(QLatin1Char('.'), 0, 0)))
         return fail(QStringLiteral("Failed to create Quartus project creation tcl script file at: ") + script);
     if (task)
         task->addCompletedSubTasks(1, QString());

@@ -174,7 +174,7 @@ bool HdlAuthorReader::inspectCommandLineArguments(const QStringList& arguments)
                   "was found at location: %3")
                    .arg(unit, library, path));
     DesignManager::instance()->addDesignFromFile(path, parser, TervalonCore::AllDesignItems,
-                                                 IDesignParser::DesignParserOption(0x1382), nullptr, true);
+                                                 IDesignParser::DefaultOpenOptions, nullptr, true);
     return true;
 }
 

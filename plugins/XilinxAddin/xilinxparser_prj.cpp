@@ -124,7 +124,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         own->setDisplayName(tr("Parsing File: ") + name);
         if (task && task != own)
             own->setParentTask(task);
-        own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
+        own->setTaskType(options.testFlag(NestedOperation) ? ITask::TaskLocal : ITask::TaskGlobal);
     }
 
     bool has_content = !content.trimmed().isEmpty();
