@@ -63,7 +63,7 @@ double importMicrosPerFile(Plugins::XilinxParser* parser, const QString& path, c
     QElapsedTimer timer;
     timer.start();
     IDesign* design = parser->parseDesignFromFile(path, format, TervalonCore::ItemFiles,
-                                                  TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1),
+                                                  TervalonCore::Interfaces::IDesignParser::SilentParsing,
                                                   nullptr);
     const double micros = double(timer.nsecsElapsed()) / 1000.0;
     *files = design ? design->designFiles().size() : -1;
