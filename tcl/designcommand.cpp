@@ -309,9 +309,11 @@ int cleanCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv
 int assignWorkingFolderCommand(Tcl_Interp* interp, IDesign* design)
 {
     initExec();
-    const bool assigned = TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(
-        design, QString(), TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x802), nullptr,
-        false);
+    const bool assigned
+        = TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(),
+            TervalonCore::Interfaces::IDesignParser::CreateWorkingFolder
+                | TervalonCore::Interfaces::IDesignParser::UseDirectoryAsItIs,
+            nullptr, false);
     finalizeExec();
     if (assigned)
         return answer(interp,

@@ -307,9 +307,11 @@ int addCommand(Tcl_Interp* interp, int argc, const char* argv[])
 {
     const QString file = argc > 2 ? commandWord(argv, 2) : QString();
     initExec();
-    IDesign* design = DesignManager::instance()->addDesignFromFile(
-        file, QString(), TervalonCore::DesignItems(0xff),
-        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr, true);
+    IDesign* design = DesignManager::instance()->addDesignFromFile(file, QString(),
+        TervalonCore::AllDesignItems,
+        TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions
+            | TervalonCore::Interfaces::IDesignParser::SilentParsing,
+        nullptr, true);
     finalizeExec();
     if (design)
         return answer(interp, QStringLiteral("Successfully parsed design from \"%1\"").arg(file), TCL_OK);

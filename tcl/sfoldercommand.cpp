@@ -4,8 +4,6 @@
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
 
-#include <corvexacore/pathsafety.h>
-
 #include <QPointer>
 
 // "sfolder": the one selected folder of the active design.
@@ -36,110 +34,43 @@ QMap<QString, QString> sfolderSubcommands()
 
 namespace {
 
-using namespace ItemCommands;
+using TervalonCore::AbstractDesignLinkedItem;
 using TervalonCore::DesignFolder;
 using TervalonCore::Interfaces::IDesign;
 
-QString folderPathText(DesignFolder* folder)
+const ItemCommands::SelectedItemKind& selectedFolderKind()
 {
-    return preparePath(folder->actualFilePath());
-}
-
-QString sfolderUsage(DesignFolder* folder, IDesign* design, const QString& command_word)
-{
-    const QMap<QString, QString> usage = sfolderSubcommands();
-    return usageText(QStringLiteral("Performs actions on folder \"%1\" in design \"%2\".\nUsage: %3 args\n")
-                         .arg(folderPathText(folder), design->designName(), command_word),
-                     usage);
-}
-
-// The single selected folder; null with the message as the result otherwise.
-DesignFolder* activeFolder(Tcl_Interp* interp, IDesign* design)
-{
-    const QList<QPointer<DesignFolder>> selected = design->selectedFolders();
-    QString message;
-    if (selected.isEmpty())
-        message = QStringLiteral("No active folder in design \"%1\"");
-    else if (selected.size() > 1)
-        message = QStringLiteral("Multiple folders are active in design \"%1\"");
-    else if (!selected.first() || !design->designFolders().contains(selected.first().data()))
-        message = QStringLiteral("Failed to find active folder in design \"%1\"");
-    if (!message.isEmpty()) {
-        appendResult(interp, message.arg(design->designName()));
-        return nullptr;
-    }
-    return selected.first();
-}
-
-int getFolderAttribute(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[],
-                       const QString& usage)
-{
-    const QString what = word(argc, argv, 2);
-    if (what == QLatin1String("actual_path"))
-        return answer(interp, folderPathText(folder), TCL_OK);
-    if (what == QLatin1String("category"))
-        return answer(interp, folder->getCategoryString(QStringLiteral("::")), TCL_OK);
-    if (what == QLatin1String("revision"))
-        return answer(interp, folder->versionControlRevision(), TCL_OK);
-    if (what == QLatin1String("vcs"))
-        return answer(interp, folder->versionControlSystemName(), TCL_OK);
-    return answer(interp, usage, TCL_ERROR);
-}
-
-int setFolderAttribute(Tcl_Interp* interp, DesignFolder* folder, int argc, const char* argv[],
-                       const QString& usage)
-{
-    const QString what = word(argc, argv, 2);
-    if (argc < 4 || (what != QLatin1String("actual_path") && what != QLatin1String("category")))
-        return answer(interp, usage, TCL_ERROR);
-    const QString value = commandWord(argv, 3);
-    if (what == QLatin1String("actual_path")) {
-        QString too_long;
-        if (!Core::PathSafety::fitsLengthLimits(value, &too_long))
-            return answer(interp,
-                          QStringLiteral("The path of folder \"%1\" was not changed: %2")
-                              .arg(folderPathText(folder), too_long),
-                          TCL_ERROR);
-        const QString before = folderPathText(folder);
-        folder->setFileForce(value, QString(), true);
-        return answer(interp,
-                      QStringLiteral("Requested actual folder path change on folder \"%1\". Changed to \"%2\"")
-                          .arg(before, folderPathText(folder)),
-                      TCL_OK);
-    }
-    initExec();
-    folder->setCategoryString(value, QStringLiteral("::"));
-    finalizeExec();
-    return answer(interp,
-                  QStringLiteral("Successfully changed category on folder \"%1\"").arg(folderPathText(folder)),
-                  TCL_OK);
+    static const ItemCommands::SelectedItemKind kind = [] {
+        ItemCommands::SelectedItemKind folder;
+        folder.singular = QStringLiteral("folder");
+        folder.plural = QStringLiteral("folders");
+        folder.subcommands = sfolderSubcommands();
+        // A selected folder the design no longer holds is not found.
+        folder.selected = [](IDesign* design) {
+            const QList<DesignFolder*> held = design->designFolders();
+            QList<AbstractDesignLinkedItem*> items;
+            for (const QPointer<DesignFolder>& selected : design->selectedFolders())
+                items.append(held.contains(selected.data()) ? selected.data() : nullptr);
+            return items;
+        };
+        folder.usageName = [](AbstractDesignLinkedItem* item) { return preparePath(item->actualFilePath()); };
+        folder.category = [](AbstractDesignLinkedItem* item) {
+            return static_cast<DesignFolder*>(item)->getCategoryString(QStringLiteral("::"));
+        };
+        folder.setCategory = [](AbstractDesignLinkedItem* item, const QString& category) {
+            static_cast<DesignFolder*>(item)->setCategoryString(category, QStringLiteral("::"));
+        };
+        folder.missingIsError = true;
+        return folder;
+    }();
+    return kind;
 }
 
 } // namespace
 
 int CallFolder(ClientData, Tcl_Interp* interp, int argc, const char* argv[])
 {
-    Tcl_ResetResult(interp);
-    IDesign* design = activeDesign(interp);
-    if (!design)
-        return TCL_ERROR;
-    DesignFolder* folder = activeFolder(interp, design);
-    if (!folder)
-        return TCL_ERROR;
-    const QString usage = sfolderUsage(folder, design, commandWord(argv, 0));
-    const QString sub = word(argc, argv, 1);
-    if (sub == QLatin1String("get") && argc >= 3)
-        return getFolderAttribute(interp, folder, argc, argv, usage);
-    if (sub == QLatin1String("set"))
-        return setFolderAttribute(interp, folder, argc, argv, usage);
-    if (sub == QLatin1String("exists") && argc == 2) {
-        const bool exists = folder->exists();
-        return answer(interp, exists ? QStringLiteral("true") : QStringLiteral("false"), exists ? TCL_OK : TCL_ERROR);
-    }
-    if (sub == QLatin1String("property"))
-        return propertyCommand(interp, {folder, QStringLiteral("folder"), folderPathText(folder)}, argc, argv,
-                               usage);
-    return answer(interp, usage, TCL_ERROR);
+    return ItemCommands::selectedItemCommand(interp, selectedFolderKind(), argc, argv);
 }
 
 } // namespace TclScripting

@@ -2,6 +2,7 @@
 // the add-items window.
 
 #include "designadditemswidget.h"
+#include <interfaces/settingslocation.h>
 
 #include "designadditemswidget_p.h"
 #include "ui_designadditemswidget.h"
@@ -123,7 +124,7 @@ void DesignAddItemsWidget::handleFileListAvailable()
 
 QString DesignAddItemsWidget::browseStart(const QString& fallback) const
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     if (!settings.contains(browseSettingKey()))
         return fallback;
     const QString stored = settings.value(browseSettingKey()).toString();
@@ -132,7 +133,7 @@ QString DesignAddItemsWidget::browseStart(const QString& fallback) const
 
 void DesignAddItemsWidget::storeBrowsePath(const QString& folder) const
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.setValue(browseSettingKey(), folder);
 }
 

@@ -1,23 +1,15 @@
 #pragma once
 
-#include "../tervaloncore_global.h"
+#include "descriptorbase.h"
 
 #include <corvexacore/corvexacategory.h>
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
-
-#include <memory>
-
 namespace TervalonCore {
-
-struct ArchivedDesignDescriptorData;
 
 // Describes one archived design offered as a design example or template, and
 // reads and writes that description as a "tva.xml" file beside the archive.
 // The path is kept as given: the descriptor never interprets it.
-class TERVALONCORE_EXPORT ArchivedDesignDescriptor : public QObject
+class TERVALONCORE_EXPORT ArchivedDesignDescriptor : public DescriptorBase
 {
     Q_OBJECT
 
@@ -26,28 +18,20 @@ public:
 
     explicit ArchivedDesignDescriptor(QObject* parent = nullptr);
     // Same parent as other, own copy of its values.
-    ArchivedDesignDescriptor(const ArchivedDesignDescriptor& other);
+    ArchivedDesignDescriptor(const ArchivedDesignDescriptor& other) = default;
     ~ArchivedDesignDescriptor() override;
-    ArchivedDesignDescriptor& operator=(const ArchivedDesignDescriptor& other);
+    ArchivedDesignDescriptor& operator=(const ArchivedDesignDescriptor& other) = default;
     bool operator==(const ArchivedDesignDescriptor& other) const;
     bool operator!=(const ArchivedDesignDescriptor& other) const { return !(*this == other); }
 
-    QString archiveName() const;
-    void setArchiveName(const QString& name);
-    QString version() const;
-    void setVersion(const QString& version);
-    Core::CorvexaCategory category() const;
-    void setCategory(const Core::CorvexaCategory& category);
-    QStringList tags() const;
-    void setTags(const QStringList& tags);
-    ArchiveType type() const;
-    void setType(ArchiveType type);
-    QString path() const;
-    void setPath(const QString& path);
-    QString summary() const;
-    void setSummary(const QString& summary);
-    QString description() const;
-    void setDescription(const QString& description);
+    QString archiveName() const { return descriptorName(); }
+    void setArchiveName(const QString& name) { setDescriptorName(name); }
+    QString version() const { return m_version; }
+    void setVersion(const QString& version) { m_version = version; }
+    Core::CorvexaCategory category() const { return m_category; }
+    void setCategory(const Core::CorvexaCategory& category) { m_category = category; }
+    ArchiveType type() const { return m_type; }
+    void setType(ArchiveType type) { m_type = type; }
 
     // The name, summary, description, version, tags and location as rich
     // text entries joined by separator ("<br>" gives one line each).
@@ -63,7 +47,9 @@ public:
     static ArchiveType typeFromText(const QString& text);
 
 private:
-    std::unique_ptr<ArchivedDesignDescriptorData> d;
+    QString m_version;
+    Core::CorvexaCategory m_category{QString()};
+    ArchiveType m_type = ArchiveNormal;
 };
 
 } // namespace TervalonCore

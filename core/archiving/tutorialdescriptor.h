@@ -1,20 +1,12 @@
 #pragma once
 
-#include "../tervaloncore_global.h"
-
-#include <QObject>
-#include <QString>
-#include <QStringList>
-
-#include <memory>
+#include "descriptorbase.h"
 
 namespace TervalonCore {
 
-struct TutorialDescriptorData;
-
 // Describes one tutorial (a video or a slide show) and reads and writes that
 // description as a "tvt.xml" file. The path is kept as given.
-class TERVALONCORE_EXPORT TutorialDescriptor : public QObject
+class TERVALONCORE_EXPORT TutorialDescriptor : public DescriptorBase
 {
     Q_OBJECT
 
@@ -22,25 +14,16 @@ public:
     enum TutorialType { TutorialVideo = 0, TutorialSlideshow = 1 };
 
     explicit TutorialDescriptor(QObject* parent = nullptr);
-    // Same parent as other, own copy of its values.
-    TutorialDescriptor(const TutorialDescriptor& other);
+    TutorialDescriptor(const TutorialDescriptor& other) = default;
     ~TutorialDescriptor() override;
-    TutorialDescriptor& operator=(const TutorialDescriptor& other);
+    TutorialDescriptor& operator=(const TutorialDescriptor& other) = default;
     bool operator==(const TutorialDescriptor& other) const;
     bool operator!=(const TutorialDescriptor& other) const { return !(*this == other); }
 
-    QString tutorialName() const;
-    void setTutorialName(const QString& name);
-    QStringList tags() const;
-    void setTags(const QStringList& tags);
-    TutorialType type() const;
-    void setType(TutorialType type);
-    QString path() const;
-    void setPath(const QString& path);
-    QString summary() const;
-    void setSummary(const QString& summary);
-    QString description() const;
-    void setDescription(const QString& description);
+    QString tutorialName() const { return descriptorName(); }
+    void setTutorialName(const QString& name) { setDescriptorName(name); }
+    TutorialType type() const { return m_type; }
+    void setType(TutorialType type) { m_type = type; }
 
     // The name, summary, description, tags, type and location as rich text
     // entries joined by separator.
@@ -54,7 +37,7 @@ public:
     static TutorialType typeFromText(const QString& text);
 
 private:
-    std::unique_ptr<TutorialDescriptorData> d;
+    TutorialType m_type = TutorialVideo;
 };
 
 } // namespace TervalonCore

@@ -1,4 +1,5 @@
 #include "buildconfiguration.h"
+#include <interfaces/settingslocation.h>
 
 #include "buildstep.h"
 #include "buildsteplist.h"
@@ -570,12 +571,11 @@ void BuildConfiguration::refreshDesignInformation()
     if (!m.containsProperty(QStringLiteral("buildTargetPath")))
         return;
 
-    bool lower_case = true;
     QString pattern;
-    if (Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance()) {
-        QSettings settings(manager->localSettingsPath(), QSettings::IniFormat);
-        lower_case = settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
-    }
+    const bool lower_case
+        = QSettings(SettingsLocation::localSettingsPath(), QSettings::IniFormat)
+              .value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true)
+              .toBool();
     const QString target_name = getPropertyCount(QStringLiteral("buildTargetName")) == 1
         ? getPropertyValueString(QStringLiteral("buildTargetName"))
         : kDefaultTarget;

@@ -4,6 +4,7 @@
 #include "ui_archiveopenreviewpage.h"
 
 #include <corvexacore/questions.h>
+#include <interfaces/idesignparser.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,10 +26,14 @@ struct FolderChoice
     int bits;
 };
 const FolderChoice kFolderChoices[] = { { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Ask Me"), 0 },
-    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Empty Directory First"), 0x0400 },
-    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Use Directory As It Is"), 0x0800 },
-    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Automatic Merge"), 0x1000 },
-    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Manual Merge"), 0x2000 } };
+    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Empty Directory First"),
+        Interfaces::IDesignParser::EmptyDirectoryFirst },
+    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Use Directory As It Is"),
+        Interfaces::IDesignParser::UseDirectoryAsItIs },
+    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Automatic Merge"),
+        Interfaces::IDesignParser::AutomaticMerge },
+    { QT_TRANSLATE_NOOP("ArchiveOpenWizard", "Manual Merge"),
+        Interfaces::IDesignParser::ManualMerge } };
 
 // The identification page: a template's new design needs its whole identity
 // before the wizard goes on, as a design made by the new-design wizard does.

@@ -1,4 +1,5 @@
 #include "designarchiveoutputparserdialog.h"
+#include <interfaces/settingslocation.h>
 
 #include "ui_designarchiveoutputparserdialog.h"
 
@@ -40,7 +41,8 @@ const char kExtensionInterfaceId[] = "com.Core.Interfaces.IDesignArchiveExtensio
 
 // The items an archive can carry: files, properties, version history,
 // folders and build configurations.
-const DesignItems kArchivableItems(0x9B);
+const DesignItems kArchivableItems(
+    ItemFiles | ItemProperties | ItemVersionHistory | ItemFolders | ItemBuildConfigurations);
 
 std::function<bool(DesignArchiveOutputParserDialog*)>& dialogScript()
 {
@@ -95,7 +97,7 @@ DesignArchiveOutputParserDialog::DesignArchiveOutputParserDialog(Interfaces::IDe
     itemsWidget->show();
 
     {
-        QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QLatin1String(kParsersSettingsGroup));
         ui->chkOpenOutputPath->setChecked(settings.value(QLatin1String(kKeyOpenOutputPath), false).toBool());
         ui->chkAddInstaller->setChecked(settings.value(QLatin1String(kKeyInstaller), false).toBool());
@@ -525,7 +527,7 @@ void DesignArchiveOutputParserDialog::on_chkAppendVersionNumber_toggled(bool che
 void DesignArchiveOutputParserDialog::accept()
 {
     {
-        QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QLatin1String(kParsersSettingsGroup));
         settings.setValue(QLatin1String(kKeyOpenOutputPath), ui->chkOpenOutputPath->isChecked());
         settings.setValue(QLatin1String(kKeyInstaller), ui->chkAddInstaller->isChecked());

@@ -30,7 +30,7 @@ namespace {
 struct OptionPolicy
 {
     const char* text;
-    int option;
+    Interfaces::IDesignParser::DesignParserOptionFlag option;
 };
 
 const char kAutomaticMerge[] = "Automatic Merge";
@@ -39,10 +39,11 @@ const char kUseAsIs[] = "Use Directory As Is";
 const char kEmptyFirst[] = "Empty Directory First";
 
 // In the order in which option bits choose a policy.
-const OptionPolicy kPoliciesByOption[] = { { kAutomaticMerge, 0x1000 }, { kManualMerge, 0x2000 },
-    { kUseAsIs, 0x0800 }, { kEmptyFirst, 0x0400 } };
-const int kPolicyMask = 0x7C00;
-const int kUseAsIsOption = 0x0800;
+const OptionPolicy kPoliciesByOption[]
+    = { { kAutomaticMerge, Interfaces::IDesignParser::AutomaticMerge },
+          { kManualMerge, Interfaces::IDesignParser::ManualMerge },
+          { kUseAsIs, Interfaces::IDesignParser::UseDirectoryAsItIs },
+          { kEmptyFirst, Interfaces::IDesignParser::EmptyDirectoryFirst } };
 const int kIdentityFields = 1 | 2 | 4 | 8 | 256 | 512;
 
 const char kOrange[] = "QLineEdit{color: orange}";
@@ -134,7 +135,8 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
     ui.workingFolderGroup->setVisible(hasFolderPolicy());
     connect(ui.resolutionCombo, &QComboBox::currentIndexChanged, this,
         &NewDesignWizardPage::handleResolutionSelectionChange);
-    setExistingFolderHandlingFromParserOptionFlags(ParserOptions(0x1382));
+    setExistingFolderHandlingFromParserOptionFlags(
+        ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions));
     ui.createWorkingFolderCheck->setVisible(fields.testFlag(FieldCreateWorkingFolder));
     ui.populateWorkingFolderCheck->setVisible(fields.testFlag(FieldPopulateWorkingFolder));
     ui.pathRow->setVisible(fields.testFlag(FieldWorkingFolderPath));
@@ -375,20 +377,21 @@ NewDesignWizardPage::ParserOptions NewDesignWizardPage::existingFolderHandlingOp
     // path typed or browsed since, means the folder is used as it is.
     if (!hasFolderPolicy() || d->ui.existingFolderRow->isHidden()
         || d->ui.workingFolderPathEdit->text() != d->policyPath)
-        return ParserOptions(kUseAsIsOption);
+        return ParserOptions(Interfaces::IDesignParser::UseDirectoryAsItIs);
     const QString current = d->ui.resolutionCombo->currentText();
     for (const OptionPolicy& policy : kPoliciesByOption) {
         if (current == QLatin1String(policy.text))
             return ParserOptions(policy.option);
     }
-    return ParserOptions(kUseAsIsOption);
+    return ParserOptions(Interfaces::IDesignParser::UseDirectoryAsItIs);
 }
 
 NewDesignWizardPage::ParserOptions
 NewDesignWizardPage::updateParserOptionsWithExistingFolderHandlingPolicy(
     ParserOptions options) const
 {
-    return (options & ~ParserOptions(kPolicyMask)) | existingFolderHandlingOption();
+    return (options & ~ParserOptions(Interfaces::IDesignParser::ExistingFolderMask))
+        | existingFolderHandlingOption();
 }
 
 QString NewDesignWizardPage::proposedBasePath() const

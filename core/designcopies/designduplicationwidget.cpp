@@ -1,5 +1,6 @@
 #include "designduplicationwidget.h"
 #include "ui_designduplicationwidget.h"
+#include <interfaces/settingslocation.h>
 
 #include <archiving/zipper.h>
 #include <corvexagui/holderlayout.h>
@@ -65,14 +66,15 @@ DesignDuplicationWidget::DesignDuplicationWidget(IDesign* design, QWidget* paren
     placeInHolder(ui->widgetDesignNameHolder, &d->nameEditor);
     placeInHolder(ui->widgetItemFlagsHolderTop, &d->itemFlagsTop);
     d->itemFlagsTop.show();
-    d->itemFlagsTop.setCheckedItems(DesignItems(0xFF));
-    d->itemFlagsTop.setVisibleItems(DesignItems(0x0D));
+    d->itemFlagsTop.setCheckedItems(AllDesignItems);
+    d->itemFlagsTop.setVisibleItems(DesignItems(ItemFiles | ItemDetails | ItemVersionHistory));
     connect(&d->itemFlagsTop, &DesignItemFlagsWidget::checkedItemsChanged, this,
             &DesignDuplicationWidget::handle_checkItemChanged);
     placeInHolder(ui->widgetItemFlagsHolderBottom, &d->itemFlagsBottom);
     d->itemFlagsBottom.show();
-    d->itemFlagsBottom.setCheckedItems(DesignItems(0xFF));
-    d->itemFlagsBottom.setVisibleItems(DesignItems(0xB2));
+    d->itemFlagsBottom.setCheckedItems(AllDesignItems);
+    d->itemFlagsBottom.setVisibleItems(DesignItems(
+        ItemProperties | ItemFolders | ItemPreviousVersionDesign | ItemBuildConfigurations));
     placeInHolder(ui->widgetDesignNodesHolder, &d->nodeSelection);
     d->nodeSelection.show();
 
@@ -89,7 +91,7 @@ DesignDuplicationWidget::DesignDuplicationWidget(IDesign* design, QWidget* paren
         move(area.center().x() - width() / 2, area.center().y() - height() / 2);
     }
     setAttribute(Qt::WA_QuitOnClose, false);
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kDuplicationSettingsGroup));
     ui->groupBoxWorkingFolder->setChecked(settings.value(QStringLiteral("copy_working_folder"), true).toBool());
     ui->chkUpdateReferences->setChecked(settings.value(QStringLiteral("update_working_folder_references"), true).toBool());
@@ -287,7 +289,7 @@ void DesignDuplicationWidget::finish(bool success)
     task->addCompletedSubTasks(1, QString(), Logger::Info);
     task->completeTask(success ? Core::Interfaces::ITask::TaskSuccessful : Core::Interfaces::ITask::TaskFailed,
                        QString(), Logger::Info);
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kDuplicationSettingsGroup));
     settings.setValue(QStringLiteral("copy_working_folder"), ui->groupBoxWorkingFolder->isChecked());
     settings.setValue(QStringLiteral("update_working_folder_references"), ui->chkUpdateReferences->isChecked());

@@ -151,7 +151,8 @@ DesignLocalizationWidget::DesignLocalizationWidget(IDesign* design, const QStrin
     ui->groupBoxAdvancedOptions->hide();
 
     placeInHolder(ui->widgetDesignItemsHolder, d->itemFlagsWidget);
-    d->itemFlagsWidget->setVisibleItems(DesignItems(0x8A));
+    d->itemFlagsWidget->setVisibleItems(
+        DesignItems(ItemProperties | ItemVersionHistory | ItemBuildConfigurations));
     d->itemFlagsWidget->setCheckedItems(DesignItems());
     d->itemFlagsWidget->show();
 

@@ -33,9 +33,10 @@ namespace {
 using IDesign = Interfaces::IDesign;
 using Logging::Logger;
 
-const DesignItems kMergeable(0x93);
-const DesignItems kShownItems(0xDF);
-const DesignItems kAll(0xFF);
+const DesignItems kMergeable(ItemFiles | ItemProperties | ItemFolders | ItemBuildConfigurations);
+const DesignItems kShownItems(ItemFiles | ItemProperties | ItemDetails | ItemVersionHistory
+    | ItemFolders | ItemDesignStructure | ItemBuildConfigurations);
+const DesignItems kAll(AllDesignItems);
 
 using CoreGui::placeInHolder;
 

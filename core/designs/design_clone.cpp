@@ -365,7 +365,8 @@ void Design::clonePreviousVersion(Interfaces::IDesign* source)
     DesignCloneConfiguration previous;
     previous.providerName = QStringLiteral("Default Previous Version Design Configuration");
     previous.mergeFlags = DesignItems();
-    previous.replaceFlags = DesignItems(0xD7);
+    previous.replaceFlags = DesignItems(ItemFiles | ItemProperties | ItemDetails | ItemFolders
+        | ItemDesignStructure | ItemBuildConfigurations);
     copy->clone(source_copy, previous, false);
     copy->setModificationState(false, NotifySubjects, false);
     if (designStructure())

@@ -2,6 +2,7 @@
 // observer, the files placed in them, the queries over it and the automatic
 // save when the number of files or folders changes.
 #include "design.h"
+#include <interfaces/settingslocation.h>
 
 #include "designdata.h"
 
@@ -348,7 +349,7 @@ void Design::autoSaveOnCountChange()
 {
     if (!Interfaces::IDesignManager::instance()->respectProjectSaveSettings())
         return;
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
     if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()

@@ -5,11 +5,12 @@
 
 #include "design.h"
 #include "designconstructor.h"
-#include <corvexacore/domhelpers.h>
-#include <interfaces/designpropertynames.h>
-#include <propertyxml/sharedpropertyxml.h>
 #include "designdata.h"
 #include "designfilereader.h"
+#include <corvexacore/domhelpers.h>
+#include <interfaces/designpropertynames.h>
+#include <interfaces/settingslocation.h>
+#include <propertyxml/sharedpropertyxml.h>
 
 #include <builds/buildconfiguration.h>
 #include <versioning/designversionstepinfo.h>
@@ -76,7 +77,7 @@ bool isReservedSetting(const QString& name)
 
 bool minimumStructureNotifications()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/General/minimum_structure_notifications"), true).toBool();
 }
 
@@ -299,7 +300,8 @@ int Design::importPreviousVersion(QDomDocument* doc, QDomElement& digest, QList<
         return Incomplete;
     }
     d->previousVersion = copy;
-    copy->setExportItemFlags(DesignItems(0x97));
+    copy->setExportItemFlags(DesignItems(
+        ItemFiles | ItemProperties | ItemDetails | ItemFolders | ItemBuildConfigurations));
     copy->setIsPreviousVersionDesign();
     copy->setDesignName(QStringLiteral("Previous Version Digest: ") + designName());
     exportable->setExportTask(exportTask());

@@ -71,8 +71,8 @@ bool Design::saveDesign(QString* error_msg)
 
     const bool monitoring = d->designFileChangeMonitoring;
     d->designFileChangeMonitoring = false;
-    const bool written = Interfaces::IDesignManager::instance()->parseDesignToFile(
-        this, target, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x218), nullptr);
+    const bool written = Interfaces::IDesignManager::instance()->parseDesignToFile(this, target,
+        QString(), AllDesignItems, Interfaces::IDesignParser::DefaultExportOptions, nullptr);
     if (monitoring) {
         // Our own write is not an external change: let its notifications
         // arrive while monitoring is still off.

@@ -1,5 +1,6 @@
 // Busy, read-only, processing-cycle, active-task and modification states.
 #include "design.h"
+#include <interfaces/settingslocation.h>
 
 #include "designdata.h"
 
@@ -180,7 +181,7 @@ void Design::setModificationState(bool new_state, NotificationTargets notificati
         return;
     if (new_state)
         setDateModified(QDateTime::currentDateTime());
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     const bool automatic_diffs = settings.value(QStringLiteral("Designs/General/versioning_automatic_diffs"), false).toBool();
     if (!d->processingCycleActive) {
         // Receivers read the diff while the signal is delivered; it is the design's.

@@ -1,5 +1,6 @@
 // Binding a design to its design structure and following the structure's changes.
 #include "design.h"
+#include <interfaces/settingslocation.h>
 
 #include "designdata.h"
 
@@ -149,7 +150,7 @@ void Design::handleDatabaseChanged()
 
 void Design::saveAfterStructureChange()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
     if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()

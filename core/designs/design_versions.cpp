@@ -2,6 +2,7 @@
 // stepping a design's version.
 #include "design.h"
 #include "designdata.h"
+#include <interfaces/settingslocation.h>
 
 #include <corelog.h>
 #include <versioning/designdiff.h>
@@ -36,7 +37,7 @@ const int kDefaultBackupCycle = 10;
 // 1 falls back to the default rather than dividing by it.
 int backupCycle(bool* enabled)
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
     if (enabled)
@@ -49,7 +50,7 @@ bool saveAfterVersionStep()
 {
     if (!Interfaces::IDesignManager::instance()->respectProjectSaveSettings())
         return false;
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
     return settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()
@@ -257,7 +258,8 @@ bool Design::stepVersion(DesignVersionStepInfo* step, int major_increment, int m
             copy->setDesignStructurePreviousVersion(structure->versionNumber());
         copy->generateHashInfo(AllDesignItems);
         copy->setIsPreviousVersionDesign();
-        copy->setExportItemFlags(DesignItems(0x97));
+        copy->setExportItemFlags(DesignItems(
+            ItemFiles | ItemProperties | ItemDetails | ItemFolders | ItemBuildConfigurations));
         copy->setModificationState(false, NotifySubjects, false);
     }
     report(tr("Generated Hash Info"));
@@ -302,7 +304,8 @@ Interfaces::IDesign* Design::makePreviousVersionCopy(Interfaces::IDesign* source
     DesignCloneConfiguration configuration;
     configuration.providerName = QStringLiteral("Default Previous Version Design Configuration");
     configuration.mergeFlags = DesignItems();
-    configuration.replaceFlags = DesignItems(0xD7);
+    configuration.replaceFlags = DesignItems(ItemFiles | ItemProperties | ItemDetails | ItemFolders
+        | ItemDesignStructure | ItemBuildConfigurations);
     copy->clone(source, configuration, false);
     if (cloning)
         cloning->removeParentTask();

@@ -19,10 +19,7 @@ namespace TervalonCore {
 
 namespace {
 
-// The options of every load request, and the bit that lets the reader take a
-// file whose lock another instance is about to release.
-const int kDefaultParserOptions = 0x1382;
-const int kIgnoreLockOption = 0x8000;
+// How long another instance gets to save and close the partner design.
 const int kOtherInstanceWait = 2500;
 
 } // namespace
@@ -127,9 +124,11 @@ Interfaces::IDesign* WorkingFolderChange::obtainPartner(const QString& design_fi
         if (open != m_design && Core::FileUtils::comparePaths(open->designFilePath(), design_file))
             return open;
     }
-    const int options = kDefaultParserOptions | (opened_elsewhere ? kIgnoreLockOption : 0);
+    Interfaces::IDesignParser::DesignParserOption options(
+        Interfaces::IDesignParser::DefaultOpenOptions);
+    options.setFlag(Interfaces::IDesignParser::SkipLockCheck, opened_elsewhere);
     Interfaces::IDesign* read = Interfaces::IDesignManager::instance()->parseDesignFromFile(
-        design_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(options), nullptr);
+        design_file, QString(), AllDesignItems, options, nullptr);
     return read == m_design ? nullptr : read;
 }
 

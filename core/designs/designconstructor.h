@@ -53,7 +53,7 @@ public slots:
     // why) without a type or structure, or when the type cannot be produced.
     Interfaces::IDesign* createEmptyDesign(DesignIdParameters design_id_parameters, QString* errorMsg = nullptr,
                                            TervalonCore::DesignConstructor::ParserOptions parserOptions
-                                           = ParserOptions(0x1382),
+                                           = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions),
                                            Core::Interfaces::ITask* task = nullptr, bool emit_on_completion = true,
                                            bool assign_physical_working_folder = false);
     // A design imported from a received file (a project, a file list, a
@@ -72,34 +72,35 @@ public slots:
     // The folder's entries (or, searching sub-folders, every file below it
     // that the filter list lets through) become the design's items; the
     // folder becomes its working folder. With a design given, the items join it.
-    Interfaces::IDesign* createDesignFromFolder(const QString& source_folder, DesignIdParameters design_id_parameters,
-                                                bool search_sub_folders = false, const QString& filter_list = QString(),
-                                                const QString& additional_ignore_list = QString(),
-                                                QString* errorMsg = nullptr,
-                                                TervalonCore::DesignConstructor::ParserOptions parserOptions
-                                                = ParserOptions(0x1382),
-                                                Core::Interfaces::ITask* task = nullptr,
-                                                Interfaces::IDesign* design = nullptr, bool emit_on_completion = true);
+    Interfaces::IDesign* createDesignFromFolder(const QString& source_folder,
+        DesignIdParameters design_id_parameters, bool search_sub_folders = false,
+        const QString& filter_list = QString(), const QString& additional_ignore_list = QString(),
+        QString* errorMsg = nullptr,
+        TervalonCore::DesignConstructor::ParserOptions parserOptions
+        = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions),
+        Core::Interfaces::ITask* task = nullptr, Interfaces::IDesign* design = nullptr,
+        bool emit_on_completion = true);
     // A design whose working folder holds one small test file per file
     // pattern of its structure.
-    Interfaces::IDesign* createExampleDesign(DesignIdParameters design_id_parameters, QString* errorMsg = nullptr,
-                                             TervalonCore::DesignConstructor::ParserOptions parserOptions
-                                             = ParserOptions(0x1382),
-                                             Core::Interfaces::ITask* task = nullptr, bool emit_on_completion = true);
-    bool validateConstructedDesign(Interfaces::IDesign* design, Core::Interfaces::ITask* task = nullptr,
-                                   const QString& creation_error_message = QString(),
-                                   TervalonCore::DesignConstructor::ParserOptions parserOptions
-                                   = ParserOptions(0x1382));
+    Interfaces::IDesign* createExampleDesign(DesignIdParameters design_id_parameters,
+        QString* errorMsg = nullptr,
+        TervalonCore::DesignConstructor::ParserOptions parserOptions
+        = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions),
+        Core::Interfaces::ITask* task = nullptr, bool emit_on_completion = true);
+    bool validateConstructedDesign(Interfaces::IDesign* design,
+        Core::Interfaces::ITask* task = nullptr, const QString& creation_error_message = QString(),
+        TervalonCore::DesignConstructor::ParserOptions parserOptions
+        = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions));
     // Adds a good design to the open designs; a design they refuse is deleted.
-    bool validateAndAddConstructedDesign(Interfaces::IDesign* design, Core::Interfaces::ITask* task = nullptr,
-                                         const QString& creation_error_message = QString(),
-                                         TervalonCore::DesignConstructor::ParserOptions parserOptions
-                                         = ParserOptions(0x1382));
+    bool validateAndAddConstructedDesign(Interfaces::IDesign* design,
+        Core::Interfaces::ITask* task = nullptr, const QString& creation_error_message = QString(),
+        TervalonCore::DesignConstructor::ParserOptions parserOptions
+        = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions));
     static bool assignPhysicalWorkingFolderToDesign(Interfaces::IDesign* design_iface,
-                                                    const QString& working_folder_path,
-                                                    TervalonCore::DesignConstructor::ParserOptions parserOptions
-                                                    = ParserOptions(0x1382),
-                                                    Core::Interfaces::ITask* task = nullptr, bool save_design = true);
+        const QString& working_folder_path,
+        TervalonCore::DesignConstructor::ParserOptions parserOptions
+        = ParserOptions(Interfaces::IDesignParser::DefaultOpenOptions),
+        Core::Interfaces::ITask* task = nullptr, bool save_design = true);
 
 signals:
     void designConstructed(TervalonCore::Interfaces::IDesign* new_design, const QString& error_msg = QString());

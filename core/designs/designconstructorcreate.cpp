@@ -61,13 +61,13 @@ Interfaces::IDesign::ExistingFolderHandling folderHandling(DesignConstructor::Pa
     using IDesign = Interfaces::IDesign;
     if (!options.testFlag(Interfaces::IDesignParser::CreateWorkingFolder))
         return IDesign::UseFolderAsIs;
-    if (options & 0x2000)
+    if (options.testFlag(Interfaces::IDesignParser::ManualMerge))
         return IDesign::ManualMerge;
-    if (options & 0x1000)
+    if (options.testFlag(Interfaces::IDesignParser::AutomaticMerge))
         return IDesign::AutomaticMerge;
-    if (options & 0x0800)
+    if (options.testFlag(Interfaces::IDesignParser::UseDirectoryAsItIs))
         return IDesign::UseFolderAsIs;
-    if (options & 0x0400)
+    if (options.testFlag(Interfaces::IDesignParser::EmptyDirectoryFirst))
         return IDesign::EmptyFolderFirst;
     return IDesign::PromptForFolderHandling;
 }
@@ -123,7 +123,9 @@ ITask* DesignConstructor::startConstructionTask(
     task->startTask(-1, QString(), Logging::Logger::Info);
     if (parent)
         task->setParentTask(parent);
-    task->setTaskType(options & 0x0020 ? ITask::TaskLocal : ITask::TaskGlobal);
+    task->setTaskType(options.testFlag(Interfaces::IDesignParser::NestedOperation)
+            ? ITask::TaskLocal
+            : ITask::TaskGlobal);
     return task;
 }
 
@@ -202,7 +204,7 @@ bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign*
     if (parserOptions.testFlag(Interfaces::IDesignParser::PopulateWorkingFolder)
         && design_iface->designStructure())
         design_iface->designStructure()->populateFolder(path, Interfaces::IDesign::UseFolderAsIs);
-    if (!(parserOptions & 0x0100))
+    if (!parserOptions.testFlag(Interfaces::IDesignParser::SaveAfterWorkingFolderAssigned))
         design_iface->setDesignPropertyValue(QStringLiteral("Manage Structure Overview File"),
             false, false, false, Core::CorvexaCategory());
     if (save_design) {
@@ -282,8 +284,10 @@ Interfaces::IDesign* DesignConstructor::createDesignFromFolder(const QString& so
     design_id_parameters.workingFolderPath = source.path();
 
     if (!design) {
-        ParserOptions empty_options = parserOptions | ParserOptions(0x0020);
-        empty_options &= ~ParserOptions(0x0002 | 0x0080 | 0x0100);
+        ParserOptions empty_options = parserOptions | Interfaces::IDesignParser::NestedOperation;
+        empty_options &= ~ParserOptions(Interfaces::IDesignParser::CreateWorkingFolder
+            | Interfaces::IDesignParser::AddRepositoryItem
+            | Interfaces::IDesignParser::SaveAfterWorkingFolderAssigned);
         design
             = createEmptyDesign(design_id_parameters, errorMsg, empty_options, own, false, false);
     }
@@ -393,7 +397,7 @@ Interfaces::IDesign* DesignConstructor::createExampleDesign(DesignIdParameters d
 {
     if (refuseParameters(design_id_parameters, errorMsg, Q_FUNC_INFO))
         return nullptr;
-    const ParserOptions options = parserOptions | ParserOptions(0x0020);
+    const ParserOptions options = parserOptions | Interfaces::IDesignParser::NestedOperation;
     ITask* own = startConstructionTask(QStringLiteral("Create Example Design"), task, options);
     Interfaces::IDesign* design
         = createEmptyDesign(design_id_parameters, errorMsg, options, own, false, false);
@@ -409,7 +413,7 @@ Interfaces::IDesign* DesignConstructor::createExampleDesign(DesignIdParameters d
             design->quickAddMove(writeExampleFiles(design, own));
         }
         if (!assignPhysicalWorkingFolderToDesign(
-                design, folder, options | ParserOptions(0x0800), own, true))
+                design, folder, options | Interfaces::IDesignParser::UseDirectoryAsItIs, own, true))
             logTo(own,
                 QStringLiteral(
                     "Failed to assign physical working folder path to new example design: ")

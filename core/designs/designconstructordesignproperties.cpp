@@ -1,6 +1,7 @@
 #include "designconstructor.h"
 
 #include <items/designproperty.h>
+#include <propertyxml/sharedpropertyxml.h>
 
 #include <corvexacore/corvexaproperty.h>
 #include <corvexacore/itask.h>
@@ -9,62 +10,40 @@ using namespace Core::Interfaces;
 
 namespace TervalonCore {
 
-// Reads a design's parameter list like SharedPropertyXml::importSharedPropertiesFromIpXactParameters,
-// but into design properties, whose extension content (vendor, category and
-// other properties of the property itself) lies beside the type and flags.
+// Reads a design's parameter list as SharedPropertyXml does, but into design
+// properties, whose extension content (vendor, category and other properties
+// of the property itself) lies beside the type and flags.
 QList<DesignProperty*> DesignConstructor::importDesignPropertiesFromIpXactParameters(
     QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
 {
     QList<DesignProperty*> result;
-    const QDomElement list = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
-    if (list.isNull())
-        return result;
-    for (QDomNode n = list.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        const QDomElement parameter = n.toElement();
-        if (parameter.isNull() || parameter.tagName() != QLatin1String("spirit:parameter"))
-            continue;
-        const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
-        if (name.isNull()) {
-            ITask::logMessageToTask(tr("Found parameter element without a name. Import will be incomplete."),
-                                    task, Logging::Logger::Warning);
-            continue;
-        }
-        const QDomElement value = parameter.firstChildElement(QStringLiteral("spirit:value"));
-        if (value.isNull()) {
-            ITask::logMessageToTask(tr("Found parameter element without a value. Import will be incomplete."),
-                                    task, Logging::Logger::Warning);
-            continue;
-        }
-        auto* property = new DesignProperty(name.text(), QVariant(), nullptr);
-        QString type_name;
-        QDomElement extensions = parameter.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
-                                     .firstChildElement(QStringLiteral("tervalon:extensions"));
-        const QDomElement shared = extensions.firstChildElement(QStringLiteral("tervalon:sharedProperty"));
-        if (!shared.isNull()) {
-            if (shared.attribute(QStringLiteral("removable")).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                property->propertyData().setIsRemovable(false);
-            if (shared.attribute(QStringLiteral("readonly")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                property->propertyData().setIsReadOnly(true);
-            type_name = shared.attribute(QStringLiteral("type"));
-        }
-        if (!extensions.isNull()) {
+    for (const SharedPropertyXml::IpXactParameter& parameter :
+         SharedPropertyXml::readIpXactParameters(*object_node, task)) {
+        auto* property = new DesignProperty(parameter.name, QVariant(), nullptr);
+        if (parameter.notRemovable())
+            property->propertyData().setIsRemovable(false);
+        if (parameter.readOnly())
+            property->propertyData().setIsReadOnly(true);
+        if (!parameter.extensions.isNull()) {
+            QDomElement extensions = parameter.extensions;
             QList<QPointer<QObject>> import_list;
             property->importXml(doc, &extensions, import_list);
         }
+        const QString type_name = parameter.typeName();
         bool readable = true;
         const QVariant typed = type_name.isEmpty()
-                                   ? QVariant(value.text())
-                                   : Core::CorvexaProperty::constructVariant(type_name, value.text(), &readable);
+                                   ? QVariant(parameter.value)
+                                   : Core::CorvexaProperty::constructVariant(type_name, parameter.value, &readable);
         if (readable) {
             property->setValue(typed);
         } else {
             ITask::logMessageToTask(tr("The value \"%1\" of design property \"%2\" is not of its stated type "
                                        "\"%3\". It is kept as text.")
-                                        .arg(value.text(), name.text(), type_name),
+                                        .arg(parameter.value, parameter.name, type_name),
                                     task, Logging::Logger::Warning);
-            property->setValue(QVariant(value.text()));
+            property->setValue(QVariant(parameter.value));
             if (kept_as_text)
-                kept_as_text->append(name.text());
+                kept_as_text->append(parameter.name);
         }
         result.append(property);
     }

@@ -1,4 +1,5 @@
 #include "configpagedefaulteditors.h"
+#include <interfaces/settingslocation.h>
 #include "ui_configpagedefaulteditors.h"
 
 #include <interfaces/idesignmanager.h>
@@ -43,7 +44,7 @@ void ConfigPageDefaultEditors::configPageInitialize()
 
 void ConfigPageDefaultEditors::readSettings()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Editing"));
     const bool internal = settings.value(QStringLiteral("open_internally"), true).toBool();
     m_ui->radioOpenInternally->setChecked(internal);
@@ -63,7 +64,7 @@ void ConfigPageDefaultEditors::readSettings()
 
 void ConfigPageDefaultEditors::writeSettings()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Editing"));
     settings.setValue(QStringLiteral("open_internally"), m_ui->radioOpenInternally->isChecked());
     settings.setValue(QStringLiteral("use_custom_text_editor"), m_ui->chkUseCustomTextEditor->isChecked());

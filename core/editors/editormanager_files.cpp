@@ -1,6 +1,7 @@
 // The editor manager's opening of files (in an editor or another program),
 // its recent files and the actions behind the File commands.
 #include "editormanager.h"
+#include <interfaces/settingslocation.h>
 #include "editormanager_p.h"
 
 #include "editingmode.h"
@@ -50,7 +51,7 @@ const char RecentFilesKey[] = "RecentFiles/recent_files_stack";
 
 QString settingsPath()
 {
-    return Interfaces::IDesignManager::instance()->localSettingsPath();
+    return SettingsLocation::localSettingsPath();
 }
 
 QVariant editingSetting(const QString& key, const QVariant& default_value)

@@ -32,6 +32,7 @@ class IDesign;
 class IDesignParser
 {
 public:
+    // The bits are stored and passed as they are: never renumber one.
     enum DesignParserOptionFlag {
         SilentParsing = 0x0001,
         UseDefaultsWithoutAsking = SilentParsing,
@@ -39,9 +40,14 @@ public:
         FlatDesignFileStructure = 0x0004,
         AddInputFileToDesign = 0x0008,
         AddInputFileFolderToDesign = 0x0010,
+        // The read or write runs inside another operation's task: its own
+        // task is local to that one.
+        NestedOperation = 0x0020,
         PopulateWorkingFolder = 0x0040,
         AddRepositoryItem = 0x0080,
         SaveAfterWorkingFolderAssigned = 0x0100,
+        // Paths written into a generated file are relative to its folder.
+        RelativeToOutput = 0x0200,
         EmptyDirectoryFirst = 0x0400,
         FolderEmptyFirst = EmptyDirectoryFirst,
         UseDirectoryAsItIs = 0x0800,
@@ -51,7 +57,13 @@ public:
         ManualMerge = 0x2000,
         FolderManualMerge = ManualMerge,
         ExistingFolderMask = 0x7C00,
-        SkipLockCheck = 0x8000
+        SkipLockCheck = 0x8000,
+
+        // What every open request carries unless it says otherwise (0x1382).
+        DefaultOpenOptions = CreateWorkingFolder | AddRepositoryItem
+            | SaveAfterWorkingFolderAssigned | RelativeToOutput | AutomaticMerge,
+        // Writing a design file or exporting a design (0x0218).
+        DefaultExportOptions = AddInputFileToDesign | AddInputFileFolderToDesign | RelativeToOutput
     };
     Q_DECLARE_FLAGS(DesignParserOption, DesignParserOptionFlag)
 

@@ -1,4 +1,5 @@
 #include "abstractdesignlinkeditem.h"
+#include <interfaces/settingslocation.h>
 
 #include "itemstructurelookup.h"
 
@@ -375,7 +376,7 @@ bool AbstractDesignLinkedItem::confirmFirmwareRepositoryChange(const QString& te
 {
     if (isFirmwareRepositoryWarningHeldOff())
         return true;
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("FirmwareDesigns"));
     settings.beginGroup(QStringLiteral("Environment"));
     const QString repository = settings.value(QStringLiteral("firmware_repository_path")).toString();

@@ -27,7 +27,6 @@ namespace {
 const char kNewIcon[] = ":/corvexa/coregui/icons/new_16x16.png";
 const char kScriptIcon[] = ":/icons/script_file_16x16.png";
 // The parser options used when saving designs on closing all of them.
-const int kSaveAllParserOptions = 0x218;
 
 void makeFlatLeftAligned(QAbstractButton* button)
 {
@@ -163,7 +162,7 @@ void DesignListWidget::saveModifiedOpenDesigns()
             continue;
         const QString path = design->designFilePath();
         if (manager->parseDesignToFile(design, path, QString(), AllDesignItems,
-                                       Interfaces::IDesignParser::DesignParserOption(kSaveAllParserOptions))) {
+                                       Interfaces::IDesignParser::DefaultExportOptions)) {
             continue;
         }
         const QString message = tr("Failed to save design ") + QLatin1Char('"') + design->designName()

@@ -1,5 +1,7 @@
 #include "designmanager.h"
 
+#include <interfaces/settingslocation.h>
+
 #include <interfaces/designpropertynames.h>
 #include <versioning/designversionstepinfo.h>
 
@@ -288,13 +290,12 @@ QString DesignManager::defaultVendor() const
 
 QString DesignManager::localSettingsPath() const
 {
-    return sharedSettingsPath(QStringLiteral("local_settings"));
+    return SettingsLocation::localSettingsPath();
 }
 
 QString DesignManager::sharedSettingsPath(const QString& settings_name) const
 {
-    return CoreGui::CorvexaApplication::applicationSessionPath() + QDir::separator() + settings_name
-           + QStringLiteral(".ini");
+    return SettingsLocation::sharedSettingsPath(settings_name);
 }
 
 bool DesignManager::registerDesignType(Core::InstanceFactoryInfo factory_info)

@@ -79,7 +79,7 @@ bool DesignManager::openDesignFromArguments(const QString& file_path, bool auto_
     if (ProjectManagement::ProjectManager::instance()->currentProject() && !confirmImportIntoProject(file_path))
         return false;
     return addDesignFromFile(file_path, QString(), AllDesignItems,
-               Constants::OPEN_DESIGN_PARSER_OPTIONS, nullptr, auto_switch_to_design_mode)
+               Interfaces::IDesignParser::DefaultOpenOptions, nullptr, auto_switch_to_design_mode)
         != nullptr;
 }
 

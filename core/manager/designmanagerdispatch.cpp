@@ -282,7 +282,8 @@ bool DesignManager::writeDesignCopy(Interfaces::IDesign* design, const QString& 
     const Core::SharedProperty own_tooltip =
         Core::ObjectManager::getSharedProperty(object, QStringLiteral("cvx.role.Tooltip"));
     const bool written = parseDesignToFile(design, target, QString(), AllDesignItems,
-                                           Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr);
+        Interfaces::IDesignParser::DefaultOpenOptions | Interfaces::IDesignParser::SilentParsing,
+        nullptr);
     if (design->designFilePath() != own_file) {
         design->setDesignFilePath(own_file);
         design->setImportedFileContents(own_contents);
@@ -411,8 +412,7 @@ void DesignManager::reloadDesignFromDesignFile(Interfaces::IDesign* design)
         m_openDesigns->detachSubject(old_object);
     }
     Interfaces::IDesign* reloaded = addDesignFromFile(file_path, QString(), AllDesignItems,
-                                                      Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr,
-                                                      true);
+        Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
     if (!reloaded && was_open && old_object) {
         addDesign(design, true);
         Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFile(file_path);

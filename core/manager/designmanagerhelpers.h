@@ -13,8 +13,6 @@ namespace TervalonCore {
 namespace Constants {
 // The Designs mode.
 inline constexpr int DESIGNS_MODE_ID = 101;
-// The parser options with which the manager opens a design the user asked for.
-inline const auto OPEN_DESIGN_PARSER_OPTIONS = Interfaces::IDesignParser::DesignParserOption(0x1382);
 } // namespace Constants
 
 // A comma-separated setting as a list, without empty entries.

@@ -311,7 +311,7 @@ bool DesignManager::eventFilter(QObject* watched, QEvent* event)
         const QList<QUrl> urls = drop->mimeData()->urls();
         for (const QUrl& url : urls) {
             addDesignFromFile(url.toLocalFile(), QString(), AllDesignItems,
-                              Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr, true);
+                              Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
         }
     }
     if (auto* tree = list->findChild<QTreeView*>())

@@ -287,8 +287,8 @@ void DesignManager::handleRecentDesignActionTriggered()
         return;
     const QString path = action->objectName();
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        addDesignFromFile(
-            path, QString(), AllDesignItems, Constants::OPEN_DESIGN_PARSER_OPTIONS, nullptr, true);
+        addDesignFromFile(path, QString(), AllDesignItems,
+            Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
         return;
     }
     log(Logging::Logger::Error,

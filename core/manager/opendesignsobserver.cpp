@@ -164,7 +164,7 @@ int OpenDesignsObserver::openListedDesigns(const QDomElement& designs) const
         if (location.isEmpty())
             continue;
         if (manager->addDesignFromFile(location, format, AllDesignItems,
-                Constants::OPEN_DESIGN_PARSER_OPTIONS, exportTask(), false))
+                Interfaces::IDesignParser::DefaultOpenOptions, exportTask(), false))
             ++opened;
     }
     manager->toggleRespectProjectSaveSettings(respect_saves);

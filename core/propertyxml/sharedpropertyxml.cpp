@@ -174,12 +174,28 @@ SharedProperty SharedPropertyXml::sharedPropertyFromParameter(const QString& nam
     return property;
 }
 
-QList<SharedProperty> SharedPropertyXml::importSharedPropertiesFromIpXactParameters(
-    QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
+QString SharedPropertyXml::IpXactParameter::typeName() const
 {
-    Q_UNUSED(doc)
-    QList<SharedProperty> result;
-    const QDomElement list = object_node->firstChildElement(QStringLiteral("spirit:parameters"));
+    return shared.isNull() ? QString() : shared.attribute(QStringLiteral("type"));
+}
+
+bool SharedPropertyXml::IpXactParameter::notRemovable() const
+{
+    return !shared.isNull()
+        && shared.attribute(QStringLiteral("removable")).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
+bool SharedPropertyXml::IpXactParameter::readOnly() const
+{
+    return !shared.isNull()
+        && shared.attribute(QStringLiteral("readonly")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QList<SharedPropertyXml::IpXactParameter> SharedPropertyXml::readIpXactParameters(const QDomElement& object_node,
+                                                                                  ITask* task)
+{
+    QList<IpXactParameter> result;
+    const QDomElement list = object_node.firstChildElement(QStringLiteral("spirit:parameters"));
     if (list.isNull())
         return result;
     for (QDomNode n = list.firstChild(); !n.isNull(); n = n.nextSibling()) {
@@ -198,19 +214,26 @@ QList<SharedProperty> SharedPropertyXml::importSharedPropertiesFromIpXactParamet
                                     task, Logging::Logger::Warning);
             continue;
         }
-        const QDomElement shared = parameter.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
-                                       .firstChildElement(QStringLiteral("tervalon:extensions"))
-                                       .firstChildElement(QStringLiteral("tervalon:sharedProperty"));
-        const bool has_shared = !shared.isNull();
-        const auto flag = [&shared, has_shared](const char* attribute, const char* text) {
-            return has_shared
-                && shared.attribute(QLatin1String(attribute)).compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-        };
-        const SharedProperty property = sharedPropertyFromParameter(
-            name.text(), value.text(), has_shared ? shared.attribute(QStringLiteral("type")) : QString(),
-            flag("removable", "false"), flag("readonly", "true"), task, kept_as_text);
-        result.append(property);
+        IpXactParameter read;
+        read.name = name.text();
+        read.value = value.text();
+        read.extensions = parameter.firstChildElement(QStringLiteral("spirit:vendorExtensions"))
+                              .firstChildElement(QStringLiteral("tervalon:extensions"));
+        read.shared = read.extensions.firstChildElement(QStringLiteral("tervalon:sharedProperty"));
+        result.append(read);
     }
+    return result;
+}
+
+QList<SharedProperty> SharedPropertyXml::importSharedPropertiesFromIpXactParameters(
+    QDomDocument* doc, QDomElement* object_node, ITask* task, QStringList* kept_as_text)
+{
+    Q_UNUSED(doc)
+    QList<SharedProperty> result;
+    for (const IpXactParameter& parameter : readIpXactParameters(*object_node, task))
+        result.append(sharedPropertyFromParameter(parameter.name, parameter.value, parameter.typeName(),
+                                                  parameter.notRemovable(), parameter.readOnly(), task,
+                                                  kept_as_text));
     return result;
 }
 

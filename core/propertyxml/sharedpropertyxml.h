@@ -44,6 +44,26 @@ public:
     static Core::Interfaces::IExportable::ExportResultFlags exportSharedPropertiesAsElementList(
         QList<Core::SharedProperty> properties, QDomDocument* doc, QDomElement* object_node,
         Core::Interfaces::ITask* task = nullptr);
+    // One "spirit:parameter" of an object's "spirit:parameters" as stored:
+    // its name and value texts, its "tervalon:extensions" element and the
+    // "tervalon:sharedProperty" inside (either may be null).
+    struct IpXactParameter
+    {
+        QString name;
+        QString value;
+        QDomElement extensions;
+        QDomElement shared;
+
+        // The stored type name; empty without "tervalon:sharedProperty".
+        QString typeName() const;
+        bool notRemovable() const;
+        bool readOnly() const;
+    };
+    // The parameters in document order; one without a name or a value is
+    // left out with a warning to the task.
+    static QList<IpXactParameter> readIpXactParameters(const QDomElement& object_node,
+                                                       Core::Interfaces::ITask* task = nullptr);
+
     // A value whose text is not a value of its stored type (a "bool" turned
     // into "int", a type that cannot be read from text) is kept as the text
     // it was read as, with a warning, and its name added to kept_as_text.

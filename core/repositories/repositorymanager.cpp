@@ -1,5 +1,6 @@
 #include "repositorymanager.h"
 #include "repositorymanager_p.h"
+#include <interfaces/settingslocation.h>
 
 #include "repositorymode.h"
 #include "repositoryscanner.h"
@@ -249,7 +250,7 @@ void RepositoryManager::setScanOnStartup(bool scan)
 void RepositoryManager::readSettings()
 {
     d->repositories.clear();
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Repositories"));
     d->scan_on_startup = settings.value(QStringLiteral("ScanOnStartup"), true).toBool();
     d->structure_specified_paths = settings.value(QStringLiteral("PreviousDatabaseSpecifiedRepositories")).toStringList();
@@ -272,7 +273,7 @@ void RepositoryManager::readSettings()
 void RepositoryManager::writeSettings(bool scan_after)
 {
     {
-        QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("Repositories"));
         settings.setValue(QStringLiteral("ScanOnStartup"), d->scan_on_startup);
         settings.setValue(QStringLiteral("PreviousDatabaseSpecifiedRepositories"), d->structure_specified_paths);
@@ -304,8 +305,8 @@ Interfaces::IDesign* RepositoryManager::getDesignForDesignFile(const QString& de
     }
     if (open_designs_only)
         return nullptr;
-    return Interfaces::IDesignManager::instance()->parseDesignFromFile(design_file, QString(), DesignItems(0xFF),
-                                                                       parser_options, nullptr);
+    return Interfaces::IDesignManager::instance()->parseDesignFromFile(
+        design_file, QString(), AllDesignItems, parser_options, nullptr);
 }
 
 void RepositoryManager::setActiveRepositoryItemFile(QString design_file)

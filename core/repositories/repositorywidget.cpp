@@ -272,10 +272,9 @@ void RepositoryWidget::handleDoubleClickRequest(QObject* object)
         Interfaces::IDesignManager::instance()->setActiveDesign(design->designId(QStringLiteral(".")));
         return;
     }
-    Interfaces::IDesignManager::instance()->addDesignFromFile(item->designIdParameters().designFilePath, QString(),
-                                                 DesignItems(0xFF),
-                                                 Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr,
-                                                 true);
+    Interfaces::IDesignManager::instance()->addDesignFromFile(
+        item->designIdParameters().designFilePath, QString(), AllDesignItems,
+        Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
 }
 
 void RepositoryWidget::selectRepositoryItem(RepositoryItem* item)

@@ -1,4 +1,5 @@
 #include "newdesignstructurewidget.h"
+#include <interfaces/settingslocation.h>
 
 #include "ui_newdesignstructurewidget.h"
 
@@ -29,7 +30,7 @@ NewDesignStructureWidget::NewDesignStructureWidget(DesignStructure* structure, W
 {
     ui->setupUi(this);
 
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("Environment"));
     ui->txtPublisherName->setText(settings.value(QStringLiteral("default_author"), QString()).toString());

@@ -1,4 +1,5 @@
 #include "designstructure.h"
+#include <interfaces/settingslocation.h>
 
 #include "assignchanged.h"
 #include "designstructuredata.h"
@@ -317,7 +318,7 @@ QString DesignStructure::ignoreList(bool with_design_files, bool with_lock_files
 
 bool lowerCaseWorkingPaths()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
 }
 

@@ -2,6 +2,7 @@
 // paths of the structure registry.
 
 #include "designstructuremanager.h"
+#include <interfaces/settingslocation.h>
 
 #include "designstructure.h"
 #include "structurelog.h"
@@ -25,11 +26,6 @@ const char kDefaultStructuresKey[] = "default_structures";
 const char kActivePathKey[] = "ActiveDesignRepositoryPath";
 const char kGeneralRepository[] = "%{DESIGNS_PATH}/General";
 
-QString localSettingsPath()
-{
-    return Interfaces::IDesignManager::instance()->localSettingsPath();
-}
-
 // The identifier names a settings group: it must be one plain name.
 bool isSettingsGroupName(const QString& identifier)
 {
@@ -47,7 +43,7 @@ void DesignStructureManager::readDefaultStructures()
 {
     // Read before anything is stored, so the defaults a user chose in an
     // earlier run are kept; the built-in default only fills a gap.
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
     const QVariant stored = settings.value(QLatin1String(kDefaultStructuresKey));
     if (stored.isValid())
@@ -59,7 +55,7 @@ void DesignStructureManager::readDefaultStructures()
 
 void DesignStructureManager::storeDefaultStructures() const
 {
-    QSettings settings(localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
     settings.setValue(QLatin1String(kDefaultStructuresKey), m_defaultStructures);
 }
@@ -211,7 +207,7 @@ QString DesignStructureManager::activeDesignRepositoryPathForStructure(const QSt
     const QString default_path = defaultDesignRepositoryPathForStructure(identifier);
     QString path = default_path;
     {
-        QSettings settings(localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
         if (isSettingsGroupName(identifier) && settings.childGroups().contains(identifier))
             path = settings.value(identifier + QLatin1Char('/') + QLatin1String(kActivePathKey), default_path).toString();
@@ -250,7 +246,7 @@ void DesignStructureManager::setActiveDesignRepositoryPathForStructure(const QSt
         return;
     }
     if (designStructureWithID(identifier) && isSettingsGroupName(identifier)) {
-        QSettings settings(localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
         settings.setValue(identifier + QLatin1Char('/') + QLatin1String(kActivePathKey), path);
     }
@@ -260,7 +256,7 @@ void DesignStructureManager::setActiveDesignRepositoryPathForStructure(const QSt
 void DesignStructureManager::removeActiveDesignRepositoryPathForStructure(const QString& identifier)
 {
     if (isSettingsGroupName(identifier)) {
-        QSettings settings(localSettingsPath(), QSettings::IniFormat);
+        QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
         settings.beginGroup(QLatin1String(kStructuresSettingsGroup));
         settings.beginGroup(identifier);
         settings.remove(QString());

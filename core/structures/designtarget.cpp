@@ -1,4 +1,5 @@
 #include "designtarget.h"
+#include <interfaces/settingslocation.h>
 
 #include "assignchanged.h"
 #include "structures/designstructure.h"
@@ -190,7 +191,7 @@ QString DesignTarget::targetPath(Interfaces::IDesign* design) const
         node_hierarchy = hierarchy.join(sep);
         node_path = node->workingFolderPath(QStringLiteral("FILE_CATEGORY"));
     }
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     const bool lower = settings.value(QStringLiteral("Designs/General/create_lower_case_working_paths"), true).toBool();
     auto cased = [lower](const QString& text) { return lower ? text.toLower() : text; };
 

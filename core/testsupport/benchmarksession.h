@@ -4,6 +4,7 @@
 // benchmarks link no test library.
 
 #include <manager/designmanager.h>
+#include <interfaces/settingslocation.h>
 #include <mimetypes/mimedatabase.h>
 #include <structures/designstructuremanager.h>
 
@@ -22,7 +23,7 @@ namespace TestSupport {
 inline void startBenchmarkSession(const QTemporaryDir& session)
 {
     CoreGui::CorvexaApplication::setApplicationSessionPath(session.path());
-    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(TervalonCore::SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     settings.sync();
 }

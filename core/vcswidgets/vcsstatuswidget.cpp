@@ -328,7 +328,7 @@ void VcsStatusWidget::initForPath(const QString& path, bool refresh_now)
         d->open_design_task.startTask(-1, QString());
         Interfaces::IDesign* found = Interfaces::IDesignManager::instance()->parseDesignFromFile(
             QDir(path).filePath(designFiles.first()), QString(), AllDesignItems,
-            Interfaces::IDesignParser::DesignParserOption(0x1382), &d->open_design_task);
+            Interfaces::IDesignParser::DefaultOpenOptions, &d->open_design_task);
         d->open_design_task.completeTask(Core::Interfaces::ITask::TaskResult(4), QString());
         if (found) {
             initForDesign(found, true);

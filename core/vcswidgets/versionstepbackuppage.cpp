@@ -1,4 +1,5 @@
 #include "versionstepbackuppage.h"
+#include <interfaces/settingslocation.h>
 #include "ui_versionstepbackuppage.h"
 
 #include <interfaces/idesign.h>
@@ -62,7 +63,7 @@ void VersionStepBackupPage::initializePage()
     m_ui->txtCustomBackupPath->setText(QDir::toNativeSeparators(proposal));
     m_ui->txtCustomBackupPath->setToolTip(QDir::toNativeSeparators(proposal));
 
-    const bool autoBackups = QSettings(Interfaces::IDesignManager::instance()->localSettingsPath(),
+    const bool autoBackups = QSettings(SettingsLocation::localSettingsPath(),
                                        QSettings::IniFormat)
                                  .value(QStringLiteral("Designs/General/enable_auto_backups"), true)
                                  .toBool();

@@ -1,4 +1,5 @@
 #include "versionstepdetailspage.h"
+#include <interfaces/settingslocation.h>
 #include "ui_versionstepdetailspage.h"
 
 #include <designs/design.h>
@@ -77,7 +78,7 @@ VersionStepDetailsPage::VersionStepDetailsPage(Interfaces::IDesign* design, Desi
     if (keepPrevious && previous) {
         const QSignalBlocker blocker(m_ui->chkAutomaticVersionStepDiffs);
         m_ui->chkAutomaticVersionStepDiffs->setChecked(
-            QSettings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+            QSettings(SettingsLocation::localSettingsPath(), QSettings::IniFormat)
                 .value(QLatin1String(kAutomaticDiffsKey), false)
                 .toBool());
     } else if (keepPrevious) {
@@ -225,7 +226,7 @@ void VersionStepDetailsPage::on_btnDiff_clicked()
 
 void VersionStepDetailsPage::on_chkAutomaticVersionStepDiffs_toggled(bool checked)
 {
-    QSettings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+    QSettings(SettingsLocation::localSettingsPath(), QSettings::IniFormat)
         .setValue(QLatin1String(kAutomaticDiffsKey), checked);
 }
 

@@ -24,7 +24,6 @@ namespace TervalonCore {
 namespace {
 
 // Parser options of a restore-point archive: the whole design, quietly.
-const int kRestorePointOptions = 0x218;
 
 } // namespace
 
@@ -121,7 +120,7 @@ void VersionStepWizard::accept()
         const QString path = field(QStringLiteral("Field_Restore_Point_Archive_Path")).toString();
         if (Interfaces::IDesignManager::instance()->parseDesignToFile(
                 m_design, path, QStringLiteral("Design Archive"), AllDesignItems,
-                Interfaces::IDesignParser::DesignParserOption(kRestorePointOptions), nullptr)) {
+                Interfaces::IDesignParser::DefaultExportOptions, nullptr)) {
             restorePoint = path;
             step->setCheckpointDesignArchivePath(path);
         } else {

@@ -1,4 +1,5 @@
 #include "vcsmanager.h"
+#include <interfaces/settingslocation.h>
 
 #include <interfaces/iversioncontrolsystem.h>
 #include <interfaces/idesignmanager.h>
@@ -61,7 +62,7 @@ void VcsManager::stopWorkerThread()
 
 QString VcsManager::settingsPath() const
 {
-    return Interfaces::IDesignManager::instance()->localSettingsPath();
+    return SettingsLocation::localSettingsPath();
 }
 
 void VcsManager::initialize()

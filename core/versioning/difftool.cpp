@@ -1,4 +1,5 @@
 #include "difftool.h"
+#include <interfaces/settingslocation.h>
 
 #include <corelog.h>
 #include <macros/macroexpander.h>
@@ -38,7 +39,7 @@ void reportFailure(const QString& program, const QStringList& arguments)
 
 QString configuredCommand()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Editing/diff_tool_command")).toString();
 }
 

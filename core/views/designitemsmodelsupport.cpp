@@ -1,4 +1,5 @@
 #include "designitemsmodelsupport.h"
+#include <interfaces/settingslocation.h>
 
 #include <interfaces/designidparameters.h>
 #include <interfaces/idesign.h>
@@ -213,7 +214,7 @@ QList<Interfaces::IDesignViewExtensions*> collectViewExtensions()
 
 QString readFilePathDisplay()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     return settings.value(QStringLiteral("Designs/DisplayOptions/file_path_display"), QStringLiteral("Names Only"))
         .toString();
 }

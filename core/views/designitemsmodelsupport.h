@@ -4,6 +4,7 @@
 // file or folder is shown in the name column, its type and its description.
 
 #include "designitemswidget.h"
+#include "tervaloncore_global.h"
 
 #include <QFileIconProvider>
 #include <QList>
@@ -27,6 +28,8 @@ class IDesign;
 class IDesignViewExtensions;
 } // namespace Interfaces
 
+// Exported: the items models are a template whose code may be compiled
+// outside the library.
 namespace DesignItemsModelSupport {
 
 // The settings both models carry, read by the shared code below.
@@ -41,19 +44,19 @@ struct ModelState
     bool tree = true;
 };
 
-QList<Interfaces::IDesignViewExtensions*> collectViewExtensions();
-QString readFilePathDisplay();
+TERVALONCORE_EXPORT QList<Interfaces::IDesignViewExtensions*> collectViewExtensions();
+TERVALONCORE_EXPORT QString readFilePathDisplay();
 
-QString fileDescription(DesignFile* file);
+TERVALONCORE_EXPORT QString fileDescription(DesignFile* file);
 // The name column of a design file or folder; invalid for what the models
 // leave to the framework.
-QVariant linkedItemData(const ModelState& state, AbstractDesignLinkedItem* item, int role);
+TERVALONCORE_EXPORT QVariant linkedItemData(const ModelState& state, AbstractDesignLinkedItem* item, int role);
 // The name column of a structure node; invalid when the framework answers.
-QVariant nodeData(const ModelState& state, CoreGui::TreeNode* node, Interfaces::IDesign* design, int role);
+TERVALONCORE_EXPORT QVariant nodeData(const ModelState& state, CoreGui::TreeNode* node, Interfaces::IDesign* design, int role);
 // The description column.
-QVariant descriptionData(QObject* obj);
+TERVALONCORE_EXPORT QVariant descriptionData(QObject* obj);
 // Stores a new description; false when nothing changed.
-bool setDescription(QObject* obj, const QVariant& value, bool allow_empty);
+TERVALONCORE_EXPORT bool setDescription(QObject* obj, const QVariant& value, bool allow_empty);
 
 } // namespace DesignItemsModelSupport
 } // namespace TervalonCore

@@ -24,46 +24,16 @@
 namespace TervalonCore {
 
 DesignItemsTreeModel::DesignItemsTreeModel(QObject* parent)
-    : CoreGui::ObserverTreeModel(parent)
+    : DesignItemsModel(true, parent)
 {
 }
 
 DesignItemsTreeModel::~DesignItemsTreeModel() = default;
 
-int DesignItemsTreeModel::columnCount(const QModelIndex& parent) const
-{
-    return CoreGui::ObserverTreeModel::columnCount(parent) + 2;
-}
-
-QVariant DesignItemsTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    const int n = columnCount();
-    if (role == Qt::DisplayRole && section == n - 1)
-        return tr("Description (Notes)");
-    if (role == Qt::DisplayRole && section == n - 2)
-        return tr("Type");
-    return CoreGui::ObserverTreeModel::headerData(section, orientation, role);
-}
-
-QObject* DesignItemsTreeModel::objectAt(const QModelIndex& index) const
-{
-    return objectForIndex(index.siblingAtColumn(0));
-}
-
 Qt::ItemFlags DesignItemsTreeModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
-        return CoreGui::ObserverTreeModel::flags(index);
-    const int n = columnCount();
-    if (index.column() >= n - 2) {
-        Qt::ItemFlags flags = CoreGui::ObserverTreeModel::flags(index.siblingAtColumn(0))
-                              & (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        if (index.column() == n - 1)
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-    Qt::ItemFlags flags = CoreGui::ObserverTreeModel::flags(index);
-    if (index.column() == columnPosition(ColumnName)) {
+    Qt::ItemFlags flags = DesignItemsModel::flags(index);
+    if (index.isValid() && index.column() == columnPosition(ColumnName)) {
         QObject* obj = objectAt(index);
         if (qobject_cast<CoreGui::TreeNode*>(obj))
             flags |= Qt::ItemIsDropEnabled;
@@ -71,63 +41,6 @@ Qt::ItemFlags DesignItemsTreeModel::flags(const QModelIndex& index) const
             flags |= Qt::ItemIsDragEnabled;
     }
     return flags;
-}
-
-QVariant DesignItemsTreeModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || role == Qt::SizeHintRole)
-        return QVariant();
-    const int n = columnCount();
-    QObject* obj = objectAt(index);
-    auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj);
-    if (index.column() == n - 1) {
-        if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
-            return QVariant();
-        if (performanceMode_ == 2 || !item)
-            return QVariant();
-        return DesignItemsModelSupport::descriptionData(item);
-    }
-    if (index.column() == n - 2) {
-        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
-            return QVariant();
-        auto* file = qobject_cast<DesignFile*>(obj);
-        if (performanceMode_ == 2 || !file)
-            return QVariant();
-        return getFileDescription(file);
-    }
-    if (index.column() != columnPosition(ColumnName)) {
-        if (index.column() == columnPosition(ColumnChildCount) && performanceMode_ >= 2)
-            return QVariant();
-        return CoreGui::ObserverTreeModel::data(index, role);
-    }
-    const DesignItemsModelSupport::ModelState state = modelState(true);
-    QVariant result;
-    if (item) {
-        result = DesignItemsModelSupport::linkedItemData(state, item, role);
-    } else if (auto* node = qobject_cast<CoreGui::TreeNode*>(obj)) {
-        result = DesignItemsModelSupport::nodeData(state, node, designObject ? design : nullptr, role);
-    }
-    if (!result.isValid())
-        return CoreGui::ObserverTreeModel::data(index, role);
-    return result;
-}
-
-bool DesignItemsTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    QObject* obj = objectAt(index);
-    if (index.column() != columnCount() - 1 || role != Qt::EditRole || !qobject_cast<AbstractDesignLinkedItem*>(obj))
-        return CoreGui::ObserverTreeModel::setData(index, value, role);
-    if (!DesignItemsModelSupport::setDescription(obj, value, true))
-        return false;
-    emit dataChanged(index, index);
-    return true;
-}
-
-void DesignItemsTreeModel::refreshPathDisplaySettings()
-{
-    filePathDisplay = DesignItemsModelSupport::readFilePathDisplay();
-    if (Core::Observer* observer = observerContext())
-        observer->refreshViewsData(false);
 }
 
 QString DesignItemsTreeModel::getFileDescription(DesignFile* file)

@@ -2,6 +2,7 @@
 // with the info message that counts what the filters let through.
 
 #include "designitemswidget.h"
+#include <interfaces/settingslocation.h>
 #include "designitemswidget_p.h"
 
 #include "designfilestableproxymodel.h"
@@ -39,7 +40,7 @@ const char s_main[] = "MainDesignWidget";
 
 QSettings localSettings()
 {
-    return QSettings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    return QSettings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
 }
 
 QAction* checkable(const QString& text, QObject* parent, bool checked)

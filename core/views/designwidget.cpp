@@ -1,4 +1,5 @@
 #include "designwidget.h"
+#include <interfaces/settingslocation.h>
 
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
@@ -455,7 +456,7 @@ void DesignWidget::on_btnCloseDesign_clicked()
 
 void DesignWidget::toggleFilePathDisplay()
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     const QString current = settings.value(QLatin1String(kDisplayOptions), QStringLiteral("Names Only")).toString();
     static const QStringList cycle{QStringLiteral("Names Only"), QStringLiteral("Full Paths"),
                                    QStringLiteral("Relative Paths")};

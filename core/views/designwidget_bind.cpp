@@ -2,6 +2,7 @@
 // design's state, in the order later steps rely on.
 
 #include "designwidget.h"
+#include <interfaces/settingslocation.h>
 
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
@@ -49,7 +50,7 @@ void DesignWidget::setDesign(Interfaces::IDesign* design)
         return;
     }
     enableControls();
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     if (design->objectBase() == d->designObject)
         return;
 
@@ -162,7 +163,7 @@ void DesignWidget::addChangedOnLoadEntry()
 
 void DesignWidget::bindItemsView(Interfaces::IDesign* design, bool first_living_design)
 {
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     const QString default_mode =
         settings.value(QStringLiteral("Designs/DisplayModes/default_mode_items"), QStringLiteral("Table View When Big"))
             .toString();

@@ -2,6 +2,7 @@
 // changes of the version being worked on and the selected step's overview.
 
 #include "designwidget.h"
+#include <interfaces/settingslocation.h>
 
 #include "designwidget_p.h"
 #include "ui_designwidget.h"
@@ -32,7 +33,7 @@ void DesignWidget::handle_DesignVersionStepRequest()
 {
     if (!hasDesign())
         return;
-    QSettings settings(Interfaces::IDesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     std::unique_ptr<DesignDiff> diff;
     if (settings.value(QStringLiteral("Designs/General/automatic_version_step_diffs"), false).toBool())
         diff.reset(d->design->previousVersionDiff(AllDesignItems));
@@ -137,7 +138,7 @@ void DesignWidget::openRestorePoint()
     // failures are the manager's to report.
     Interfaces::IDesignManager::instance()->addDesignFromFile(
         d->selectedVersionStep->checkpointDesignArchivePath(), QString(), AllDesignItems,
-        Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr, true);
+        Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
 }
 
 void DesignWidget::removeRestorePoint()

@@ -1,6 +1,12 @@
 #include "iplugin.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QPluginLoader>
+
+#include <dlfcn.h>
 
 namespace ExtensionSystem {
 
@@ -9,6 +15,28 @@ namespace {
 QString metaText(const QJsonObject& metaData, const char* key)
 {
     return metaData.value(QLatin1String(key)).toString();
+}
+
+// The metadata that moc compiled from the plug-in's JSON file into the binary
+// (module, library or program) that holds the class's meta-object; empty when
+// that binary carries another class's metadata or none.
+QJsonObject compiledPluginMetaData(const QMetaObject* meta)
+{
+    Dl_info info;
+    if (!dladdr(static_cast<const void*>(meta), &info) || !info.dli_fname)
+        return {};
+    QString path = QFile::decodeName(info.dli_fname);
+    // Only the program itself is named as it was started, possibly relative.
+    if (QFileInfo(path).isRelative() && QCoreApplication::instance())
+        path = QCoreApplication::applicationFilePath();
+    const QJsonObject raw = QPluginLoader(path).metaData();
+    if (raw.value(QLatin1String("IID")).toString() != QLatin1String(IPlugin_iid))
+        return {};
+    const QString className = QString::fromLatin1(meta->className());
+    const QString compiledName = raw.value(QLatin1String("className")).toString();
+    if (compiledName != className && !className.endsWith(QLatin1String("::") + compiledName))
+        return {};
+    return raw.value(QLatin1String("MetaData")).toObject();
 }
 
 } // namespace
@@ -32,56 +60,61 @@ void IPlugin::finalize()
 
 QString IPlugin::pluginName() const
 {
-    const QString name = metaText(m_metaData, "Name");
+    const QString name = metaText(pluginMetaData(), "Name");
     return name.isEmpty() ? objectName() : name;
 }
 
 QString IPlugin::pluginVersion() const
 {
-    return metaText(m_metaData, "Version");
+    return metaText(pluginMetaData(), "Version");
 }
 
 QString IPlugin::pluginPublisher() const
 {
-    return metaText(m_metaData, "Vendor");
+    return metaText(pluginMetaData(), "Vendor");
 }
 
 QString IPlugin::pluginPublisherWebsite() const
 {
-    return metaText(m_metaData, "Url");
+    return metaText(pluginMetaData(), "Url");
 }
 
 QString IPlugin::pluginPublisherContact() const
 {
-    return metaText(m_metaData, "Contact");
+    return metaText(pluginMetaData(), "Contact");
 }
 
 QString IPlugin::pluginDescription() const
 {
-    return metaText(m_metaData, "Description");
+    return metaText(pluginMetaData(), "Description");
 }
 
 QString IPlugin::pluginCopyright() const
 {
-    return metaText(m_metaData, "Copyright");
+    return metaText(pluginMetaData(), "Copyright");
 }
 
 QStringList IPlugin::pluginDependencies() const
 {
     QStringList names;
-    for (const QJsonValue& value : m_metaData.value(QLatin1String("Dependencies")).toArray())
+    for (const QJsonValue& value : pluginMetaData().value(QLatin1String("Dependencies")).toArray())
         names << value.toString();
     return names;
 }
 
 QJsonObject IPlugin::pluginMetaData() const
 {
+    if (!m_metaDataKnown) {
+        m_metaData = compiledPluginMetaData(metaObject());
+        m_metaDataKnown = true;
+    }
     return m_metaData;
 }
 
 void IPlugin::setPluginMetaData(const QJsonObject& metaData)
 {
     m_metaData = metaData;
+    m_metaDataKnown = true;
 }
 
 } // namespace ExtensionSystem

@@ -17,8 +17,9 @@ class ExtensionSystemCore;
 // plug-in is initialised, again in dependency order. finalize() runs at
 // shut-down in reverse order and must free nothing the object pool holds.
 //
-// The descriptive operations answer from the module's metadata ("Name",
-// "Version", "Vendor", "Description", "Dependencies") unless overridden.
+// The descriptive operations answer from the module's JSON metadata only
+// ("Name", "Version", "Vendor", "Url", "Contact", "Description", "Copyright",
+// "Dependencies"): a plug-in states them in its JSON file, never in code.
 class CORVEXA_EXPORT IPlugin : public QObject
 {
     Q_OBJECT
@@ -31,23 +32,26 @@ public:
     virtual bool initializeDependencies(QString* errorString);
     virtual void finalize();
 
-    virtual QString pluginName() const;
-    virtual QString pluginVersion() const;
-    virtual QString pluginPublisher() const;
-    virtual QString pluginPublisherWebsite() const;
-    virtual QString pluginPublisherContact() const;
-    virtual QString pluginDescription() const;
-    virtual QString pluginCopyright() const;
-    virtual QStringList pluginDependencies() const;
+    QString pluginName() const;
+    QString pluginVersion() const;
+    QString pluginPublisher() const;
+    QString pluginPublisherWebsite() const;
+    QString pluginPublisherContact() const;
+    QString pluginDescription() const;
+    QString pluginCopyright() const;
+    QStringList pluginDependencies() const;
 
-    // The "MetaData" object of the module's JSON file.
+    // The "MetaData" object of the module's JSON file. An object the plug-in
+    // manager did not load (a program or test that links or compiles the
+    // plug-in) reads it from the binary that holds its class.
     QJsonObject pluginMetaData() const;
 
 private:
     friend class ExtensionSystemCore;
     void setPluginMetaData(const QJsonObject& metaData);
 
-    QJsonObject m_metaData;
+    mutable QJsonObject m_metaData;
+    mutable bool m_metaDataKnown = false;
 };
 
 } // namespace ExtensionSystem

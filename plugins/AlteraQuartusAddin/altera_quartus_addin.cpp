@@ -76,16 +76,6 @@ bool Altera_Quartus_Addin::initializeDependencies(QString* errorString)
 
 void Altera_Quartus_Addin::finalize() {}
 
-QString Altera_Quartus_Addin::pluginName() const { return QStringLiteral("Altera Quartus Addin"); }
-QString Altera_Quartus_Addin::pluginPublisher() const { return QStringLiteral("Ostrel"); }
-QString Altera_Quartus_Addin::pluginPublisherWebsite() const { return QStringLiteral("https://www.ostrel.example"); }
-QString Altera_Quartus_Addin::pluginPublisherContact() const { return QStringLiteral("support@ostrel.example"); }
-QString Altera_Quartus_Addin::pluginDescription() const
-{
-    return tr("Provides interfacing with the Altera Quartus design tools.");
-}
-QString Altera_Quartus_Addin::pluginCopyright() const { return tr("Copyright") + QStringLiteral(" 2010-2026 Ostrel"); }
-
 Core::CorvexaCategory Altera_Quartus_Addin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringLiteral("Firmware Management"));

@@ -232,13 +232,10 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
     if (dialog->exec() != QDialog::Accepted)
         return;
     const QString destination = dialog->getDestinationFilePath();
-    ParserOptions options(0x0018);
-    if (dialog->makeFilesRelativeToOutput())
-        options |= ParserOptions(0x0200);
-    if (!dialog->addParsingFileToDesign())
-        options &= ~ParserOptions(0x0008);
-    if (!dialog->addParsingFileFolderToDesign())
-        options &= ~ParserOptions(0x0010);
+    ParserOptions options;
+    options.setFlag(AddInputFileToDesign, dialog->addParsingFileToDesign());
+    options.setFlag(AddInputFileFolderToDesign, dialog->addParsingFileFolderToDesign());
+    options.setFlag(RelativeToOutput, dialog->makeFilesRelativeToOutput());
     const QString type = dialog->getOutputFileDescription();
     // The dialog's environment, property types and architecture hold for
     // this export alone; a build started later writes what it asks for.

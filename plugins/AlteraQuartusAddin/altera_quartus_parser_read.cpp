@@ -228,7 +228,8 @@ ITask* Altera_Quartus_Parser::startReaderTask(const QString& name, const QString
     task->startTask(-1, name + QStringLiteral(": ") + file_name);
     if (parent)
         task->setParentTask(parent);
-    task->setTaskType(options.testFlag(ParserOptions::enum_type(0x0020)) ? ITask::TaskLocal : ITask::TaskGlobal);
+    task->setTaskType(options.testFlag(Altera_Quartus_Parser::NestedOperation) ? ITask::TaskLocal
+                                                                               : ITask::TaskGlobal);
     return task;
 }
 
@@ -386,8 +387,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     }
     TervalonCore::DesignCloneConfiguration clone;
     clone.providerName = QStringLiteral("Altera Quartus Input Parser");
-    clone.mergeFlags = DesignItems(0x12);
-    clone.replaceFlags = DesignItems(0x01);
+    clone.mergeFlags = DesignItems(TervalonCore::ItemProperties | TervalonCore::ItemFolders);
+    clone.replaceFlags = TervalonCore::ItemFiles;
     clone.replaceNodes = QStringList{QStringLiteral("RTL")};
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
@@ -509,8 +510,8 @@ ITask* startBuilderTask(const Altera_Quartus_Parser* parser, const QString& name
     task->startTask(sub_tasks, name + QStringLiteral(": ") + file_name);
     if (parent)
         task->setParentTask(parent);
-    task->setTaskType(options.testFlag(Altera_Quartus_Parser::ParserOptions::enum_type(0x0020)) ? ITask::TaskLocal
-                                                                                              : ITask::TaskGlobal);
+    task->setTaskType(options.testFlag(Altera_Quartus_Parser::NestedOperation) ? ITask::TaskLocal
+                                                                               : ITask::TaskGlobal);
     return task;
 }
 
@@ -676,7 +677,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         finishTask(own, ITask::TaskSuccessful);
         return nullptr;
     }
-    const ParserOptions reader_options = options | ParserOptions(0x0020);
+    const ParserOptions reader_options = options | NestedOperation;
     bool read = false;
     const PropertyList properties = getPropertiesFromQuartusTclScript(read_from, types, &read, reader_options, own);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
@@ -784,7 +785,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
         finishTask(own, ITask::TaskSuccessful);
         return nullptr;
     }
-    const ParserOptions reader_options = options | ParserOptions(0x0020);
+    const ParserOptions reader_options = options | NestedOperation;
     QString top_level;
     if (items.testFlag(TervalonCore::ItemProperties)) {
         bool read = false;
@@ -875,7 +876,8 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
     settings.setValue(QLatin1String(kLastImportFolder), QFileInfo(path).absolutePath());
     settings.sync();
     const QString format = completeSuffix(path) == QLatin1String("qpf") ? projectFormat() : tclScriptFormat();
-    IDesign* design = parseDesignFromFile(path, format, TervalonCore::AllDesignItems, ParserOptions(0x1382), nullptr);
+    IDesign* design = parseDesignFromFile(
+        path, format, TervalonCore::AllDesignItems, DefaultOpenOptions, nullptr);
     if (!design) {
         // The reason (a missing settings file, an unreadable script) goes
         // with the failure; a cancelled wizard has none.

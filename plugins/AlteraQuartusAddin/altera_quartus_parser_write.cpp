@@ -44,8 +44,8 @@ ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name,
     task->startTask(sub_tasks, name + QStringLiteral(": ") + QFileInfo(file_path).fileName());
     if (parent)
         task->setParentTask(parent);
-    task->setTaskType(options.testFlag(Altera_Quartus_Parser::ParserOptions::enum_type(0x0020)) ? ITask::TaskLocal
-                                                                                              : ITask::TaskGlobal);
+    task->setTaskType(options.testFlag(Altera_Quartus_Parser::NestedOperation) ? ITask::TaskLocal
+                                                                               : ITask::TaskGlobal);
     return task;
 }
 
@@ -226,7 +226,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
             FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
             CoreGui::TreeFileItem::DisplayActualFilePath);
         const QDir output_folder = QFileInfo(output_path).absoluteDir();
-        const bool relative = options.testFlag(ParserOptions::enum_type(0x0200));
+        const bool relative = options.testFlag(Altera_Quartus_Parser::RelativeToOutput);
         QString lines;
         QStringList missing;
         QStringList no_kind;
@@ -342,8 +342,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     }
     // The project is named after the file the user chose; its top level stays the design's.
     if (!parseDesignToQuartusProjectScript(script, design, items, types,
-                                           (options & ~ParserOptions(0x0018)) | ParserOptions(0x0020), task,
-                                           info.fileName().section(QLatin1Char('.'), 0, 0)))
+            (options & ~ParserOptions(AddInputFileToDesign | AddInputFileFolderToDesign))
+                | NestedOperation,
+            task, info.fileName().section(QLatin1Char('.'), 0, 0)))
         return fail(QStringLiteral("Failed to create Quartus project creation tcl script file at: ") + script);
     if (task)
         task->addCompletedSubTasks(1, QString());

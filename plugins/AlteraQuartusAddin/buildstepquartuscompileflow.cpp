@@ -170,9 +170,11 @@ bool BuildStepQuartusCompileFlow::writeProject(const QString& project_path, cons
     const QString previous_environment = manager->storedActiveEnvironmentName();
     manager->setActiveEnvironmentName(environment);
     d->task->logMessage(QStringLiteral("Creating .qpf file at: ") + project_path, Logging::Logger::Info);
-    const bool written = TervalonCore::DesignManager::instance()->parseDesignToFile(
-        bound, project_path, QString(), TervalonCore::DesignItems(0xFF),
-        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x801), d->task);
+    const bool written = TervalonCore::DesignManager::instance()->parseDesignToFile(bound,
+        project_path, QString(), TervalonCore::AllDesignItems,
+        TervalonCore::Interfaces::IDesignParser::SilentParsing
+            | TervalonCore::Interfaces::IDesignParser::UseDirectoryAsItIs,
+        d->task);
     if (written)
         d->task->logMessage(QStringLiteral("Successfully created Quartus project file at: ") + project_path,
                             Logging::Logger::Info);

@@ -31,16 +31,6 @@ BinaryEditorAddinPlugin::~BinaryEditorAddinPlugin()
         delete m_page;
 }
 
-QString BinaryEditorAddinPlugin::pluginName() const
-{
-    return tr("Binary Editor Addin");
-}
-
-QString BinaryEditorAddinPlugin::pluginDescription() const
-{
-    return tr("Adds capabilities to view binary files within ") + QCoreApplication::applicationName();
-}
-
 bool BinaryEditorAddinPlugin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)

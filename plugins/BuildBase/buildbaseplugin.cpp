@@ -29,14 +29,4 @@ bool BuildBasePlugin::initializeDependencies(QString* errorString)
     return true;
 }
 
-QString BuildBasePlugin::pluginName() const
-{
-    return QStringLiteral("Build System Plugin");
-}
-
-QString BuildBasePlugin::pluginDescription() const
-{
-    return tr("Provides the build system for building designs.");
-}
-
 } // namespace BuildBase

@@ -21,8 +21,6 @@ class BuildBasePlugin : public ExtensionSystem::IPlugin
 public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
-    QString pluginName() const override;
-    QString pluginDescription() const override;
 
 private:
     CoreGui::DeferredConfigPage* m_page = nullptr;

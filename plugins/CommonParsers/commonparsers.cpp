@@ -19,7 +19,6 @@ namespace Plugins {
 
 namespace {
 
-const char kPluginName[] = "Standard Design Parsers Plugin";
 const char kTaskArchiving[] = "Archiving";
 const char kTaskOpeningArchive[] = "Opening Archive";
 const char kTaskSaving[] = "Saving";
@@ -152,16 +151,6 @@ void CommonParsers::finalize()
     // The published objects stay in the object pool until the process ends.
 }
 
-QString CommonParsers::pluginName() const
-{
-    return QLatin1String(kPluginName);
-}
-
-QString CommonParsers::pluginVersion() const
-{
-    return pluginVersionInformation().versionString();
-}
-
 Core::VersionInformation CommonParsers::pluginVersionInformation() const
 {
     Core::VersionInformation information(Core::VersionNumber(2, 2, 0));
@@ -172,33 +161,6 @@ Core::VersionInformation CommonParsers::pluginVersionInformation() const
 Core::CorvexaCategory CommonParsers::pluginCategory() const
 {
     return Core::CorvexaCategory(QCoreApplication::applicationName());
-}
-
-QString CommonParsers::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString CommonParsers::pluginPublisherWebsite() const
-{
-    return QStringLiteral("http://www.ostrel.org");
-}
-
-QString CommonParsers::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.org");
-}
-
-QString CommonParsers::pluginDescription() const
-{
-    return tr("Provides standard parsing functionality for ") + QCoreApplication::applicationName()
-        + tr(" designs. At present, this includes parsing for the .design project file format and parsing of "
-             "design archives.");
-}
-
-QString CommonParsers::pluginCopyright() const
-{
-    return QStringLiteral("Copyright (C) Ostrel. All rights reserved.");
 }
 
 } // namespace Plugins

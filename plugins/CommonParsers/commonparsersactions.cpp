@@ -20,9 +20,6 @@ namespace Plugins {
 
 namespace {
 
-const auto kImportOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1382);
-const auto kExportOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x0218);
-
 // A design the open designs refused still holds the lock its reading took on
 // its design file; the design releases it when it is destroyed, or the file
 // would stay locked against this and every other workbench.
@@ -93,8 +90,8 @@ bool CommonParsers::handle_importAction(const QString& format)
             importFileFilter(supportedInputFormatsDialogFilter(format), format));
     if (file.isEmpty())
         return false;
-    IDesign* design
-        = parseDesignFromFile(file, format, TervalonCore::AllDesignItems, kImportOptions, nullptr);
+    IDesign* design = parseDesignFromFile(
+        file, format, TervalonCore::AllDesignItems, DefaultOpenOptions, nullptr);
     if (!design)
         return false;
     // The reader hands back the open design of a file that is already open.
@@ -127,8 +124,8 @@ bool CommonParsers::handle_exportAction(const QString& format)
     }
     bool all_written = true;
     for (IDesign* design : designs) {
-        if (!parseDesignToFile(
-                design, QString(), format, TervalonCore::AllDesignItems, kExportOptions, nullptr))
+        if (!parseDesignToFile(design, QString(), format, TervalonCore::AllDesignItems,
+                DefaultExportOptions, nullptr))
             all_written = false;
     }
     return all_written;

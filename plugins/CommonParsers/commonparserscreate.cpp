@@ -25,9 +25,6 @@ namespace Plugins {
 namespace {
 
 const char kLastFolderKey[] = "Designs/Environment/last_create_design_from_folder_path";
-const auto kDefaultOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1382);
-const auto kSilentDefaultOptions
-    = TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383);
 
 QString nameWithoutBlanks(const QString& folder)
 {
@@ -93,7 +90,7 @@ void CommonParsers::handle_actionCreateEmptyDesign()
         // record is taken over after it.
         d->emptyDesignWizard->restart();
         d->emptyDesignPage->updateDesignIdParameters(record);
-        d->emptyDesignPage->setExistingFolderHandlingFromParserOptionFlags(kDefaultOptions);
+        d->emptyDesignPage->setExistingFolderHandlingFromParserOptionFlags(DefaultOpenOptions);
     }
     QWizard* wizard = d->emptyDesignWizard;
     if (wizard->exec() != QDialog::Accepted)
@@ -104,8 +101,8 @@ void CommonParsers::handle_actionCreateEmptyDesign()
                                      ->field(NewDesignWizardPage::fieldString(
                                          NewDesignWizardPage::FieldCreateWorkingFolder))
                                      .toBool()
-        ? kDefaultOptions
-        : DesignParserOption(0x1380);
+        ? DefaultOpenOptions
+        : DesignParserOption(DefaultOpenOptions) & ~DesignParserOption(CreateWorkingFolder);
     if (wizard
             ->field(
                 NewDesignWizardPage::fieldString(NewDesignWizardPage::FieldPopulateWorkingFolder))
@@ -138,7 +135,7 @@ void CommonParsers::handle_actionCreateExampleDesign()
     } else {
         d->exampleDesignWizard->restart();
         d->exampleDesignPage->updateDesignIdParameters(record);
-        d->exampleDesignPage->setExistingFolderHandlingFromParserOptionFlags(kDefaultOptions);
+        d->exampleDesignPage->setExistingFolderHandlingFromParserOptionFlags(DefaultOpenOptions);
     }
     QWizard* wizard = d->exampleDesignWizard;
     if (wizard->exec() != QDialog::Accepted)
@@ -147,11 +144,12 @@ void CommonParsers::handle_actionCreateExampleDesign()
     readIdentity(wizard, &record, true);
     const DesignParserOption options
         = d->exampleDesignPage->updateParserOptionsWithExistingFolderHandlingPolicy(
-            kSilentDefaultOptions);
+            DefaultOpenOptions | SilentParsing);
     QString error;
     TervalonCore::Interfaces::IDesign* design
         = d->designConstructor.createExampleDesign(record, &error, options);
-    if (d->designConstructor.validateAndAddConstructedDesign(design, nullptr, error, kDefaultOptions))
+    if (d->designConstructor.validateAndAddConstructedDesign(
+            design, nullptr, error, DefaultOpenOptions))
         DesignManager::instance()->designsModeSwitchTo();
 }
 
@@ -198,7 +196,7 @@ void CommonParsers::handle_actionCreateDesignFromFolder()
     } else {
         d->folderDesignWizard->restart();
         d->folderDesignPage->updateDesignIdParameters(record);
-        d->folderDesignPage->setExistingFolderHandlingFromParserOptionFlags(kDefaultOptions);
+        d->folderDesignPage->setExistingFolderHandlingFromParserOptionFlags(DefaultOpenOptions);
         d->folderDesignPage->setWorkingFolderPath(remembered);
         if (structure && d->structureIgnoreText)
             d->structureIgnoreText->setPlainText(structure->ignoreList(true, true));
@@ -216,7 +214,7 @@ void CommonParsers::handle_actionCreateDesignFromFolder()
     readIdentity(wizard, &record, false);
     const DesignParserOption options
         = d->folderDesignPage->updateParserOptionsWithExistingFolderHandlingPolicy(
-            kSilentDefaultOptions);
+            DefaultOpenOptions | SilentParsing);
     QString error;
     TervalonCore::Interfaces::IDesign* design = d->designConstructor.createDesignFromFolder(source,
         record, d->searchSubFoldersCheck->isChecked(), d->onlyAddFilesEdit->text(),

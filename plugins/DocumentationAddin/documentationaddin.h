@@ -19,16 +19,6 @@ public:
     DocumentationAddin();
 
     bool initialize(QString* errorString) override;
-    QString pluginName() const override { return QStringLiteral("Documentation Addin"); }
-    QString pluginVersion() const override { return QStringLiteral("2.2.0"); }
-    QString pluginDescription() const override
-    {
-        return tr("Provides design documentation generation functionality using Doxygen.");
-    }
-    QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
-    QString pluginPublisherWebsite() const override { return QStringLiteral("https://www.ostrel.example"); }
-    QString pluginPublisherContact() const override { return QStringLiteral("support@ostrel.example"); }
-    QString pluginCopyright() const override { return tr("Copyright") + QStringLiteral(" 2009-2026 Ostrel"); }
 
     DocumentationTabProvider* tabProvider() const { return m_tabProvider; }
     CoreGui::DeferredConfigPage* configPage() const { return m_configPage; }

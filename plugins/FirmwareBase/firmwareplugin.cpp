@@ -162,16 +162,6 @@ void FirmwarePlugin::checkCoreStructure(QString* errorString)
     });
 }
 
-QString FirmwarePlugin::pluginName() const
-{
-    return QStringLiteral("Firmware Base Plugin");
-}
-
-QString FirmwarePlugin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
 Core::CorvexaCategory FirmwarePlugin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
@@ -181,31 +171,6 @@ Core::VersionInformation FirmwarePlugin::pluginVersionInformation() const
 {
     const Core::VersionNumber version(2, 2, 0);
     return Core::VersionInformation(version, {version});
-}
-
-QString FirmwarePlugin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString FirmwarePlugin::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString FirmwarePlugin::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString FirmwarePlugin::pluginDescription() const
-{
-    return tr("Adds the core firmware management capabilities to the application.");
-}
-
-QString FirmwarePlugin::pluginCopyright() const
-{
-    return tr("Copyright") + QStringLiteral(" 2010-2026 Ostrel");
 }
 
 } // namespace FirmwareBase

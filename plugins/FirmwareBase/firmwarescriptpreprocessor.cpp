@@ -206,9 +206,11 @@ void FirmwareScriptPreprocessor::handle_btnVerify()
         return;
     }
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    IDesign* design = designs->parseDesignFromFile(preview, d->fileDescription, TervalonCore::DesignItems(TervalonCore::ItemFiles),
-                                                   TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x05),
-                                                   nullptr);
+    IDesign* design = designs->parseDesignFromFile(preview, d->fileDescription,
+        TervalonCore::DesignItems(TervalonCore::ItemFiles),
+        TervalonCore::Interfaces::IDesignParser::SilentParsing
+            | TervalonCore::Interfaces::IDesignParser::FlatDesignFileStructure,
+        nullptr);
     if (!design)
         return;
     bool all_valid = true;

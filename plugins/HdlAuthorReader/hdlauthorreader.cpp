@@ -174,7 +174,7 @@ bool HdlAuthorReader::inspectCommandLineArguments(const QStringList& arguments)
                   "was found at location: %3")
                    .arg(unit, library, path));
     DesignManager::instance()->addDesignFromFile(path, parser, TervalonCore::AllDesignItems,
-                                                 IDesignParser::DesignParserOption(0x1382), nullptr, true);
+                                                 IDesignParser::DefaultOpenOptions, nullptr, true);
     return true;
 }
 
@@ -282,16 +282,6 @@ void HdlAuthorReader::finalize()
 {
 }
 
-QString HdlAuthorReader::pluginName() const
-{
-    return QLatin1String(kTitle);
-}
-
-QString HdlAuthorReader::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
 Core::CorvexaCategory HdlAuthorReader::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
@@ -301,26 +291,6 @@ Core::VersionInformation HdlAuthorReader::pluginVersionInformation() const
 {
     const Core::VersionNumber version(2, 2, 0);
     return Core::VersionInformation(version, {version});
-}
-
-QString HdlAuthorReader::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString HdlAuthorReader::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString HdlAuthorReader::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString HdlAuthorReader::pluginDescription() const
-{
-    return tr("Provides functionality to interface with Mentor Graphics HDL Author.");
 }
 
 } // namespace Plugins

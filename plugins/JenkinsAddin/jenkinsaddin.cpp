@@ -98,16 +98,6 @@ QObject* JenkinsAddin::extensions() const { return d->extensions; }
 QObject* JenkinsAddin::mode() const { return d->mode; }
 QObject* JenkinsAddin::deployer() const { return d->deployer; }
 
-QString JenkinsAddin::pluginName() const
-{
-    return tr("Jenkins Addin");
-}
-
-QString JenkinsAddin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
 Core::CorvexaCategory JenkinsAddin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
@@ -117,31 +107,6 @@ Core::VersionInformation JenkinsAddin::pluginVersionInformation() const
 {
     const Core::VersionNumber version(2, 2, 0);
     return Core::VersionInformation(version, {version});
-}
-
-QString JenkinsAddin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString JenkinsAddin::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString JenkinsAddin::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString JenkinsAddin::pluginDescription() const
-{
-    return tr("Provides intergation with the Jenkins continuos integration system.");
-}
-
-QString JenkinsAddin::pluginCopyright() const
-{
-    return tr("Copyright") + QStringLiteral(" 2012-2026 Ostrel");
 }
 
 } // namespace Jenkins

@@ -90,16 +90,6 @@ void LatexAddin::checkCoreStructure(QString* errorString)
     });
 }
 
-QString LatexAddin::pluginName() const
-{
-    return QStringLiteral("Latex Addin");
-}
-
-QString LatexAddin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
 Core::CorvexaCategory LatexAddin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringList{QCoreApplication::applicationName()});
@@ -109,31 +99,6 @@ Core::VersionInformation LatexAddin::pluginVersionInformation() const
 {
     const Core::VersionNumber version(2, 2, 0);
     return Core::VersionInformation(version, {version});
-}
-
-QString LatexAddin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString LatexAddin::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString LatexAddin::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString LatexAddin::pluginDescription() const
-{
-    return tr("Adds the core latex management capabilities to the application.");
-}
-
-QString LatexAddin::pluginCopyright() const
-{
-    return tr("Copyright") + QStringLiteral(" 2010-2026 Ostrel");
 }
 
 } // namespace Latex

@@ -24,13 +24,6 @@ public:
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
 
-    QString pluginName() const override;
-    QString pluginVersion() const override;
-    QString pluginPublisher() const override;
-    QString pluginPublisherWebsite() const override;
-    QString pluginPublisherContact() const override;
-    QString pluginDescription() const override;
-    QString pluginCopyright() const override;
     Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 

@@ -46,16 +46,6 @@ OstrelAddin_Core::~OstrelAddin_Core()
     delete d;
 }
 
-QString OstrelAddin_Core::pluginName() const
-{
-    return QStringLiteral("Ostrel Harl Plugin");
-}
-
-QString OstrelAddin_Core::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
 Core::CorvexaCategory OstrelAddin_Core::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringList{pluginPublisher()});
@@ -65,32 +55,6 @@ Core::VersionInformation OstrelAddin_Core::pluginVersionInformation() const
 {
     const Core::VersionNumber version(2, 2, 0);
     return Core::VersionInformation(version, {version});
-}
-
-QString OstrelAddin_Core::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString OstrelAddin_Core::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString OstrelAddin_Core::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString OstrelAddin_Core::pluginDescription() const
-{
-    return tr("Provides custom design archiving functionality in order to prepare configuration packages "
-              "for the Orlo Config Management system.");
-}
-
-QString OstrelAddin_Core::pluginCopyright() const
-{
-    return tr("Copyright") + QStringLiteral(" 2010-2026 Ostrel");
 }
 
 bool OstrelAddin_Core::initialize(QString* errorString)

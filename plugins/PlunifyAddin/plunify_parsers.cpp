@@ -334,9 +334,10 @@ void Plunify_Parsers::download(DesignIdParameters identity)
         }
     }
 
-    IDesign* design = d->constructor.createEmptyDesign(identity, &error, IDesignParser::DesignParserOption(0x20),
-                                                       nullptr, true, false);
-    if (!d->constructor.validateConstructedDesign(design, task, error, IDesignParser::DesignParserOption(0x1382))) {
+    IDesign* design = d->constructor.createEmptyDesign(
+        identity, &error, IDesignParser::NestedOperation, nullptr, true, false);
+    if (!d->constructor.validateConstructedDesign(
+            design, task, error, IDesignParser::DefaultOpenOptions)) {
         finish(ITask::TaskFailed);
         return;
     }
@@ -363,8 +364,8 @@ void Plunify_Parsers::download(DesignIdParameters identity)
     const QString project =
         Core::FileUtils::toNativeSeparators(folder + QDir::separator() + identity.name + QStringLiteral(".qpf"));
     log(QStringLiteral("Creating .qpf file at: ") + project, Logging::Logger::Info);
-    if (!designs->parseDesignToFile(design, project, QString(), TervalonCore::DesignItems(0x01),
-                                    IDesignParser::DesignParserOption(0x01), task)) {
+    if (!designs->parseDesignToFile(design, project, QString(), TervalonCore::ItemFiles,
+            IDesignParser::SilentParsing, task)) {
         log(QStringLiteral("Failed to parse design to .qpf file at: ") + project, Logging::Logger::Error);
         finish(ITask::TaskFailed);
         return;
@@ -416,9 +417,9 @@ void Plunify_Parsers::download(DesignIdParameters identity)
 
     design->startProcessingCycle();
     QString add_error;
-    if (!d->constructor.createDesignFromFolder(folder, identity, false, d->onlyAdd->text(), d->ignore->text(),
-                                               &add_error, IDesignParser::DesignParserOption(0x21), task, design,
-                                               true)) {
+    if (!d->constructor.createDesignFromFolder(folder, identity, false, d->onlyAdd->text(),
+            d->ignore->text(), &add_error,
+            IDesignParser::SilentParsing | IDesignParser::NestedOperation, task, design, true)) {
         Core::Question question;
         question.icon = QMessageBox::Critical;
         question.title = tr("Failed To Add Results To Design");

@@ -160,41 +160,6 @@ QWidget* Plunify_Plugin::mode() const
     return d->mode;
 }
 
-QString Plunify_Plugin::pluginName() const
-{
-    return QStringLiteral("Plunify Addin");
-}
-
-QString Plunify_Plugin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
-QString Plunify_Plugin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString Plunify_Plugin::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString Plunify_Plugin::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString Plunify_Plugin::pluginDescription() const
-{
-    return tr("Provides intergation with the Plunify Cloud service. For more information see ") + serviceUrl();
-}
-
-QString Plunify_Plugin::pluginCopyright() const
-{
-    return tr("Copyright") + QStringLiteral(" 2013-2026 Ostrel");
-}
-
 Core::CorvexaCategory Plunify_Plugin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringLiteral("Firmware Management"));

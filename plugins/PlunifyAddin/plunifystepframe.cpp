@@ -460,9 +460,11 @@ bool PlunifyStepFrame::writeProject(const Target& target)
                                                 "Successfully created Xilinx Vivado project file at: "};
     const QString suffix = projectSuffix();
     m_task->logMessage(QStringLiteral("Creating %1 file at: ").arg(suffix) + target.projectPath, Logging::Logger::Info);
-    const bool written = TervalonCore::DesignManager::instance()->parseDesignToFile(
-        design, target.projectPath, QString(), TervalonCore::DesignItems(0xFF),
-        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x801), m_task);
+    const bool written = TervalonCore::DesignManager::instance()->parseDesignToFile(design,
+        target.projectPath, QString(), TervalonCore::AllDesignItems,
+        TervalonCore::Interfaces::IDesignParser::SilentParsing
+            | TervalonCore::Interfaces::IDesignParser::UseDirectoryAsItIs,
+        m_task);
 
     if (m_tool == Quartus) {
         if (switched)

@@ -38,16 +38,6 @@ void SigasiAddin::finalize()
 {
 }
 
-QString SigasiAddin::pluginName() const
-{
-    return QStringLiteral("Sigasi Addin");
-}
-
-QString SigasiAddin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
 Core::CorvexaCategory SigasiAddin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
@@ -57,26 +47,6 @@ Core::VersionInformation SigasiAddin::pluginVersionInformation() const
 {
     const Core::VersionNumber version(2, 2, 0);
     return Core::VersionInformation(version, {version});
-}
-
-QString SigasiAddin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString SigasiAddin::pluginPublisherWebsite() const
-{
-    return QStringLiteral("https://www.ostrel.example");
-}
-
-QString SigasiAddin::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.example");
-}
-
-QString SigasiAddin::pluginDescription() const
-{
-    return tr("Provides interfacing with the Sigasi design tools.");
 }
 
 } // namespace Plugins

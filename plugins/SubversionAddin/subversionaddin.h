@@ -22,9 +22,6 @@ public:
     SubversionAddin();
 
     bool initialize(QString* errorString) override;
-    QString pluginName() const override { return QStringLiteral("Subversion Integration"); }
-    QString pluginVersion() const override { return QStringLiteral("2.2.0"); }
-    QString pluginDescription() const override { return tr("Provides integration with Subversion."); }
 
     CoreGui::DeferredConfigPage* settingsPage() const { return m_page; }
     SubversionVcs* backEnd() const { return m_vcs; }

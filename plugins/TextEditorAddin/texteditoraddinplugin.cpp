@@ -31,16 +31,6 @@ TextEditorAddinPlugin::~TextEditorAddinPlugin()
         delete m_page;
 }
 
-QString TextEditorAddinPlugin::pluginName() const
-{
-    return tr("Text Editor Addin");
-}
-
-QString TextEditorAddinPlugin::pluginDescription() const
-{
-    return tr("Adds capabilities to edit and manipulate text files.");
-}
-
 bool TextEditorAddinPlugin::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)

@@ -27,9 +27,6 @@ public:
     ~TextEditorAddinPlugin() override;
 
     bool initialize(QString* errorString) override;
-    QString pluginName() const override;
-    QString pluginDescription() const override;
-    QString pluginPublisher() const override { return QStringLiteral("Ostrel"); }
 
     TextEditorProvider* provider() const { return m_provider.get(); }
     // The settings page, built when the settings window first shows it.

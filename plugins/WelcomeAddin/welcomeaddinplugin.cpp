@@ -40,40 +40,5 @@ bool WelcomeAddin::initializeDependencies(QString* errorString)
 
 void WelcomeAddin::finalize() { }
 
-QString WelcomeAddin::pluginName() const
-{
-    return QStringLiteral("Welcome Addin");
-}
-
-QString WelcomeAddin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
-QString WelcomeAddin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString WelcomeAddin::pluginPublisherWebsite() const
-{
-    return QStringLiteral("http://www.ostrel.org");
-}
-
-QString WelcomeAddin::pluginPublisherContact() const
-{
-    return QStringLiteral("support@ostrel.org");
-}
-
-QString WelcomeAddin::pluginDescription() const
-{
-    return tr("Add a welcome mode to the application.");
-}
-
-QString WelcomeAddin::pluginCopyright() const
-{
-    return tr("Copyright") + QStringLiteral(" 2009-2026 Ostrel");
-}
-
 } // namespace Welcome
 } // namespace Plugins

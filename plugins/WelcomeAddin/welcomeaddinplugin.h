@@ -22,14 +22,6 @@ public:
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
 
-    QString pluginName() const override;
-    QString pluginVersion() const override;
-    QString pluginPublisher() const override;
-    QString pluginPublisherWebsite() const override;
-    QString pluginPublisherContact() const override;
-    QString pluginDescription() const override;
-    QString pluginCopyright() const override;
-
     WelcomeMode* mode() const { return m_mode; }
 
 private:

@@ -90,7 +90,7 @@ WelcomeSources WelcomeSources::managers()
     s.openDesign = [](const QString& path) {
         DesignManager::instance()->addDesignFromFile(
             path, QString(), AllDesignItems,
-            Interfaces::IDesignParser::DesignParserOption(QFlag(0x1382)), nullptr, true);
+            Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
     };
     s.openProject = [](const QString& path) { ProjectManagement::ProjectManager::instance()->openProject(path); };
     s.openFile = [](const QString& path) { EditorManager::instance()->createEditorForPath(path, nullptr, QString(), true, true); };

@@ -109,26 +109,6 @@ CoreGui::DeferredConfigPage* XilinxAddin::configPage() const
     return d->config_page;
 }
 
-QString XilinxAddin::pluginName() const
-{
-    return QStringLiteral("Xilinx Addin");
-}
-
-QString XilinxAddin::pluginVersion() const
-{
-    return QStringLiteral("2.2.0");
-}
-
-QString XilinxAddin::pluginPublisher() const
-{
-    return QStringLiteral("Ostrel");
-}
-
-QString XilinxAddin::pluginDescription() const
-{
-    return tr("Provides interfacing with the Xilinx design tools.");
-}
-
 Core::CorvexaCategory XilinxAddin::pluginCategory() const
 {
     return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});

@@ -34,10 +34,6 @@ public:
 
     QObject* objectBase() { return this; }
     const QObject* objectBase() const { return this; }
-    QString pluginName() const override;
-    QString pluginVersion() const override;
-    QString pluginPublisher() const override;
-    QString pluginDescription() const override;
     Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
     Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 

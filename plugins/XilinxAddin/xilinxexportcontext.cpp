@@ -75,8 +75,9 @@ QString XilinxExportContext::customRepositoryPath() const
 
 XilinxExportContext::ParserOptions XilinxExportContext::nestedOptions(ParserOptions options)
 {
-    const int bits = (int(options) & ~(0x08 | 0x10)) | NestedOperation;
-    return ParserOptions(bits);
+    return (options
+               & ~ParserOptions(Parser::AddInputFileToDesign | Parser::AddInputFileFolderToDesign))
+        | Parser::NestedOperation;
 }
 
 namespace XilinxScriptText {
@@ -164,7 +165,9 @@ void XilinxWriterTask::start(int expected, const QString& message, ITask* parent
     m_task->startTask(expected, message, Logging::Logger::Info);
     if (parent)
         m_task->setParentTask(parent);
-    m_task->setTaskType((int(options) & XilinxExportContext::NestedOperation) ? ITask::TaskLocal : ITask::TaskGlobal);
+    m_task->setTaskType(options.testFlag(XilinxExportContext::Parser::NestedOperation)
+            ? ITask::TaskLocal
+            : ITask::TaskGlobal);
 }
 
 void XilinxWriterTask::subTask(const QString& message, Logging::Logger::MessageType type)
@@ -220,7 +223,7 @@ void addOutputToDesign(IDesign* design, const QString& file_path, const QString&
                        XilinxExportContext::ParserOptions options, bool add_file, const QString& file_what,
                        const QString& folder_what, XilinxWriterTask* task, bool mark_generated)
 {
-    if (add_file && (int(options) & 0x08)) {
+    if (add_file && options.testFlag(XilinxExportContext::Parser::AddInputFileToDesign)) {
         QString error;
         TervalonCore::DesignFile* file = design->addDesignFile(file_path, QString(), &error, true, QString(), false);
         if (file) {
@@ -232,7 +235,7 @@ void addOutputToDesign(IDesign* design, const QString& file_path, const QString&
                       + error);
         }
     }
-    if (int(options) & 0x10) {
+    if (options.testFlag(XilinxExportContext::Parser::AddInputFileFolderToDesign)) {
         QString error;
         if (design->addDesignFolder(folder_path, QString(), &error, true, QStringLiteral("Xilinx Build Folders"), true,
                                     false, true))

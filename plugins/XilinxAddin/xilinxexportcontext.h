@@ -51,10 +51,8 @@ public:
 class XILINXADDIN_EXPORT XilinxExportContext
 {
 public:
-    using ParserOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
-
-    // Parser option bits the writers read that the interface does not name.
-    enum ExtraOption { NestedOperation = 0x0020, RelativeToOutput = 0x0200 };
+    using Parser = TervalonCore::Interfaces::IDesignParser;
+    using ParserOptions = Parser::DesignParserOption;
 
     explicit XilinxExportContext(Core::Interfaces::ITaskContainer* tasks = nullptr);
 
@@ -156,9 +154,9 @@ private:
     TervalonCore::Interfaces::IDesign* m_design;
 };
 
-// Adds a written output and its folder to the design as options 0x08 and
-// 0x10 ask, logging "Successfully added <what> to design." or the warning.
-// file_what and folder_what name the output in those messages.
+// Adds a written output and its folder to the design as the options
+// AddInputFileToDesign and AddInputFileFolderToDesign ask, logging "Successfully added <what> to
+// design." or the warning. file_what and folder_what name the output in those messages.
 XILINXADDIN_EXPORT void addOutputToDesign(TervalonCore::Interfaces::IDesign* design, const QString& file_path,
                                           const QString& folder_path, XilinxExportContext::ParserOptions options,
                                           bool add_file, const QString& file_what, const QString& folder_what,

@@ -75,9 +75,9 @@ TervalonCore::BuildConfiguration* XilinxIseConfigurationImport::parse(
 
     XilinxParser::DesignParserOption parser_options;
     if (int(options) & NonInteractive)
-        parser_options |= XilinxParser::DesignParserOptionFlag(0x1);
+        parser_options |= XilinxParser::SilentParsing;
     if (int(options) & InsideOtherTask)
-        parser_options |= XilinxParser::DesignParserOptionFlag(0x20);
+        parser_options |= XilinxParser::NestedOperation;
     const QString xtclsh
         = manager->findIseExePathForEnvironment(environment, 0) + QStringLiteral("xtclsh");
     bool extracted = false;

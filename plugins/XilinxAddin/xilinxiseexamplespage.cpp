@@ -199,10 +199,14 @@ bool XilinxIseExamplesPage::loadExample()
     } else if (unpacking != UnpackRefused) {
         const QString project = destination + QDir::separator() + base + QDir::separator() + base
                                 + QStringLiteral(".xise");
-        imported = TervalonCore::DesignManager::instance()->addDesignFromFile(
-                       project, QString(), TervalonCore::AllDesignItems,
-                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1380), nullptr, true)
-                   != nullptr;
+        imported = TervalonCore::DesignManager::instance()->addDesignFromFile(project, QString(),
+                       TervalonCore::AllDesignItems,
+                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(
+                           TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions)
+                           & ~TervalonCore::Interfaces::IDesignParser::DesignParserOption(
+                               TervalonCore::Interfaces::IDesignParser::CreateWorkingFolder),
+                       nullptr, true)
+            != nullptr;
     }
     if (!remembered.isEmpty())
         manager->setActiveIseEnvironmentName(remembered, false);

@@ -182,7 +182,7 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
 
     const QString script = scriptPath(project_file, files ? filesScriptName() : optionsScriptName());
     const XilinxIseScriptWriter sections(m_context);
-    const ParserOptions nested = ParserOptions(int(options) | XilinxExportContext::NestedOperation);
+    const ParserOptions nested = options | XilinxExportContext::Parser::NestedOperation;
     const QString section = files ? sections.designFilesSection(design, script, nested, task.task())
                                   : sections.propertiesSection(design, property_types, nested, task.task());
     const QString text = QStringLiteral("project open ") + tclWord(project_file) + QLatin1Char('\n') + section

@@ -90,7 +90,7 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
     task.start(-1, filesTaskName() + QStringLiteral(": ") + design->designName(), parent_task, options);
 
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    const bool relative = int(options) & XilinxExportContext::RelativeToOutput;
+    const bool relative = options.testFlag(XilinxExportContext::Parser::RelativeToOutput);
     const bool custom = m_context->useCustomRepositoryPath();
     const QString custom_path = m_context->customRepositoryPath();
     const QDir base(QFileInfo(output_path).absolutePath());

@@ -119,7 +119,8 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
     if (format.isEmpty() && !selected_filter.isEmpty())
         format = selected_filter.section(QLatin1Char('('), 0, 0).trimmed();
 
-    IDesign* design = parseDesignFromFile(file, format, DesignItems(0xFF), DesignParserOption(0x1382), nullptr);
+    IDesign* design = parseDesignFromFile(
+        file, format, TervalonCore::AllDesignItems, DefaultOpenOptions, nullptr);
     if (!design) {
         const QStringList errors = lastParseErrors();
         Logger::instance()->logPriorityMessage(

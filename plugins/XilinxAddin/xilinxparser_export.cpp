@@ -451,15 +451,13 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
         return;
     }
     const QString destination = dialog->getDestinationFilePath();
-    int options = 0x08 | 0x10;
-    if (!dialog->addParsingFileToDesign())
-        options &= ~0x08;
-    if (!dialog->addParsingFileFolderToDesign())
-        options &= ~0x10;
-    if (dialog->makeFilesRelativeToOutput())
-        options |= XilinxExportContext::RelativeToOutput;
+    DesignParserOption options;
+    options.setFlag(AddInputFileToDesign, dialog->addParsingFileToDesign());
+    options.setFlag(AddInputFileFolderToDesign, dialog->addParsingFileFolderToDesign());
+    options.setFlag(RelativeToOutput, dialog->makeFilesRelativeToOutput());
     const QString format = dialog->getOutputFileDescription();
-    if (!parseDesignToFile(design, destination, format, dialog->designItemFlags(), DesignParserOption(options), nullptr))
+    if (!parseDesignToFile(
+            design, destination, format, dialog->designItemFlags(), options, nullptr))
         return;
     Logging::Logger* log = Logging::Logger::instance();
     if (dialog->checkOpenOutputPath()) {

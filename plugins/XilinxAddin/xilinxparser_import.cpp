@@ -78,8 +78,8 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
 
     TervalonCore::DesignCloneConfiguration clone;
     clone.providerName = QStringLiteral("Xilinx Input Parser");
-    clone.mergeFlags = DesignItems(0x12);
-    clone.replaceFlags = DesignItems(0x01);
+    clone.mergeFlags = DesignItems(TervalonCore::ItemProperties | TervalonCore::ItemFolders);
+    clone.replaceFlags = TervalonCore::ItemFiles;
     clone.replaceNodes = QStringList{QStringLiteral("RTL")};
     TervalonCore::DesignManager::instance()->makeCloneConfigurationAvailable(clone);
 
@@ -129,7 +129,7 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
         (last != DesignParserOption() && last.testFlag(CreateWorkingFolder)) ? last : options;
     TervalonCore::DesignConstructor::assignPhysicalWorkingFolderToDesign(design, QString(), folder_options, task,
                                                                          false);
-    if (options.testFlag(DesignParserOptionFlag(0x80))) {
+    if (options.testFlag(AddRepositoryItem)) {
         error.clear();
         if (design->saveDesign(&error)) {
             TervalonCore::RepositoryManager::instance()->addRepositoryItemFromFile(design->designFilePath());

@@ -234,7 +234,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
     using namespace ParserTasks;
     ITask* own = activeTask(GettingFilesFromIseProject);
     const QString name = QFileInfo(file_path).fileName();
-    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 5,
+    begin(own, task, options.testFlag(NestedOperation), 5,
           taskNameToString(GettingFilesFromIseProject) + QStringLiteral(": ") + name,
           tr("Extracting Files: ") + name);
     if (success)
@@ -253,7 +253,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
     bool ok = false;
     // A file listed under its library and again among all files keeps the library.
     const QMap<QString, QString> files =
-        readFilesFromTclScript(output, &ok, options | DesignParserOptionFlag(0x20), own, true);
+        readFilesFromTclScript(output, &ok, options | NestedOperation, own, true);
     if (!ok) {
         fail(own, QStringLiteral("Failed to parse files from input file: ") + output);
         return files;
@@ -273,7 +273,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QStrin
     using namespace ParserTasks;
     ITask* own = activeTask(GettingPropertiesFromIseProject);
     const QString name = QFileInfo(file_path).fileName();
-    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 4,
+    begin(own, task, options.testFlag(NestedOperation), 4,
           taskNameToString(GettingPropertiesFromIseProject) + QStringLiteral(": ") + name,
           tr("Extracting Properties: ") + name);
     if (success)
@@ -291,7 +291,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QStrin
     const QString output = QDir::toNativeSeparators(folder.filePath(QLatin1String(kOptions.outputName)));
     bool ok = false;
     const PropertyMap properties =
-        getPropertiesFromIseTclScript(output, types, &ok, options | DesignParserOptionFlag(0x20), own);
+        getPropertiesFromIseTclScript(output, types, &ok, options | NestedOperation, own);
     if (!ok) {
         fail(own, QStringLiteral("Failed to parse options from input file: ") + output);
         return properties;
@@ -350,7 +350,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     const QFileInfo info(project);
     const QString name = info.fileName();
     ITask* own = activeTask(ParsingIseProject);
-    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 5,
+    begin(own, task, options.testFlag(NestedOperation), 5,
           taskNameToString(ParsingIseProject) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
     QString error;
     bool decided = false;
@@ -362,7 +362,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     }
     design->startProcessingCycle();
     const QString xtclsh = manager->findIseExePathForEnvironment(environment, 0) + QStringLiteral("xtclsh");
-    const DesignParserOption nested = options | DesignParserOptionFlag(0x20);
+    const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input project"), QStringLiteral("ISE project file path"),
                                        QStringLiteral("ISE project location")};
 
@@ -406,7 +406,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
         BuildOptions build_options;
         if (options.testFlag(SilentParsing))
             build_options |= BuildOptions(1);
-        if (options.testFlag(DesignParserOptionFlag(0x20)))
+        if (options.testFlag(NestedOperation))
             build_options |= BuildOptions(2);
         BuildConfiguration* configuration = TervalonCore::BuildManager::instance()->parseConfigurationFromFile(
             project, QStringLiteral("Xilinx ISE Project Configuration"), build_options, own);

@@ -217,7 +217,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         own->setDisplayName(tr("Parsing File: ") + name);
         if (task && task != own)
             own->setParentTask(task);
-        own->setTaskType(options.testFlag(DesignParserOptionFlag(0x20)) ? ITask::TaskLocal : ITask::TaskGlobal);
+        own->setTaskType(options.testFlag(NestedOperation) ? ITask::TaskLocal : ITask::TaskGlobal);
     }
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),

@@ -185,8 +185,8 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     using namespace ParserTasks;
     ITask* own = activeTask(GettingFilesFromIseTclScript);
     const QString name = QFileInfo(file_path).fileName();
-    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), -1,
-          taskNameToString(GettingFilesFromIseTclScript) + QStringLiteral(": ") + name);
+    begin(own, task, options.testFlag(NestedOperation), -1,
+        taskNameToString(GettingFilesFromIseTclScript) + QStringLiteral(": ") + name);
     QMap<QString, QString> files;
     QByteArray bytes;
     QString read_error;
@@ -248,8 +248,8 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
     using namespace ParserTasks;
     ITask* own = activeTask(GettingPropertiesFromIseTclScript);
     const QString name = QFileInfo(file_path).fileName();
-    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), -1,
-          taskNameToString(GettingPropertiesFromIseTclScript) + QStringLiteral(": ") + name);
+    begin(own, task, options.testFlag(NestedOperation), -1,
+        taskNameToString(GettingPropertiesFromIseTclScript) + QStringLiteral(": ") + name);
     PropertyMap properties;
     QByteArray bytes;
     QString read_error;
@@ -356,8 +356,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     const QFileInfo info(script);
     const QString name = info.fileName();
     ITask* own = activeTask(ParsingIseTclScript);
-    begin(own, task, options.testFlag(DesignParserOptionFlag(0x20)), 4,
-          taskNameToString(ParsingIseTclScript) + QStringLiteral(": ") + name, tr("Parsing File: ") + name);
+    begin(own, task, options.testFlag(NestedOperation), 4,
+        taskNameToString(ParsingIseTclScript) + QStringLiteral(": ") + name,
+        tr("Parsing File: ") + name);
 
     QString error;
     bool decided = false;
@@ -371,7 +372,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     // One processing cycle: the design takes the items in without weighing
     // each against all the others.
     design->startProcessingCycle();
-    const DesignParserOption nested = options | DesignParserOptionFlag(0x20);
+    const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
     PropertyMap properties;
@@ -394,9 +395,10 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         // The working directory and the top level decide where the files
         // are: read them also when the project settings are not imported.
         const bool own_read = !read_properties || !types.testFlag(XilinxManager::PropertiesProject);
-        PropertyMap project = own_read ? getPropertiesFromIseTclScript(script, XilinxManager::PropertiesProject,
-                                                                       nullptr, DesignParserOption(0x1382), nullptr)
-                                       : properties;
+        PropertyMap project = own_read
+            ? getPropertiesFromIseTclScript(
+                script, XilinxManager::PropertiesProject, nullptr, DefaultOpenOptions, nullptr)
+            : properties;
         const QString working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);

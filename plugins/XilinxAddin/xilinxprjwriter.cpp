@@ -267,7 +267,8 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
     process.setCanStop(true);
     process.setStopTimeout(2000);
     const PrjSettings settings = readSettings();
-    if (task->task() && (!(int(options) & 0x01) || settings.debug)) {
+    if (task->task()
+        && (!options.testFlag(XilinxExportContext::Parser::SilentParsing) || settings.debug)) {
         process.setTaskType(ITask::TaskLocal);
         process.setParentTask(task->task());
     }

@@ -44,7 +44,7 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
         return text;
 
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    const bool relative = int(options) & XilinxExportContext::RelativeToOutput;
+    const bool relative = options.testFlag(XilinxExportContext::Parser::RelativeToOutput);
     const bool custom = m_context->useCustomRepositoryPath();
     const QString custom_path = m_context->customRepositoryPath();
     const QDir base(QFileInfo(output_path).absolutePath());

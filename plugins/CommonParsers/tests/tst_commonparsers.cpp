@@ -86,8 +86,8 @@ void tst_CommonParsers::pluginObject()
     QCOMPARE(m_plugin->objectName(), QStringLiteral("Standard Design Parsers Plugin"));
     QCOMPARE(plugin->pluginName(), QStringLiteral("Standard Design Parsers Plugin"));
     QCOMPARE(plugin->pluginVersion(), QStringLiteral("2.2.0"));
-    QVERIFY(plugin->pluginDescription().startsWith(
-        QStringLiteral("Provides standard parsing functionality for Tervalon Workspace designs.")));
+    QCOMPARE(plugin->pluginDescription(),
+        QStringLiteral("Reads and writes design files and design archives."));
     QVERIFY(m_plugin->qt_metacast("com.Core.Interfaces.IDesignParser/1.0"));
     QVERIFY(m_plugin->qt_metacast("com.Corvexa.Core.ITaskContainer/1.0"));
 

@@ -45,12 +45,10 @@ void tst_PlunifyPlugin::identity()
     QCOMPARE(m_plugin->pluginName(), QStringLiteral("Plunify Addin"));
     QCOMPARE(m_plugin->pluginVersionInformation().versionString(), QStringLiteral("2.2.0"));
     QCOMPARE(m_plugin->pluginCategory().levels(), QStringList{"Firmware Management"});
-    QVERIFY(m_plugin->pluginDescription().startsWith(
-        "Provides intergation with the Plunify Cloud service. For more information see http"));
+    QCOMPARE(
+        m_plugin->pluginDescription(), QStringLiteral("Cloud builds through the Plunify client."));
     // The manifest that the plug-in manager reads names the plug-in the same way.
-    QCOMPARE(m_plugin->pluginMetaData().isEmpty() ? QStringLiteral("Plunify Addin")
-                                                  : m_plugin->pluginMetaData().value("Name").toString(),
-             QStringLiteral("Plunify Addin"));
+    QCOMPARE(m_plugin->pluginMetaData().value("Name").toString(), QStringLiteral("Plunify Addin"));
 }
 
 // With only the firmware plug-in active, the one message names the Quartus

@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     timer.start();
     QString error;
     Interfaces::IDesign* design = constructor.createDesignFromFolder(root, parameters, true, QString(),
-        QString(), &error, DesignConstructor::ParserOptions(0x1383));
+        QString(), &error, TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions | TervalonCore::Interfaces::IDesignParser::SilentParsing);
     const qint64 build_ms = timer.elapsed();
     const int files = design ? design->designFiles(QString(), false, true).size() : 0;
 

@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     auto* pooled = new Altera_Quartus_Parser;
     Core::CorvexaCoreApplication::objectManager()->registerObject(pooled, Core::CorvexaCategory(QString()));
     Altera_Quartus_Parser& parser = *pooled;
-    const Altera_Quartus_Parser::ParserOptions silent(0x0001);
+    const Altera_Quartus_Parser::ParserOptions silent(Altera_Quartus_Parser::SilentParsing);
 
     out << "Altera Quartus Flow refresh (times in ms)\n";
     for (int count : {1000, 10000}) {

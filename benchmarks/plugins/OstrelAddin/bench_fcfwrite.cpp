@@ -5,7 +5,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/benchmarks/bench_fcfwrite [MB]
 
-#include "../braskfcfgenerator.h"
+#include "braskfcfgenerator.h"
 
 #include <testsupport/processmemory.h>
 

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     firmware.initializeDependencies(&errors);
     TervalonCore::DesignStructureManager::instance()->initialize();
     Altera_Quartus_Parser parser;
-    const Altera_Quartus_Parser::ParserOptions silent(0x0001);
+    const Altera_Quartus_Parser::ParserOptions silent(Altera_Quartus_Parser::SilentParsing);
 
     out << "Quartus project import and script export (times in ms)\n";
     for (int count : {1000, 10000, 100000}) {
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         const bool exported = design
             && parser.parseDesignToFile(design, folder + QStringLiteral("/out/top.tcl"),
                                         Altera_Quartus_Parser::tclScriptFormat(), TervalonCore::ItemFiles,
-                                        Altera_Quartus_Parser::ParserOptions(0x0201), nullptr);
+                                        Altera_Quartus_Parser::SilentParsing | Altera_Quartus_Parser::RelativeToOutput, nullptr);
         const qint64 export_ms = timer.elapsed();
         out << count << " files: import " << import_ms << ", export " << export_ms << (exported ? "" : " (failed)")
             << ", tclsh8.6 stub " << stub_ms << ", ratio "

@@ -6,10 +6,10 @@
 //
 //     QT_QPA_PLATFORM=offscreen build/benchmarks/bench_editoropen [MB-binary] [MB-text]
 
-#include "../binaryeditor.h"
-#include "../qhexview.h"
-#include "../../TextEditorAddin/qscicodeeditor.h"
-#include "../../TextEditorAddin/texteditor.h"
+#include <BinaryEditorAddin/binaryeditor.h>
+#include <BinaryEditorAddin/qhexview.h>
+#include <TextEditorAddin/qscicodeeditor.h>
+#include <TextEditorAddin/texteditor.h>
 
 #include <testsupport/processmemory.h>
 
