@@ -256,7 +256,7 @@ bool NewDesignWizardPage::validatePage()
     question.defaultCustomButton = 1;
     if (Core::Questions::ask(question).customButton == 0 && !existing_file.isEmpty()) {
         Interfaces::IDesignManager::instance()->addDesignFromFile(
-            existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x1382), nullptr,
+            existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(Interfaces::IDesignParser::DefaultOpenOptions), nullptr,
             true);
         // Nothing is created: the wizard ends as if cancelled.
         if (wizard())

@@ -198,7 +198,7 @@ Interfaces::IDesign* DesignConstructor::createImportedDesign(DesignIdParameters 
         *decided = can_ask;
         if (choice == ImportConflictChoice::OpenExisting) {
             Interfaces::IDesignManager::instance()->addDesignFromFile(
-                existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(0x1382), task,
+                existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(Interfaces::IDesignParser::DefaultOpenOptions), task,
                 true);
             *errorMsg = QStringLiteral("%1 The existing design was opened; nothing was imported from %2.")
                             .arg(existing, source);
