@@ -96,7 +96,6 @@ int forEachAssignmentIn(const QByteArray& content, Visit visit)
 template<typename Visit>
 bool forEachAssignment(const QString& file_path, Visit visit, QString* error = nullptr)
 {
-{
     QByteArray content;
     if (!Core::RegularFileReader::read(file_path, &content, error))
         return false;

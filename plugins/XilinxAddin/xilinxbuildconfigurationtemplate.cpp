@@ -452,9 +452,10 @@ QString XilinxBuildConfigurationTemplate::importedEnvironmentNotice(const QStrin
         if (!unknown)
             text += QStringLiteral(" This version of %1 is not configured in your environment.").arg(tool);
     } else {
-        // Two blanks after an unknown version, as stored notices have always read.
+        // The ISE notice has always had two blanks after an unknown version.
+        const bool two_blanks = unknown && tool == QLatin1String("ISE");
         text += QStringLiteral("%1You don't have any %2 environments configured in your environment.")
-                    .arg(unknown ? QStringLiteral("  ") : QStringLiteral(" "), tool);
+                    .arg(two_blanks ? QStringLiteral("  ") : QStringLiteral(" "), tool);
     }
     return text;
 }

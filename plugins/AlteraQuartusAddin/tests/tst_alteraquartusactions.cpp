@@ -100,7 +100,7 @@ bool whenModal(QObject* context, const std::function<void(W*)>& fill, const std:
     return seen;
 }
 
-QStringList fileNames(IDesign* design)
+QStringList actionFileNames(IDesign* design)
 {
     QStringList names;
     for (TervalonCore::DesignFile* file : design->designFiles())
@@ -363,7 +363,7 @@ void tst_AlteraQuartusActions::scriptWizardReadsEditedScript()
     }
     QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
     IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
-    QCOMPARE(fileNames(design), (QStringList{"alpha.vhd", "extra.vhd"}));
+    QCOMPARE(actionFileNames(design), (QStringList{"alpha.vhd", "extra.vhd"}));
     QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/alpha.vhd"));
     const QByteArray on_disk = TestSupport::readFile(script);
     if (save)
@@ -459,7 +459,7 @@ void tst_AlteraQuartusActions::projectWizardTakesItsOptions()
     IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
     // No file at all: the HDL files were not asked for, and the read
     // action does not add the project file itself.
-    QVERIFY2(fileNames(design).isEmpty(), qPrintable(fileNames(design).join(QLatin1Char(','))));
+    QVERIFY2(actionFileNames(design).isEmpty(), qPrintable(actionFileNames(design).join(QLatin1Char(','))));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP2C5F256C6"));
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Altera Quartus Integration/Input Dialog/design_items")).toInt(), 2);
@@ -492,7 +492,7 @@ void tst_AlteraQuartusActions::projectWizardDefaultsKeepTopLevel()
         [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
     QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
     IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
-    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.sdc", "top.vhd"}));
+    QCOMPARE(actionFileNames(design), (QStringList{"sub.vhd", "top.sdc", "top.vhd"}));
     QVERIFY(design->findDesignTopLevel());
     QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/top.vhd"));
     // The word about the missing file is in the import's own task log (or

@@ -498,7 +498,7 @@ void tst_PlunifySteps::environmentAndPartKept()
     for (const QVariant& stored : {QVariant(), QVariant(QStringLiteral("Gone"))}) {
         AlteraBuildConfigurationTemplate* configuration = quartusDesign(QStringLiteral("stale"));
         QVERIFY(configuration);
-        BuildStepPlunifyOperationAltera* step = setValues(configuration, {{"Operation", "Compile"}});
+        BuildStepPlunifyOperation* step = setValues(configuration, {{"Operation", "Compile"}});
         configuration->refresh();
         configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"),
                                               QStringLiteral("Quartus In Path"));
