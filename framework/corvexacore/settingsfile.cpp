@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -71,6 +72,14 @@ bool SettingsFile::change(const QString& path, const std::function<void(QSetting
             *error = settingsFileTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
         return false;
     };
+    // The file is read, changed and written whole: other processes of the
+    // session (a shell, another workbench) change it at the same time, with
+    // QSettings, which takes this same lock while it writes. Holding it from
+    // the read to the write keeps their changes from being lost or put back.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000))
+        return fail(settingsFileTr("another program holds its lock file %1.lock").arg(QDir::toNativeSeparators(path)));
     QByteArray before;
     QString reason;
     if (!readWhole(path, &before, &reason))
