@@ -4,6 +4,7 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/firmwarescriptpreprocessor.h>
 
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
@@ -227,7 +228,13 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         log(own, message.first, message.second);
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
-    const QString prj_folder = info.absolutePath();
+    // Verify on the preprocessing page reads a copy of the list in the
+    // session folder: its relative entries name files beside the list the
+    // page shows, as the import will read them.
+    QString prj_folder = info.absolutePath();
+    const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
+    if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
+        prj_folder = QFileInfo(shown).absolutePath();
     QList<QPointer<DesignFile>> items;
     QStringList hds_folders;
     QHash<QString, bool> library_checked;

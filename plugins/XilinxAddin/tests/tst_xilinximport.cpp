@@ -129,6 +129,7 @@ private slots:
     void prjLibraryCannotLeaveTheRepository();
     void prjWizardKeepsTheListAsItIs();
     void prjIncompleteLineIsReported();
+    void prjVerifyResolvesLikeTheImport();
     void dispatchRefusals_data();
     void dispatchRefusals();
     void malformedInputs_data();
@@ -425,6 +426,38 @@ void tst_XilinxImport::prjIncompleteLineIsReported()
     QVERIFY2(log.contains(QStringLiteral("Parsing: Line 1 holds an incomplete file group (vhdl work). The line is "
                                          "ignored.")),
              qPrintable(log.join(QLatin1Char('\n'))));
+}
+
+// Verify reads a copy of the list in the session folder: a relative entry,
+// the form XST writes, names the file beside the list the page shows, where
+// the import finds it.
+void tst_XilinxImport::prjVerifyResolvesLikeTheImport()
+{
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(m_parser));
+    const auto unregister = qScopeGuard([this] { Core::CorvexaCoreApplication::objectManager()->removeObject(m_parser); });
+    QStringList verified;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* verify = wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile"));
+        QVERIFY(editor && editor->isVisible() && verify);
+        editor->setPlainText(QStringLiteral("vhdl work \"../src/top_entity.vhd\"\n"));
+        QTest::mouseClick(verify, Qt::LeftButton);
+        verified << wizard->findChild<QLabel*>(QStringLiteral("labelVerifyResult"))->text();
+        editor->setPlainText(QStringLiteral("vhdl work \"../src/top_entity.vhd\"\nvhdl work ../src/gone.vhd\n"));
+        QTest::mouseClick(verify, Qt::LeftButton);
+        verified << wizard->findChild<QLabel*>(QStringLiteral("labelVerifyResult"))->text();
+        wizard->reject();
+    });
+    import(folder + QStringLiteral("/scripts/top.prj"), QStringLiteral("Xilinx Project Script"),
+           int(TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions));
+    QCOMPARE(verified, (QStringList{"<font color='green'>All files are valid.</font>",
+                                    "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
 }
 
 void tst_XilinxImport::dispatchRefusals_data()
