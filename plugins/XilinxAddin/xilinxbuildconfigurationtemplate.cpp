@@ -453,7 +453,7 @@ QString XilinxBuildConfigurationTemplate::importedEnvironmentNotice(const QStrin
             text += QStringLiteral(" This version of %1 is not configured in your environment.").arg(tool);
     } else {
         // The ISE notice has always had two blanks after an unknown version.
-        const bool two_blanks = unknown && tool == QLatin1String("ISE");
+        const bool two_blanks = unknown && m_flow.family == Flow::Ise;
         text += QStringLiteral("%1You don't have any %2 environments configured in your environment.")
                     .arg(two_blanks ? QStringLiteral("  ") : QStringLiteral(" "), tool);
     }

@@ -47,8 +47,11 @@ QString exportCaptured(const QString& output, const QString& key)
 bool copyQuartusFile(const QString& from, const QString& to, bool executable = false)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to)
+    // Written over in place: nothing is removed to make room.
+    QFile source(from);
+    QFile target(to);
+    return source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && target.write(source.readAll()) >= 0 && target.flush()
         && (!executable || QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 

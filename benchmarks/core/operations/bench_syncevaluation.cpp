@@ -9,6 +9,7 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv)
     design.setWorkingFolderPath(root, true, Interfaces::IDesign::UseFolderAsIs, false);
     design.addDesignFiles(all.mid(0, kReferenced), nullptr, false, true, false);
     for (int i = 0; i < kMissing; ++i)
-        QFile::remove(all.at(i * (kReferenced / kMissing)));
+        Core::GuardedRemoval::removeFile(all.at(i * (kReferenced / kMissing)), root);
 
     int listed = 0;
     const qint64 find_ms = findMilliseconds(root, &listed);

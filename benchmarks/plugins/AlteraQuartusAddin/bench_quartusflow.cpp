@@ -50,9 +50,13 @@ bool writeProject(const QString& folder, int count)
 
 bool copyFile(const QString& from, const QString& to, bool executable = false)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
+    // Written over in place: nothing is removed to make room.
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || target.write(source.readAll()) < 0 || !target.flush())
         return false;
+    target.close();
     return !executable || QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
