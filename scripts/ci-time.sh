@@ -101,12 +101,25 @@ report() {
 sampler=$!
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
+# The cores this process may run on ("0,1,4-7" lists 0 1 4 5 6 7): the first
+# two take HEAD, the next two the commit compared against.
+mapfile -t cores < <(taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+  awk -F- '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }')
+need=2
+if [ -n "$against" ]; then need=4; fi
+if [ "${#cores[@]}" -lt "$need" ]; then
+  echo "This run needs $need cores; only ${#cores[@]} are available to it." >&2
+  exit 1
+fi
+new_cores=${cores[0]},${cores[1]}
+
 head=$(git -C "$root" rev-parse HEAD)
-run "$head" "$tmp/new" 0,1 "$@" &
+run "$head" "$tmp/new" "$new_cores" "$@" &
 new_job=$!
 if [ -n "$against" ]; then
   old=$(git -C "$root" rev-parse "$against")
-  run "$old" "$tmp/old" 2,3 "$@" &
+  old_cores=${cores[2]},${cores[3]}
+  run "$old" "$tmp/old" "$old_cores" "$@" &
   old_job=$!
   wait "$old_job" || true
 fi
@@ -115,10 +128,10 @@ kill "$sampler" 2>/dev/null || true
 sampler=
 
 echo "machine: $(nproc) cores; load average before: $load_before; during the run (1-minute average, every 10 s): $(sort -n "$tmp/load" | awk '{ v[NR] = $1; s += $1 } END { printf "min %.1f, median %.1f, max %.1f, mean %.1f", v[1], v[int((NR + 1) / 2)], v[NR], s / NR }')"
-report "HEAD" "$tmp/new" 0,1
+report "HEAD" "$tmp/new" "$new_cores"
 status=$(cat "$tmp/new/status")
 if [ -n "$against" ]; then
-  report "$against" "$tmp/old" 2,3
+  report "$against" "$tmp/old" "$old_cores"
 fi
 if [ "$status" -ne 0 ]; then
   trap - EXIT

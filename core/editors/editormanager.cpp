@@ -315,6 +315,9 @@ IEditor* EditorManager::createEditorForPath(const QString& file_path, QString* e
         delete editor;
         return nullptr;
     }
+    // Known to the File and Edit entries before it becomes the active editor,
+    // so that they name it at once.
+    registerMenuContextEditor(editor);
     if (register_in_editing_mode) {
         editingModeRegisterEditor(editor, nullptr, true);
         if (switch_to_editing_mode)
@@ -323,7 +326,6 @@ IEditor* EditorManager::createEditorForPath(const QString& file_path, QString* e
                  && mainWindow()->modeManager()->activeModeID() == EditingMode::ModeId)
             editingModeFocusOnActiveEditor();
     }
-    registerMenuContextEditor(editor);
     return editor;
 }
 
@@ -483,6 +485,10 @@ void EditorManager::editingModeSwitchTo()
             window->modeManager()->setActiveMode(EditingMode::ModeId);
     }
     editingModeFocusOnActiveEditor();
+    // An editor shown by opening a file elsewhere (the file system view, a
+    // design) is the one File > Close and Save act on at once, without a
+    // click into its text first.
+    activateEditorContext(editingModeActiveEditor());
 }
 
 void EditorManager::editingModeFocusOnActiveEditor()

@@ -49,6 +49,7 @@ private slots:
     void editorFromArguments();
     void closeAllAsksForModifiedEditors();
     void closeAfterCloseAllExceptActsOnTheKeptEditor();
+    void openedFileIsTheCurrentEditor();
 
 private:
     QString write(const QString& name, const QByteArray& content = "text\n")
@@ -617,6 +618,35 @@ void tst_EditorManager::closeAfterCloseAllExceptActsOnTheKeptEditor()
     close->trigger();
     Environment::processDeletes();
     QVERIFY(manager->editingModeAllEditors().isEmpty());
+}
+
+// A file opened while another editor is the current one (a double-click in
+// the file system view, a design's file) becomes the one File > Close acts
+// on at once, without a click into its text first; an editor open already
+// is reused the same way.
+void tst_EditorManager::openedFileIsTheCurrentEditor()
+{
+    EditorManager* manager = EditorManager::instance();
+    m_env.window->modeManager()->setActiveMode(EditingMode::ModeId);
+    const QString firstPath = write("first.txt");
+    Interfaces::IEditor* first = manager->createEditorForPath(firstPath, nullptr, {}, true, false);
+    QVERIFY(first);
+    focus(first);
+    QAction* close = manager->fileAction("File.Close");
+    QCOMPARE(close->text(), "Close \"first.txt\"");
+
+    Interfaces::IEditor* opened = manager->createEditorForPath(write("opened.txt"), nullptr, {}, true, false);
+    QVERIFY(opened);
+    QCOMPARE(manager->activeEditor(), opened);
+    QVERIFY(close->isEnabled());
+    QCOMPARE(close->text(), "Close \"opened.txt\"");
+
+    QCOMPARE(manager->createEditorForPath(firstPath, nullptr, {}, true, true), first);
+    QCOMPARE(manager->activeEditor(), first);
+    QCOMPARE(close->text(), "Close \"first.txt\"");
+    close->trigger();
+    Environment::processDeletes();
+    QCOMPARE(manager->editingModeAllEditors(), QList<Interfaces::IEditor*>{opened});
 }
 
 TRV_TEST_MAIN(tst_EditorManager)
