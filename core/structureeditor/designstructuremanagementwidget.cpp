@@ -492,11 +492,22 @@ void DesignStructureManagementWidget::discardChanges()
 
 void DesignStructureManagementWidget::closeEvent(QCloseEvent* event)
 {
+    event->setAccepted(settlePendingChanges());
+}
+
+void DesignStructureManagementWidget::reject()
+{
+    if (settlePendingChanges())
+        QDialog::reject();
+}
+
+// Asks what happens to unsaved structure changes before the window goes;
+// false keeps the window open.
+bool DesignStructureManagementWidget::settlePendingChanges()
+{
     const QStringList ids = getChangedStructureIDs();
-    if (ids.isEmpty()) {
-        event->accept();
-        return;
-    }
+    if (ids.isEmpty())
+        return true;
     const auto answer = Core::Questions::question(
         this, tr("Design Structure Changes Pending"),
         tr("There are changes pending to the following design structures:<br><br>%1")
@@ -505,17 +516,14 @@ void DesignStructureManagementWidget::closeEvent(QCloseEvent* event)
         tr("Do you want to save these changes now?"));
     if (answer == QMessageBox::Save) {
         setCurrentStructure(QString());
-        if (saveAllChanges())
-            event->accept();
-        else
-            event->ignore();
-    } else if (answer == QMessageBox::Discard) {
+        return saveAllChanges();
+    }
+    if (answer == QMessageBox::Discard) {
         setCurrentStructure(QString());
         discardChanges();
-        event->accept();
-    } else {
-        event->ignore();
+        return true;
     }
+    return false;
 }
 
 } // namespace TervalonCore

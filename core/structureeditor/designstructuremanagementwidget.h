@@ -39,11 +39,17 @@ public:
     DesignStructure* currentStructure() const;
     DesignStructureWidget* structurePage() const;
 
+public slots:
+    // Escape and the dialog's own close ask about pending changes, as closing
+    // the window does.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void handleCurrentDbModificationStateChanged(bool new_state);
+    bool settlePendingChanges();
     void handleSelectedObjectsChanged(const QList<QObject*>& objects);
     void setCurrentStructure(const QString& new_selection_id);
     void updateDesignStructures(const QString& new_selection_id);

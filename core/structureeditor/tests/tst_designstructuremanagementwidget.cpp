@@ -100,6 +100,7 @@ private slots:
     void lockReportsAFailedSave();
     void closeAnswered_data();
     void closeAnswered();
+    void escapeAsksLikeClose();
     void saveAllSkipsLockedStructures();
     void toolsEntryClosesDesignsAndOpensTheWindow();
     void switchingStructuresChangesNone();
@@ -473,6 +474,30 @@ void tst_DesignStructureManagementWidget::closeAnswered()
     QCOMPARE(stored.description(), baseOnDisk);
     QCOMPARE(registry()->designStructureWithID("base.id")->description(), baseInMemory);
     QCOMPARE(TestSupport::readFile(folder() + "/" + kUnrelated), QByteArray("keep"));
+}
+
+// Escape goes through the dialog's reject, not its close event: it must not
+// drop pending changes unasked.
+void tst_DesignStructureManagementWidget::escapeAsksLikeClose()
+{
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    registry()->designStructureWithID("base.id")->setDescription(QStringLiteral("edited"));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Cancel);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QCOMPARE(answers.askedTitles(), QStringList({"Design Structure Changes Pending"}));
+        QVERIFY(window->isVisible());
+        QCOMPARE(registry()->designStructureWithID("base.id")->description(), QStringLiteral("edited"));
+    }
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Discard);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(answers.askedTitles(), QStringList({"Design Structure Changes Pending"}));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(registry()->designStructureWithID("base.id")->description(), QStringLiteral("base"));
 }
 
 void tst_DesignStructureManagementWidget::saveAllSkipsLockedStructures()
