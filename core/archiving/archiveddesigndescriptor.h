@@ -30,26 +30,24 @@ public:
     void setVersion(const QString& version) { m_version = version; }
     Core::CorvexaCategory category() const { return m_category; }
     void setCategory(const Core::CorvexaCategory& category) { m_category = category; }
-    ArchiveType type() const { return m_type; }
-    void setType(ArchiveType type) { m_type = type; }
+    ArchiveType type() const { return ArchiveType(typeValue()); }
+    void setType(ArchiveType type) { setTypeValue(type); }
 
     // The name, summary, description, version, tags and location as rich
     // text entries joined by separator ("<br>" gives one line each).
     QString printSummary(const QString& separator) const;
 
-    // Fields whose element is missing keep their values; a failed load
-    // changes nothing. Errors are logged whether or not error is given.
-    bool loadFromFile(const QString& file_path, QString* error = nullptr);
-    // A failed save leaves an existing file as it was.
-    bool saveToFile(const QString& file_path, QString* error = nullptr) const;
-
     static QString typeToText(ArchiveType type);
     static ArchiveType typeFromText(const QString& text);
+
+protected:
+    Layout layout() const override;
+    void readOwnFields(const QDomElement& root) override;
+    QList<DescriptorFile::Element> ownElements() const override;
 
 private:
     QString m_version;
     Core::CorvexaCategory m_category{QString()};
-    ArchiveType m_type = ArchiveNormal;
 };
 
 } // namespace TervalonCore

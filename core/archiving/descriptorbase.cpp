@@ -19,44 +19,80 @@ DescriptorBase& DescriptorBase::operator=(const DescriptorBase& other)
     return *this;
 }
 
+DescriptorBase::~DescriptorBase() = default;
+
 bool DescriptorBase::sameFields(const DescriptorBase& other) const
 {
     return m_fields == other.m_fields;
 }
 
-QDomElement DescriptorBase::loadFields(const QString& file_path, const Layout& layout, QString* type_text,
-                                       bool* has_type, QString* error)
+void DescriptorBase::readOwnFields(const QDomElement& /*root*/) {}
+
+QList<DescriptorFile::Element> DescriptorBase::ownElements() const
 {
-    const QDomElement root = DescriptorFile::read(file_path, layout.messages, error);
+    return {};
+}
+
+QString DescriptorBase::typeText(const QStringList& type_texts, int type)
+{
+    return type_texts.value(type);
+}
+
+int DescriptorBase::typeOfText(const QStringList& type_texts, const QString& text)
+{
+    return qMax(0, int(type_texts.indexOf(text)));
+}
+
+DescriptorFile::Messages DescriptorBase::messages(const QString& noun)
+{
+    const QString capitalised = noun.left(1).toUpper() + noun.mid(1);
+    const QString file_arg = QStringLiteral("%1");
+    DescriptorFile::Messages m;
+    m.openForReadFailed = tr("%1 could not be loaded from file. File \"%2\" could not be opened in ReadOnly mode.")
+                              .arg(capitalised, file_arg);
+    m.parseFailed = tr("The %1 input file could not be parsed by QDomDocument. Error on line %2 column %3: %4")
+                        .arg(noun, file_arg, QStringLiteral("%2"), QStringLiteral("%3"));
+    m.openForWriteFailed = tr("%1 could not be saved to file. File \"%2\" could not be opened in WriteOnly mode.")
+                               .arg(capitalised, file_arg);
+    m.writeFailed = tr("Failed to write to output file during %1 export: %2").arg(noun, file_arg);
+    return m;
+}
+
+bool DescriptorBase::loadFromFile(const QString& file_path, QString* error)
+{
+    const Layout kind = layout();
+    const QDomElement root = DescriptorFile::read(file_path, messages(kind.noun), error);
     if (root.isNull())
-        return root;
+        return false;
     QString text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::NameElement), &text))
         m_fields.name = text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::TagsElement), &text))
         m_fields.tags = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    *has_type = DescriptorFile::childText(root, QLatin1String(layout.typeElement), type_text);
-    if (DescriptorFile::childText(root, QLatin1String(layout.pathElement), &text))
+    if (DescriptorFile::childText(root, QLatin1String(kind.typeElement), &text))
+        m_fields.type = typeOfText(kind.typeTexts, text);
+    if (DescriptorFile::childText(root, QLatin1String(kind.pathElement), &text))
         m_fields.path = text;
     if (DescriptorFile::childText(root, QLatin1String(DescriptorFile::SummaryElement), &text))
         m_fields.summary = text;
     if (DescriptorFile::childCData(root, QLatin1String(DescriptorFile::DescriptionElement), &text))
         m_fields.description = text;
-    return root;
+    readOwnFields(root);
+    return true;
 }
 
-bool DescriptorBase::saveFields(const QString& file_path, const Layout& layout, const QString& type_text,
-                                const QList<DescriptorFile::Element>& own, QString* error) const
+bool DescriptorBase::saveToFile(const QString& file_path, QString* error) const
 {
+    const Layout kind = layout();
     QList<DescriptorFile::Element> elements{
         {QLatin1String(DescriptorFile::NameElement), m_fields.name},
         {QLatin1String(DescriptorFile::TagsElement), m_fields.tags.join(QLatin1Char(';'))},
-        {QLatin1String(layout.typeElement), type_text},
-        {QLatin1String(layout.pathElement), m_fields.path},
+        {QLatin1String(kind.typeElement), typeText(kind.typeTexts, m_fields.type)},
+        {QLatin1String(kind.pathElement), m_fields.path},
         {QLatin1String(DescriptorFile::SummaryElement), m_fields.summary}};
-    elements << own;
+    elements << ownElements();
     elements.append({QLatin1String(DescriptorFile::DescriptionElement), m_fields.description, true});
-    return DescriptorFile::write(file_path, QLatin1String(layout.root), elements, layout.messages, error);
+    return DescriptorFile::write(file_path, QLatin1String(kind.root), elements, messages(kind.noun), error);
 }
 
 QString DescriptorBase::summaryText(const QString& separator, const QStringList& before_tags,

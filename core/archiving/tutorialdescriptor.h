@@ -22,22 +22,18 @@ public:
 
     QString tutorialName() const { return descriptorName(); }
     void setTutorialName(const QString& name) { setDescriptorName(name); }
-    TutorialType type() const { return m_type; }
-    void setType(TutorialType type) { m_type = type; }
+    TutorialType type() const { return TutorialType(typeValue()); }
+    void setType(TutorialType type) { setTypeValue(type); }
 
     // The name, summary, description, tags, type and location as rich text
     // entries joined by separator.
     QString printSummary(const QString& separator) const;
 
-    // As for ArchivedDesignDescriptor.
-    bool loadFromFile(const QString& file_path, QString* error = nullptr);
-    bool saveToFile(const QString& file_path, QString* error = nullptr) const;
-
     static QString typeToText(TutorialType type);
     static TutorialType typeFromText(const QString& text);
 
-private:
-    TutorialType m_type = TutorialVideo;
+protected:
+    Layout layout() const override;
 };
 
 } // namespace TervalonCore

@@ -33,7 +33,6 @@ public:
     ~ConfigPageLinkedScripts() override;
 
     void configPageApply() override;
-    bool supportsApply() const override { return true; }
     void configPageInitialize() override;
 
     LinkedScriptWidget* linkedScriptWidget() const;

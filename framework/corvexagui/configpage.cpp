@@ -15,8 +15,22 @@ ConfigPage::ConfigPage(const DeferredConfigPage::Description& description, QWidg
     : ConfigPage(description.title, description.category,
                  description.iconPath.isEmpty() ? QIcon() : QIcon(description.iconPath), parent)
 {
+    setConfigPageHelpID(description.helpId);
 }
 
 ConfigPage::~ConfigPage() = default;
+
+void ConfigPage::configPageInitialize()
+{
+    if (!m_setUp) {
+        m_setUp = true;
+        setUpPage();
+    }
+    readSettings();
+}
+
+void ConfigPage::setUpPage() {}
+
+void ConfigPage::readSettings() {}
 
 } // namespace CoreGui

@@ -23,6 +23,16 @@ public:
     // What the settings window needs of a page before it is built.
     struct Description
     {
+        Description() = default;
+        Description(const QString& title, const Core::CorvexaCategory& category, const QString& iconPath,
+                    const QString& helpId = QString())
+            : title(title)
+            , category(category)
+            , iconPath(iconPath)
+            , helpId(helpId)
+        {
+        }
+
         QString title;
         Core::CorvexaCategory category;
         // A file or resource path; read only when the icon is asked for.

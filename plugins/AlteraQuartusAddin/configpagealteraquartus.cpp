@@ -4,16 +4,15 @@
 #include "altera_quartus_manager.h"
 #include "alteradeviceselectionwidget.h"
 
-#include <manager/designmanager.h>
+#include <FirmwareBase/toolenvironments.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/holderlayout.h>
 
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QSettings>
 
 namespace Plugins {
 
@@ -41,12 +40,7 @@ void showPath(QTableWidgetItem* item, const QString& path)
 
 struct ConfigPageAlteraQuartus::Data
 {
-    bool setUp = false;
-    QVariantMap environments;
-    QString activeName;
-    QTableWidgetItem* activeItem = nullptr;
-    QTableWidgetItem* inPathItem = nullptr;
-    QString inPathFolder;
+    FirmwareBase::ToolEnvironments tools;
     AlteraDeviceSelectionWidget* devices = nullptr;
 };
 
@@ -66,35 +60,21 @@ ConfigPageAlteraQuartus::~ConfigPageAlteraQuartus()
 
 CoreGui::DeferredConfigPage::Description ConfigPageAlteraQuartus::description()
 {
-    CoreGui::DeferredConfigPage::Description page;
-    page.title = tr("Altera Integration");
-    page.category = Core::CorvexaCategory(QString());
-    page.iconPath = QStringLiteral(":/icons/quartus_icon_16x16.png");
-    return page;
+    return {tr("Altera Integration"), Core::CorvexaCategory(QString()),
+            QStringLiteral(":/icons/quartus_icon_16x16.png")};
 }
 
 void ConfigPageAlteraQuartus::configPageApply() { writeSettings(); }
 AlteraDeviceSelectionWidget* ConfigPageAlteraQuartus::deviceWidget() const { return d->devices; }
 
-void ConfigPageAlteraQuartus::configPageInitialize()
+void ConfigPageAlteraQuartus::setUpPage()
 {
-    // The settings window initialises a page again to drop the edits that
-    // were not applied: the set-up is made once, the settings read each time.
-    if (d->setUp) {
-        readSettings();
-        return;
-    }
-    d->setUp = true;
     ui->tableEnvironments->setShowGrid(false);
     ui->btnRemoveEnvironment->setEnabled(false);
-    readSettings();
     connect(ui->tableEnvironments, &QTableWidget::currentItemChanged, this,
             &ConfigPageAlteraQuartus::handleCurrentItemChanged);
-    delete ui->widgetDevicesHolder->layout();
-    auto* layout = new QHBoxLayout(ui->widgetDevicesHolder);
-    layout->setContentsMargins(0, 0, 0, 0);
     d->devices = new AlteraDeviceSelectionWidget(true, nullptr);
-    layout->addWidget(d->devices);
+    CoreGui::placeInHolder(ui->widgetDevicesHolder, d->devices);
     d->devices->show();
     connect(Altera_Quartus_Manager::instance(), &Altera_Quartus_Manager::activeEnvironmentChanged, this,
             &ConfigPageAlteraQuartus::readSettings);
@@ -103,28 +83,14 @@ void ConfigPageAlteraQuartus::configPageInitialize()
 void ConfigPageAlteraQuartus::readSettings()
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
-    {
-        QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(Altera_Quartus_Manager::settingsGroup());
-        d->environments = settings.value(QStringLiteral("environments"), QVariantMap()).toMap();
-        settings.endGroup();
-    }
-    d->activeName = manager->activeEnvironmentName();
-    d->inPathFolder = manager->pathQuartusSession();
-    d->environments.insert(inPath(), d->inPathFolder);
+    d->tools.read(Altera_Quartus_Manager::settingsGroup(), manager->activeEnvironmentName(), inPath(),
+                  manager->pathQuartusSession());
     refreshEnvironmentTable();
 }
 
 void ConfigPageAlteraQuartus::writeSettings()
 {
-    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(Altera_Quartus_Manager::settingsGroup());
-    QVariantMap stored = d->environments;
-    stored.remove(inPath());
-    settings.setValue(QStringLiteral("environments"), stored);
-    settings.setValue(QStringLiteral("active_environment"), d->activeName);
-    settings.endGroup();
-    settings.sync();
+    d->tools.write(Altera_Quartus_Manager::settingsGroup());
 }
 
 void ConfigPageAlteraQuartus::refreshEnvironmentTable()
@@ -132,27 +98,27 @@ void ConfigPageAlteraQuartus::refreshEnvironmentTable()
     QTableWidget* table = ui->tableEnvironments;
     disconnect(table, &QTableWidget::itemChanged, this, &ConfigPageAlteraQuartus::handleActiveEnvironmentChanged);
     table->clear();
-    table->setRowCount(int(d->environments.size()));
+    table->setRowCount(int(d->tools.folders.size()));
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({tr("Name"), tr("Path"), tr("Quartus Version")});
     table->verticalHeader()->setVisible(false);
-    d->activeItem = nullptr;
-    d->inPathItem = nullptr;
+    d->tools.activeCell = nullptr;
+    d->tools.inPathCell = nullptr;
     int row = 0;
-    for (auto it = d->environments.cbegin(); it != d->environments.cend(); ++it, ++row) {
+    for (auto it = d->tools.folders.cbegin(); it != d->tools.folders.cend(); ++it, ++row) {
         const QString name = it.key();
         auto* name_item = new QTableWidgetItem(name);
         name_item->setData(kStoredNameRole, name);
-        name_item->setCheckState(name == d->activeName ? Qt::Checked : Qt::Unchecked);
-        if (name == d->activeName)
-            d->activeItem = name_item;
+        name_item->setCheckState(name == d->tools.activeName ? Qt::Checked : Qt::Unchecked);
+        if (name == d->tools.activeName)
+            d->tools.activeCell = name_item;
         auto* path_item = new QTableWidgetItem;
         showPath(path_item, it.value().toString());
         if (name == inPath()) {
             name_item->setFlags(name_item->flags() & ~Qt::ItemIsEditable);
             name_item->setToolTip(tr("Specified by the QUARTUS_ROOTDIR environment variable."));
             path_item->setToolTip(name_item->toolTip());
-            d->inPathItem = name_item;
+            d->tools.inPathCell = name_item;
         }
         path_item->setFlags(name_item->flags() & ~Qt::ItemIsUserCheckable);
         auto* version_item = new QTableWidgetItem(Altera_Quartus_Manager::instance()->versionForEnvironment(name));
@@ -173,7 +139,7 @@ bool ConfigPageAlteraQuartus::acceptRename(QTableWidgetItem* item, const QString
     QString reason;
     if (name.trimmed().isEmpty())
         reason = tr("An environment needs a name.");
-    else if (name == inPath() || d->environments.contains(name))
+    else if (name == inPath() || d->tools.folders.contains(name))
         reason = tr("The environment name \"%1\" is already in use. Quartus environments must have unique names, "
                     "please choose a different name.")
                      .arg(name);
@@ -203,7 +169,7 @@ void ConfigPageAlteraQuartus::handleActiveEnvironmentChanged(QTableWidgetItem* i
             const QSignalBlocker blocker(table);
             showPath(item, path);
         }
-        d->environments.insert(stored_name, path);
+        d->tools.folders.insert(stored_name, path);
         writeSettings();
         manager->clearEnvironmentVersionHistory();
         if (QTableWidgetItem* version_item = table->item(item->row(), 2)) {
@@ -214,22 +180,22 @@ void ConfigPageAlteraQuartus::handleActiveEnvironmentChanged(QTableWidgetItem* i
         QString name = stored_name;
         if (item->text() != stored_name && acceptRename(item, stored_name)) {
             name = item->text();
-            d->environments.insert(name, d->environments.take(stored_name));
+            d->tools.folders.insert(name, d->tools.folders.take(stored_name));
             {
                 const QSignalBlocker blocker(table);
                 name_item->setData(kStoredNameRole, name);
             }
-            if (d->activeName == stored_name)
-                d->activeName = name;
+            if (d->tools.activeName == stored_name)
+                d->tools.activeName = name;
             manager->clearEnvironmentVersionHistory();
         }
-        if (item->checkState() == Qt::Checked && name != d->activeName) {
-            if (d->activeItem && d->activeItem != item) {
+        if (item->checkState() == Qt::Checked && name != d->tools.activeName) {
+            if (d->tools.activeCell && d->tools.activeCell != item) {
                 const QSignalBlocker blocker(table);
-                d->activeItem->setCheckState(Qt::Unchecked);
+                d->tools.activeCell->setCheckState(Qt::Unchecked);
             }
-            d->activeItem = item;
-            d->activeName = name;
+            d->tools.activeCell = item;
+            d->tools.activeName = name;
             active_changed = true;
         }
     }
@@ -251,7 +217,7 @@ QString ConfigPageAlteraQuartus::freeEnvironmentName() const
 {
     const QString base = QStringLiteral("New Environment");
     QString name = base;
-    for (int number = 2; d->environments.contains(name); ++number)
+    for (int number = 2; d->tools.folders.contains(name); ++number)
         name = base + QLatin1Char(' ') + QString::number(number);
     return name;
 }
@@ -260,7 +226,7 @@ void ConfigPageAlteraQuartus::on_btnAddEnvironment_clicked()
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     const QString folder =
-        Core::Questions::getExistingDirectory(this, tr("Specify Altera Quartus Path"), d->inPathFolder);
+        Core::Questions::getExistingDirectory(this, tr("Specify Altera Quartus Path"), d->tools.inPathFolder);
     if (folder.isEmpty())
         return;
     for (const QString& path : manager->allEnvironmentPaths(false)) {
@@ -277,7 +243,7 @@ void ConfigPageAlteraQuartus::on_btnAddEnvironment_clicked()
         return;
     }
     // A second folder added before the first is renamed gets a name of its own.
-    d->environments.insert(freeEnvironmentName(), folder);
+    d->tools.folders.insert(freeEnvironmentName(), folder);
     writeSettings();
     refreshEnvironmentTable();
     manager->notifyEnvironmentsChanged();
@@ -293,15 +259,15 @@ void ConfigPageAlteraQuartus::on_btnRemoveEnvironment_clicked()
     const QString name = name_item->data(kStoredNameRole).toString();
     if (name == inPath())
         return;
-    if (name == d->activeName) {
-        d->activeName = inPath();
-        d->activeItem = d->inPathItem;
-        if (d->inPathItem) {
+    if (name == d->tools.activeName) {
+        d->tools.activeName = inPath();
+        d->tools.activeCell = d->tools.inPathCell;
+        if (d->tools.inPathCell) {
             const QSignalBlocker blocker(table);
-            d->inPathItem->setCheckState(Qt::Checked);
+            d->tools.inPathCell->setCheckState(Qt::Checked);
         }
     }
-    d->environments.remove(name);
+    d->tools.folders.remove(name);
     writeSettings();
     refreshEnvironmentTable();
     Altera_Quartus_Manager::instance()->notifyEnvironmentsChanged();

@@ -30,16 +30,17 @@ public:
     ~ConfigPageAlteraQuartus() override;
 
     void configPageApply() override;
-    bool supportsApply() const override { return true; }
-    void configPageInitialize() override;
 
     AlteraDeviceSelectionWidget* deviceWidget() const;
 
     // What the settings window lists before the page is built.
     static CoreGui::DeferredConfigPage::Description description();
 
+protected:
+    void setUpPage() override;
+    void readSettings() override;
+
 private slots:
-    void readSettings();
     void on_btnRemoveEnvironment_clicked();
     void on_btnAddEnvironment_clicked();
     void handleActiveEnvironmentChanged(QTableWidgetItem* item);

@@ -61,7 +61,6 @@ const char kPreviewInvalidFile[] = "fifo_syn_Spartan6";
 
 struct ConfigPageFirmwareDesigns::Data
 {
-    bool setUp = false;
     QColor rtl;
     QColor sim;
     QColor devices;
@@ -101,16 +100,8 @@ ArchitectureHighlighter* ConfigPageFirmwareDesigns::previewHighlighter() const
     return d->highlighter;
 }
 
-void ConfigPageFirmwareDesigns::configPageInitialize()
+void ConfigPageFirmwareDesigns::setUpPage()
 {
-    // The settings window initialises a page again to drop the edits that
-    // were not applied: the set-up is made once, the settings read each time.
-    if (d->setUp) {
-        readSettings();
-        refreshPreview();
-        return;
-    }
-    d->setUp = true;
     const QPixmap info = QIcon(frameworkIcon("info_16x16.png")).pixmap(16, 16);
     ui->lblRTL_Icon->setPixmap(info);
     ui->lblSIM_Icon->setPixmap(info);
@@ -151,9 +142,6 @@ void ConfigPageFirmwareDesigns::configPageInitialize()
     auto* holder = new QVBoxLayout(ui->widgetUngeneratedMatchStringHolder);
     holder->setContentsMargins(0, 0, 0, 0);
     holder->addWidget(d->ungeneratedEditor);
-
-    readSettings();
-    refreshPreview();
 }
 
 void ConfigPageFirmwareDesigns::readSettings()
@@ -213,6 +201,7 @@ void ConfigPageFirmwareDesigns::readSettings()
         ui->txtPathSettings->setText(team_path);
     }
     on_txtPathSettings_textChanged(team_path);
+    refreshPreview();
 }
 
 void ConfigPageFirmwareDesigns::writeSettings()

@@ -33,14 +33,15 @@ public:
     ~ConfigPageFirmwareDesigns() override;
 
     void configPageApply() override;
-    bool supportsApply() const override { return true; }
-    void configPageInitialize() override;
 
     // The architectures as the page holds them until they are written.
     QVariantMap architectureMap() const;
     ArchitectureHighlighter* previewHighlighter() const;
 
 protected:
+    void setUpPage() override;
+    // The stored settings, and the preview coloured by them.
+    void readSettings() override;
     void changeEvent(QEvent* event) override;
     // Asks the user for a colour; false when the dialog was cancelled.
     virtual bool chooseColor(const QColor& initial, QColor* chosen);
@@ -63,7 +64,6 @@ private slots:
     void on_txtPathSettings_textChanged(const QString& path);
 
 private:
-    void readSettings();
     void writeSettings();
     void refreshArchitectureTable();
     void refreshPreview();

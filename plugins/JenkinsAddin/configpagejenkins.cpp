@@ -439,37 +439,38 @@ QString ConfigPageJenkins::profileFilter()
     return tr("Jenkins Profiles (*.") + QLatin1String(Jenkins::kProfileFileSuffix) + QLatin1Char(')');
 }
 
+bool ConfigPageJenkins::addProfileFromFile(const QString& path, const QString& failure_title, QString* name)
+{
+    if (path.isEmpty())
+        return false;
+    *name = profileNameOfFile(path);
+    QString error;
+    if (!JenkinsManager::isValidProfileName(*name, &error)
+        || !JenkinsManager::instance()->addProfile(*name, path, &error)) {
+        showError(failure_title, error);
+        return false;
+    }
+    return true;
+}
+
 void ConfigPageJenkins::handleSaveToNewProfile()
 {
-    const QString path =
-        Core::Questions::getSaveFileName(this, tr("Save Profile To New File"), profileFolder(), profileFilter());
-    if (path.isEmpty())
+    QString name;
+    if (!addProfileFromFile(
+            Core::Questions::getSaveFileName(this, tr("Save Profile To New File"), profileFolder(), profileFilter()),
+            tr("Cannot Add New Profile"), &name))
         return;
-    const QString name = profileNameOfFile(path);
-    QString error;
-    if (!JenkinsManager::isValidProfileName(name, &error)
-        || !JenkinsManager::instance()->addProfile(name, path, &error)) {
-        showError(tr("Cannot Add New Profile"), error);
-        return;
-    }
     saveFieldsToProfile(name);
     refreshProfiles(name);
 }
 
 void ConfigPageJenkins::handleImportExistingProfile()
 {
-    const QString path =
-        Core::Questions::getOpenFileName(this, tr("Import Jenkins Profile"), profileFolder(), profileFilter());
-    if (path.isEmpty())
-        return;
-    const QString name = profileNameOfFile(path);
-    QString error;
-    if (!JenkinsManager::isValidProfileName(name, &error)
-        || !JenkinsManager::instance()->addProfile(name, path, &error)) {
-        showError(tr("Cannot Import Existing Profile"), error);
-        return;
-    }
-    refreshProfiles(name);
+    QString name;
+    if (addProfileFromFile(
+            Core::Questions::getOpenFileName(this, tr("Import Jenkins Profile"), profileFolder(), profileFilter()),
+            tr("Cannot Import Existing Profile"), &name))
+        refreshProfiles(name);
 }
 
 } // namespace Plugins

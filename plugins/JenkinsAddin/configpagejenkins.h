@@ -28,7 +28,6 @@ public:
     static CoreGui::DeferredConfigPage::Description description();
 
     void configPageApply() override;
-    bool supportsApply() const override { return true; }
     QString configPageHelpID() const override { return QString(); }
     void configPageInitialize() override;
 
@@ -64,6 +63,10 @@ private:
     QString addressToStore(const QString& name) const;
     QString profileFolder() const;
     static QString profileFilter();
+    // Adds the profile file the user chose (path, empty when cancelled) under
+    // the name of the file; false when there was none or it was refused, which
+    // the user is told under failure_title.
+    bool addProfileFromFile(const QString& path, const QString& failure_title, QString* name);
 
     Ui::ConfigPageJenkins* ui;
     QString m_shownProfile;

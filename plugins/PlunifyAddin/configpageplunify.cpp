@@ -3,18 +3,19 @@
 
 #include "plunify_manager.h"
 
+#include <FirmwareBase/toolenvironments.h>
+
 #include <manager/designmanager.h>
 
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexagui/codeeditorwidget.h>
+#include <corvexagui/holderlayout.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QSettings>
 
 namespace Plugins {
 
@@ -42,12 +43,7 @@ void showPath(QTableWidgetItem* item, const QString& path)
 
 struct ConfigPagePlunify::Data
 {
-    bool setUp = false;
-    QVariantMap environments;
-    QString activeEnvironment;
-    QTableWidgetItem* tickedNameCell = nullptr;
-    QTableWidgetItem* inPathNameCell = nullptr;
-    QString inPathPath;
+    FirmwareBase::ToolEnvironments tools;
     CoreGui::CodeEditorWidget* configEditor = nullptr;
     // The plunify.ini shown in the editor; empty while none is.
     QString shownConfigurationFile;
@@ -75,17 +71,9 @@ ConfigPagePlunify::~ConfigPagePlunify()
 
 CoreGui::DeferredConfigPage::Description ConfigPagePlunify::description()
 {
-    CoreGui::DeferredConfigPage::Description page;
-    page.title = tr("Plunify Integration");
-    page.category = Core::CorvexaCategory(QString());
-    page.iconPath = QStringLiteral(":/icons/plunify_logo_32x32.png");
-    page.helpId = QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html");
-    return page;
-}
-
-QString ConfigPagePlunify::configPageHelpID() const
-{
-    return description().helpId;
+    return {tr("Plunify Integration"), Core::CorvexaCategory(QString()),
+            QStringLiteral(":/icons/plunify_logo_32x32.png"),
+            QStringLiteral("qthelp://plunifyaddin/Plunify Addin Documentation/page_plunify_settings.html")};
 }
 
 void ConfigPagePlunify::configPageApply()
@@ -100,23 +88,16 @@ CoreGui::CodeEditorWidget* ConfigPagePlunify::configEditor() const
 
 QVariantMap ConfigPagePlunify::environments() const
 {
-    return d->environments;
+    return d->tools.folders;
 }
 
 QString ConfigPagePlunify::activeEnvironment() const
 {
-    return d->activeEnvironment;
+    return d->tools.activeName;
 }
 
-void ConfigPagePlunify::configPageInitialize()
+void ConfigPagePlunify::setUpPage()
 {
-    // The settings window initialises a page again to drop the edits that
-    // were not applied: the set-up is made once, the settings read each time.
-    if (d->setUp) {
-        readSettings();
-        return;
-    }
-    d->setUp = true;
     ui->tableEnvironments->setShowGrid(false);
     ui->btnRemoveEnvironment->setEnabled(false);
     ui->tabWidgetSelectedEnvironment->hide();
@@ -124,28 +105,19 @@ void ConfigPagePlunify::configPageInitialize()
             &ConfigPagePlunify::handleActiveEnvironmentChanged);
     connect(ui->tableEnvironments, &QTableWidget::currentItemChanged, this,
             &ConfigPagePlunify::handleCurrentItemChanged);
-    delete ui->widgetConfigEditor->layout();
-    auto* layout = new QHBoxLayout(ui->widgetConfigEditor);
-    layout->setContentsMargins(0, 0, 0, 0);
     d->configEditor = new CoreGui::CodeEditorWidget(
         CoreGui::CodeEditorWidget::AllActions,
         CoreGui::CodeEditorWidget::DisplaySearchBox | CoreGui::CodeEditorWidget::DisplayFixedWidthFont
             | CoreGui::CodeEditorWidget::DisplayCurrentLineHighlight);
     d->configEditor->setObjectName(QStringLiteral("configEditor"));
-    layout->addWidget(d->configEditor);
-    readSettings();
+    CoreGui::placeInHolder(ui->widgetConfigEditor, d->configEditor);
 }
 
 void ConfigPagePlunify::readSettings()
 {
-    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(Plunify_Manager::settingsGroup());
-    d->environments = settings.value(QStringLiteral("environments"), QVariantMap()).toMap();
-    settings.endGroup();
     Plunify_Manager* manager = Plunify_Manager::instance();
-    d->activeEnvironment = manager->activeEnvironmentName();
-    d->inPathPath = manager->pathPlunifySession();
-    d->environments.insert(Plunify_Manager::inPathEnvironmentName(), d->inPathPath);
+    d->tools.read(Plunify_Manager::settingsGroup(), manager->activeEnvironmentName(),
+                  Plunify_Manager::inPathEnvironmentName(), manager->pathPlunifySession());
     d->editedConfigurations.clear();
     refreshEnvironmentTable();
 }
@@ -153,19 +125,10 @@ void ConfigPagePlunify::readSettings()
 bool ConfigPagePlunify::writeSettings()
 {
     keepEditedConfiguration();
-    QVariantMap stored = d->environments;
-    stored.remove(Plunify_Manager::inPathEnvironmentName());
     QStringList failures;
-    {
-        QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-        settings.beginGroup(Plunify_Manager::settingsGroup());
-        settings.setValue(QStringLiteral("environments"), stored);
-        settings.setValue(QStringLiteral("active_environment"), d->activeEnvironment);
-        settings.endGroup();
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            failures << tr("Cannot write the settings file %1.").arg(settings.fileName());
-    }
+    if (!d->tools.write(Plunify_Manager::settingsGroup()))
+        failures << tr("Cannot write the settings file %1.")
+                        .arg(TervalonCore::DesignManager::instance()->localSettingsPath());
     for (auto it = d->editedConfigurations.begin(); it != d->editedConfigurations.end();) {
         QString error;
         if (Core::SafeFileWriter::writeFile(it.key(), it.value().toUtf8(), &error)) {
@@ -189,10 +152,10 @@ void ConfigPagePlunify::refreshEnvironmentTable()
     QTableWidget* table = ui->tableEnvironments;
     Plunify_Manager* manager = Plunify_Manager::instance();
     d->updating = true;
-    d->tickedNameCell = nullptr;
-    d->inPathNameCell = nullptr;
+    d->tools.activeCell = nullptr;
+    d->tools.inPathCell = nullptr;
     table->clear();
-    table->setRowCount(d->environments.size());
+    table->setRowCount(d->tools.folders.size());
     table->setColumnCount(3);
     table->setHorizontalHeaderLabels({tr("Name"), tr("Path"), tr("Plunify Version")});
     table->verticalHeader()->setVisible(false);
@@ -200,7 +163,7 @@ void ConfigPagePlunify::refreshEnvironmentTable()
     const QString in_path_tip = tr("The path of this environment is specified by the PLUNIFY_HOME environment "
                                    "variable.");
     int row = 0;
-    for (auto it = d->environments.cbegin(); it != d->environments.cend(); ++it, ++row) {
+    for (auto it = d->tools.folders.cbegin(); it != d->tools.folders.cend(); ++it, ++row) {
         const QString name = it.key();
         const bool fixed = name == in_path;
         Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
@@ -209,14 +172,14 @@ void ConfigPagePlunify::refreshEnvironmentTable()
         auto* name_item = new QTableWidgetItem(name);
         name_item->setData(kEntryRole, name);
         name_item->setFlags(flags | Qt::ItemIsUserCheckable);
-        name_item->setCheckState(name == d->activeEnvironment ? Qt::Checked : Qt::Unchecked);
-        if (name == d->activeEnvironment)
-            d->tickedNameCell = name_item;
+        name_item->setCheckState(name == d->tools.activeName ? Qt::Checked : Qt::Unchecked);
+        if (name == d->tools.activeName)
+            d->tools.activeCell = name_item;
         auto* path_item = new QTableWidgetItem;
         showPath(path_item, it.value().toString());
         path_item->setFlags(flags);
         if (fixed) {
-            d->inPathNameCell = name_item;
+            d->tools.inPathCell = name_item;
             name_item->setToolTip(in_path_tip);
             path_item->setToolTip(in_path_tip);
         }
@@ -252,13 +215,13 @@ QString ConfigPagePlunify::nameOfRow(int row) const
 void ConfigPagePlunify::on_btnAddEnvironment_clicked()
 {
     const QString folder =
-        Core::Questions::getExistingDirectory(this, tr("Specify Plunify Path"), d->inPathPath);
+        Core::Questions::getExistingDirectory(this, tr("Specify Plunify Path"), d->tools.inPathFolder);
     if (folder.isEmpty())
         return;
     const QString name = QStringLiteral("New Environment");
-    d->environments.insert(name, QDir::cleanPath(folder));
+    d->tools.folders.insert(name, QDir::cleanPath(folder));
     refreshEnvironmentTable();
-    selectRow(int(std::distance(d->environments.cbegin(), d->environments.constFind(name))));
+    selectRow(int(std::distance(d->tools.folders.cbegin(), d->tools.folders.constFind(name))));
 }
 
 void ConfigPagePlunify::on_btnRemoveEnvironment_clicked()
@@ -268,11 +231,11 @@ void ConfigPagePlunify::on_btnRemoveEnvironment_clicked()
     const QString name = nameOfRow(row);
     if (name.isEmpty() || name == Plunify_Manager::inPathEnvironmentName())
         return;
-    if (name == d->activeEnvironment && d->inPathNameCell)
-        d->inPathNameCell->setCheckState(Qt::Checked); // the cell handler makes it the active one
-    const QString path = d->environments.take(name).toString();
+    if (name == d->tools.activeName && d->tools.inPathCell)
+        d->tools.inPathCell->setCheckState(Qt::Checked); // the cell handler makes it the active one
+    const QString path = d->tools.folders.take(name).toString();
     // Edits of its plunify.ini go with it, unless another environment shares the folder.
-    if (!path.isEmpty() && !d->environments.values().contains(path)) {
+    if (!path.isEmpty() && !d->tools.folders.values().contains(path)) {
         const QString file = QDir(path).filePath(configurationFileName());
         d->editedConfigurations.remove(file);
         if (d->shownConfigurationFile == file)
@@ -307,7 +270,7 @@ void ConfigPagePlunify::renameEnvironment(QTableWidgetItem* name_item)
         restore();
         return;
     }
-    if (d->environments.contains(new_name)) {
+    if (d->tools.folders.contains(new_name)) {
         restore();
         Core::Questions::information(
             this, tr("Environment Name Already In Use"),
@@ -315,9 +278,9 @@ void ConfigPagePlunify::renameEnvironment(QTableWidgetItem* name_item)
             tr("Plunify environments must have unique names, please choose a different name."));
         return;
     }
-    d->environments.insert(new_name, d->environments.take(old_name));
-    if (d->activeEnvironment == old_name)
-        d->activeEnvironment = new_name;
+    d->tools.folders.insert(new_name, d->tools.folders.take(old_name));
+    if (d->tools.activeName == old_name)
+        d->tools.activeName = new_name;
     d->updating = true;
     name_item->setText(new_name);
     name_item->setData(kEntryRole, new_name);
@@ -337,7 +300,7 @@ void ConfigPagePlunify::changePath(QTableWidgetItem* path_item)
     if (!path.isEmpty())
         path = QDir::cleanPath(path);
     keepEditedConfiguration();
-    d->environments.insert(name, path);
+    d->tools.folders.insert(name, path);
     d->updating = true;
     showPath(path_item, path);
     if (QTableWidgetItem* version = ui->tableEnvironments->item(row, VersionColumn))
@@ -353,12 +316,12 @@ void ConfigPagePlunify::tick(QTableWidgetItem* name_item)
 {
     const QString name = name_item->data(kEntryRole).toString();
     d->updating = true;
-    if (name_item->checkState() == Qt::Checked && name != d->activeEnvironment) {
-        if (d->tickedNameCell && d->tickedNameCell != name_item)
-            d->tickedNameCell->setCheckState(Qt::Unchecked);
-        d->tickedNameCell = name_item;
-        d->activeEnvironment = name;
-    } else if (name_item->checkState() != Qt::Checked && name == d->activeEnvironment) {
+    if (name_item->checkState() == Qt::Checked && name != d->tools.activeName) {
+        if (d->tools.activeCell && d->tools.activeCell != name_item)
+            d->tools.activeCell->setCheckState(Qt::Unchecked);
+        d->tools.activeCell = name_item;
+        d->tools.activeName = name;
+    } else if (name_item->checkState() != Qt::Checked && name == d->tools.activeName) {
         name_item->setCheckState(Qt::Checked);
     }
     d->updating = false;
@@ -379,7 +342,7 @@ void ConfigPagePlunify::handleCurrentItemChanged(QTableWidgetItem* current, QTab
     ui->btnRemoveEnvironment->setEnabled(!name.isEmpty() && name != Plunify_Manager::inPathEnvironmentName());
     if (d->shownConfigurationFile.isEmpty()
         || d->shownConfigurationFile
-               != QDir(d->environments.value(name).toString()).filePath(configurationFileName()))
+               != QDir(d->tools.folders.value(name).toString()).filePath(configurationFileName()))
         showConfiguration(current->row());
     ui->tabWidgetSelectedEnvironment->show();
 }
@@ -398,7 +361,7 @@ void ConfigPagePlunify::showConfiguration(int row)
     CoreGui::CodeEditorWidget* editor = d->configEditor;
     editor->closeFile();
     d->shownConfigurationFile.clear();
-    const QString path = d->environments.value(nameOfRow(row)).toString();
+    const QString path = d->tools.folders.value(nameOfRow(row)).toString();
     if (path.isEmpty()) {
         editor->setPlainText(tr("Configuration file not found: no folder is specified for this environment."));
         editor->setReadOnly(true);

@@ -31,15 +31,12 @@ public:
     explicit ConfigPagePlunify(QWidget* parent = nullptr);
     ~ConfigPagePlunify() override;
 
-    QString configPageHelpID() const override;
     void configPageApply() override;
-    bool supportsApply() const override { return true; }
-    void configPageInitialize() override;
 
     // What the settings window lists before the page is built.
     static CoreGui::DeferredConfigPage::Description description();
 
-    void readSettings();
+    void readSettings() override;
     // Stores the environments and the active one, and writes every edited
     // plunify.ini; false when something could not be written (the user is told).
     bool writeSettings();
@@ -49,6 +46,9 @@ public:
     // The page's working copy: name to folder, "Plunify In Path" included.
     QVariantMap environments() const;
     QString activeEnvironment() const;
+
+protected:
+    void setUpPage() override;
 
 private slots:
     void on_btnAddEnvironment_clicked();

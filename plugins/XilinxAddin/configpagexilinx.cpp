@@ -8,10 +8,10 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
+#include <corvexagui/holderlayout.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QSettings>
@@ -38,7 +38,6 @@ void colourPath(QTableWidgetItem* item, const QString& path)
 
 struct ConfigPageXilinx::Data
 {
-    bool setUp = false;
     QVariantMap ise_environments;
     QString active_ise_name;
     QTableWidgetItem* active_ise_row = nullptr;
@@ -84,10 +83,7 @@ ConfigPageXilinx::~ConfigPageXilinx()
 
 CoreGui::DeferredConfigPage::Description ConfigPageXilinx::description()
 {
-    CoreGui::DeferredConfigPage::Description page;
-    page.title = tr("Xilinx Integration");
-    page.iconPath = QStringLiteral(":/icons/xilinx_48x48.png");
-    return page;
+    return {tr("Xilinx Integration"), Core::CorvexaCategory(), QStringLiteral(":/icons/xilinx_48x48.png")};
 }
 
 void ConfigPageXilinx::configPageApply()
@@ -100,34 +96,22 @@ XilinxDeviceSelectionWidget* ConfigPageXilinx::deviceWidget() const
     return d->device_widget;
 }
 
-void ConfigPageXilinx::configPageInitialize()
+void ConfigPageXilinx::setUpPage()
 {
-    // The settings window initialises a page again to drop the edits that
-    // were not applied: the set-up is made once, the settings read each time.
-    if (d->setUp) {
-        readSettings();
-        return;
-    }
-    d->setUp = true;
     ui->tableIseEnvironments->setShowGrid(false);
     ui->tableVivadoEnvironments->setShowGrid(false);
     ui->btnRemoveIseEnvironment->setEnabled(false);
     ui->btnRemoveVivadoEnvironment->setEnabled(false);
-    readSettings();
-    connect(ui->tableIseEnvironments, &QTableWidget::itemChanged, this, &ConfigPageXilinx::handleItemChanged);
+    // The cell handlers are connected by each table's refresh, which takes
+    // them off while it fills the table.
     connect(ui->tableIseEnvironments, &QTableWidget::currentItemChanged, this,
             &ConfigPageXilinx::handleCurrentIseItemChanged);
-    connect(ui->tableVivadoEnvironments, &QTableWidget::itemChanged, this,
-            &ConfigPageXilinx::handleActiveVivadoEnvironmentChanged);
     connect(ui->tableVivadoEnvironments, &QTableWidget::currentItemChanged, this,
             &ConfigPageXilinx::handleCurrentVivadoItemChanged);
 
-    delete ui->widgetDevicesHolder->layout();
-    auto* layout = new QHBoxLayout(ui->widgetDevicesHolder);
-    layout->setContentsMargins(0, 0, 0, 0);
     d->device_widget = new XilinxDeviceSelectionWidget(XilinxManager::ScopeIse | XilinxManager::ScopeVivado,
                                                        QString(), true, true);
-    layout->addWidget(d->device_widget);
+    CoreGui::placeInHolder(ui->widgetDevicesHolder, d->device_widget);
     d->device_widget->show();
 
     XilinxManager* manager = XilinxManager::instance();

@@ -30,16 +30,17 @@ public:
     ~ConfigPageXilinx() override;
 
     void configPageApply() override;
-    bool supportsApply() const override { return true; }
-    void configPageInitialize() override;
 
     XilinxDeviceSelectionWidget* deviceWidget() const;
 
     // What the settings window lists before the page is built.
     static CoreGui::DeferredConfigPage::Description description();
 
+protected:
+    void setUpPage() override;
+    void readSettings() override;
+
 private slots:
-    void readSettings();
     void refreshIseEnvironmentTable();
     void refreshVivadoEnvironmentTable();
     void handleItemChanged(QTableWidgetItem* item);

@@ -1,5 +1,6 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/configpage.h>
 #include <corvexagui/configurationwidget.h>
 #include <corvexagui/deferredconfigpage.h>
 #include <corvexagui/iconfigpage.h>
@@ -116,6 +117,40 @@ public:
     QLineEdit* edit;
 };
 
+// A page on the shared base: it builds its edit in setUpPage() and shows the
+// stored value in readSettings().
+class StoredPage : public ConfigPage
+{
+    Q_OBJECT
+
+public:
+    explicit StoredPage(const DeferredConfigPage::Description& description)
+        : ConfigPage(description)
+    {
+    }
+
+    void configPageApply() override { stored = edit->text(); }
+
+    QString stored = QStringLiteral("trunk/tags");
+    QLineEdit* edit = nullptr;
+    int setUps = 0;
+    int reads = 0;
+
+protected:
+    void setUpPage() override
+    {
+        ++setUps;
+        edit = new QLineEdit(this);
+        setLayout(new QVBoxLayout);
+        layout()->addWidget(edit);
+    }
+    void readSettings() override
+    {
+        ++reads;
+        edit->setText(stored);
+    }
+};
+
 class tst_ConfigurationWidget : public QObject
 {
     Q_OBJECT
@@ -128,6 +163,7 @@ private slots:
     void deferredPageBuiltWhenFirstShown();
     void closingDropsUnappliedEdits_data();
     void closingDropsUnappliedEdits();
+    void sharedPageSetsUpOnceAndReadsEachTime();
 };
 
 static QPushButton* button(ConfigurationWidget& widget, QDialogButtonBox::StandardButton which)
@@ -354,6 +390,40 @@ void tst_ConfigurationWidget::closingDropsUnappliedEdits()
     widget.setActivePage("Subversion");
     QCOMPARE(subversion.edit->text(), QStringLiteral("kept"));
     QCOMPARE(subversion.stored, QStringLiteral("kept"));
+}
+
+// A page on the shared base is set up when first shown and shows its stored
+// settings every time the window initialises it again, which drops an edit
+// that was closed without applying. It reports what its description says.
+void tst_ConfigurationWidget::sharedPageSetsUpOnceAndReadsEachTime()
+{
+    const DeferredConfigPage::Description description(QStringLiteral("Subversion"),
+                                                      Core::CorvexaCategory(QStringLiteral("Version Control")),
+                                                      QString(), QStringLiteral("qthelp://svn/settings.html"));
+    StoredPage page(description);
+    QCOMPARE(page.configPageTitle(), QStringLiteral("Subversion"));
+    QCOMPARE(page.configPageCategory(), description.category);
+    QCOMPARE(page.configPageHelpID(), QStringLiteral("qthelp://svn/settings.html"));
+    EditPage other("Other");
+    ConfigurationWidget widget;
+    widget.initialize({&page, &other});
+    QCOMPARE(page.setUps, 0);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(widget.setActivePage("Subversion"));
+    QCOMPARE(page.setUps, 1);
+    QCOMPARE(page.reads, 1);
+    QCOMPARE(page.edit->text(), QStringLiteral("trunk/tags"));
+
+    page.edit->selectAll();
+    QTest::keyClicks(page.edit, QStringLiteral("abandoned"));
+    QTest::mouseClick(button(widget, QDialogButtonBox::Close), Qt::LeftButton);
+    widget.show();
+    QVERIFY(widget.setActivePage("Subversion"));
+    QCOMPARE(page.setUps, 1);
+    QVERIFY(page.reads >= 2);
+    QCOMPARE(page.edit->text(), QStringLiteral("trunk/tags"));
+    QCOMPARE(page.findChildren<QLineEdit*>().size(), 1);
 }
 
 TRV_TEST_MAIN(tst_ConfigurationWidget)
