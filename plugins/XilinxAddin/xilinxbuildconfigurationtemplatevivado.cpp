@@ -24,62 +24,27 @@ using TervalonCore::BuildStepProperty;
 using TervalonCore::RefreshMessages;
 using TervalonCore::Interfaces::BuildStep;
 
-Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateVivado>
-    XilinxBuildConfigurationTemplateVivado::factory;
+namespace {
 
-XilinxBuildConfigurationTemplateVivado::XilinxBuildConfigurationTemplateVivado(
-    const QString& version, QObject* parent)
-    : XilinxBuildConfigurationTemplate(
-        { Flow::Vivado, QStringLiteral("Vivado"), buildConfigurationName(),
-            staticInstanceFactoryInfo().factoryTag(), QStringLiteral("Vivado"), false },
-        version, parent)
+// The whole run is one Vivado step between cleaning and the processing of
+// generated files.
+QList<QPair<int, QList<BuildStep*>>> vivadoDefaultSteps()
 {
+    return { { BuildStep::StepPreperation, { new TervalonCore::BuildStepCleanDesign } },
+        { BuildStep::StepBuild, { new BuildStepVivado } },
+        { BuildStep::StepFinalization, { new TervalonCore::BuildStepProcessGeneratedFiles } } };
 }
 
-XilinxBuildConfigurationTemplateVivado::~XilinxBuildConfigurationTemplateVivado() = default;
+} // namespace
 
-QString XilinxBuildConfigurationTemplateVivado::buildConfigurationName()
+XilinxBuildConfigurationTemplate::Flow XilinxBuildConfigurationTemplateVivado::staticFlow()
 {
-    return QStringLiteral("Xilinx Vivado Flow");
-}
-
-Core::InstanceFactoryInfo XilinxBuildConfigurationTemplateVivado::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Vivado"));
-}
-
-void XilinxBuildConfigurationTemplateVivado::restoreDefaultState()
-{
-    clear();
-    const QList<QPair<int, BuildStep*>> defaults {
-        { BuildStep::StepPreperation, new TervalonCore::BuildStepCleanDesign },
-        { BuildStep::StepBuild, new BuildStepVivado },
-        { BuildStep::StepFinalization, new TervalonCore::BuildStepProcessGeneratedFiles }
-    };
-    for (const auto& entry : defaults) {
-        if (TervalonCore::BuildStepList* list = buildStepList(entry.first))
-            list->insertStep(0, entry.second, false);
-        else
-            delete entry.second;
-    }
-    setRunState(StateNeverRun, false);
-}
-
-
-bool XilinxBuildConfigurationTemplateVivado::canShowResults(QString*, QIcon*) const
-{
-    return false;
-}
-
-bool XilinxBuildConfigurationTemplateVivado::showResults()
-{
-    return false;
-}
-
-XilinxBuildConfigurationGeneralWidget* XilinxBuildConfigurationTemplateVivado::createGeneralSettingsWidget()
-{
-    return new XilinxBuildConfigurationGeneralWidgetVivado(this, nullptr);
+    Flow flow { Flow::Vivado, QStringLiteral("Vivado"), QStringLiteral("Xilinx Vivado Flow"),
+        QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Vivado"),
+        QStringLiteral("Vivado"), false };
+    flow.defaultSteps = vivadoDefaultSteps;
+    flow.createGeneralSettingsWidget = generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetVivado>;
+    return flow;
 }
 
 } // namespace Plugins

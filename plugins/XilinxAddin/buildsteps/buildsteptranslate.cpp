@@ -1,6 +1,7 @@
 #include "buildsteptranslate.h"
 
 #include "../xilinxmanager.h"
+#include "buildstepchipscope.h"
 #include "buildstepmap.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -19,18 +20,6 @@ namespace Plugins {
 
 using TervalonCore::BuildStepProperty;
 using TervalonCore::Interfaces::BuildStep;
-
-Core::FactoryItem<QObject, BuildStepTranslate> BuildStepTranslate::factory;
-
-BuildStepTranslate::BuildStepTranslate(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
-
-QString BuildStepTranslate::staticStepName()
-{
-    return tr("Translate");
-}
 
 namespace {
 
@@ -54,19 +43,6 @@ void setList(BuildStepProperty* property, const QStringList& list)
 }
 
 } // namespace
-
-void BuildStepTranslate::initializeDependencies()
-{
-    BuildStep::initializeDependencies();
-    frame().dependenciesReady = true;
-}
-
-void BuildStepTranslate::setDesign(TervalonCore::Interfaces::IDesign* design)
-{
-    BuildStep::setDesign(design);
-    if (design)
-        refreshDesignInformation();
-}
 
 void BuildStepTranslate::refreshDesignInformation()
 {
@@ -174,11 +150,12 @@ void BuildStepTranslate::run()
 
 IseStepDescriptor BuildStepTranslate::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Translate"),
         tr("A build step which allows you to evoke the Xilinx NGDBuild tool."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Translate"), QStringLiteral("NGDBuild"));
-    descriptor.preferredBefore = BuildStepMap::staticStepName();
-    descriptor.preferredAfter = QStringLiteral("Chipscope Inserter");
+    descriptor.readsDesign = true;
+    descriptor.before = &BuildStepMap::staticStepName;
+    descriptor.after = &BuildStepChipscope::staticStepName;
     return descriptor;
 }
 
