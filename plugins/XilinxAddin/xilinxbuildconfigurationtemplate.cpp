@@ -137,8 +137,7 @@ void XilinxBuildConfigurationTemplate::restoreDefaultState()
         return;
     }
     clear();
-    const QList<QPair<int, QList<TervalonCore::Interfaces::BuildStep*>>> lists
-        = m_flow.defaultSteps();
+    const StepLists lists = m_flow.defaultSteps();
     for (const auto& entry : lists) {
         TervalonCore::BuildStepList* list = buildStepList(entry.first);
         for (int i = 0; i < entry.second.size(); ++i) {

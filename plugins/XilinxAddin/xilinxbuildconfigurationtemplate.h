@@ -25,6 +25,9 @@ class XILINXADDIN_EXPORT XilinxBuildConfigurationTemplate : public TervalonCore:
     Q_OBJECT
 
 public:
+    // Steps by the list they go to.
+    using StepLists = QList<QPair<int, QList<TervalonCore::Interfaces::BuildStep*>>>;
+
     // What sets one vendor flow apart from the other in the shared plumbing.
     struct Flow
     {
@@ -41,7 +44,7 @@ public:
         // Whether a switch of installation writes the tool chain name again.
         bool switchSetsToolchain;
         // The steps a configuration starts with (and returns to), by list.
-        QList<QPair<int, QList<TervalonCore::Interfaces::BuildStep*>>> (*defaultSteps)() = nullptr;
+        StepLists (*defaultSteps)() = nullptr;
         // The panel of the flow's general settings (see generalSettingsPanel).
         XilinxBuildConfigurationGeneralWidget* (*createGeneralSettingsWidget)(
             TervalonCore::BuildConfiguration* configuration) = nullptr;

@@ -51,30 +51,22 @@ XilinxBuildConfigurationTemplateIse::~XilinxBuildConfigurationTemplateIse()
     delete d;
 }
 
-namespace {
-
 // From core generation to the bit file.
-QList<QPair<int, QList<TervalonCore::Interfaces::BuildStep*>>> iseDefaultSteps()
-{
-    return { { TervalonCore::Interfaces::BuildStep::StepPreperation,
-                 { new TervalonCore::BuildStepCleanDesign, new BuildStepCoregen } },
-        { TervalonCore::Interfaces::BuildStep::StepBuild,
-            { new BuildStepXst, new BuildStepTranslate, new BuildStepMap, new BuildStepPar,
-                new BuildStepTrace, new BuildStepBitgen } },
-        { TervalonCore::Interfaces::BuildStep::StepFinalization,
-            { new TervalonCore::BuildStepProcessGeneratedFiles } } };
-}
-
-} // namespace
-
 XilinxBuildConfigurationTemplate::Flow XilinxBuildConfigurationTemplateIse::staticFlow()
 {
-    Flow flow { Flow::Ise, QStringLiteral("ISE"), QStringLiteral("Xilinx ISE Flow"),
+    using TervalonCore::Interfaces::BuildStep;
+    const auto steps = []() -> StepLists {
+        return { { BuildStep::StepPreperation,
+                     { new TervalonCore::BuildStepCleanDesign, new BuildStepCoregen } },
+            { BuildStep::StepBuild,
+                { new BuildStepXst, new BuildStepTranslate, new BuildStepMap, new BuildStepPar,
+                    new BuildStepTrace, new BuildStepBitgen } },
+            { BuildStep::StepFinalization, { new TervalonCore::BuildStepProcessGeneratedFiles } } };
+    };
+    return { Flow::Ise, QStringLiteral("ISE"), QStringLiteral("Xilinx ISE Flow"),
         QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Ise"),
-        QStringLiteral("Implementation"), true };
-    flow.defaultSteps = iseDefaultSteps;
-    flow.createGeneralSettingsWidget = generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetIse>;
-    return flow;
+        QStringLiteral("Implementation"), true, steps,
+        generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetIse> };
 }
 
 bool XilinxBuildConfigurationTemplateIse::canShowResults(QString* text, QIcon* icon) const

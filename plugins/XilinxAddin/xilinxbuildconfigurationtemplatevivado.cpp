@@ -24,27 +24,19 @@ using TervalonCore::BuildStepProperty;
 using TervalonCore::RefreshMessages;
 using TervalonCore::Interfaces::BuildStep;
 
-namespace {
-
 // The whole run is one Vivado step between cleaning and the processing of
 // generated files.
-QList<QPair<int, QList<BuildStep*>>> vivadoDefaultSteps()
-{
-    return { { BuildStep::StepPreperation, { new TervalonCore::BuildStepCleanDesign } },
-        { BuildStep::StepBuild, { new BuildStepVivado } },
-        { BuildStep::StepFinalization, { new TervalonCore::BuildStepProcessGeneratedFiles } } };
-}
-
-} // namespace
-
 XilinxBuildConfigurationTemplate::Flow XilinxBuildConfigurationTemplateVivado::staticFlow()
 {
-    Flow flow { Flow::Vivado, QStringLiteral("Vivado"), QStringLiteral("Xilinx Vivado Flow"),
+    const auto steps = []() -> StepLists {
+        return { { BuildStep::StepPreperation, { new TervalonCore::BuildStepCleanDesign } },
+            { BuildStep::StepBuild, { new BuildStepVivado } },
+            { BuildStep::StepFinalization, { new TervalonCore::BuildStepProcessGeneratedFiles } } };
+    };
+    return { Flow::Vivado, QStringLiteral("Vivado"), QStringLiteral("Xilinx Vivado Flow"),
         QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Vivado"),
-        QStringLiteral("Vivado"), false };
-    flow.defaultSteps = vivadoDefaultSteps;
-    flow.createGeneralSettingsWidget = generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetVivado>;
-    return flow;
+        QStringLiteral("Vivado"), false, steps,
+        generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetVivado> };
 }
 
 } // namespace Plugins

@@ -86,10 +86,7 @@ QMap<QString, int> BuildStepChipscope::refresh()
             input->setValueString(QString());
         m_redirection.clear();
     }
-    for (const QString& path :
-        FirmwareDesignManager::instance()->coreSearchPathsStrings(design(), false, true))
-        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
-            Logging::Logger::Warning);
+    frame().warnMissingCoreSearchPaths(&messages);
     refreshDesignInformation();
     return messages;
 }

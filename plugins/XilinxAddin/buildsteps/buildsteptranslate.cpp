@@ -66,10 +66,7 @@ QMap<QString, int> BuildStepTranslate::refresh()
         if (!QFileInfo::exists(path))
             messages.insert(QStringLiteral("Constraints file does not exist: ") + path,
                 Logging::Logger::Warning);
-    for (const QString& path :
-        FirmwareDesignManager::instance()->coreSearchPathsStrings(bound, false, true))
-        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
-            Logging::Logger::Warning);
+    frame().warnMissingCoreSearchPaths(&messages);
     refreshDesignInformation();
     return messages;
 }

@@ -96,10 +96,7 @@ QMap<QString, int> BuildStepXst::refresh()
             QStringLiteral("Multiple active xcf files exists, the first one will be used: ")
                 + constraints.first(),
             Logging::Logger::Warning);
-    for (const QString& path :
-        FirmwareDesignManager::instance()->coreSearchPathsStrings(bound, false, true))
-        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
-            Logging::Logger::Warning);
+    frame().warnMissingCoreSearchPaths(&messages);
     refreshDesignInformation();
     return messages;
 }
