@@ -4,6 +4,8 @@
 #include "xilinxmanager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <builds/buildstep.h>
+#include <builds/buildsteplist.h>
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
 #include <interfaces/idesign.h>
@@ -126,6 +128,26 @@ Core::InstanceFactoryInfo XilinxBuildConfigurationTemplate::instanceFactoryInfo(
     if (!m_hasFlow)
         return BuildConfiguration::instanceFactoryInfo();
     return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), m_flow.factoryTag, objectName());
+}
+
+void XilinxBuildConfigurationTemplate::restoreDefaultState()
+{
+    if (!m_flow.defaultSteps) {
+        BuildConfiguration::restoreDefaultState();
+        return;
+    }
+    clear();
+    const StepLists lists = m_flow.defaultSteps();
+    for (const auto& entry : lists) {
+        TervalonCore::BuildStepList* list = buildStepList(entry.first);
+        for (int i = 0; i < entry.second.size(); ++i) {
+            if (list)
+                list->insertStep(i, entry.second.at(i), false);
+            else
+                delete entry.second.at(i);
+        }
+    }
+    setRunState(StateNeverRun, false);
 }
 
 QStringList XilinxBuildConfigurationTemplate::macroPropertyNames()
@@ -521,7 +543,8 @@ QWidget* XilinxBuildConfigurationTemplate::generalSettingsWidget()
 {
     if (m_widget)
         return m_widget.data();
-    m_widget = createGeneralSettingsWidget();
+    if (m_flow.createGeneralSettingsWidget)
+        m_widget = m_flow.createGeneralSettingsWidget(this);
     if (!m_widget)
         return BuildConfiguration::generalSettingsWidget();
     if (QLayout* layout = m_widget->layout())

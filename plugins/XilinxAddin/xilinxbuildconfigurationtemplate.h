@@ -4,6 +4,8 @@
 
 #include <builds/buildconfiguration.h>
 
+#include <corvexacore/factoryitem.h>
+
 #include <QPointer>
 
 namespace Plugins {
@@ -23,6 +25,9 @@ class XILINXADDIN_EXPORT XilinxBuildConfigurationTemplate : public TervalonCore:
     Q_OBJECT
 
 public:
+    // Steps by the list they go to.
+    using StepLists = QList<QPair<int, QList<TervalonCore::Interfaces::BuildStep*>>>;
+
     // What sets one vendor flow apart from the other in the shared plumbing.
     struct Flow
     {
@@ -38,7 +43,20 @@ public:
         QString unassignedNode;
         // Whether a switch of installation writes the tool chain name again.
         bool switchSetsToolchain;
+        // The steps a configuration starts with (and returns to), by list.
+        StepLists (*defaultSteps)() = nullptr;
+        // The panel of the flow's general settings (see generalSettingsPanel).
+        XilinxBuildConfigurationGeneralWidget* (*createGeneralSettingsWidget)(
+            TervalonCore::BuildConfiguration* configuration) = nullptr;
     };
+
+    // Makes a flow's general settings panel, a Panel for the configuration.
+    template <class Panel>
+    static XilinxBuildConfigurationGeneralWidget* generalSettingsPanel(
+        TervalonCore::BuildConfiguration* configuration)
+    {
+        return new Panel(configuration, nullptr);
+    }
 
     explicit XilinxBuildConfigurationTemplate(const QString& name, QObject* parent = nullptr);
     // A flow template bound to the installation of the version (empty: the
@@ -68,6 +86,8 @@ public:
 
     void setDesign(TervalonCore::Interfaces::IDesign* design) override;
     void refreshDesignInformation() override;
+    // A flow template's default steps; a plain one has the configuration's.
+    void restoreDefaultState() override;
     TervalonCore::RefreshMessages refresh(
         TervalonCore::RefreshMessages messages = TervalonCore::RefreshMessages(),
         bool clear_macros = true, bool notify = true) override;
@@ -92,9 +112,6 @@ public slots:
     void handleEnvironmentChanged(const QString& new_environment_name);
 
 protected:
-    // The panel of a flow template.
-    virtual XilinxBuildConfigurationGeneralWidget* createGeneralSettingsWidget() { return nullptr; }
-
     // Writes the part chosen in the general settings widget into the five
     // part properties; a value that is neither the design's nor the system
     // default becomes the configuration's own (kept on later refreshes).
@@ -115,6 +132,29 @@ private:
     bool m_hasFlow = false;
     Flow m_flow;
     QPointer<XilinxBuildConfigurationGeneralWidget> m_widget;
+};
+
+// What every registered Xilinx flow template has beside its Flow: the factory
+// that re-creates it from a stored configuration, and its name and factory
+// record before it exists. Template derives from
+// XilinxFlowTemplate<Template> and answers staticFlow().
+template <class Template>
+class XILINXADDIN_EXPORT XilinxFlowTemplate : public XilinxBuildConfigurationTemplate
+{
+public:
+    // An empty version takes the active installation of the flow's family.
+    explicit XilinxFlowTemplate(const QString& version = QString(), QObject* parent = nullptr)
+        : XilinxBuildConfigurationTemplate(Template::staticFlow(), version, parent)
+    {
+    }
+
+    static inline Core::FactoryItem<QObject, Template> factory;
+    static QString buildConfigurationName() { return Template::staticFlow().configurationId; }
+    static Core::InstanceFactoryInfo staticInstanceFactoryInfo()
+    {
+        return Core::InstanceFactoryInfo(
+            QStringLiteral("Design Factory"), Template::staticFlow().factoryTag);
+    }
 };
 
 } // namespace Plugins

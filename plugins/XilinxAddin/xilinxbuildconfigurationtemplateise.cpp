@@ -38,15 +38,9 @@ struct XilinxBuildConfigurationTemplateIse::Data
     Core::CorvexaProcess* resultsViewer = nullptr;
 };
 
-Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateIse>
-    XilinxBuildConfigurationTemplateIse::factory;
-
 XilinxBuildConfigurationTemplateIse::XilinxBuildConfigurationTemplateIse(
     const QString& version, QObject* parent)
-    : XilinxBuildConfigurationTemplate(
-        { Flow::Ise, QStringLiteral("ISE"), buildConfigurationName(),
-            staticInstanceFactoryInfo().factoryTag(), QStringLiteral("Implementation"), true },
-        version, parent)
+    : XilinxFlowTemplate(version, parent)
     , d(new Data)
 {
     setDefaultDescription(tr("Template configuration for the Xilinx ISE design flow."));
@@ -57,41 +51,23 @@ XilinxBuildConfigurationTemplateIse::~XilinxBuildConfigurationTemplateIse()
     delete d;
 }
 
-QString XilinxBuildConfigurationTemplateIse::buildConfigurationName()
+// From core generation to the bit file.
+XilinxBuildConfigurationTemplate::Flow XilinxBuildConfigurationTemplateIse::staticFlow()
 {
-    return QStringLiteral("Xilinx ISE Flow");
-}
-
-Core::InstanceFactoryInfo XilinxBuildConfigurationTemplateIse::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Ise"));
-}
-
-void XilinxBuildConfigurationTemplateIse::restoreDefaultState()
-{
-    clear();
-    const QList<QPair<int, QList<TervalonCore::Interfaces::BuildStep*>>> lists {
-        { TervalonCore::Interfaces::BuildStep::StepPreperation,
-            { new TervalonCore::BuildStepCleanDesign, new BuildStepCoregen } },
-        { TervalonCore::Interfaces::BuildStep::StepBuild,
-            { new BuildStepXst, new BuildStepTranslate, new BuildStepMap, new BuildStepPar,
-                new BuildStepTrace, new BuildStepBitgen } },
-        { TervalonCore::Interfaces::BuildStep::StepFinalization,
-            { new TervalonCore::BuildStepProcessGeneratedFiles } }
+    using TervalonCore::Interfaces::BuildStep;
+    const auto steps = []() -> StepLists {
+        return { { BuildStep::StepPreperation,
+                     { new TervalonCore::BuildStepCleanDesign, new BuildStepCoregen } },
+            { BuildStep::StepBuild,
+                { new BuildStepXst, new BuildStepTranslate, new BuildStepMap, new BuildStepPar,
+                    new BuildStepTrace, new BuildStepBitgen } },
+            { BuildStep::StepFinalization, { new TervalonCore::BuildStepProcessGeneratedFiles } } };
     };
-    for (const auto& entry : lists) {
-        TervalonCore::BuildStepList* list = buildStepList(entry.first);
-        for (int i = 0; i < entry.second.size(); ++i) {
-            if (list)
-                list->insertStep(i, entry.second.at(i), false);
-            else
-                delete entry.second.at(i);
-        }
-    }
-    setRunState(StateNeverRun, false);
+    return { Flow::Ise, QStringLiteral("ISE"), QStringLiteral("Xilinx ISE Flow"),
+        QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Ise"),
+        QStringLiteral("Implementation"), true, steps,
+        generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetIse> };
 }
-
 
 bool XilinxBuildConfigurationTemplateIse::canShowResults(QString* text, QIcon* icon) const
 {
@@ -129,11 +105,6 @@ bool XilinxBuildConfigurationTemplateIse::showResults()
         return false;
     d->resultsViewer->setTaskType(ITask::TaskLocal);
     return true;
-}
-
-XilinxBuildConfigurationGeneralWidget* XilinxBuildConfigurationTemplateIse::createGeneralSettingsWidget()
-{
-    return new XilinxBuildConfigurationGeneralWidgetIse(this, nullptr);
 }
 
 } // namespace Plugins

@@ -2,8 +2,6 @@
 
 #include "xilinxbuildconfigurationtemplate.h"
 
-#include <corvexacore/factoryitem.h>
-
 namespace Plugins {
 
 // The build configuration template "Xilinx ISE Flow": the default steps of an
@@ -11,7 +9,7 @@ namespace Plugins {
 // configuration to one of the ISE installations (at creation, on load, on a
 // switch and before each run), and the report viewer xreport as its results.
 class XILINXADDIN_EXPORT XilinxBuildConfigurationTemplateIse
-    : public XilinxBuildConfigurationTemplate
+    : public XilinxFlowTemplate<XilinxBuildConfigurationTemplateIse>
 {
     Q_OBJECT
 
@@ -21,16 +19,10 @@ public:
         const QString& version = QString(), QObject* parent = nullptr);
     ~XilinxBuildConfigurationTemplateIse() override;
 
-    static Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateIse> factory;
-    static QString buildConfigurationName();
-    static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
+    static Flow staticFlow();
 
-    void restoreDefaultState() override;
     bool canShowResults(QString* text, QIcon* icon) const override;
     bool showResults() override;
-
-protected:
-    XilinxBuildConfigurationGeneralWidget* createGeneralSettingsWidget() override;
 
 private:
     struct Data;

@@ -24,62 +24,19 @@ using TervalonCore::BuildStepProperty;
 using TervalonCore::RefreshMessages;
 using TervalonCore::Interfaces::BuildStep;
 
-Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateVivado>
-    XilinxBuildConfigurationTemplateVivado::factory;
-
-XilinxBuildConfigurationTemplateVivado::XilinxBuildConfigurationTemplateVivado(
-    const QString& version, QObject* parent)
-    : XilinxBuildConfigurationTemplate(
-        { Flow::Vivado, QStringLiteral("Vivado"), buildConfigurationName(),
-            staticInstanceFactoryInfo().factoryTag(), QStringLiteral("Vivado"), false },
-        version, parent)
+// The whole run is one Vivado step between cleaning and the processing of
+// generated files.
+XilinxBuildConfigurationTemplate::Flow XilinxBuildConfigurationTemplateVivado::staticFlow()
 {
-}
-
-XilinxBuildConfigurationTemplateVivado::~XilinxBuildConfigurationTemplateVivado() = default;
-
-QString XilinxBuildConfigurationTemplateVivado::buildConfigurationName()
-{
-    return QStringLiteral("Xilinx Vivado Flow");
-}
-
-Core::InstanceFactoryInfo XilinxBuildConfigurationTemplateVivado::staticInstanceFactoryInfo()
-{
-    return Core::InstanceFactoryInfo(QStringLiteral("Design Factory"),
-        QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Vivado"));
-}
-
-void XilinxBuildConfigurationTemplateVivado::restoreDefaultState()
-{
-    clear();
-    const QList<QPair<int, BuildStep*>> defaults {
-        { BuildStep::StepPreperation, new TervalonCore::BuildStepCleanDesign },
-        { BuildStep::StepBuild, new BuildStepVivado },
-        { BuildStep::StepFinalization, new TervalonCore::BuildStepProcessGeneratedFiles }
+    const auto steps = []() -> StepLists {
+        return { { BuildStep::StepPreperation, { new TervalonCore::BuildStepCleanDesign } },
+            { BuildStep::StepBuild, { new BuildStepVivado } },
+            { BuildStep::StepFinalization, { new TervalonCore::BuildStepProcessGeneratedFiles } } };
     };
-    for (const auto& entry : defaults) {
-        if (TervalonCore::BuildStepList* list = buildStepList(entry.first))
-            list->insertStep(0, entry.second, false);
-        else
-            delete entry.second;
-    }
-    setRunState(StateNeverRun, false);
-}
-
-
-bool XilinxBuildConfigurationTemplateVivado::canShowResults(QString*, QIcon*) const
-{
-    return false;
-}
-
-bool XilinxBuildConfigurationTemplateVivado::showResults()
-{
-    return false;
-}
-
-XilinxBuildConfigurationGeneralWidget* XilinxBuildConfigurationTemplateVivado::createGeneralSettingsWidget()
-{
-    return new XilinxBuildConfigurationGeneralWidgetVivado(this, nullptr);
+    return { Flow::Vivado, QStringLiteral("Vivado"), QStringLiteral("Xilinx Vivado Flow"),
+        QStringLiteral("trv.def.FactoryTag.BuildConfiguration.Xilinx.Vivado"),
+        QStringLiteral("Vivado"), false, steps,
+        generalSettingsPanel<XilinxBuildConfigurationGeneralWidgetVivado> };
 }
 
 } // namespace Plugins

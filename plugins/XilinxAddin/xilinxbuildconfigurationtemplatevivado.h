@@ -2,8 +2,6 @@
 
 #include "xilinxbuildconfigurationtemplate.h"
 
-#include <corvexacore/factoryitem.h>
-
 namespace Plugins {
 
 // The build configuration template "Xilinx Vivado Flow": one Vivado step
@@ -11,26 +9,14 @@ namespace Plugins {
 // the configuration to one of the Vivado installations (at creation, on
 // load, on a switch and before each run).
 class XILINXADDIN_EXPORT XilinxBuildConfigurationTemplateVivado
-    : public XilinxBuildConfigurationTemplate
+    : public XilinxFlowTemplate<XilinxBuildConfigurationTemplateVivado>
 {
     Q_OBJECT
 
 public:
-    // An empty version takes the active Vivado installation's version.
-    explicit XilinxBuildConfigurationTemplateVivado(
-        const QString& version = QString(), QObject* parent = nullptr);
-    ~XilinxBuildConfigurationTemplateVivado() override;
+    using XilinxFlowTemplate::XilinxFlowTemplate;
 
-    static Core::FactoryItem<QObject, XilinxBuildConfigurationTemplateVivado> factory;
-    static QString buildConfigurationName();
-    static Core::InstanceFactoryInfo staticInstanceFactoryInfo();
-
-    void restoreDefaultState() override;
-    bool canShowResults(QString* text, QIcon* icon) const override;
-    bool showResults() override;
-
-protected:
-    XilinxBuildConfigurationGeneralWidget* createGeneralSettingsWidget() override;
+    static Flow staticFlow();
 };
 
 } // namespace Plugins

@@ -51,7 +51,7 @@ template <typename Step>
 StepEntry entry(BuildStep::StepType type, const QString& flow)
 {
     return { []() -> TervalonCore::BuildStepDescriptor { return Step::staticDescriptor(); },
-        []() -> BuildStep* { return new Step(nullptr); }, type, flow };
+        []() -> BuildStep* { return new Step; }, type, flow };
 }
 
 // In the order they are offered.

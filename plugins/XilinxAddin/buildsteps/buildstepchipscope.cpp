@@ -47,10 +47,8 @@ QString launchFailure()
 
 } // namespace
 
-Core::FactoryItem<QObject, BuildStepChipscope> BuildStepChipscope::factory;
-
 BuildStepChipscope::BuildStepChipscope(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
+    : IseToolStep(parent)
 {
     connect(this, &BuildStep::enabledChanged, this, &BuildStepChipscope::handleEnabledChanged);
 }
@@ -59,24 +57,6 @@ BuildStepChipscope::BuildStepChipscope(QObject* parent)
 BuildStepChipscope::~BuildStepChipscope()
 {
     takeBackRedirection();
-}
-
-QString BuildStepChipscope::staticStepName()
-{
-    return tr("Chipscope Inserter");
-}
-
-void BuildStepChipscope::initializeDependencies()
-{
-    BuildStep::initializeDependencies();
-    frame().dependenciesReady = true;
-}
-
-void BuildStepChipscope::setDesign(IDesign* design)
-{
-    BuildStep::setDesign(design);
-    if (design)
-        refreshDesignInformation();
 }
 
 void BuildStepChipscope::refreshDesignInformation()
@@ -106,10 +86,7 @@ QMap<QString, int> BuildStepChipscope::refresh()
             input->setValueString(QString());
         m_redirection.clear();
     }
-    for (const QString& path :
-        FirmwareDesignManager::instance()->coreSearchPathsStrings(design(), false, true))
-        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
-            Logging::Logger::Warning);
+    frame().warnMissingCoreSearchPaths(&messages);
     refreshDesignInformation();
     return messages;
 }
@@ -328,12 +305,13 @@ void BuildStepChipscope::run()
 
 IseStepDescriptor BuildStepChipscope::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Chipscope Inserter"),
         tr("A build step which allows you to do Chipscope Insertion on your synthesized "
               "netlist."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Chipscope"), QStringLiteral("CHIPSCOPE"));
-    descriptor.preferredBefore = BuildStepTranslate::staticStepName();
-    descriptor.preferredAfter = BuildStepXst::staticStepName();
+    descriptor.readsDesign = true;
+    descriptor.before = &BuildStepTranslate::staticStepName;
+    descriptor.after = &BuildStepXst::staticStepName;
     return descriptor;
 }
 

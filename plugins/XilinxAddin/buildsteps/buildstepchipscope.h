@@ -2,8 +2,6 @@
 
 #include "isebuildstep.h"
 
-#include <corvexacore/factoryitem.h>
-
 namespace TervalonCore {
 class DesignFile;
 }
@@ -17,7 +15,7 @@ namespace Plugins {
 // Translate step's "Custom Translate Input File" at <top>_chipscope.ngc; a
 // refresh outside a build, disabling or removing the step take that
 // redirection back.
-class XILINXADDIN_EXPORT BuildStepChipscope : public IseBuildStep
+class XILINXADDIN_EXPORT BuildStepChipscope : public IseToolStep<BuildStepChipscope>
 {
     Q_OBJECT
 
@@ -25,13 +23,9 @@ public:
     explicit BuildStepChipscope(QObject* parent = nullptr);
     ~BuildStepChipscope() override;
 
-    static Core::FactoryItem<QObject, BuildStepChipscope> factory;
-    static QString staticStepName();
     static IseStepDescriptor staticDescriptor();
 
-    void initializeDependencies() override;
     QMap<QString, int> refresh() override;
-    void setDesign(TervalonCore::Interfaces::IDesign* design) override;
     void refreshDesignInformation() override;
 
     // The output netlist of a run: <target>/<top>_chipscope.ngc (native

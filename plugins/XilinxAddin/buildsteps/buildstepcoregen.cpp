@@ -29,18 +29,6 @@ namespace Plugins {
 using TervalonCore::BuildStepProperty;
 using TervalonCore::Interfaces::BuildStep;
 
-Core::FactoryItem<QObject, BuildStepCoregen> BuildStepCoregen::factory;
-
-BuildStepCoregen::BuildStepCoregen(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
-
-QString BuildStepCoregen::staticStepName()
-{
-    return tr("Generate Cores");
-}
-
 namespace {
 
 using TervalonCore::DesignFile;
@@ -94,12 +82,6 @@ struct BuildStepCoregen::Run
     QSet<QString> outputsInPlace;
     QStringList failedFiles;
 };
-
-void BuildStepCoregen::initializeDependencies()
-{
-    BuildStep::initializeDependencies();
-    frame().dependenciesReady = true;
-}
 
 QList<DesignFile*> BuildStepCoregen::selectFiles(const QString& pattern, bool existing) const
 {
@@ -458,7 +440,7 @@ void BuildStepCoregen::run()
 
 IseStepDescriptor BuildStepCoregen::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Generate Cores"),
         tr("A build step which allows you to generate all the cores in your design."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Coregen"), QStringLiteral("COREGEN"));
     descriptor.stoppable = true;

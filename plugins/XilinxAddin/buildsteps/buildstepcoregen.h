@@ -2,8 +2,6 @@
 
 #include "isebuildstep.h"
 
-#include <corvexacore/factoryitem.h>
-
 namespace TervalonCore {
 class DesignFile;
 }
@@ -14,18 +12,13 @@ namespace Plugins {
 // (.xaw) with xaw2vhdl, runs coregen for each core file (.xco) with a
 // project file (.cgp) of the configuration's part, and moves what each core
 // generation left into the design's netlist folder.
-class XILINXADDIN_EXPORT BuildStepCoregen : public IseBuildStep
+class XILINXADDIN_EXPORT BuildStepCoregen : public IseToolStep<BuildStepCoregen>
 {
     Q_OBJECT
 
 public:
-    explicit BuildStepCoregen(QObject* parent = nullptr);
-
-    static Core::FactoryItem<QObject, BuildStepCoregen> factory;
-    static QString staticStepName();
     static IseStepDescriptor staticDescriptor();
 
-    void initializeDependencies() override;
     QMap<QString, int> refresh() override;
     QStringList getDependentFiles() const override;
     // The CORE Generator project file of the configuration's part: the

@@ -7,19 +7,9 @@
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
 
-#include <corvexacore/task.h>
-
 namespace Plugins {
 
 using TervalonCore::BuildStepProperty;
-using TervalonCore::Interfaces::BuildStep;
-
-Core::FactoryItem<QObject, BuildStepMap> BuildStepMap::factory;
-
-BuildStepMap::BuildStepMap(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
 
 namespace {
 
@@ -38,37 +28,11 @@ const QStringList kRedundantRegisters
 const QStringList kNoCoverMode = words("spartan6 virtex6 virtex7 kintex artix");
 const QString kTiming = QStringLiteral("Timing-Driven Packing and Placement");
 
-} // namespace
 
-QString BuildStepMap::staticStepName()
+void mapFollowArchitecture(IseBuildStep& step, const BuildStepProperty* architecture)
 {
-    return tr("Map");
-}
-
-IseStepDescriptor BuildStepMap::staticDescriptor()
-{
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
-        tr("A build step which allows you to evoke the Xilinx MAP tool."),
-        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Map"), QStringLiteral("MAP"));
-    descriptor.preferredBefore = BuildStepPar::staticStepName();
-    descriptor.preferredAfter = BuildStepTranslate::staticStepName();
-    descriptor.families = kSupported;
-    descriptor.outputs
-        = QStringList { QStringLiteral(".ngd"), QStringLiteral(".pcf"), QStringLiteral("_map.ncd") };
-    return descriptor;
-}
-
-void BuildStepMap::initializeDependencies()
-{
-    BuildStep::initializeDependencies();
-    TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
-    if (!parent)
-        return;
-    frame().dependenciesReady = false;
-    const BuildStepProperty* architecture = parent->findConfigurationWideProperty(
-        QStringLiteral("targetXilinxArchitecture"), false, QString());
-    const auto find = [this](const QString& name) {
-        return propertyManager()->containsProperty(name, false, QString());
+    const auto find = [&step](const QString& name) {
+        return step.propertyManager()->containsProperty(name, false, QString());
     };
     BuildStepProperty* cover_mode = find(QStringLiteral("Optimization Strategy (Cover Mode)"));
     BuildStepProperty* redundant = find(QStringLiteral("Remove Redundant Registers"));
@@ -82,8 +46,7 @@ void BuildStepMap::initializeDependencies()
     if (!architecture || architecture->matchesDefault()) {
         for (BuildStepProperty* property : { cover_mode, redundant, global, threads, power,
                  duplication, cost_table, extra_cost_table })
-            disableProperty(property, IseStepFrame::kArchitectureUnsetNote);
-        frame().dependenciesReady = true;
+            step.disableProperty(property, IseStepFrame::kArchitectureUnsetNote);
         return;
     }
     const QString value = architecture->valueString();
@@ -93,15 +56,15 @@ void BuildStepMap::initializeDependencies()
         = [](const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
     if (!timing) {
         for (BuildStepProperty* property : { duplication, cost_table })
-            disableProperty(property,
+            step.disableProperty(property,
                 quoted(kTiming) + QStringLiteral(" required in order to use ")
                     + quoted(property ? property->propertyName() : QString()) + QLatin1Char('.'));
     } else if (timing->valueString() == QLatin1String("On")) {
-        enableProperty(duplication, QString());
-        enableProperty(cost_table, QString());
+        step.enableProperty(duplication, QString());
+        step.enableProperty(cost_table, QString());
     } else {
         for (BuildStepProperty* property : { duplication, cost_table })
-            disableProperty(property,
+            step.disableProperty(property,
                 quoted(kTiming) + QStringLiteral(" must be enabled in order to use ")
                     + quoted(property ? property->propertyName() : QString()) + QLatin1Char('.'));
     }
@@ -115,23 +78,23 @@ void BuildStepMap::initializeDependencies()
         if (IseStepFrame::containsAny(value, kFullGlobal)) {
             global->setEnumPossibleValuesDisplayed(words("Off Speed Area Power"));
             global->setEnumPossibleValuesCommandLine(words("off speed area power"));
-            enableProperty(global, QString());
-            enableProperty(threads, QString());
-            disableProperty(timing,
+            step.enableProperty(global, QString());
+            step.enableProperty(threads, QString());
+            step.disableProperty(timing,
                 quoted(kTiming) + QStringLiteral(" is always enabled for architecture type ")
                     + quoted(value) + QLatin1Char('.'));
             setTiming(QStringLiteral("On"));
         } else if (IseStepFrame::containsAny(value, kReducedGlobal)) {
             global->setEnumPossibleValuesDisplayed(words("Off Power"));
             global->setEnumPossibleValuesCommandLine(words("off power"));
-            enableProperty(global, QString());
-            disableProperty(threads, not_available);
-            enableProperty(timing, QString());
+            step.enableProperty(global, QString());
+            step.disableProperty(threads, not_available);
+            step.enableProperty(timing, QString());
             setTiming(QStringLiteral("Off"));
         } else {
-            disableProperty(global, not_available);
-            disableProperty(threads, not_available);
-            enableProperty(timing, QString());
+            step.disableProperty(global, not_available);
+            step.disableProperty(threads, not_available);
+            step.enableProperty(timing, QString());
             setTiming(QStringLiteral("Off"));
         }
     }
@@ -147,52 +110,63 @@ void BuildStepMap::initializeDependencies()
         power->setEnumPossibleValuesCommandLine(full ? words("on off high xe") : words("on off"));
         for (BuildStepProperty* property : { power, extra_cost_table }) {
             if (full)
-                enableProperty(property, QString());
+                step.enableProperty(property, QString());
             else
-                disableProperty(property, not_available);
+                step.disableProperty(property, not_available);
         }
     }
     if (redundant) {
         if (IseStepFrame::containsAny(value, kRedundantRegisters))
-            enableProperty(redundant, QString());
+            step.enableProperty(redundant, QString());
         else
-            disableProperty(redundant, not_available);
+            step.disableProperty(redundant, not_available);
     }
     if (cover_mode) {
         if (IseStepFrame::containsAny(value, kNoCoverMode))
-            disableProperty(cover_mode, not_available);
+            step.disableProperty(cover_mode, not_available);
         else
-            enableProperty(cover_mode, QString());
+            step.enableProperty(cover_mode, QString());
     }
-    frame().dependenciesReady = true;
 }
 
-QStringList BuildStepMap::arguments() const
+bool mapSkipsOption(const BuildStepProperty* property, QStringList*)
 {
-    IseStepFrame::ArgumentRules rules;
-    rules.special = [](const BuildStepProperty* property, QStringList*) {
-        return property->type() == BuildStepProperty::TypeEnum
-            && property->propertyName() == QLatin1String("Extra Effort Level")
-            && property->valueString() == QLatin1String("None");
-    };
-    const QString top = frame().topLevelName();
-    const QString part = parentBuildConfiguration()
-        ? parentBuildConfiguration()->getPropertyValueString(QStringLiteral("targetXilinxPart"))
+    return property->type() == BuildStepProperty::TypeEnum
+        && property->propertyName() == QLatin1String("Extra Effort Level")
+        && property->valueString() == QLatin1String("None");
+}
+
+QStringList mapFiles(const IseStepFrame& frame)
+{
+    const QString top = frame.topLevelName();
+    const QString part = frame.configuration()
+        ? frame.configuration()->getPropertyValueString(QStringLiteral("targetXilinxPart"))
         : QString();
-    return frame().propertyArguments(rules)
-        + QStringList { QStringLiteral("-intstyle"), QStringLiteral("xflow"), QStringLiteral("-w"),
-              QStringLiteral("-p"), part, QStringLiteral("-o"), top + QStringLiteral("_map.ncd"),
-              top + QStringLiteral(".ngd"), top + QStringLiteral(".pcf") };
+    return { QStringLiteral("-w"), QStringLiteral("-p"), part, QStringLiteral("-o"),
+        top + QStringLiteral("_map.ncd"), top + QStringLiteral(".ngd"),
+        top + QStringLiteral(".pcf") };
 }
 
-void BuildStepMap::run()
+} // namespace
+
+IseStepDescriptor BuildStepMap::staticDescriptor()
 {
-    if (!frame().beginRun() || !frame().requireTopLevel())
-        return;
-    const QStringList command = arguments();
-    addCustomNodeMapping(QStringLiteral("*.pcf"), QStringLiteral("Implementation"));
-    frame().runSingleTool(QStringLiteral("MAP"), QStringLiteral("map"), command,
-        QStringLiteral("Failed to launch MAP in the specified ISE environment, expected at: "));
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Map"),
+        tr("A build step which allows you to evoke the Xilinx MAP tool."),
+        QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Map"), QStringLiteral("MAP"));
+    descriptor.before = &BuildStepPar::staticStepName;
+    descriptor.after = &BuildStepTranslate::staticStepName;
+    descriptor.families = kSupported;
+    descriptor.outputs
+        = QStringList { QStringLiteral(".ngd"), QStringLiteral(".pcf"), QStringLiteral("_map.ncd") };
+    descriptor.processLabel = QStringLiteral("MAP");
+    descriptor.program = QStringLiteral("map");
+    descriptor.launchName = QStringLiteral("MAP");
+    descriptor.argumentRules.special = mapSkipsOption;
+    descriptor.trailingArguments = mapFiles;
+    descriptor.implementationOutputs = QStringList { QStringLiteral("*.pcf") };
+    descriptor.followArchitecture = mapFollowArchitecture;
+    return descriptor;
 }
 
 } // namespace Plugins

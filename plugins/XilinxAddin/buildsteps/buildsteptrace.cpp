@@ -3,23 +3,7 @@
 #include "buildstepbitgen.h"
 #include "buildsteppar.h"
 
-#include <corvexacore/task.h>
-
 namespace Plugins {
-
-using TervalonCore::Interfaces::BuildStep;
-
-Core::FactoryItem<QObject, BuildStepTrace> BuildStepTrace::factory;
-
-BuildStepTrace::BuildStepTrace(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
-
-QString BuildStepTrace::staticStepName()
-{
-    return tr("Analyze Timing");
-}
 
 namespace {
 
@@ -31,40 +15,24 @@ const QStringList kTraceFamilies { QStringLiteral("virtex5"), QStringLiteral("vi
 
 } // namespace
 
-void BuildStepTrace::initializeDependencies()
-{
-    BuildStep::initializeDependencies();
-    frame().dependenciesReady = true;
-}
-
-QStringList BuildStepTrace::arguments() const
-{
-    IseStepFrame::ArgumentRules rules;
-    rules.enums = false;
-    rules.strings = false;
-    return frame().propertyArguments(rules)
-        + QStringList { QStringLiteral("-intstyle"), QStringLiteral("xflow"),
-              frame().topLevelName() + QStringLiteral(".ncd") };
-}
-
-void BuildStepTrace::run()
-{
-    if (!frame().beginRun() || !frame().requireTopLevel())
-        return;
-    frame().runSingleTool(QStringLiteral("TRACE"), QStringLiteral("trce"), arguments(),
-        QStringLiteral("Failed to launch trace in the specified ISE environment, expected at: "));
-}
-
 IseStepDescriptor BuildStepTrace::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Analyze Timing"),
         tr("A build step which allows you to evoke the Xilinx TRACE tool."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Trace"), QStringLiteral("TRACE"));
     descriptor.stoppable = true;
-    descriptor.preferredBefore = BuildStepBitgen::staticStepName();
-    descriptor.preferredAfter = BuildStepPar::staticStepName();
+    descriptor.before = &BuildStepBitgen::staticStepName;
+    descriptor.after = &BuildStepPar::staticStepName;
     descriptor.families = kTraceFamilies;
     descriptor.outputs = QStringList { QStringLiteral(".ncd") };
+    descriptor.processLabel = QStringLiteral("TRACE");
+    descriptor.program = QStringLiteral("trce");
+    descriptor.launchName = QStringLiteral("trace");
+    descriptor.argumentRules.enums = false;
+    descriptor.argumentRules.strings = false;
+    descriptor.trailingArguments = [](const IseStepFrame& frame) {
+        return QStringList { frame.topLevelName() + QStringLiteral(".ncd") };
+    };
     return descriptor;
 }
 

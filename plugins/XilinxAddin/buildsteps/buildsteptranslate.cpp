@@ -1,6 +1,7 @@
 #include "buildsteptranslate.h"
 
 #include "../xilinxmanager.h"
+#include "buildstepchipscope.h"
 #include "buildstepmap.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -19,18 +20,6 @@ namespace Plugins {
 
 using TervalonCore::BuildStepProperty;
 using TervalonCore::Interfaces::BuildStep;
-
-Core::FactoryItem<QObject, BuildStepTranslate> BuildStepTranslate::factory;
-
-BuildStepTranslate::BuildStepTranslate(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
-
-QString BuildStepTranslate::staticStepName()
-{
-    return tr("Translate");
-}
 
 namespace {
 
@@ -55,19 +44,6 @@ void setList(BuildStepProperty* property, const QStringList& list)
 
 } // namespace
 
-void BuildStepTranslate::initializeDependencies()
-{
-    BuildStep::initializeDependencies();
-    frame().dependenciesReady = true;
-}
-
-void BuildStepTranslate::setDesign(TervalonCore::Interfaces::IDesign* design)
-{
-    BuildStep::setDesign(design);
-    if (design)
-        refreshDesignInformation();
-}
-
 void BuildStepTranslate::refreshDesignInformation()
 {
     TervalonCore::Interfaces::IDesign* bound = design();
@@ -90,10 +66,7 @@ QMap<QString, int> BuildStepTranslate::refresh()
         if (!QFileInfo::exists(path))
             messages.insert(QStringLiteral("Constraints file does not exist: ") + path,
                 Logging::Logger::Warning);
-    for (const QString& path :
-        FirmwareDesignManager::instance()->coreSearchPathsStrings(bound, false, true))
-        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
-            Logging::Logger::Warning);
+    frame().warnMissingCoreSearchPaths(&messages);
     refreshDesignInformation();
     return messages;
 }
@@ -174,11 +147,12 @@ void BuildStepTranslate::run()
 
 IseStepDescriptor BuildStepTranslate::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Translate"),
         tr("A build step which allows you to evoke the Xilinx NGDBuild tool."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Translate"), QStringLiteral("NGDBuild"));
-    descriptor.preferredBefore = BuildStepMap::staticStepName();
-    descriptor.preferredAfter = QStringLiteral("Chipscope Inserter");
+    descriptor.readsDesign = true;
+    descriptor.before = &BuildStepMap::staticStepName;
+    descriptor.after = &BuildStepChipscope::staticStepName;
     return descriptor;
 }
 

@@ -84,18 +84,6 @@ struct Stage
 
 } // namespace
 
-Core::FactoryItem<QObject, BuildStepVivado> BuildStepVivado::factory;
-
-BuildStepVivado::BuildStepVivado(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
-
-QString BuildStepVivado::staticStepName()
-{
-    return tr("Vivado Flow");
-}
-
 // "Resynthesis" is only offered at the highest optimizer effort.
 void BuildStepVivado::initializeDependencies()
 {
@@ -403,7 +391,7 @@ void BuildStepVivado::run()
 
 IseStepDescriptor BuildStepVivado::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Vivado Flow"),
         tr("A build step which allows you to do run Vivado synthesis and implementation."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Vivado"), QStringLiteral("VIVADO"));
     descriptor.iconPath = QStringLiteral(":/icons/vivado_16x16.png");

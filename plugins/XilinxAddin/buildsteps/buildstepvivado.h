@@ -2,23 +2,17 @@
 
 #include "isebuildstep.h"
 
-#include <corvexacore/factoryitem.h>
-
 namespace Plugins {
 
 // The one step of a Vivado build: writes a non-project Vivado Tcl script
 // for the design (sources, constraints, synthesis, optimisation, placement,
 // routing, bitstream) into the target folder and runs it with the vivado
 // program of the configuration's Vivado installation.
-class XILINXADDIN_EXPORT BuildStepVivado : public IseBuildStep
+class XILINXADDIN_EXPORT BuildStepVivado : public IseToolStep<BuildStepVivado>
 {
     Q_OBJECT
 
 public:
-    explicit BuildStepVivado(QObject* parent = nullptr);
-
-    static Core::FactoryItem<QObject, BuildStepVivado> factory;
-    static QString staticStepName();
     static IseStepDescriptor staticDescriptor();
 
     void initializeDependencies() override;

@@ -1,6 +1,7 @@
 #include "buildstepxst.h"
 
 #include "../xilinxmanager.h"
+#include "buildstepchipscope.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <interfaces/idesign.h>
@@ -23,18 +24,6 @@ namespace Plugins {
 
 using TervalonCore::BuildStepProperty;
 using TervalonCore::Interfaces::BuildStep;
-
-Core::FactoryItem<QObject, BuildStepXst> BuildStepXst::factory;
-
-BuildStepXst::BuildStepXst(QObject* parent)
-    : IseBuildStep(staticDescriptor(), parent)
-{
-}
-
-QString BuildStepXst::staticStepName()
-{
-    return tr("Synthesize (XST)");
-}
 
 namespace {
 
@@ -64,13 +53,6 @@ bool hasLineBreak(const QString& text)
 }
 
 } // namespace
-
-void BuildStepXst::setDesign(IDesign* design)
-{
-    BuildStep::setDesign(design);
-    if (design)
-        refreshDesignInformation();
-}
 
 void BuildStepXst::refreshDesignInformation()
 {
@@ -114,10 +96,7 @@ QMap<QString, int> BuildStepXst::refresh()
             QStringLiteral("Multiple active xcf files exists, the first one will be used: ")
                 + constraints.first(),
             Logging::Logger::Warning);
-    for (const QString& path :
-        FirmwareDesignManager::instance()->coreSearchPathsStrings(bound, false, true))
-        messages.insert(stepName() + QStringLiteral(": Core search path does not exist: ") + path,
-            Logging::Logger::Warning);
+    frame().warnMissingCoreSearchPaths(&messages);
     refreshDesignInformation();
     return messages;
 }
@@ -333,11 +312,12 @@ void BuildStepXst::run()
 
 IseStepDescriptor BuildStepXst::staticDescriptor()
 {
-    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(staticStepName(),
+    IseStepDescriptor descriptor = IseStepDescriptor::iseFlow(tr("Synthesize (XST)"),
         tr("A build step which allows synthesis of a HDL design through the Xilinx XST "
               "synthesis tool."),
         QStringLiteral("trv.def.FactoryTag.BuildStep.Xilinx.Xst"), QStringLiteral("XST"));
-    descriptor.preferredBefore = QStringLiteral("Chipscope Inserter");
+    descriptor.readsDesign = true;
+    descriptor.before = &BuildStepChipscope::staticStepName;
     return descriptor;
 }
 

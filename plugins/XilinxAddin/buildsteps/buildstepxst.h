@@ -2,28 +2,21 @@
 
 #include "isebuildstep.h"
 
-#include <corvexacore/factoryitem.h>
-
 namespace Plugins {
 
 // Synthesizes a firmware design with XST: writes the project file (.prj)
 // and the XST script (.xst) into the target folder, then runs xst; keeps its
 // options editable or read-only by the target architecture.
-class XILINXADDIN_EXPORT BuildStepXst : public IseBuildStep
+class XILINXADDIN_EXPORT BuildStepXst : public IseToolStep<BuildStepXst>
 {
     Q_OBJECT
 
 public:
-    explicit BuildStepXst(QObject* parent = nullptr);
-
-    static Core::FactoryItem<QObject, BuildStepXst> factory;
-    static QString staticStepName();
     static IseStepDescriptor staticDescriptor();
 
     void initializeDependencies() override;
     QMap<QString, int> refresh() override;
     QStringList getDependentFiles() const override;
-    void setDesign(TervalonCore::Interfaces::IDesign* design) override;
     void refreshDesignInformation() override;
     // The script lines a run writes; false with the reason when a value
     // would break the script.

@@ -1,5 +1,7 @@
 #include "isebuildstep.h"
 
+#include <builds/buildconfiguration.h>
+
 #include <corvexacore/task.h>
 
 namespace Plugins {
@@ -17,11 +19,19 @@ IseStepDescriptor IseStepDescriptor::iseFlow(const QString& name, const QString&
     return descriptor;
 }
 
+IseStepDescriptor IseStepDescriptor::withNeighbours() const
+{
+    IseStepDescriptor resolved = *this;
+    if (before)
+        resolved.preferredBefore = before();
+    if (after)
+        resolved.preferredAfter = after();
+    return resolved;
+}
+
 IseBuildStep::IseBuildStep(const IseStepDescriptor& descriptor, QObject* parent)
-    : DescribedBuildStep(descriptor, parent)
-    , m_toolName(descriptor.toolName)
-    , m_families(descriptor.families)
-    , m_outputs(descriptor.outputs)
+    : DescribedBuildStep(descriptor.withNeighbours(), parent)
+    , m_ise(descriptor)
     , m_frame(this, descriptor.stoppable, descriptor.buildMember)
 {
     connect(
@@ -33,19 +43,45 @@ IseBuildStep::~IseBuildStep() = default;
 void IseBuildStep::initialize(Core::Interfaces::ITask* task)
 {
     BuildStep::initialize(task);
-    m_frame.initialize(task, m_toolName);
+    m_frame.initialize(task, m_ise.toolName);
+}
+
+// The reactions to the step's own properties wait while the architecture
+// rules change them.
+void IseBuildStep::initializeDependencies()
+{
+    BuildStep::initializeDependencies();
+    if (!m_ise.followArchitecture) {
+        m_frame.dependenciesReady = true;
+        return;
+    }
+    TervalonCore::BuildConfiguration* parent = parentBuildConfiguration();
+    if (!parent)
+        return;
+    m_frame.dependenciesReady = false;
+    m_ise.followArchitecture(*this,
+        parent->findConfigurationWideProperty(
+            QStringLiteral("targetXilinxArchitecture"), false, QString()));
+    m_frame.dependenciesReady = true;
 }
 
 QMap<QString, int> IseBuildStep::refresh()
 {
-    if (m_families.isEmpty())
+    if (m_ise.families.isEmpty())
         return BuildStep::refresh();
-    return m_frame.checkArchitecture(BuildStep::refresh(), m_families);
+    return m_frame.checkArchitecture(BuildStep::refresh(), m_ise.families);
+}
+
+void IseBuildStep::setDesign(TervalonCore::Interfaces::IDesign* design)
+{
+    BuildStep::setDesign(design);
+    if (m_ise.readsDesign && design)
+        refreshDesignInformation();
 }
 
 QStringList IseBuildStep::getDependentFiles() const
 {
-    return m_outputs.isEmpty() ? QStringList() : m_frame.existingTargetFiles(m_outputs);
+    return m_ise.outputs.isEmpty() ? QStringList() : m_frame.existingTargetFiles(m_ise.outputs);
 }
 
 Core::Interfaces::ITask* IseBuildStep::stepTask() const
@@ -62,8 +98,23 @@ void IseBuildStep::handleStepPropertyChanged(
 // Steps without families follow no configuration property here.
 void IseBuildStep::handleConfigurationPropertyChanged(TervalonCore::BuildStepProperty* property)
 {
-    if (!m_families.isEmpty())
-        m_frame.configurationPropertyChanged(property, m_families);
+    if (!m_ise.families.isEmpty())
+        m_frame.configurationPropertyChanged(property, m_ise.families);
+}
+
+void IseBuildStep::run()
+{
+    if (!m_frame.beginRun() || !m_frame.requireTopLevel())
+        return;
+    QStringList command = m_frame.propertyArguments(m_ise.argumentRules);
+    command << QStringLiteral("-intstyle") << QStringLiteral("xflow");
+    if (m_ise.trailingArguments)
+        command << m_ise.trailingArguments(m_frame);
+    for (const QString& pattern : m_ise.implementationOutputs)
+        addCustomNodeMapping(pattern, QStringLiteral("Implementation"));
+    m_frame.runSingleTool(m_ise.processLabel, m_ise.program, command,
+        QStringLiteral("Failed to launch %1 in the specified ISE environment, expected at: ")
+            .arg(m_ise.launchName));
 }
 
 void IseBuildStep::handleStartTaskRequest()

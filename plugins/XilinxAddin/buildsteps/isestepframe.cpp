@@ -136,6 +136,16 @@ QString IseStepFrame::versionGenerics(const TervalonCore::Interfaces::IDesign* d
     return text;
 }
 
+void IseStepFrame::warnMissingCoreSearchPaths(QMap<QString, int>* messages) const
+{
+    const QStringList missing = FirmwareBase::FirmwareDesignManager::instance()
+        ->coreSearchPathsStrings(m_step->design(), false, true);
+    for (const QString& path : missing)
+        messages->insert(m_step->stepName() + QStringLiteral(": Core search path does not exist: ")
+                + path,
+            Logging::Logger::Warning);
+}
+
 QStringList IseStepFrame::existingTargetFiles(const QStringList& suffixes) const
 {
     TervalonCore::BuildConfiguration* parent = configuration();

@@ -57,6 +57,9 @@ public:
         QMap<QString, int> messages, const QStringList& families) const;
     void configurationPropertyChanged(
         TervalonCore::BuildStepProperty* property, const QStringList& families) const;
+    // Warns of each core search path of the step's design that does not
+    // exist, naming the step.
+    void warnMissingCoreSearchPaths(QMap<QString, int>* messages) const;
     // The files target/<top level><suffix> that exist, in the suffixes' order.
     QStringList existingTargetFiles(const QStringList& suffixes) const;
     QString topLevelName() const;
