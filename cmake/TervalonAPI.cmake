@@ -53,6 +53,55 @@ if(trv_moc_executable AND trv_moc_skipped)
   set(TRV_MOC_WRAPPER ${PROJECT_BINARY_DIR}/trv_moc.sh)
 endif()
 
+# What the dynamic loader does for every library at each start: most of a
+# program's start is relocating its ~80 libraries and plug-ins. Two link
+# options make our own cheaper:
+# - libraries and plug-ins bind the calls to their own functions when they are
+#   linked (-Bsymbolic-functions, as Qt's libraries are built), so the loader
+#   looks up only what they take from other libraries. As with Qt, programs
+#   are position-independent (CMAKE_POSITION_INDEPENDENT_CODE), so a function
+#   has one address in every library and program;
+# - relative relocations are packed (RELR) where the linker can and the C
+#   library's loader reads them (glibc 2.36): a fraction of the bytes to read
+#   and apply. The check runs a packed program, so an older loader is never
+#   handed one.
+set(TRV_SHARED_LINK_OPTIONS)
+set(TRV_LINK_OPTIONS)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  include(CheckCXXSourceCompiles)
+  include(CheckCXXSourceRuns)
+  set(trv_linker)
+  if(TRV_LINKER_LLD_WORKS)
+    set(trv_linker -fuse-ld=lld)
+  endif()
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${trv_linker} -shared -fPIC -Wl,-Bsymbolic-functions)
+  check_cxx_source_compiles("int trv_symbolic() { return 0; }" TRV_LINKER_BSYMBOLIC_FUNCTIONS
+    FAIL_REGEX "unknown|unrecognized|warning")
+  if(TRV_LINKER_BSYMBOLIC_FUNCTIONS)
+    list(APPEND TRV_SHARED_LINK_OPTIONS -Wl,-Bsymbolic-functions)
+  endif()
+  set(trv_relr_source "static const char* trv_relr_words[] = {\"a\", \"b\"};
+int main(int argc, char**) { return trv_relr_words[argc - 1][0] == 'a' ? 0 : 1; }")
+  foreach(trv_relr_flag -Wl,-z,pack-relative-relocs -Wl,--pack-dyn-relocs=relr)
+    string(MAKE_C_IDENTIFIER "TRV_LINKER_RELR${trv_relr_flag}" trv_relr_var)
+    set(CMAKE_REQUIRED_LINK_OPTIONS ${trv_linker} -fPIE -pie ${trv_relr_flag})
+    set(CMAKE_REQUIRED_FLAGS -fPIE)
+    check_cxx_source_compiles("${trv_relr_source}" ${trv_relr_var}_LINKS
+      FAIL_REGEX "unknown|unrecognized|warning")
+    if(${trv_relr_var}_LINKS)
+      check_cxx_source_runs("${trv_relr_source}" ${trv_relr_var}_RUNS)
+      if(${trv_relr_var}_RUNS)
+        list(APPEND TRV_LINK_OPTIONS ${trv_relr_flag})
+        break()
+      endif()
+    endif()
+  endforeach()
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  unset(CMAKE_REQUIRED_QUIET)
+endif()
+
 # The way every target is compiled: the shared precompiled header, batches of
 # BATCH sources (TRV_UNITY_BATCH_SIZE unless given) and moc through the
 # wrapper. Targets outside the helpers below call this themselves.
@@ -80,6 +129,13 @@ function(_trv_common target)
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   trv_compile_settings(${target} ${ARGN})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY")
+    target_link_options(${target} PRIVATE ${TRV_LINK_OPTIONS})
+  endif()
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    target_link_options(${target} PRIVATE ${TRV_SHARED_LINK_OPTIONS})
+  endif()
 endfunction()
 
 # A test's classes are moc'ed into their own sources, which mostly leaves the

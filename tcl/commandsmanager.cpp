@@ -42,6 +42,21 @@ void commandsManager::registerFunction(const char* name, Tcl_CmdProc* proc, cons
     Tcl_CreateCommand(m_interp, name, proc, clientData, nullptr);
 }
 
+void commandsManager::setPreparation(std::function<void()> preparation)
+{
+    m_preparation = std::move(preparation);
+}
+
+void commandsManager::prepare()
+{
+    if (!m_preparation)
+        return;
+    // Taken first: a command that the preparation itself runs finds it done.
+    const std::function<void()> preparation = std::move(m_preparation);
+    m_preparation = nullptr;
+    preparation();
+}
+
 void commandsManager::registerSubcommands(const char* name, QMap<QString, QString> (*subcommands)())
 {
     if (subcommands)

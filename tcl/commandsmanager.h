@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <tcl.h>
 
 namespace TclScripting {
@@ -43,6 +45,16 @@ public:
     void registerVariable(const char* name, TclFlag& variable, const char* usage);
     void registerVariable(const char* name, int& variable, const char* usage);
 
+    // Work the application's commands need done before the first of them
+    // runs: the shell starts its plug-ins and managers there, so that a
+    // script that only quits does not wait for them. It runs once, at the
+    // first call of a command registered as needing it (or of prepare());
+    // "help", "quit", "exit", "log", "logp" and the console's own commands
+    // never wait for it.
+    void setPreparation(std::function<void()> preparation);
+    void prepare();
+    bool isPrepared() const { return !m_preparation; }
+
     QMap<QString, QString> functions() const { return m_functions; }
     QMap<QString, QString> variables() const { return m_variables; }
 
@@ -60,6 +72,7 @@ private:
     QMap<QString, QString> m_functions;
     QMap<QString, QString> m_variables;
     QMap<QString, QMap<QString, QString> (*)()> m_subcommands;
+    std::function<void()> m_preparation;
 
     static commandsManager* theInstance;
 };

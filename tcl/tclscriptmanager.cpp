@@ -14,7 +14,38 @@
 
 #include <QCoreApplication>
 
+#include <cstring>
+
 namespace TclScripting {
+
+namespace {
+
+// The application's commands, each served through preparedCommand, which
+// gets its entry as client data.
+const QList<CommandEntry>& registeredCommands()
+{
+    static const QList<CommandEntry> commands = applicationCommands();
+    return commands;
+}
+
+// Ending, logging and the commands that only answer from what is at hand
+// need nothing prepared.
+bool commandNeedsPreparation(const char* name)
+{
+    for (const char* plain : {"quit", "exit", "log", "logp"}) {
+        if (std::strcmp(name, plain) == 0)
+            return false;
+    }
+    return true;
+}
+
+int preparedCommand(ClientData data, Tcl_Interp* interp, int argc, const char* argv[])
+{
+    commandsManager::getInstance()->prepare();
+    return static_cast<const CommandEntry*>(data)->procedure(nullptr, interp, argc, argv);
+}
+
+} // namespace
 
 struct TclScriptManager::Private
 {
@@ -40,8 +71,12 @@ TclScriptManager::TclScriptManager(Tcl_Interp* interp, QWidget* parent)
     // the rest of the program, whatever locale the process started with.
     Tcl_SetSystemEncoding(nullptr, "utf-8");
     commandsManager* registry = commandsManager::getInstance(interp);
-    for (const CommandEntry& command : applicationCommands()) {
-        registry->registerFunction(command.name, command.procedure, command.description);
+    for (const CommandEntry& command : registeredCommands()) {
+        if (commandNeedsPreparation(command.name))
+            registry->registerFunction(command.name, &preparedCommand, command.description,
+                                       const_cast<CommandEntry*>(&command));
+        else
+            registry->registerFunction(command.name, command.procedure, command.description);
         registry->registerSubcommands(command.name, command.subcommands);
     }
     initInterp();

@@ -237,6 +237,18 @@ void setUpProjects()
     projects->initialize();
 }
 
+// Everything that needs the plug-ins, in the order the workbench starts it.
+void startManagers()
+{
+    loadPlugins();
+    TervalonCore::DesignStructureManager::instance()->initialize();
+    TervalonCore::DesignManager::instance()->initialize(TervalonCore::Interfaces::IDesignManager::InitFlags());
+    TervalonCore::ScriptManager::instance()->initialize();
+    setUpProjects();
+    TervalonCore::BuildManager::instance()->initialize();
+    TervalonCore::VcsManager::instance()->initialize();
+}
+
 // What scripts write with puts reaches the terminal as well as the hidden
 // console.
 void forwardConsoleOutput(TclScripting::QtclConsole* console)
@@ -439,18 +451,25 @@ void endShell(bool verbose, bool notifications)
 
     if (!verbose)
         Logging::Logger::instance()->toggleQtMsgEngine(false);
-    TervalonCore::DesignManager::instance()->finalize();
-    TervalonCore::DesignStructureManager::instance()->finalize();
-    TervalonCore::VcsManager::instance()->finalize();
+    // Managers that never started have read nothing: finalising them would
+    // write their defaults over the user's settings and configurations.
+    const bool started = TclScripting::commandsManager::getInstance()->isPrepared();
+    if (started) {
+        TervalonCore::DesignManager::instance()->finalize();
+        TervalonCore::DesignStructureManager::instance()->finalize();
+        TervalonCore::VcsManager::instance()->finalize();
+    }
     TervalonCore::TervalonManager::instance()->finalize();
     if (notifications)
         TervalonCore::NotificationManager::instance()->finalize();
-    ProjectManagement::ProjectManager::instance()->finalize();
-    TervalonCore::ScriptManager::instance()->finalize();
-    TervalonCore::BuildManager::instance()->finalize();
-    // The back-ends come home before their plug-ins go.
-    TervalonCore::VcsManager::instance()->stopWorkerThread();
-    ExtensionSystem::ExtensionSystemCore::instance()->finalize();
+    if (started) {
+        ProjectManagement::ProjectManager::instance()->finalize();
+        TervalonCore::ScriptManager::instance()->finalize();
+        TervalonCore::BuildManager::instance()->finalize();
+        // The back-ends come home before their plug-ins go.
+        TervalonCore::VcsManager::instance()->stopWorkerThread();
+        ExtensionSystem::ExtensionSystemCore::instance()->finalize();
+    }
     Logging::Logger::instance()->finalize(QString());
 }
 
@@ -539,9 +558,10 @@ int main(int argc, char* argv[])
     core->updateRunCount(QCoreApplication::applicationName());
     TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
     CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
-    loadPlugins();
-    TervalonCore::DesignStructureManager::instance()->initialize();
-    TervalonCore::DesignManager::instance()->initialize(TervalonCore::Interfaces::IDesignManager::InitFlags());
+    // The plug-ins and the managers that stand on them start with the first
+    // command that works on designs, projects or builds (or "overview"): a
+    // script that only quits, logs or computes does not wait for them.
+    TclScripting::commandsManager::getInstance(interp)->setPreparation(startManagers);
 
     tcl_script_manager = new TclScripting::TclScriptManager(interp);
     // The interpreter the commands run in.
@@ -559,10 +579,6 @@ int main(int argc, char* argv[])
     // where the shell was started, never in the installation.
     tcl_script_manager->execCommad(QStringLiteral("cd ")
                                    + TclScripting::tclQuoted(QDir::toNativeSeparators(launch_folder)));
-    TervalonCore::ScriptManager::instance()->initialize();
-    setUpProjects();
-    TervalonCore::BuildManager::instance()->initialize();
-    TervalonCore::VcsManager::instance()->initialize();
     if (notifications)
         TervalonCore::NotificationManager::instance()->initialize();
 

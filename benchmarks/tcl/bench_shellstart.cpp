@@ -1,7 +1,9 @@
 // Prints how long the command-line shell takes to start, run a script that
 // only quits, and exit, beside tclsh8.6 on an empty script in the same run:
 // medians of alternating runs, and the peak memory of each program.
-// Argument: the number of runs (default 11).
+// Arguments: the number of runs (default 11), then any other builds' shells
+// to measure beside this one in the same runs (an older build, a build with
+// other link options), each with its own figure and ratio.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,31 +87,49 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "tclsh8.6 not found\n");
         return 1;
     }
-    // The first start fills the session folder; it is not measured.
-    runOnce(shell, {QStringLiteral("-session_path"), session, QStringLiteral("-s"), quit.fileName()});
-    QList<qint64> shell_us;
+    QStringList shells{shell};
+    for (int i = 2; i < argc; ++i)
+        shells << QString::fromLocal8Bit(argv[i]);
+    // Each shell has a session folder of its own; its first start fills it
+    // and is not measured.
+    const auto shellArguments = [&](int index) {
+        return QStringList{QStringLiteral("-session_path"), session + QString::number(index), QStringLiteral("-s"),
+                           quit.fileName()};
+    };
+    for (int k = 0; k < shells.size(); ++k)
+        runOnce(shells.at(k), shellArguments(k));
+    QList<QList<qint64>> shell_us(shells.size());
+    QList<long> shell_kb(shells.size(), 0);
     QList<qint64> tclsh_us;
-    long shell_kb = 0;
     long tclsh_kb = 0;
     for (int i = 0; i < runs; ++i) {
-        const Run a = runOnce(shell, {QStringLiteral("-session_path"), session, QStringLiteral("-s"), quit.fileName()});
+        for (int k = 0; k < shells.size(); ++k) {
+            const Run a = runOnce(shells.at(k), shellArguments(k));
+            if (a.us < 0) {
+                std::fprintf(stderr, "a run of %s failed\n", qPrintable(shells.at(k)));
+                return 1;
+            }
+            shell_us[k] << a.us;
+            shell_kb[k] = std::max(shell_kb.at(k), a.peakKb);
+        }
         const Run b = runOnce(tclsh, {empty.fileName()});
-        if (a.us < 0 || b.us < 0) {
-            std::fprintf(stderr, "a run failed\n");
+        if (b.us < 0) {
+            std::fprintf(stderr, "a run of tclsh8.6 failed\n");
             return 1;
         }
-        shell_us << a.us;
         tclsh_us << b.us;
-        shell_kb = std::max(shell_kb, a.peakKb);
         tclsh_kb = std::max(tclsh_kb, b.peakKb);
     }
-    const qint64 s = median(shell_us);
     const qint64 t = median(tclsh_us);
     QFile load(QStringLiteral("/proc/loadavg"));
     std::printf("medians of %d runs; load %s", runs,
                 load.open(QIODevice::ReadOnly) ? load.readLine().constData() : "unknown\n");
-    std::printf("trvtclsh -s quit: %8.1f ms, peak %6.1f MB  (%.1fx tclsh8.6, goal: at most 4x)\n", s / 1000.0,
-                shell_kb / 1024.0, double(s) / double(t));
+    for (int k = 0; k < shells.size(); ++k) {
+        const qint64 s = median(shell_us.at(k));
+        std::printf("trvtclsh -s quit: %8.1f ms, peak %6.1f MB  (%.1fx tclsh8.6, goal: at most 4x)%s%s\n",
+                    s / 1000.0, shell_kb.at(k) / 1024.0, double(s) / double(t), k == 0 ? "" : "  ",
+                    k == 0 ? "" : qPrintable(shells.at(k)));
+    }
     std::printf("tclsh8.6 empty:   %8.1f ms, peak %6.1f MB\n", t / 1000.0, tclsh_kb / 1024.0);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -119,6 +120,21 @@ bool SafeFileWriter::writeFile(const QString& filePath, const QByteArray& conten
         return false;
     writer.write(content);
     return writer.commit(error);
+}
+
+bool SafeFileWriter::writeScratchFile(const QString& filePath, const QByteArray& content, QString* error)
+{
+    QFile file(filePath);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                         && file.write(content) == content.size() && file.flush();
+    if (written && file.error() == QFileDevice::NoError) {
+        file.close();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+    }
+    if (error)
+        *error = writerTr("Cannot write %1: %2").arg(QDir::toNativeSeparators(filePath), file.errorString());
+    return false;
 }
 
 } // namespace Core

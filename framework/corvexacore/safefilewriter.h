@@ -40,6 +40,11 @@ public:
     // The whole content in one call.
     static bool writeFile(const QString& filePath, const QByteArray& content,
                           QString* error = nullptr);
+    // A working copy of the program's own in a scratch folder that it
+    // removes after use: written whole and checked, but not synced to the
+    // disk, since nothing is lost when it is lost. Never for a user's file.
+    static bool writeScratchFile(const QString& filePath, const QByteArray& content,
+                                 QString* error = nullptr);
 
 private:
     bool fail(const QString& reason, QString* error);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSettings>
@@ -65,6 +66,21 @@ bool holdsAllOf(const QString& path, QSettings& settings)
 
 } // namespace
 
+bool SettingsFile::holds(const QString& path, const QVariantMap& values)
+{
+    if (!QFileInfo::exists(path))
+        return values.isEmpty();
+    // Only read: a QSettings that nothing was set on writes nothing.
+    const QSettings current(path, QSettings::IniFormat);
+    if (current.status() != QSettings::NoError)
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!current.contains(it.key()) || !sameSettingsValue(current.value(it.key()), it.value()))
+            return false;
+    }
+    return true;
+}
+
 bool SettingsFile::change(const QString& path, const std::function<void(QSettings&)>& edit, QString* error)
 {
     const auto fail = [&](const QString& reason) {
@@ -97,9 +113,10 @@ bool SettingsFile::change(const QString& path, const std::function<void(QSetting
         return fail(settingsFileTr("the new settings could not be made in %1 (%2)")
                         .arg(QDir::toNativeSeparators(scratch.path()), why));
     };
-    SafeFileWriter copy(draft_path);
-    if (!copy.open() || !copy.write(before) || !copy.commit())
-        return draftFailed(copy.errorString());
+    // The draft and its check are scratch: written and read back, never
+    // synced to the disk.
+    if (!SafeFileWriter::writeScratchFile(draft_path, before, &reason))
+        return draftFailed(reason);
     QByteArray after;
     {
         QSettings draft(draft_path, QSettings::IniFormat);
@@ -109,11 +126,10 @@ bool SettingsFile::change(const QString& path, const std::function<void(QSetting
         draft.sync();
         // QSettings would not notice a draft cut short: what it holds is read
         // back from a copy of its bytes, which QSettings has not cached.
-        SafeFileWriter check(check_path);
         if (draft.status() != QSettings::NoError || !readWhole(draft_path, &after, &reason))
             return draftFailed(reason.isEmpty() ? settingsFileTr("unknown error") : reason);
-        if (!check.open() || !check.write(after) || !check.commit())
-            return draftFailed(check.errorString());
+        if (!SafeFileWriter::writeScratchFile(check_path, after, &reason))
+            return draftFailed(reason);
         if (!holdsAllOf(check_path, draft))
             return draftFailed(settingsFileTr("the draft was cut short"));
     }

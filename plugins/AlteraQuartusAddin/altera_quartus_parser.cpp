@@ -64,7 +64,6 @@ Altera_Quartus_Parser::Altera_Quartus_Parser(QObject* parent)
     , d(new Altera_Quartus_ParserData)
 {
     initAlteraQuartusResources();
-    d->scriptPreprocessor = new FirmwareBase::FirmwareScriptPreprocessor(QString());
     d->designConstructor = new TervalonCore::DesignConstructor;
     setObjectName(QStringLiteral("Altera Quartus Integration"));
     for (int task = ParsingQuartusTclScript; task <= ParsingDesignToQuartusProjectFile; ++task) {
@@ -80,9 +79,9 @@ Altera_Quartus_Parser::~Altera_Quartus_Parser()
     delete d->actionCreateAlteraQuartusProject;
     delete d->actionCreateAlteraQuartusTclScript;
     delete d->outputOptionsDialog.data();
+    // The script preprocessor is a page of the Tcl script wizard and goes with it.
     delete d->wizardTclScript;
     delete d->wizardProject;
-    delete d->scriptPreprocessor;
     delete d->designConstructor;
     delete d;
 }

@@ -631,6 +631,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             d->pageTclScriptPreprocess = new QWizardPage;
             d->pageTclScriptPreprocess->setTitle(tr("Preprocess Input Script"));
             auto* layout = new QVBoxLayout(d->pageTclScriptPreprocess);
+            // Made with the wizard that shows it: its editor, icons and image
+            // plug-ins are nothing a silent import or the shell needs.
+            d->scriptPreprocessor = new FirmwareBase::FirmwareScriptPreprocessor(QString());
             layout->addWidget(d->scriptPreprocessor);
             if (d->scriptPreprocessor->layout())
                 d->scriptPreprocessor->layout()->setContentsMargins(0, 0, 0, 0);

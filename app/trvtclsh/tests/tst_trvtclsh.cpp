@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -65,6 +66,7 @@ private slots:
     void helpAndUnknownOptions();
     void helpOnACommandAndSaveScriptErrors();
     void helpListsEveryCommand();
+    void pluginsStartWithTheFirstDesignCommand();
     void updateReturnsWithDesignsOpen();
     void verboseLeavesOutTheBanner();
     void ownPlatformRunsAFirstDesign();
@@ -262,6 +264,55 @@ void tst_Trvtclsh::helpListsEveryCommand()
                                 "save_script", "set_prompt", "sfile", "sfolder", "sproperty"})
         QVERIFY2(listed.contains(QLatin1String(command)),
                  qPrintable(QLatin1String(command) + QStringLiteral(" missing in:\n") + run.output));
+}
+
+// A run that only computes, logs and quits starts no plug-in and changes
+// nothing in the session's settings but the two run counts; the first command
+// on designs starts the plug-ins and works.
+void tst_Trvtclsh::pluginsStartWithTheFirstDesignCommand()
+{
+    TestSupport::TemporaryFolder session;
+    const QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    const QString log = session.filePath(QStringLiteral("session/trvtclsh.log"));
+    const QString settingsPath = session.filePath(QStringLiteral("local_settings.ini"));
+    const auto loggedSince = [&log](qint64 from) {
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    };
+    const auto settings = [&settingsPath] {
+        QVariantMap values;
+        const QSettings file(settingsPath, QSettings::IniFormat);
+        for (const QString& key : file.allKeys())
+            values.insert(key, file.value(key));
+        return values;
+    };
+    const QByteArray quiet = "set x 5\nlog {nothing to start}\nhelp quit\nquit\n";
+    // The first run fills the session folder.
+    QCOMPARE(runShell(arguments, quiet).exitCode, 0);
+    QVariantMap before = settings();
+    qint64 logged = QFileInfo(log).size();
+
+    const Run computing = runShell(arguments, quiet);
+    QCOMPARE(computing.exitCode, 0);
+    QVERIFY2(computing.output.contains(QLatin1String("tervalon>5\n")), qPrintable(computing.output));
+    QString lines = loggedSince(logged);
+    QVERIFY2(lines.contains(QLatin1String("nothing to start")), qPrintable(lines));
+    QVERIFY2(!lines.contains(QLatin1String("Plugin ")), qPrintable(lines));
+    QVariantMap after = settings();
+    for (const QString& count : {QStringLiteral("General/RunCount"), QStringLiteral("General/Tervalon Tcl Shell/RunCount")})
+        QCOMPARE(after.take(count).toInt(), before.take(count).toInt() + 1);
+    QCOMPARE(after, before);
+
+    logged = QFileInfo(log).size();
+    const Run designing = runShell(arguments, "set x 5\ndesigns new Alpha\ndesign get name\n");
+    QCOMPARE(designing.exitCode, 0);
+    QVERIFY2(designing.output.contains(QLatin1String("tervalon>Alpha\n")), qPrintable(designing.output));
+    lines = loggedSince(logged);
+    for (const char* plugin : {"Standard Design Parsers Plugin", "Firmware Base Plugin", "Xilinx Addin"})
+        QVERIFY2(lines.contains(QStringLiteral("Plugin %1 initialized.").arg(QLatin1String(plugin))),
+                 qPrintable(lines));
 }
 
 void tst_Trvtclsh::helpOnACommandAndSaveScriptErrors()

@@ -14,6 +14,9 @@
 #include <corvexagui/widgetloggerengine.h>
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <memory>
 
 #include <QPointer>
@@ -189,6 +192,15 @@ void tst_VcsManager::settingsAcrossInitializeAndFinalize()
     VcsManager::instance()->setDoVcsBasedDesignLocking(true);
     VcsManager::instance()->setEnableRepositoryVcsInfo(false);
     VcsManager::instance()->finalize();
+    // Nothing changed since: the file is left alone.
+    {
+        const QDateTime old(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+        file.close();
+        VcsManager::instance()->finalize();
+        QCOMPARE(QFileInfo(path).lastModified().toUTC(), old);
+    }
     VcsManager::instance()->setDoVcsBasedDesignLocking(false);
     VcsManager::instance()->initialize();
     QVERIFY(VcsManager::instance()->doVcsBasedDesignLocking());

@@ -3,12 +3,14 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/settingsfile.h>
 #include <corvexacore/task.h>
 
 #include <testsupport/fulldisk.h>
 #include <testsupport/testsupport.h>
 
 #include <QProcess>
+#include <QSettings>
 #include <QtTest>
 
 #include <csignal>
@@ -39,6 +41,8 @@ private slots:
     void fileSetHash();
     void regularFilesOnly_data();
     void regularFilesOnly();
+    void settingsHoldValues_data();
+    void settingsHoldValues();
 
 private:
     static void writeLock(const QString& lockPath, const QString& host, qint64 pid);
@@ -401,6 +405,48 @@ void tst_Files::regularFilesOnly()
     if (!reason.isEmpty()) {
         QVERIFY2(error.contains(reason) && error.contains(path), qPrintable(error));
     }
+}
+
+// A value counts as held when the INI text gives it back alike: truth values
+// and numbers come back as text, an empty list as nothing.
+void tst_Files::settingsHoldValues_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("meant");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("truth value") << QVariant(true) << QVariant(true) << true;
+    QTest::newRow("other truth value") << QVariant(false) << QVariant(true) << false;
+    QTest::newRow("number") << QVariant(3) << QVariant(3) << true;
+    QTest::newRow("other number") << QVariant(3) << QVariant(4) << false;
+    QTest::newRow("empty list") << QVariant(QStringList()) << QVariant(QStringList()) << true;
+    QTest::newRow("list of one") << QVariant(QStringList{QStringLiteral("a b")}) << QVariant(QStringList{QStringLiteral("a b")})
+                                 << true;
+    QTest::newRow("longer list") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                 << QVariant(QStringList{QStringLiteral("a")}) << false;
+    QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("k"), 1}}) << QVariant(QVariantMap{{QStringLiteral("k"), 1}})
+                         << true;
+    QTest::newRow("empty text") << QVariant(QString()) << QVariant(QString()) << true;
+    QTest::newRow("not written") << QVariant() << QVariant(false) << false;
+}
+
+void tst_Files::settingsHoldValues()
+{
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, meant);
+    QFETCH(bool, held);
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("settings.ini"));
+    const QString key = QStringLiteral("Group/Inner/key");
+    QVERIFY(!Core::SettingsFile::holds(path, {{key, meant}}));
+    QVERIFY(Core::SettingsFile::holds(path, {}));
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Other/key"), 1);
+        if (written.isValid())
+            settings.setValue(key, written);
+    }
+    QCOMPARE(Core::SettingsFile::holds(path, {{key, meant}}), held);
+    QCOMPARE(Core::SettingsFile::holds(path, {{key, meant}, {QStringLiteral("Other/key"), 2}}), false);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Files)
