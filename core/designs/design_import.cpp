@@ -502,9 +502,13 @@ AbstractDesignLinkedItem* Design::newImportedItem(const QString& path, const QSt
 {
     const QString base =
         AbstractDesignLinkedItem::isRelativeCrossPlatformPath(path, export_os) ? exportTargetPath() : QString();
+    // Asked whether it is a file first: that one look at the disk answers
+    // both questions for the files that are there, the most of them.
     const QFileInfo info(Core::CorvexaFileInfo(path, base).actualFilePath());
-    bool is_folder = info.exists() && !info.isFile();
-    if (!info.exists())
+    if (info.isFile())
+        return new DesignFile(path, base);
+    bool is_folder = info.exists();
+    if (!is_folder)
         is_folder = file_type == QLatin1String("Unknown") && user_file_type == QLatin1String("Directory");
     if (is_folder)
         return new DesignFolder(path, base);

@@ -94,9 +94,18 @@ bool Design::saveDesign(QString* error_msg)
     return true;
 }
 
+namespace {
+
+// BLAKE2b tells changed content apart as surely as SHA-256 and takes a
+// fraction of its time: the whole design file passes through it on every
+// open and save.
+constexpr QCryptographicHash::Algorithm kFingerprintAlgorithm = QCryptographicHash::Blake2b_256;
+
+} // namespace
+
 QByteArray Design::designFileFingerprint(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, kFingerprintAlgorithm);
 }
 
 // Whether the design file no longer holds the bytes this design last read
@@ -110,7 +119,7 @@ bool Design::designFileChangedOnDisk(const QString& target) const
     QFile file(target);
     if (!file.open(QIODevice::ReadOnly))
         return file.exists(); // gone is no change of content; unreadable is
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(kFingerprintAlgorithm);
     if (!hash.addData(&file))
         return true;
     return hash.result() != known;

@@ -2,6 +2,7 @@
 
 #include <corvexacore/xmltext.h>
 
+#include <QBuffer>
 #include <QVector>
 #include <QXmlStreamReader>
 
@@ -439,7 +440,14 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
     // null, and so would be every node copied from it.
     *doc = QDomDocument();
     doc->createTextNode(QString());
-    QXmlStreamReader reader(bytes);
+    // Given the bytes themselves, the reader decodes the whole file into one
+    // UTF-16 text first, twice the file's size held through the whole read;
+    // through a device it decodes them a block at a time. The buffer shares
+    // the bytes, it does not copy them.
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&device);
     reader.setNamespaceProcessing(false);
     QDomNode current = *doc;
     int depth = 0;

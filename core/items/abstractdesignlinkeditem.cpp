@@ -80,8 +80,9 @@ AbstractDesignLinkedItem::AbstractDesignLinkedItem(LinkedItemType item_type, con
     , d(new AbstractDesignLinkedItemData)
 {
     d->itemType = item_type;
-    connect(this, &CoreGui::TreeFileItem::filePathChanged, this,
-            &AbstractDesignLinkedItem::handlePathChanged);
+    // No connection to filePathChanged for the cached full path: it holds
+    // only while the stored path pair matches (actualFilePath()), and a
+    // connection per item costs every design file its memory.
     setSharedFlagProperty(linkedItemGeneratedName(), false, false, false);
 }
 

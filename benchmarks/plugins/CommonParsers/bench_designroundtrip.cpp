@@ -224,13 +224,27 @@ bool measureSize(QTextStream& out, QTextStream& err, int files, int runs, const 
     }
     report(out, "open", files, open, lint_new, size);
     out << "  open goals: at most 1.0x xmllint and 6x the file\n";
-    if (open_only)
-        return true;
 
+    // What an open design keeps per file once the reading is over: the
+    // resident growth after the allocator gave back what it could.
+    malloc_trim(0);
+    const qint64 before_kb = TestSupport::processStatusKb("VmRSS:");
     Interfaces::IDesign* opened = DesignManager::instance()->parseDesignFromFile(path);
     if (!opened) {
         err << "reading failed\n";
         return false;
+    }
+    malloc_trim(0);
+    const qint64 kept_kb = TestSupport::processStatusKb("VmRSS:") - before_kb;
+    out << QStringLiteral("  kept by the open design: %1 MB = %2 bytes per file (the file's text %3 bytes per file)\n")
+               .arg(kept_kb / 1024.0, 0, 'f', 1)
+               .arg(kept_kb * 1024 / files)
+               .arg(size / files);
+    out.flush();
+    if (open_only) {
+        Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+        delete opened->objectBase();
+        return true;
     }
     int change = 0;
     const auto save_changed = [&] {

@@ -192,6 +192,14 @@ void tst_DesignFileReader::documentAsDomBuildsIt_data()
         "  <x>  </x><y> t &amp; <![CDATA[ c ]]> u&#65;</y><w><![CDATA[  ]]></w><?pi d?><!--c--> tail <z/>\n</r>\n"
         "<!-- after -->");
     QTest::newRow("no declaration") << QStringLiteral("<r><spirit:fileSets/></r>");
+    // The reader decodes the bytes a block at a time: characters of two to
+    // four bytes (and surrogate pairs) fall across block ends somewhere in a
+    // text of many blocks whose pieces differ in length.
+    QString many = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>");
+    for (int i = 0; i < 6000; ++i)
+        many += QStringLiteral("<e n=\"\u00e4%1\">\u20ac %1 \U0001F600 \u00fc</e>").arg(i);
+    many += QStringLiteral("</r>");
+    QTest::newRow("multi-byte characters across read blocks") << many;
 }
 
 // Everything the element importers see is what QDomDocument builds.
