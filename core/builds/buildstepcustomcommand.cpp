@@ -3,6 +3,7 @@
 #include "buildstepproperty.h"
 #include "builtinstep.h"
 #include <macros/macroexpander.h>
+#include "steptoolrun.h"
 #include "tervalonprocess.h"
 
 #include <interfaces/idesign.h>
@@ -162,39 +163,31 @@ void BuildStepCustomCommand::handleStartTaskRequest()
     QString command;
     QStringList command_arguments;
     commandLine(&command, &command_arguments);
-    if (!m_process) {
-        m_process = new TervalonProcess(tr("Running Custom Command"), true, true, nullptr);
-        connect(m_task, &Core::Task::stopTaskRequest, m_process.data(), &TervalonProcess::stopProcess);
-        connect(m_task, &Core::Task::stopTaskRequest, this, [this]() { setBuildTerminated(true); });
-        m_process->setTaskType(ITask::TaskType(0));
-    }
-    m_process->setParentTask(m_task);
-    m_process->process()->setWorkingDirectory(workingDirectory());
+    if (!m_process)
+        m_process = createStepProcess(tr("Running Custom Command"), m_task, this);
     prepareProcess(m_process->process());
-    if (command.isEmpty() || !m_process->startProcess(command, command_arguments, QIODevice::ReadWrite, 30000)) {
-        m_process->removeParentTask();
+    // A build has no one to answer a program that asks on its standard
+    // input (a TeX error prompt, a licence question): it reads the end of
+    // input and stops instead of waiting for ever.
+    const StepToolEnd end = runStepTool(m_process, m_task, this, command, command_arguments, workingDirectory(), true);
+    switch (end.kind) {
+    case StepToolEnd::NotStarted:
         BuiltInStep::fail(m_task,
                           QStringLiteral("Failed to launch custom command, the expected backend application could not "
                                          "be found at: ")
                               + command);
-        return;
-    }
-    // A build has no one to answer a program that asks on its standard
-    // input (a TeX error prompt, a licence question): it reads the end of
-    // input and stops instead of waiting for ever.
-    m_process->process()->closeWriteChannel();
-    // Sleeps on the event loop until the program has ended; the user's input
-    // is served meanwhile, so that a click on Stop reaches the program.
-    m_process->waitForDone(-1, QEventLoop::AllEvents);
-    const bool failed = m_process->result() == ITask::TaskFailed;
-    const bool stopped = buildTerminated() || m_process->state() == ITask::TaskStopped;
-    m_process->removeParentTask();
-    if (stopped)
+        break;
+    case StepToolEnd::Stopped:
         m_task->stopTask(QStringLiteral("Custom command stopped by the user: ") + command, Logging::Logger::Error);
-    else if (failed)
-        BuiltInStep::fail(m_task, QStringLiteral("Custom command failed: ") + command);
-    else
-        m_task->completeTask(ITask::TaskResultDependantOnLog);
+        break;
+    case StepToolEnd::Crashed:
+    case StepToolEnd::Exited:
+        if (end.processFailed)
+            BuiltInStep::fail(m_task, QStringLiteral("Custom command failed: ") + command);
+        else
+            m_task->completeTask(ITask::TaskResultDependantOnLog);
+        break;
+    }
 }
 
 } // namespace TervalonCore

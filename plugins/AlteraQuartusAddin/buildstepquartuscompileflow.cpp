@@ -7,6 +7,7 @@
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
+#include <builds/steptoolrun.h>
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
@@ -26,7 +27,10 @@ using FirmwareBase::FirmwareDesignManager;
 using TervalonCore::BuildConfiguration;
 using TervalonCore::BuildStepProperty;
 using TervalonCore::DesignFile;
+using TervalonCore::StepToolEnd;
 using TervalonCore::TervalonProcess;
+using TervalonCore::createStepProcess;
+using TervalonCore::runStepTool;
 using TervalonCore::Interfaces::IDesign;
 
 Core::FactoryItem<QObject, BuildStepQuartusCompileFlow> BuildStepQuartusCompileFlow::factory;
@@ -251,45 +255,33 @@ void BuildStepQuartusCompileFlow::handleStartTaskRequest()
 void BuildStepQuartusCompileFlow::runQuartus(const QString& program, const QStringList& arguments,
                                              const QString& folder)
 {
-    if (!d->process) {
-        d->process = new TervalonProcess(QStringLiteral("Running Quartus Compilation"), true, true, nullptr);
-        connect(d->task, &Core::Task::stopTaskRequest, d->process.data(), &TervalonProcess::stopProcess);
-        connect(d->task, &Core::Task::stopTaskRequest, this, [this]() { setBuildTerminated(true); });
-        d->process->setTaskType(ITask::TaskType(0));
-    }
-    d->process->setParentTask(d->task);
-    d->process->process()->setWorkingDirectory(folder);
-    d->task->setCanStop(true);
-    if (!d->process->startProcess(program, arguments, QIODevice::ReadWrite, 30000)) {
-        d->task->setCanStop(false);
-        d->process->removeParentTask();
+    if (!d->process)
+        d->process = createStepProcess(QStringLiteral("Running Quartus Compilation"), d->task, this);
+    const StepToolEnd end = runStepTool(d->process, d->task, this, program, arguments, folder);
+    switch (end.kind) {
+    case StepToolEnd::NotStarted:
         d->task->completeTask(ITask::TaskFailed,
                               QStringLiteral("Failed to launch quartus_sh in the specified Quartus environment, "
                                              "expected at: ")
                                   + program,
                               Logging::Logger::Error);
-        return;
-    }
-    // The wait sleeps in an event loop until the tool has ended: the user's
-    // input and a stop request are still served meanwhile.
-    d->process->waitForDone(-1, QEventLoop::AllEvents);
-    d->task->setCanStop(false);
-    const bool stopped = buildTerminated() || d->process->state() == ITask::TaskStopped;
-    const bool failed = d->process->result() == ITask::TaskFailed;
-    QProcess* tool = d->process->process();
-    d->process->removeParentTask();
-    if (stopped) {
+        break;
+    case StepToolEnd::Stopped:
         d->task->completeTask(ITask::TaskFailed, QStringLiteral("Quartus compilation stopped by the user: ") + program,
                               Logging::Logger::Error);
-    } else if (tool->exitStatus() == QProcess::CrashExit) {
+        break;
+    case StepToolEnd::Crashed:
         d->task->completeTask(ITask::TaskFailed, QStringLiteral("quartus_sh crashed: ") + program,
                               Logging::Logger::Error);
-    } else if (failed || tool->exitCode() != 0) {
-        d->task->completeTask(ITask::TaskFailed,
-                              QStringLiteral("quartus_sh exited with code %1: %2").arg(tool->exitCode()).arg(program),
-                              Logging::Logger::Error);
-    } else {
-        d->task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+        break;
+    case StepToolEnd::Exited:
+        if (end.processFailed || end.exitCode != 0)
+            d->task->completeTask(ITask::TaskFailed,
+                                  QStringLiteral("quartus_sh exited with code %1: %2").arg(end.exitCode).arg(program),
+                                  Logging::Logger::Error);
+        else
+            d->task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+        break;
     }
 }
 

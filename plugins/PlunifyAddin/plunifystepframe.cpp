@@ -10,6 +10,7 @@
 #include <builds/buildconfiguration.h>
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
+#include <builds/steptoolrun.h>
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
@@ -558,10 +559,7 @@ QStringList PlunifyStepFrame::clientArguments(const QString& script, const QStri
 
 void PlunifyStepFrame::createProcess(const QString& operation)
 {
-    m_process = new TervalonProcess(QStringLiteral("Plunify FPGAAccel Execution"), true, true, nullptr);
-    QObject::connect(m_task, &Core::Task::stopTaskRequest, m_process, &TervalonProcess::stopProcess);
-    QObject::connect(m_task, &Core::Task::stopTaskRequest, m_step, [step = m_step]() { step->setBuildTerminated(true); });
-    m_process->setTaskType(ITask::TaskLocal);
+    m_process = TervalonCore::createStepProcess(QStringLiteral("Plunify FPGAAccel Execution"), m_task, m_step);
     QObject::connect(m_process, SIGNAL(newStandardOutputMessage(QString)), m_step, SLOT(logProgressOutput(QString)));
     if (m_tool == Ise)
         XilinxParser::setXilinxIseProcessParameters(m_process);
@@ -575,43 +573,37 @@ void PlunifyStepFrame::runClient(const Target& target)
     const QString operation = operation_property ? operation_property->valueString() : QString();
     if (!m_process)
         createProcess(operation);
-    m_process->setParentTask(m_task);
     QDir().mkpath(target.targetPath); // a Download into a target that was never built
-    m_process->process()->setWorkingDirectory(target.targetPath + QDir::separator());
     const QStringList arguments = clientArguments(target.script, target.projectPath);
     m_uploadRunning = uploadOperation(operation, operation_property != nullptr);
     m_running = true;
-    m_task->setCanStop(true);
-    if (!m_process->startProcess(target.program, arguments, QIODevice::ReadWrite, 30000)) {
-        m_running = false;
-        m_uploadRunning = false;
-        m_task->setCanStop(false);
-        m_process->removeParentTask();
+    const TervalonCore::StepToolEnd end = TervalonCore::runStepTool(
+        m_process, m_task, m_step, target.program, arguments, target.targetPath + QDir::separator());
+    m_running = false;
+    m_uploadRunning = false;
+    switch (end.kind) {
+    case TervalonCore::StepToolEnd::NotStarted: {
         static const char* const launch[] = {
             "Failed to launch quartus_sh in the specified Quartus environment, expected at: ",
             "Failed to launch xtclsh in the specified Xilinx environment, expected at: ",
             "Failed to launch Vivado in the specified Xilinx environment, expected at: "};
         fail(QLatin1String(launch[m_tool]) + target.program);
-        return;
+        break;
     }
-    // Sleeps in an event loop until the client has ended; the Stop button
-    // and the rest of the workbench are served meanwhile.
-    m_process->waitForDone(-1, QEventLoop::AllEvents);
-    m_running = false;
-    m_uploadRunning = false;
-    m_task->setCanStop(false);
-    const bool stopped = m_step->buildTerminated() || m_process->state() == ITask::TaskStopped;
-    const QProcess* client = m_process->process();
-    m_process->removeParentTask();
-    if (stopped) {
+    case TervalonCore::StepToolEnd::Stopped:
         m_task->stopTask(QStringLiteral("The Plunify client was stopped by the user."), Logging::Logger::Error);
-    } else if (client->exitStatus() == QProcess::CrashExit) {
+        break;
+    case TervalonCore::StepToolEnd::Crashed:
         fail(QStringLiteral("The Plunify client crashed: ") + target.program);
-    } else if (client->exitCode() != 0) {
-        fail(QStringLiteral("The Plunify client exited with code %1: %2").arg(client->exitCode()).arg(target.program));
-    } else {
-        m_task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
-        switchModeOnSuccess(operation);
+        break;
+    case TervalonCore::StepToolEnd::Exited:
+        if (end.exitCode != 0) {
+            fail(QStringLiteral("The Plunify client exited with code %1: %2").arg(end.exitCode).arg(target.program));
+        } else {
+            m_task->completeTask(ITask::TaskResultDependantOnLog, QString(), Logging::Logger::Info);
+            switchModeOnSuccess(operation);
+        }
+        break;
     }
 }
 

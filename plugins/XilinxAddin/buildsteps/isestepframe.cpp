@@ -6,6 +6,7 @@
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
+#include <builds/steptoolrun.h>
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -290,44 +291,32 @@ IseStepFrame::ToolOutcome IseStepFrame::runProgram(const QString& process_name,
     const QString& launch_failure, bool ise_output)
 {
     if (!m_process) {
-        m_process = new TervalonCore::TervalonProcess(process_name, true, true, nullptr);
+        m_process = TervalonCore::createStepProcess(process_name, m_task, m_step);
         if (ise_output)
             XilinxParser::setXilinxIseProcessParameters(m_process);
-        QObject::connect(m_task, &Core::Task::stopTaskRequest, m_process,
-            &TervalonCore::TervalonProcess::stopProcess);
-        QObject::connect(m_task, &Core::Task::stopTaskRequest, m_step,
-            [step = m_step]() { step->setBuildTerminated(true); });
-        m_process->setTaskType(ITask::TaskLocal);
     }
-    m_process->setParentTask(m_task);
     const QString target = configuration()->getTargetPath();
     QDir().mkpath(target); // a step run on its own, outside a build
-    m_process->process()->setWorkingDirectory(target + QDir::separator());
     m_lastProgram = program_name;
     m_lastExitCode = 0;
     m_running = true;
-    m_task->setCanStop(true);
-    if (!m_process->startProcess(program, arguments, QIODevice::ReadWrite, 30000)) {
-        m_running = false;
-        m_task->setCanStop(false);
-        m_process->removeParentTask();
+    const TervalonCore::StepToolEnd end
+        = TervalonCore::runStepTool(m_process, m_task, m_step, program, arguments, target + QDir::separator());
+    m_running = false;
+    switch (end.kind) {
+    case TervalonCore::StepToolEnd::NotStarted:
         fail(launch_failure + program);
         return ToolNotStarted;
-    }
-    // Sleeps on the event loop until the program has ended; a click on Stop
-    // and the refreshes of the configuration are served meanwhile.
-    m_process->waitForDone(-1, QEventLoop::AllEvents);
-    m_running = false;
-    m_task->setCanStop(false);
-    m_process->removeParentTask();
-    if (m_step->buildTerminated() || m_process->state() == ITask::TaskStopped)
+    case TervalonCore::StepToolEnd::Stopped:
         return ToolStopped;
-    if (m_process->process()->exitStatus() == QProcess::CrashExit) {
+    case TervalonCore::StepToolEnd::Crashed:
         m_lastExitCode = -1;
         m_task->logError(QStringLiteral("%1 crashed.").arg(program_name));
         return ToolFailed;
+    case TervalonCore::StepToolEnd::Exited:
+        break;
     }
-    m_lastExitCode = m_process->process()->exitCode();
+    m_lastExitCode = end.exitCode;
     if (m_lastExitCode != 0) {
         m_task->logError(
             QStringLiteral("%1 ended with exit code %2.").arg(program_name).arg(m_lastExitCode));
