@@ -152,27 +152,10 @@ void TervalonManager::finalize()
     Zipper::removeTemporaryArchives();
     if (d->messenger)
         d->messenger->unregisterPort();
-    // Written only when there is something to tidy or keep: a run that
-    // changed nothing leaves the file alone.
-    const QString path = designManagerSettingsPath();
-    bool tidyPorts = false;
-    if (!d->messenger) {
-        const QSettings current(path, QSettings::IniFormat);
-        if (current.contains(QStringLiteral("General/occupied_ports"))) {
-            QStringList ports = current.value(QStringLiteral("General/occupied_ports")).toStringList();
-            const qsizetype listed = ports.size();
-            ports.removeDuplicates();
-            tidyPorts = ports.isEmpty() || ports.size() != listed;
-        }
-    }
-    const bool keepPanes =
-        d->holdersCreated
-        && !Core::SettingsFile::holds(path, {{QStringLiteral("General/ExtensionWidgetStates/bottom_collapsed"),
-                                              d->bottomHolder && d->bottomHolder->isCollapsed()}});
-    if (!tidyPorts && !keepPanes)
-        return;
+    // A run that changed nothing leaves the file alone: the settings writer
+    // writes only what differs.
     QString error;
-    const bool written = Core::SettingsFile::change(path, [this](QSettings& settings) {
+    const bool written = Core::SettingsFile::change(designManagerSettingsPath(), [this](QSettings& settings) {
         settings.beginGroup(QStringLiteral("General"));
         if (!d->messenger) {
             // Nothing bound here; the registry is only tidied.

@@ -68,11 +68,6 @@ void DesignManager::readRecentDesignData()
 
 void DesignManager::writeRecentDesignData() const
 {
-    const QString group = QLatin1String(kGroup) + QLatin1Char('/');
-    if (Core::SettingsFile::holds(localSettingsPath(), {{group + QLatin1String(kIdsKey), m_recentIds},
-                                                        {group + QLatin1String(kTypesKey), m_recentTypes},
-                                                        {group + QLatin1String(kStackKey), m_recentStack}}))
-        return;
     QString error;
     const bool written = Core::SettingsFile::change(localSettingsPath(), [this](QSettings& settings) {
         settings.beginGroup(QLatin1String(kGroup));

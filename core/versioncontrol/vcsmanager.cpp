@@ -101,11 +101,6 @@ void VcsManager::initialize()
 
 void VcsManager::finalize()
 {
-    if (Core::SettingsFile::holds(settingsPath(),
-                                  {{QStringLiteral("VCS/General/do_vcs_based_design_locking"), m_doVcsBasedDesignLocking},
-                                   {QStringLiteral("VCS/General/enable_vcs_info_in_repo_viewer"),
-                                    m_enableRepositoryVcsInfo}}))
-        return;
     QString error;
     const bool written = Core::SettingsFile::change(settingsPath(), [this](QSettings& settings) {
         settings.beginGroup(QStringLiteral("VCS"));

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSettings>
@@ -65,21 +64,6 @@ bool holdsAllOf(const QString& path, QSettings& settings)
 }
 
 } // namespace
-
-bool SettingsFile::holds(const QString& path, const QVariantMap& values)
-{
-    if (!QFileInfo::exists(path))
-        return values.isEmpty();
-    // Only read: a QSettings that nothing was set on writes nothing.
-    const QSettings current(path, QSettings::IniFormat);
-    if (current.status() != QSettings::NoError)
-        return false;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!current.contains(it.key()) || !sameSettingsValue(current.value(it.key()), it.value()))
-            return false;
-    }
-    return true;
-}
 
 bool SettingsFile::change(const QString& path, const std::function<void(QSettings&)>& edit, QString* error)
 {

@@ -3,7 +3,6 @@
 #include "corvexa_global.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -25,10 +24,6 @@ public:
     // write <path>: <reason>"), when the file keeps its old content.
     static bool change(const QString& path, const std::function<void(QSettings&)>& edit,
                        QString* error = nullptr);
-    // Whether the file at path holds every one of values (keys with their
-    // groups, "Group/key") as its INI text gives them back: a caller leaves
-    // out a change that would write nothing new. Reads only.
-    static bool holds(const QString& path, const QVariantMap& values);
 };
 
 } // namespace Core

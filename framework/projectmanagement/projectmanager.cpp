@@ -525,14 +525,6 @@ void ProjectManager::readSettings()
 void ProjectManager::writeSettings() const
 {
     ensureSettings();
-    const QString group = QStringLiteral("ProjectManager/");
-    if (Core::SettingsFile::holds(settingsFile(), {{group + QStringLiteral("recent_projects"), m_recentProjects},
-                                                   {group + QStringLiteral("last_open_project"), m_lastOpenProject},
-                                                   {group + QStringLiteral("check_modified_projects"), m_checkModified},
-                                                   {group + QStringLiteral("modified_projects_policy"), int(m_policy)},
-                                                   {group + QStringLiteral("custom_projects_path"), m_customProjectsPath},
-                                                   {group + QStringLiteral("open_last_project"), m_openLastProject}}))
-        return;
     QString error;
     const bool written = Core::SettingsFile::change(settingsFile(), [this](QSettings& settings) {
         settings.beginGroup(QStringLiteral("ProjectManager"));

@@ -407,8 +407,9 @@ void tst_Files::regularFilesOnly()
     }
 }
 
-// A value counts as held when the INI text gives it back alike: truth values
-// and numbers come back as text, an empty list as nothing.
+// A change that sets what the file holds already leaves the file alone: the
+// INI text gives truth values and numbers back as text and an empty list as
+// nothing, and such a value still counts as the same.
 void tst_Files::settingsHoldValues_data()
 {
     QTest::addColumn<QVariant>("written");
@@ -437,16 +438,26 @@ void tst_Files::settingsHoldValues()
     TestSupport::TemporaryFolder folder;
     const QString path = folder.filePath(QStringLiteral("settings.ini"));
     const QString key = QStringLiteral("Group/Inner/key");
-    QVERIFY(!Core::SettingsFile::holds(path, {{key, meant}}));
-    QVERIFY(Core::SettingsFile::holds(path, {}));
+    const auto set = [](const QVariantMap& values) {
+        return [values](QSettings& settings) {
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+        };
+    };
+    // Nothing to set: no file is made.
+    QVERIFY(Core::SettingsFile::change(path, set({})));
+    QVERIFY(!QFileInfo::exists(path));
     {
         QSettings settings(path, QSettings::IniFormat);
         settings.setValue(QStringLiteral("Other/key"), 1);
         if (written.isValid())
             settings.setValue(key, written);
     }
-    QCOMPARE(Core::SettingsFile::holds(path, {{key, meant}}), held);
-    QCOMPARE(Core::SettingsFile::holds(path, {{key, meant}, {QStringLiteral("Other/key"), 2}}), false);
+    const QByteArray before = TestSupport::readFile(path);
+    QVERIFY(Core::SettingsFile::change(path, set({{key, meant}})));
+    QCOMPARE(TestSupport::readFile(path) == before, held);
+    QVERIFY(Core::SettingsFile::change(path, set({{key, meant}, {QStringLiteral("Other/key"), 2}})));
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Other/key")).toInt(), 2);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Files)
