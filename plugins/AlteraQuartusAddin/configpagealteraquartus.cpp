@@ -90,7 +90,9 @@ void ConfigPageAlteraQuartus::readSettings()
 
 void ConfigPageAlteraQuartus::writeSettings()
 {
-    d->tools.write(Altera_Quartus_Manager::settingsGroup());
+    QString error;
+    if (!d->tools.write(Altera_Quartus_Manager::settingsGroup(), &error))
+        Core::Questions::warning(this, tr("Altera Integration"), error);
 }
 
 void ConfigPageAlteraQuartus::refreshEnvironmentTable()

@@ -2,6 +2,8 @@
 
 #include <manager/designmanager.h>
 
+#include <corvexacore/settingsfile.h>
+
 #include <QSettings>
 
 namespace FirmwareBase {
@@ -21,17 +23,19 @@ void ToolEnvironments::read(const QString& group, const QString& active_name, co
     folders.insert(inPathName, inPathFolder);
 }
 
-bool ToolEnvironments::write(const QString& group) const
+bool ToolEnvironments::write(const QString& group, QString* error) const
 {
     QVariantMap stored = folders;
     stored.remove(inPathName);
-    QSettings settings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(group);
-    settings.setValue(QStringLiteral("environments"), stored);
-    settings.setValue(QStringLiteral("active_environment"), activeName);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return Core::SettingsFile::change(
+        TervalonCore::DesignManager::instance()->localSettingsPath(),
+        [&](QSettings& settings) {
+            settings.beginGroup(group);
+            settings.setValue(QStringLiteral("environments"), stored);
+            settings.setValue(QStringLiteral("active_environment"), activeName);
+            settings.endGroup();
+        },
+        error);
 }
 
 } // namespace FirmwareBase

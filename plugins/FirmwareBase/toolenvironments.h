@@ -30,9 +30,10 @@ struct FIRMWAREBASE_EXPORT ToolEnvironments
     // is the one the tool's manager reports.
     void read(const QString& group, const QString& active_name, const QString& in_path_name,
               const QString& in_path_folder);
-    // Stores the folders but the in-path entry, and the active name; false
-    // when the settings file could not be written.
-    bool write(const QString& group) const;
+    // Stores the folders but the in-path entry, and the active name through
+    // the settings writer; false, with the reason in error, when the
+    // settings file could not be written (it then keeps its old content).
+    bool write(const QString& group, QString* error = nullptr) const;
 };
 
 } // namespace FirmwareBase

@@ -5,7 +5,6 @@
 
 #include <FirmwareBase/toolenvironments.h>
 
-#include <manager/designmanager.h>
 
 #include <corvexacore/questions.h>
 #include <corvexacore/safefilewriter.h>
@@ -126,9 +125,9 @@ bool ConfigPagePlunify::writeSettings()
 {
     keepEditedConfiguration();
     QStringList failures;
-    if (!d->tools.write(Plunify_Manager::settingsGroup()))
-        failures << tr("Cannot write the settings file %1.")
-                        .arg(TervalonCore::DesignManager::instance()->localSettingsPath());
+    QString error;
+    if (!d->tools.write(Plunify_Manager::settingsGroup(), &error))
+        failures << error;
     for (auto it = d->editedConfigurations.begin(); it != d->editedConfigurations.end();) {
         QString error;
         if (Core::SafeFileWriter::writeFile(it.key(), it.value().toUtf8(), &error)) {
