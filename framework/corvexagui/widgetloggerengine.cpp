@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ LoggerWidget::LoggerWidget(int messageDisplays, QWidget* parent)
                                       SearchBoxWidget::NextButtons | SearchBoxWidget::PreviousButtons,
                                       this))
     , m_counters(new QLabel(this))
+    , m_pendingTimer(new QTimer(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +51,12 @@ LoggerWidget::LoggerWidget(int messageDisplays, QWidget* parent)
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_searchBox->setPlainTextEditor(m_text);
     m_counters->setObjectName(QStringLiteral("lblCounters"));
+    m_pendingTimer->setSingleShot(true);
+    m_pendingTimer->setInterval(0);
+    connect(m_pendingTimer, &QTimer::timeout, this, &LoggerWidget::showPending);
+    // The search box looks through the view: it must hold everything.
+    connect(m_searchBox, &SearchBoxWidget::btnFindNext_clicked, this, &LoggerWidget::showPending);
+    connect(m_searchBox, &SearchBoxWidget::btnFindPrevious_clicked, this, &LoggerWidget::showPending);
 
     QAction* clearAction = m_toolBar->addAction(tr("Clear"));
     clearAction->setObjectName(QStringLiteral("actionClear"));
@@ -81,12 +89,35 @@ void LoggerWidget::appendMessage(const QString& formatted, bool richText, Loggin
         ++m_errors;
     else if (type == Logging::Logger::Warning)
         ++m_warnings;
+    // The view keeps only the newest lines; so do the waiting ones.
+    if (m_pending.size() >= kMaximumLogBlocks)
+        m_pending.removeFirst();
+    m_pending.append({formatted, richText});
+    if (isVisible() && !m_pendingTimer->isActive())
+        m_pendingTimer->start();
+    updateCounters();
+}
+
+void LoggerWidget::showPending() const
+{
+    m_pendingTimer->stop();
+    if (m_pending.isEmpty())
+        return;
     QScrollBar* bar = m_text->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    if (richText)
-        m_text->appendHtml(formatted);
-    else
-        m_text->appendPlainText(formatted);
+    {
+        // One edit: the view lays out the new lines once.
+        QTextCursor edit(m_text->document());
+        edit.beginEditBlock();
+        for (const PendingMessage& message : std::as_const(m_pending)) {
+            if (message.richText)
+                m_text->appendHtml(message.text);
+            else
+                m_text->appendPlainText(message.text);
+        }
+        edit.endEditBlock();
+    }
+    m_pending.clear();
     // Follow the log only while the user is not reading further up. The
     // cursor goes to the start of the newest line: left at the end of the
     // text, the first showing of the log would scroll it to the right end
@@ -98,11 +129,26 @@ void LoggerWidget::appendMessage(const QString& formatted, bool richText, Loggin
         m_text->setTextCursor(cursor);
         bar->setValue(bar->maximum());
     }
-    updateCounters();
+}
+
+void LoggerWidget::showEvent(QShowEvent* event)
+{
+    // After the window has its size: the view scrolls to the newest lines.
+    if (!m_pending.isEmpty())
+        m_pendingTimer->start();
+    QWidget::showEvent(event);
+}
+
+QPlainTextEdit* LoggerWidget::textEdit() const
+{
+    showPending();
+    return m_text;
 }
 
 void LoggerWidget::clear()
 {
+    m_pending.clear();
+    m_pendingTimer->stop();
     m_text->clear();
     m_errors = 0;
     m_warnings = 0;
@@ -111,6 +157,7 @@ void LoggerWidget::clear()
 
 QString LoggerWidget::plainText() const
 {
+    showPending();
     return m_text->toPlainText();
 }
 

@@ -4,11 +4,13 @@
 
 #include <logging/abstractloggerengine.h>
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class QLabel;
 class QPlainTextEdit;
+class QTimer;
 class QToolBar;
 
 namespace CoreGui {
@@ -17,6 +19,11 @@ class SearchBoxWidget;
 
 // The window a WidgetLoggerEngine writes into: the log, and on request a
 // tool bar (clear, save), a search box and counters of errors and warnings.
+//
+// Laying out a line of text costs far more than logging it, and most logs
+// are not on screen while they grow (a build's log in the shell or behind
+// another tab): messages wait until the window is shown, and while it is
+// shown, those of one turn of the event loop are added together.
 class CORVEXA_EXPORT LoggerWidget : public QWidget
 {
     Q_OBJECT
@@ -31,19 +38,34 @@ public:
     QString plainText() const;
     int errorCount() const { return m_errors; }
     int warningCount() const { return m_warnings; }
-    QPlainTextEdit* textEdit() const { return m_text; }
+    // The view, holding every message logged so far.
+    QPlainTextEdit* textEdit() const;
     QToolBar* toolBar() const { return m_toolBar; }
     SearchBoxWidget* searchBox() const { return m_searchBox; }
     // Writes the log as plain text.
     bool saveLog(const QString& path, QString* error = nullptr) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    struct PendingMessage
+    {
+        QString text;
+        bool richText;
+    };
+
     void updateCounters();
+    // Adds the waiting messages to the view.
+    void showPending() const;
+
 
     QPlainTextEdit* m_text;
     QToolBar* m_toolBar;
     SearchBoxWidget* m_searchBox;
     QLabel* m_counters;
+    QTimer* m_pendingTimer;
+    mutable QList<PendingMessage> m_pending;
     int m_displays = 0;
     int m_errors = 0;
     int m_warnings = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <corvexagui/widgetloggerengine.h>
+
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +10,8 @@ namespace CorvexaGuiTests {
 // The text a log window shows.
 inline QString logText(QWidget* widget)
 {
-    return widget->findChild<QPlainTextEdit*>()->toPlainText();
+    auto* log = qobject_cast<CoreGui::LoggerWidget*>(widget);
+    return log ? log->plainText() : widget->findChild<CoreGui::LoggerWidget*>()->plainText();
 }
 
 } // namespace CorvexaGuiTests

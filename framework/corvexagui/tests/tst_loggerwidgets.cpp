@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +26,7 @@ private slots:
     void logWidgetReceivesLoggerMessages();
     void loggingPageSwitchesLogs();
     void logOpensAtTheStartOfItsLines();
+    void hiddenLogShowsItsLinesWhenShown();
 };
 
 using CorvexaGuiTests::logText;
@@ -109,6 +111,36 @@ void tst_LoggerWidgets::logOpensAtTheStartOfItsLines()
     Logger::instance()->logMessage(QString(), Logger::Info, QStringLiteral("later ") + QString(300, 'y'));
     QCOMPARE(text->horizontalScrollBar()->value(), 0);
     window->hide();
+}
+
+// A log nobody looks at does not lay out its lines, yet loses none of them:
+// they are in its text, its counters and its view once it is shown, in the
+// order they came, and the view of a shown log follows at the next turn.
+void tst_LoggerWidgets::hiddenLogShowsItsLinesWhenShown()
+{
+    QString name = "Hidden Log";
+    QWidget* window = LoggerGui::createLogWidget(&name, 13, QString(), true, 0x7E);
+    auto* log = qobject_cast<LoggerWidget*>(window);
+    QVERIFY(log);
+    auto* view = window->findChild<QPlainTextEdit*>();
+    Logger::instance()->logMessage(QString(), Logger::Info, "first <b>line</b>");
+    Logger::instance()->logMessage(QString(), Logger::Error, "second line");
+    QVERIFY(view->toPlainText().isEmpty());
+    QCOMPARE(log->errorCount(), 1);
+    QVERIFY(log->plainText().contains(QRegularExpression("first <b>line</b>.*\\n.*second line")));
+
+    Logger::instance()->logMessage(QString(), Logger::Info, "third line");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(view->toPlainText().contains(QRegularExpression("second line.*\\n.*third line")));
+
+    Logger::instance()->logMessage(QString(), Logger::Info, "fourth line");
+    QTRY_VERIFY(view->toPlainText().contains("fourth line"));
+    log->clear();
+    Logger::instance()->logMessage(QString(), Logger::Info, "after clearing");
+    window->hide();
+    QCOMPARE(log->plainText().count('\n'), 0);
+    QVERIFY(log->plainText().contains("after clearing"));
 }
 
 TRV_TEST_MAIN(tst_LoggerWidgets)
