@@ -6,20 +6,100 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileSystemWatcher>
+#include <QHash>
+#include <QPointer>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
 
 #include <algorithm>
 
 namespace Core {
+namespace {
+
+// The file sets of the main thread watch their files through one watcher.
+// Each QFileSystemWatcher holds an inotify instance of its own; a user has
+// few of them (128 by default, for all their programs together) and every
+// build step keeps a file set, so past a few builds' steps Qt would fall
+// back to looking at every watched file once a second. Made at the first
+// file watched, gone with the application.
+class SharedFileWatch : public QObject
+{
+public:
+    // Null off the main thread and without an application.
+    static SharedFileWatch* instance()
+    {
+        static QPointer<SharedFileWatch> shared;
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() != application->thread())
+            return nullptr;
+        if (!shared)
+            shared = new SharedFileWatch(application);
+        return shared;
+    }
+
+    void add(FileSetInfo* set, const QString& path)
+    {
+        QList<QPointer<FileSetInfo>>& sets = m_sets[path];
+        if (sets.isEmpty()) {
+            if (!m_watcher) {
+                m_watcher = new QFileSystemWatcher(this);
+                connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SharedFileWatch::changed);
+            }
+            m_watcher->addPath(path);
+        }
+        sets.append(set);
+    }
+
+    void remove(FileSetInfo* set, const QString& path)
+    {
+        auto entry = m_sets.find(path);
+        if (entry == m_sets.end())
+            return;
+        entry->removeAll(set);
+        entry->removeAll(nullptr);
+        if (entry->isEmpty()) {
+            m_sets.erase(entry);
+            m_watcher->removePath(path);
+        }
+    }
+
+private:
+    explicit SharedFileWatch(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    void changed(const QString& path)
+    {
+        const QList<QPointer<FileSetInfo>> sets = m_sets.value(path);
+        // Editors that save by replacing the file drop it from the watch.
+        if (!sets.isEmpty() && !m_watcher->files().contains(path) && QFile::exists(path))
+            m_watcher->addPath(path);
+        const QString native = QDir::toNativeSeparators(path);
+        for (const QPointer<FileSetInfo>& set : sets) {
+            if (set)
+                emit set->fileChanged(native);
+        }
+    }
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    QHash<QString, QList<QPointer<FileSetInfo>>> m_sets;
+};
+
+} // namespace
 
 FileSetInfo::FileSetInfo(QObject* parent)
     : QObject(parent)
 {
 }
 
-FileSetInfo::~FileSetInfo() = default;
+FileSetInfo::~FileSetInfo()
+{
+    setFileWatchingEnabled(false);
+}
 
 QString FileSetInfo::key(const QString& actualPath)
 {
@@ -98,34 +178,51 @@ bool FileSetInfo::allFilesExists() const
 
 void FileSetInfo::setFileWatchingEnabled(bool enabled)
 {
-    if (enabled == fileWatchingEnabled())
+    if (enabled == m_watching)
         return;
+    m_watching = enabled;
     if (!enabled) {
+        const QSet<QString> watched = m_watched;
+        for (const QString& path : watched)
+            unwatch(path);
         delete m_watcher;
         m_watcher = nullptr;
         return;
     }
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
-        // Editors that save by replacing the file drop it from the watch.
-        if (!m_watcher->files().contains(path) && QFile::exists(path))
-            m_watcher->addPath(path);
-        emit fileChanged(QDir::toNativeSeparators(path));
-    });
     for (const CorvexaFileInfo& file : std::as_const(m_files))
         watch(file.actualFilePath());
 }
 
 void FileSetInfo::watch(const QString& path)
 {
-    if (m_watcher && QFile::exists(QDir::fromNativeSeparators(path)))
-        m_watcher->addPath(QDir::fromNativeSeparators(path));
+    const QString watched = QDir::fromNativeSeparators(path);
+    if (!m_watching || m_watched.contains(watched) || !QFile::exists(watched))
+        return;
+    m_watched.insert(watched);
+    if (SharedFileWatch* shared = SharedFileWatch::instance()) {
+        shared->add(this, watched);
+        return;
+    }
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& changed) {
+            if (!m_watcher->files().contains(changed) && QFile::exists(changed))
+                m_watcher->addPath(changed);
+            emit fileChanged(QDir::toNativeSeparators(changed));
+        });
+    }
+    m_watcher->addPath(watched);
 }
 
 void FileSetInfo::unwatch(const QString& path)
 {
+    const QString watched = QDir::fromNativeSeparators(path);
+    if (!m_watched.remove(watched))
+        return;
     if (m_watcher)
-        m_watcher->removePath(QDir::fromNativeSeparators(path));
+        m_watcher->removePath(watched);
+    else if (SharedFileWatch* shared = SharedFileWatch::instance())
+        shared->remove(this, watched);
 }
 
 QByteArray FileSetInfo::contentDigest(const QString& path)

@@ -38,8 +38,9 @@ public:
     QStringList filePaths() const;
     bool allFilesExists() const;
 
+    // Watched files report their changes with fileChanged().
     void setFileWatchingEnabled(bool enabled);
-    bool fileWatchingEnabled() const { return m_watcher != nullptr; }
+    bool fileWatchingEnabled() const { return m_watching; }
 
     // A hash of the paths and contents, the same from run to run (it is
     // stored in files). keep: remember it as the previous hash.
@@ -65,7 +66,11 @@ private:
 
     QList<CorvexaFileInfo> m_files;
     QSet<QString> m_keys;
+    // Off the main thread a set has a watcher of its own; on it, every set
+    // shares one (see the source).
     QFileSystemWatcher* m_watcher = nullptr;
+    QSet<QString> m_watched;
+    bool m_watching = false;
     int m_previousHash = -1;
 };
 

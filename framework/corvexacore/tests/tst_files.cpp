@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QtTest>
+#include <vector>
+#include <memory>
+#include <QSignalSpy>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -39,6 +42,7 @@ private slots:
     void findFilesUnderDir();
     void findFilesRunsAsStoppableTask();
     void fileSetHash();
+    void fileSetsShareOneWatch();
     void regularFilesOnly_data();
     void regularFilesOnly();
     void settingsHoldValues_data();
@@ -351,6 +355,73 @@ void tst_Files::fileSetHash()
     // Moving the relative-to folder moves the files.
     set.updateRelativeToPaths(folder.path(), "/moved");
     QCOMPARE(set.filePaths(), QStringList{"/moved/a.vhd"});
+}
+
+namespace {
+
+int inotifyInstances()
+{
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget().contains(QLatin1String("inotify")))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Every build step keeps a watched file set, and a user has 128 inotify
+// instances for all their programs: the sets share one watch. Each set
+// still hears of its own files only, also after an editor replaced the
+// file, and not once its watching is off or it is gone.
+void tst_Files::fileSetsShareOneWatch()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString shared = folder.writeFile("shared.vhd", "one");
+    const QString own = folder.writeFile("own.vhd", "one");
+    const int before = inotifyInstances();
+    std::vector<std::unique_ptr<Core::FileSetInfo>> sets;
+    for (int i = 0; i < 200; ++i) {
+        sets.push_back(std::make_unique<Core::FileSetInfo>());
+        sets.back()->addFile(shared);
+        sets.back()->setFileWatchingEnabled(true);
+    }
+    Core::FileSetInfo ownSet;
+    ownSet.setFileWatchingEnabled(true);
+    ownSet.addFile(own);
+    QVERIFY(inotifyInstances() <= before + 1);
+
+    QSignalSpy first(sets.front().get(), &Core::FileSetInfo::fileChanged);
+    QSignalSpy last(sets.back().get(), &Core::FileSetInfo::fileChanged);
+    QSignalSpy ownChanges(&ownSet, &Core::FileSetInfo::fileChanged);
+    sets.at(1)->setFileWatchingEnabled(false);
+    QSignalSpy off(sets.at(1).get(), &Core::FileSetInfo::fileChanged);
+    sets.resize(150); // the last fifty are gone
+    QSignalSpy kept(sets.back().get(), &Core::FileSetInfo::fileChanged);
+    folder.writeFile("shared.vhd", "two");
+    QTRY_VERIFY(!first.isEmpty() && !kept.isEmpty());
+    QCOMPARE(first.first().first().toString(), QDir::toNativeSeparators(shared));
+    QVERIFY(off.isEmpty());
+    QVERIFY(ownChanges.isEmpty());
+
+    // Saved by writing a new file over the old one's name.
+    first.clear();
+    const QString replacement = folder.writeFile("shared.vhd.new", "three");
+    QVERIFY(QFile::remove(shared));
+    QVERIFY(QFile::rename(replacement, shared));
+    QTRY_VERIFY(!first.isEmpty());
+    first.clear();
+    QTest::qWait(50);
+    first.clear();
+    folder.writeFile("shared.vhd", "four");
+    QTRY_VERIFY(!first.isEmpty());
+
+    folder.writeFile("own.vhd", "two");
+    QTRY_VERIFY(!ownChanges.isEmpty());
+    sets.clear();
+    QVERIFY(inotifyInstances() <= before + 1);
 }
 
 // What a user hands over is read only when it is a regular file of bounded
