@@ -201,6 +201,9 @@ void tst_RepositoryManager::scanFindsEachDesignOnce()
     QVERIFY(writeFile(root + "/notes.txt", "not a design"));
 
     RepositoryManager* manager = RepositoryManager::instance();
+    // Without an active path the scan still ends, with nothing found.
+    scanAndWait();
+    QVERIFY(manager->scanCache().isEmpty());
     manager->addRepository(root, true);
     manager->addRepository(root + "/inner", true);
     manager->addRepository(path(QStringLiteral("inactive")), false);
