@@ -26,7 +26,12 @@ constexpr int kSearchHeldDepth = 64;
 // descriptor either.
 bool searchPathTooLong(qsizetype length)
 {
+#if defined(PATH_MAX)
     return length >= PATH_MAX;
+#else
+    Q_UNUSED(length)
+    return false;
+#endif
 }
 
 // Calls visit(name, d_type) for each entry of the open folder fd, ending
@@ -142,8 +147,9 @@ bool DesignFileSearch::search(const QString& folder, const std::function<void(co
             stack.pop_back();
             continue;
         }
-        // The name as the path of the folder was always spelt: decoded and
-        // encoded again.
+        // Opened by its decoded name encoded again, the spelling that the
+        // reported paths carry: a name that does not survive decoding is not
+        // entered, as no path reported for it could be opened either.
         const QString& name = current.subfolders.at(current.next++);
         const QByteArray encoded_name = QFile::encodeName(name);
         Folder child;
