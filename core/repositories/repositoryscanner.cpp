@@ -1,5 +1,7 @@
 #include "repositoryscanner.h"
 
+#include "designfilesearch.h"
+
 #include <interfaces/idesignparser.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -7,62 +9,55 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTime>
+#include <QWaitCondition>
 
-#include <cstring>
 #include <functional>
-
-#include <dirent.h>
-#include <sys/stat.h>
+#include <memory>
+#include <utility>
 
 namespace TervalonCore {
 
 namespace {
 
-// A name pattern as a cheap test: "*suffix" is a suffix comparison, anything
-// else a wildcard expression. Suffixes are compared on the file system's
-// bytes, so that most names are never decoded.
-class NameMatcher
+// The design files found by the folder walk, on their way to the reading.
+// The reader is woken for a few files at a time, not for each one.
+class RepositoryScanQueue
 {
 public:
-    explicit NameMatcher(const QStringList& patterns)
+    void push(const QString& file)
     {
-        // "*" alone matches every name.
-        for (const QString& pattern : patterns) {
-            const QString rest = pattern.mid(1);
-            if (pattern.startsWith(QLatin1Char('*')) && !rest.contains(QLatin1Char('*'))
-                && !rest.contains(QLatin1Char('?')) && !rest.contains(QLatin1Char('[')))
-                m_suffixes.append(QFile::encodeName(rest));
-            else
-                m_expressions.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
-        }
+        QMutexLocker locker(&m_mutex);
+        m_files.append(file);
+        if (m_files.size() >= kBatch)
+            m_ready.wakeOne();
     }
-    bool matches(const char* encoded, size_t length) const
+    void finish()
     {
-        for (const QByteArray& suffix : m_suffixes) {
-            if (length >= size_t(suffix.size())
-                && std::memcmp(encoded + length - size_t(suffix.size()), suffix.constData(), size_t(suffix.size())) == 0)
-                return true;
-        }
-        if (m_expressions.isEmpty())
-            return false;
-        const QString name = QFile::decodeName(QByteArray::fromRawData(encoded, qsizetype(length)));
-        for (const QRegularExpression& expression : m_expressions) {
-            if (expression.match(name).hasMatch())
-                return true;
-        }
-        return false;
+        QMutexLocker locker(&m_mutex);
+        m_finished = true;
+        m_ready.wakeOne();
+    }
+    // The files found since the last call, in the order found; empty once
+    // the walk has ended and every file was taken.
+    QStringList take()
+    {
+        QMutexLocker locker(&m_mutex);
+        while (!m_finished && m_files.size() < kBatch)
+            m_ready.wait(&m_mutex);
+        return std::exchange(m_files, {});
     }
 
 private:
-    QList<QByteArray> m_suffixes;
-    QList<QRegularExpression> m_expressions;
+    static constexpr qsizetype kBatch = 8;
+    QMutex m_mutex;
+    QWaitCondition m_ready;
+    QStringList m_files;
+    bool m_finished = false;
 };
 
 } // namespace
@@ -131,64 +126,23 @@ QStringList RepositoryScanner::findDesignFiles(const QStringList& folders, const
                                                const QString& ignore, const QAtomicInt* stop,
                                                QSet<QString>* visited_folders)
 {
-    const NameMatcher matcher(patterns);
-    const NameMatcher ignored(ignore.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    DesignFileSearch search(patterns, ignore.split(QLatin1Char(' '), Qt::SkipEmptyParts), stop, visited_folders);
     QStringList found;
-    QSet<QString> own_visited;
-    QSet<QString>& visited = visited_folders ? *visited_folders : own_visited;
     for (const QString& folder : folders) {
-        QStringList pending{QDir::cleanPath(folder)};
-        while (!pending.isEmpty()) {
-            if (stop && stop->loadRelaxed())
-                return found;
-            const QString dir = pending.takeLast();
-            const QByteArray encoded = QFile::encodeName(dir);
-            // A folder reached twice (overlapping repository paths, a link
-            // back up the tree) is searched the first time only.
-            struct stat folder_status;
-            if (::stat(encoded.constData(), &folder_status) != 0 || !S_ISDIR(folder_status.st_mode))
-                continue;
-            const QString identity = QString::number(quint64(folder_status.st_dev)) + QLatin1Char(':')
-                + QString::number(quint64(folder_status.st_ino));
-            if (visited.contains(identity))
-                continue;
-            visited.insert(identity);
-            DIR* handle = ::opendir(encoded.constData());
-            if (!handle)
-                continue;
-            QStringList subfolders;
-            while (dirent* entry = ::readdir(handle)) {
-                // Hidden entries (".", "..", ".svn", ...) are not searched.
-                if (entry->d_name[0] == '.')
-                    continue;
-                const size_t length = std::strlen(entry->d_name);
-                if (ignored.matches(entry->d_name, length))
-                    continue;
-                bool is_dir = entry->d_type == DT_DIR;
-                bool is_file = entry->d_type == DT_REG;
-                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                    // Links are followed; the folder identity ends loops.
-                    struct stat status;
-                    const QByteArray child = encoded + '/' + entry->d_name;
-                    if (::stat(child.constData(), &status) != 0)
-                        continue;
-                    is_dir = S_ISDIR(status.st_mode);
-                    is_file = S_ISREG(status.st_mode);
-                }
-                if (is_dir)
-                    subfolders.append(dir + QLatin1Char('/') + QFile::decodeName(entry->d_name));
-                else if (is_file && matcher.matches(entry->d_name, length))
-                    found.append(dir + QLatin1Char('/') + QFile::decodeName(entry->d_name));
-            }
-            ::closedir(handle);
-            // Depth first in name order, for results that do not depend on
-            // the order the file system lists entries in.
-            subfolders.sort();
-            for (auto sub = subfolders.crbegin(); sub != subfolders.crend(); ++sub)
-                pending.append(*sub);
-        }
+        if (!search.search(folder, [&found](const QString& file) { found.append(file); }))
+            break;
     }
     return found;
+}
+
+void RepositoryScanner::readDesignFile(const QString& file, QMap<QString, DesignIdParameters>* results)
+{
+    for (Interfaces::IDesignParser* parser : std::as_const(m_parsers)) {
+        const DesignIdParameters parameters = parser->extractDesignParametersFromFile(file, m_extractionTask);
+        if (!parameters.vendor.isEmpty() && !parameters.library.isEmpty() && !parameters.name.isEmpty()
+            && !parameters.version.isEmpty())
+            results->insert(Core::FileUtils::toNativeSeparators(file), parameters);
+    }
 }
 
 void RepositoryScanner::scan(QStringList active_paths)
@@ -208,32 +162,47 @@ void RepositoryScanner::scan(QStringList active_paths)
 
     const QString ignore = QStringLiteral("*.svn");
     const QStringList patterns = filter.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList files;
-    QSet<QString> visited;
-    for (const QString& path : active_paths) {
-        taskCall(m_scanTask, [path](Core::Task* task) {
-            task->addCompletedSubTasks(1, tr("Starting search for supported repository files in path: %1").arg(path));
-        });
-        if (!patterns.isEmpty())
-            files += findDesignFiles({path}, patterns, ignore, &m_stop, &visited);
-        taskCall(m_scanTask, [path](Core::Task* task) {
-            task->addCompletedSubTasks(1, tr("Completed search for supported repository files in path: %1").arg(path));
-        });
-    }
-    // Overlapping repository paths: one file, one reading.
-    files.removeDuplicates();
+    // The folder walk waits on the file system and the reading on the
+    // parsers: the walk runs on a thread of its own and hands over the files
+    // as it finds them, so that the two overlap.
+    RepositoryScanQueue queue;
+    const auto walk = [this, &active_paths, &patterns, &ignore, &queue] {
+        QSet<QString> visited;
+        DesignFileSearch search(patterns, {ignore}, &m_stop, &visited);
+        for (const QString& path : active_paths) {
+            taskCall(m_scanTask, [path](Core::Task* task) {
+                task->addCompletedSubTasks(1, tr("Starting search for supported repository files in path: %1").arg(path));
+            });
+            if (!patterns.isEmpty())
+                search.search(path, [&queue](const QString& file) { queue.push(file); });
+            taskCall(m_scanTask, [path](Core::Task* task) {
+                task->addCompletedSubTasks(1, tr("Completed search for supported repository files in path: %1").arg(path));
+            });
+        }
+        queue.finish();
+    };
+    std::unique_ptr<QThread> walker(QThread::create(walk));
+    walker->setObjectName(QStringLiteral("Repository Scan Walk"));
+    walker->start(QThread::InheritPriority);
+    // Without a second thread the walk runs here first, and the reading
+    // follows it as before.
+    if (!walker->isRunning() && !walker->isFinished())
+        walk();
 
     QMap<QString, DesignIdParameters> results;
-    for (const QString& file : std::as_const(files)) {
-        if (m_stop.loadRelaxed())
-            break;
-        for (Interfaces::IDesignParser* parser : std::as_const(m_parsers)) {
-            const DesignIdParameters parameters = parser->extractDesignParametersFromFile(file, m_extractionTask);
-            if (!parameters.vendor.isEmpty() && !parameters.library.isEmpty() && !parameters.name.isEmpty()
-                && !parameters.version.isEmpty())
-                results.insert(Core::FileUtils::toNativeSeparators(file), parameters);
+    // Overlapping repository paths: one file, one reading.
+    QSet<QString> read_files;
+    for (QStringList files = queue.take(); !files.isEmpty() && !m_stop.loadRelaxed(); files = queue.take()) {
+        for (const QString& file : std::as_const(files)) {
+            if (m_stop.loadRelaxed())
+                break;
+            if (read_files.contains(file))
+                continue;
+            read_files.insert(file);
+            readDesignFile(file, &results);
         }
     }
+    walker->wait();
     {
         QMutexLocker locker(&m_resultsMutex);
         m_results = results;

@@ -59,6 +59,7 @@ signals:
 
 private:
     void taskCall(Core::Task* task, std::function<void(Core::Task*)> call);
+    void readDesignFile(const QString& file, QMap<QString, DesignIdParameters>* results);
 
     QList<Interfaces::IDesignParser*> m_parsers;
     Core::Task* m_scanTask;

@@ -37,6 +37,7 @@ private slots:
     void structurePathsKeepTheUsersActivity();
     void settingsKeepUnusualPaths();
     void searchMatchesNamesAndSkipsIgnoredFolders();
+    void searchEntersEachFolderOnceInNameOrder();
     void scanFindsEachDesignOnce();
     void secondScanIsRefused();
     void treeFollowsChanges();
@@ -200,6 +201,9 @@ void tst_RepositoryManager::scanFindsEachDesignOnce()
     QVERIFY(writeFile(root + "/notes.txt", "not a design"));
 
     RepositoryManager* manager = RepositoryManager::instance();
+    // Without an active path the scan still ends, with nothing found.
+    scanAndWait();
+    QVERIFY(manager->scanCache().isEmpty());
     manager->addRepository(root, true);
     manager->addRepository(root + "/inner", true);
     manager->addRepository(path(QStringLiteral("inactive")), false);
@@ -245,6 +249,30 @@ void tst_RepositoryManager::searchMatchesNamesAndSkipsIgnoredFolders()
     sorted_found.sort();
     sorted_expected.sort();
     QCOMPARE(sorted_found, sorted_expected);
+}
+
+// A folder reached through a link that sorts first is searched there and not
+// again under its own name; links to files count as files, dangling links are
+// passed over, and folders far below the top are still searched.
+void tst_RepositoryManager::searchEntersEachFolderOnceInNameOrder()
+{
+    QTemporaryDir root;
+    const auto at = [&root](const QString& relative) { return root.filePath(relative); };
+    QString deep = QStringLiteral("d");
+    for (int level = 0; level < 80; ++level)
+        deep += QStringLiteral("/l%1").arg(level);
+    for (const QString& file : {QStringLiteral("a/x.tvd.xml"), QStringLiteral("c/y.tvd.xml"),
+                                QStringLiteral("c/sub/z.tvd.xml"), deep + QStringLiteral("/w.tvd.xml")})
+        QVERIFY(RepositoryFixture::writeFile(at(file), "x"));
+    QVERIFY(QFile::link(at(QStringLiteral("c")), at(QStringLiteral("b"))));
+    QVERIFY(QFile::link(at(QStringLiteral("missing")), at(QStringLiteral("e"))));
+    QVERIFY(QFile::link(at(QStringLiteral("a/x.tvd.xml")), at(QStringLiteral("f.tvd.xml"))));
+
+    const QStringList found =
+        RepositoryScanner::findDesignFiles({root.path()}, {QStringLiteral("*tvd.xml")}, QStringLiteral("*.svn"));
+    QCOMPARE(found, (QStringList{at(QStringLiteral("f.tvd.xml")), at(QStringLiteral("a/x.tvd.xml")),
+                                 at(QStringLiteral("b/y.tvd.xml")), at(QStringLiteral("b/sub/z.tvd.xml")),
+                                 at(deep + QStringLiteral("/w.tvd.xml"))}));
 }
 
 void tst_RepositoryManager::secondScanIsRefused()
