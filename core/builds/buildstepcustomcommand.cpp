@@ -83,16 +83,18 @@ QStringList BuildStepCustomCommand::getDependentFiles() const
 {
     BuildConfiguration* configuration = parentBuildConfiguration();
     const BuildStepProperty* arguments = propertyManager()->containsProperty(QStringLiteral("Additional Arguments"));
-    Interfaces::IDesign* bound = configuration ? configuration->design() : nullptr;
-    DesignFile* topLevel = bound ? bound->findDesignTopLevel() : nullptr;
-    if (!arguments || !topLevel)
+    if (!arguments || !configuration)
         return QStringList();
+    // The arguments are looked at first: finding the top level goes through
+    // every file of the design, after each run of the step.
     const MacroExpander* expander = configuration->macroExpanderObject();
     const QString text = arguments->valueString();
-    if (expander->findMacroInExpression(text, QStringLiteral("topLevelBaseName"), Qt::CaseInsensitive)
-        || expander->findMacroInExpression(text, QStringLiteral("topLevelFileName"), Qt::CaseInsensitive))
-        return {topLevel->actualFilePath()};
-    return QStringList();
+    if (!expander->findMacroInExpression(text, QStringLiteral("topLevelBaseName"), Qt::CaseInsensitive)
+        && !expander->findMacroInExpression(text, QStringLiteral("topLevelFileName"), Qt::CaseInsensitive))
+        return QStringList();
+    Interfaces::IDesign* bound = configuration->design();
+    const DesignFile* topLevel = bound ? bound->findDesignTopLevel() : nullptr;
+    return topLevel ? QStringList{topLevel->actualFilePath()} : QStringList();
 }
 
 void BuildStepCustomCommand::commandLine(QString* program, QStringList* arguments) const

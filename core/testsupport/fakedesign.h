@@ -69,7 +69,11 @@ public:
 
     bool setIsTopLevelFile(TervalonCore::DesignFile*, bool, QString*) const override { return false; }
     bool getIsTopLevelFile(const TervalonCore::DesignFile*) const override { return false; }
-    TervalonCore::DesignFile* findDesignTopLevel() const override { return nullptr; }
+    TervalonCore::DesignFile* findDesignTopLevel() const override
+    {
+        ++topLevelLookups;
+        return topLevel;
+    }
     QString topLevelFileName() const override { return QString(); }
     QString topLevelBaseName() const override { return QString(); }
     bool supportsTopLevelSourceFile() const override { return false; }
@@ -78,6 +82,9 @@ public:
     void addModifiedOnLoadDetailsItem(const QString& item) override { modifiedOnLoadDetails.append(item); }
     void setImportedFileContentsCache(const QString& contents) override { m_contentsCache = contents; }
     QString importedFileContentsCache() const override { return m_contentsCache; }
+    // What findDesignTopLevel() answers, and how often it was asked.
+    TervalonCore::DesignFile* topLevel = nullptr;
+    mutable int topLevelLookups = 0;
     QStringList modifiedOnLoadDetails;
 
     bool saveDesign(QString* error_msg = nullptr) override;

@@ -3,6 +3,7 @@
 #include <builds/buildsteplist.h>
 #include <builds/buildstepproperty.h>
 #include <builds/buildsteppropertymanager.h>
+#include <items/designfile.h>
 #include <manager/designmanager.h>
 
 #include <corvexagui/corvexaapplication.h>
@@ -508,7 +509,18 @@ void tst_BuildRun::customCommandDisplayNameAndDependencies()
     step->propertyManager()->setPropertyValueString("Command", "make");
     step->propertyManager()->setPropertyValueString("Additional Arguments", "-j4");
     QCOMPARE(step->displayName(), QString("make -j4"));
-    QCOMPARE(step->getDependentFiles(), QStringList()); // no design, no top-level file
+    // Arguments without the top level's name never go looking for it (it
+    // takes a walk through every file of the design).
+    const int lookups = m_design->topLevelLookups;
+    QCOMPARE(step->getDependentFiles(), QStringList());
+    QCOMPARE(m_design->topLevelLookups, lookups);
+    step->propertyManager()->setPropertyValueString("Additional Arguments", "-f %{topLevelFileName}");
+    QCOMPARE(step->getDependentFiles(), QStringList()); // no top-level file
+    TervalonCore::DesignFile top(m_work->filePath("top.vhd"));
+    m_design->topLevel = &top;
+    QCOMPARE(step->getDependentFiles(), QStringList{top.actualFilePath()});
+    m_design->topLevel = nullptr;
+    step->propertyManager()->setPropertyValueString("Additional Arguments", "-j4");
 
     // An empty working folder means the build's target folder, never "/".
     configuration.target = m_work->filePath("target");

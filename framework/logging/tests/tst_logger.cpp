@@ -23,6 +23,7 @@ private slots:
     void taskSignalsReachEngineSpecificEngine();
     void sessionConfigRoundTrip();
     void richTextHintsAndEscaping();
+    void plainLinesCarryTheLocalTime();
     void qtMessagesEnterLoggerAndEchoIsOptional();
     void newFileEngineRefusesDuplicateName();
 
@@ -202,6 +203,24 @@ void tst_Logger::richTextHintsAndEscaping()
              QString("<font color='orange'>Successfully</font>"));
     QCOMPARE(rich->formatMessage(Logger::Error, {"a & b"}), QString("<font color='red'>a &amp; b</font>"));
     rich->clearCustomFormattingHints();
+}
+
+// The test runs in a zone half an hour off whole hours from UTC.
+void tst_Logger::plainLinesCarryTheLocalTime()
+{
+    auto* plain = Logger::instance()->formattingEngineReference("Default");
+    QVERIFY(plain);
+    for (int i = 0; i < 3; ++i) {
+        const QString before = QTime::currentTime().toString("hh:mm:ss");
+        const QString line = plain->formatMessage(Logger::Warning, {"disk almost full", "on /work"});
+        const QString after = QTime::currentTime().toString("hh:mm:ss");
+        QVERIFY2(line.startsWith(before) || line.startsWith(after), qPrintable(line + " at " + before));
+        QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d Warning: disk almost full\n    on /work$")
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(line));
+        QTest::qWait(1);
+    }
 }
 
 void tst_Logger::qtMessagesEnterLoggerAndEchoIsOptional()
