@@ -52,8 +52,9 @@ struct TERVALONCORE_EXPORT DesignFileEntry
 // structures), built as QDomDocument::setContent builds it; the entries,
 // which grow with the design, are kept in a compact form (entries()).
 // read() is false for a file the reader leaves to QDomDocument: malformed
-// text, a document type, entity references, another encoding than UTF-8, a
-// document over Core::XmlText's size or depth limits. Its messages then come
+// text, a document type with declarations, entity references, another
+// encoding than UTF-8, a document over Core::XmlText's size or depth limits,
+// anything the reader's tokenizer does not take (DesignXmlTokenizer). Its messages then come
 // from the caller's document parse, as for any other document.
 class TERVALONCORE_EXPORT DesignFileReader
 {
