@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
 
 // Reading a design file or a foreign IP-XACT component into a new design:
 // the parser finds the design type, has "Design Factory" create the design,
@@ -133,10 +134,15 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    *fingerprint = TervalonCore::Design::designFileFingerprint(bytes);
+    // The fingerprint, a fair part of an open, is worked out on another
+    // thread while the text is read: both only read the bytes. A fingerprint
+    // not started when it is needed is worked out here.
+    QFuture<QByteArray> print =
+        QtConcurrent::run([bytes] { return TervalonCore::Design::designFileFingerprint(bytes); });
     // The reader takes a well-formed UTF-8 file; anything else, and the
     // messages of a broken file, come from the document parse.
     *streamed = reader->read(bytes);
+    *fingerprint = print.result();
     if (*streamed) {
         *content = bytes;
         return true;
