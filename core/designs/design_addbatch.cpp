@@ -287,7 +287,12 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         }
         QString path = actual;
         const QString base = identifyRelativeToPath(&path);
-        if (!base.isEmpty()) {
+        // A file read from the design file mostly holds that pair already,
+        // as stored (not as filePath() shows it), and setting it again would
+        // change nothing.
+        if (!base.isEmpty()
+            && (base != file->CoreGui::TreeFileItem::relativeToPath()
+                || path != file->CoreGui::TreeFileItem::filePath())) {
             file->setRelativeToPath(base);
             file->setFilePath(path);
         }

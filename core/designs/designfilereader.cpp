@@ -393,7 +393,7 @@ private:
             }
         }
         ++m_at;
-        entry->parameters.append(parameter);
+        entry->parameters.append(std::move(parameter));
         return true;
     }
 

@@ -11,6 +11,26 @@ class QXmlStreamReader;
 
 namespace TervalonCore {
 
+// One parameter of a file entry's vendor extensions.
+struct DesignFileEntryParameter
+{
+    QString name;
+    QString value;
+    QString type;
+    bool hasName = false;
+    bool hasValue = false;
+    bool hasSharedProperty = false;
+    bool notRemovable = false;
+    bool readOnly = false;
+};
+
+} // namespace TervalonCore
+
+// Parameters move as their bytes while an entry's list grows.
+Q_DECLARE_TYPEINFO(TervalonCore::DesignFileEntryParameter, Q_RELOCATABLE_TYPE);
+
+namespace TervalonCore {
+
 // One file entry ("spirit:file") of a design file's file sets as the design
 // file reader took it: either its common content read directly, or, for an
 // entry holding anything else (foreign elements or attributes, comments,
@@ -18,17 +38,7 @@ namespace TervalonCore {
 // for the element importers.
 struct TERVALONCORE_EXPORT DesignFileEntry
 {
-    struct Parameter
-    {
-        QString name;
-        QString value;
-        QString type;
-        bool hasName = false;
-        bool hasValue = false;
-        bool hasSharedProperty = false;
-        bool notRemovable = false;
-        bool readOnly = false;
-    };
+    using Parameter = DesignFileEntryParameter;
 
     QString path;
     QString fileType;
@@ -74,3 +84,6 @@ private:
 };
 
 } // namespace TervalonCore
+
+// Entries move as their bytes while the reader's list grows.
+Q_DECLARE_TYPEINFO(TervalonCore::DesignFileEntry, Q_RELOCATABLE_TYPE);

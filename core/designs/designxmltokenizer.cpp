@@ -238,7 +238,9 @@ char16_t* xmlTokenRoom(std::vector<char16_t>* buffer, size_t offset, size_t size
 DesignXmlTokenizer::DesignXmlTokenizer(const QByteArray& bytes)
     : m_at(bytes.constData())
     , m_end(bytes.constData() + bytes.size())
-{}
+{
+    m_name = nameString(std::string_view());
+}
 
 DesignXmlTokenizer::TokenType DesignXmlTokenizer::decline()
 {
@@ -255,6 +257,7 @@ DesignXmlTokenizer::TokenType DesignXmlTokenizer::readNext()
         return readDeclaration();
     if (m_pendingEnd) {
         m_pendingEnd = false;
+        m_name = m_open.back().second;
         m_open.pop_back();
         return m_type = QXmlStreamReader::EndElement;
     }
@@ -334,12 +337,20 @@ bool DesignXmlTokenizer::readName(std::string_view* name, bool qualified)
 }
 
 // Names recur in every entry: each is made a string once.
-QString DesignXmlTokenizer::nameString(std::string_view name)
+const QString* DesignXmlTokenizer::nameString(std::string_view name)
 {
+    const size_t slot = name.empty() ? 0
+                                     : (name.size() * 31 + static_cast<unsigned char>(name.back()) * 7
+                                        + static_cast<unsigned char>(name[name.size() / 2]))
+            % m_recent.size();
+    RecentName& recent = m_recent[slot];
+    if (recent.name && recent.raw == name)
+        return recent.name;
     auto found = m_names.find(name);
     if (found == m_names.end())
         found = m_names.emplace(name, QString::fromLatin1(name.data(), qsizetype(name.size()))).first;
-    return found->second;
+    recent = {name, &found->second};
+    return recent.name;
 }
 
 // A quoted value of the XML declaration: printable ASCII.
@@ -450,7 +461,7 @@ DesignXmlTokenizer::TokenType DesignXmlTokenizer::readStartElement()
         m_attributes.push_back({nameString(attribute), attribute, int(values), size});
         values += size_t(size);
     }
-    m_open.push_back(raw);
+    m_open.emplace_back(raw, m_name);
     m_rootSeen = true;
     return m_type = QXmlStreamReader::StartElement;
 }
@@ -459,12 +470,12 @@ DesignXmlTokenizer::TokenType DesignXmlTokenizer::readEndElement()
 {
     m_at += 2;
     std::string_view raw;
-    if (!readName(&raw, true) || raw != m_open.back())
+    if (!readName(&raw, true) || raw != m_open.back().first)
         return decline();
     skipSpace();
     if (!expect(">"))
         return decline();
-    m_name = nameString(raw);
+    m_name = m_open.back().second;
     m_open.pop_back();
     return m_type = QXmlStreamReader::EndElement;
 }

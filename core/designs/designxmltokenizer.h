@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -37,11 +38,11 @@ public:
     TokenType tokenType() const { return m_type; }
 
     // Of a start element (and of its end).
-    QStringView qualifiedName() const { return m_name; }
+    QStringView qualifiedName() const { return *m_name; }
     // The same, shared by every element of that name.
-    const QString& qualifiedNameString() const { return m_name; }
+    const QString& qualifiedNameString() const { return *m_name; }
     int attributeCount() const { return int(m_attributes.size()); }
-    QStringView attributeName(int i) const { return m_attributes[size_t(i)].name; }
+    QStringView attributeName(int i) const { return *m_attributes[size_t(i)].name; }
     QStringView attributeValue(int i) const
     {
         const Attribute& a = m_attributes[size_t(i)];
@@ -53,18 +54,18 @@ public:
     bool isCDATA() const { return m_cdata; }
     bool isWhitespace() const { return m_whitespace; }
 
-    QStringView processingInstructionTarget() const { return m_name; }
+    QStringView processingInstructionTarget() const { return *m_name; }
     QStringView processingInstructionData() const { return text(); }
 
     QStringView documentVersion() const { return m_version; }
     QStringView documentEncoding() const { return m_encoding; }
     bool isStandaloneDocument() const { return m_standalone; }
-    QStringView dtdName() const { return m_name; }
+    QStringView dtdName() const { return *m_name; }
 
 private:
     struct Attribute
     {
-        QString name;
+        const QString* name;
         std::string_view raw;
         int value;
         int valueSize;
@@ -83,7 +84,7 @@ private:
 
     bool skipSpace();
     bool readName(std::string_view* name, bool qualified);
-    QString nameString(std::string_view name);
+    const QString* nameString(std::string_view name);
     bool expect(std::string_view literal);
     bool readReference(char16_t* out, int* written);
     bool readCharacter(char16_t* out, int* written);
@@ -96,9 +97,10 @@ private:
     bool m_finished = false;
     bool m_rootSeen = false;
     bool m_pendingEnd = false;
-    std::vector<std::string_view> m_open;
+    // The open elements: their names as written and as strings.
+    std::vector<std::pair<std::string_view, const QString*>> m_open;
 
-    QString m_name;
+    const QString* m_name;
     std::vector<Attribute> m_attributes;
     std::vector<char16_t> m_values;
     std::vector<char16_t> m_text;
@@ -109,6 +111,14 @@ private:
     QString m_encoding;
     bool m_standalone = false;
     std::unordered_map<std::string_view, QString> m_names;
+    // The names met last, by length and two of their characters: nearly
+    // every name is found here without hashing it.
+    struct RecentName
+    {
+        std::string_view raw;
+        const QString* name = nullptr;
+    };
+    std::array<RecentName, 256> m_recent;
 };
 
 } // namespace TervalonCore
