@@ -390,12 +390,9 @@ DesignXmlTokenizer::TokenType DesignXmlTokenizer::readDeclaration()
         return decline();
     bool space = skipSpace();
     if (space && expect("encoding")) {
-        if (!equals() || !readQuoted(&m_encoding) || m_encoding.isEmpty() || !m_encoding.at(0).isLetter())
+        // The bytes are read as UTF-8: a text that says otherwise is declined.
+        if (!equals() || !readQuoted(&m_encoding) || m_encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
             return decline();
-        for (QChar c : std::as_const(m_encoding)) {
-            if (!xmlTokenIsNameChar(char(c.unicode())))
-                return decline();
-        }
         space = skipSpace();
     }
     if (space && expect("standalone")) {
