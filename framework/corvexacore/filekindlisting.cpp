@@ -30,8 +30,6 @@ FileKindListing::Kind fileKindByStat(const QString& path)
 
 const FileKindListing::Folder& FileKindListing::folder(const QString& path)
 {
-    if (m_last && m_lastPath == path)
-        return *m_last;
     m_lastPath = path;
     auto known = m_folders.find(path);
     if (known != m_folders.end()) {
@@ -62,7 +60,8 @@ FileKindListing::Kind FileKindListing::kindOf(const QString& path)
     const QStringView name = QStringView(path).mid(slash + 1);
     if (slash < 0 || name.isEmpty() || name == u"." || name == u"..")
         return fileKindByStat(path);
-    const Folder& listing = folder(slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QStringView folder_path = slash == 0 ? QStringView(u"/") : QStringView(path).left(slash);
+    const Folder& listing = m_last && m_lastPath == folder_path ? *m_last : folder(folder_path.toString());
     if (listing.listed) {
         const auto entry = listing.entries.constFind(name.toString());
         if (entry != listing.entries.constEnd())
