@@ -132,9 +132,20 @@ public:
         addAssociations(structure);
     }
 
-    FileAssociation* associationForPath(const QString& path) const
+    // listing, when there is one, has just told what the path is on disk.
+    FileAssociation* associationForPath(const QString& path, Core::FileKindListing* listing) const
     {
-        const MimeTypes::MimeType type = structureMimeDatabase()->mimeTypeForFile(path);
+        MimeTypes::MimeType type;
+        if (listing) {
+            const Core::FileKindListing::Kind kind = listing->kindOf(path);
+            type = structureMimeDatabase()->mimeTypeForFile(
+                path, kind == Core::FileKindListing::RegularFile
+                          ? MimeTypes::MimeDatabase::KnownRegularFile
+                          : (kind == Core::FileKindListing::Missing ? MimeTypes::MimeDatabase::KnownMissing
+                                                                    : MimeTypes::MimeDatabase::KnownOther));
+        } else {
+            type = structureMimeDatabase()->mimeTypeForFile(path);
+        }
         if (!type.isValid()) {
             qDebug() << "WARNING: Can't find mime type for file path" << path;
             return nullptr;
@@ -276,7 +287,12 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         }
         QString path = actual;
         const QString base = identifyRelativeToPath(&path);
-        if (!base.isEmpty()) {
+        // A file read from the design file mostly holds that pair already,
+        // as stored (not as filePath() shows it), and setting it again would
+        // change nothing.
+        if (!base.isEmpty()
+            && (base != file->CoreGui::TreeFileItem::relativeToPath()
+                || path != file->CoreGui::TreeFileItem::filePath())) {
             file->setRelativeToPath(base);
             file->setFilePath(path);
         }
@@ -284,7 +300,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         if (file->hasCustomNode()) {
             name = file->customNode();
         } else {
-            FileAssociation* association = classifier.associationForPath(file->actualFilePath());
+            FileAssociation* association = classifier.associationForPath(file->actualFilePath(), d->importListing);
             file->setCachedFileAssociation(association);
             name = association ? association->designNode() : unassigned_node;
         }

@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
@@ -502,12 +503,21 @@ AbstractDesignLinkedItem* Design::newImportedItem(const QString& path, const QSt
 {
     const QString base =
         AbstractDesignLinkedItem::isRelativeCrossPlatformPath(path, export_os) ? exportTargetPath() : QString();
-    // Asked whether it is a file first: that one look at the disk answers
-    // both questions for the files that are there, the most of them.
-    const QFileInfo info(Core::CorvexaFileInfo(path, base).actualFilePath());
-    if (info.isFile())
+    // Asked whether it is a file first: that one look at the disk (or at the
+    // listing of its folder) answers both questions for the files that are
+    // there, the most of them.
+    const QString actual = Core::CorvexaFileInfo(path, base).actualFilePath();
+    Core::FileKindListing::Kind kind = Core::FileKindListing::Missing;
+    if (d->importListing) {
+        kind = d->importListing->kindOf(actual);
+    } else {
+        const QFileInfo info(actual);
+        kind = info.isFile() ? Core::FileKindListing::RegularFile
+                             : (info.exists() ? Core::FileKindListing::Other : Core::FileKindListing::Missing);
+    }
+    if (kind == Core::FileKindListing::RegularFile)
         return new DesignFile(path, base);
-    bool is_folder = info.exists();
+    bool is_folder = kind != Core::FileKindListing::Missing;
     if (!is_folder)
         is_folder = file_type == QLatin1String("Unknown") && user_file_type == QLatin1String("Directory");
     if (is_folder)
@@ -581,6 +591,11 @@ AbstractDesignLinkedItem* Design::importFileEntry(const DesignFileEntry& entry)
 
 void Design::importFileSets(QDomDocument* doc, const QDomElement& component, const QList<DesignFileEntry>* entries)
 {
+    // Every entry's path is looked at twice (which item it makes, how its
+    // file is classified): one listing of each folder answers both.
+    Core::FileKindListing listing;
+    d->importListing = &listing;
+    const auto forget_listing = qScopeGuard([this] { d->importListing = nullptr; });
     QList<QPointer<DesignFile>> files;
     QList<DesignFolder*> folders;
     QStringList stored_paths;

@@ -4,6 +4,7 @@
 #include <items/abstractdesignlinkeditem.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/filekindlisting.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <corvexagui/treenode.h>
 #include <marrowkit/infobar.h>
@@ -55,6 +56,9 @@ struct DesignData
     mutable QPointer<DesignStructure> designStructure;
     QString designTypeName = QStringLiteral("Custom Design");
     bool fileTreeBuilt = false;
+    // While the file sets of a design file are imported: what their paths
+    // are on disk, one listing per folder (see importFileSets()).
+    Core::FileKindListing* importListing = nullptr;
     DesignItems exportItemFlags = AllDesignItems;
     bool forcedReadOnly = false;
     int busyCount = 0;

@@ -1,10 +1,9 @@
 #include "designfilereader.h"
+#include "designxmltokenizer.h"
 
 #include <corvexacore/xmltext.h>
 
-#include <QBuffer>
 #include <QVector>
-#include <QXmlStreamReader>
 
 namespace TervalonCore {
 
@@ -24,22 +23,28 @@ const QLatin1String kParameter("spirit:parameter");
 const QLatin1String kValue("spirit:value");
 const QLatin1String kSharedProperty("tervalon:sharedProperty");
 
-// Appends the node the reader stands on (not an element's end) below parent,
-// as QDomDocument::setContent makes it: whitespace-only text is dropped,
+// An element below parent with the attributes attribute(i) gives as name
+// and value.
+template<typename Attributes>
+QDomElement appendElement(QDomDocument& doc, QDomNode& parent, const QString& name, int count,
+                          const Attributes& attribute)
+{
+    QDomElement element = doc.createElement(name);
+    for (int i = 0; i < count; ++i) {
+        const std::pair<QStringView, QStringView> pair = attribute(i);
+        element.setAttribute(pair.first.toString(), pair.second.toString());
+    }
+    parent.appendChild(element);
+    return element;
+}
+
+// Appends a node other than an element below parent, as
+// QDomDocument::setContent makes it: whitespace-only text is dropped,
 // adjacent text joins one text node.
 QDomNode appendNode(QDomDocument& doc, QDomNode& parent, QXmlStreamReader::TokenType type, QStringView name,
-                    QStringView text, bool cdata, const QXmlStreamAttributes* attributes)
+                    QStringView text, bool cdata)
 {
     switch (type) {
-    case QXmlStreamReader::StartElement: {
-        QDomElement element = doc.createElement(name.toString());
-        if (attributes) {
-            for (const QXmlStreamAttribute& attribute : *attributes)
-                element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-        }
-        parent.appendChild(element);
-        return element;
-    }
     case QXmlStreamReader::Characters: {
         if (cdata)
             return parent.appendChild(doc.createCDATASection(text.toString()));
@@ -62,7 +67,7 @@ QDomNode appendNode(QDomDocument& doc, QDomNode& parent, QXmlStreamReader::Token
 
 // The XML declaration as QDomDocument keeps it: a processing instruction
 // "xml" with the declaration's fields in single quotes.
-void appendDeclaration(QDomDocument& doc, const QXmlStreamReader& reader)
+void appendDeclaration(QDomDocument& doc, const DesignXmlTokenizer& reader)
 {
     if (reader.documentVersion().isEmpty())
         return;
@@ -76,11 +81,10 @@ void appendDeclaration(QDomDocument& doc, const QXmlStreamReader& reader)
 
 // A document type can only be given to a new document: the nodes before it
 // (the XML declaration, comments) move into that document.
-void setDocumentType(QDomDocument* doc, const QXmlStreamReader& reader)
+void setDocumentType(QDomDocument* doc, const DesignXmlTokenizer& reader)
 {
     QDomImplementation implementation;
-    QDomDocument typed(implementation.createDocumentType(reader.dtdName().toString(), reader.dtdPublicId().toString(),
-                                                         reader.dtdSystemId().toString()));
+    QDomDocument typed(implementation.createDocumentType(reader.dtdName().toString(), QString(), QString()));
     for (QDomNode node = doc->firstChild(); !node.isNull(); node = node.nextSibling())
         typed.appendChild(typed.importNode(node, true));
     *doc = typed;
@@ -114,7 +118,7 @@ public:
     // Records tokens from the entry's start element (the reader stands on
     // it) to its end element; false on a reader error or a token the
     // document may not hold (as in DesignFileReader::read()).
-    bool record(QXmlStreamReader& reader, int depth)
+    bool record(DesignXmlTokenizer& reader, int depth)
     {
         const int limit = Core::XmlText::MaximumDepth;
         int level = 0;
@@ -124,13 +128,15 @@ public:
                 if (depth + level > limit)
                     return false;
                 ++level;
-                const QXmlStreamAttributes attributes = reader.attributes();
                 const int first = int(m_attributes.size());
-                for (const QXmlStreamAttribute& attribute : attributes)
-                    m_attributes.append({store(attribute.qualifiedName()), int(attribute.qualifiedName().size()),
-                                         store(attribute.value()), int(attribute.value().size())});
+                const int count = reader.attributeCount();
+                for (int i = 0; i < count; ++i) {
+                    const QStringView name = reader.attributeName(i);
+                    const QStringView value = reader.attributeValue(i);
+                    m_attributes.append({store(name), int(name.size()), store(value), int(value.size())});
+                }
                 m_tokens.append({type, false, store(reader.qualifiedName()), int(reader.qualifiedName().size()), 0, 0,
-                                 first, int(attributes.size())});
+                                 first, count});
                 break;
             }
             case QXmlStreamReader::EndElement:
@@ -184,15 +190,17 @@ public:
                 current = current.parentNode();
                 continue;
             }
-            QXmlStreamAttributes attributes;
-            for (int i = 0; i < token.attributeCount; ++i)
-                attributes.append(attributeName(token, i).toString(), attributeValue(token, i).toString());
-            QDomNode node = appendNode(doc, current, token.type, name(token), text(token), token.cdata, &attributes);
-            if (token.type == QXmlStreamReader::StartElement) {
-                if (entry.isNull())
-                    entry = node.toElement();
-                current = node;
+            if (token.type != QXmlStreamReader::StartElement) {
+                appendNode(doc, current, token.type, name(token), text(token), token.cdata);
+                continue;
             }
+            const QDomElement element =
+                appendElement(doc, current, name(token).toString(), token.attributeCount, [&](int i) {
+                    return std::make_pair(attributeName(token, i), attributeValue(token, i));
+                });
+            if (entry.isNull())
+                entry = element;
+            current = element;
         }
         return entry;
     }
@@ -385,7 +393,7 @@ private:
             }
         }
         ++m_at;
-        entry->parameters.append(parameter);
+        entry->parameters.append(std::move(parameter));
         return true;
     }
 
@@ -440,15 +448,7 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
     // null, and so would be every node copied from it.
     *doc = QDomDocument();
     doc->createTextNode(QString());
-    // Given the bytes themselves, the reader decodes the whole file into one
-    // UTF-16 text first, twice the file's size held through the whole read;
-    // through a device it decodes them a block at a time. The buffer shares
-    // the bytes, it does not copy them.
-    QBuffer device;
-    device.setData(bytes);
-    device.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&device);
-    reader.setNamespaceProcessing(false);
+    DesignXmlTokenizer reader(bytes);
     QDomNode current = *doc;
     int depth = 0;
     // Entries are the "spirit:file" elements of the "spirit:fileSet"
@@ -467,11 +467,9 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
         case QXmlStreamReader::EndDocument:
             break;
         case QXmlStreamReader::DTD:
-            // The document type design files carry ("<!DOCTYPE component>");
-            // one with declarations is left to QDomDocument.
-            if (depth > 0 || reader.text().contains(QLatin1Char('[')) || !reader.entityDeclarations().isEmpty()
-                || !reader.notationDeclarations().isEmpty())
-                return false;
+            // Only the document type design files carry ("<!DOCTYPE
+            // component>") comes this far; one with declarations is left to
+            // QDomDocument.
             setDocumentType(doc, reader);
             current = *doc;
             break;
@@ -499,8 +497,9 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
             } else if (depth == 3 && in_sets && name == kFileSet) {
                 in_set = true;
             }
-            const QXmlStreamAttributes attributes = reader.attributes();
-            current = appendNode(*doc, current, type, name, QStringView(), false, &attributes);
+            current = appendElement(*doc, current, reader.qualifiedNameString(), reader.attributeCount(), [&](int i) {
+                return std::make_pair(reader.attributeName(i), reader.attributeValue(i));
+            });
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -513,21 +512,22 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
             break;
         case QXmlStreamReader::Characters:
             if (reader.isCDATA() || !reader.isWhitespace())
-                appendNode(*doc, current, type, QStringView(), reader.text(), reader.isCDATA(), nullptr);
+                appendNode(*doc, current, type, QStringView(), reader.text(), reader.isCDATA());
             break;
         case QXmlStreamReader::Comment:
-            appendNode(*doc, current, type, QStringView(), reader.text(), false, nullptr);
+            appendNode(*doc, current, type, QStringView(), reader.text(), false);
             break;
         case QXmlStreamReader::ProcessingInstruction:
             appendNode(*doc, current, type, reader.processingInstructionTarget(), reader.processingInstructionData(),
-                       false, nullptr);
+                       false);
             break;
         default:
-            // A document type, entity references, errors: left to QDomDocument.
+            // Anything the tokenizer declines (malformed text above all):
+            // left to QDomDocument.
             return false;
         }
     }
-    return !reader.hasError();
+    return !reader.declined();
 }
 
 } // namespace

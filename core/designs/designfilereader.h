@@ -11,6 +11,26 @@ class QXmlStreamReader;
 
 namespace TervalonCore {
 
+// One parameter of a file entry's vendor extensions.
+struct DesignFileEntryParameter
+{
+    QString name;
+    QString value;
+    QString type;
+    bool hasName = false;
+    bool hasValue = false;
+    bool hasSharedProperty = false;
+    bool notRemovable = false;
+    bool readOnly = false;
+};
+
+} // namespace TervalonCore
+
+// Parameters move as their bytes while an entry's list grows.
+Q_DECLARE_TYPEINFO(TervalonCore::DesignFileEntryParameter, Q_RELOCATABLE_TYPE);
+
+namespace TervalonCore {
+
 // One file entry ("spirit:file") of a design file's file sets as the design
 // file reader took it: either its common content read directly, or, for an
 // entry holding anything else (foreign elements or attributes, comments,
@@ -18,17 +38,7 @@ namespace TervalonCore {
 // for the element importers.
 struct TERVALONCORE_EXPORT DesignFileEntry
 {
-    struct Parameter
-    {
-        QString name;
-        QString value;
-        QString type;
-        bool hasName = false;
-        bool hasValue = false;
-        bool hasSharedProperty = false;
-        bool notRemovable = false;
-        bool readOnly = false;
-    };
+    using Parameter = DesignFileEntryParameter;
 
     QString path;
     QString fileType;
@@ -52,8 +62,9 @@ struct TERVALONCORE_EXPORT DesignFileEntry
 // structures), built as QDomDocument::setContent builds it; the entries,
 // which grow with the design, are kept in a compact form (entries()).
 // read() is false for a file the reader leaves to QDomDocument: malformed
-// text, a document type, entity references, another encoding than UTF-8, a
-// document over Core::XmlText's size or depth limits. Its messages then come
+// text, a document type with declarations, entity references, another
+// encoding than UTF-8, a document over Core::XmlText's size or depth limits,
+// anything the reader's tokenizer does not take (DesignXmlTokenizer). Its messages then come
 // from the caller's document parse, as for any other document.
 class TERVALONCORE_EXPORT DesignFileReader
 {
@@ -73,3 +84,6 @@ private:
 };
 
 } // namespace TervalonCore
+
+// Entries move as their bytes while the reader's list grows.
+Q_DECLARE_TYPEINFO(TervalonCore::DesignFileEntry, Q_RELOCATABLE_TYPE);

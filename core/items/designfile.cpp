@@ -43,7 +43,6 @@ DesignFile::DesignFile(const QString& file_path, const QString& relative_to_path
     : AbstractDesignLinkedItem(TypeDesignFile, file_path, relative_to_path, parent)
     , d(new DesignFileData)
 {
-    connect(this, &CoreGui::TreeFileItem::filePathChanged, this, &DesignFile::handlePathChanged);
     if (!file_path.isEmpty())
         handlePathChanged();
     installEventFilter(this);
@@ -56,7 +55,6 @@ DesignFile::DesignFile(const DesignFile& other)
     : AbstractDesignLinkedItem(TypeDesignFile, other.filePath(), other.relativeToPath(), nullptr)
     , d(new DesignFileData)
 {
-    connect(this, &CoreGui::TreeFileItem::filePathChanged, this, &DesignFile::handlePathChanged);
     const bool blocked = blockSignals(true);
     copyStateFrom(other, QStringLiteral(" in copy constructor."));
     if (!CoreGui::TreeFileItem::filePath().isEmpty())

@@ -111,6 +111,9 @@ public:
 public slots:
     void handlePathChanged();
 
+protected:
+    void filePathApplied() override { handlePathChanged(); }
+
 private:
     void copyStateFrom(const DesignFile& other, const QString& log_suffix);
     void clearCaches();

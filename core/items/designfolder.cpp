@@ -79,7 +79,6 @@ DesignFolder::DesignFolder(const QString& file_path, const QString& relative_to_
     : AbstractDesignLinkedItem(TypeDesignFolder, file_path, relative_to_path, parent)
     , d(new DesignFolderData)
 {
-    connect(this, &CoreGui::TreeFileItem::filePathChanged, this, &DesignFolder::handlePathChanged);
     setPathDisplay(DisplayActualFilePath);
     QString error;
     if (!ObjectManager::constructDefaultPropertiesOnObject(this, &error))
@@ -90,7 +89,6 @@ DesignFolder::DesignFolder(const DesignFolder& other)
     : AbstractDesignLinkedItem(TypeDesignFolder, other.filePath(), other.relativeToPath(), nullptr)
     , d(new DesignFolderData)
 {
-    connect(this, &CoreGui::TreeFileItem::filePathChanged, this, &DesignFolder::handlePathChanged);
     setPathDisplay(DisplayActualFilePath);
     copyPropertiesFrom(other, QStringLiteral(" in copy constructor."));
 }

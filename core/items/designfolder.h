@@ -77,6 +77,9 @@ public:
 public slots:
     void handlePathChanged();
 
+protected:
+    void filePathApplied() override { handlePathChanged(); }
+
 private:
     void copyPropertiesFrom(const DesignFolder& other, const QString& log_suffix);
     bool refuseDestinationInside(const QString& destination, const QString& operation,

@@ -83,6 +83,8 @@ void TreeFileItem::applyPath(const QString& file_path, const QString& relative_t
             Core::Observer::notifySubjectPropertyChanged(this, QLatin1String(NamingPolicyFilter::NameProperty),
                                                          old_name, new_name);
     }
+    if (!signalsBlocked())
+        filePathApplied();
     emit filePathChanged(m_filePath);
     if (broadcast) {
         for (Core::Observer* observer : Core::Observer::parentReferences(this))

@@ -56,6 +56,13 @@ public:
 signals:
     void filePathChanged(const QString& new_file_path);
 
+protected:
+    // Called when the path changed, just before filePathChanged() is emitted
+    // and like it not while signals are blocked: a subclass that follows its
+    // own path does so here instead of through a connection of every item
+    // to itself.
+    virtual void filePathApplied() {}
+
 private:
     QString actualFilePathFor(const QString& file_path, const QString& relative_to_path) const;
     void applyPath(const QString& file_path, const QString& relative_to_path, bool broadcast);

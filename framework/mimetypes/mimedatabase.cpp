@@ -228,7 +228,8 @@ public:
     bool canAnswerByName() const;
     bool systemKey(const QString& fileName, QString* key) const;
     bool agreesWithSystem(const QString& key, const QList<QMimeType>& systemTypes) const;
-    bool answerByName(const QString& filePath, MimeDatabase::MatchMode mode, MimeType* answer) const;
+    bool answerByName(const QString& filePath, MimeDatabase::MatchMode mode, MimeType* answer,
+                      int known_kind = -1) const;
     QList<MimeType> candidatesByName(const QString& fileName) const;
 };
 
@@ -499,14 +500,14 @@ bool MimeDatabasePrivate::agreesWithSystem(const QString& key,
 // would: it never reads a file whose patterns name a single type, and a
 // missing file has no content to read. Everything else stays with bySystem.
 bool MimeDatabasePrivate::answerByName(const QString& filePath, MimeDatabase::MatchMode mode,
-                                       MimeType* answer) const
+                                       MimeType* answer, int known_kind) const
 {
     if (mode == MimeDatabase::MatchContent)
         return false;
     const QString fileName = filePath.mid(filePath.lastIndexOf(QLatin1Char('/')) + 1);
     if (fileName.isEmpty() || !canAnswerByName())
         return false;
-    const FileKind kind = fileKind(filePath);
+    const FileKind kind = known_kind >= 0 ? FileKind(known_kind) : fileKind(filePath);
     if (kind == OtherFile)
         return false;
     *answer = bestCustomMatch(fileName);
@@ -624,6 +625,17 @@ MimeType MimeDatabase::mimeTypeForFile(const QString& fileName, MatchMode mode) 
 {
     MimeType answer;
     if (d->answerByName(fileName, mode, &answer))
+        return answer;
+    return d->bySystem(QFileInfo(fileName), mode);
+}
+
+MimeType MimeDatabase::mimeTypeForFile(const QString& fileName, KnownKind kind, MatchMode mode) const
+{
+    static_assert(int(KnownMissing) == int(MissingFile) && int(KnownRegularFile) == int(RegularFile)
+                      && int(KnownOther) == int(OtherFile),
+                  "the kinds a caller knows are the kinds of a file looked at");
+    MimeType answer;
+    if (d->answerByName(fileName, mode, &answer, int(kind)))
         return answer;
     return d->bySystem(QFileInfo(fileName), mode);
 }

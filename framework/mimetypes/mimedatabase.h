@@ -43,6 +43,10 @@ public:
     MimeType mimeTypeForName(const QString& nameOrAlias) const;
     MimeType mimeTypeForFile(const QString& fileName, MatchMode mode = MatchDefault) const;
     MimeType mimeTypeForFile(const QFileInfo& fileInfo, MatchMode mode = MatchDefault) const;
+    // The same for a file whose kind on disk the caller has just learnt,
+    // which spares looking at it again: classifying a batch of files.
+    enum KnownKind { KnownMissing, KnownRegularFile, KnownOther };
+    MimeType mimeTypeForFile(const QString& fileName, KnownKind kind, MatchMode mode = MatchDefault) const;
     // Every type whose glob patterns match the file name, best match first;
     // the file need not exist.
     QList<MimeType> mimeTypesForFileName(const QString& fileName) const;

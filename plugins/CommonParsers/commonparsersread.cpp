@@ -24,6 +24,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 // Reading a design file or a foreign IP-XACT component into a new design:
 // the parser finds the design type, has "Design Factory" create the design,
@@ -80,6 +85,37 @@ QString decodedText(const QByteArray& bytes, const QDomDocument& doc)
     return QString::fromUtf8(bytes);
 }
 
+// The whole file. A buffer of many megabytes is asked to be backed by huge
+// pages before the read fills it: filled one small page at a time, the
+// page faults alone took a tenth of the open of a large design.
+QByteArray readDesignBytes(QFile& file)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr qint64 kHugePage = 2 * 1024 * 1024;
+    const qint64 size = file.size();
+    if (size < 4 * kHugePage || size > Core::XmlText::MaximumSize)
+        return file.readAll();
+    QByteArray bytes(size, Qt::Uninitialized);
+    const quintptr first = (quintptr(bytes.data()) + kHugePage - 1) & ~quintptr(kHugePage - 1);
+    const quintptr last = (quintptr(bytes.data()) + quintptr(size)) & ~quintptr(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 read = file.read(bytes.data() + done, size - done);
+        if (read <= 0)
+            break;
+        done += read;
+    }
+    // What readAll() would give: up to the end, also of a file that grew.
+    bytes.truncate(done);
+    bytes += file.readAll();
+    return bytes;
+#else
+    return file.readAll();
+#endif
+}
+
 void deleteImported(QList<QPointer<QObject>>& imported)
 {
     for (const QPointer<QObject>& object : std::as_const(imported))
@@ -131,12 +167,17 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
                               : tr("Input design file does not exist. Cannot open it: ") + input_file);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readDesignBytes(file);
     file.close();
-    *fingerprint = TervalonCore::Design::designFileFingerprint(bytes);
+    // The fingerprint, a fair part of an open, is worked out on another
+    // thread while the text is read: both only read the bytes. A fingerprint
+    // not started when it is needed is worked out here.
+    QFuture<QByteArray> print =
+        QtConcurrent::run([bytes] { return TervalonCore::Design::designFileFingerprint(bytes); });
     // The reader takes a well-formed UTF-8 file; anything else, and the
     // messages of a broken file, come from the document parse.
     *streamed = reader->read(bytes);
+    *fingerprint = print.result();
     if (*streamed) {
         *content = bytes;
         return true;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -155,6 +156,9 @@ private slots:
     void entriesKeptAsideOrAsElements();
     void leftToTheDocumentParse_data();
     void leftToTheDocumentParse();
+    void malformedTextIsNeverRead_data();
+    void malformedTextIsNeverRead();
+    void entryTextsAsWritten();
     void streamedReadEqualsElementRead_data();
     void streamedReadEqualsElementRead();
 
@@ -192,6 +196,21 @@ void tst_DesignFileReader::documentAsDomBuildsIt_data()
         "  <x>  </x><y> t &amp; <![CDATA[ c ]]> u&#65;</y><w><![CDATA[  ]]></w><?pi d?><!--c--> tail <z/>\n</r>\n"
         "<!-- after -->");
     QTest::newRow("no declaration") << QStringLiteral("<r><spirit:fileSets/></r>");
+    QTest::newRow("attribute quotes and spacing")
+        << QStringLiteral("<?xml version='1.0' encoding='utf-8' standalone='no' ?><r a = 'x\"y' b=\"it's\" "
+                          "c='&lt;&amp;&gt;]]>'/>");
+    QTest::newRow("line ends and white space in values")
+        << QStringLiteral("<r a=\"1\r\n2\t3&#10;4&#13;\r5\">l1\r\nl2\rl3<x>\r\n</x></r >");
+    QTest::newRow("references") << QStringLiteral(
+        "<r>&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#x1F600;&#0000067;<x>a&#32;</x><y> &#9;b </y><z>]]</z></r>");
+    QTest::newRow("CDATA, comments and instructions with line ends")
+        << QStringLiteral("<r><![CDATA[a\r\n<b>&amp;]]]]><!-- c\r\n - -->x<![CDATA[]]><?p  d\r\n<&?><?q?>"
+                          "<?xml-stylesheet href='s'?></r>");
+    QTest::newRow("document type and what stands around the root")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?p x?>\n<!DOCTYPE  r >\n<!--c-->"
+                          "<r/>\n<?p?>\n<!-- end -->  \n");
+    QTest::newRow("characters beyond ASCII") << QStringLiteral(
+        "<r a=\"\u00e4\u20ac\U0001F600\"><!--\u00e9--><x>\u0085\u0080\ufeff\ufdd0\U0001FFFE\U0010FFFD\u007f</x></r>");
     // The reader decodes the bytes a block at a time: characters of two to
     // four bytes (and surrogate pairs) fall across block ends somewhere in a
     // text of many blocks whose pieces differ in length.
@@ -284,6 +303,95 @@ void tst_DesignFileReader::leftToTheDocumentParse()
     QVERIFY(!reader.read(text));
     QVERIFY(reader.entries().isEmpty());
     QVERIFY(reader.document().documentElement().isNull());
+}
+
+// Text that Qt's stream reader refuses is never read: the document parse
+// then says what is wrong with it.
+void tst_DesignFileReader::malformedTextIsNeverRead_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray head("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const QList<QPair<const char*, QByteArray>> rows = {
+        {"attribute twice", "<r a=\"1\" a=\"2\"/>"},
+        {"attributes without space", "<r a=\"1\"b=\"2\"/>"},
+        {"< in an attribute", "<r a=\"<\"/>"},
+        {"unquoted attribute", "<r a=1/>"},
+        {"]]> in text", "<r>a]]>b</r>"},
+        {"undeclared entity", "<r>&nbsp;</r>"},
+        {"reference without ;", "<r>&#65</r>"},
+        {"bare &", "<r>a & b</r>"},
+        {"reference to nothing", "<r>&#0;</r>"},
+        {"reference to a surrogate", "<r>&#xD800;</r>"},
+        {"reference beyond Unicode", "<r>&#x110000;</r>"},
+        {"upper-case X in a reference", "<r>&#X41;</r>"},
+        {"control character", "<r>\x01</r>"},
+        {"control character in an attribute", "<r a=\"\x1f\"/>"},
+        {"U+FFFE", "<r>\xef\xbf\xbe</r>"},
+        {"U+FFFF in a comment", "<r><!--\xef\xbf\xbf--></r>"},
+        {"overlong encoding", "<r>\xc0\x80</r>"},
+        {"encoded surrogate", "<r>\xed\xa0\x80</r>"},
+        {"cut sequence", "<r>\xc3</r>"},
+        {"stray continuation byte", "<r>\x80</r>"},
+        {"name with two colons", "<a:b:c/>"},
+        {"name starting with a digit", "<1r/>"},
+        {"empty prefix", "<:r/>"},
+        {"space before />", "<r/ >"},
+        {"-- in a comment", "<r><!-- a -- b --></r>"},
+        {"comment ending in --->", "<r><!-- a ---></r>"},
+        {"declaration inside", "<r><?xml version=\"1.0\"?></r>"},
+        {"XmL instruction", "<r><?XmL x?></r>"},
+        {"instruction without space before its data", "<r><?p\"d\"?></r>"},
+        {"CDATA outside the root", "<![CDATA[x]]><r/>"},
+        {"text after the root", "<r/>x"},
+        {"two roots", "<r/><s/>"},
+        {"no root", "<!-- only -->"},
+        {"unclosed root", "<r><s></s>"},
+        {"mismatched end", "<r><s></r></s>"},
+        {"end of another name", "<r></rr>"},
+        {"unclosed comment", "<r><!-- x </r>"},
+        {"unclosed CDATA", "<r><![CDATA[ x </r>"},
+        {"unclosed attribute", "<r a=\"x/>"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.first) << head + row.second;
+    QTest::newRow("declaration not first") << " " + head + "<r/>";
+    QTest::newRow("version 1.1") << QByteArray("<?xml version=\"1.1\" encoding=\"UTF-8\"?><r/>");
+    QTest::newRow("declaration without version") << QByteArray("<?xml encoding=\"UTF-8\"?><r/>");
+}
+
+void tst_DesignFileReader::malformedTextIsNeverRead()
+{
+    QFETCH(QByteArray, text);
+    QXmlStreamReader stream(text);
+    stream.setNamespaceProcessing(false);
+    while (!stream.atEnd())
+        stream.readNext();
+    QVERIFY2(stream.hasError(), "the row must hold text Qt's reader refuses");
+    QDomDocument doc;
+    QVERIFY(!DesignFileReader::readDocument(text, &doc));
+    DesignFileReader reader;
+    QVERIFY(!reader.read(text));
+    QVERIFY(reader.entries().isEmpty());
+}
+
+// An entry's texts arrive as written: references resolved, line ends as
+// the document parse gives them, whatever the order of the entry's elements.
+void tst_DesignFileReader::entryTextsAsWritten()
+{
+    const QByteArray text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><spirit:component><spirit:fileSets><spirit:fileSet>"
+        "<spirit:file><spirit:description>one\r\ntwo &#x20AC;</spirit:description>"
+        "<spirit:name>rtl/a&amp;b&#32;&lt;c&gt;.vhd</spirit:name><spirit:fileType>vhdlSource</spirit:fileType>"
+        "</spirit:file></spirit:fileSet></spirit:fileSets></spirit:component>";
+    DesignFileReader reader;
+    QVERIFY(reader.read(text));
+    QCOMPARE(reader.entries().size(), 1);
+    const DesignFileEntry& entry = reader.entries().first();
+    QVERIFY(entry.element.isNull());
+    QCOMPARE(entry.path, QStringLiteral("rtl/a&b <c>.vhd"));
+    QCOMPARE(entry.fileType, QStringLiteral("vhdlSource"));
+    QVERIFY(entry.hasDescription);
+    QCOMPARE(entry.description, QStringLiteral("one\ntwo \u20ac"));
 }
 
 std::unique_ptr<Design> tst_DesignFileReader::readDesign(const QString& text, bool streamed)

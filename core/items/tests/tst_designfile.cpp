@@ -376,6 +376,14 @@ void tst_DesignFile::pathChangeKeepsFileUnderItsNode()
     file->setFile("/outside/alu.vhd", QString());
     QCOMPARE(file->filePath(), QString("/outside/alu.vhd"));
     QVERIFY(file->relativeToPath().isEmpty());
+
+    // With its signals blocked (as while a copy takes over another's state)
+    // a file does not follow its path change.
+    const bool blocked = file->blockSignals(true);
+    file->setFile(m_folder.filePath("place/quiet.vhd"), QString());
+    file->blockSignals(blocked);
+    QCOMPARE(file->filePath(), m_folder.filePath("place/quiet.vhd"));
+    QVERIFY(file->relativeToPath().isEmpty());
 }
 
 void tst_DesignFile::pathChangeReplacesMisplacedFile()

@@ -1,3 +1,4 @@
+#include <corvexacore/filekindlisting.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/filesetinfo.h>
 #include <corvexacore/fileutils.h>
@@ -45,6 +46,7 @@ private slots:
     void fileSetsShareOneWatch();
     void regularFilesOnly_data();
     void regularFilesOnly();
+    void fileKindsFromListings();
     void settingsHoldValues_data();
     void settingsHoldValues();
 
@@ -476,6 +478,40 @@ void tst_Files::regularFilesOnly()
     if (!reason.isEmpty()) {
         QVERIFY2(error.contains(reason) && error.contains(path), qPrintable(error));
     }
+}
+
+// A listing answers as stat() on each path would, links followed, whatever
+// was asked before; a file made after its folder was listed is still seen.
+void tst_Files::fileKindsFromListings()
+{
+    using Kind = Core::FileKindListing::Kind;
+    TestSupport::TemporaryFolder folder;
+    const QString file = folder.writeFile(QStringLiteral("a/file.vhd"), "x");
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("a/sub"))));
+    QVERIFY(QFile::link(file, folder.filePath(QStringLiteral("a/link.vhd"))));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("a/sub")), folder.filePath(QStringLiteral("a/sublink"))));
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("a/gone")), folder.filePath(QStringLiteral("a/broken"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("a/fifo"))).constData(), 0600), 0);
+    const QList<QPair<QString, Kind>> expected = {
+        {QStringLiteral("a/file.vhd"), Core::FileKindListing::RegularFile},
+        {QStringLiteral("a/sub"), Core::FileKindListing::Directory},
+        {QStringLiteral("a/link.vhd"), Core::FileKindListing::RegularFile},
+        {QStringLiteral("a/sublink"), Core::FileKindListing::Directory},
+        {QStringLiteral("a/broken"), Core::FileKindListing::Missing},
+        {QStringLiteral("a/fifo"), Core::FileKindListing::Other},
+        {QStringLiteral("a/missing.vhd"), Core::FileKindListing::Missing},
+        {QStringLiteral("a/FILE.VHD"), Core::FileKindListing::Missing},
+        {QStringLiteral("nowhere/file.vhd"), Core::FileKindListing::Missing},
+        {QStringLiteral("a/sub/.."), Core::FileKindListing::Directory},
+        {QStringLiteral("a/sub/"), Core::FileKindListing::Directory},
+        {QStringLiteral("a/file.vhd/x"), Core::FileKindListing::Missing},
+    };
+    Core::FileKindListing listing;
+    for (const auto& [path, kind] : expected)
+        QCOMPARE(int(listing.kindOf(folder.filePath(path))), int(kind));
+    const QString later = folder.writeFile(QStringLiteral("a/later.vhd"), "x");
+    QCOMPARE(int(listing.kindOf(later)), int(Core::FileKindListing::RegularFile));
+    QCOMPARE(int(listing.kindOf(QStringLiteral("/"))), int(Core::FileKindListing::Directory));
 }
 
 // A change that sets what the file holds already leaves the file alone: the

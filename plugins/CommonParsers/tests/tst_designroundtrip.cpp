@@ -109,6 +109,7 @@ private Q_SLOTS:
     void foreignComponentKeepsItsElements();
     void largeDesignKeepsForeignElementsAndEveryFile();
     void savesFollowTheCachedText();
+    void largeFileIsReadWhole();
     void fileEntriesAreWrittenAsTheDocumentWritesThem();
     void openedEntriesAreSavedAsTheDocumentSavesThem_data();
     void openedEntriesAreSavedAsTheDocumentSavesThem();
@@ -458,6 +459,32 @@ void tst_DesignRoundTrip::savesFollowTheCachedText()
     QCOMPARE(TestSupport::readFile(path), second);
     QCOMPARE(design->importedFileContents(), second);
     Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+}
+
+// A design file of many megabytes, read into a buffer of its own, is read
+// whole: the text it holds, the bytes kept for the next save and the
+// fingerprint worked out beside the parse.
+void tst_DesignRoundTrip::largeFileIsReadWhole()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("long"));
+    QVERIFY(design);
+    const QString text = QString(2 * 1024 * 1024, QLatin1Char('&')) + QStringLiteral("\u00e4nd");
+    design->setDesignDescription(text);
+    const QString path = m_files->filePath(QStringLiteral("long.tvd.xml"));
+    QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
+    design.reset();
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    const QByteArray bytes = TestSupport::readFile(path);
+    QVERIFY(bytes.size() > 8 * 1024 * 1024);
+
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    auto* opened = qobject_cast<Design*>(read->objectBase());
+    QCOMPARE(opened->designDescription(), text);
+    QCOMPARE(opened->importedFileContents(), bytes);
+    QCOMPARE(opened->property(Interfaces::DesignFileFingerprintProperty).toByteArray(),
+             Design::designFileFingerprint(bytes));
+    closeAndDelete(read);
 }
 
 // A save writes the entries of its files as text instead of building their
