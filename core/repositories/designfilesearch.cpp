@@ -1,5 +1,7 @@
 #include "designfilesearch.h"
 
+#include <corvexacore/filekindlisting.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -31,42 +33,6 @@ bool searchPathTooLong(qsizetype length)
 #else
     Q_UNUSED(length)
     return false;
-#endif
-}
-
-// Calls visit(name, d_type) for each entry of the open folder fd, ending
-// quietly at a read error as readdir() does. Linux lists through the
-// descriptor itself: no second descriptor and none of the calls with which
-// fdopendir() checks it, which a scan of thousands of folders pays for each.
-template<typename Visit>
-void listSearchFolder(int fd, std::vector<char>* buffer, Visit visit)
-{
-#if defined(__linux__)
-    buffer->resize(32 * 1024);
-    for (;;) {
-        const ssize_t size = ::getdents64(fd, buffer->data(), buffer->size());
-        if (size <= 0)
-            return;
-        for (ssize_t at = 0; at < size;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer->data() + at);
-            at += entry->d_reclen;
-            visit(entry->d_name, entry->d_type);
-        }
-    }
-#else
-    Q_UNUSED(buffer)
-    // The listing gets a descriptor of its own: closing it leaves fd open for
-    // the sub-folders.
-    const int listing = ::dup(fd);
-    DIR* handle = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!handle) {
-        if (listing >= 0)
-            ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(handle))
-        visit(entry->d_name, entry->d_type);
-    ::closedir(handle);
 #endif
 }
 
@@ -187,7 +153,7 @@ bool DesignFileSearch::enter(int parent, const QByteArray& name, Folder* folder,
         return false;
     }
     m_visited->insert(identity);
-    listSearchFolder(fd, &m_buffer, [&](const char* entry_name, unsigned char type) {
+    Core::listFolderEntries(fd, [&](const char* entry_name, unsigned char type) {
         // Hidden entries (".", "..", ".svn", ...) are not searched.
         if (entry_name[0] == '.')
             return;

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <vector>
 
 namespace TervalonCore {
 
@@ -54,7 +53,6 @@ private:
     const QAtomicInt* m_stop;
     QSet<QString>* m_visited;
     QSet<QString> m_ownVisited;
-    std::vector<char> m_buffer;
 };
 
 } // namespace TervalonCore

@@ -2,9 +2,13 @@
 
 #include <QFile>
 
+#include <vector>
+
 #ifdef Q_OS_UNIX
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace Core {
@@ -28,6 +32,38 @@ FileKindListing::Kind fileKindByStat(const QString& path)
 
 } // namespace
 
+void listFolderEntries(int fd, const std::function<void(const char* name, unsigned char type)>& visit)
+{
+#if defined(__linux__)
+    std::vector<char> buffer(32 * 1024);
+    for (;;) {
+        const ssize_t size = ::getdents64(fd, buffer.data(), buffer.size());
+        if (size <= 0)
+            return;
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            visit(entry->d_name, entry->d_type);
+        }
+    }
+#elif defined(Q_OS_UNIX)
+    // The listing gets a descriptor of its own: closing it leaves fd open.
+    const int listing = ::dup(fd);
+    DIR* handle = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!handle) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(handle))
+        visit(entry->d_name, entry->d_type);
+    ::closedir(handle);
+#else
+    Q_UNUSED(fd)
+    Q_UNUSED(visit)
+#endif
+}
+
 const FileKindListing::Folder& FileKindListing::folder(const QString& path)
 {
     m_lastPath = path;
@@ -38,16 +74,17 @@ const FileKindListing::Folder& FileKindListing::folder(const QString& path)
     }
     Folder listing;
 #ifdef Q_OS_UNIX
-    if (DIR* dir = ::opendir(QFile::encodeName(path).constData())) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
         listing.listed = true;
-        while (const dirent* entry = ::readdir(dir)) {
+        listFolderEntries(fd, [&listing](const char* name, unsigned char type) {
             // Links and kinds the file system does not tell are looked at on their own.
-            if (entry->d_type == DT_REG)
-                listing.entries.insert(QFile::decodeName(entry->d_name), RegularFile);
-            else if (entry->d_type == DT_DIR)
-                listing.entries.insert(QFile::decodeName(entry->d_name), Directory);
-        }
-        ::closedir(dir);
+            if (type == DT_REG)
+                listing.entries.insert(QFile::decodeName(name), RegularFile);
+            else if (type == DT_DIR)
+                listing.entries.insert(QFile::decodeName(name), Directory);
+        });
+        ::close(fd);
     }
 #endif
     m_last = &*m_folders.insert(path, std::move(listing));

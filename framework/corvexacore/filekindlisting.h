@@ -5,7 +5,17 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 namespace Core {
+
+// Calls visit(name, type) for each entry of the open folder fd, "." and ".."
+// included; type is the file system's d_type (DT_UNKNOWN where it does not
+// tell). A read error ends the listing quietly, as readdir() does. fd stays
+// open. On Linux the entries are read through fd itself: no second
+// descriptor and none of the checks fdopendir() makes, which a walk through
+// thousands of folders pays for each.
+CORVEXA_EXPORT void listFolderEntries(int fd, const std::function<void(const char* name, unsigned char type)>& visit);
 
 // What each path of a large batch is on disk, learnt from one listing of
 // each folder instead of one look at each path: opening a design of ten

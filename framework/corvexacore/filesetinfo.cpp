@@ -17,26 +17,31 @@
 #include <algorithm>
 
 namespace Core {
-namespace {
 
 // The file sets of the main thread watch their files through one watcher.
 // Each QFileSystemWatcher holds an inotify instance of its own; a user has
 // few of them (128 by default, for all their programs together) and every
 // build step keeps a file set, so past a few builds' steps Qt would fall
 // back to looking at every watched file once a second. Made at the first
-// file watched, gone with the application.
-class SharedFileWatch : public QObject
+// file watched, gone with the application. A set off the main thread has
+// a watch of its own.
+class FileSetInfo::Watch : public QObject
 {
 public:
-    // Null off the main thread and without an application.
-    static SharedFileWatch* instance()
+    explicit Watch(QObject* parent)
+        : QObject(parent)
     {
-        static QPointer<SharedFileWatch> shared;
+    }
+
+    // Null off the main thread and without an application.
+    static Watch* mainThread()
+    {
+        static QPointer<Watch> shared;
         QCoreApplication* application = QCoreApplication::instance();
         if (!application || QThread::currentThread() != application->thread())
             return nullptr;
         if (!shared)
-            shared = new SharedFileWatch(application);
+            shared = new Watch(application);
         return shared;
     }
 
@@ -46,7 +51,7 @@ public:
         if (sets.isEmpty()) {
             if (!m_watcher) {
                 m_watcher = new QFileSystemWatcher(this);
-                connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &SharedFileWatch::changed);
+                connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &Watch::changed);
             }
             m_watcher->addPath(path);
         }
@@ -67,11 +72,6 @@ public:
     }
 
 private:
-    explicit SharedFileWatch(QObject* parent)
-        : QObject(parent)
-    {
-    }
-
     void changed(const QString& path)
     {
         const QList<QPointer<FileSetInfo>> sets = m_sets.value(path);
@@ -88,8 +88,6 @@ private:
     QFileSystemWatcher* m_watcher = nullptr;
     QHash<QString, QList<QPointer<FileSetInfo>>> m_sets;
 };
-
-} // namespace
 
 FileSetInfo::FileSetInfo(QObject* parent)
     : QObject(parent)
@@ -185,8 +183,8 @@ void FileSetInfo::setFileWatchingEnabled(bool enabled)
         const QSet<QString> watched = m_watched;
         for (const QString& path : watched)
             unwatch(path);
-        delete m_watcher;
-        m_watcher = nullptr;
+        delete m_ownWatch;
+        m_ownWatch = nullptr;
         return;
     }
     for (const CorvexaFileInfo& file : std::as_const(m_files))
@@ -199,19 +197,13 @@ void FileSetInfo::watch(const QString& path)
     if (!m_watching || m_watched.contains(watched) || !QFile::exists(watched))
         return;
     m_watched.insert(watched);
-    if (SharedFileWatch* shared = SharedFileWatch::instance()) {
-        shared->add(this, watched);
-        return;
+    Watch* watch = Watch::mainThread();
+    if (!watch) {
+        if (!m_ownWatch)
+            m_ownWatch = new Watch(this);
+        watch = m_ownWatch;
     }
-    if (!m_watcher) {
-        m_watcher = new QFileSystemWatcher(this);
-        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& changed) {
-            if (!m_watcher->files().contains(changed) && QFile::exists(changed))
-                m_watcher->addPath(changed);
-            emit fileChanged(QDir::toNativeSeparators(changed));
-        });
-    }
-    m_watcher->addPath(watched);
+    watch->add(this, watched);
 }
 
 void FileSetInfo::unwatch(const QString& path)
@@ -219,10 +211,8 @@ void FileSetInfo::unwatch(const QString& path)
     const QString watched = QDir::fromNativeSeparators(path);
     if (!m_watched.remove(watched))
         return;
-    if (m_watcher)
-        m_watcher->removePath(watched);
-    else if (SharedFileWatch* shared = SharedFileWatch::instance())
-        shared->remove(this, watched);
+    if (Watch* watch = m_ownWatch ? m_ownWatch : Watch::mainThread())
+        watch->remove(this, watched);
 }
 
 QByteArray FileSetInfo::contentDigest(const QString& path)

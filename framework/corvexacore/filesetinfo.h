@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QStringList>
 
-class QFileSystemWatcher;
-
 namespace Core {
 
 namespace Interfaces {
@@ -66,9 +64,10 @@ private:
 
     QList<CorvexaFileInfo> m_files;
     QSet<QString> m_keys;
-    // Off the main thread a set has a watcher of its own; on it, every set
-    // shares one (see the source).
-    QFileSystemWatcher* m_watcher = nullptr;
+    // The watch of a set off the main thread; on it, every set shares one
+    // (see the source).
+    class Watch;
+    Watch* m_ownWatch = nullptr;
     QSet<QString> m_watched;
     bool m_watching = false;
     int m_previousHash = -1;

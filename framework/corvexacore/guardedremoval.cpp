@@ -1,5 +1,6 @@
 #include "guardedremoval.h"
 
+#include "filekindlisting.h"
 #include "fileutils.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -159,20 +159,15 @@ private:
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return;
-        DIR* dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return;
-        }
         QList<QByteArray> children;
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray child(entry->d_name);
+        listFolderEntries(fd, [&children](const char* name, unsigned char) {
+            const QByteArray child(name);
             if (child != "." && child != "..")
                 children << child;
-        }
+        });
         for (const QByteArray& child : children)
-            removeEntry(::dirfd(dir), child, joined(shown, QFile::decodeName(child)));
-        ::closedir(dir);
+            removeEntry(fd, child, joined(shown, QFile::decodeName(child)));
+        ::close(fd);
     }
 
     void record(bool done, const QString& shown)
