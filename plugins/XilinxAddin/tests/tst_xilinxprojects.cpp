@@ -85,6 +85,9 @@ private:
 
 void tst_XilinxProjects::initTestCase()
 {
+    // Scratch folders are counted: other tests running beside this one must not add theirs.
+    QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("tmp"))));
+    qputenv("TMPDIR", m_work.filePath(QStringLiteral("tmp")).toUtf8());
     QVERIFY(XilinxExportTest::startSession(m_session, &m_plugin));
     QVERIFY(TestSupport::loadDesignParsers());
     m_log = m_work.filePath(QStringLiteral("tool.log"));

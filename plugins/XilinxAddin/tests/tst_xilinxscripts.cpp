@@ -77,6 +77,9 @@ void tst_XilinxScripts::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.2"));
+    // Scratch folders are counted: other tests running beside this one must not add theirs.
+    QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("tmp"))));
+    qputenv("TMPDIR", m_work.filePath(QStringLiteral("tmp")).toUtf8());
     QVERIFY(XilinxExportTest::startSession(m_session, &m_plugin));
     QVERIFY(TestSupport::loadDesignParsers());
 }
