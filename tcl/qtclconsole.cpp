@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "commandsmanager.h"
+#include "consolelines.h"
 
 #include <QRegularExpression>
 
@@ -22,22 +23,16 @@ static void watchNothing(ClientData, int)
 
 static int writeToConsole(const char* buffer, int count, int* errorCode, bool error)
 {
-    // On an unbuffered channel puts hands its text and its line feed over as
-    // two writes: the lone line feed only ends the line already shown. Text
-    // written without a line feed is shown all the same, never dropped.
-    static bool outputLineOpen = false;
-    static bool errorLineOpen = false;
-    bool& lineOpen = error ? errorLineOpen : outputLineOpen;
+    static ConsoleLineJoin outputLines;
+    static ConsoleLineJoin errorLines;
     *errorCode = 0;
     Tcl_SetErrno(0);
     const QString text = QString::fromUtf8(buffer, count);
-    const bool endsOpenLine = lineOpen && text == QLatin1String("\n");
-    if (!endsOpenLine) {
+    if ((error ? errorLines : outputLines).shows(text)) {
         QtclConsole* console = QtclConsole::existingInstance();
         if (console)
             console->writeChannelOutput(text, error);
     }
-    lineOpen = !endsOpenLine && !text.endsWith(QLatin1Char('\n'));
     return count;
 }
 
@@ -117,6 +112,11 @@ void QtclConsole::installChannels()
         Tcl_RegisterChannel(m_interp, channel);
         Tcl_SetStdChannel(channel, std.which);
     }
+}
+
+void QtclConsole::recordInterpreted(const QString& command, int resultCode)
+{
+    recordCommand(command, resultCode);
 }
 
 void QtclConsole::writeChannelOutput(const QString& text, bool error)

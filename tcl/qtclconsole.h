@@ -27,6 +27,9 @@ public:
 
     void logConsoleOutput(const QString& text);
     void logErrorOutput(const QString& text);
+    // A command the program ran in the interpreter before the console existed
+    // enters the history and the recorded commands as if it had run here.
+    void recordInterpreted(const QString& command, int resultCode);
     // Appends channel output in its colour and tells the listeners.
     void writeChannelOutput(const QString& text, bool error);
 

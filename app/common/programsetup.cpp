@@ -1,6 +1,6 @@
 #include "programsetup.h"
 
-#include <corvexagui/corvexaapplication.h>
+#include <corvexacore/sessionfolder.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,8 +42,7 @@ QStringList argumentList(int argc, char** argv)
 
 QString defaultSessionPath()
 {
-    const QString up =
-        QFileInfo(QDir::cleanPath(CoreGui::CorvexaApplication::applicationSessionPath())).path();
+    const QString up = QFileInfo(QDir::cleanPath(Core::defaultApplicationSessionPath())).path();
     return up + QDir::separator() + QStringLiteral("TervalonWorkspace");
 }
 

@@ -1,40 +1,31 @@
 // trvtclsh: the workbench's core, plug-ins and Tcl command set without a
 // window, reading Tcl commands from standard input.
-#include <tclscriptingbase.h>
-#include <tervaloncore.h>
-#include <builds/buildmanager.h>
-#include <scripts/scriptmanager.h>
-
-#include "programending.h"
+//
+// The program itself starts on Qt Core and Tcl alone: a shell is ready for
+// its first command before the libraries with widgets are even loaded. The
+// session (the application object, the logger, the core, the command set)
+// lives in a library of its own, loaded by the first command that Tcl does
+// not know itself, or at once when what the session does at its start could
+// be seen by what follows (see sessionNeededAtStart).
 #include "programsetup.h"
+#include "shellsession.h"
 #include "terminationsignals.h"
 
-#include <appcore/notificationmanager.h>
-#include <appcore/tervalonmanager.h>
-#include <manager/designmanager.h>
-#include <versioncontrol/vcsmanager.h>
-#include <structures/designstructuremanager.h>
-#include <corvexacore/taskmanager.h>
-#include <corvexagui/corvexaapplication.h>
-#include <corvexagui/taskmanagergui.h>
-#include <extensionsystem/extensionsystemcore.h>
-#include <logging/abstractloggerengine.h>
-#include <logging/logger.h>
-#include <logging/qtmsgloggerengine.h>
-#include <projectmanagement/projectmanager.h>
+#include <consolelines.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTime>
+#include <QSet>
+#include <QSettings>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -43,10 +34,17 @@
 
 namespace {
 
-TclScripting::TclScriptManager* tcl_script_manager = nullptr;
 // Set by "quit" (and "exit") once the designs are closed: the exit code.
 int quit_requested = -1;
 Tcl_Interp* shell_interp = nullptr;
+// The session once it started; null while only Tcl's own commands ran.
+Programs::ShellSession* session = nullptr;
+Programs::ShellStart session_start;
+// The global commands there were before the user's first command: a command
+// a script defined before the session started stays the script's.
+QSet<QString> commands_at_start;
+// The commands run before the session started, for its history.
+QList<QPair<QString, int>> run_before_session;
 
 bool endRequested()
 {
@@ -55,6 +53,12 @@ bool endRequested()
 
 // The folder the shell was started in, which stays its working folder.
 QString launch_folder;
+
+// The program's own folder (there is no application object to ask).
+QString programFolder()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
 
 void print(const QString& text)
 {
@@ -68,20 +72,6 @@ void printLine(const QString& text)
 }
 
 using Programs::ProgramSetup::optionValue;
-
-// The shell runs no event loop of its own while it waits for a line, so what
-// a command posted (a closed design's deletion with its working folder, queued
-// signals) is carried out here, after every command and before the shell ends,
-// so that a command's answer has happened when the next one runs.
-void processPostedEvents()
-{
-    // A destructor may post further work; a few rounds settle it.
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 // Standard error carries warnings and errors, each once (a task's message
 // also reaches the application log, which echoes it again); information and
@@ -128,31 +118,89 @@ void printError(const QString& message)
     std::fflush(stderr);
 }
 
-void shellMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Until the session starts there is no logger: Qt's warnings reach standard
+// error, its diagnostics only with "-v".
+void startMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (!verbose_messages && (type == QtDebugMsg || type == QtInfoMsg)) {
-        // Qt's own diagnostics are kept in the log file; the logger's echoes are there already.
-        if (!Logging::QtMsgLoggerEngine::isEchoing())
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Debug, message);
+    if (!verbose_messages && (type == QtDebugMsg || type == QtInfoMsg))
         return;
-    }
     printError(message);
     if (type == QtFatalMsg)
         std::abort();
 }
 
-// Without "-v" the logger's echo is off; its warnings and errors still reach
-// standard error.
-void reportLoggedProblems(Logging::Logger* logger)
+// What scripts write with puts reaches the terminal a line at a time, the
+// same before the session starts as through the session's console after.
+void writeTerminal(const QString& text, bool error)
 {
-    QObject::connect(logger, &Logging::Logger::messageLogged,
-                     [](const QString&, Logging::Logger::MessageType type, const QString& message, bool) {
-                         if (verbose_messages)
-                             return;
-                         if (type == Logging::Logger::Warning || type == Logging::Logger::Error
-                             || type == Logging::Logger::Fatal)
-                             printError(message);
-                     });
+    const QString line = text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
+    FILE* stream = error ? stderr : stdout;
+    std::fputs(line.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+int writeStandardChannel(ClientData data, const char* buffer, int count, int* errorCode)
+{
+    static TclScripting::ConsoleLineJoin outputLines;
+    static TclScripting::ConsoleLineJoin errorLines;
+    const bool error = intptr_t(data) == TCL_STDERR;
+    *errorCode = 0;
+    const QString text = QString::fromUtf8(buffer, count);
+    if ((error ? errorLines : outputLines).shows(text))
+        writeTerminal(text, error);
+    return count;
+}
+
+int closeStandardChannel(ClientData, Tcl_Interp*)
+{
+    return EINVAL;
+}
+
+void watchNothing(ClientData, int)
+{
+}
+
+Tcl_ChannelType makeStandardChannelType()
+{
+    Tcl_ChannelType type = {};
+    type.typeName = "trvtclsh";
+    type.version = TCL_CHANNEL_VERSION_5;
+    type.closeProc = &closeStandardChannel;
+    type.outputProc = &writeStandardChannel;
+    type.watchProc = &watchNothing;
+    return type;
+}
+
+Tcl_ChannelType standard_channel_type = makeStandardChannelType();
+
+Tcl_Channel standard_channels[2] = {};
+
+void installStandardChannels(Tcl_Interp* interp)
+{
+    int index = 0;
+    for (const auto& [name, which] : {std::pair{"stdout", TCL_STDOUT}, std::pair{"stderr", TCL_STDERR}}) {
+        Tcl_Channel channel = Tcl_CreateChannel(&standard_channel_type, name,
+                                                reinterpret_cast<ClientData>(intptr_t(which)), TCL_WRITABLE);
+        standard_channels[index++] = channel;
+        if (channel == nullptr)
+            continue;
+        Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
+        Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
+        Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
+        Tcl_RegisterChannel(interp, channel);
+        Tcl_SetStdChannel(channel, which);
+    }
+}
+
+// The session's console puts its own channels in their place.
+void removeStandardChannels(Tcl_Interp* interp)
+{
+    for (Tcl_Channel& channel : standard_channels) {
+        if (channel)
+            Tcl_UnregisterChannel(interp, channel);
+        channel = nullptr;
+    }
+    Tcl_ResetResult(interp);
 }
 
 struct Texts
@@ -206,62 +254,188 @@ QString unknownArgument(const QStringList& arguments)
     return QString();
 }
 
-void loadPlugins()
+// Whether a Tcl script holds anything but comments and blank lines.
+bool holdsCommands(const QByteArray& script)
 {
-    ExtensionSystem::ExtensionSystemCore* plugins = ExtensionSystem::ExtensionSystemCore::instance();
-    plugins->enablePluginActivityControl();
-    plugins->setCorePlugins(Programs::ProgramSetup::corePlugins());
-    plugins->setActivePluginConfigurationFile(QCoreApplication::applicationDirPath()
-                                              + QStringLiteral("/plugins/trvtclsh.pconfig"));
-    plugins->initialize();
-    const QStringList missing = plugins->missingCorePlugins();
-    if (missing.isEmpty())
-        return;
-    Logging::Logger::instance()->logMessage(
-        QString(), Logging::Logger::Info,
-        Programs::ProgramSetup::missingCorePluginsText(missing, plugins->activePlugins()));
+    for (const QByteArray& line : script.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (!text.isEmpty() && !text.startsWith('#'))
+            return true;
+    }
+    return false;
 }
 
-void setUpProjects()
+// The session starts with the shell, as the workbench starts its own, when
+// its start would be seen by the commands that follow: with "-v" (its
+// messages) or "-n"; when the session folder is to be filled or brought up
+// to this version; when the session's start-up script does anything. A
+// session folder that a run of this version prepared and whose start-up
+// script only holds comments lets the session wait for the first command
+// that needs it.
+bool sessionNeededAtStart(const QStringList& arguments, const QString& sessionPath)
 {
-    using ProjectManagement::ProjectManager;
-    using Core::Interfaces::IExportable;
-    ProjectManager* projects = ProjectManager::instance();
-    projects->setOpenLastProjectOnStartup(false);
-    projects->setUseCustomProjectsPath(true);
-    projects->setUseProjectFileLocks(false);
-    projects->setDefaultProjectType(IExportable::XML);
-    projects->setAllowedProjectTypes(IExportable::XML);
-    projects->setProjectTypeSuffix(IExportable::XML, QStringLiteral("tvp"));
-    projects->setExecutionStyle(ProjectManager::ExecutionStyleCommandLine);
-    projects->initialize();
+    if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("-n")))
+        return true;
+    const QSettings settings(sessionPath + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
+    if (settings.value(QStringLiteral("General/RunCount"), 0).toInt() == 0
+        || settings.value(QStringLiteral("General/AppVersion")).toString() != QCoreApplication::applicationVersion())
+        return true;
+    QFile startup(sessionPath + QStringLiteral("/Scripts/startup.tcl"));
+    return !startup.open(QIODevice::ReadOnly) || holdsCommands(startup.readAll());
 }
 
-// Everything that needs the plug-ins, in the order the workbench starts it.
-void startManagers()
+void quitShell(int code)
 {
-    loadPlugins();
-    TervalonCore::DesignStructureManager::instance()->initialize();
-    TervalonCore::DesignManager::instance()->initialize(TervalonCore::Interfaces::IDesignManager::InitFlags());
-    TervalonCore::ScriptManager::instance()->initialize();
-    setUpProjects();
-    TervalonCore::BuildManager::instance()->initialize();
-    TervalonCore::VcsManager::instance()->initialize();
+    quit_requested = code;
+    Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
 }
 
-// What scripts write with puts reaches the terminal as well as the hidden
-// console.
-void forwardConsoleOutput(TclScripting::QtclConsole* console)
+QStringList globalCommands(Tcl_Interp* interp)
 {
-    const auto forward = [](FILE* stream) {
-        return [stream](const QString& text) {
-            const QString line = text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n');
-            std::fputs(line.toUtf8().constData(), stream);
-            std::fflush(stream);
-        };
-    };
-    QObject::connect(console, &TclScripting::QtclConsole::newConsoleOutput, forward(stdout));
-    QObject::connect(console, &TclScripting::QtclConsole::newErrorOutput, forward(stderr));
+    QStringList names;
+    if (Tcl_Eval(interp, "info commands ::*") == TCL_OK) {
+        Tcl_Obj* list = Tcl_GetObjResult(interp);
+        int count = 0;
+        Tcl_Obj** items = nullptr;
+        if (Tcl_ListObjGetElements(nullptr, list, &count, &items) == TCL_OK) {
+            for (int i = 0; i < count; ++i)
+                names.append(QString::fromUtf8(Tcl_GetString(items[i])));
+        }
+    }
+    Tcl_ResetResult(interp);
+    return names;
+}
+
+int renameCommand(Tcl_Interp* interp, const QString& from, const QString& to)
+{
+    const QByteArray words[3] = {"rename", from.toUtf8(), to.toUtf8()};
+    Tcl_Obj* objects[3];
+    for (int i = 0; i < 3; ++i) {
+        objects[i] = Tcl_NewStringObj(words[i].constData(), int(words[i].size()));
+        Tcl_IncrRefCount(objects[i]);
+    }
+    const int code = Tcl_EvalObjv(interp, 3, objects, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj* object : objects)
+        Tcl_DecrRefCount(object);
+    Tcl_ResetResult(interp);
+    return code;
+}
+
+const char kHeldCommands[] = "::trvtclsh_held";
+
+// Loads the session library and starts the session on the shell's
+// interpreter. Commands that scripts defined before stay theirs: they are
+// put aside while the command set registers and come back over any of its
+// commands of the same name, as if they had been defined after it.
+bool startSession(QString* error)
+{
+    if (session)
+        return true;
+    void* library = dlopen("libtrvtclshsession.so", RTLD_NOW | RTLD_LOCAL);
+    const auto start =
+        library ? reinterpret_cast<TrvtclshStartSession>(dlsym(library, "trvtclshStartSession")) : nullptr;
+    if (!start) {
+        *error = QStringLiteral("The shell's session library cannot be loaded: %1")
+                     .arg(QString::fromLocal8Bit(dlerror()));
+        return false;
+    }
+    // Tcl's own handler of unknown commands comes back.
+    Tcl_DeleteCommand(shell_interp, "::unknown");
+    renameCommand(shell_interp, QStringLiteral("::trvtclsh_unknown"), QStringLiteral("::unknown"));
+    QStringList held;
+    for (const QString& name : globalCommands(shell_interp)) {
+        if (commands_at_start.contains(name))
+            continue;
+        Tcl_Eval(shell_interp, "namespace eval ::trvtclsh_held {}");
+        const QString aside = QStringLiteral("%1::c%2").arg(QLatin1String(kHeldCommands)).arg(held.size());
+        if (renameCommand(shell_interp, name, aside) == TCL_OK)
+            held.append(name);
+    }
+    removeStandardChannels(shell_interp);
+    session = start(&session_start, error);
+    for (int i = 0; i < held.size(); ++i) {
+        const QString aside = QStringLiteral("%1::c%2").arg(QLatin1String(kHeldCommands)).arg(i);
+        Tcl_DeleteCommand(shell_interp, held.at(i).toUtf8().constData());
+        renameCommand(shell_interp, aside, held.at(i));
+    }
+    if (!held.isEmpty())
+        Tcl_Eval(shell_interp, "namespace delete ::trvtclsh_held");
+    Tcl_ResetResult(shell_interp);
+    if (!session)
+        return false;
+    for (const auto& [command, code] : std::as_const(run_before_session))
+        session->recordExecuted(command, code);
+    run_before_session.clear();
+    return true;
+}
+
+// Tcl's handler of a command it does not know, while the session has not
+// started: starts it and runs the command again, now with the command set
+// there (and Tcl's own handler for what still is unknown).
+int unknownCommand(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    QString error;
+    if (!startSession(&error)) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(error.toUtf8().constData(), -1));
+        return TCL_ERROR;
+    }
+    return objc > 1 ? Tcl_EvalObjv(interp, objc - 1, objv + 1, 0) : Tcl_EvalObjv(interp, objc, objv, 0);
+}
+
+// "quit" and "exit" while the session has not started: no design is open
+// and no manager started, so there is nothing to save or finalise.
+int quitCommand(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+{
+    Tcl_ResetResult(interp);
+    if (objc != 1 && objc != 2) {
+        Tcl_SetObjResult(interp, Tcl_NewStringObj("Supported quit parameters are just \"q\"", -1));
+        return TCL_ERROR;
+    }
+    bool codeGiven = false;
+    const int exitCode = objc == 2 ? QString::fromUtf8(Tcl_GetString(objv[1])).toInt(&codeGiven, 10) : 0;
+    quitShell(codeGiven ? exitCode : 0);
+    return TCL_OK;
+}
+
+void prepareInterpreter(Tcl_Interp* interp)
+{
+    // File names, script files and channels in Tcl follow the same UTF-8 as
+    // the rest of the program, whatever locale the process started with.
+    Tcl_SetSystemEncoding(nullptr, "utf-8");
+    installStandardChannels(interp);
+    Tcl_CreateObjCommand(interp, "::quit", &quitCommand, nullptr, nullptr);
+    Tcl_CreateObjCommand(interp, "::exit", &quitCommand, nullptr, nullptr);
+    renameCommand(interp, QStringLiteral("::unknown"), QStringLiteral("::trvtclsh_unknown"));
+    Tcl_CreateObjCommand(interp, "::unknown", &unknownCommand, nullptr, nullptr);
+    const QStringList names = globalCommands(interp);
+    commands_at_start = QSet<QString>(names.cbegin(), names.cend());
+}
+
+// Runs one command as the session's console does, whether the session has
+// started or starts during the command.
+QString execute(const QString& command, int* code)
+{
+    if (session)
+        return session->execute(command, code);
+    if (command.isEmpty()) {
+        *code = TCL_OK;
+        return QString();
+    }
+    // The console never ends the process through Tcl's own exit.
+    const QString line = command == QLatin1String("exit") ? QStringLiteral("dbgExit") : command;
+    *code = Tcl_Eval(shell_interp, line.toUtf8().constData());
+    const QString result = QString::fromUtf8(Tcl_GetString(Tcl_GetObjResult(shell_interp)));
+    if (session)
+        session->recordExecuted(line, *code);
+    else
+        run_before_session.append({line, *code});
+    return result;
+}
+
+void processPostedEvents()
+{
+    if (session)
+        session->processPostedEvents();
 }
 
 // Runs the script of "-s"; false when it is missing, cannot be read or
@@ -280,7 +454,7 @@ bool runStartupScript(const QStringList& arguments)
         // program reads a relative path; the program's folder is still
         // tried for scripts that rely on it.
         const QString fromCurrent = QDir(launch_folder).absoluteFilePath(path);
-        const QString fromProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + path;
+        const QString fromProgram = programFolder() + QLatin1Char('/') + path;
         if (QFileInfo::exists(fromCurrent) || !QFileInfo::exists(fromProgram)) {
             path = fromCurrent;
         } else {
@@ -307,7 +481,7 @@ bool runStartupScript(const QStringList& arguments)
     if (zero >= 0)
         script.truncate(zero);
     int code = TCL_OK;
-    const QString result = tcl_script_manager->execCommad(QString::fromUtf8(script), &code);
+    const QString result = execute(QString::fromUtf8(script), &code);
     processPostedEvents();
     // "quit" (or a signal) stopped the script: that is how it ends, not a failure.
     if (endRequested())
@@ -411,7 +585,7 @@ int commandLoop()
     QString command;
     bool quit = false;
     while (!endRequested() && readCommand(&command, &quit) && !quit) {
-        const QString result = tcl_script_manager->execCommad(command, &lastCode);
+        const QString result = execute(command, &lastCode);
         processPostedEvents();
         // "quit" has said what it had to; a cancelled command has nothing to say.
         if (endRequested())
@@ -436,99 +610,47 @@ void watchTerminationSignals()
     Programs::TerminationSignals::install(handlers);
 }
 
-// The one way out of the shell, whatever ended it: "q" or "exit" typed at
-// the prompt, the end of input, the commands "quit" and "exit", SIGTERM,
-// SIGHUP and SIGINT. The open designs are saved and closed as "quit" does, and every
-// manager finalises (the version-control settings and the custom build
-// configurations are written) while the plug-ins that provide the build
-// steps are still loaded.
-void endShell(bool verbose, bool notifications)
-{
-    processPostedEvents();
-    for (const QString& note : Programs::saveOpenDesignsForEnding())
-        printError(note);
-    processPostedEvents();
-
-    if (!verbose)
-        Logging::Logger::instance()->toggleQtMsgEngine(false);
-    // Managers that never started have read nothing: finalising them would
-    // write their defaults over the user's settings and configurations.
-    const bool started = TclScripting::commandsManager::getInstance()->isPrepared();
-    if (started) {
-        TervalonCore::DesignManager::instance()->finalize();
-        TervalonCore::DesignStructureManager::instance()->finalize();
-        TervalonCore::VcsManager::instance()->finalize();
-    }
-    TervalonCore::TervalonManager::instance()->finalize();
-    if (notifications)
-        TervalonCore::NotificationManager::instance()->finalize();
-    if (started) {
-        ProjectManagement::ProjectManager::instance()->finalize();
-        TervalonCore::ScriptManager::instance()->finalize();
-        TervalonCore::BuildManager::instance()->finalize();
-        // The back-ends come home before their plug-ins go.
-        TervalonCore::VcsManager::instance()->stopWorkerThread();
-        ExtensionSystem::ExtensionSystemCore::instance()->finalize();
-    }
-    Logging::Logger::instance()->finalize(QString());
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // The shell never shows a window, with or without a display: the minimal
     // platform draws nothing and reads no font configuration, which would be
-    // a good part of the shell's start (its console is a text widget).
+    // a good part of the session's start (its console is a text widget).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "minimal");
     launch_folder = QDir::currentPath();
-    CoreGui::CorvexaApplication app(argc, argv);
-    // Tcl's events are served by the Qt event loop from the first interpreter on.
-    Qtk_InitNotifier(&app);
     Tcl_FindExecutable(argv[0]);
-    Tcl_SetServiceMode(TCL_SERVICE_ALL);
     Tcl_Interp* interp = Tcl_CreateInterp();
     Tcl_Init(interp);
+    shell_interp = interp;
 
     Programs::ProgramSetup::setApplicationIdentity(QStringLiteral("Tervalon Tcl Shell"));
-    qInstallMessageHandler(shellMessageHandler);
+    qInstallMessageHandler(startMessageHandler);
 
     QElapsedTimer startTimer;
     startTimer.start();
     const QStringList arguments = Programs::ProgramSetup::argumentList(argc, argv);
-    CoreGui::CorvexaApplication::setApplicationExportVersion(1);
 
+    QString sessionPath = Programs::ProgramSetup::defaultSessionPath();
     if (arguments.contains(QStringLiteral("-session_path"))) {
-        const QString sessionPath = optionValue(arguments, QStringLiteral("-session_path"));
-        if (!sessionPath.isEmpty())
-            CoreGui::CorvexaApplication::setApplicationSessionPath(sessionPath);
-    } else {
-        // Shared with the workbench.
-        CoreGui::CorvexaApplication::setApplicationSessionPath(Programs::ProgramSetup::defaultSessionPath());
+        const QString given = optionValue(arguments, QStringLiteral("-session_path"));
+        if (!given.isEmpty())
+            sessionPath = given;
     }
-    const QString sessionPath = CoreGui::CorvexaApplication::applicationSessionPath();
-
-    Logging::Logger* logger = Logging::Logger::instance();
-    logger->initialize(QString());
-    logger->toggleQtMsgEngine(false);
-    Core::TaskManager::instance()->setForwardTaskMessagesToQtMsgEngine(true);
-    reportLoggedProblems(logger);
+    sessionPath = QDir::cleanPath(sessionPath);
 
     Texts texts;
     const QString logFile = QDir::toNativeSeparators(sessionPath + QStringLiteral("/session/trvtclsh.log"));
-    if (Logging::AbstractLoggerEngine* engine =
-            logger->newFileEngine(QStringLiteral("Trvtclsh Debug Log"), logFile)) {
-        engine->setActive(true);
-        texts.runtime =
-            QCoreApplication::translate("trvtclsh", "Runtime messages will be logged to %1").arg(logFile);
-    }
+    // The log file is opened as its engine opens it, so that the banner tells
+    // the truth before the session (and with it the logger) has started.
+    QDir().mkpath(QFileInfo(logFile).absolutePath());
+    if (QFile(logFile).open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        texts.runtime = QCoreApplication::translate("trvtclsh", "Runtime messages will be logged to %1").arg(logFile);
     texts.welcome = QCoreApplication::translate("trvtclsh", "Welcome to the %1 v%2 TCL Shell")
                         .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
-    texts.session =
-        QCoreApplication::translate("trvtclsh", "Session path for this session: %1").arg(sessionPath);
-    texts.helpHint =
-        QCoreApplication::translate("trvtclsh", "Type \"help\" for help, \"quit\" to quit");
+    texts.session = QCoreApplication::translate("trvtclsh", "Session path for this session: %1").arg(sessionPath);
+    texts.helpHint = QCoreApplication::translate("trvtclsh", "Type \"help\" for help, \"quit\" to quit");
 
     if ((arguments.size() == 2 && arguments.at(1) == QLatin1String("-h"))
         || arguments.contains(QStringLiteral("--help"))) {
@@ -548,39 +670,28 @@ int main(int argc, char* argv[])
         printLine(QCoreApplication::translate("trvtclsh", "Launching trvtclsh..."));
     const bool verbose = arguments.contains(QStringLiteral("-v"));
     verbose_messages = verbose;
-    const bool notifications = arguments.contains(QStringLiteral("-n"));
-    if (verbose)
-        logger->toggleQtMsgEngine(true);
 
-    TervalonCore::TervalonManager* core = TervalonCore::TervalonManager::instance();
-    core->setCommandLineExecutionActive(true);
-    core->initialize();
-    core->updateRunCount(QCoreApplication::applicationName());
-    TervalonCore::DesignManager::instance()->setExecutionStyle(TervalonCore::DesignManager::CommandLineExecution);
-    CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();
-    // The plug-ins and the managers that stand on them start with the first
-    // command that works on designs, projects or builds (or "overview"): a
-    // script that only quits, logs or computes does not wait for them.
-    TclScripting::commandsManager::getInstance(interp)->setPreparation(startManagers);
-
-    tcl_script_manager = new TclScripting::TclScriptManager(interp);
-    // The interpreter the commands run in.
-    shell_interp = TclScripting::commandsManager::getInstance()->interpreter();
-    forwardConsoleOutput(tcl_script_manager->console());
-    // "quit" (and "exit") has closed the designs; the script that called it
-    // stops at once and the shell ends the way every other end goes.
-    TclScripting::setQuitHandler([](int code) {
-        quit_requested = code;
-        Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
-    });
+    Tcl_SetServiceMode(TCL_SERVICE_ALL);
+    prepareInterpreter(interp);
     watchTerminationSignals();
-    // The script environment's start-up moved into the session's script
-    // folder: relative paths of the user's commands and scripts name files
-    // where the shell was started, never in the installation.
-    tcl_script_manager->execCommad(QStringLiteral("cd ")
-                                   + TclScripting::tclQuoted(QDir::toNativeSeparators(launch_folder)));
-    if (notifications)
-        TervalonCore::NotificationManager::instance()->initialize();
+
+    session_start.argc = &argc;
+    session_start.argv = argv;
+    session_start.interp = interp;
+    session_start.sessionPath = sessionPath;
+    session_start.logFile = logFile;
+    session_start.verbose = verbose;
+    session_start.notifications = arguments.contains(QStringLiteral("-n"));
+    session_start.writeTerminal = &writeTerminal;
+    session_start.printError = &printError;
+    session_start.quit = &quitShell;
+    if (sessionNeededAtStart(arguments, sessionPath)) {
+        QString error;
+        if (!startSession(&error)) {
+            printError(error);
+            return 1;
+        }
+    }
 
     if (!verbose) {
         printLine(texts.welcome);
@@ -589,8 +700,7 @@ int main(int argc, char* argv[])
         printLine(texts.helpHint);
     }
     printLine(QCoreApplication::translate("trvtclsh", "Initialization completed in ")
-              + Programs::ProgramSetup::elapsedText(startTimer.elapsed())
-              + QLatin1Char('.'));
+              + Programs::ProgramSetup::elapsedText(startTimer.elapsed()) + QLatin1Char('.'));
     // A startup script that is missing or fails ends the shell with a
     // non-zero code (after the usual shut-down), as a build script expects.
     int lastCode = 1;
@@ -601,7 +711,11 @@ int main(int argc, char* argv[])
             lastCode = commandLoop();
         }
     }
-    endShell(verbose, notifications);
+    if (session) {
+        session->end();
+        delete session;
+        session = nullptr;
+    }
     if (quit_requested >= 0)
         return quit_requested;
     if (const int signal = Programs::TerminationSignals::pendingSignal())

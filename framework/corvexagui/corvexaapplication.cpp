@@ -5,13 +5,13 @@
 #include "helpmanager.h"
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/sessionfolder.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace CoreGui {
@@ -48,12 +48,7 @@ QString CorvexaApplication::applicationSessionPath()
 {
     if (!state().sessionPath.isEmpty())
         return state().sessionPath;
-    // Below the organisation's folder rather than the application's, so that
-    // programs which derive their folder from one level up share it.
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!QCoreApplication::organizationName().isEmpty())
-        base += QLatin1Char('/') + QCoreApplication::organizationName();
-    return base + QStringLiteral("/session");
+    return Core::defaultApplicationSessionPath();
 }
 
 void CorvexaApplication::setApplicationSessionPath(const QString& path)

@@ -70,6 +70,9 @@ private slots:
     void updateReturnsWithDesignsOpen();
     void verboseLeavesOutTheBanner();
     void ownPlatformRunsAFirstDesign();
+    void sessionStartsWithTheFirstCommandThatNeedsIt();
+    void startupScriptWithCommandsRunsAtStart();
+    void missingSessionLibraryIsNamed();
 
 private:
     TestSupport::TemporaryFolder m_session;
@@ -408,6 +411,98 @@ void tst_Trvtclsh::ownPlatformRunsAFirstDesign()
     const QStringList errors = QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : errors)
         QVERIFY2(line.startsWith(QLatin1String("QStandardPaths: ")), qPrintable(line));
+}
+
+// In a prepared session the shell takes commands before its session (the
+// core, the command set) has started: Tcl's own commands run at once, and the
+// first command Tcl does not know starts the session and runs as written.
+// What the script did before stays: its procedures (over a command of the
+// set with the same name), its working folder, its timers, the files it
+// waits on, its history; puts writes lines the same before and after.
+void tst_Trvtclsh::sessionStartsWithTheFirstCommandThatNeedsIt()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    QCOMPARE(runShell(arguments, "quit\n").exitCode, 0);
+    const QString log = session.filePath(QStringLiteral("session/trvtclsh.log"));
+    const qint64 logged = QFileInfo(log).size();
+
+    Run run = runShell(arguments, "set x 5\nputs -nonewline a\nputs b\nquit 4\n");
+    QCOMPARE(run.exitCode, 4);
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>5\ntervalon>a\n\ntervalon>b\n")), qPrintable(run.output));
+    // Nothing started, so nothing was logged.
+    QCOMPARE(QFileInfo(log).size(), logged);
+
+    const QByteArray folder = QFileInfo(work.path()).canonicalFilePath().toUtf8();
+    run = runShell(arguments,
+                   "proc log {args} {return mine}\n"
+                   "cd {" + folder + "}\n"
+                   "after 200 {set ::late 1}\n"
+                   "set pipe [open {|sh -c {sleep 0.3; echo piped}} r]; "
+                   "fileevent $pipe readable {set ::got [gets $pipe]}\n"
+                   "designs new Alpha\n"
+                   "log anything\n"
+                   "pwd\n"
+                   "vwait ::late; set ::late\n"
+                   "vwait ::got; set ::got\n"
+                   "puts -nonewline c\nputs d\n"
+                   "history\n"
+                   "q\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("Successfully created new design \"Alpha\"")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>mine\n")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QStringLiteral("tervalon>%1\n").arg(QString::fromUtf8(folder))), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>1\ntervalon>piped\ntervalon>c\n\ntervalon>d\n")),
+             qPrintable(run.output));
+    const QString listed = run.output.mid(run.output.indexOf(QLatin1String("tervalon>d\n")));
+    for (const char* command : {"proc log {args} {return mine}", "cd {", "designs new Alpha", "puts d"})
+        QVERIFY2(listed.contains(QLatin1String(command)), qPrintable(listed));
+    QVERIFY(listed.indexOf(QLatin1String("proc log")) < listed.indexOf(QLatin1String("designs new Alpha")));
+    QVERIFY(QFileInfo(log).size() > logged);
+}
+
+// The session's start-up script runs before the first command, as it always
+// did, when it does anything: what it defines is there for the first line.
+void tst_Trvtclsh::startupScriptWithCommandsRunsAtStart()
+{
+    TestSupport::TemporaryFolder session;
+    const QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    QCOMPARE(runShell(arguments, "quit\n").exitCode, 0);
+    QFile startup(session.filePath(QStringLiteral("Scripts/startup.tcl")));
+    QVERIFY(startup.open(QIODevice::Append));
+    startup.write("\n  # mine\nset ::fromStartup 7\n");
+    startup.close();
+    const Run run = runShell(arguments, "set ::fromStartup\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>7\n")), qPrintable(run.output));
+}
+
+// Without its session library the shell still runs Tcl's own commands; a
+// command that needs the session answers what is missing, never nothing.
+void tst_Trvtclsh::missingSessionLibraryIsNamed()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder installation;
+    const QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    QCOMPARE(runShell(arguments, "quit\n").exitCode, 0);
+    QVERIFY(QDir().mkpath(installation.filePath(QStringLiteral("bin"))));
+    const QString copy = installation.filePath(QStringLiteral("bin/trvtclsh"));
+    QVERIFY(QFile::copy(shellPath(), copy));
+    QProcess process;
+    process.setProgram(copy);
+    process.setArguments(arguments);
+    process.start();
+    QVERIFY(process.waitForStarted(10000));
+    process.write("set x 5\ndesigns new Alpha\nexpr {$x + 1}\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(output.contains(QLatin1String("tervalon>5\ntervalon>The shell's session library cannot be loaded: ")),
+             qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("libtrvtclshsession.so")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("tervalon>6\n")), qPrintable(output));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Trvtclsh)
