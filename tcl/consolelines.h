@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <tcl.h>
+
+#include <cstdint>
+
 namespace TclScripting {
 
 // How the writes on a standard channel become the console's lines. On an
@@ -23,5 +27,24 @@ public:
 private:
     bool m_lineOpen = false;
 };
+
+// Makes a channel of the given type the interpreter's standard output or
+// error (which: TCL_STDOUT or TCL_STDERR, also handed to the type as its
+// instance data): unbuffered, line feeds as they are, text decoded as UTF-8
+// whatever the locale. Null when Tcl refused it.
+inline Tcl_Channel installStandardChannel(Tcl_Interp* interp, const Tcl_ChannelType* type, const char* name,
+                                          int which)
+{
+    Tcl_Channel channel =
+        Tcl_CreateChannel(type, name, reinterpret_cast<ClientData>(std::intptr_t(which)), TCL_WRITABLE);
+    if (channel == nullptr)
+        return nullptr;
+    Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
+    Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
+    Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
+    Tcl_RegisterChannel(interp, channel);
+    Tcl_SetStdChannel(channel, which);
+    return channel;
+}
 
 } // namespace TclScripting

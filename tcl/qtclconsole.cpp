@@ -99,19 +99,8 @@ void QtclConsole::installChannels()
     };
     const Std channels[] = {{&consoleOutputChannelType, "stdout", TCL_STDOUT},
                             {&consoleErrorChannelType, "stderr", TCL_STDERR}};
-    for (const Std& std : channels) {
-        Tcl_Channel channel = Tcl_CreateChannel(std.type, std.name,
-                                                reinterpret_cast<ClientData>(intptr_t(std.which)),
-                                                TCL_WRITABLE);
-        if (channel == nullptr)
-            continue;
-        Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
-        Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
-        // The console decodes what it is given as UTF-8, whatever the locale.
-        Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
-        Tcl_RegisterChannel(m_interp, channel);
-        Tcl_SetStdChannel(channel, std.which);
-    }
+    for (const Std& std : channels)
+        installStandardChannel(m_interp, std.type, std.name, std.which);
 }
 
 void QtclConsole::recordInterpreted(const QString& command, int resultCode)

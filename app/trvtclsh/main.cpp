@@ -177,19 +177,8 @@ Tcl_Channel standard_channels[2] = {};
 
 void installStandardChannels(Tcl_Interp* interp)
 {
-    int index = 0;
-    for (const auto& [name, which] : {std::pair{"stdout", TCL_STDOUT}, std::pair{"stderr", TCL_STDERR}}) {
-        Tcl_Channel channel = Tcl_CreateChannel(&standard_channel_type, name,
-                                                reinterpret_cast<ClientData>(intptr_t(which)), TCL_WRITABLE);
-        standard_channels[index++] = channel;
-        if (channel == nullptr)
-            continue;
-        Tcl_SetChannelOption(nullptr, channel, "-translation", "lf");
-        Tcl_SetChannelOption(nullptr, channel, "-buffering", "none");
-        Tcl_SetChannelOption(nullptr, channel, "-encoding", "utf-8");
-        Tcl_RegisterChannel(interp, channel);
-        Tcl_SetStdChannel(channel, which);
-    }
+    standard_channels[0] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stdout", TCL_STDOUT);
+    standard_channels[1] = TclScripting::installStandardChannel(interp, &standard_channel_type, "stderr", TCL_STDERR);
 }
 
 // The session's console puts its own channels in their place.
