@@ -37,8 +37,10 @@ Run runShell(const QStringList& arguments, const QByteArray& input = QByteArray(
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(30000)) {
+        // What it printed before it hung tells where.
         process.kill();
         process.waitForFinished();
+        run.output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
         return run;
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
@@ -440,16 +442,17 @@ void tst_Trvtclsh::sessionStartsWithTheFirstCommandThatNeedsIt()
                    "cd {" + folder + "}\n"
                    "after 200 {set ::late 1}\n"
                    "set pipe [open {|sh -c {sleep 0.3; echo piped}} r]; "
-                   "fileevent $pipe readable {set ::got [gets $pipe]}\n"
+                   "fileevent $pipe readable {if {[gets $pipe line] >= 0} {set ::got $line} else {close $pipe}}\n"
                    "designs new Alpha\n"
                    "log anything\n"
                    "pwd\n"
-                   "vwait ::late; set ::late\n"
-                   "vwait ::got; set ::got\n"
+                   // Served while the session started, or waited for.
+                   "if {![info exists ::late]} {vwait ::late}; set ::late\n"
+                   "if {![info exists ::got]} {vwait ::got}; set ::got\n"
                    "puts -nonewline c\nputs d\n"
                    "history\n"
                    "q\n");
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("Successfully created new design \"Alpha\"")), qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("tervalon>mine\n")), qPrintable(run.output));
     QVERIFY2(run.output.contains(QStringLiteral("tervalon>%1\n").arg(QString::fromUtf8(folder))), qPrintable(run.output));
