@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 
@@ -320,6 +321,13 @@ bool startSession(QString* error)
 {
     if (session)
         return true;
+    static bool starting = false;
+    if (starting) {
+        *error = QStringLiteral("The shell's session is still starting.");
+        return false;
+    }
+    starting = true;
+    const auto done = qScopeGuard([] { starting = false; });
     void* library = dlopen("libtrvtclshsession.so", RTLD_NOW | RTLD_LOCAL);
     const auto start =
         library ? reinterpret_cast<TrvtclshStartSession>(dlsym(library, "trvtclshStartSession")) : nullptr;

@@ -118,7 +118,9 @@ public:
         // handlers taken down and set up again, which hands their files to
         // the new notifier (setting the same handler again would not).
         Qtk_InitNotifier(m_app.get());
-        Tcl_SetServiceMode(TCL_SERVICE_ALL);
+        // The script's own timers and channels wait until the session is
+        // there: what runs while it starts is the session's own start.
+        Tcl_SetServiceMode(TCL_SERVICE_NONE);
         Tcl_Eval(start.interp,
                  "foreach ::trvtclsh_channel [chan names] {"
                  " foreach ::trvtclsh_event {readable writable} {"
@@ -175,6 +177,11 @@ public:
         TclScripting::setQuitHandler(start.quit);
         if (start.notifications)
             TervalonCore::NotificationManager::instance()->initialize();
+        // What waited is served now, which also sets the Qt timer for the
+        // script's pending timers: a command that runs an event loop of its
+        // own serves them from here on.
+        Tcl_SetServiceMode(TCL_SERVICE_ALL);
+        Tcl_ServiceAll();
     }
 
     // The application object goes last, as it would at the end of main.
