@@ -19,6 +19,7 @@
 #include <corvexagui/taskmanagergui.h>
 #include <corvexagui/widgetloggerengine.h>
 #include <logging/abstractloggerengine.h>
+#include <logging/fileloggerengine.h>
 #include <logging/logger.h>
 
 #include <QApplication>
@@ -250,6 +251,10 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
         engine = logger->newFileEngine(objectName(), logPath);
         if (engine)
             engine->setMessageContexts(Logger::EngineSpecificMessages);
+        // A step logs several lines in one go; they reach the file together
+        // when the build next waits, which it does for every step.
+        if (auto* file = qobject_cast<Logging::FileLoggerEngine*>(engine))
+            file->setHoldLinesUntilTurnEnds(true);
         run.logEngine = engine;
     }
     QMetaObject::Connection logConnection;
