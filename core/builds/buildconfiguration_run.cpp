@@ -553,7 +553,10 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
         return;
     step->refresh();
     addCompletedSubTasks();
-    const QString shownName = QLatin1Char('"') + step->displayName(30, false) + QLatin1Char('"');
+    // The notices' texts are made only for a build that sends notices.
+    const auto shownName = [step]() -> QString {
+        return QLatin1Char('"') + step->displayName(30, false) + QLatin1Char('"');
+    };
     // A step the user stopped never counts as done, whatever its program
     // answered on its way out.
     const bool stopped = step->buildTerminated();
@@ -581,12 +584,13 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
                          .arg(n)
                          .arg(step->stepName()));
         task->removeParentTask();
-        notify(run, shownName + QStringLiteral(" failed after ") + elapsedTimeString(-1, kTimeFormat),
-               run.errorIcon);
+        if (run.notifications)
+            notify(run, shownName() + QStringLiteral(" failed after ") + elapsedTimeString(-1, kTimeFormat),
+                   run.errorIcon);
         d->failedStepName = step->stepName();
     } else {
-        if (list->listID() == BuildStep::StepBuild)
-            notify(run, shownName + QStringLiteral(" completed after ") + elapsedTimeString(-1, kTimeFormat),
+        if (run.notifications && list->listID() == BuildStep::StepBuild)
+            notify(run, shownName() + QStringLiteral(" completed after ") + elapsedTimeString(-1, kTimeFormat),
                    run.successIcon);
         task->removeParentTask();
     }

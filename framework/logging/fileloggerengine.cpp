@@ -88,10 +88,19 @@ bool FileLoggerEngine::holdLine()
     if (!dispatcher)
         return false;
     if (m_turnDispatcher != dispatcher) {
-        // A turn ends where the loop goes to sleep; a loop that polls without
-        // sleeping ends its turn where the next one wakes it.
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &FileLoggerEngine::flushHeldLines);
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, &FileLoggerEngine::flushHeldLines);
+        // A turn ends where the loop goes to sleep. What a turn that slept
+        // logs on waking waits for the next sleep (one write a turn); a loop
+        // that polls without sleeping has its lines written when it polls
+        // again.
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            m_turnSlept = true;
+            flushHeldLines();
+        });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+            if (!m_turnSlept)
+                flushHeldLines();
+            m_turnSlept = false;
+        });
         m_turnDispatcher = dispatcher;
     }
     m_linesHeld = true;

@@ -50,6 +50,7 @@ private:
     QFile m_file;
     bool m_holdLines = false;
     bool m_linesHeld = false;
+    bool m_turnSlept = false;
     QPointer<QAbstractEventDispatcher> m_turnDispatcher;
 };
 
