@@ -639,8 +639,10 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
     QStringList current;
     for (const QString& path : getDependentFiles())
         current.append(Core::cleanNativePath(path));
-    current.removeDuplicates();
-    std::sort(current.begin(), current.end());
+    if (current.size() > 1) {
+        current.removeDuplicates();
+        std::sort(current.begin(), current.end());
+    }
 
     int current_hash = 0;
     if (retake_reference) {
