@@ -151,6 +151,8 @@ QString FileLoggerEngine::status() const
 void FileLoggerEngine::clearLog()
 {
     if (isInitialized()) {
+        // Held lines belong to the log being cleared.
+        flushHeldLines();
         m_file.resize(0);
         return;
     }
