@@ -390,8 +390,15 @@ void BuildConfiguration::handleStepEnabledChanged()
 
 void BuildConfiguration::notifyStepPropertyChanged(BuildStep* step, BuildStepProperty* property)
 {
-    for (BuildStep* each : steps(-1))
-        each->handleStepPropertyChanged(step, property);
+    // Every run-state change of every step passes here: the lists are walked
+    // in place rather than copied into one list each time.
+    for (BuildStepList* list : std::as_const(d->stepLists)) {
+        if (!list)
+            continue;
+        for (BuildStep* each : list->steps())
+            if (each)
+                each->handleStepPropertyChanged(step, property);
+    }
 }
 
 void BuildConfiguration::notifyConfigurationPropertyChanged(BuildStepProperty* property)

@@ -19,6 +19,7 @@
 #include <corvexagui/taskmanagergui.h>
 #include <corvexagui/widgetloggerengine.h>
 #include <logging/abstractloggerengine.h>
+#include <logging/fileloggerengine.h>
 #include <logging/logger.h>
 
 #include <QApplication>
@@ -250,6 +251,10 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
         engine = logger->newFileEngine(objectName(), logPath);
         if (engine)
             engine->setMessageContexts(Logger::EngineSpecificMessages);
+        // A step logs several lines in one go; they reach the file together
+        // when the build next waits, which it does for every step.
+        if (auto* file = qobject_cast<Logging::FileLoggerEngine*>(engine))
+            file->setHoldLinesUntilTurnEnds(true);
         run.logEngine = engine;
     }
     QMetaObject::Connection logConnection;
@@ -548,7 +553,10 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
         return;
     step->refresh();
     addCompletedSubTasks();
-    const QString shownName = QLatin1Char('"') + step->displayName(30, false) + QLatin1Char('"');
+    // The notices' texts are made only for a build that sends notices.
+    const auto shownName = [step]() -> QString {
+        return QLatin1Char('"') + step->displayName(30, false) + QLatin1Char('"');
+    };
     // A step the user stopped never counts as done, whatever its program
     // answered on its way out.
     const bool stopped = step->buildTerminated();
@@ -576,12 +584,13 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
                          .arg(n)
                          .arg(step->stepName()));
         task->removeParentTask();
-        notify(run, shownName + QStringLiteral(" failed after ") + elapsedTimeString(-1, kTimeFormat),
-               run.errorIcon);
+        if (run.notifications)
+            notify(run, shownName() + QStringLiteral(" failed after ") + elapsedTimeString(-1, kTimeFormat),
+                   run.errorIcon);
         d->failedStepName = step->stepName();
     } else {
-        if (list->listID() == BuildStep::StepBuild)
-            notify(run, shownName + QStringLiteral(" completed after ") + elapsedTimeString(-1, kTimeFormat),
+        if (run.notifications && list->listID() == BuildStep::StepBuild)
+            notify(run, shownName() + QStringLiteral(" completed after ") + elapsedTimeString(-1, kTimeFormat),
                    run.successIcon);
         task->removeParentTask();
     }

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QUrl>
 #include <QVariantMap>
@@ -638,12 +639,18 @@ void BuildStep::refreshDependencies(bool check_for_changes, bool retake_referenc
     QStringList current;
     for (const QString& path : getDependentFiles())
         current.append(Core::cleanNativePath(path));
-    current.removeDuplicates();
-    std::sort(current.begin(), current.end());
+    if (current.size() > 1) {
+        current.removeDuplicates();
+        std::sort(current.begin(), current.end());
+    }
 
     int current_hash = 0;
     if (retake_reference) {
-        qDebug() << "Updating file set hash file list in build step" << stepName();
+        // Formatted only where debug output goes somewhere: this runs at the
+        // end of every step of every build.
+        const QLoggingCategory* debugOutput = QLoggingCategory::defaultCategory();
+        if (!debugOutput || debugOutput->isDebugEnabled())
+            qDebug() << "Updating file set hash file list in build step" << stepName();
         // The reference holds every dependent file, also one that does not
         // exist yet: the check below hashes the same list, so a step that
         // just finished is up to date, and a file that appears later

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace TervalonCore {
 
 using Core::Interfaces::ITask;
@@ -105,7 +107,13 @@ void BuildStepCustomCommand::commandLine(QString* program, QStringList* argument
     // as "/opt/My Tools/run"); otherwise it is read as shell words, so
     // "echo hello" runs echo with the argument hello.
     const QString trimmed = command.trimmed();
-    if (trimmed.isEmpty() || QFileInfo(trimmed).isFile() || !QStandardPaths::findExecutable(trimmed).isEmpty())
+    // A field without blanks, quotes or backslashes reads as one word either
+    // way: the file system is asked only when the answer could matter.
+    const bool oneWord = std::none_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
+        return c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('\\');
+    });
+    if (oneWord || QFileInfo(trimmed).isFile()
+        || !QStandardPaths::findExecutable(trimmed).isEmpty())
         words << trimmed;
     else
         words = BuiltInStep::splitArguments(command);

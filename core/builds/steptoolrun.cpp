@@ -27,15 +27,22 @@ StepToolEnd runStepTool(TervalonProcess* process, Core::Task* task, const Interf
     StepToolEnd end;
     process->setParentTask(task);
     process->process()->setWorkingDirectory(folder);
+    // Input read from the null device ends at once, as a closed pipe would,
+    // without a pipe and its notifier made and torn down for every run.
+    if (closeInput)
+        process->process()->setStandardInputFile(QProcess::nullDevice());
     task->setCanStop(true);
-    if (program.isEmpty() || !process->startProcess(program, arguments, QIODevice::ReadWrite, 30000)) {
+    const bool started =
+        !program.isEmpty() && process->startProcess(program, arguments, QIODevice::ReadWrite, 30000);
+    if (started)
+        process->waitForDone(-1, QEventLoop::AllEvents);
+    if (closeInput)
+        process->process()->setStandardInputFile(QString());
+    if (!started) {
         task->setCanStop(false);
         process->removeParentTask();
         return end;
     }
-    if (closeInput)
-        process->process()->closeWriteChannel();
-    process->waitForDone(-1, QEventLoop::AllEvents);
     task->setCanStop(false);
     const QProcess* child = process->process();
     end.processFailed = process->result() == ITask::TaskFailed;

@@ -162,7 +162,13 @@ void CorvexaProcess::emitLines(QProcess::ProcessChannel channel, bool all)
     if (!isOut && m_process->processChannelMode() == QProcess::MergedChannels)
         return;
     QByteArray& buffer = isOut ? m_stdoutBuffer : m_stderrBuffer;
-    buffer += isOut ? m_process->readAllStandardOutput() : m_process->readAllStandardError();
+    // Reading an empty channel still allocates a read-sized block; a program
+    // that wrote nothing (most of them, on standard error) costs nothing.
+    const QProcess::ProcessChannel current = m_process->readChannel();
+    m_process->setReadChannel(channel);
+    if (m_process->bytesAvailable() > 0)
+        buffer += m_process->readAll();
+    m_process->setReadChannel(current);
     const QStringList lines = takeLines(&buffer, all);
     for (const QString& line : lines) {
         logMessage(line, isOut ? Logger::Info : Logger::Warning);

@@ -228,12 +228,20 @@ QByteArray FileSetInfo::contentDigest(const QString& path)
 int FileSetInfo::fileSetHash(bool keep)
 {
     QStringList paths = filePaths();
+    if (paths.isEmpty()) {
+        // Most build steps depend on no files and are asked after every run.
+        static const int emptySetHash =
+            qFromBigEndian<qint32>(QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha1).constData());
+        if (keep)
+            m_previousHash = emptySetHash;
+        return emptySetHash;
+    }
     std::sort(paths.begin(), paths.end());
     // The files are read in parallel: a build step may depend on thousands
     // of files and hundreds of megabytes.
     const QList<QByteArray> digests = paths.size() > 1
         ? QtConcurrent::blockingMapped<QList<QByteArray>>(paths, &FileSetInfo::contentDigest)
-        : (paths.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{contentDigest(paths.first())});
+                            : QList<QByteArray>{contentDigest(paths.first())};
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int i = 0; i < paths.size(); ++i) {
         hash.addData(paths.at(i).toUtf8());

@@ -85,9 +85,11 @@ void LoggerWidget::setMessageDisplays(int messageDisplays)
 
 void LoggerWidget::appendMessage(const QString& formatted, bool richText, Logging::Logger::MessageType type)
 {
-    if (type == Logging::Logger::Error || type == Logging::Logger::Fatal)
+    const bool isError = type == Logging::Logger::Error || type == Logging::Logger::Fatal;
+    const bool isWarning = type == Logging::Logger::Warning;
+    if (isError)
         ++m_errors;
-    else if (type == Logging::Logger::Warning)
+    else if (isWarning)
         ++m_warnings;
     // The view keeps only the newest lines; so do the waiting ones.
     if (m_pending.size() >= kMaximumLogBlocks)
@@ -95,7 +97,9 @@ void LoggerWidget::appendMessage(const QString& formatted, bool richText, Loggin
     m_pending.append({formatted, richText});
     if (isVisible() && !m_pendingTimer->isActive())
         m_pendingTimer->start();
-    updateCounters();
+    // The counters say the same until an error or a warning arrives.
+    if (isError || isWarning)
+        updateCounters();
 }
 
 void LoggerWidget::showPending() const

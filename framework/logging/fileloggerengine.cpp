@@ -2,10 +2,51 @@
 
 #include "abstractformattingengine.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+
+#include <cstdlib>
 
 namespace Logging {
+
+namespace {
+
+// The engines that may hold lines, written out when the program exits
+// without destroying them (exit() from a script, a fatal error's exit).
+QBasicMutex heldLinesMutex;
+QList<FileLoggerEngine*>* heldLinesEngines = nullptr;
+
+void flushHeldLinesAtExit()
+{
+    const QMutexLocker locker(&heldLinesMutex);
+    if (!heldLinesEngines)
+        return;
+    for (FileLoggerEngine* engine : std::as_const(*heldLinesEngines))
+        engine->flushHeldLines();
+}
+
+void registerHeldLinesEngine(FileLoggerEngine* engine)
+{
+    const QMutexLocker locker(&heldLinesMutex);
+    if (!heldLinesEngines) {
+        heldLinesEngines = new QList<FileLoggerEngine*>;
+        std::atexit(flushHeldLinesAtExit);
+    }
+    if (!heldLinesEngines->contains(engine))
+        heldLinesEngines->append(engine);
+}
+
+void unregisterHeldLinesEngine(FileLoggerEngine* engine)
+{
+    const QMutexLocker locker(&heldLinesMutex);
+    if (heldLinesEngines)
+        heldLinesEngines->removeAll(engine);
+}
+
+} // namespace
 
 FileLoggerEngine::FileLoggerEngine(QObject* parent)
     : AbstractLoggerEngine(parent)
@@ -15,6 +56,55 @@ FileLoggerEngine::FileLoggerEngine(QObject* parent)
 FileLoggerEngine::~FileLoggerEngine()
 {
     finalize();
+    unregisterHeldLinesEngine(this);
+}
+
+void FileLoggerEngine::setHoldLinesUntilTurnEnds(bool hold)
+{
+    if (hold == m_holdLines)
+        return;
+    m_holdLines = hold;
+    if (hold) {
+        registerHeldLinesEngine(this);
+    } else {
+        flushHeldLines();
+        unregisterHeldLinesEngine(this);
+    }
+}
+
+void FileLoggerEngine::flushHeldLines()
+{
+    if (!m_linesHeld)
+        return;
+    m_linesHeld = false;
+    m_file.flush();
+}
+
+bool FileLoggerEngine::holdLine()
+{
+    if (!m_holdLines || QThread::currentThread() != thread())
+        return false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    if (!dispatcher)
+        return false;
+    if (m_turnDispatcher != dispatcher) {
+        // A turn ends where the loop goes to sleep. What a turn that slept
+        // logs on waking waits for the next sleep (one write a turn); a loop
+        // that polls without sleeping has its lines written when it polls
+        // again.
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            m_turnSlept = true;
+            flushHeldLines();
+        });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+            if (!m_turnSlept)
+                flushHeldLines();
+            m_turnSlept = false;
+        });
+        m_turnDispatcher = dispatcher;
+    }
+    m_linesHeld = true;
+    return true;
 }
 
 bool FileLoggerEngine::initialize(QString* error)
@@ -45,6 +135,7 @@ void FileLoggerEngine::finalize()
         return;
     if (formattingEngine())
         writeLine(formattingEngine()->finalizeString());
+    m_linesHeld = false;
     m_file.close();
     setInitialized(false);
 }
@@ -60,6 +151,8 @@ QString FileLoggerEngine::status() const
 void FileLoggerEngine::clearLog()
 {
     if (isInitialized()) {
+        // Held lines belong to the log being cleared.
+        flushHeldLines();
         m_file.resize(0);
         return;
     }
@@ -78,7 +171,8 @@ void FileLoggerEngine::writeLine(const QString& text)
     const bool hasEnd = formattingEngine() && formattingEngine()->endOfLineChar().endsWith(QLatin1Char('\n'));
     const QString eol = hasEnd ? formattingEngine()->endOfLineChar() : QStringLiteral("\n");
     m_file.write((text + eol).toUtf8());
-    m_file.flush();
+    if (!holdLine())
+        m_file.flush();
 }
 
 } // namespace Logging

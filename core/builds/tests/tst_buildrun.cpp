@@ -61,6 +61,7 @@ private slots:
     void customCommandField_data();
     void customCommandField();
     void customCommandFieldRuns();
+    void customCommandReadsEndOfInput();
     void customCommandFailures_data();
     void customCommandFailures();
     void customCommandDisplayNameAndDependencies();
@@ -458,6 +459,24 @@ void tst_BuildRun::customCommandFieldRuns()
     QCOMPARE(step->program(), tool);
     QVERIFY(configuration.startBuild(BuildConfiguration::RunAll) != ITask::TaskFailed);
     QVERIFY(qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText().contains("said it"));
+}
+
+// A program that asks on its standard input gets the end of input at once:
+// a build has no one to answer it.
+void tst_BuildRun::customCommandReadsEndOfInput()
+{
+    TargetedConfiguration configuration("Flow");
+    configuration.setDesign(m_design.get());
+    configuration.target = m_work->filePath("target");
+    auto* step = new BuildStepCustomCommand;
+    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString(
+        "Command", "sh -c 'if read answer; then echo \"answered $answer\"; else echo \"no answer\"; fi'");
+    QVERIFY(configuration.startBuild(BuildConfiguration::RunAll) != ITask::TaskFailed);
+    // The lines the program printed, not the command line that started it.
+    const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
+    QVERIFY2(log.split('\n').contains("no answer"), qPrintable(log));
 }
 
 void tst_BuildRun::customCommandFailures_data()

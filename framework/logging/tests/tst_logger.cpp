@@ -8,6 +8,9 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <csignal>
+#include <cstdlib>
+
 using Logging::Logger;
 
 class tst_Logger : public QObject
@@ -26,6 +29,10 @@ private slots:
     void plainLinesCarryTheLocalTime();
     void qtMessagesEnterLoggerAndEchoIsOptional();
     void newFileEngineRefusesDuplicateName();
+    void heldLinesReachTheFileWhenTheTurnEnds();
+    void heldLinesSurviveAnUncleanEnd_data();
+    void heldLinesSurviveAnUncleanEnd();
+    void heldLinesChild();
 
 private:
     TestSupport::TemporaryFolder m_folder;
@@ -263,6 +270,84 @@ void tst_Logger::newFileEngineRefusesDuplicateName()
     blocker.close();
     QVERIFY(!logger->newFileEngine("Bad", m_folder.filePath("blocker/x.log"), QString(), &error));
     QVERIFY(!logger->loggerEngineReference("Bad"));
+}
+
+namespace {
+
+// One turn of the event loop, as a program that waits for its next event.
+void turnEventLoop()
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+void tst_Logger::heldLinesReachTheFileWhenTheTurnEnds()
+{
+    Logger* logger = Logger::instance();
+    const QString path = m_folder.filePath("held.log");
+    auto* engine = qobject_cast<Logging::FileLoggerEngine*>(logger->newFileEngine("Held", path));
+    QVERIFY(engine);
+    engine->setHoldLinesUntilTurnEnds(true);
+    logger->logMessage(QString(), Logger::Info, "first held");
+    logger->logMessage(QString(), Logger::Warning, "second held");
+    turnEventLoop();
+    const QString written = QString::fromUtf8(TestSupport::readFile(path));
+    QVERIFY(written.contains("Info: first held\n"));
+    QVERIFY(written.indexOf("Warning: second held\n") > written.indexOf("first held"));
+    // Letting go writes what is held at once.
+    logger->logMessage(QString(), Logger::Info, "held at the end");
+    engine->setHoldLinesUntilTurnEnds(false);
+    QVERIFY(TestSupport::readFile(path).contains("Info: held at the end\n"));
+}
+
+void tst_Logger::heldLinesSurviveAnUncleanEnd_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("killed after a turn") << "kill";
+    QTest::newRow("exit without a shut-down") << "exit";
+}
+
+// The program is started again to log and then end in the way the row says;
+// what it logged before the end of its last turn is in the file.
+void tst_Logger::heldLinesSurviveAnUncleanEnd()
+{
+    QFETCH(QString, end);
+    const QString path = m_folder.filePath(QString("unclean-%1.log").arg(end));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TRV_HELD_LINES_LOG", path);
+    environment.insert("TRV_HELD_LINES_END", end);
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(m_folder.path());
+    child.start(QCoreApplication::applicationFilePath(), TestSupport::selfArguments({"heldLinesChild"}));
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), end == "kill" ? QProcess::CrashExit : QProcess::NormalExit);
+    const QByteArray written = TestSupport::readFile(path);
+    QVERIFY2(written.contains("Info: logged first\n"), written.constData());
+    if (end == "exit")
+        QVERIFY2(written.contains("Info: logged last\n"), written.constData());
+}
+
+void tst_Logger::heldLinesChild()
+{
+    const QString path = qEnvironmentVariable("TRV_HELD_LINES_LOG");
+    if (path.isEmpty())
+        QSKIP("Started by heldLinesSurviveAnUncleanEnd.");
+    Logger* logger = Logger::instance();
+    auto* engine = qobject_cast<Logging::FileLoggerEngine*>(logger->newFileEngine("Unclean", path));
+    QVERIFY(engine);
+    engine->setHoldLinesUntilTurnEnds(true);
+    logger->logMessage(QString(), Logger::Info, "logged first");
+    if (qEnvironmentVariable("TRV_HELD_LINES_END") == "kill") {
+        turnEventLoop();
+        logger->logMessage(QString(), Logger::Info, "logged last");
+        std::raise(SIGKILL);
+    }
+    logger->logMessage(QString(), Logger::Info, "logged last");
+    std::exit(0);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Logger)
