@@ -54,6 +54,18 @@ LoggerWidget::LoggerWidget(int messageDisplays, QWidget* parent)
     m_pendingTimer->setSingleShot(true);
     m_pendingTimer->setInterval(0);
     connect(m_pendingTimer, &QTimer::timeout, this, &LoggerWidget::showPending);
+    // A view that shows its newest line keeps showing it when its range
+    // changes under it (a wide line brings the scroll bar at the bottom, a
+    // hidden view is laid out again): Qt leaves the value where it was, a
+    // line or more above the end, and the log would stop following. A user
+    // reading further up is left where they are.
+    QScrollBar* bar = m_text->verticalScrollBar();
+    m_followMaximum = bar->maximum();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (bar->value() >= m_followMaximum)
+            bar->setValue(maximum);
+        m_followMaximum = maximum;
+    });
     // The search box looks through the view: it must hold everything.
     connect(m_searchBox, &SearchBoxWidget::btnFindNext_clicked, this, &LoggerWidget::showPending);
     connect(m_searchBox, &SearchBoxWidget::btnFindPrevious_clicked, this, &LoggerWidget::showPending);

@@ -67,6 +67,8 @@ private:
     QTimer* m_pendingTimer;
     mutable QList<PendingMessage> m_pending;
     int m_displays = 0;
+    // The scroll bar's maximum the last time its range changed.
+    int m_followMaximum = 0;
     int m_errors = 0;
     int m_warnings = 0;
 };

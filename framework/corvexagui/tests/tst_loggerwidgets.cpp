@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTableWidget>
 #include <QTest>
 #include <testsupport/testmain.h>
@@ -27,6 +28,7 @@ private slots:
     void loggingPageSwitchesLogs();
     void logOpensAtTheStartOfItsLines();
     void hiddenLogShowsItsLinesWhenShown();
+    void logKeepsFollowingItsNewestLine();
 };
 
 using CorvexaGuiTests::logText;
@@ -141,6 +143,45 @@ void tst_LoggerWidgets::hiddenLogShowsItsLinesWhenShown()
     window->hide();
     QCOMPARE(log->plainText().count('\n'), 0);
     QVERIFY(log->plainText().contains("after clearing"));
+}
+
+// A log that shows its newest line keeps showing it: when a wide line makes
+// room for the scroll bar at the bottom, and when it was hidden behind
+// another pane while lines came and is shown again.
+void tst_LoggerWidgets::logKeepsFollowingItsNewestLine()
+{
+    QString name = "Pane Log";
+    QWidget* window = LoggerGui::createLogWidget(&name, 13, QString(), true, 0x7E);
+    auto* view = window->findChild<QPlainTextEdit*>();
+    QScrollBar* bar = view->verticalScrollBar();
+    const auto newestShown = [view](const QString& line) {
+        const QString bottom = view->cursorForPosition(QPoint(2, view->viewport()->height() - 3)).block().text();
+        return bottom.contains(line);
+    };
+    window->resize(400, 160);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (int i = 0; i < 40; ++i)
+        Logger::instance()->logMessage(QString(), Logger::Info, QString("line %1").arg(i));
+    QTRY_VERIFY(newestShown("line 39"));
+    Logger::instance()->logMessage(QString(), Logger::Info, QString("wide ") + QString(300, 'w'));
+    QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(newestShown("wide "));
+    QCOMPARE(bar->value(), bar->maximum());
+
+    window->hide();
+    for (int i = 40; i < 44; ++i)
+        Logger::instance()->logMessage(QString(), Logger::Error, QString("line %1").arg(i));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(newestShown("line 43"));
+
+    // Read further up, the view stays where the user put it.
+    bar->setValue(0);
+    Logger::instance()->logMessage(QString(), Logger::Info, "line 44");
+    QTRY_VERIFY(view->toPlainText().contains("line 44"));
+    QCOMPARE(bar->value(), 0);
+    delete window;
 }
 
 TRV_TEST_MAIN(tst_LoggerWidgets)
