@@ -67,6 +67,8 @@ private slots:
     void customCommandDisplayNameAndDependencies();
 
 private:
+    // A custom command step first in the build list, running command.
+    static BuildStepCustomCommand* insertCommandStep(BuildConfiguration* configuration, const QString& command);
     BuildStepCustomCommand* addStep(BuildConfiguration* configuration, int list, const QString& label,
                                     const QString& exit_code = QStringLiteral("0"));
     QStringList ranSteps() const;
@@ -100,6 +102,15 @@ void tst_BuildRun::init()
     m_design = std::make_unique<TestSupport::FakeDesign>();
     m_design->workingFolder_ = m_work->filePath("design");
     QDir().mkpath(m_design->workingFolder_);
+}
+
+BuildStepCustomCommand* tst_BuildRun::insertCommandStep(BuildConfiguration* configuration, const QString& command)
+{
+    auto* step = new BuildStepCustomCommand;
+    configuration->buildStepList(BuildStep::StepBuild)->insertStep(0, step);
+    step->initialize();
+    step->propertyManager()->setPropertyValueString("Command", command);
+    return step;
 }
 
 BuildStepCustomCommand* tst_BuildRun::addStep(BuildConfiguration* configuration, int list, const QString& label,
@@ -207,10 +218,7 @@ void tst_BuildRun::stopEndsTheBuild()
     TargetedConfiguration configuration("Flow");
     configuration.setDesign(m_design.get());
     configuration.target = m_work->filePath("target");
-    auto* slow = new BuildStepCustomCommand;
-    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, slow);
-    slow->initialize();
-    slow->propertyManager()->setPropertyValueString("Command", "trv-slow");
+    auto* slow = insertCommandStep(&configuration, "trv-slow");
     addStep(&configuration, BuildStep::StepFinalization, "final");
 
     // Stops the build once the tool has written its first line.
@@ -428,10 +436,7 @@ void tst_BuildRun::customCommandField()
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     TargetedConfiguration configuration("Flow");
-    auto* step = new BuildStepCustomCommand;
-    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
-    step->initialize();
-    step->propertyManager()->setPropertyValueString("Command", command);
+    auto* step = insertCommandStep(&configuration, command);
     step->propertyManager()->setPropertyValueString("Additional Arguments", "--last");
     QCOMPARE(step->program(), program);
     QCOMPARE(step->arguments(), arguments + QStringList{"--last"});
@@ -442,10 +447,7 @@ void tst_BuildRun::customCommandFieldRuns()
     TargetedConfiguration configuration("Flow");
     configuration.setDesign(m_design.get());
     configuration.target = m_work->filePath("target");
-    auto* step = new BuildStepCustomCommand;
-    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
-    step->initialize();
-    step->propertyManager()->setPropertyValueString("Command", "echo hello");
+    auto* step = insertCommandStep(&configuration, "echo hello");
     QVERIFY(configuration.startBuild(BuildConfiguration::RunAll) != ITask::TaskFailed);
     QCOMPARE(step->runState(), BuildConfiguration::StateUpToDateClean);
     const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
@@ -468,11 +470,8 @@ void tst_BuildRun::customCommandReadsEndOfInput()
     TargetedConfiguration configuration("Flow");
     configuration.setDesign(m_design.get());
     configuration.target = m_work->filePath("target");
-    auto* step = new BuildStepCustomCommand;
-    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
-    step->initialize();
-    step->propertyManager()->setPropertyValueString(
-        "Command", "sh -c 'if read answer; then echo \"answered $answer\"; else echo \"no answer\"; fi'");
+    auto* step = insertCommandStep(
+        &configuration, "sh -c 'if read answer; then echo \"answered $answer\"; else echo \"no answer\"; fi'");
     QVERIFY(configuration.startBuild(BuildConfiguration::RunAll) != ITask::TaskFailed);
     // The lines the program printed, not the command line that started it.
     const QString log = qobject_cast<Core::Task*>(step->stepTask()->objectBase())->logText();
@@ -496,10 +495,7 @@ void tst_BuildRun::customCommandFailures()
     TargetedConfiguration configuration("Flow");
     configuration.setDesign(m_design.get());
     configuration.target = m_work->filePath("target");
-    auto* step = new BuildStepCustomCommand;
-    configuration.buildStepList(BuildStep::StepBuild)->insertStep(0, step);
-    step->initialize();
-    step->propertyManager()->setPropertyValueString("Command", command);
+    auto* step = insertCommandStep(&configuration, command);
     QCOMPARE(configuration.startBuild(BuildConfiguration::RunAll), ITask::TaskFailed);
     QVERIFY2(step->stepTask()->lastErrorMessages().contains(message),
              qPrintable(step->stepTask()->lastErrorMessages().join('\n')));
