@@ -113,8 +113,24 @@ bool RegularFileReader::read(const QString& path, QByteArray* bytes, QString* er
 QString RegularFileReader::text(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : decoded;
+    QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return decoded;
+    // Lists pasted together from several sources mix encodings: each line is
+    // read in the encoding it is valid in.
+    decoded.clear();
+    decoded.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        QStringDecoder lineDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString lineText = lineDecoder.decode(line);
+        decoded += lineDecoder.hasError() ? QString::fromLatin1(line.data(), line.size()) : lineText;
+        start = end;
+    }
+    return decoded;
 }
 
 } // namespace Core

@@ -25,9 +25,10 @@ public:
     static bool read(const QString& path, QByteArray* bytes, QString* error = nullptr,
                      qint64 maximumSize = DefaultMaximumSize);
 
-    // The text of a received file: UTF-8 as a rule; bytes that are no valid
-    // UTF-8 come from a single-byte encoding and are read as Latin-1, so that
-    // an "\u00e9" names the file it named for the tool that wrote it.
+    // The text of a received file: UTF-8 as a rule; a line that is no valid
+    // UTF-8 comes from a single-byte encoding and is read as Latin-1, so that
+    // an "\u00e9" names the file it named for the tool that wrote it. Each
+    // line is decided alone: one Latin-1 line leaves the UTF-8 ones as they are.
     static QString text(const QByteArray& bytes);
 };
 

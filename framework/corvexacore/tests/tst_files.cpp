@@ -1,3 +1,4 @@
+#include <corvexacore/filebackup.h>
 #include <corvexacore/filekindlisting.h>
 #include <corvexacore/filelocker.h>
 #include <corvexacore/filesetinfo.h>
@@ -46,6 +47,10 @@ private slots:
     void fileSetsShareOneWatch();
     void regularFilesOnly_data();
     void regularFilesOnly();
+    void receivedTextDecodedPerLine();
+    void backupsKeepEveryFormerContent();
+    void stampTellsAnEditedFile_data();
+    void stampTellsAnEditedFile();
     void fileKindsFromListings();
     void settingsHoldValues_data();
     void settingsHoldValues();
@@ -478,6 +483,73 @@ void tst_Files::regularFilesOnly()
     if (!reason.isEmpty()) {
         QVERIFY2(error.contains(reason) && error.contains(path), qPrintable(error));
     }
+}
+
+// One Latin-1 line in a list does not turn the UTF-8 names on other lines
+// into mojibake.
+void tst_Files::receivedTextDecodedPerLine()
+{
+    const QByteArray bytes = "vhdl work \"caf\xc3\xa9 \xc3\xbc.vhd\"\r\nvhdl work old\xe9.vhd\nverilog work b.v";
+    QCOMPARE(Core::RegularFileReader::text(bytes),
+             QString::fromUtf8("vhdl work \"caf\u00e9 \u00fc.vhd\"\r\nvhdl work old\u00e9.vhd\nverilog work b.v"));
+    QCOMPARE(Core::RegularFileReader::text("a\xff"), QString::fromUtf8("a\u00ff"));
+    QCOMPARE(Core::RegularFileReader::text(QByteArray()), QString());
+}
+
+// Each copy takes a free name; the file and its neighbours stay as they are.
+void tst_Files::backupsKeepEveryFormerContent()
+{
+    TestSupport::TemporaryFolder folder;
+    const QString script = folder.writeFile(QStringLiteral("create_project.tcl"), "mine\n");
+    folder.writeFile(QStringLiteral("create_project.tcl.bak"), "older\n");
+    folder.writeFile(QStringLiteral("notes.txt"), "unrelated\n");
+    QString backup;
+    QString error;
+    QVERIFY2(Core::FileBackup::keepCopy(script, &backup, &error), qPrintable(error));
+    QCOMPARE(backup, script + QStringLiteral(".bak2"));
+    QCOMPARE(TestSupport::readFile(backup), QByteArray("mine\n"));
+    QCOMPARE(TestSupport::readFile(script), QByteArray("mine\n"));
+    QCOMPARE(TestSupport::readFile(script + QStringLiteral(".bak")), QByteArray("older\n"));
+    QCOMPARE(TestSupport::readFile(folder.filePath(QStringLiteral("notes.txt"))), QByteArray("unrelated\n"));
+    QVERIFY(Core::FileBackup::keepCopy(script, &backup, &error));
+    QCOMPARE(backup, script + QStringLiteral(".bak3"));
+
+    QVERIFY(Core::FileBackup::keepCopy(folder.filePath(QStringLiteral("none.tcl")), &backup, &error));
+    QVERIFY(backup.isEmpty());
+    QVERIFY(!Core::FileBackup::keepCopy(folder.path(), &backup, &error));
+    QVERIFY2(error.contains(QStringLiteral("is a folder")), qPrintable(error));
+}
+
+void tst_Files::stampTellsAnEditedFile_data()
+{
+    QTest::addColumn<QByteArray>("edit");
+    QTest::addColumn<bool>("unchanged");
+    QTest::newRow("as written") << QByteArray() << true;
+    QTest::newRow("a line changed") << QByteArray("body") << false;
+    QTest::newRow("a line added after") << QByteArray("append") << false;
+    QTest::newRow("checksum line removed") << QByteArray("unstamp") << false;
+    QTest::newRow("never stamped") << QByteArray("plain") << false;
+    QTest::newRow("no file") << QByteArray("missing") << false;
+}
+
+void tst_Files::stampTellsAnEditedFile()
+{
+    QFETCH(QByteArray, edit);
+    QFETCH(bool, unchanged);
+    TestSupport::TemporaryFolder folder;
+    const QByteArray body = "# Created by us\nproject new top\n";
+    QByteArray content = Core::GeneratedFileStamp::stamp(body);
+    QVERIFY(content.startsWith(body) && content.contains("# Checksum: "));
+    if (edit == "body")
+        content.replace("top", "tip");
+    else if (edit == "append")
+        content += "puts mine\n";
+    else if (edit == "unstamp" || edit == "plain")
+        content = body;
+    const QString path = folder.filePath(QStringLiteral("create_project.tcl"));
+    if (edit != "missing")
+        folder.writeFile(QStringLiteral("create_project.tcl"), content);
+    QCOMPARE(Core::GeneratedFileStamp::isUnchanged(path), unchanged);
 }
 
 // A listing answers as stat() on each path would, links followed, whatever

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "corvexa_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace Core {
+
+// Keeps what a user had before the program writes over it. An export that
+// replaces a file beside its target (a project, a creation script, a file
+// list) first copies the former content to a free name beside it, and names
+// that copy in its answer; the file itself stays where it is until the new
+// content replaces it.
+class CORVEXA_EXPORT FileBackup
+{
+public:
+    // A name beside path that no file or link takes: "path.bak", then
+    // "path.bak2", "path.bak3", ...
+    static QString freePath(const QString& path);
+
+    // Copies the file at path to freePath(path). True with an empty
+    // *backupPath when there is no file to keep; false with the reason
+    // (naming both paths) when there is one and it cannot be copied, or
+    // when path is a folder.
+    static bool keepCopy(const QString& path, QString* backupPath, QString* error = nullptr);
+};
+
+// A text file the program writes and writes again on the next export (a
+// creation script) ends in a comment line with a checksum of everything
+// above it. A file without that line, or whose content no longer matches it,
+// was written or changed by someone else since and counts as theirs.
+class CORVEXA_EXPORT GeneratedFileStamp
+{
+public:
+    // content followed by its checksum line: "<comment> Checksum: <hex>".
+    // commentPrefix is the format's comment sign ("#" for Tcl).
+    static QByteArray stamp(const QByteArray& content, const QByteArray& commentPrefix = "#");
+
+    // Whether the file at path ends in a checksum line that matches what
+    // stands above it. False for a file that cannot be read.
+    static bool isUnchanged(const QString& path, const QByteArray& commentPrefix = "#");
+};
+
+} // namespace Core
