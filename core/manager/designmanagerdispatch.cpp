@@ -219,6 +219,7 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
         return false;
     QString format_name;
     Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    m_lastParseNotes.clear();
     if (!parser) {
         logPriority(Logging::Logger::Error, QStringLiteral("Design \"") + design->designName()
                                                 + QStringLiteral("\" could not be parsed to file \"") + file_path
@@ -230,6 +231,7 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
     const bool written = parser->parseDesignToFile(design, file_path, format_name, items, options, task);
     design->setBusy(false, QString(), true);
     m_lastParseError = written ? QString() : parseErrorOf(parser);
+    m_lastParseNotes = written ? parser->lastParseNotes() : QStringList();
     return written;
 }
 

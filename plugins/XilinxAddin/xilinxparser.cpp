@@ -185,6 +185,11 @@ QStringList XilinxParser::lastParseErrors() const
     return d->parseErrors;
 }
 
+QStringList XilinxParser::lastParseNotes() const
+{
+    return d->parseNotes;
+}
+
 XilinxParser::DesignParserOption XilinxParser::lastImportOptions() const
 {
     return d->lastImportOptions;

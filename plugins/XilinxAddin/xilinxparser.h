@@ -27,6 +27,7 @@ namespace Plugins {
 class InputParserOptionsDialog;
 class OutputParserOptionsDialog;
 class XilinxExportContext;
+class XilinxReplacedFiles;
 struct XilinxParserData;
 
 // The design parser of the Xilinx formats: it reads ISE Tcl scripts, ISE
@@ -102,6 +103,8 @@ public:
                            DesignParserOption options, Core::Interfaces::ITask* task) override;
     // The errors of the last import or export (why it failed).
     QStringList lastParseErrors() const override;
+    // What the last export left out or kept aside although it succeeded.
+    QStringList lastParseNotes() const override;
 
     // Shared routines.
     QString taskNameToString(ContainedTasks task) const;
@@ -217,7 +220,7 @@ private:
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,
-                        Core::Interfaces::ITask* task) const;
+                        Core::Interfaces::ITask* task, XilinxReplacedFiles* replaced) const;
     void reportExportError(const QString& text, bool to_task, Core::Interfaces::ITask* task) const;
     bool writeFormat(IDesign* design, const QString& file_path, int format, DesignItems items, PropertyTypes types,
                      const QString& ise_environment, const QString& vivado_environment, DesignParserOption options,

@@ -58,6 +58,7 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
                                            DesignParserOption options, Core::Interfaces::ITask* task)
 {
     d->parseErrors.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return nullptr;
     const QFileInfo info(file_path);

@@ -22,6 +22,7 @@ namespace Plugins {
 class InputParserOptionsDialog;
 class OutputParserOptionsDialog;
 class XilinxIseExamplesPage;
+class XilinxReplacedFiles;
 
 // The parser's private state: its actions, the wizards and pages its imports
 // build on first use, the design constructor and the options the last import
@@ -77,6 +78,10 @@ struct XilinxParserData
 
     // Why the last import or export failed.
     QStringList parseErrors;
+    // What the last export left out or kept aside although it succeeded.
+    QStringList parseNotes;
+    // The record of the files the export in progress writes over.
+    XilinxReplacedFiles* replacedFiles = nullptr;
 };
 
 // Steps the imports of ISE Tcl scripts and ISE projects share.

@@ -1,6 +1,8 @@
 // The command-line Tcl shell imports a PRJ list with "designs add": a
 // firmware design of its files, saved where the design page would propose,
 // the list untouched.
+#include "xilinxshellrun.h"
+
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -26,6 +28,9 @@ private slots:
     void prjRoundTripKeepsBlanks();
 };
 
+using XilinxShellTest::runShell;
+using XilinxShellTest::startShell;
+
 namespace {
 
 // A session whose firmware repository is repository.
@@ -33,27 +38,6 @@ void configureSession(const TestSupport::TemporaryFolder& session, const TestSup
 {
     QSettings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat)
         .setValue(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"), repository.path());
-}
-
-void startShell(QProcess* shell, const QString& session, const QString& script)
-{
-    shell->setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
-    shell->setArguments({QStringLiteral("-session_path"), session, QStringLiteral("-s"), script});
-    shell->setProcessChannelMode(QProcess::MergedChannels);
-    shell->start();
-}
-
-// Runs the script in the shell; its output, "DONE" at its end when it ran through.
-QString runShell(const QString& session, const QString& script)
-{
-    QProcess shell;
-    startShell(&shell, session, script);
-    if (!shell.waitForFinished(60000)) {
-        shell.kill();
-        shell.waitForFinished();
-        return QStringLiteral("TIMED OUT: ") + QString::fromUtf8(shell.readAll());
-    }
-    return QString::fromUtf8(shell.readAll());
 }
 
 QByteArray tclWord(const QString& text)
