@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -214,9 +215,11 @@ private:
     void createActions() const;
     Core::Interfaces::ITask* activeTask(ContainedTasks task) const;
     void addParseError(const QString& error) const;
+    // simulation_only, when given, gets the files added with the view
+    // "Simulation" (test benches).
     QMap<QString, QString> readFilesFromTclScript(const QString& file_path, bool* success,
                                                   DesignParserOption options, Core::Interfaces::ITask* task,
-                                                  bool keep_libraries) const;
+                                                  bool keep_libraries, QSet<QString>* simulation_only = nullptr) const;
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,

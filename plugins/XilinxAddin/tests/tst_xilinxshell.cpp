@@ -26,6 +26,7 @@ private slots:
     void concurrentImportsOfOneNameLoseNothing();
     void pipeIsRefusedAtOnce();
     void prjRoundTripKeepsBlanks();
+    void tclScriptWithoutTopGivesNoGuessedTop();
 };
 
 using XilinxShellTest::runShell;
@@ -258,6 +259,38 @@ quit 0
     QVERIFY2(output.contains(QLatin1String("FILE: my core.vhd")) && output.contains(QLatin1String("FILE: plain.vhd")),
              qPrintable(output));
     QVERIFY2(TestSupport::readFile(out).contains("\"") , qPrintable(QString::fromUtf8(TestSupport::readFile(out))));
+}
+
+// An ISE Tcl script as projects hold them (paths without quotes, a name
+// pattern, no top level) gives a design of its files and no top level: a
+// Quartus export refuses it as it refuses a .prj design without one, and
+// does not take the design's name for the top-level entity.
+void tst_XilinxShell::tclScriptWithoutTopGivesNoGuessedTop()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    for (const char* name : {"src/top.vhd", "a.vhd", "b.vhd"})
+        work.writeFile(QLatin1String(name), "--\n");
+    const QString tcl = work.writeFile(QStringLiteral("cores.tcl"),
+                                       "xfile add src/top.vhd\nxfile add *.vhd\nproject set family \"Virtex5\"\n");
+    const QString qpf = work.filePath(QStringLiteral("quartus/cores.qpf"));
+    const QString script = work.writeFile(QStringLiteral("run.tcl"), "set tcl " + tclWord(tcl) + "\nset qpf "
+                                                                         + tclWord(qpf) + "\n" + R"TCL(
+if {[catch {designs add $tcl} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+designs set_active [lindex [designs list] 0]
+puts "FILES: [llength [files list]]"
+catch {design save $qpf} answer
+puts "SAVE: $answer"
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), script);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("FILES: 3")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("the design has no top level")), qPrintable(output));
+    QVERIFY(!QFileInfo::exists(qpf));
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)
