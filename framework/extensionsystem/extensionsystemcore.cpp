@@ -210,7 +210,9 @@ void ExtensionSystemCore::readPluginFile(const QString& filePath)
     info.name = entry->metaData.value(QLatin1String("Name")).toString();
     info.version = entry->metaData.value(QLatin1String("Version")).toString();
     info.vendor = entry->metaData.value(QLatin1String("Vendor")).toString();
-    info.description = entry->metaData.value(QLatin1String("Description")).toString();
+    // The name identifies the plug-in (dependencies, the configuration file)
+    // as written; the description reads as the plug-in object shows it.
+    info.description = IPlugin::metaDataText(entry->metaData, QStringLiteral("Description"));
     info.dependencies = jsonStrings(entry->metaData.value(QLatin1String("Dependencies")));
     info.isCore = m_corePlugins.contains(info.name);
     m_entries << entry;
