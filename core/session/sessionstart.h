@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QString>
@@ -45,10 +46,10 @@ public:
         const Core::VersionNumber stored(settings.value(QStringLiteral("AppVersion")).toString());
         if (Core::VersionNumber(QCoreApplication::applicationVersion()) > stored)
             return false;
-        const QStringList entries = QDir(m_path).entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
-                                                           QDir::Unsorted);
-        for (const QString& entry : entries) {
-            if (entry.compare(QStringLiteral("session"), Qt::CaseInsensitive) != 0)
+        QDirIterator entries(m_path, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+        while (entries.hasNext()) {
+            entries.next();
+            if (entries.fileName().compare(QStringLiteral("session"), Qt::CaseInsensitive) != 0)
                 return true;
         }
         return false;

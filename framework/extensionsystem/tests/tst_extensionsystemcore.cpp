@@ -245,8 +245,9 @@ void tst_ExtensionSystemCore::configWidgetSwitchesPluginOff()
 }
 
 // The texts a plug-in's metadata marks are translated in its context, then
-// name the running program and the other keys they refer to; the name that
-// identifies the plug-in is never translated.
+// name the running program and the other keys they refer to; the plug-in is
+// still known by the name its metadata gives, which other plug-ins and the
+// configuration name.
 void tst_ExtensionSystemCore::textsAreTranslatedAndNameTheProgram()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Some Program"));
@@ -256,14 +257,18 @@ void tst_ExtensionSystemCore::textsAreTranslatedAndNameTheProgram()
     ExtensionSystemCore core;
     core.setPluginPaths({pluginFolder(folder, {"testaddonplugin", "testbaseplugin"})});
     QVERIFY(core.initialize());
+    QCOMPARE(core.activePlugins(), QStringList({s_base, s_addon}));
+    const QString shownName = QStringLiteral("[Test Addon Plugin]");
     const QString description = QStringLiteral(
         "[A plug-in of Some Program that needs the base plug-in; see https://addon.example, not %{Nothing}.]");
-    for (const ExtensionSystem::PluginInfo& info : core.pluginInfos()) {
-        if (info.name == s_addon)
-            QCOMPARE(info.description, description);
-    }
+    const QList<ExtensionSystem::PluginInfo> infos = core.pluginInfos();
+    const auto info = std::find_if(infos.cbegin(), infos.cend(),
+                                   [](const ExtensionSystem::PluginInfo& info) { return info.name == s_addon; });
+    QVERIFY(info != infos.cend());
+    QCOMPARE(info->shownName, shownName);
+    QCOMPARE(info->description, description);
     ExtensionSystem::IPlugin* addon = core.plugin(s_addon);
-    QCOMPARE(addon->pluginName(), s_addon);
+    QCOMPARE(addon->pluginName(), shownName);
     QCOMPARE(addon->pluginDescription(), description);
     QCOMPARE(addon->pluginCopyright(), QStringLiteral("Addon Some Program"));
     QCOMPARE(addon->pluginCategory().levels(), (QStringList{"Some Program", "Addons"}));
