@@ -107,8 +107,7 @@ void TclScriptManager::initInterp()
     // missing, the working folder is wherever the program started and a file
     // of that name there is not ours.
     if (code == TCL_OK)
-        d->console->interpretCommand(QStringLiteral("source ") + tclQuoted(SessionStart::startupScriptName()),
-                                     &code);
+        d->console->interpretCommand(QStringLiteral("source ") + SessionStart::startupScriptName(), &code);
     const Core::InstanceFactoryInfo factory_info = TclScriptedAction::staticInstanceFactoryInfo();
     TervalonCore::ScriptManager::instance()->addKnownScriptType(
         QStringLiteral("text/x-tcl"),
