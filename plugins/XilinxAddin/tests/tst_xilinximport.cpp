@@ -25,6 +25,7 @@
 #include <corvexacore/task.h>
 #include <corvexagui/codeeditorwidget.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTimer>
 #include <QTreeView>
 #include <QWizard>
@@ -130,6 +132,7 @@ private slots:
     void prjWizardKeepsTheListAsItIs();
     void prjIncompleteLineIsReported();
     void prjVerifyResolvesLikeTheImport();
+    void prjAutomaticReplacement();
     void dispatchRefusals_data();
     void dispatchRefusals();
     void malformedInputs_data();
@@ -458,6 +461,53 @@ void tst_XilinxImport::prjVerifyResolvesLikeTheImport()
            int(TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions));
     QCOMPARE(verified, (QStringList{"<font color='green'>All files are valid.</font>",
                                     "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
+}
+
+// "Automatic replacement" ticked on the preprocessing page: each target
+// chosen with the keyboard turns the previous target's match string into its
+// own in the list shown ("_SIM", then "_syn_virtex5", then
+// "_syn_spartan6"), and the import takes the list as shown; the other
+// architectures of the file come in beside it, inactive.
+void tst_XilinxImport::prjAutomaticReplacement()
+{
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .remove(QStringLiteral("Plugins/FirmwareManagement/Prj Preprocessor"));
+    const QString folder = m_work.filePath(QStringLiteral("architectures%1").arg(++m_counter));
+    for (const char* name : {"top_SIM.vhd", "top_syn_virtex5.vhd", "top_syn_spartan6.vhd"})
+        m_work.writeFile(QFileInfo(folder).fileName() + QStringLiteral("/src/") + QLatin1String(name), "--\n");
+    const QString prj = m_work.writeFile(QFileInfo(folder).fileName() + QStringLiteral("/scripts/top.prj"),
+                                         "vhdl work ../src/top_SIM.vhd\n");
+    QStringList shown;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* automatic = wizard->findChild<QCheckBox*>(QStringLiteral("chkTrackSelectedDevice"));
+        auto* targets = wizard->findChild<QComboBox*>(QStringLiteral("comboArchitectures"));
+        QVERIFY(editor && editor->isVisible() && automatic && targets);
+        QVERIFY(!automatic->isChecked());
+        QTest::mouseClick(automatic, Qt::LeftButton, {}, QPoint(6, automatic->height() / 2));
+        QVERIFY(automatic->isChecked());
+        for (const QString& target : {QStringLiteral("virtex5"), QStringLiteral("spartan6")}) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            targets->setFocus();
+            QTest::keyClicks(targets, target);
+            QCOMPARE(targets->currentText(), target);
+            shown << editor->toPlainText();
+        }
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"), 0x1382);
+    QCOMPARE(shown, (QStringList{"vhdl work ../src/top_syn_virtex5.vhd\n", "vhdl work ../src/top_syn_spartan6.vhd\n"}));
+    QVERIFY(design);
+    QCOMPARE(describeFiles(design),
+             (QStringList{"../src/top_syn_spartan6.vhd|WORK|" + folder + "/scripts|active",
+                          folder + "/src/top_SIM.vhd|WORK||inactive",
+                          folder + "/src/top_syn_virtex5.vhd|WORK||inactive"}));
+    QVERIFY(TestSupport::readFile(prj) == "vhdl work ../src/top_SIM.vhd\n");
 }
 
 void tst_XilinxImport::dispatchRefusals_data()
