@@ -262,7 +262,9 @@ RefreshMessages AlteraBuildConfigurationTemplate::refresh(RefreshMessages messag
         else
             macroExpanderObject()->addMacro(name(key), getPropertyValueString(name(key)), QString());
     }
-    manager->setActiveEnvironmentName(getPropertyValueString(name(kEnvironmentName)));
+    // Refreshing writes no setting: the run makes the configuration's
+    // environment active while it needs it (the project write) and puts the
+    // stored choice back.
     if (notify) {
         emit messagesChanged(messages);
         emit notifyRefreshCompleted();

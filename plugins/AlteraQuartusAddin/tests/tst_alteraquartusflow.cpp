@@ -10,6 +10,8 @@
 #include <AlteraQuartusAddin/alteradeviceselectionwidget.h>
 #include <AlteraQuartusAddin/alteraextensions.h>
 #include <AlteraQuartusAddin/buildstepquartuscompileflow.h>
+#include <BuildBase/buildconfigurationwidget.h>
+#include <BuildBase/buildmanagementwidget.h>
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -77,6 +80,7 @@ private slots:
     void failedProjectWriteRestores();
     void storedEnvironmentKept_data();
     void storedEnvironmentKept();
+    void runWindowLeavesTheStoredEnvironment();
     void defaultStateAndFactory();
     void refreshMessages();
     void partModes();
@@ -383,6 +387,48 @@ void tst_AlteraQuartusFlow::storedEnvironmentKept()
     QVERIFY2(log.contains(QStringLiteral("Quartus environment: \"B\"")), qPrintable(log.right(1500)));
     QCOMPARE(QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat).value(key),
              stored);
+}
+
+// "Build Design" shows the configuration in the run window and refreshes
+// it; neither that nor the user's Refresh writes a setting, so a stored
+// active environment that is gone stays as it was. Only the user's choice
+// of an environment in the panel makes that one active.
+void tst_AlteraQuartusFlow::runWindowLeavesTheStoredEnvironment()
+{
+    const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
+    const auto stored = [&key] {
+        return QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+            .value(key)
+            .toString();
+    };
+    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
+                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("shown"));
+    QVERIFY(configuration);
+    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
+    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
+        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
+    QuartusTest::setLocalSetting(key, QStringLiteral("Gone"));
+
+    BuildBase::BuildManagementWidget window(BuildBase::BuildManagementWidget::DesignRunMode);
+    window.setDesign(m_design.get());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BuildBase::BuildConfigurationWidget* editor = window.currentEditor();
+    QVERIFY(editor && editor->isVisible());
+    auto* environments = editor->findChild<QComboBox*>(QStringLiteral("cmbEnvironment"));
+    QVERIFY(environments && environments->isVisible());
+    QCOMPARE(environments->currentText(), QStringLiteral("B"));
+    QCOMPARE(stored(), QStringLiteral("Gone"));
+    QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
+    QCOMPARE(stored(), QStringLiteral("Gone"));
+
+    environments->setFocus();
+    QTest::keyClick(environments, Qt::Key_Up);
+    QCOMPARE(environments->currentText(), QStringLiteral("A"));
+    QCOMPARE(configuration->getPropertyValueString(QStringLiteral("targetAlteraEnvironmentName")),
+             QStringLiteral("A"));
+    QCOMPARE(stored(), QStringLiteral("A"));
 }
 
 void tst_AlteraQuartusFlow::defaultStateAndFactory()
