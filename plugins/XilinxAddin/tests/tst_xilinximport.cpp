@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWizard>
 #include <QtTest>
@@ -133,6 +134,7 @@ private slots:
     void prjIncompleteLineIsReported();
     void prjVerifyResolvesLikeTheImport();
     void prjAutomaticReplacement();
+    void prjWizardSaysTheDesignExists();
     void dispatchRefusals_data();
     void dispatchRefusals();
     void malformedInputs_data();
@@ -508,6 +510,52 @@ void tst_XilinxImport::prjAutomaticReplacement()
                           folder + "/src/top_SIM.vhd|WORK||inactive",
                           folder + "/src/top_syn_virtex5.vhd|WORK||inactive"}));
     QVERIFY(TestSupport::readFile(prj) == "vhdl work ../src/top_SIM.vhd\n");
+}
+
+// A name whose design file is already in the proposed folder: the design
+// page says so before Next and that the design stays as it is, offering no
+// merge; "Choose Another Name or Folder" puts the user in the name, and the
+// design is imported under the new name beside the old one, untouched.
+void tst_XilinxImport::prjWizardSaysTheDesignExists()
+{
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    QString existing;
+    QString said;
+    bool mergeOffered = true;
+    bool renamed = false;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        const QString path = wizard->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit"))->text();
+        existing = QDir(path).filePath(name->text() + QStringLiteral(".tvd.xml"));
+        QVERIFY(QDir().mkpath(path));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the design that was there\n");
+        file.close();
+        QTest::mouseClick(wizard->findChild<QToolButton*>(QStringLiteral("refreshWorkingFolderButton")), Qt::LeftButton);
+        auto* notice = wizard->findChild<QLabel*>(QStringLiteral("existingDesignLabel"));
+        said = notice->isVisible() ? notice->text() : QString();
+        mergeOffered = wizard->findChild<QWidget*>(QStringLiteral("existingFolderRow"))->isVisible();
+        QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("chooseAnotherNameButton")), Qt::LeftButton);
+        QVERIFY(!name->text().isEmpty() && name->selectedText() == name->text());
+        QTest::keyClicks(name, QStringLiteral("renamed"));
+        renamed = !notice->isVisible();
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(folder + QStringLiteral("/scripts/top.prj"), QStringLiteral("Xilinx Project Script"),
+                             0x1382);
+    QVERIFY2(said.contains(QStringLiteral("already exists in this folder")) && said.contains(QStringLiteral("It will be left as it is")),
+             qPrintable(said));
+    QVERIFY(!mergeOffered);
+    QVERIFY(renamed);
+    QVERIFY(design);
+    QCOMPARE(design->designName(), QStringLiteral("renamed"));
+    QCOMPARE(TestSupport::readFile(existing), QByteArray("the design that was there\n"));
 }
 
 void tst_XilinxImport::dispatchRefusals_data()
