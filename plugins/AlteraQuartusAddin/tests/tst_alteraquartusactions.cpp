@@ -551,6 +551,13 @@ void tst_AlteraQuartusActions::readActionNamesMissingSettings()
     QVERIFY2(joined.contains(QStringLiteral("Failed to parse design from input file: ") + project), qPrintable(joined));
     QVERIFY2(joined.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))), qPrintable(joined));
     QVERIFY(!joined.contains(QLatin1String("Successfully")));
+    // Started from the menu, the failure is also said where the user looks.
+    QCOMPARE(answers.askedTitles().mid(1), QStringList{QStringLiteral("Altera Quartus Addin")});
+    const Core::Question said = answers.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(project));
+    QVERIFY2(said.informativeText.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))),
+             qPrintable(said.informativeText));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusActions)

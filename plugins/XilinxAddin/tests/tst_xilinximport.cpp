@@ -959,6 +959,19 @@ void tst_XilinxImport::readActionAsksForTheFile()
     QVERIFY(design);
     QCOMPARE(design->designFiles().size(), 3);
     TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
+
+    // A list that is no text gives no design, and the user is told why in a
+    // message, not only in the log.
+    const QString binary = m_work.writeFile(QStringLiteral("binary/list.prj"), QByteArray("vhdl work a.vhd\0", 16));
+    TestSupport::ScriptedAnswers refused;
+    refused.answerText(binary);
+    m_parser->handle_actionReadXilinxPrjScript();
+    QCOMPARE(refused.askedTitles().mid(1), QStringList{QStringLiteral("Xilinx Addin")});
+    const Core::Question said = refused.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(binary));
+    QVERIFY2(said.informativeText.contains(QStringLiteral("holds a NUL byte")), qPrintable(said.informativeText));
+    QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()
