@@ -17,6 +17,7 @@
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,9 +29,12 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <functional>
 
 using namespace Plugins;
 
@@ -75,6 +79,50 @@ QVariant setting(const QString& key)
     return settings.value(key);
 }
 
+// Clicks the box when it does not show the wanted state, as a user does.
+void tick(QCheckBox* box, bool wanted)
+{
+    QVERIFY(box);
+    if (box->isChecked() != wanted)
+        click(box);
+    QCOMPARE(box->isChecked(), wanted);
+}
+
+// The check box in the summary row of the panel headed text.
+QCheckBox* panelBox(QWidget* dialog, const QString& text)
+{
+    for (Marrowkit::DetailsWidget* panel : dialog->findChildren<Marrowkit::DetailsWidget*>())
+        for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+            if (panel->summaryText() == text && box->text() == text)
+                return box;
+    return nullptr;
+}
+
+// Runs the action; while it waits on the export dialog, drive answers it.
+bool whenDialogShows(QObject* context, const std::function<void(OutputParserOptionsDialog*)>& drive,
+                     const std::function<void()>& action)
+{
+    bool seen = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, context, [&] {
+        auto* dialog = qobject_cast<OutputParserOptionsDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer.stop();
+        seen = true;
+        drive(dialog);
+        // A dialog the input left open would wait for a user.
+        if (dialog->isVisible()) {
+            qWarning("The dialog stayed open after the test's input; cancelled.");
+            dialog->reject();
+        }
+    });
+    timer.start();
+    action();
+    return seen;
+}
+
 } // namespace
 
 // The export and diff options dialogs, driven offscreen as a user drives them.
@@ -96,6 +144,8 @@ private slots:
     void environmentChoiceSwapsVersionAndActivatesOnOk();
     void exportActionWithoutActiveDesign();
     void exportActionTakesTheDialogsChoices();
+    void exportDialogAsTheUserDrivesIt_data();
+    void exportDialogAsTheUserDrivesIt();
 
     void diffDialogFirstUse();
     void diffDialogItemsAndSettings();
@@ -482,6 +532,84 @@ void tst_XilinxExportDialogs::exportActionTakesTheDialogsChoices()
     QCOMPARE(desktop.opened, (QStringList{QFileInfo(destination).absolutePath(), destination}));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("source ") + XilinxScriptText::tclWord(destination));
     QVERIFY(design->hasFileAtPath(destination));
+}
+
+void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("addFile");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("ISE Tcl script: relative paths, added, command copied")
+        << "Xilinx ISE Tcl Script" << true << true << true;
+    QTest::newRow("Vivado Tcl script: absolute paths, not added") << "Xilinx Vivado Tcl Script" << false << false
+                                                                    << true;
+    QTest::newRow("Cancel writes nothing") << "Xilinx ISE Tcl Script" << true << true << false;
+}
+
+// Export Design > Xilinx ...: the dialog shows, the user ticks "Design
+// Files", types the destination and sets the options with clicks and keys;
+// OK writes the file as chosen (paths, the file added to the design, the
+// "source" command on the clipboard for an ISE script), Cancel writes
+// nothing and changes nothing.
+void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, relative);
+    QFETCH(bool, addFile);
+    QFETCH(bool, ok);
+    auto owned = this->design(QStringLiteral("driven"));
+    QVERIFY(owned);
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    TervalonCore::Interfaces::IDesign* design = owned.get();
+    QVERIFY(designs->addDesign(design, true));
+    owned.release();
+    const auto close = qScopeGuard([&] { designs->closeOpenDesign(design->designId()); });
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    const QString out = m_work.filePath(QStringLiteral("driven%1/out.tcl").arg(m_counter));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // Answers the questions, and so lets the dialog show without a screen.
+    TestSupport::ScriptedAnswers answers;
+    XilinxParser parser;
+    const bool shown = whenDialogShows(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            QCOMPARE(dialog->getOutputFileDescription(), format);
+            QVERIFY(!okButton(dialog)->isEnabled());
+            click(panelBox(dialog, QStringLiteral("Design Files")));
+            auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
+            destination->setFocus();
+            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(destination, out);
+            tick(child<QCheckBox>(dialog, "chkMakePathsRelativeToOutputFile"), relative);
+            tick(child<QCheckBox>(dialog, "chkAddParsingFileToDesign"), addFile);
+            tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
+            tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
+            QVERIFY(okButton(dialog)->isEnabled());
+            click(ok ? okButton(dialog)
+                     : child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
+        },
+        [&] {
+            if (format == QLatin1String("Xilinx Vivado Tcl Script"))
+                parser.handle_actionCreateXilinxVivadoScript();
+            else
+                parser.handle_actionCreateXilinxTclScript();
+        });
+    QVERIFY(shown);
+    QCOMPARE(QFileInfo::exists(out), ok);
+    QCOMPARE(bool(design->hasFileAtPath(out)), ok && addFile);
+    const bool copies = ok && format == QLatin1String("Xilinx ISE Tcl Script");
+    QCOMPARE(QApplication::clipboard()->text(),
+             copies ? QStringLiteral("source ") + XilinxScriptText::tclWord(out) : QStringLiteral("before"));
+    if (!ok)
+        return;
+    const QString top = design->workingFolderPath() + QStringLiteral("/src/top.vhd");
+    const QString written = relative ? QFileInfo(out).absoluteDir().relativeFilePath(top) : top;
+    const QString text = XilinxExportTest::readText(out);
+    QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
+    if (relative)
+        QVERIFY2(!text.contains(top), qPrintable(text));
 }
 
 void tst_XilinxExportDialogs::diffDialogFirstUse()
