@@ -23,6 +23,8 @@
 #include <items/designfile.h>
 
 #include <corvexacore/objectmanager.h>
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
@@ -422,6 +424,18 @@ void tst_AlteraQuartusFlow::runWindowLeavesTheStoredEnvironment()
     QCOMPARE(stored(), QStringLiteral("Gone"));
     QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
     QCOMPARE(stored(), QStringLiteral("Gone"));
+    auto* panel = editor->findChild<Plugins::AlteraBuildConfigurationGeneralWidget*>();
+    auto* heading = panel->findChild<Marrowkit::DetailsWidget*>();
+    QCOMPARE(heading->summaryText(), QStringLiteral("<b>Target Device: </b>Cyclone II EP2C5F256C6"));
+
+    // A run makes its environment active while it writes the project and
+    // then puts the stored name back; the panel keeps showing the
+    // configuration's environment and part all along.
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    QCOMPARE(stored(), QStringLiteral("Gone"));
+    QCOMPARE(environments->currentText(), QStringLiteral("B"));
+    QCOMPARE(panel->deviceSelectionWidget()->currentEnvironment(), QStringLiteral("B"));
+    QCOMPARE(heading->summaryText(), QStringLiteral("<b>Target Device: </b>Cyclone II EP2C5F256C6"));
 
     environments->setFocus();
     QTest::keyClick(environments, Qt::Key_Up);
