@@ -432,6 +432,8 @@ void tst_AlteraQuartusFlow::runWindowLeavesTheStoredEnvironment()
     // then puts the stored name back; the panel keeps showing the
     // configuration's environment and part all along.
     QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    QVERIFY2(configuration->logText().contains(QStringLiteral("Quartus environment: \"B\" at \"%1\"").arg(m_install)),
+             qPrintable(configuration->logText().left(600)));
     QCOMPARE(stored(), QStringLiteral("Gone"));
     QCOMPARE(environments->currentText(), QStringLiteral("B"));
     QCOMPARE(panel->deviceSelectionWidget()->currentEnvironment(), QStringLiteral("B"));
