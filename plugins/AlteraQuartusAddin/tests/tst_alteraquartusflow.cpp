@@ -100,6 +100,9 @@ private:
     // A firmware design with the top level cpu_top.vhd and an "Altera Quartus
     // Flow" configuration from the provider, bound to it.
     AlteraBuildConfigurationTemplate* flowDesign(const QString& name);
+    // The same with two environments, A and B, configured and the
+    // configuration bound to B as its own choice.
+    AlteraBuildConfigurationTemplate* flowDesignOnB(const QString& name);
     QString flowLog() const;
 
     TestSupport::TemporaryFolder m_session;
@@ -164,6 +167,19 @@ AlteraBuildConfigurationTemplate* tst_AlteraQuartusFlow::flowDesign(const QStrin
     if (!configuration || !m_design->addBuildConfiguration(configuration))
         return nullptr;
     m_design->setActiveBuildConfiguration(configuration);
+    return configuration;
+}
+
+AlteraBuildConfigurationTemplate* tst_AlteraQuartusFlow::flowDesignOnB(const QString& name)
+{
+    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
+                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(name);
+    if (!configuration)
+        return nullptr;
+    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
+    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
+        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     return configuration;
 }
 
@@ -373,13 +389,8 @@ void tst_AlteraQuartusFlow::storedEnvironmentKept()
     QFETCH(QVariant, stored);
     QFETCH(QByteArray, failure);
     const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
-    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
-                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
-    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("kept"));
+    AlteraBuildConfigurationTemplate* configuration = flowDesignOnB(QStringLiteral("kept"));
     QVERIFY(configuration);
-    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
-    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
-        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     QuartusTest::setLocalSetting(key, stored);
     if (!failure.isEmpty())
         qputenv(failure.constData(), failure == "QUARTUS_STANDIN_EXIT" ? "2" : "1");
@@ -403,13 +414,8 @@ void tst_AlteraQuartusFlow::runWindowLeavesTheStoredEnvironment()
             .value(key)
             .toString();
     };
-    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
-                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
-    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("shown"));
+    AlteraBuildConfigurationTemplate* configuration = flowDesignOnB(QStringLiteral("shown"));
     QVERIFY(configuration);
-    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
-    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
-        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     QuartusTest::setLocalSetting(key, QStringLiteral("Gone"));
 
     BuildBase::BuildManagementWidget window(BuildBase::BuildManagementWidget::DesignRunMode);

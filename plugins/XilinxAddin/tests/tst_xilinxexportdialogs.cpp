@@ -29,12 +29,10 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
-
-#include <functional>
+#include <testsupport/whenmodal.h>
 
 using namespace Plugins;
 
@@ -98,31 +96,6 @@ QCheckBox* panelBox(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
-// Runs the action; while it waits on the export dialog, drive answers it.
-bool whenDialogShows(QObject* context, const std::function<void(OutputParserOptionsDialog*)>& drive,
-                     const std::function<void()>& action)
-{
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, context, [&] {
-        auto* dialog = qobject_cast<OutputParserOptionsDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer.stop();
-        seen = true;
-        drive(dialog);
-        // A dialog the input left open would wait for a user.
-        if (dialog->isVisible()) {
-            qWarning("The dialog stayed open after the test's input; cancelled.");
-            dialog->reject();
-        }
-    });
-    timer.start();
-    action();
-    return seen;
-}
-
 } // namespace
 
 // The export and diff options dialogs, driven offscreen as a user drives them.
@@ -133,6 +106,7 @@ class tst_XilinxExportDialogs : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void firstUse();
     void outputTypeRules_data();
@@ -153,6 +127,8 @@ private slots:
 
 private:
     std::unique_ptr<FirmwareBase::FirmwareDesign> design(const QString& name, bool with_part = false);
+    // A design open and active, as the export actions take it; cleanup() closes it.
+    TervalonCore::Interfaces::IDesign* activeDesign(const QString& name);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -170,6 +146,23 @@ void tst_XilinxExportDialogs::init()
 {
     XilinxExportTest::setLocalSetting(QStringLiteral("Plugins"), QVariant());
     XilinxExportTest::setLocalSetting(QStringLiteral("Designs/General/create_lower_case_working_paths"), QVariant());
+}
+
+void tst_XilinxExportDialogs::cleanup()
+{
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    for (const QString& id : designs->openDesignIds())
+        designs->closeOpenDesign(id);
+}
+
+TervalonCore::Interfaces::IDesign* tst_XilinxExportDialogs::activeDesign(const QString& name)
+{
+    std::unique_ptr<FirmwareBase::FirmwareDesign> owned = design(name);
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    if (!owned || !designs->addDesign(owned.get(), true))
+        return nullptr;
+    TervalonCore::Interfaces::IDesign* opened = owned.release();
+    return designs->setActiveDesign(opened->designId()) ? opened : nullptr;
 }
 
 std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxExportDialogs::design(const QString& name, bool with_part)
@@ -489,14 +482,8 @@ void tst_XilinxExportDialogs::exportActionWithoutActiveDesign()
 // clipboard's "source" command as ticked.
 void tst_XilinxExportDialogs::exportActionTakesTheDialogsChoices()
 {
-    auto owned = this->design(QStringLiteral("act"));
-    QVERIFY(owned);
-    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    TervalonCore::Interfaces::IDesign* design = owned.get();
-    QVERIFY(designs->addDesign(design, true));
-    owned.release();
-    const auto close = qScopeGuard([&] { designs->closeOpenDesign(design->designId()); });
-    QVERIFY(designs->setActiveDesign(design->designId()));
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("act"));
+    QVERIFY(design);
     XilinxParser parser;
     const QString destination =
         OutputParserOptionsDialog(design, QStringLiteral("Xilinx ISE Tcl Script")).getDestinationFilePath();
@@ -559,20 +546,14 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
     QFETCH(bool, relative);
     QFETCH(bool, addFile);
     QFETCH(bool, ok);
-    auto owned = this->design(QStringLiteral("driven"));
-    QVERIFY(owned);
-    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    TervalonCore::Interfaces::IDesign* design = owned.get();
-    QVERIFY(designs->addDesign(design, true));
-    owned.release();
-    const auto close = qScopeGuard([&] { designs->closeOpenDesign(design->designId()); });
-    QVERIFY(designs->setActiveDesign(design->designId()));
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("driven"));
+    QVERIFY(design);
     const QString out = m_work.filePath(QStringLiteral("driven%1/out.tcl").arg(m_counter));
     QApplication::clipboard()->setText(QStringLiteral("before"));
     // Answers the questions, and so lets the dialog show without a screen.
     TestSupport::ScriptedAnswers answers;
     XilinxParser parser;
-    const bool shown = whenDialogShows(
+    const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
         this,
         [&](OutputParserOptionsDialog* dialog) {
             QCOMPARE(dialog->getOutputFileDescription(), format);

@@ -114,6 +114,18 @@ void typeVendor(QWizard* wizard)
     QTest::keyClicks(name, QStringLiteral("wizard") + QString::number(++count));
 }
 
+// The PRJ wizard an import shows, taken past its design page (a vendor and a
+// fresh name, then Next): the preprocessing page's editor, or null when the
+// wizard is not on screen.
+CoreGui::CodeEditorWidget* preprocessingPage(QWizard* wizard)
+{
+    if (!wizard || !wizard->isVisible())
+        return nullptr;
+    typeVendor(wizard);
+    QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+    return wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+}
+
 } // namespace
 
 class tst_XilinxImport : public QObject
@@ -382,10 +394,7 @@ void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
         QVERIFY(editor && editor->isVisible());
         QVERIFY(editor->toPlainText().contains(QLatin1String("top_entity.vhd")));
         editor->setPlainText(QStringLiteral("vhdl work b.v\n"));
@@ -410,10 +419,7 @@ void tst_XilinxImport::prjIncompleteLineIsReported()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
         QVERIFY(editor && editor->isVisible());
         editor->setPlainText(QStringLiteral("vhdl  work\nvhdl work ") + top + QLatin1Char('\n'));
         QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile")), Qt::LeftButton);
@@ -445,10 +451,8 @@ void tst_XilinxImport::prjVerifyResolvesLikeTheImport()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
+        QVERIFY(editor);
         auto* verify = wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile"));
         QVERIFY(editor && editor->isVisible() && verify);
         editor->setPlainText(QStringLiteral("vhdl work \"../src/top_entity.vhd\"\n"));
@@ -483,10 +487,8 @@ void tst_XilinxImport::prjAutomaticReplacement()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
+        QVERIFY(editor);
         auto* automatic = wizard->findChild<QCheckBox*>(QStringLiteral("chkTrackSelectedDevice"));
         auto* targets = wizard->findChild<QComboBox*>(QStringLiteral("comboArchitectures"));
         QVERIFY(editor && editor->isVisible() && automatic && targets);
