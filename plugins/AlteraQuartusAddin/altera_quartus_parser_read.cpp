@@ -7,6 +7,7 @@
 #include "altera_quartus_parser_p.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
 
 #include <creation/newdesignwizardpage.h>
@@ -883,11 +884,7 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
     if (!design) {
         // The reason (a missing settings file, an unreadable script) goes
         // with the failure; a cancelled wizard has none.
-        QString text = tr("Failed to parse design from input file: %1").arg(path);
-        const QStringList reasons = lastParseErrors();
-        if (!reasons.isEmpty())
-            text += QStringLiteral(". ") + reasons.join(QLatin1Char(' '));
-        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
+        FirmwareBase::reportFailedImport(addinTitle(), path, lastParseErrors());
         return false;
     }
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,
