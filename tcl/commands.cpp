@@ -148,6 +148,11 @@ QString tclQuoted(const QString& text)
     return quoted;
 }
 
+QString withWarnings(const QString& success, const QStringList& warnings)
+{
+    return warnings.isEmpty() ? success : success + QStringLiteral(". ") + warnings.join(QLatin1Char(' '));
+}
+
 bool readTruthValue(const QString& word, bool* ok)
 {
     const bool isTrue = word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;

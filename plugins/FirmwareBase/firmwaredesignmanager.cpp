@@ -147,6 +147,23 @@ bool FirmwareDesignManager::isDesignFile(const QString& file_name) const
     return false;
 }
 
+bool FirmwareDesignManager::isTestbenchFile(const QString& file_name) const
+{
+    if (file_name.isEmpty())
+        return false;
+    const QList<MimeTypes::MimeType> types =
+        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypesForFileName(file_name);
+    for (const MimeTypes::MimeType& type : types) {
+        QStringList names = type.allAncestors();
+        names.prepend(type.name());
+        for (const QString& name : std::as_const(names)) {
+            if (name.endsWith(QLatin1String("-testbench")))
+                return true;
+        }
+    }
+    return false;
+}
+
 QStringList FirmwareDesignManager::fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const
 {
     switch (int(source_type)) {

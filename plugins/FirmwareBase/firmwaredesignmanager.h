@@ -78,6 +78,9 @@ public:
 
     // HDL typing, by file name only (the file need not exist).
     bool isDesignFile(const QString& file_name) const;
+    // A testbench by its name (tb_*.vhd, *_tb.v, ...: a "-testbench" type of
+    // the mime database): simulated, never synthesised.
+    bool isTestbenchFile(const QString& file_name) const;
     // Extensions without a dot of one source type.
     QStringList fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const;
     FirmwareSourceType fileExtensionFirmwareSourceType(const QString& extension) const;
