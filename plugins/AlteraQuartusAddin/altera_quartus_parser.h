@@ -150,6 +150,11 @@ private:
     // The last TOP_LEVEL_ENTITY a settings file or script assigns, without a
     // leading separator; empty when there is none.
     QString topLevelEntityOf(const QString& file_path) const;
+    // Starts a script reader's task and reads the file; false (the task
+    // failed, *success false) when it cannot be read.
+    bool startScriptReader(ContainedTasks reader, const QString& file_path, ParserOptions options,
+                           Core::Interfaces::ITask* parent, QuartusSettings* settings, Core::Interfaces::ITask** task,
+                           bool* success) const;
     Core::Interfaces::ITask* startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
                                              Core::Interfaces::ITask* parent, bool rename) const;
     // Creates the design of the record, null (reported) when it cannot.

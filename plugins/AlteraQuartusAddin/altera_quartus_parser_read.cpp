@@ -190,6 +190,20 @@ QString Altera_Quartus_Parser::topLevelEntityOf(const QString& file_path) const
     return readSettings(file_path, &settings, nullptr) ? topLevelEntityIn(settings) : QString();
 }
 
+bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QString& file_path, ParserOptions options,
+                                             ITask* parent, QuartusSettings* settings, ITask** task,
+                                             bool* success) const
+{
+    *task = startReaderTask(taskNameToString(reader), file_path, options, parent, false);
+    if (readSettings(file_path, settings, nullptr))
+        return true;
+    finishTask(*task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
+               Logging::Logger::Error);
+    if (success)
+        *success = false;
+    return false;
+}
+
 ITask* Altera_Quartus_Parser::startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
                                               ITask* parent, bool rename) const
 {
@@ -213,16 +227,10 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
                                                                                    ParserOptions options,
                                                                                    ITask* parent_task) const
 {
-    ITask* task = startReaderTask(taskNameToString(GettingFilesFromQuartusTclScript), file_path, options,
-                                  parent_task, false);
+    ITask* task = nullptr;
     QuartusSettings settings;
-    if (!readSettings(file_path, &settings, nullptr)) {
-        finishTask(task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
-                   Logging::Logger::Error);
-        if (success)
-            *success = false;
+    if (!startScriptReader(GettingFilesFromQuartusTclScript, file_path, options, parent_task, &settings, &task, success))
         return FileList();
-    }
     FileList files;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     for (const QuartusAssignment& assignment : settings.assignments()) {
@@ -258,16 +266,10 @@ Altera_Quartus_Parser::PropertyList
 Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_path, PropertyType types, bool* success,
                                                          ParserOptions options, ITask* parent_task) const
 {
-    ITask* task = startReaderTask(taskNameToString(GettingPropertiesFromQuartusTclScript), file_path, options,
-                                  parent_task, false);
+    ITask* task = nullptr;
     QuartusSettings settings;
-    if (!readSettings(file_path, &settings, nullptr)) {
-        finishTask(task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
-                   Logging::Logger::Error);
-        if (success)
-            *success = false;
+    if (!startScriptReader(GettingPropertiesFromQuartusTclScript, file_path, options, parent_task, &settings, &task, success))
         return PropertyList();
-    }
     PropertyList properties;
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     static const QStringList project_names{QStringLiteral("TOP_LEVEL_ENTITY"), QStringLiteral("LAST_QUARTUS_VERSION"),

@@ -13,7 +13,6 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
-#include <structures/designstructuremanager.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/filebackup.h>
@@ -23,7 +22,6 @@
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
-#include <mimetypes/mimedatabase.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,17 +140,13 @@ bool isQuartusProjectFile(const QString& path)
 // it is left out. Documents and scripts are no project's content.
 bool isBuildInput(const DesignFile* file)
 {
-    if (FirmwareDesignManager::instance()->fileFirmwareSourceType(file) != FirmwareDesignManager::SourceTypeNone)
+    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    if (firmware->fileFirmwareSourceType(file) != FirmwareDesignManager::SourceTypeNone)
         return true;
-    const MimeTypes::MimeType type =
-        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(file->actualFilePath());
-    if (!type.isValid())
-        return false;
-    QStringList names = type.allAncestors();
-    names.prepend(type.name());
     static const QStringList kinds{QStringLiteral("constraints"), QStringLiteral("ip_core"),
                                    QStringLiteral("core_generator"), QStringLiteral("block_design"),
                                    QStringLiteral("netlist")};
+    const QStringList names = firmware->mimeTypeNames(file->fileName());
     return std::any_of(names.cbegin(), names.cend(), [](const QString& name) {
         return std::any_of(kinds.cbegin(), kinds.cend(), [&name](const QString& kind) { return name.contains(kind); });
     });

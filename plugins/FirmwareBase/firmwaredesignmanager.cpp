@@ -149,19 +149,21 @@ bool FirmwareDesignManager::isDesignFile(const QString& file_name) const
 
 bool FirmwareDesignManager::isTestbenchFile(const QString& file_name) const
 {
+    const QStringList names = mimeTypeNames(file_name);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString& name) { return name.endsWith(QLatin1String("-testbench")); });
+}
+
+QStringList FirmwareDesignManager::mimeTypeNames(const QString& file_name) const
+{
+    QStringList names;
     if (file_name.isEmpty())
-        return false;
+        return names;
     const QList<MimeTypes::MimeType> types =
         TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypesForFileName(file_name);
-    for (const MimeTypes::MimeType& type : types) {
-        QStringList names = type.allAncestors();
-        names.prepend(type.name());
-        for (const QString& name : std::as_const(names)) {
-            if (name.endsWith(QLatin1String("-testbench")))
-                return true;
-        }
-    }
-    return false;
+    for (const MimeTypes::MimeType& type : types)
+        names << type.name() << type.allAncestors();
+    return names;
 }
 
 QStringList FirmwareDesignManager::fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const

@@ -81,6 +81,9 @@ public:
     // A testbench by its name (tb_*.vhd, *_tb.v, ...: a "-testbench" type of
     // the mime database): simulated, never synthesised.
     bool isTestbenchFile(const QString& file_name) const;
+    // The mime types the database gives the file name, each followed by the
+    // types it derives from.
+    QStringList mimeTypeNames(const QString& file_name) const;
     // Extensions without a dot of one source type.
     QStringList fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const;
     FirmwareSourceType fileExtensionFirmwareSourceType(const QString& extension) const;

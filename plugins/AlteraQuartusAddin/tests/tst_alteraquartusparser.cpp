@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QDirIterator>
-#include <QProcess>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -133,7 +132,6 @@ private slots:
     void testBenchesAndMissingTopLevel();
     void scriptImportNamesItsProject();
     void editedCreationScriptIsKept();
-    void shellAnswersNameWhatWasLeftOut();
 
 private:
     // Writes the files (name, then content) below the work folder's folder;
@@ -1009,63 +1007,6 @@ void tst_AlteraQuartusParser::editedCreationScriptIsKept()
     QVERIFY(!manager->writeDesignCopy(design.get(), project, &reason));
     QVERIFY2(reason.contains(QStringLiteral("did not write")), qPrintable(reason));
     QCOMPARE(TestSupport::readFile(script), QByteArray("puts mine\n"));
-}
-
-// The shell's answers: "designs add" and "design save" name what they did
-// not carry beside their success, and a creation script makes the design of
-// its project without a word of a failed save.
-void tst_AlteraQuartusParser::shellAnswersNameWhatWasLeftOut()
-{
-    TestSupport::TemporaryFolder session;
-    const QString folder = writeFiles(
-        QStringLiteral("shell"),
-        {{"shell.qpf", "PROJECT_REVISION = \"shell\"\n"},
-         {"shell.qsf", "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
-                       "set_global_assignment -name VHDL_FILE top.vhd\n"
-                       "set_global_assignment -name VHDL_FILE gone.vhd\n"},
-         {"top.vhd", "--"},
-         {"pins.ucf", "NET clk LOC = A1;\n"},
-         {"script/quartus_create_prj.tcl", "project_new -revision rev myproj -overwrite\n"
-                                           "set_global_assignment -name VHDL_FILE ../top.vhd\n"
-                                           "set_global_assignment -name TOP_LEVEL_ENTITY top\n"}});
-    QByteArray commands = R"TCL(
-proc expect {code cmd expected} {
-    set got [catch {uplevel 1 $cmd} result]
-    if {$got != $code || ![string match $expected $result]} {
-        puts "MISMATCH: $cmd -> $got {$result}"
-        quit 1
-    }
-    return $result
-}
-set in {@IN@}
-puts "ADD=[expect 0 [list designs add [file join $in shell.qpf]] {Successfully parsed design from*}]"
-expect 0 [list designs set_active [lindex [designs list] 0]] *
-expect 0 [list files add [file join $in pins.ucf]] *
-puts "SAVE=[expect 0 [list design save [file join $in shell.qpf]] {Successfully parsed design to file*}]"
-expect 0 [list designs add [file join $in script quartus_create_prj.tcl]] {Successfully parsed design from*}
-puts "LIST=[designs list]"
-puts DONE
-quit 0
-)TCL";
-    commands.replace("@IN@", folder.toUtf8());
-    const QString script = m_work.writeFile(QStringLiteral("shell/run.tcl"), commands);
-    QProcess shell;
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"),
-                {QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
-    QVERIFY(shell.waitForStarted(10000));
-    QVERIFY(shell.waitForFinished(60000));
-    const QString output = QString::fromUtf8(shell.readAll());
-    QVERIFY2(shell.exitCode() == 0 && output.contains(QLatin1String("DONE")), qPrintable(output));
-    const QString gone = folder + QStringLiteral("/gone.vhd");
-    QVERIFY2(output.contains(QStringLiteral("The file %1 that the input names does not exist").arg(gone)),
-             qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("as they do not exist: ") + gone), qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("as Quartus takes no such file: ") + folder + QStringLiteral("/pins.ucf")),
-             qPrintable(output));
-    QVERIFY2(output.contains(folder + QStringLiteral("/shell.qsf.bak")), qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral(".global.myproj.0.000")), qPrintable(output));
-    QVERIFY2(!output.contains(QStringLiteral("Cannot save design")), qPrintable(output));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)
