@@ -316,7 +316,7 @@ int addCommand(Tcl_Interp* interp, int argc, const char* argv[])
     if (design)
         return answer(interp,
                       withWarnings(QStringLiteral("Successfully parsed design from \"%1\"").arg(file),
-                                   DesignManager::instance()->lastParseWarnings()),
+                                   DesignManager::instance()->lastParseNotes()),
                       TCL_OK);
     return answer(interp,
                   QStringLiteral("Failed to parse design from \"%1\": %2")

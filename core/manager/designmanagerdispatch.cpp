@@ -176,7 +176,7 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     // text would give the design a working folder it does not live in.
     const QString file_path = Core::FileUtils::resolveDotDot(given_path);
     resetCloneConfguration();
-    m_lastParseWarnings.clear();
+    m_lastParseNotes.clear();
     QString format_name;
     QStringList refused;
     Interfaces::IDesignParser* parser = readerForFile(file_path, format, &format_name, &refused);
@@ -193,8 +193,7 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     }
     Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
     m_lastParseError = design ? QString() : parseErrorOf(parser);
-    if (design)
-        m_lastParseWarnings = parser->lastParseWarnings();
+    m_lastParseNotes = design ? parser->lastParseNotes() : QStringList();
     if (design)
         logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
     else
@@ -220,9 +219,9 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
 {
     if (!design)
         return false;
-    m_lastParseWarnings.clear();
     QString format_name;
     Interfaces::IDesignParser* parser = parserForFile(file_path, format, &format_name);
+    m_lastParseNotes.clear();
     if (!parser) {
         logPriority(Logging::Logger::Error, QStringLiteral("Design \"") + design->designName()
                                                 + QStringLiteral("\" could not be parsed to file \"") + file_path
@@ -234,8 +233,7 @@ bool DesignManager::parseDesignToFile(Interfaces::IDesign* design, const QString
     const bool written = parser->parseDesignToFile(design, file_path, format_name, items, options, task);
     design->setBusy(false, QString(), true);
     m_lastParseError = written ? QString() : parseErrorOf(parser);
-    if (written)
-        m_lastParseWarnings = parser->lastParseWarnings();
+    m_lastParseNotes = written ? parser->lastParseNotes() : QStringList();
     return written;
 }
 
@@ -360,7 +358,7 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
     const bool added = addDesign(design, options.testFlag(Interfaces::IDesignParser::SilentParsing));
     toggleAutoDesignWidgetCreation(auto_creation, true);
     if (!added) {
-        m_lastParseWarnings.clear();
+        m_lastParseNotes.clear();
         m_lastParseError = QStringLiteral("The design read from %1 could not be added to the open designs.")
                                .arg(file_path);
         const QString message =

@@ -201,17 +201,17 @@ void Altera_Quartus_Parser::addParseError(const QString& error) const
     d->parseErrors.append(error);
 }
 
-QStringList Altera_Quartus_Parser::lastParseWarnings() const
+QStringList Altera_Quartus_Parser::lastParseNotes() const
 {
-    return d->parseWarnings;
+    return d->parseNotes;
 }
 
-void Altera_Quartus_Parser::addParseWarning(const QString& warning, Core::Interfaces::ITask* task) const
+void Altera_Quartus_Parser::addParseNote(const QString& warning, Core::Interfaces::ITask* task) const
 {
     // The readers of one import read the same file: each thing is said once.
-    if (d->parseWarnings.contains(warning))
+    if (d->parseNotes.contains(warning))
         return;
-    d->parseWarnings.append(warning);
+    d->parseNotes.append(warning);
     logTo(task, QStringLiteral("Warning: ") + warning, Logging::Logger::Warning);
 }
 

@@ -85,14 +85,14 @@ public:
     IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
-    QStringList lastParseWarnings() const override;
+    QStringList lastParseNotes() const override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
     // Records why the current read or write failed, for lastParseErrors.
     void addParseError(const QString& error) const;
     // Records what the current read or write did not carry, for
-    // lastParseWarnings; logged to the task as a warning.
-    void addParseWarning(const QString& warning, Core::Interfaces::ITask* task) const;
+    // lastParseNotes; logged to the task as a warning.
+    void addParseNote(const QString& warning, Core::Interfaces::ITask* task) const;
 
     QVariant getPropertyValue(const QList<QPointer<TervalonCore::DesignProperty>>& properties,
                               const QString& name) const;

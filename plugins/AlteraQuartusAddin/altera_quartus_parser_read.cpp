@@ -254,7 +254,7 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
             logTo(task, QStringLiteral("Parsing: Found HDL file (%1) in library %2.").arg(path, library));
     }
     for (const QString& note : settings.notes())
-        addParseWarning(note, task);
+        addParseNote(note, task);
     finishTask(task, ITask::TaskResultDependantOnLog,
                QStringLiteral("Successfully parsed %1 files from Quartus Tcl Script: %2").arg(files.size()).arg(file_path));
     if (success)
@@ -349,11 +349,11 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
         skipped << counted.join(QStringLiteral(" and "));
     }
     if (!skipped.isEmpty())
-        addParseWarning(QStringLiteral("Not imported from %1, as implementation settings were not asked for: %2.")
+        addParseNote(QStringLiteral("Not imported from %1, as implementation settings were not asked for: %2.")
                             .arg(file_path, skipped.join(QStringLiteral(", "))),
                         task);
     for (const QString& note : settings.notes())
-        addParseWarning(note, task);
+        addParseNote(note, task);
     finishTask(task, ITask::TaskResultDependantOnLog,
                QStringLiteral("Successfully parsed %1 properties from Altera Quartus Tcl Script: %2")
                    .arg(properties.size())
@@ -372,7 +372,7 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusProjec
     QString note;
     const QString settings = QuartusSettings::settingsFileForProject(file_path, &note);
     if (!note.isEmpty())
-        addParseWarning(note, task);
+        addParseNote(note, task);
     if (!QFileInfo::exists(settings)) {
         logTo(task, QStringLiteral("Could not locate settings file for Quartus project at \"%1\", expecting the "
                                    "settings file at \"%2\".").arg(file_path, settings), Logging::Logger::Error);
@@ -397,7 +397,7 @@ Altera_Quartus_Parser::PropertyList Altera_Quartus_Parser::getPropertiesFromQuar
     QString note;
     const QString settings = QuartusSettings::settingsFileForProject(file_path, &note);
     if (!note.isEmpty())
-        addParseWarning(note, task);
+        addParseNote(note, task);
     if (!QFileInfo::exists(settings)) {
         logTo(task, QStringLiteral("Could not locate settings file for Quartus project at \"%1\", expecting the "
                                    "settings file at \"%2\".").arg(file_path, settings), Logging::Logger::Error);
@@ -418,7 +418,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
                                                                           ParserOptions options, ITask* task)
 {
     d->parseErrors.clear();
-    d->parseWarnings.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return nullptr;
     TervalonCore::DesignIdParameters parameters = designIdParameters;
@@ -676,7 +676,7 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         }
     }
     for (const QString& path : std::as_const(missing))
-        parser->addParseWarning(
+        parser->addParseNote(
             QStringLiteral("The file %1 that the input names does not exist. It is in the design and shown as missing.")
                 .arg(path),
             task);

@@ -13,6 +13,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
+#include <structures/designnode.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/filebackup.h>
@@ -136,20 +137,16 @@ bool isQuartusProjectFile(const QString& path)
 }
 
 // Whether a file a Quartus project cannot take is one a build of the design
-// uses (a source, constraints, a core, a netlist): such a file is named when
-// it is left out. Documents and scripts are no project's content.
+// uses (a source, constraints, a core, a netlist, by the node the design's
+// structure gives it): such a file is named when it is left out. Documents
+// and scripts are no project's content.
 bool isBuildInput(const DesignFile* file)
 {
-    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    if (firmware->fileFirmwareSourceType(file) != FirmwareDesignManager::SourceTypeNone)
+    if (FirmwareDesignManager::instance()->fileFirmwareSourceType(file) != FirmwareDesignManager::SourceTypeNone)
         return true;
-    static const QStringList kinds{QStringLiteral("constraints"), QStringLiteral("ip_core"),
-                                   QStringLiteral("core_generator"), QStringLiteral("block_design"),
-                                   QStringLiteral("netlist")};
-    const QStringList names = firmware->mimeTypeNames(file->fileName());
-    return std::any_of(names.cbegin(), names.cend(), [](const QString& name) {
-        return std::any_of(kinds.cbegin(), kinds.cend(), [&name](const QString& kind) { return name.contains(kind); });
-    });
+    static const QStringList nodes{QStringLiteral("Constraints"), QStringLiteral("Cores"), QStringLiteral("Netlists")};
+    const TervalonCore::DesignNode* node = file->designNode();
+    return node && nodes.contains(node->objectName());
 }
 
 // The assignments of HDL sources, which Quartus compiles into a library.
@@ -284,7 +281,7 @@ void noteAssignmentsNotCarried(const Altera_Quartus_Parser* parser, Altera_Quart
     const int lost_instances = instances - commandCount(settings, QStringLiteral("set_instance_assignment"));
     if (lost_locations <= 0 && lost_instances <= 0)
         return;
-    parser->addParseWarning(QStringLiteral("The former settings file held %1 location assignments (pins) and %2 instance "
+    parser->addParseNote(QStringLiteral("The former settings file held %1 location assignments (pins) and %2 instance "
                                    "assignments more than the new project; they are in the former file at %3.")
                         .arg(qMax(lost_locations, 0))
                         .arg(qMax(lost_instances, 0))
@@ -351,7 +348,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         static const QRegularExpression entity(QStringLiteral("[ ]*set_global_assignment -name TOP_LEVEL_ENTITY "
                                                               "\\$TOP_LEVEL_NAME\\$\\r?\\n"));
         text.remove(entity);
-        addParseWarning(QStringLiteral("The design \"%1\" has no top level: %2 names no TOP_LEVEL_ENTITY.")
+        addParseNote(QStringLiteral("The design \"%1\" has no top level: %2 names no TOP_LEVEL_ENTITY.")
                             .arg(design->designName(), target),
                         task);
     }
@@ -373,7 +370,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     if (types.testFlag(Altera_Quartus_Manager::PropertiesImplementation))
         text.replace(QLatin1String("#$PROP_IMPLEMENTATION_HOLDER$"), implementationLines(settings));
     else if (!settings.isEmpty())
-        addParseWarning(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
+        addParseNote(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
                             .arg(target, settingNames(settings)),
                         task);
     if (items.testFlag(TervalonCore::ItemFiles))
@@ -388,7 +385,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
             design->setBusy(false, QString(), true);
             return failTask(this, task, error + QStringLiteral(" The script was not written."));
         }
-        addParseWarning(QStringLiteral("The former file %1 was not written by this program or was changed since; "
+        addParseNote(QStringLiteral("The former file %1 was not written by this program or was changed since; "
                                        "it is kept at %2.")
                             .arg(output_path, backup),
                         task);
@@ -475,11 +472,11 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
             add(file, false);
     }
     if (!missing.isEmpty())
-        addParseWarning(QStringLiteral("Left out of %1, as they do not exist: %2.")
+        addParseNote(QStringLiteral("Left out of %1, as they do not exist: %2.")
                             .arg(target, missing.join(QStringLiteral(", "))),
                         task);
     if (!no_kind.isEmpty())
-        addParseWarning(QStringLiteral("Left out of %1, as Quartus takes no such file: %2.")
+        addParseNote(QStringLiteral("Left out of %1, as Quartus takes no such file: %2.")
                             .arg(target, no_kind.join(QStringLiteral(", "))),
                         task);
     return lines;
@@ -601,7 +598,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
                                               DesignItems items, ParserOptions options, ITask* task)
 {
     d->parseErrors.clear();
-    d->parseWarnings.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return false;
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
@@ -747,7 +744,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         return false;
     }
     if (!kept.isEmpty())
-        addParseWarning(QStringLiteral("The former files are kept: %1.").arg(kept.join(QStringLiteral(", "))), task);
+        addParseNote(QStringLiteral("The former files are kept: %1.").arg(kept.join(QStringLiteral(", "))), task);
     noteAssignmentsNotCarried(this, design, types, former_settings, task);
     return true;
 }

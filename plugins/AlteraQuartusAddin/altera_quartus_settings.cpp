@@ -426,7 +426,7 @@ QString quartusFileAssignmentByType(const TervalonCore::DesignFile* file)
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString name = file->fileName();
     const QString suffix = completeSuffixOf(name);
-    const bool testbench = firmware->isTestbenchFile(name);
+    const bool testbench = FirmwareDesignManager::isTestbench(file);
     switch (firmware->fileFirmwareSourceType(file)) {
     case FirmwareDesignManager::SourceTypeVHDL:
         return testbench ? QStringLiteral("VHDL_TEST_BENCH_FILE") : QStringLiteral("VHDL_FILE");

@@ -16,6 +16,8 @@
 #include <mimetypes/mimetype.h>
 
 #include <QMutex>
+
+#include <algorithm>
 #include <QSettings>
 
 using TervalonCore::DesignFile;
@@ -147,23 +149,20 @@ bool FirmwareDesignManager::isDesignFile(const QString& file_name) const
     return false;
 }
 
-bool FirmwareDesignManager::isTestbenchFile(const QString& file_name) const
+bool FirmwareDesignManager::isTestbench(const DesignFile* file)
 {
-    const QStringList names = mimeTypeNames(file_name);
+    if (!file)
+        return false;
+    if (file->customNode() == testbenchNodeName())
+        return true;
+    const MimeTypes::MimeType type =
+        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(file->actualFilePath());
+    if (!type.isValid())
+        return false;
+    QStringList names = type.allAncestors();
+    names.prepend(type.name());
     return std::any_of(names.cbegin(), names.cend(),
                        [](const QString& name) { return name.endsWith(QLatin1String("-testbench")); });
-}
-
-QStringList FirmwareDesignManager::mimeTypeNames(const QString& file_name) const
-{
-    QStringList names;
-    if (file_name.isEmpty())
-        return names;
-    const QList<MimeTypes::MimeType> types =
-        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypesForFileName(file_name);
-    for (const MimeTypes::MimeType& type : types)
-        names << type.name() << type.allAncestors();
-    return names;
 }
 
 QStringList FirmwareDesignManager::fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const

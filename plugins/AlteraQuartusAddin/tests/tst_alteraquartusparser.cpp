@@ -89,7 +89,7 @@ QStringList settingsOf(Altera_Quartus_Parser* parser, const QString& project)
 
 QString warningsText()
 {
-    return TervalonCore::DesignManager::instance()->lastParseWarnings().join(QLatin1Char(' '));
+    return TervalonCore::DesignManager::instance()->lastParseNotes().join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -920,19 +920,24 @@ void tst_AlteraQuartusParser::sourcedSettingsAreRead()
 // synthesise; a design without a top level and without files names none.
 void tst_AlteraQuartusParser::testBenchesAndMissingTopLevel()
 {
+    // By its name, by the assignment an import found for it, and by the test
+    // bench node an import of simulation-only files puts it in.
     auto design = exportDesign(QStringLiteral("Benches"), {{QStringLiteral("sim/tb_top.vhd"), "--"},
-                                                           {QStringLiteral("sim/check.vhd"), "--"}});
+                                                           {QStringLiteral("sim/check.vhd"), "--"},
+                                                           {QStringLiteral("sim/model.vhd"), "--"}});
     QVERIFY(design);
     for (TervalonCore::DesignFile* file : design->designFiles()) {
         if (file->fileName() == QLatin1String("check.vhd"))
             Core::ObjectManager::setSharedProperty(file, Plugins::quartusAssignmentProperty(),
                                                    QStringLiteral("VHDL_TEST_BENCH_FILE"));
+        else if (file->fileName() == QLatin1String("model.vhd"))
+            QVERIFY(file->setCustomNode(FirmwareBase::FirmwareDesignManager::testbenchNodeName()));
     }
     const QString out = m_work.filePath(QStringLiteral("out/benches/benches.tcl"));
     QVERIFY(m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
                                         TervalonCore::ItemFiles, kSilent, nullptr));
     const QString text = QString::fromUtf8(TestSupport::readFile(out));
-    for (const char* bench : {"tb_top.vhd", "check.vhd"}) {
+    for (const char* bench : {"tb_top.vhd", "check.vhd", "model.vhd"}) {
         QVERIFY2(text.contains(QStringLiteral("-name VHDL_TEST_BENCH_FILE \"../../designs/Benches/sim/%1\"\n")
                                    .arg(QLatin1String(bench))),
                  bench);
@@ -946,8 +951,8 @@ void tst_AlteraQuartusParser::testBenchesAndMissingTopLevel()
     QVERIFY(m_parser->parseDesignToFile(empty.get(), bare, Altera_Quartus_Parser::tclScriptFormat(),
                                         TervalonCore::ItemFiles, kSilent, nullptr));
     QVERIFY(!TestSupport::readFile(bare).contains("TOP_LEVEL_ENTITY"));
-    QVERIFY2(m_parser->lastParseWarnings().join(QLatin1Char(' ')).contains(QStringLiteral("has no top level")),
-             qPrintable(m_parser->lastParseWarnings().join(QLatin1Char(' '))));
+    QVERIFY2(m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QStringLiteral("has no top level")),
+             qPrintable(m_parser->lastParseNotes().join(QLatin1Char(' '))));
 }
 
 // A Quartus script that creates a project makes the design of that project,
