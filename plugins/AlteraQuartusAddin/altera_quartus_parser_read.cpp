@@ -279,23 +279,27 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
     // A setting assigned again (VERILOG_MACRO "A=1" then "B=2", a -rise and
     // a -fall value, partitions of other sections) keeps every value, one a
     // line, in its order: the design holds one property per name.
-    QHash<QString, DesignProperty*> by_name;
+    struct Setting
+    {
+        QString name;
+        Altera_Quartus_Manager::PropertyTypeFlag type;
+        QStringList values;
+    };
+    QList<Setting> found;
+    QHash<QString, qsizetype> by_name;
     QStringList skipped;
     int skipped_locations = 0;
     int skipped_instances = 0;
     const auto addValue = [&](const QString& name, const QString& value, Altera_Quartus_Manager::PropertyTypeFlag type) {
-        DesignProperty*& property = by_name[name.toUpper()];
-        if (property) {
-            property->setValue(QVariant(property->value().toString() + QLatin1Char('\n') + value));
+        const auto known = by_name.constFind(name.toUpper());
+        if (known != by_name.cend()) {
+            found[*known].values << value;
             logTo(task, QStringLiteral("Parsed property \"%1\" with value \"%2\", kept beside its earlier value")
                             .arg(name, value));
             return;
         }
-        property = new DesignProperty(name, QVariant(value));
-        property->propertyData().setIsReadOnly(true);
-        property->setVendor(QStringLiteral("Altera"));
-        property->setVendorVersion(QStringLiteral("Unknown"));
-        properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(type));
+        by_name.insert(name.toUpper(), found.size());
+        found << Setting{name, type, {value}};
         logTo(task, QStringLiteral("Parsed property \"%1\" with value \"%2\"").arg(name, value));
     };
     const bool implementation = types.testFlag(Altera_Quartus_Manager::PropertiesImplementation);
@@ -337,6 +341,13 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
             continue;
         }
         addValue(name, value, type);
+    }
+    for (const Setting& setting : std::as_const(found)) {
+        auto* property = new DesignProperty(setting.name, QVariant(setting.values.join(QLatin1Char('\n'))));
+        property->propertyData().setIsReadOnly(true);
+        property->setVendor(QStringLiteral("Altera"));
+        property->setVendorVersion(QStringLiteral("Unknown"));
+        properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(setting.type));
     }
     if (skipped_locations > 0 || skipped_instances > 0) {
         QStringList counted;

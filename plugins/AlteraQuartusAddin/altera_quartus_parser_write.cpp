@@ -200,16 +200,14 @@ bool isCommandProperty(const QString& name, QString* command)
 // one assignment a line), in the design's order.
 QList<TervalonCore::DesignProperty*> implementationSettings(Altera_Quartus_Parser::IDesign* design)
 {
-    const QList<TervalonCore::DesignProperty*> properties = design->designProperties();
-    const QMap<TervalonCore::DesignProperty*, int> wanted = Altera_Quartus_Manager::instance()->implementationOptions(
-        properties, Altera_Quartus_Manager::PropertiesImplementation);
+    const QStringList levels{QStringLiteral("Altera Quartus"), QStringLiteral("Settings"),
+                             Altera_Quartus_Manager::instance()->categoryForImplementationPropertyType(
+                                 Altera_Quartus_Manager::PropertiesImplementation)};
     QList<TervalonCore::DesignProperty*> settings;
-    for (TervalonCore::DesignProperty* property : properties) {
-        if (!wanted.contains(property)
-            || property->getCategory().levelAt(0) != QLatin1String("Altera Quartus")
-            || writtenByTemplate(property->objectName()) || QuartusSettings::isFileAssignment(property->objectName()))
-            continue;
-        settings << property;
+    for (TervalonCore::DesignProperty* property : design->designProperties()) {
+        if (property && property->getCategory().levels() == levels && !writtenByTemplate(property->objectName())
+            && !QuartusSettings::isFileAssignment(property->objectName()))
+            settings << property;
     }
     return settings;
 }

@@ -364,7 +364,8 @@ void tst_AlteraQuartusParser::importScript()
                      "set_global_assignment -name TOP_LEVEL_ENTITY /alpha\n"
                      "set_global_assignment -name ORIGINAL_QUARTUS_VERSION 9.1\n"
                      "set_global_assignment -name SEED 3\n"
-                     "set_global_assignment -name VHDL_FILE src/alpha.vhd\n");
+                     "set_global_assignment -name VHDL_FILE src/alpha.vhd\n"
+                     "set_location_assignment PIN_A1 -to clk\n");
     const QByteArray before = TestSupport::readFile(folder + QStringLiteral("/alpha.tcl"));
     IDesign* design = TervalonCore::DesignManager::instance()->addDesignFromFile(
         folder + QStringLiteral("/alpha.tcl"), QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
@@ -373,9 +374,11 @@ void tst_AlteraQuartusParser::importScript()
     QVERIFY(QFileInfo::exists(design->designFilePath()));
     QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/alpha.vhd"));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP1S10"));
-    // Device and project settings only: SEED is skipped.
+    // Device and project settings only: SEED and the pin are skipped, and
+    // the answer says so.
     QVERIFY(design->containsDesignProperty(QStringLiteral("ORIGINAL_QUARTUS_VERSION")));
     QVERIFY(!design->containsDesignProperty(QStringLiteral("SEED")));
+    QVERIFY2(warningsText().contains(QStringLiteral("SEED, 1 location assignment (pin).")), qPrintable(warningsText()));
     QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/alpha.tcl")), before);
 }
 
@@ -782,6 +785,11 @@ void tst_AlteraQuartusParser::filesLeftOutAreNamed()
                                                            {QStringLiteral("doc/readme.txt"), "x"}});
     QVERIFY(design);
     QVERIFY(QFile::remove(design->workingFolderPath() + QStringLiteral("/src/gone.vhd")));
+    // The project written over held pins the design does not carry.
+    writeFiles(QStringLiteral("out/leftout"),
+               {{"left.qpf", "PROJECT_REVISION = \"left\"\n"},
+                {"left.qsf", "set_location_assignment PIN_A1 -to clk\nset_location_assignment PIN_A2 -to rst\n"
+                             "set_instance_assignment -name IO_STANDARD LVTTL -to clk\n"}});
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
     for (const QString& name : {QStringLiteral("left.tcl"), QStringLiteral("left.qpf")}) {
         const QString out = m_work.filePath(QStringLiteral("out/leftout/") + name);
@@ -793,6 +801,9 @@ void tst_AlteraQuartusParser::filesLeftOutAreNamed()
         QVERIFY2(warnings.contains(QStringLiteral("pins.ucf")), qPrintable(warnings));
         QVERIFY2(!warnings.contains(QStringLiteral("readme.txt")), qPrintable(warnings));
     }
+    QVERIFY2(warningsText().contains(QStringLiteral("held 2 location assignments (pins) and 1 instance assignments "
+                                                    "more than the new project")),
+             qPrintable(warningsText()));
 }
 
 void tst_AlteraQuartusParser::hostileNamesReadBackAsWritten_data()
@@ -1006,6 +1017,12 @@ void tst_AlteraQuartusParser::editedCreationScriptIsKept()
     QCOMPARE(TestSupport::readFile(script), first);
     QVERIFY2(warningsText().contains(script + QStringLiteral(" at ") + script + QStringLiteral(".bak")),
              qPrintable(warningsText()));
+
+    // A script export over a file of the user's keeps it too.
+    const QString user_script = m_work.writeFile(QStringLiteral("out/edited/mine.tcl"), "puts mine\n");
+    QVERIFY(manager->writeDesignCopy(design.get(), user_script, nullptr));
+    QCOMPARE(TestSupport::readFile(user_script + QStringLiteral(".bak")), QByteArray("puts mine\n"));
+    QVERIFY2(warningsText().contains(user_script + QStringLiteral(".bak")), qPrintable(warningsText()));
 
     m_work.writeFile(QStringLiteral("out/edited/create_project.tcl"), "puts mine\n");
     QString reason;
