@@ -215,14 +215,17 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
         return;
     const QString& command = words.first();
     if (command == QLatin1String("set_global_assignment")) {
-        if (words.size() < 4 || words.at(1) != QLatin1String("-name"))
+        // Quartus takes the options in any order: -entity or -section_id
+        // may stand before -name.
+        if (words.size() < 4)
             return;
         QuartusAssignment assignment;
-        assignment.name = words.at(2);
         QStringList value;
-        for (int i = 3; i < words.size(); ++i) {
+        for (int i = 1; i < words.size(); ++i) {
             const QString& word = words.at(i);
-            if (optionsWithArgument().contains(word) && i + 1 < words.size()) {
+            if (word == QLatin1String("-name") && i + 1 < words.size() && assignment.name.isEmpty()) {
+                assignment.name = words.at(++i);
+            } else if (optionsWithArgument().contains(word) && i + 1 < words.size()) {
                 assignment.options << word << words.at(i + 1);
                 ++i;
             } else if (optionFlags().contains(word)) {
@@ -231,6 +234,8 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
                 value << word;
             }
         }
+        if (assignment.name.isEmpty())
+            return;
         assignment.value = value.join(QLatin1Char(' '));
         m_assignments << assignment;
     } else if (command == QLatin1String("set_location_assignment")

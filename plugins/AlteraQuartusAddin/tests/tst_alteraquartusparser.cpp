@@ -278,6 +278,8 @@ void tst_AlteraQuartusParser::readProperties_data()
     const QMap<QString, QString> implementation{
         {"PARTITION_NETLIST_TYPE", "SOURCE -section_id Top | Implementation"},
         {"set_instance_assignment", "-name IO_STANDARD LVTTL -to clk | Implementation"},
+        // Options may stand before -name, as Quartus takes them.
+        {"ENTITY_FIRST", "1 -entity top | Implementation"},
         {"USER_NOTE", longValue + " | Implementation"},
         {"EMPTY_NOTE", " | Implementation"},
         {"OWNER", QStringLiteral("Zo\u00eb \"Q\" $x | Implementation")}};
