@@ -122,19 +122,6 @@ QString designNameOfProject(const QString& project)
     return project;
 }
 
-// The property names under which location and instance assignments are
-// kept: the commands that make them, one assignment a line.
-QString commandPropertyName(QuartusAssignment::Command command)
-{
-    return command == QuartusAssignment::Location ? QStringLiteral("set_location_assignment")
-                                                   : QStringLiteral("set_instance_assignment");
-}
-
-QString countText(int count, const QString& one, const QString& many)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
-}
-
 // Why the file cannot give a design, checked before anything is shown or
 // made; empty when it can. A file that cannot be read, or that sets no
 // global assignment at all, is no Quartus script or settings file: an empty
@@ -288,8 +275,7 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
     QList<Setting> found;
     QHash<QString, qsizetype> by_name;
     QStringList skipped;
-    int skipped_locations = 0;
-    int skipped_instances = 0;
+    QMap<QuartusAssignment::Command, int> skipped_commands;
     const auto addValue = [&](const QString& name, const QString& value, Altera_Quartus_Manager::PropertyTypeFlag type) {
         const auto known = by_name.constFind(name.toUpper());
         if (known != by_name.cend()) {
@@ -305,16 +291,17 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
     const bool implementation = types.testFlag(Altera_Quartus_Manager::PropertiesImplementation);
     for (const QuartusAssignment& assignment : settings.assignments()) {
         if (assignment.command != QuartusAssignment::Global) {
-            // Pins and instance settings are implementation settings, kept
-            // one assignment a line under the command that makes them.
+            // Pins, instance settings and parameters are implementation
+            // settings, kept one assignment a line under the command that
+            // makes them.
             if (!implementation) {
-                ++(assignment.command == QuartusAssignment::Location ? skipped_locations : skipped_instances);
+                ++skipped_commands[assignment.command];
                 continue;
             }
             QStringList words;
             for (const QString& word : assignment.words)
                 words << QuartusSettings::listElement(word);
-            addValue(commandPropertyName(assignment.command), words.join(QLatin1Char(' ')),
+            addValue(QuartusAssignment::commandName(assignment.command), words.join(QLatin1Char(' ')),
                      Altera_Quartus_Manager::PropertiesImplementation);
             continue;
         }
@@ -349,16 +336,8 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
         property->setVendorVersion(QStringLiteral("Unknown"));
         properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(setting.type));
     }
-    if (skipped_locations > 0 || skipped_instances > 0) {
-        QStringList counted;
-        if (skipped_locations > 0)
-            counted << countText(skipped_locations, QStringLiteral("location assignment (pin)"),
-                                 QStringLiteral("location assignments (pins)"));
-        if (skipped_instances > 0)
-            counted << countText(skipped_instances, QStringLiteral("instance assignment"),
-                                 QStringLiteral("instance assignments"));
-        skipped << counted.join(QStringLiteral(" and "));
-    }
+    for (auto it = skipped_commands.cbegin(); it != skipped_commands.cend(); ++it)
+        skipped << QuartusAssignment::countText(it.key(), it.value());
     if (!skipped.isEmpty())
         addParseNote(QStringLiteral("Not imported from %1, as implementation settings were not asked for: %2.")
                             .arg(file_path, skipped.join(QStringLiteral(", "))),

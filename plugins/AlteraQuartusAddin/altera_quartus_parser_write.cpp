@@ -185,11 +185,13 @@ bool writtenByTemplate(const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-bool isCommandProperty(const QString& name, QString* command)
+// Whether a setting of the design holds location, instance or parameter
+// assignments (kept under the command's name), and which command.
+bool isCommandProperty(const QString& name, QuartusAssignment::Command* command)
 {
-    for (const QString& known : {QStringLiteral("set_location_assignment"), QStringLiteral("set_instance_assignment")}) {
-        if (name.compare(known, Qt::CaseInsensitive) == 0) {
-            *command = known;
+    for (QuartusAssignment::Command kept : QuartusAssignment::keptCommands()) {
+        if (name.compare(QuartusAssignment::commandName(kept), Qt::CaseInsensitive) == 0) {
+            *command = kept;
             return true;
         }
     }
@@ -218,12 +220,12 @@ QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings
     QString lines;
     for (TervalonCore::DesignProperty* property : settings) {
         const QString name = property->objectName();
-        QString command;
+        QuartusAssignment::Command command = QuartusAssignment::Global;
         const bool is_command = isCommandProperty(name, &command);
         for (const QString& line : property->value().toString().split(QLatin1Char('\n'))) {
             if (is_command) {
                 if (!line.trimmed().isEmpty())
-                    lines += commandLine(command, QuartusSettings::words(line));
+                    lines += commandLine(QuartusAssignment::commandName(command), QuartusSettings::words(line));
                 continue;
             }
             QStringList options;
@@ -236,11 +238,11 @@ QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings
 }
 
 // How many assignments of a command the design's settings hold.
-int commandCount(const QList<TervalonCore::DesignProperty*>& settings, const QString& command)
+int commandCount(const QList<TervalonCore::DesignProperty*>& settings, QuartusAssignment::Command command)
 {
     int count = 0;
     for (TervalonCore::DesignProperty* property : settings) {
-        QString found;
+        QuartusAssignment::Command found = QuartusAssignment::Global;
         if (isCommandProperty(property->objectName(), &found) && found == command)
             count += int(property->value().toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
     }
@@ -266,25 +268,24 @@ void noteAssignmentsNotCarried(const Altera_Quartus_Parser* parser, Altera_Quart
     QuartusSettings former;
     if (!former.read(former_settings, QFileInfo(former_settings).absolutePath()))
         return;
-    int locations = 0;
-    int instances = 0;
-    for (const QuartusAssignment& assignment : former.assignments()) {
-        locations += assignment.command == QuartusAssignment::Location;
-        instances += assignment.command == QuartusAssignment::Instance;
-    }
+    QMap<QuartusAssignment::Command, int> former_counts;
+    for (const QuartusAssignment& assignment : former.assignments())
+        ++former_counts[assignment.command];
     const QList<TervalonCore::DesignProperty*> settings =
         types.testFlag(Altera_Quartus_Manager::PropertiesImplementation) ? implementationSettings(design)
                                                                          : QList<TervalonCore::DesignProperty*>();
-    const int lost_locations = locations - commandCount(settings, QStringLiteral("set_location_assignment"));
-    const int lost_instances = instances - commandCount(settings, QStringLiteral("set_instance_assignment"));
-    if (lost_locations <= 0 && lost_instances <= 0)
+    QStringList lost;
+    for (QuartusAssignment::Command command : QuartusAssignment::keptCommands()) {
+        const int count = former_counts.value(command) - commandCount(settings, command);
+        if (count > 0)
+            lost << QuartusAssignment::countText(command, count);
+    }
+    if (lost.isEmpty())
         return;
-    parser->addParseNote(QStringLiteral("The former settings file held %1 location assignments (pins) and %2 instance "
-                                   "assignments more than the new project; they are in the former file at %3.")
-                        .arg(qMax(lost_locations, 0))
-                        .arg(qMax(lost_instances, 0))
-                        .arg(former_settings),
-                    task);
+    parser->addParseNote(QStringLiteral("The former settings file held %1 more than the new project; they are in "
+                                        "the former file at %2.")
+                             .arg(lost.join(QStringLiteral(" and ")), former_settings),
+                         task);
 }
 
 } // namespace

@@ -129,6 +129,41 @@ QString completeSuffixOf(const QString& file_name)
 
 } // namespace
 
+const QList<QuartusAssignment::Command>& QuartusAssignment::keptCommands()
+{
+    static const QList<Command> commands{Location, Instance, Parameter};
+    return commands;
+}
+
+QString QuartusAssignment::commandName(Command command)
+{
+    switch (command) {
+    case Location: return QStringLiteral("set_location_assignment");
+    case Instance: return QStringLiteral("set_instance_assignment");
+    case Parameter: return QStringLiteral("set_parameter");
+    default: return QStringLiteral("set_global_assignment");
+    }
+}
+
+QString QuartusAssignment::countText(Command command, int count)
+{
+    const bool one = count == 1;
+    switch (command) {
+    case Location:
+        return QStringLiteral("%1 %2").arg(count).arg(one ? QStringLiteral("location assignment (pin)")
+                                                          : QStringLiteral("location assignments (pins)"));
+    case Instance:
+        return QStringLiteral("%1 %2").arg(count).arg(one ? QStringLiteral("instance assignment")
+                                                          : QStringLiteral("instance assignments"));
+    case Parameter:
+        return QStringLiteral("%1 %2").arg(count).arg(one ? QStringLiteral("parameter assignment")
+                                                          : QStringLiteral("parameter assignments"));
+    default:
+        return QStringLiteral("%1 %2").arg(count).arg(one ? QStringLiteral("global assignment")
+                                                          : QStringLiteral("global assignments"));
+    }
+}
+
 QString QuartusAssignment::option(const QString& option_name) const
 {
     for (int i = 0; i + 1 < options.size(); ++i) {
@@ -238,11 +273,14 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
             return;
         assignment.value = value.join(QLatin1Char(' '));
         m_assignments << assignment;
-    } else if (command == QLatin1String("set_location_assignment")
-               || command == QLatin1String("set_instance_assignment")) {
+    } else if (const auto kept = std::find_if(QuartusAssignment::keptCommands().cbegin(),
+                                              QuartusAssignment::keptCommands().cend(),
+                                              [&command](QuartusAssignment::Command candidate) {
+                                                  return QuartusAssignment::commandName(candidate) == command;
+                                              });
+               kept != QuartusAssignment::keptCommands().cend()) {
         QuartusAssignment assignment;
-        assignment.command = command == QLatin1String("set_location_assignment") ? QuartusAssignment::Location
-                                                                                 : QuartusAssignment::Instance;
+        assignment.command = *kept;
         assignment.words = words.mid(1);
         const int name = assignment.words.indexOf(QStringLiteral("-name"));
         if (name >= 0 && name + 1 < assignment.words.size())

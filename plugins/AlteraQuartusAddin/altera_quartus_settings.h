@@ -17,7 +17,14 @@ namespace Plugins {
 // words taken apart.
 struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
 {
-    enum Command { Global, Location, Instance };
+    enum Command { Global, Location, Instance, Parameter };
+    // The commands of the assignments other than global ones, which the
+    // design keeps one assignment a line under the command's name.
+    static const QList<Command>& keptCommands();
+    static QString commandName(Command command);
+    // How many assignments of the command there are, in words: "2 location
+    // assignments (pins)".
+    static QString countText(Command command, int count);
 
     Command command = Global;
     // A global assignment: its -name, its value (the words that are no
@@ -26,7 +33,8 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
     QString name;
     QString value;
     QStringList options;
-    // A location or instance assignment: every word after the command.
+    // A location, instance or parameter assignment: every word after the
+    // command.
     QStringList words;
 
     // The argument of an option of a global assignment; empty when it has none.

@@ -736,7 +736,8 @@ void tst_AlteraQuartusParser::projectRoundTripKeepsWhatItRead()
                                 "set_global_assignment -name PARTITION_NETLIST_TYPE POST_FIT -section_id core\n"
                                 "set_location_assignment PIN_A1 -to clk\n"
                                 "set_location_assignment PIN_B2 -to \"data[0]\"\n"
-                                "set_instance_assignment -name IO_STANDARD \"3.3-V LVTTL\" -to clk\n";
+                                "set_instance_assignment -name IO_STANDARD \"3.3-V LVTTL\" -to clk\n"
+                                "set_parameter -name WIDTH 8 -to u1\n";
     const QString folder = writeFiles(QStringLiteral("roundtrip"),
                                       {{"roundtrip.qpf", "PROJECT_REVISION = \"roundtrip\"\n"}, {"roundtrip.qsf", settings},
                                        {"rtl/top.vhd", "--"}, {"rtl/pkg.vhd", "--"}, {"sim/check.vhd", "--"},
@@ -803,7 +804,7 @@ void tst_AlteraQuartusParser::filesLeftOutAreNamed()
         QVERIFY2(warnings.contains(QStringLiteral("pins.ucf")), qPrintable(warnings));
         QVERIFY2(!warnings.contains(QStringLiteral("readme.txt")), qPrintable(warnings));
     }
-    QVERIFY2(warningsText().contains(QStringLiteral("held 2 location assignments (pins) and 1 instance assignments "
+    QVERIFY2(warningsText().contains(QStringLiteral("held 2 location assignments (pins) and 1 instance assignment "
                                                     "more than the new project")),
              qPrintable(warningsText()));
 }
