@@ -340,8 +340,8 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
         skipped << QuartusAssignment::countText(it.key(), it.value());
     if (!skipped.isEmpty())
         addParseNote(QStringLiteral("Not imported from %1, as implementation settings were not asked for: %2.")
-                            .arg(file_path, skipped.join(QStringLiteral(", "))),
-                        task);
+                         .arg(file_path, skipped.join(QStringLiteral(", "))),
+                     task);
     for (const QString& note : settings.notes())
         addParseNote(note, task);
     finishTask(task, ITask::TaskResultDependantOnLog,

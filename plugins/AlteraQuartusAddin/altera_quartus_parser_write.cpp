@@ -348,8 +348,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
                                                               "\\$TOP_LEVEL_NAME\\$\\r?\\n"));
         text.remove(entity);
         addParseNote(QStringLiteral("The design \"%1\" has no top level: %2 names no TOP_LEVEL_ENTITY.")
-                            .arg(design->designName(), target),
-                        task);
+                         .arg(design->designName(), target),
+                     task);
     }
     text.replace(QLatin1String("$TOP_LEVEL_NAME$"), tclWord(top_level));
     if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
@@ -370,8 +370,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         text.replace(QLatin1String("#$PROP_IMPLEMENTATION_HOLDER$"), implementationLines(settings));
     else if (!settings.isEmpty())
         addParseNote(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
-                            .arg(target, settingNames(settings)),
-                        task);
+                         .arg(target, settingNames(settings)),
+                     task);
     if (items.testFlag(TervalonCore::ItemFiles))
         text.replace(QLatin1String("#$FILES_HOLDER$"), fileLines(design, output_path, options, target, task));
 
@@ -385,9 +385,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
             return failTask(this, task, error + QStringLiteral(" The script was not written."));
         }
         addParseNote(QStringLiteral("The former file %1 was not written by this program or was changed since; "
-                                       "it is kept at %2.")
-                            .arg(output_path, backup),
-                        task);
+                                    "it is kept at %2.")
+                         .arg(output_path, backup),
+                     task);
     }
     QString error;
     if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error)) {
@@ -472,12 +472,12 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
     }
     if (!missing.isEmpty())
         addParseNote(QStringLiteral("Left out of %1, as they do not exist: %2.")
-                            .arg(target, missing.join(QStringLiteral(", "))),
-                        task);
+                         .arg(target, missing.join(QStringLiteral(", "))),
+                     task);
     if (!no_kind.isEmpty())
         addParseNote(QStringLiteral("Left out of %1, as Quartus takes no such file: %2.")
-                            .arg(target, no_kind.join(QStringLiteral(", "))),
-                        task);
+                         .arg(target, no_kind.join(QStringLiteral(", "))),
+                     task);
     return lines;
 }
 
