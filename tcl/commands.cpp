@@ -148,9 +148,9 @@ QString tclQuoted(const QString& text)
     return quoted;
 }
 
-QString withWarnings(const QString& success, const QStringList& warnings)
+QString withNotes(const QString& success, const QStringList& notes)
 {
-    return warnings.isEmpty() ? success : success + QStringLiteral(". ") + warnings.join(QLatin1Char(' '));
+    return notes.isEmpty() ? success : success + QStringLiteral(". ") + notes.join(QLatin1Char(' '));
 }
 
 bool readTruthValue(const QString& word, bool* ok)

@@ -53,8 +53,8 @@ TCLSCRIPTING_EXPORT QString resultText(Tcl_Interp* interp);
 // no variable, command or backslash substitution happens inside.
 TCLSCRIPTING_EXPORT QString tclQuoted(const QString& text);
 // A success answer followed by what the operation did not carry (the
-// parser's warnings), so that the answer never claims more than was done.
-TCLSCRIPTING_EXPORT QString withWarnings(const QString& success, const QStringList& warnings);
+// parser's notes), so that the answer never claims more than was done.
+TCLSCRIPTING_EXPORT QString withNotes(const QString& success, const QStringList& notes);
 // "true" or "false" in any case; anything else leaves ok false.
 TCLSCRIPTING_EXPORT bool readTruthValue(const QString& word, bool* ok);
 

@@ -271,8 +271,8 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
     finalizeExec();
     if (written)
         return answer(interp,
-                      withWarnings(QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
-                                   manager->lastParseNotes()),
+                      withNotes(QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
+                                manager->lastParseNotes()),
                       TCL_OK);
     if (held_other && !manager->openDesignWithFile(file_name))
         reason += QStringLiteral(" Use \"%1 save %2 replace\" to write over it.")

@@ -315,8 +315,8 @@ int addCommand(Tcl_Interp* interp, int argc, const char* argv[])
     finalizeExec();
     if (design)
         return answer(interp,
-                      withWarnings(QStringLiteral("Successfully parsed design from \"%1\"").arg(file),
-                                   DesignManager::instance()->lastParseNotes()),
+                      withNotes(QStringLiteral("Successfully parsed design from \"%1\"").arg(file),
+                                DesignManager::instance()->lastParseNotes()),
                       TCL_OK);
     return answer(interp,
                   QStringLiteral("Failed to parse design from \"%1\": %2")
