@@ -270,7 +270,9 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
     const bool written = manager->writeDesignCopy(design, file_name, &reason, replace);
     finalizeExec();
     if (written)
-        return answer(interp, QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
+        return answer(interp,
+                      withNotes(QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
+                                manager->lastParseNotes()),
                       TCL_OK);
     if (held_other && !manager->openDesignWithFile(file_name))
         reason += QStringLiteral(" Use \"%1 save %2 replace\" to write over it.")

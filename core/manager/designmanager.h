@@ -226,6 +226,10 @@ public:
     // reason a write failed or where a file does not parse); empty after a
     // success.
     QString lastParseError() const override { return m_lastParseError; }
+    // What the last successful parseDesignFromFile or parseDesignToFile left
+    // out or kept aside (the parser's notes), for the answer of the command
+    // that read or wrote.
+    QStringList lastParseNotes() const { return m_lastParseNotes; }
     // Reads the file and adds the design to the open designs; an open design
     // that the parser hands back becomes the active one.
     Interfaces::IDesign* addDesignFromFile(const QString& file_path, QString format = QString(),
@@ -389,6 +393,7 @@ private:
     Interfaces::IDesign* m_currentVersionStepDesign = nullptr;
     bool m_autoDesignWidgetCreation = true;
     QString m_lastParseError;
+    QStringList m_lastParseNotes;
     bool m_respectProjectSaveSettings = true;
     QPointer<QWidget> m_designListWidget;
     QPointer<Design> m_workingFolderDesign;

@@ -16,6 +16,8 @@
 #include <mimetypes/mimetype.h>
 
 #include <QMutex>
+
+#include <algorithm>
 #include <QSettings>
 
 using TervalonCore::DesignFile;
@@ -145,6 +147,22 @@ bool FirmwareDesignManager::isDesignFile(const QString& file_name) const
             return true;
     }
     return false;
+}
+
+bool FirmwareDesignManager::isTestbench(const DesignFile* file)
+{
+    if (!file)
+        return false;
+    if (file->customNode() == testbenchNodeName())
+        return true;
+    const MimeTypes::MimeType type =
+        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(file->actualFilePath());
+    if (!type.isValid())
+        return false;
+    QStringList names = type.allAncestors();
+    names.prepend(type.name());
+    return std::any_of(names.cbegin(), names.cend(),
+                       [](const QString& name) { return name.endsWith(QLatin1String("-testbench")); });
 }
 
 QStringList FirmwareDesignManager::fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const

@@ -78,6 +78,14 @@ public:
 
     // HDL typing, by file name only (the file need not exist).
     bool isDesignFile(const QString& file_name) const;
+    // The design node that holds test benches; an import that learns from
+    // its input that a file is for simulation only puts the file there
+    // (DesignFile::setCustomNode), whatever its name.
+    static QString testbenchNodeName() { return QStringLiteral("Testbenches"); }
+    // Whether a file is a test bench, for simulation and never synthesised:
+    // its type says so (a "-testbench" type, by the names "tb_*" and
+    // "*_tb"), or it was put into the test bench node.
+    static bool isTestbench(const TervalonCore::DesignFile* file);
     // Extensions without a dot of one source type.
     QStringList fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const;
     FirmwareSourceType fileExtensionFirmwareSourceType(const QString& extension) const;
