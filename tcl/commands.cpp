@@ -148,6 +148,11 @@ QString tclQuoted(const QString& text)
     return quoted;
 }
 
+QString withNotes(const QString& success, const QStringList& notes)
+{
+    return notes.isEmpty() ? success : success + QStringLiteral(". ") + notes.join(QLatin1Char(' '));
+}
+
 bool readTruthValue(const QString& word, bool* ok)
 {
     const bool isTrue = word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;

@@ -52,6 +52,9 @@ TCLSCRIPTING_EXPORT QString resultText(Tcl_Interp* interp);
 // The text as one double-quoted Tcl word that evaluates to exactly the text:
 // no variable, command or backslash substitution happens inside.
 TCLSCRIPTING_EXPORT QString tclQuoted(const QString& text);
+// A success answer followed by what the operation did not carry (the
+// parser's notes), so that the answer never claims more than was done.
+TCLSCRIPTING_EXPORT QString withNotes(const QString& success, const QStringList& notes);
 // "true" or "false" in any case; anything else leaves ok false.
 TCLSCRIPTING_EXPORT bool readTruthValue(const QString& word, bool* ok);
 

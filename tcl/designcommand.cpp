@@ -269,13 +269,11 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
     const bool held_other = !replace && DesignManager::fileHoldsOtherDesign(design, file_name);
     const bool written = manager->writeDesignCopy(design, file_name, &reason, replace);
     finalizeExec();
-    if (written) {
-        // What the writer left out or kept aside is part of the answer.
-        QString text = QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name);
-        for (const QString& note : manager->lastParseNotes())
-            text += QLatin1Char(' ') + note;
-        return answer(interp, text, TCL_OK);
-    }
+    if (written)
+        return answer(interp,
+                      withNotes(QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
+                                manager->lastParseNotes()),
+                      TCL_OK);
     if (held_other && !manager->openDesignWithFile(file_name))
         reason += QStringLiteral(" Use \"%1 save %2 replace\" to write over it.")
                       .arg(commandWord(argv, 0), tclQuoted(file_name));

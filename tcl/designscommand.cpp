@@ -314,7 +314,10 @@ int addCommand(Tcl_Interp* interp, int argc, const char* argv[])
         nullptr, true);
     finalizeExec();
     if (design)
-        return answer(interp, QStringLiteral("Successfully parsed design from \"%1\"").arg(file), TCL_OK);
+        return answer(interp,
+                      withNotes(QStringLiteral("Successfully parsed design from \"%1\"").arg(file),
+                                DesignManager::instance()->lastParseNotes()),
+                      TCL_OK);
     return answer(interp,
                   QStringLiteral("Failed to parse design from \"%1\": %2")
                       .arg(file, DesignManager::instance()->lastParseError()),

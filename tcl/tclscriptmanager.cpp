@@ -8,6 +8,7 @@
 
 #include <manager/designmanager.h>
 #include <scripts/scriptmanager.h>
+#include <session/sessionstart.h>
 
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -98,14 +99,15 @@ void TclScriptManager::initInterp()
     if (d->console == nullptr)
         return;
     int code = TCL_OK;
-    const QString scripts =
-        preparePath(CoreGui::CorvexaApplication::applicationSessionPath() + QLatin1String("/Scripts"));
-    d->console->interpretCommand(QStringLiteral("cd ") + tclQuoted(scripts), &code);
+    using TervalonCore::SessionStart;
+    const SessionStart session(CoreGui::CorvexaApplication::applicationSessionPath());
+    d->console->interpretCommand(QStringLiteral("cd ") + tclQuoted(preparePath(session.scriptsFolder())),
+                                 &code);
     // Only the session's own start-up script runs: when the folder is
     // missing, the working folder is wherever the program started and a file
     // of that name there is not ours.
     if (code == TCL_OK)
-        d->console->interpretCommand(QStringLiteral("source startup.tcl"), &code);
+        d->console->interpretCommand(QStringLiteral("source ") + SessionStart::startupScriptName(), &code);
     const Core::InstanceFactoryInfo factory_info = TclScriptedAction::staticInstanceFactoryInfo();
     TervalonCore::ScriptManager::instance()->addKnownScriptType(
         QStringLiteral("text/x-tcl"),

@@ -4,14 +4,17 @@
 // The program itself starts on Qt Core and Tcl alone: a shell is ready for
 // its first command before the libraries with widgets are even loaded. The
 // session (the application object, the logger, the core, the command set)
-// lives in a library of its own, loaded by the first command that Tcl does
-// not know itself, or at once when what the session does at its start could
-// be seen by what follows (see sessionNeededAtStart).
+// lives in a library of its own, loaded by the first command of the set that
+// runs (the set's commands are there, and listed, from the start), or at once
+// when what the session does at its start could be seen by what follows (see
+// sessionNeededAtStart).
 #include "programsetup.h"
 #include "shellsession.h"
 #include "terminationsignals.h"
 
 #include <consolelines.h>
+#include <sessioncommands.h>
+#include <session/sessionstart.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +24,7 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QSet>
-#include <QSettings>
+#include <QVarLengthArray>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +45,8 @@ Tcl_Interp* shell_interp = nullptr;
 Programs::ShellSession* session = nullptr;
 Programs::ShellStart session_start;
 // The global commands there were before the user's first command: a command
-// a script defined before the session started stays the script's.
+// a script defined (or put in place of one of the set's) before the session
+// started stays the script's.
 QSet<QString> commands_at_start;
 // The commands run before the session started, for its history.
 QList<QPair<QString, int>> run_before_session;
@@ -244,34 +248,15 @@ QString unknownArgument(const QStringList& arguments)
     return QString();
 }
 
-// Whether a Tcl script holds anything but comments and blank lines.
-bool holdsCommands(const QByteArray& script)
-{
-    for (const QByteArray& line : script.split('\n')) {
-        const QByteArray text = line.trimmed();
-        if (!text.isEmpty() && !text.startsWith('#'))
-            return true;
-    }
-    return false;
-}
-
 // The session starts with the shell, as the workbench starts its own, when
 // its start would be seen by the commands that follow: with "-v" (its
-// messages) or "-n"; when the session folder is to be filled or brought up
-// to this version; when the session's start-up script does anything. A
-// session folder that a run of this version prepared and whose start-up
-// script only holds comments lets the session wait for the first command
-// that needs it.
+// messages) or "-n", and when the session's own rules say so (a folder to
+// prepare, a start-up script that does anything).
 bool sessionNeededAtStart(const QStringList& arguments, const QString& sessionPath)
 {
     if (arguments.contains(QStringLiteral("-v")) || arguments.contains(QStringLiteral("-n")))
         return true;
-    const QSettings settings(sessionPath + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
-    if (settings.value(QStringLiteral("General/RunCount"), 0).toInt() == 0
-        || settings.value(QStringLiteral("General/AppVersion")).toString() != QCoreApplication::applicationVersion())
-        return true;
-    QFile startup(sessionPath + QStringLiteral("/Scripts/startup.tcl"));
-    return !startup.open(QIODevice::ReadOnly) || holdsCommands(startup.readAll());
+    return !TervalonCore::SessionStart(sessionPath).mayWait();
 }
 
 void quitShell(int code)
@@ -313,6 +298,23 @@ int renameCommand(Tcl_Interp* interp, const QString& from, const QString& to)
 
 const char kHeldCommands[] = "::trvtclsh_held";
 
+// The command set's names as global commands ("::design").
+QSet<QString> set_commands;
+
+int setCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+int quitCommand(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+
+// Whether the global command is the script's own: one it defined, or put in
+// place of one the program stands in with for the command set.
+bool isScriptsCommand(const QString& name)
+{
+    if (!commands_at_start.contains(name))
+        return true;
+    Tcl_CmdInfo info;
+    return set_commands.contains(name) && Tcl_GetCommandInfo(shell_interp, name.toUtf8().constData(), &info)
+           && info.objProc != &setCommand && info.objProc != &quitCommand;
+}
+
 // Loads the session library and starts the session on the shell's
 // interpreter. Commands that scripts defined before stay theirs: they are
 // put aside while the command set registers and come back over any of its
@@ -336,12 +338,9 @@ bool startSession(QString* error)
                      .arg(QString::fromLocal8Bit(dlerror()));
         return false;
     }
-    // Tcl's own handler of unknown commands comes back.
-    Tcl_DeleteCommand(shell_interp, "::unknown");
-    renameCommand(shell_interp, QStringLiteral("::trvtclsh_unknown"), QStringLiteral("::unknown"));
     QStringList held;
     for (const QString& name : globalCommands(shell_interp)) {
-        if (commands_at_start.contains(name))
+        if (!isScriptsCommand(name))
             continue;
         Tcl_Eval(shell_interp, "namespace eval ::trvtclsh_held {}");
         const QString aside = QStringLiteral("%1::c%2").arg(QLatin1String(kHeldCommands)).arg(held.size());
@@ -366,17 +365,32 @@ bool startSession(QString* error)
     return true;
 }
 
-// Tcl's handler of a command it does not know, while the session has not
-// started: starts it and runs the command again, now with the command set
-// there (and Tcl's own handler for what still is unknown).
-int unknownCommand(ClientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
+// A command of the set while the session has not started: starts it, then
+// runs the set's command of that name with the same words at the caller's
+// level, so that its result and errors are what they would have been.
+int setCommand(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[])
 {
+    const char* name = static_cast<const char*>(data);
     QString error;
     if (!startSession(&error)) {
         Tcl_SetObjResult(interp, Tcl_NewStringObj(error.toUtf8().constData(), -1));
         return TCL_ERROR;
     }
-    return objc > 1 ? Tcl_EvalObjv(interp, objc - 1, objv + 1, 0) : Tcl_EvalObjv(interp, objc, objv, 0);
+    Tcl_CmdInfo info;
+    const QByteArray global = QByteArray("::") + name;
+    if (!Tcl_GetCommandInfo(interp, global.constData(), &info) || info.objProc == &setCommand) {
+        const QString missing =
+            QStringLiteral("The shell's session has no command \"%1\".").arg(QLatin1String(name));
+        Tcl_SetObjResult(interp, Tcl_NewStringObj(missing.toUtf8().constData(), -1));
+        return TCL_ERROR;
+    }
+    // By its own name: commands of the set answer to the name they were called by.
+    QVarLengthArray<Tcl_Obj*, 8> words(objv, objv + objc);
+    words[0] = Tcl_NewStringObj(name, -1);
+    Tcl_IncrRefCount(words[0]);
+    const int code = Tcl_EvalObjv(interp, objc, words.data(), 0);
+    Tcl_DecrRefCount(words[0]);
+    return code;
 }
 
 // "quit" and "exit" while the session has not started: no design is open
@@ -400,10 +414,16 @@ void prepareInterpreter(Tcl_Interp* interp)
     // the rest of the program, whatever locale the process started with.
     Tcl_SetSystemEncoding(nullptr, "utf-8");
     installStandardChannels(interp);
-    Tcl_CreateObjCommand(interp, "::quit", &quitCommand, nullptr, nullptr);
-    Tcl_CreateObjCommand(interp, "::exit", &quitCommand, nullptr, nullptr);
-    renameCommand(interp, QStringLiteral("::unknown"), QStringLiteral("::trvtclsh_unknown"));
-    Tcl_CreateObjCommand(interp, "::unknown", &unknownCommand, nullptr, nullptr);
+    // The command set is there from the start, for scripts that look before
+    // they call: its commands stand in for the set's until one of them runs.
+    for (const char* name : TclScripting::sessionCommandNames) {
+        const QByteArray global = QByteArray("::") + name;
+        if (qstrcmp(name, "quit") == 0 || qstrcmp(name, "exit") == 0)
+            Tcl_CreateObjCommand(interp, global.constData(), &quitCommand, nullptr, nullptr);
+        else
+            Tcl_CreateObjCommand(interp, global.constData(), &setCommand, const_cast<char*>(name), nullptr);
+        set_commands.insert(QString::fromLatin1(global));
+    }
     const QStringList names = globalCommands(interp);
     commands_at_start = QSet<QString>(names.cbegin(), names.cend());
 }

@@ -148,8 +148,7 @@ public:
 
         TervalonCore::TervalonManager* core = TervalonCore::TervalonManager::instance();
         core->setCommandLineExecutionActive(true);
-        core->initialize();
-        core->updateRunCount(QCoreApplication::applicationName());
+        core->startSession();
         TervalonCore::DesignManager::instance()->setExecutionStyle(
             TervalonCore::DesignManager::CommandLineExecution);
         CoreGui::TaskManagerGui::instance()->disableTaskProgressUpdating();

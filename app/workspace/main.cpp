@@ -330,8 +330,7 @@ int main(int argc, char* argv[])
     logger->setIsQtMessageHandler(false);
 
     TervalonManager* core = TervalonManager::instance();
-    core->initialize();
-    const int runCount = core->updateRunCount(QCoreApplication::applicationName());
+    const int runCount = core->startSession();
     core->bindUdpSocket();
     core->initMenuBarsIDE();
     QWidget* sessionLog = Programs::createSessionLogWidget();

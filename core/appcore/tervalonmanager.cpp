@@ -9,13 +9,13 @@
 
 #include <archiving/zipper.h>
 #include <manager/designmanager.h>
+#include <session/sessionstart.h>
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/settingsfile.h>
-#include <corvexacore/versionnumber.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/modemanager.h>
 #include <logging/logger.h>
@@ -127,20 +127,17 @@ bool TervalonManager::isInitialized() const
     return d->initialized;
 }
 
+int TervalonManager::startSession()
+{
+    initialize();
+    return updateRunCount(QCoreApplication::applicationName());
+}
+
 void TervalonManager::updateRunData()
 {
     QString error;
     const bool written = Core::SettingsFile::change(designManagerSettingsPath(), [](QSettings& settings) {
-        settings.beginGroup(QStringLiteral("General"));
-        const int runCount = settings.value(QStringLiteral("RunCount"), 0).toInt();
-        settings.setValue(QStringLiteral("RunCount"), runCount == 0 ? 1 : runCount + 1);
-        settings.setValue(QStringLiteral("AppVersion"), QCoreApplication::applicationVersion());
-        settings.endGroup();
-        if (runCount != 0)
-            return;
-        const QString author = userName();
-        if (!author.isEmpty())
-            settings.setValue(QStringLiteral("Designs/Environment/default_author"), author);
+        SessionStart::countStart(settings, userName());
     }, &error);
     if (!written)
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,
@@ -263,23 +260,7 @@ QString TervalonManager::initialDataPath()
 
 bool TervalonManager::validateApplicationSessionPath() const
 {
-    QSettings settings(designManagerSettingsPath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("General"));
-    if (settings.value(QStringLiteral("RunCount"), 0).toInt() == 0)
-        return false;
-    const Core::VersionNumber stored(settings.value(QStringLiteral("AppVersion"), QString()).toString());
-    const Core::VersionNumber current(QCoreApplication::applicationVersion());
-    if (current > stored)
-        return false;
-    const QDir folder(CoreGui::CorvexaApplication::applicationSessionPath());
-    if (!folder.exists())
-        return false;
-    const QStringList entries = folder.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString& entry : entries) {
-        if (entry.compare(QStringLiteral("session"), Qt::CaseInsensitive) != 0)
-            return true;
-    }
-    return false;
+    return SessionStart(CoreGui::CorvexaApplication::applicationSessionPath()).isPrepared();
 }
 
 // A prepared session folder still gets the shipped design structures it
@@ -357,10 +338,7 @@ int TervalonManager::updateRunCount(const QString& name)
     int count = 0;
     QString error;
     const bool written = Core::SettingsFile::change(designManagerSettingsPath(), [&](QSettings& settings) {
-        settings.beginGroup(QStringLiteral("General"));
-        settings.beginGroup(name);
-        count = settings.value(QStringLiteral("RunCount"), 0).toInt();
-        settings.setValue(QStringLiteral("RunCount"), count + 1);
+        count = SessionStart::countProgramStart(settings, name);
     }, &error);
     if (!written)
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error,

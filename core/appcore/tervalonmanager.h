@@ -44,6 +44,10 @@ public:
     // archives and, with a main window, the following of mode changes.
     void initialize();
     bool isInitialized() const;
+    // How both programs start their session: initialize(), then one more
+    // start of the running program (its application name). Answers how often
+    // the program started before (0 on its first start).
+    int startSession();
 
     // Set by the Tcl shell before initialize(): no dialogs, no mode hooks, no
     // extension widgets.

@@ -511,16 +511,20 @@ void BuildConfiguration::setRunState(RunState state, bool take_reference)
 
 QString BuildConfiguration::displayName() const
 {
-    const QString open = QStringLiteral("<font color='") + runStateDisplayColor(d->runState) + QStringLiteral("'>")
-        + configurationName();
+    return QStringLiteral("<font color='") + runStateDisplayColor(d->runState) + QStringLiteral("'>")
+        + plainDisplayName() + QStringLiteral("</font>");
+}
+
+QString BuildConfiguration::plainDisplayName() const
+{
     switch (d->runState) {
     case StateUpToDateClean:
     case StateUpToDateWarnings:
     case StateAborted:
-    case StateBusy: return open + QStringLiteral(" (") + elapsedText() + QStringLiteral(")</font>");
+    case StateBusy: return configurationName() + QStringLiteral(" (") + elapsedText() + QLatin1Char(')');
     case StateOutdated:
-    case StateOutdatedFlow: return open + QStringLiteral(" (Outdated)</font>");
-    default: return open + QStringLiteral("</font>");
+    case StateOutdatedFlow: return configurationName() + QStringLiteral(" (Outdated)");
+    default: return configurationName();
     }
 }
 

@@ -122,7 +122,9 @@ public:
     static QIcon runStateIcon(RunState state);
     RunState runState() const;
     void setRunState(RunState state, bool take_reference);
+    // The name with the run time or state, in the run state's colour.
     QString displayName() const override;
+    QString plainDisplayName() const override;
 
     // Design information, refresh and the build target path.
     virtual void refreshDesignInformation();

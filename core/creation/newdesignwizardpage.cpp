@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QWizard>
 
 namespace TervalonCore {
@@ -74,6 +75,8 @@ struct NewDesignWizardPageData
     // The folder the policy row was last filled for: a choice made for one
     // folder is never carried silently to the contents of another.
     QString policyPath;
+    // The design file of the page's name in the chosen folder, when there is one.
+    QString existingDesignFile;
 };
 
 NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title,
@@ -151,6 +154,13 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
     }
     ui.existingFolderRow->hide();
     ui.mergeConfigurationLabel->hide();
+    ui.existingDesignRow->hide();
+    connect(ui.openExistingDesignButton, &QPushButton::clicked, this,
+        [this] { openExistingDesign(d->existingDesignFile); });
+    connect(ui.chooseAnotherNameButton, &QPushButton::clicked, this, [this] {
+        d->nameEdit->setFocus();
+        d->nameEdit->selectAll();
+    });
 
     for (QWidget* follower : { static_cast<QWidget*>(ui.populateWorkingFolderCheck),
              static_cast<QWidget*>(ui.browseWorkingFolderButton),
@@ -254,15 +264,47 @@ bool NewDesignWizardPage::validatePage()
     question.buttons = QMessageBox::NoButton;
     question.customButtons = QStringList{tr("Open Existing Design"), tr("Choose Another Name or Folder")};
     question.defaultCustomButton = 1;
-    if (Core::Questions::ask(question).customButton == 0 && !existing_file.isEmpty()) {
-        Interfaces::IDesignManager::instance()->addDesignFromFile(
-            existing_file, QString(), AllDesignItems, Interfaces::IDesignParser::DesignParserOption(Interfaces::IDesignParser::DefaultOpenOptions), nullptr,
-            true);
-        // Nothing is created: the wizard ends as if cancelled.
-        if (wizard())
-            wizard()->reject();
-    }
+    if (Core::Questions::ask(question).customButton == 0)
+        openExistingDesign(existing_file);
     return false;
+}
+
+// Opens the design that stands in the way instead of creating one: nothing
+// is created and the wizard ends as if cancelled. A design that cannot be
+// opened leaves the wizard where it is, for another name or folder.
+void NewDesignWizardPage::openExistingDesign(const QString& design_file)
+{
+    if (design_file.isEmpty())
+        return;
+    if (!Interfaces::IDesignManager::instance()->addDesignFromFile(design_file, QString(), AllDesignItems,
+            Interfaces::IDesignParser::DesignParserOption(Interfaces::IDesignParser::DefaultOpenOptions), nullptr,
+            true))
+        return;
+    if (wizard())
+        wizard()->reject();
+}
+
+// A design of the page's name in the chosen folder is never written over:
+// the page says so where the folder policy would stand, and offers what the
+// refusal at Next offers.
+void NewDesignWizardPage::showExistingDesign(const QString& path)
+{
+    Ui::NewDesignWizardPage& ui = d->ui;
+    const QString name = d->nameEdit->text();
+    d->existingDesignFile.clear();
+    if (d->noDesignInformation || name.isEmpty() || path.isEmpty())
+        return;
+    const QString file = QDir(path).filePath(name + QStringLiteral(".tvd.xml"));
+    if (!QFileInfo(file).isFile())
+        return;
+    d->existingDesignFile = file;
+    ui.existingFolderRow->hide();
+    ui.mergeConfigurationLabel->hide();
+    ui.existingDesignLabel->setText(
+        tr("<font color='red'>A design named \"%1\" already exists in this folder:<br>%2<br>It will be left "
+           "as it is: open it, or choose another name or folder.</font>")
+            .arg(name.toHtmlEscaped(), Core::FileUtils::toNativeSeparators(file).toHtmlEscaped()));
+    ui.existingDesignRow->show();
 }
 
 // Why the design the page describes cannot be created, or empty.
@@ -433,6 +475,7 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
     Ui::NewDesignWizardPage& ui = d->ui;
     ui.existingFolderRow->hide();
     ui.mergeConfigurationLabel->hide();
+    ui.existingDesignRow->hide();
     QString path;
     if (d->noDesignInformation) {
         path = d->parameters.workingFolderPath;
@@ -479,6 +522,7 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
     // The source folder of a design made from a folder is used as it is.
     if (hasFolderPolicy() && !d->pathFixed)
         offerPolicies(path);
+    showExistingDesign(path);
 }
 
 void NewDesignWizardPage::offerPolicies(const QString& path)

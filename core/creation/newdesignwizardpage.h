@@ -111,6 +111,8 @@ private:
     void setPathState(const QString& colour, const QString& tool_tip);
     void setIdentityEditorsEnabled(bool enabled);
     void offerPolicies(const QString& path);
+    void showExistingDesign(const QString& path);
+    void openExistingDesign(const QString& design_file);
     void registerFields();
     void handleNameChanged(const QString& name);
     bool vendorMissing() const;

@@ -175,9 +175,10 @@ public:
     // (a file the system could not write, a parse error with its line and
     // column), empty when it keeps none.
     virtual QStringList lastParseErrors() const { return QStringList(); }
-    // What the parser's last successful write did beyond what was asked, one
-    // sentence each: files of the design it left out and why, copies it kept
-    // of files it wrote over and where. Empty when there is nothing to say.
+    // What the parser's last successful read or write did beyond what was
+    // asked, one sentence each: files of the design it left out and why,
+    // settings it did not carry, copies it kept of files it wrote over and
+    // where. Empty when there is nothing to say.
     virtual QStringList lastParseNotes() const { return QStringList(); }
     virtual DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
                                                                Core::Interfaces::ITask* task) const

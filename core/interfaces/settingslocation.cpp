@@ -1,5 +1,7 @@
 #include "settingslocation.h"
 
+#include <session/sessionstart.h>
+
 #include <corvexagui/corvexaapplication.h>
 
 #include <QDir>
@@ -8,7 +10,7 @@ namespace TervalonCore {
 
 QString SettingsLocation::localSettingsPath()
 {
-    return sharedSettingsPath(QStringLiteral("local_settings"));
+    return SessionStart(CoreGui::CorvexaApplication::applicationSessionPath()).settingsPath();
 }
 
 QString SettingsLocation::sharedSettingsPath(const QString& settings_name)

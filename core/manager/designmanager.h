@@ -226,8 +226,9 @@ public:
     // reason a write failed or where a file does not parse); empty after a
     // success.
     QString lastParseError() const override { return m_lastParseError; }
-    // What the last successful parseDesignToFile left out or kept aside (the
-    // parser's notes), for the answer of the command that wrote.
+    // What the last successful parseDesignFromFile or parseDesignToFile left
+    // out or kept aside (the parser's notes), for the answer of the command
+    // that read or wrote.
     QStringList lastParseNotes() const { return m_lastParseNotes; }
     // Reads the file and adds the design to the open designs; an open design
     // that the parser hands back becomes the active one.

@@ -176,6 +176,7 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     // text would give the design a working folder it does not live in.
     const QString file_path = Core::FileUtils::resolveDotDot(given_path);
     resetCloneConfguration();
+    m_lastParseNotes.clear();
     QString format_name;
     QStringList refused;
     Interfaces::IDesignParser* parser = readerForFile(file_path, format, &format_name, &refused);
@@ -192,6 +193,7 @@ Interfaces::IDesign* DesignManager::parseDesignFromFile(const QString& given_pat
     }
     Interfaces::IDesign* design = parser->parseDesignFromFile(file_path, format_name, items, options, task);
     m_lastParseError = design ? QString() : parseErrorOf(parser);
+    m_lastParseNotes = design ? parser->lastParseNotes() : QStringList();
     if (design)
         logPriority(Logging::Logger::Info, QStringLiteral("Successfully parsed design from input file: %1").arg(file_path));
     else
@@ -356,6 +358,7 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
     const bool added = addDesign(design, options.testFlag(Interfaces::IDesignParser::SilentParsing));
     toggleAutoDesignWidgetCreation(auto_creation, true);
     if (!added) {
+        m_lastParseNotes.clear();
         m_lastParseError = QStringLiteral("The design read from %1 could not be added to the open designs.")
                                .arg(file_path);
         const QString message =

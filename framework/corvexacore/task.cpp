@@ -207,7 +207,7 @@ void Task::logMessage(const QString& message, Logger::MessageType type)
     if (m_logContext & TaskLogContextApplication)
         Logger::instance()->logMessage(QString(), type, message);
     if (TaskManager::instance()->forwardTaskMessagesToQtMsgEngine())
-        Logging::QtMsgLoggerEngine::echo(displayName() + QStringLiteral(": ") + message, type);
+        Logging::QtMsgLoggerEngine::echo(plainDisplayName() + QStringLiteral(": ") + message, type);
     emit newMessageLogged(message, type);
     if (m_parent && m_parentObject)
         m_parent->logMessage(message, type);

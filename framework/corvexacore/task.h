@@ -32,6 +32,9 @@ public:
     int taskID() const override { return m_id; }
     QString taskName() const override { return objectName(); }
     QString displayName() const override;
+    // The display name as plain text, for terminals and plain-text logs; a
+    // task whose display name carries markup answers it without.
+    virtual QString plainDisplayName() const { return displayName(); }
     void setDisplayName(const QString& name) override;
 
     TaskState state() const override { return m_state; }

@@ -58,7 +58,7 @@ void ExtensionSystemConfig::refresh()
                                                                              : Qt::Unchecked);
         active->setData(Qt::UserRole, info.name);
         table->setItem(row, ColumnActive, active);
-        table->setItem(row, ColumnName, new QTableWidgetItem(info.name));
+        table->setItem(row, ColumnName, new QTableWidgetItem(info.shownName));
         table->setItem(row, ColumnVersion, new QTableWidgetItem(info.version));
         table->setItem(row, ColumnVendor, new QTableWidgetItem(info.vendor));
         auto state = new QTableWidgetItem(stateText(info.state));
@@ -89,15 +89,15 @@ void ExtensionSystemConfig::handleItemChanged(QTableWidgetItem* item)
 void ExtensionSystemConfig::handleCurrentRowChanged()
 {
     const int row = m_ui->tablePlugins->currentRow();
-    QTableWidgetItem* nameItem = row < 0 ? nullptr : m_ui->tablePlugins->item(row, ColumnName);
-    if (!nameItem) {
+    QTableWidgetItem* activeItem = row < 0 ? nullptr : m_ui->tablePlugins->item(row, ColumnActive);
+    if (!activeItem) {
         m_ui->txtDetails->clear();
         return;
     }
     for (const PluginInfo& info : m_core->pluginInfos()) {
-        if (info.name != nameItem->text())
+        if (info.name != activeItem->data(Qt::UserRole).toString())
             continue;
-        QString html = QStringLiteral("<b>%1</b><br>%2").arg(info.name.toHtmlEscaped(),
+        QString html = QStringLiteral("<b>%1</b><br>%2").arg(info.shownName.toHtmlEscaped(),
                                                               info.description.toHtmlEscaped());
         if (!info.dependencies.isEmpty())
             html += QStringLiteral("<br>") + tr("Depends on: %1")

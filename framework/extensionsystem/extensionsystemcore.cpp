@@ -210,14 +210,15 @@ void ExtensionSystemCore::readPluginFile(const QString& filePath)
     info.name = entry->metaData.value(QLatin1String("Name")).toString();
     info.version = entry->metaData.value(QLatin1String("Version")).toString();
     info.vendor = entry->metaData.value(QLatin1String("Vendor")).toString();
-    info.description = entry->metaData.value(QLatin1String("Description")).toString();
+    info.shownName = IPlugin::metaDataText(entry->metaData, QStringLiteral("Name"));
+    info.description = IPlugin::metaDataText(entry->metaData, QStringLiteral("Description"));
     info.dependencies = jsonStrings(entry->metaData.value(QLatin1String("Dependencies")));
     info.isCore = m_corePlugins.contains(info.name);
     m_entries << entry;
 
     const int index = m_entries.size() - 1;
     if (info.name.isEmpty()) {
-        info.name = QFileInfo(filePath).fileName();
+        info.name = info.shownName = QFileInfo(filePath).fileName();
         setFailed(index, PluginInfo::Failed, tr("The plugin's metadata has no name."));
     } else if (indexOf(info.name) != index) {
         setFailed(index, PluginInfo::Failed,

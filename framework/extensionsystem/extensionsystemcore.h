@@ -27,7 +27,11 @@ struct CORVEXA_EXPORT PluginInfo
         Finalized    // finalised at shut-down
     };
 
+    // The name as written in the metadata: it identifies the plug-in
+    // (dependencies, the configuration file, activePlugins()).
     QString name;
+    // The name and description as users see them (IPlugin::metaDataText).
+    QString shownName;
     QString version;
     QString vendor;
     QString description;

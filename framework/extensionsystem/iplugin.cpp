@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPluginLoader>
+#include <QRegularExpression>
 
 #include <dlfcn.h>
 
@@ -15,6 +16,15 @@ namespace {
 QString metaText(const QJsonObject& metaData, const char* key)
 {
     return metaData.value(QLatin1String(key)).toString();
+}
+
+QString placeholderValue(const QJsonObject& metaData, const QString& name)
+{
+    if (name == QLatin1String("ApplicationName"))
+        return QCoreApplication::applicationName();
+    const QJsonValue value = metaData.value(name);
+    // A name that stands for nothing stays in sight rather than vanishing.
+    return value.isString() ? value.toString() : QStringLiteral("%{%1}").arg(name);
 }
 
 // The metadata that moc compiled from the plug-in's JSON file into the binary
@@ -58,15 +68,48 @@ void IPlugin::finalize()
 {
 }
 
+QString IPlugin::metaDataText(const QJsonObject& metaData, const QString& key)
+{
+    QString text = metaData.value(key).toString();
+    if (metaData.value(QLatin1String("Translatable")).toArray().contains(QJsonValue(key))) {
+        const QByteArray context = metaText(metaData, "TranslationContext").toUtf8();
+        const QByteArray source = text.toUtf8();
+        text = QCoreApplication::translate(context.constData(), source.constData());
+    }
+    if (!text.contains(QLatin1String("%{")))
+        return text;
+    static const QRegularExpression placeholder(QStringLiteral("%\\{(\\w+)\\}"));
+    QString expanded;
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : placeholder.globalMatch(text)) {
+        expanded += QStringView(text).mid(done, match.capturedStart() - done);
+        expanded += placeholderValue(metaData, match.captured(1));
+        done = match.capturedEnd();
+    }
+    expanded += QStringView(text).mid(done);
+    return expanded;
+}
+
 QString IPlugin::pluginName() const
 {
-    const QString name = metaText(pluginMetaData(), "Name");
+    const QString name = metaDataText(pluginMetaData(), QStringLiteral("Name"));
     return name.isEmpty() ? objectName() : name;
 }
 
 QString IPlugin::pluginVersion() const
 {
     return metaText(pluginMetaData(), "Version");
+}
+
+Core::VersionInformation IPlugin::pluginVersionInformation() const
+{
+    const Core::VersionNumber version(pluginVersion());
+    return Core::VersionInformation(version, {version});
+}
+
+Core::CorvexaCategory IPlugin::pluginCategory() const
+{
+    return Core::CorvexaCategory(metaDataText(pluginMetaData(), QStringLiteral("Category")));
 }
 
 QString IPlugin::pluginPublisher() const
@@ -86,12 +129,12 @@ QString IPlugin::pluginPublisherContact() const
 
 QString IPlugin::pluginDescription() const
 {
-    return metaText(pluginMetaData(), "Description");
+    return metaDataText(pluginMetaData(), QStringLiteral("Description"));
 }
 
 QString IPlugin::pluginCopyright() const
 {
-    return metaText(pluginMetaData(), "Copyright");
+    return metaDataText(pluginMetaData(), QStringLiteral("Copyright"));
 }
 
 QStringList IPlugin::pluginDependencies() const

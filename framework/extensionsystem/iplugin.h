@@ -2,6 +2,9 @@
 
 #include "corvexa_global.h"
 
+#include <corvexacore/corvexacategory.h>
+#include <corvexacore/versioninformation.h>
+
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
@@ -18,8 +21,9 @@ class ExtensionSystemCore;
 // shut-down in reverse order and must free nothing the object pool holds.
 //
 // The descriptive operations answer from the module's JSON metadata only
-// ("Name", "Version", "Vendor", "Url", "Contact", "Description", "Copyright",
-// "Dependencies"): a plug-in states them in its JSON file, never in code.
+// ("Name", "Version", "Vendor", "Url", "Contact", "Category", "Description",
+// "Copyright", "Dependencies"): a plug-in states them in its JSON file, never
+// in code. How a text is shown is metaDataText's.
 class CORVEXA_EXPORT IPlugin : public QObject
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
 
     QString pluginName() const;
     QString pluginVersion() const;
+    // The version, whose one supported version is itself.
+    Core::VersionInformation pluginVersionInformation() const;
+    Core::CorvexaCategory pluginCategory() const;
     QString pluginPublisher() const;
     QString pluginPublisherWebsite() const;
     QString pluginPublisherContact() const;
@@ -45,6 +52,14 @@ public:
     // manager did not load (a program or test that links or compiles the
     // plug-in) reads it from the binary that holds its class.
     QJsonObject pluginMetaData() const;
+
+    // The text of a key of a plug-in's metadata as users see it. A key listed
+    // in "Translatable" is translated in the context "TranslationContext"
+    // (the plug-in class's, as its own tr() would). Then "%{ApplicationName}"
+    // becomes the running program's name, so that one plug-in describes
+    // itself in each program it runs in, and "%{Key}" the text of another
+    // key of the same metadata (an address stated once).
+    static QString metaDataText(const QJsonObject& metaData, const QString& key);
 
 private:
     friend class ExtensionSystemCore;

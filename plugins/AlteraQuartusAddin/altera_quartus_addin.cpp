@@ -76,16 +76,6 @@ bool Altera_Quartus_Addin::initializeDependencies(QString* errorString)
 
 void Altera_Quartus_Addin::finalize() {}
 
-Core::CorvexaCategory Altera_Quartus_Addin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringLiteral("Firmware Management"));
-}
-
-Core::VersionInformation Altera_Quartus_Addin::pluginVersionInformation() const
-{
-    return Core::VersionInformation(2, 2, 0);
-}
-
 Altera_Quartus_Parser* Altera_Quartus_Addin::parser() const
 {
     return d->parser;

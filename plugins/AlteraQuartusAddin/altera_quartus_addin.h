@@ -2,8 +2,6 @@
 
 #include "alteraquartusaddin_global.h"
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace CoreGui {
@@ -33,9 +31,6 @@ public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     Altera_Quartus_Parser* parser() const;
     CoreGui::DeferredConfigPage* settingsPage() const;

@@ -201,6 +201,20 @@ void Altera_Quartus_Parser::addParseError(const QString& error) const
     d->parseErrors.append(error);
 }
 
+QStringList Altera_Quartus_Parser::lastParseNotes() const
+{
+    return d->parseNotes;
+}
+
+void Altera_Quartus_Parser::addParseNote(const QString& warning, Core::Interfaces::ITask* task) const
+{
+    // The readers of one import read the same file: each thing is said once.
+    if (d->parseNotes.contains(warning))
+        return;
+    d->parseNotes.append(warning);
+    logTo(task, QStringLiteral("Warning: ") + warning, Logging::Logger::Warning);
+}
+
 void Altera_Quartus_Parser::handle_actionCreateAlteraQuartusTclScript()
 {
     handle_actionCreateExportFile(tclScriptFormat());

@@ -22,6 +22,7 @@ class NewDesignWizardPage;
 namespace Plugins {
 
 class Altera_Quartus_OutputParserOptionsDialog;
+class QuartusSettings;
 struct Altera_Quartus_ParserData;
 
 // The Quartus design parser: imports designs from Quartus Tcl scripts and
@@ -40,7 +41,15 @@ public:
     using DesignItems = TervalonCore::DesignItems;
     using ParserOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
     using PropertyType = Altera_Quartus_Manager::PropertyType;
-    using FileList = QMap<QString, QString>;
+    // A file a settings file or script assigns: its library (the -library
+    // option, empty when none) and the assignment that names it (VHDL_FILE,
+    // SDC_FILE, ...).
+    struct AssignedFile
+    {
+        QString library;
+        QString assignment;
+    };
+    using FileList = QMap<QString, AssignedFile>;
     using PropertyList = QMap<QPointer<TervalonCore::DesignProperty>, QString>;
 
     enum ContainedTasks {
@@ -76,10 +85,14 @@ public:
     IDesign* parseDesignFromFile(const QString& file_path, const QString& format, DesignItems items,
                                  ParserOptions options, Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
+    QStringList lastParseNotes() const override;
     bool parseDesignToFile(IDesign* design, const QString& file_path, const QString& format, DesignItems items,
                            ParserOptions options, Core::Interfaces::ITask* task) override;
     // Records why the current read or write failed, for lastParseErrors.
     void addParseError(const QString& error) const;
+    // Records what the current read or write did not carry, for
+    // lastParseNotes; logged to the task as a warning.
+    void addParseNote(const QString& warning, Core::Interfaces::ITask* task) const;
 
     QVariant getPropertyValue(const QList<QPointer<TervalonCore::DesignProperty>>& properties,
                               const QString& name) const;
@@ -97,7 +110,8 @@ public:
     // The words of one line: blanks and tabs separate, a double-quoted or
     // braced value is one word (backslash escapes undone in quotes).
     static QStringList assignmentWords(const QString& line);
-    // The settings file beside a project: folder, base name, ".qsf".
+    // The settings file of a project: the one its current revision names,
+    // beside it; the project's base name when it names none.
     static QString settingsFileForProject(const QString& project_path);
 
     // Builders of designs.
@@ -112,10 +126,12 @@ public:
     bool parseDesignToQuartusProjectScript(const QString& output_path, IDesign* design, DesignItems items,
                                            PropertyType types, ParserOptions options,
                                            Core::Interfaces::ITask* parent_task,
-                                           const QString& project_name = QString()) const;
+                                           const QString& project_name = QString(),
+                                           const QString& revision_name = QString()) const;
     bool parseDesignToQuartusProject(const QString& project_path, IDesign* design, const QString& program,
                                      DesignItems items, PropertyType types, ParserOptions options,
-                                     Core::Interfaces::ITask* parent_task) const;
+                                     Core::Interfaces::ITask* parent_task,
+                                     const QString& revision_name = QString()) const;
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
 
@@ -128,6 +144,17 @@ public slots:
     void handle_actionReadAlteraQuartusProject();
 
 private:
+    // Reads a settings file or script with what it sources, relative to the
+    // folder of the file the import was given.
+    bool readSettings(const QString& file_path, QuartusSettings* settings, QString* error) const;
+    // The last TOP_LEVEL_ENTITY a settings file or script assigns, without a
+    // leading separator; empty when there is none.
+    QString topLevelEntityOf(const QString& file_path) const;
+    // Starts a script reader's task and reads the file; false (the task
+    // failed, *success false) when it cannot be read.
+    bool startScriptReader(ContainedTasks reader, const QString& file_path, ParserOptions options,
+                           Core::Interfaces::ITask* parent, QuartusSettings* settings, Core::Interfaces::ITask** task,
+                           bool* success) const;
     Core::Interfaces::ITask* startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
                                              Core::Interfaces::ITask* parent, bool rename) const;
     // Creates the design of the record, null (reported) when it cannot.
@@ -139,6 +166,10 @@ private:
     // The dialog of the export action that is running, null for every other
     // export: its choices apply to that export only.
     Altera_Quartus_OutputParserOptionsDialog* exportChoices() const;
+    // The assignment lines of the design's files for a script at output_path;
+    // the files left out are named, as left out of target.
+    QString fileLines(IDesign* design, const QString& output_path, ParserOptions options, const QString& target,
+                      Core::Interfaces::ITask* task) const;
     // Writes the project with its creation script beside it, the former
     // project kept as a backup and put back when the run fails.
     bool writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items, PropertyType types,

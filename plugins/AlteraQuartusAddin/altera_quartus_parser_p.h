@@ -34,6 +34,10 @@ struct Altera_Quartus_ParserData
     // Set only while the export action's own export runs.
     QPointer<Altera_Quartus_OutputParserOptionsDialog> runningExportDialog;
     QStringList parseErrors;
+    QStringList parseNotes;
+    // Set while an import reads a copy of its input kept elsewhere: the
+    // folder its relative paths and sourced files are relative to.
+    QString settingsFolder;
 
     QWizard* wizardTclScript = nullptr;
     TervalonCore::NewDesignWizardPage* pageTclScriptDesign = nullptr;

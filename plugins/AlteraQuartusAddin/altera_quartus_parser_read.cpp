@@ -5,14 +5,17 @@
 #include "altera_quartus_inputparseroptionsdialog.h"
 #include "altera_quartus_parser.h"
 #include "altera_quartus_parser_p.h"
+#include "altera_quartus_settings.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
 
 #include <creation/newdesignwizardpage.h>
 #include <designs/designconstructor.h>
 #include <interfaces/designcloneconfiguration.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
 #include <manager/designmanager.h>
@@ -20,6 +23,7 @@
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
@@ -56,91 +60,31 @@ void finishTask(ITask* task, ITask::TaskResult result, const QString& message = 
     task->removeParentTask();
 }
 
-// The global assignments that name a file of the project besides its HDL
-// sources.
-bool isFileAssignment(const QString& name)
+// The value a setting takes when it is assigned more than once: the last
+// one, as Quartus applies them in order.
+QString lastValue(const QString& value)
 {
-    static const QStringList names{QStringLiteral("SDC_FILE"), QStringLiteral("QIP_FILE"),
-                                   QStringLiteral("MIF_FILE"), QStringLiteral("HEX_FILE"),
-                                   QStringLiteral("SYSTEMVERILOG_FILE"), QStringLiteral("VERILOG_INCLUDE_FILE"),
-                                   QStringLiteral("TCL_SCRIPT_FILE"), QStringLiteral("EDIF_FILE")};
-    return names.contains(name, Qt::CaseInsensitive);
+    return value.section(QLatin1Char('\n'), -1);
 }
 
-// The words of the lines of Quartus text that are global assignments:
-// command, "-name", name, value words. Answers how many there were.
-// Quartus writes its files in the system's 8-bit encoding on older hosts:
-// text that is not valid UTF-8 is read as Latin-1, so that a path names the
-// file that is on disk.
-template<typename Visit>
-int forEachAssignmentIn(const QByteArray& content, Visit visit)
+QString withoutLeadingSeparator(QString name)
 {
-    int count = 0;
-    const QString text = Core::RegularFileReader::text(content);
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        const qsizetype zero = line.indexOf(QChar(0));
-        if (zero >= 0)
-            line.truncate(zero);
-        const QStringList words = Altera_Quartus_Parser::assignmentWords(line.trimmed().toString());
-        if (words.size() >= 4 && words.at(0) == QLatin1String("set_global_assignment")
-            && words.at(1) == QLatin1String("-name")) {
-            ++count;
-            visit(words);
-        }
-    }
-    return count;
-}
-
-// The same for a file: regular files of bounded size only, since a pipe
-// would block and a device never end.
-template<typename Visit>
-bool forEachAssignment(const QString& file_path, Visit visit, QString* error = nullptr)
-{
-    QByteArray content;
-    if (!Core::RegularFileReader::read(file_path, &content, error))
-        return false;
-    forEachAssignmentIn(content, visit);
-    return true;
-}
-
-// The value of the first TOP_LEVEL_ENTITY assignment of a settings file or
-// script, without a leading separator; empty when there is none.
-QString topLevelEntityIn(const QString& file_path)
-{
-    QString name;
-    forEachAssignment(file_path, [&name](const QStringList& words) {
-        if (name.isEmpty() && words.at(2).compare(QLatin1String("TOP_LEVEL_ENTITY"), Qt::CaseInsensitive) == 0)
-            name = words.at(3);
-    });
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
     return name;
 }
 
-// Why the file cannot give a design, checked before anything is shown or
-// made; empty when it can. A file that cannot be read, or that sets no
-// global assignment at all, is no Quartus script or settings file: an empty
-// design made of it would report a failure as success.
-QString quartusInputRefusal(const QString& file_path, bool project)
+// The value of the last TOP_LEVEL_ENTITY assignment of the settings, without
+// a leading separator; empty when there is none.
+QString topLevelEntityIn(const QuartusSettings& settings)
 {
-    QByteArray bytes;
-    QString error;
-    if (!Core::RegularFileReader::read(file_path, &bytes, &error))
-        return QStringLiteral("Nothing was imported from the Quartus %1: %2")
-            .arg(project ? QStringLiteral("project") : QStringLiteral("Tcl script"), error);
-    QString settings = file_path;
-    if (project) {
-        settings = Altera_Quartus_Parser::settingsFileForProject(file_path);
-        if (!Core::RegularFileReader::read(settings, &bytes, &error))
-            return QStringLiteral("Nothing was imported from the Quartus project %1, whose settings file cannot be "
-                                  "read: %2")
-                .arg(file_path, error);
+    QString name;
+    for (const QuartusAssignment& assignment : settings.assignments()) {
+        if (assignment.command == QuartusAssignment::Global
+            && assignment.name.compare(QLatin1String("TOP_LEVEL_ENTITY"), Qt::CaseInsensitive) == 0)
+            name = assignment.value;
     }
-    if (forEachAssignmentIn(bytes, [](const QStringList&) {}) == 0)
-        return QStringLiteral("%1 holds no \"set_global_assignment -name\" line: it is no Quartus %2. Nothing was "
-                              "imported.")
-            .arg(settings, project ? QStringLiteral("settings file") : QStringLiteral("Tcl script"));
-    return QString();
+    return withoutLeadingSeparator(name);
 }
 
 bool matchesTopLevel(const QString& file_path, const QString& top_level)
@@ -167,51 +111,85 @@ QString completeSuffix(const QString& path)
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+// The name a script's project gives a design: the project it creates, when
+// that can name a design; empty otherwise.
+QString designNameOfProject(const QString& project)
+{
+    QString reason;
+    if (project.isEmpty() || project.contains(QLatin1Char('/')) || project.contains(QLatin1Char('\\'))
+        || project == QLatin1String(".") || project == QLatin1String("..")
+        || !TervalonCore::Interfaces::IDesignManager::instance()->validateDesignName(project, &reason))
+        return QString();
+    return project;
+}
+
+// Why the file cannot give a design, checked before anything is shown or
+// made; empty when it can. A file that cannot be read, or that sets no
+// global assignment at all, is no Quartus script or settings file: an empty
+// design made of it would report a failure as success. settings receives
+// what the script or the project's settings file says.
+QString quartusInputRefusal(const QString& file_path, bool project, QuartusSettings* settings)
+{
+    QByteArray bytes;
+    QString error;
+    if (!Core::RegularFileReader::read(file_path, &bytes, &error))
+        return QStringLiteral("Nothing was imported from the Quartus %1: %2")
+            .arg(project ? QStringLiteral("project") : QStringLiteral("Tcl script"), error);
+    const QString read_from = project ? QuartusSettings::settingsFileForProject(file_path) : file_path;
+    if (!settings->read(read_from, QFileInfo(file_path).absolutePath(), &error)) {
+        if (!project)
+            return QStringLiteral("Nothing was imported from the Quartus Tcl script: %1").arg(error);
+        return QStringLiteral("Nothing was imported from the Quartus project %1, whose settings file cannot be "
+                              "read: %2")
+            .arg(file_path, error);
+    }
+    if (settings->globalAssignmentCount() == 0) {
+        QString text = QStringLiteral("%1 holds no \"set_global_assignment -name\" line: it is no Quartus %2. "
+                                      "Nothing was imported.")
+                           .arg(read_from, project ? QStringLiteral("settings file") : QStringLiteral("Tcl script"));
+        for (const QString& note : settings->notes())
+            text += QLatin1Char(' ') + note;
+        return text;
+    }
+    return QString();
+}
+
 } // namespace
 
 QStringList Altera_Quartus_Parser::assignmentWords(const QString& line)
 {
-    QStringList words;
-    const int n = line.size();
-    int i = 0;
-    while (i < n) {
-        while (i < n && (line.at(i) == QLatin1Char(' ') || line.at(i) == QLatin1Char('\t')))
-            ++i;
-        if (i >= n)
-            break;
-        QString word;
-        if (line.at(i) == QLatin1Char('"')) {
-            for (++i; i < n && line.at(i) != QLatin1Char('"'); ++i) {
-                if (line.at(i) == QLatin1Char('\\') && i + 1 < n)
-                    ++i;
-                word += line.at(i);
-            }
-            ++i; // the closing quote
-        } else if (line.at(i) == QLatin1Char('{')) {
-            int depth = 1;
-            for (++i; i < n; ++i) {
-                if (line.at(i) == QLatin1Char('{'))
-                    ++depth;
-                else if (line.at(i) == QLatin1Char('}') && --depth == 0)
-                    break;
-                word += line.at(i);
-            }
-            ++i;
-        } else {
-            for (; i < n && line.at(i) != QLatin1Char(' ') && line.at(i) != QLatin1Char('\t'); ++i) {
-                if (line.at(i) != QLatin1Char('"'))
-                    word += line.at(i);
-            }
-        }
-        words << word;
-    }
-    return words;
+    return QuartusSettings::words(line);
 }
 
 QString Altera_Quartus_Parser::settingsFileForProject(const QString& project_path)
 {
-    const QFileInfo info(project_path);
-    return info.path() + QDir::separator() + firstDotBaseName(project_path) + QStringLiteral(".qsf");
+    return QuartusSettings::settingsFileForProject(project_path);
+}
+
+bool Altera_Quartus_Parser::readSettings(const QString& file_path, QuartusSettings* settings, QString* error) const
+{
+    const QString folder = d->settingsFolder.isEmpty() ? QFileInfo(file_path).absolutePath() : d->settingsFolder;
+    return settings->read(file_path, folder, error);
+}
+
+QString Altera_Quartus_Parser::topLevelEntityOf(const QString& file_path) const
+{
+    QuartusSettings settings;
+    return readSettings(file_path, &settings, nullptr) ? topLevelEntityIn(settings) : QString();
+}
+
+bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QString& file_path, ParserOptions options,
+                                             ITask* parent, QuartusSettings* settings, ITask** task,
+                                             bool* success) const
+{
+    *task = startReaderTask(taskNameToString(reader), file_path, options, parent, false);
+    if (readSettings(file_path, settings, nullptr))
+        return true;
+    finishTask(*task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
+               Logging::Logger::Error);
+    if (success)
+        *success = false;
+    return false;
 }
 
 ITask* Altera_Quartus_Parser::startReaderTask(const QString& name, const QString& file_path, ParserOptions options,
@@ -237,29 +215,34 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
                                                                                    ParserOptions options,
                                                                                    ITask* parent_task) const
 {
-    ITask* task = startReaderTask(taskNameToString(GettingFilesFromQuartusTclScript), file_path, options,
-                                  parent_task, false);
+    ITask* task = nullptr;
+    QuartusSettings settings;
+    if (!startScriptReader(GettingFilesFromQuartusTclScript, file_path, options, parent_task, &settings, &task, success))
+        return FileList();
     FileList files;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    const bool read = forEachAssignment(file_path, [&](const QStringList& words) {
-        const QString path = words.at(3);
-        if (firmware->isDesignFile(QFileInfo(path).fileName())) {
-            files.insert(path, QString());
+    for (const QuartusAssignment& assignment : settings.assignments()) {
+        const QString& path = assignment.value;
+        if (assignment.command != QuartusAssignment::Global || path.isEmpty())
+            continue;
+        const bool file_assignment = QuartusSettings::isFileAssignment(assignment.name);
+        const bool hdl = firmware->isDesignFile(QFileInfo(path).fileName());
+        if (!file_assignment && !hdl)
+            continue;
+        // Constraints, IP, block diagrams and memory contents belong to the
+        // project as much as its sources: the design keeps them, present or
+        // missing, with the assignment that named them.
+        const QString library = assignment.option(QStringLiteral("-library"));
+        files.insert(path, AssignedFile{library, file_assignment ? assignment.name.toUpper() : QString()});
+        if (!hdl)
+            logTo(task, QStringLiteral("Parsing: Found %1 (%2).").arg(assignment.name, path));
+        else if (library.isEmpty())
             logTo(task, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
-        } else if (isFileAssignment(words.at(2))) {
-            // Constraints, IP and memory files belong to the project as much
-            // as its sources: the design keeps them, present or missing.
-            files.insert(path, QString());
-            logTo(task, QStringLiteral("Parsing: Found %1 (%2).").arg(words.at(2), path));
-        }
-    });
-    if (!read) {
-        finishTask(task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
-                   Logging::Logger::Error);
-        if (success)
-            *success = false;
-        return FileList();
+        else
+            logTo(task, QStringLiteral("Parsing: Found HDL file (%1) in library %2.").arg(path, library));
     }
+    for (const QString& note : settings.notes())
+        addParseNote(note, task);
     finishTask(task, ITask::TaskResultDependantOnLog,
                QStringLiteral("Successfully parsed %1 files from Quartus Tcl Script: %2").arg(files.size()).arg(file_path));
     if (success)
@@ -271,19 +254,63 @@ Altera_Quartus_Parser::PropertyList
 Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_path, PropertyType types, bool* success,
                                                          ParserOptions options, ITask* parent_task) const
 {
-    ITask* task = startReaderTask(taskNameToString(GettingPropertiesFromQuartusTclScript), file_path, options,
-                                  parent_task, false);
+    ITask* task = nullptr;
+    QuartusSettings settings;
+    if (!startScriptReader(GettingPropertiesFromQuartusTclScript, file_path, options, parent_task, &settings, &task, success))
+        return PropertyList();
     PropertyList properties;
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     static const QStringList project_names{QStringLiteral("TOP_LEVEL_ENTITY"), QStringLiteral("LAST_QUARTUS_VERSION"),
                                            QStringLiteral("ORIGINAL_QUARTUS_VERSION"),
                                            QStringLiteral("PROJECT_CREATION_TIME_DATE")};
     static const QStringList device_names{QStringLiteral("FAMILY"), QStringLiteral("DEVICE")};
-    const bool read = forEachAssignment(file_path, [&](const QStringList& words) {
-        const QString name = words.at(2);
-        if (name == QLatin1String("VHDL_FILE") || name == QLatin1String("VERILOG_FILE"))
+    // A setting assigned again (VERILOG_MACRO "A=1" then "B=2", a -rise and
+    // a -fall value, partitions of other sections) keeps every value, one a
+    // line, in its order: the design holds one property per name.
+    struct Setting
+    {
+        QString name;
+        Altera_Quartus_Manager::PropertyTypeFlag type;
+        QStringList values;
+    };
+    QList<Setting> found;
+    QHash<QString, qsizetype> by_name;
+    QStringList skipped;
+    QMap<QuartusAssignment::Command, int> skipped_commands;
+    const auto addValue = [&](const QString& name, const QString& value, Altera_Quartus_Manager::PropertyTypeFlag type) {
+        const auto known = by_name.constFind(name.toUpper());
+        if (known != by_name.cend()) {
+            found[*known].values << value;
+            logTo(task, QStringLiteral("Parsed property \"%1\" with value \"%2\", kept beside its earlier value")
+                            .arg(name, value));
             return;
-        const QString value = words.mid(3).join(QLatin1Char(' '));
+        }
+        by_name.insert(name.toUpper(), found.size());
+        found << Setting{name, type, {value}};
+        logTo(task, QStringLiteral("Parsed property \"%1\" with value \"%2\"").arg(name, value));
+    };
+    const bool implementation = types.testFlag(Altera_Quartus_Manager::PropertiesImplementation);
+    for (const QuartusAssignment& assignment : settings.assignments()) {
+        if (assignment.command != QuartusAssignment::Global) {
+            // Pins, instance settings and parameters are implementation
+            // settings, kept one assignment a line under the command that
+            // makes them.
+            if (!implementation) {
+                ++skipped_commands[assignment.command];
+                continue;
+            }
+            QStringList words;
+            for (const QString& word : assignment.words)
+                words << QuartusSettings::listElement(word);
+            addValue(QuartusAssignment::commandName(assignment.command), words.join(QLatin1Char(' ')),
+                     Altera_Quartus_Manager::PropertiesImplementation);
+            continue;
+        }
+        const QString& name = assignment.name;
+        // Files are the design's files, with their assignment kept on them.
+        if (QuartusSettings::isFileAssignment(name))
+            continue;
+        const QString value = assignment.valueText();
         const bool is_project = project_names.contains(name, Qt::CaseInsensitive);
         const bool is_device = device_names.contains(name, Qt::CaseInsensitive);
         Altera_Quartus_Manager::PropertyTypeFlag type = Altera_Quartus_Manager::PropertiesNone;
@@ -291,28 +318,33 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
             type = Altera_Quartus_Manager::PropertiesProject;
         else if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice) && is_device)
             type = Altera_Quartus_Manager::PropertiesDevice;
-        else if (types.testFlag(Altera_Quartus_Manager::PropertiesImplementation))
+        else if (implementation)
             type = Altera_Quartus_Manager::PropertiesImplementation;
         if (type == Altera_Quartus_Manager::PropertiesNone) {
             logTo(task, QStringLiteral("Skipping property \"%1\" with value \"%2\". It was not part of the processes "
                                        "for which properties were requested.")
                             .arg(name, value));
-            return;
+            if (!skipped.contains(name, Qt::CaseInsensitive) && !is_project && !is_device)
+                skipped << name;
+            continue;
         }
-        auto* property = new DesignProperty(name, QVariant(value));
+        addValue(name, value, type);
+    }
+    for (const Setting& setting : std::as_const(found)) {
+        auto* property = new DesignProperty(setting.name, QVariant(setting.values.join(QLatin1Char('\n'))));
         property->propertyData().setIsReadOnly(true);
         property->setVendor(QStringLiteral("Altera"));
         property->setVendorVersion(QStringLiteral("Unknown"));
-        properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(type));
-        logTo(task, QStringLiteral("Parsed property \"%1\" with value \"%2\"").arg(name, value));
-    });
-    if (!read) {
-        finishTask(task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
-                   Logging::Logger::Error);
-        if (success)
-            *success = false;
-        return PropertyList();
+        properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(setting.type));
     }
+    for (auto it = skipped_commands.cbegin(); it != skipped_commands.cend(); ++it)
+        skipped << QuartusAssignment::countText(it.key(), it.value());
+    if (!skipped.isEmpty())
+        addParseNote(QStringLiteral("Not imported from %1, as implementation settings were not asked for: %2.")
+                         .arg(file_path, skipped.join(QStringLiteral(", "))),
+                     task);
+    for (const QString& note : settings.notes())
+        addParseNote(note, task);
     finishTask(task, ITask::TaskResultDependantOnLog,
                QStringLiteral("Successfully parsed %1 properties from Altera Quartus Tcl Script: %2")
                    .arg(properties.size())
@@ -328,7 +360,10 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusProjec
 {
     ITask* task = startReaderTask(taskNameToString(GettingFilesFromQuartusProjectFile), file_path, options,
                                   parent_task, true);
-    const QString settings = settingsFileForProject(file_path);
+    QString note;
+    const QString settings = QuartusSettings::settingsFileForProject(file_path, &note);
+    if (!note.isEmpty())
+        addParseNote(note, task);
     if (!QFileInfo::exists(settings)) {
         logTo(task, QStringLiteral("Could not locate settings file for Quartus project at \"%1\", expecting the "
                                    "settings file at \"%2\".").arg(file_path, settings), Logging::Logger::Error);
@@ -350,7 +385,10 @@ Altera_Quartus_Parser::PropertyList Altera_Quartus_Parser::getPropertiesFromQuar
 {
     ITask* task = startReaderTask(taskNameToString(GettingPropertiesFromQuartusProjectFile), file_path, options,
                                   parent_task, true);
-    const QString settings = settingsFileForProject(file_path);
+    QString note;
+    const QString settings = QuartusSettings::settingsFileForProject(file_path, &note);
+    if (!note.isEmpty())
+        addParseNote(note, task);
     if (!QFileInfo::exists(settings)) {
         logTo(task, QStringLiteral("Could not locate settings file for Quartus project at \"%1\", expecting the "
                                    "settings file at \"%2\".").arg(file_path, settings), Logging::Logger::Error);
@@ -371,6 +409,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
                                                                           ParserOptions options, ITask* task)
 {
     d->parseErrors.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return nullptr;
     TervalonCore::DesignIdParameters parameters = designIdParameters;
@@ -406,12 +445,17 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     if (TervalonCore::DesignManager::instance()->executionStyle() != TervalonCore::DesignManager::GraphicalExecution
         || Core::Questions::isCommandLine() || (Core::Questions::isHeadless() && !Core::Questions::script()))
         options |= SilentParsing;
-    const QString refusal = quartusInputRefusal(file_path, is_project);
+    QuartusSettings settings;
+    const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
     if (!refusal.isEmpty()) {
         d->parseErrors << refusal;
         logTo(task, refusal, Logging::Logger::Error);
         return nullptr;
     }
+    // A script that creates a project makes the design of that project.
+    const QString project_name = is_script ? designNameOfProject(settings.projectName()) : QString();
+    if (!project_name.isEmpty())
+        parameters.name = project_name;
     IDesign* design = nullptr;
     if (is_script)
         design = getDesignFromQuartusTclScript(parameters, items, options, task,
@@ -473,6 +517,11 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::createDesign(const Terval
                 + QStringLiteral("/General");
         record.workingFolderPath = base + QLatin1Char('/') + record.name;
     }
+    // Without a wizard run, the library the design page proposes: an empty
+    // one gives the design an id with an empty part, and the design would be
+    // written (and refused) as its library changes while it is made.
+    if (record.library.isEmpty())
+        record.library = QStringLiteral("global");
     bool decided = false;
     IDesign* design = d->designConstructor->createImportedDesign(record, &error, options, nullptr, &decided);
     if (!design && (decided || !d->designConstructor->validateConstructedDesign(design, task, error, options))) {
@@ -538,18 +587,26 @@ void addProperty(Altera_Quartus_Parser::IDesign* design, DesignProperty* propert
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
 }
 
-// Adds the files of the list, the relative ones against folder; marks the
-// top-level files. Answers whether a top-level file was set.
-bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parser::FileList& files,
-              const QString& folder, const QString& top_level, bool search_architectures, ITask* task)
+// Adds the files of the list, the relative ones against folder, in their
+// libraries, and keeps on each the assignment that named it where its type
+// would call for another one; marks the top-level files. Files that do not
+// exist are added and named. Answers whether a top-level file was set.
+bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesign* design,
+              const Altera_Quartus_Parser::FileList& files, const QString& folder, const QString& top_level,
+              bool search_architectures, ITask* task)
 {
     bool top_set = false;
     // One batch: a design checks each new file against those it holds.
     QList<QPointer<DesignFile>> candidates;
+    QHash<const DesignFile*, Altera_Quartus_Parser::AssignedFile> assigned;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (it.key().isEmpty() || !it.value().isEmpty())
+        if (it.key().isEmpty())
             continue;
-        candidates << new DesignFile(it.key(), QDir::isAbsolutePath(it.key()) ? QString() : folder);
+        auto* file = new DesignFile(it.key(), QDir::isAbsolutePath(it.key()) ? QString() : folder);
+        if (!it.value().library.isEmpty())
+            file->setCategory(Core::CorvexaCategory(QStringList{it.value().library}), -1);
+        assigned.insert(file, it.value());
+        candidates << file;
     }
     QString batch_error;
     const QList<QPointer<DesignFile>> added = design->addDesignFiles(candidates, &batch_error, true, false, true);
@@ -573,17 +630,22 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
         }
         variants_of = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
     }
+    QStringList missing;
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
             continue;
+        const Altera_Quartus_Parser::AssignedFile how = assigned.value(file.data());
+        if (!how.assignment.isEmpty()
+            && how.assignment.compare(quartusFileAssignmentByType(file.data()), Qt::CaseInsensitive) != 0)
+            Core::ObjectManager::setSharedProperty(file.data(), quartusAssignmentProperty(), how.assignment);
         if (!QFileInfo::exists(file->actualFilePath()))
-            logTo(task, QStringLiteral("Warning: The file %1 that the input names does not exist. It is in the "
-                                       "design and shown as missing.").arg(file->actualFilePath()),
-                  Logging::Logger::Warning);
+            missing << file->actualFilePath();
         if (search_architectures) {
             for (const QString& variant : variants_of.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
                 other->setActive(false);
+                if (!how.library.isEmpty())
+                    other->setCategory(Core::CorvexaCategory(QStringList{how.library}), -1);
                 QString variant_error;
                 if (!design->addDesignFile(other.data(), &variant_error, true, QString(), false)) {
                     delete other.data();
@@ -604,6 +666,11 @@ bool addFiles(Altera_Quartus_Parser::IDesign* design, const Altera_Quartus_Parse
             }
         }
     }
+    for (const QString& path : std::as_const(missing))
+        parser->addParseNote(
+            QStringLiteral("The file %1 that the input names does not exist. It is in the design and shown as missing.")
+                .arg(path),
+            task);
     return top_set;
 }
 
@@ -680,16 +747,23 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         return nullptr;
     }
     const ParserOptions reader_options = options | NestedOperation;
+    // Verify on the preprocessing page reads a copy of the script in the
+    // session folder: its relative paths and the settings files it sources
+    // lie beside the script the page shows, as the import will read them.
+    QString relative_to = QFileInfo(input).absolutePath();
+    const QString shown = d->scriptPreprocessor ? d->scriptPreprocessor->inputFilePath() : QString();
+    if (!shown.isEmpty() && input == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
+        relative_to = QFileInfo(shown).absolutePath();
+    d->settingsFolder = relative_to;
     bool read = false;
     const PropertyList properties = getPropertiesFromQuartusTclScript(read_from, types, &read, reader_options, own);
     subTask(own, read, QStringLiteral("Successfully parsed implementation properties from input file."),
             QStringLiteral("Failed to parse implementation properties from input file."));
-    QString top_level = getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString();
-    if (top_level.startsWith(QLatin1Char('/')) || top_level.startsWith(QLatin1Char('\\')))
-        top_level.remove(0, 1);
     // The top level is the design's, not one of the settings to import.
+    QString top_level = withoutLeadingSeparator(
+        lastValue(getPropertyValue(properties.keys(), QStringLiteral("TOP_LEVEL_ENTITY")).toString()));
     if (top_level.isEmpty())
-        top_level = topLevelEntityIn(read_from);
+        top_level = topLevelEntityOf(read_from);
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
@@ -699,9 +773,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
                 continue;
             const QString name = property->objectName();
             if (name.compare(QLatin1String("family"), Qt::CaseInsensitive) == 0)
-                family = property->value().toString();
+                family = lastValue(property->value().toString());
             else if (name.compare(QLatin1String("device"), Qt::CaseInsensitive) == 0)
-                device = property->value().toString();
+                device = lastValue(property->value().toString());
             else if (name.compare(QLatin1String("top_level_entity"), Qt::CaseInsensitive) != 0)
                 addProperty(design, property, it.value());
         }
@@ -720,14 +794,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             logTo(own, QStringLiteral("Successfully found the \"TOP_LEVEL_ENTITY\" property in the input script. The "
                                       "top level of your design will be set to this file at: ")
                            + top_level);
-        // Verify on the preprocessing page reads a copy of the script in the
-        // session folder: its relative paths name files beside the script
-        // the page shows, as the import will read them.
-        QString relative_to = QFileInfo(input).absolutePath();
-        const QString shown = d->scriptPreprocessor ? d->scriptPreprocessor->inputFilePath() : QString();
-        if (!shown.isEmpty() && input == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
-            relative_to = QFileInfo(shown).absolutePath();
-        addFiles(design, files, relative_to, top_level, search_architectures, own);
+        addFiles(this, design, files, relative_to, top_level, search_architectures, own);
         // Named also when the entity lies in a file of another name, so that
         // a build knows its top level.
         if (!top_level.isEmpty())
@@ -735,6 +802,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         if (own)
             own->addCompletedSubTasks(1, QStringLiteral("Added all found files to design."));
     }
+    d->settingsFolder.clear();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         if (it.key() && !it.key()->design())
             delete it.key().data();
@@ -801,7 +869,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
             if (!property)
                 continue;
             const QString name = property->objectName();
-            const QString value = property->value().toString();
+            const QString value = lastValue(property->value().toString());
             if (name.compare(QLatin1String("family"), Qt::CaseInsensitive) == 0) {
                 family = value;
                 logTo(own, QStringLiteral("Found FAMILY property in project: ") + value);
@@ -809,7 +877,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
                 device = value;
                 logTo(own, QStringLiteral("Found DEVICE property in project: ") + value);
             } else if (name.compare(QLatin1String("TOP_LEVEL_ENTITY"), Qt::CaseInsensitive) == 0) {
-                top_level = value;
+                top_level = withoutLeadingSeparator(value);
                 logTo(own, QStringLiteral("Found TOP_LEVEL_ENTITY property in project: ") + value);
             } else {
                 addProperty(design, property, it.value());
@@ -830,8 +898,8 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
                 QStringLiteral("Failed to parse files from input file."));
         // The top level is the design's, whichever settings were chosen.
         if (top_level.isEmpty())
-            top_level = topLevelEntityIn(settingsFileForProject(input));
-        addFiles(design, files, QFileInfo(input).absolutePath(), top_level, false, own);
+            top_level = topLevelEntityOf(settingsFileForProject(input));
+        addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own);
         if (!design->findDesignTopLevel()) {
             if (!top_level.isEmpty())
                 FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
@@ -883,11 +951,7 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
     if (!design) {
         // The reason (a missing settings file, an unreadable script) goes
         // with the failure; a cancelled wizard has none.
-        QString text = tr("Failed to parse design from input file: %1").arg(path);
-        const QStringList reasons = lastParseErrors();
-        if (!reasons.isEmpty())
-            text += QStringLiteral(". ") + reasons.join(QLatin1Char(' '));
-        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error, text);
+        FirmwareBase::reportFailedImport(addinTitle(), path, lastParseErrors());
         return false;
     }
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,

@@ -4,6 +4,7 @@
 #include "altera_quartus_outputparseroptionsdialog.h"
 #include "altera_quartus_parser.h"
 #include "altera_quartus_parser_p.h"
+#include "altera_quartus_settings.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/tclword.h>
@@ -11,11 +12,15 @@
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
+#include <items/designproperty.h>
+#include <structures/designnode.h>
 #include <versioning/designversionstepinfo.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/questions.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <logging/logger.h>
 
@@ -23,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 using Core::Interfaces::ITask;
@@ -33,6 +39,8 @@ using TervalonCore::DesignFile;
 namespace Plugins {
 
 namespace {
+
+const char kScriptHeader[] = "# Created for Altera Quartus by ";
 
 ITask* startWriterTask(const Altera_Quartus_Parser* parser, const QString& name, int sub_tasks,
                        const QString& file_path, Altera_Quartus_Parser::ParserOptions options, ITask* parent)
@@ -71,65 +79,6 @@ QString lastChange(Altera_Quartus_Parser::IDesign* design)
     return history.last()->descriptionBrief();
 }
 
-QString fileLine(FirmwareDesignManager::FirmwareSourceType type, const QString& file_name)
-{
-    const int dot = file_name.indexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 ? QString() : file_name.mid(dot + 1);
-    switch (type) {
-    case FirmwareDesignManager::SourceTypeVHDL: return QStringLiteral("VHDL_FILE");
-    case FirmwareDesignManager::SourceTypeEDIF: return QStringLiteral("EDIF_FILE");
-    case FirmwareDesignManager::SourceTypeVerilog:
-        if (suffix == QLatin1String("v"))
-            return QStringLiteral("VERILOG_FILE");
-        if (suffix == QLatin1String("sv") || suffix == QLatin1String("svh"))
-            return QStringLiteral("SYSTEMVERILOG_FILE");
-        if (suffix == QLatin1String("vh"))
-            return QStringLiteral("VERILOG_INCLUDE_FILE");
-        if (suffix == QLatin1String("vo"))
-            return QStringLiteral("VERILOG_OUTPUT_FILE");
-        if (suffix == QLatin1String("vt"))
-            return QStringLiteral("VERILOG_TEST_BENCH_FILE");
-        return QString();
-    default: return QString();
-    }
-}
-
-// The assignment of a file of the project that is no HDL source, by its
-// suffix; empty for a file Quartus takes no assignment for.
-QString otherFileKind(const QString& file_name)
-{
-    static const QList<QPair<QString, QString>> kinds{
-        {QStringLiteral("sdc"), QStringLiteral("SDC_FILE")},       {QStringLiteral("qip"), QStringLiteral("QIP_FILE")},
-        {QStringLiteral("mif"), QStringLiteral("MIF_FILE")},       {QStringLiteral("hex"), QStringLiteral("HEX_FILE")},
-        {QStringLiteral("sv"), QStringLiteral("SYSTEMVERILOG_FILE")}, {QStringLiteral("svh"), QStringLiteral("SYSTEMVERILOG_FILE")},
-        {QStringLiteral("vh"), QStringLiteral("VERILOG_INCLUDE_FILE")}};
-    const QString suffix = QFileInfo(file_name).suffix().toLower();
-    for (const auto& kind : kinds) {
-        if (kind.first == suffix)
-            return kind.second;
-    }
-    return QString();
-}
-
-// Whether the creation script at path is one this program wrote: a user's
-// own script of the same name is never replaced.
-bool isOwnProjectScript(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(512).contains("# Created for Altera Quartus by ");
-}
-
-// A free name beside the file for its backup: file.bak, then file.bak2, ...
-QString backupPathFor(const QString& path)
-{
-    QString backup = path + QStringLiteral(".bak");
-    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
-        backup = path + QStringLiteral(".bak") + QString::number(n);
-    return backup;
-}
-
 // A comment line's value: no line break may end the comment early.
 QString commentText(const QString& text)
 {
@@ -140,16 +89,37 @@ QString commentText(const QString& text)
     return value;
 }
 
+// Whether the creation script at path carries the header this program writes.
+bool carriesOwnHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(512).contains(kScriptHeader);
+}
+
+// Whether the script at path is one this program wrote and nobody changed
+// since: only such a script is replaced without a copy.
+bool isOwnProjectScript(const QString& path)
+{
+    return carriesOwnHeader(path) && Core::GeneratedFileStamp::isUnchanged(path);
+}
+
+bool hasTopLevel(Altera_Quartus_Parser::IDesign* design)
+{
+    return design->findDesignTopLevel()
+        || !FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design).isEmpty();
+}
+
 // Why the design cannot name the project's top-level entity; empty when it
 // can. Without a top-level file or an explicit instance name the entity
-// would be the design's name, which no source defines.
+// would be a guess (the design's name), which no source defines.
 QString missingTopLevel(Altera_Quartus_Parser::IDesign* design)
 {
-    if (design->findDesignTopLevel()
-        || !FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design).isEmpty())
+    if (hasTopLevel(design))
         return QString();
     // A design without any file has no source to build and nothing to name as
-    // its top: its project is an empty one under the design's name (a job
+    // its top: its project is an empty one that names no top level (a job
     // download writes one for the client to fill).
     if (design->designFiles().isEmpty())
         return QString();
@@ -158,12 +128,173 @@ QString missingTopLevel(Altera_Quartus_Parser::IDesign* design)
         .arg(design->designName());
 }
 
+// Quartus's own project and settings files are never assignments of a project.
+bool isQuartusProjectFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("qpf"), Qt::CaseInsensitive) == 0
+        || suffix.compare(QLatin1String("qsf"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a file a Quartus project cannot take is one a build of the design
+// uses (a source, constraints, a core, a netlist, by the node the design's
+// structure gives it): such a file is named when it is left out. Documents
+// and scripts are no project's content.
+bool isBuildInput(const DesignFile* file)
+{
+    if (FirmwareDesignManager::instance()->fileFirmwareSourceType(file) != FirmwareDesignManager::SourceTypeNone)
+        return true;
+    static const QStringList nodes{QStringLiteral("Constraints"), QStringLiteral("Cores"), QStringLiteral("Netlists")};
+    const TervalonCore::DesignNode* node = file->designNode();
+    return node && nodes.contains(node->objectName());
+}
+
+// The assignments of HDL sources, which Quartus compiles into a library.
+bool takesLibrary(const QString& assignment)
+{
+    static const QStringList hdl{QStringLiteral("VHDL_FILE"),          QStringLiteral("VERILOG_FILE"),
+                                 QStringLiteral("SYSTEMVERILOG_FILE"), QStringLiteral("VERILOG_INCLUDE_FILE"),
+                                 QStringLiteral("VHDL_TEST_BENCH_FILE"), QStringLiteral("VERILOG_TEST_BENCH_FILE")};
+    return hdl.contains(assignment);
+}
+
+// A word of a generated command: an option name as it stands, every other
+// word one literal Tcl word.
+QString commandWord(const QString& word)
+{
+    static const QRegularExpression option(QStringLiteral("^-[A-Za-z_]+$"));
+    return option.match(word).hasMatch() ? word : tclWord(word);
+}
+
+QString commandLine(const QString& command, const QStringList& words)
+{
+    QString line = command;
+    for (const QString& word : words)
+        line += QLatin1Char(' ') + commandWord(word);
+    return line + QLatin1Char('\n');
+}
+
+// The settings the template writes itself: a design's own value of one of
+// them would contradict the project the script makes.
+bool writtenByTemplate(const QString& name)
+{
+    static const QStringList names{QStringLiteral("TOP_LEVEL_ENTITY"),   QStringLiteral("FAMILY"),
+                                   QStringLiteral("DEVICE"),             QStringLiteral("COMPILER_SETTINGS"),
+                                   QStringLiteral("SIMULATOR_SETTINGS"), QStringLiteral("SOFTWARE_SETTINGS"),
+                                   QStringLiteral("USE_COMPILER_SETTINGS")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// Whether a setting of the design holds location, instance or parameter
+// assignments (kept under the command's name), and which command.
+bool isCommandProperty(const QString& name, QuartusAssignment::Command* command)
+{
+    for (QuartusAssignment::Command kept : QuartusAssignment::keptCommands()) {
+        if (name.compare(QuartusAssignment::commandName(kept), Qt::CaseInsensitive) == 0) {
+            *command = kept;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The design's Quartus implementation settings (imported from a project,
+// one assignment a line), in the design's order.
+QList<TervalonCore::DesignProperty*> implementationSettings(Altera_Quartus_Parser::IDesign* design)
+{
+    const QStringList levels{QStringLiteral("Altera Quartus"), QStringLiteral("Settings"),
+                             Altera_Quartus_Manager::instance()->categoryForImplementationPropertyType(
+                                 Altera_Quartus_Manager::PropertiesImplementation)};
+    QList<TervalonCore::DesignProperty*> settings;
+    for (TervalonCore::DesignProperty* property : design->designProperties()) {
+        if (property && property->getCategory().levels() == levels && !writtenByTemplate(property->objectName())
+            && !QuartusSettings::isFileAssignment(property->objectName()))
+            settings << property;
+    }
+    return settings;
+}
+
+// The assignment lines of the design's implementation settings.
+QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings)
+{
+    QString lines;
+    for (TervalonCore::DesignProperty* property : settings) {
+        const QString name = property->objectName();
+        QuartusAssignment::Command command = QuartusAssignment::Global;
+        const bool is_command = isCommandProperty(name, &command);
+        for (const QString& line : property->value().toString().split(QLatin1Char('\n'))) {
+            if (is_command) {
+                if (!line.trimmed().isEmpty())
+                    lines += commandLine(QuartusAssignment::commandName(command), QuartusSettings::words(line));
+                continue;
+            }
+            QStringList options;
+            const QString value = QuartusSettings::splitValueText(line, &options);
+            lines += commandLine(QStringLiteral("set_global_assignment"),
+                                 QStringList{QStringLiteral("-name"), name, value} + options);
+        }
+    }
+    return lines;
+}
+
+// How many assignments of a command the design's settings hold.
+int commandCount(const QList<TervalonCore::DesignProperty*>& settings, QuartusAssignment::Command command)
+{
+    int count = 0;
+    for (TervalonCore::DesignProperty* property : settings) {
+        QuartusAssignment::Command found = QuartusAssignment::Global;
+        if (isCommandProperty(property->objectName(), &found) && found == command)
+            count += int(property->value().toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+    }
+    return count;
+}
+
+QString settingNames(const QList<TervalonCore::DesignProperty*>& settings)
+{
+    QStringList names;
+    for (TervalonCore::DesignProperty* property : settings)
+        names << property->objectName();
+    return names.join(QStringLiteral(", "));
+}
+
+// Names the pins and instance settings of the former settings file that the
+// new project does not hold (the design did not carry them, or they were not
+// chosen): the former file, kept, still has them.
+void noteAssignmentsNotCarried(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesign* design,
+                               Altera_Quartus_Parser::PropertyType types, const QString& former_settings, ITask* task)
+{
+    if (former_settings.isEmpty())
+        return;
+    QuartusSettings former;
+    if (!former.read(former_settings, QFileInfo(former_settings).absolutePath()))
+        return;
+    QMap<QuartusAssignment::Command, int> former_counts;
+    for (const QuartusAssignment& assignment : former.assignments())
+        ++former_counts[assignment.command];
+    const QList<TervalonCore::DesignProperty*> settings =
+        types.testFlag(Altera_Quartus_Manager::PropertiesImplementation) ? implementationSettings(design)
+                                                                         : QList<TervalonCore::DesignProperty*>();
+    QStringList lost;
+    for (QuartusAssignment::Command command : QuartusAssignment::keptCommands()) {
+        const int count = former_counts.value(command) - commandCount(settings, command);
+        if (count > 0)
+            lost << QuartusAssignment::countText(command, count);
+    }
+    if (lost.isEmpty())
+        return;
+    parser->addParseNote(QStringLiteral("The former settings file held %1 more than the new project; they are in "
+                                        "the former file at %2.")
+                             .arg(lost.join(QStringLiteral(" and ")), former_settings),
+                         task);
+}
+
 } // namespace
 
 bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& output_path, IDesign* design,
                                                               DesignItems items, PropertyType types,
                                                               ParserOptions options, ITask* parent_task,
-                                                              const QString& project_name) const
+                                                              const QString& project_name,
+                                                              const QString& revision_name) const
 {
     if (output_path.isEmpty() || !design)
         return false;
@@ -201,11 +332,25 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     if (dialog)
         types = dialog->propertyTypeFlags();
+    // What the answer names as left out says which output it was left out of.
+    const QString target = project_name.isEmpty() ? QStringLiteral("the Quartus script %1").arg(output_path)
+                                                  : QStringLiteral("the Quartus project %1").arg(project_name);
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString top_level = firmware->topLevelInstanceName(design);
+    const QString project = project_name.isEmpty() ? top_level : project_name;
     // Every value is one word wherever it stands, also inside the template's
     // braced bodies.
-    text.replace(QLatin1String("$PROJECT_NAME$"), tclWord(project_name.isEmpty() ? top_level : project_name));
+    text.replace(QLatin1String("$PROJECT_NAME$"), tclWord(project));
+    text.replace(QLatin1String("$REVISION_NAME$"), tclWord(revision_name.isEmpty() ? project : revision_name));
+    if (!hasTopLevel(design)) {
+        // No top level, no guessed one: Quartus takes the revision's name.
+        static const QRegularExpression entity(QStringLiteral("[ ]*set_global_assignment -name TOP_LEVEL_ENTITY "
+                                                              "\\$TOP_LEVEL_NAME\\$\\r?\\n"));
+        text.remove(entity);
+        addParseNote(QStringLiteral("The design \"%1\" has no top level: %2 names no TOP_LEVEL_ENTITY.")
+                         .arg(design->designName(), target),
+                     task);
+    }
     text.replace(QLatin1String("$TOP_LEVEL_NAME$"), tclWord(top_level));
     if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
         Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
@@ -218,62 +363,34 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
             lines += QStringLiteral("set_global_assignment -name DEVICE %1\n").arg(tclWord(device));
         text.replace(QLatin1String("#$PROP_DEVICE_HOLDER$"), lines);
     }
-    if (items.testFlag(TervalonCore::ItemFiles)) {
-        const QString match = dialog ? dialog->architectureMatchString() : QString();
-        const QList<DesignFile*> files = firmware->sourceFilesInDesign(
-            design,
-            IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
-            FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
-            CoreGui::TreeFileItem::DisplayActualFilePath);
-        const QDir output_folder = QFileInfo(output_path).absoluteDir();
-        const bool relative = options.testFlag(Altera_Quartus_Parser::RelativeToOutput);
-        QString lines;
-        QStringList missing;
-        QStringList no_kind;
-        QSet<QString> seen;
-        const auto addLine = [&](const QString& kind, const QString& actual) {
-            const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
-            lines += QStringLiteral("set_global_assignment -name %1 %2\n").arg(kind, tclWord(path));
-        };
-        for (DesignFile* file : files) {
-            const QString actual = file->actualFilePath();
-            seen.insert(actual);
-            if (!QFileInfo::exists(actual)) {
-                missing << actual;
-                continue;
-            }
-            const QString kind = fileLine(firmware->fileFirmwareSourceType(file), QFileInfo(actual).fileName());
-            if (kind.isEmpty())
-                no_kind << actual;
-            else
-                addLine(kind, actual);
-        }
-        // The project's other files (constraints, IP, memory contents) come
-        // with it, whichever architecture was chosen.
-        for (DesignFile* file : design->designFiles(QString(), true, true)) {
-            const QString actual = file ? file->actualFilePath() : QString();
-            if (actual.isEmpty() || seen.contains(actual) || file->isGenerated() || actual == output_path)
-                continue;
-            const QString kind = otherFileKind(actual);
-            if (kind.isEmpty())
-                continue;
-            seen.insert(actual);
-            if (QFileInfo::exists(actual))
-                addLine(kind, actual);
-            else
-                missing << actual;
-        }
-        text.replace(QLatin1String("#$FILES_HOLDER$"), lines);
-        if (!missing.isEmpty())
-            logTo(task, QStringLiteral("Warning: Left out of the Quartus script, as they do not exist: ")
-                            + missing.join(QStringLiteral(", ")));
-        if (!no_kind.isEmpty())
-            logTo(task, QStringLiteral("Warning: Left out of the Quartus script, as Quartus takes no such file: ")
-                            + no_kind.join(QStringLiteral(", ")));
-    }
+    // The Quartus settings the design holds (read from a project): written
+    // when implementation settings are asked for, named when they are not.
+    const QList<TervalonCore::DesignProperty*> settings = implementationSettings(design);
+    if (types.testFlag(Altera_Quartus_Manager::PropertiesImplementation))
+        text.replace(QLatin1String("#$PROP_IMPLEMENTATION_HOLDER$"), implementationLines(settings));
+    else if (!settings.isEmpty())
+        addParseNote(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
+                         .arg(target, settingNames(settings)),
+                     task);
+    if (items.testFlag(TervalonCore::ItemFiles))
+        text.replace(QLatin1String("#$FILES_HOLDER$"), fileLines(design, output_path, options, target, task));
 
+    // A script in the way that this program did not write, or that was
+    // changed since, is kept beside the new one.
+    if (QFileInfo::exists(output_path) && !isOwnProjectScript(output_path)) {
+        QString backup;
+        QString error;
+        if (!Core::FileBackup::keepCopy(output_path, &backup, &error)) {
+            design->setBusy(false, QString(), true);
+            return failTask(this, task, error + QStringLiteral(" The script was not written."));
+        }
+        addParseNote(QStringLiteral("The former file %1 was not written by this program or was changed since; "
+                                    "it is kept at %2.")
+                         .arg(output_path, backup),
+                     task);
+    }
     QString error;
-    if (!Core::SafeFileWriter::writeFile(output_path, text.toUtf8(), &error)) {
+    if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error)) {
         design->setBusy(false, QString(), true);
         return failTask(this, task, QStringLiteral("Could not open script file to write modified template script "
                                                    "at: ")
@@ -306,15 +423,76 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     return true;
 }
 
+QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_path, ParserOptions options,
+                                         const QString& target, ITask* task) const
+{
+    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
+    Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
+    const QString match = dialog ? dialog->architectureMatchString() : QString();
+    const QDir output_folder = QFileInfo(output_path).absoluteDir();
+    const bool relative = options.testFlag(Altera_Quartus_Parser::RelativeToOutput);
+    QString lines;
+    QStringList missing;
+    QStringList no_kind;
+    QSet<QString> seen;
+    const auto add = [&](DesignFile* file, bool source) {
+        const QString actual = file ? file->actualFilePath() : QString();
+        if (actual.isEmpty() || seen.contains(actual) || actual == output_path || isQuartusProjectFile(actual))
+            return;
+        seen.insert(actual);
+        const QString kind = quartusFileAssignment(file);
+        if (kind.isEmpty()) {
+            if (source || isBuildInput(file))
+                no_kind << actual;
+            return;
+        }
+        if (!QFileInfo::exists(actual)) {
+            missing << actual;
+            return;
+        }
+        const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
+        QString line = QStringLiteral("set_global_assignment -name %1 %2").arg(kind, tclWord(path));
+        const QString library = file->getCategoryString(QStringLiteral("::"), -1);
+        if (takesLibrary(kind) && !library.isEmpty() && library.compare(QLatin1String("work"), Qt::CaseInsensitive))
+            line += QStringLiteral(" -library ") + tclWord(library);
+        lines += line + QLatin1Char('\n');
+    };
+    // The sources of the chosen architecture, then the project's other files
+    // (constraints, IP, block diagrams, memory contents), whichever
+    // architecture was chosen.
+    for (DesignFile* file : firmware->sourceFilesInDesign(
+             design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
+             FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
+             CoreGui::TreeFileItem::DisplayActualFilePath))
+        add(file, true);
+    for (DesignFile* file : design->designFiles(QString(), true, true)) {
+        if (file && !file->isGenerated()
+            && firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeNone)
+            add(file, false);
+    }
+    if (!missing.isEmpty())
+        addParseNote(QStringLiteral("Left out of %1, as they do not exist: %2.")
+                         .arg(target, missing.join(QStringLiteral(", "))),
+                     task);
+    if (!no_kind.isEmpty())
+        addParseNote(QStringLiteral("Left out of %1, as Quartus takes no such file: %2.")
+                         .arg(target, no_kind.join(QStringLiteral(", "))),
+                     task);
+    return lines;
+}
+
 bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_path, IDesign* design,
                                                         const QString& program, DesignItems items, PropertyType types,
-                                                        ParserOptions options, ITask* parent_task) const
+                                                        ParserOptions options, ITask* parent_task,
+                                                        const QString& revision_name) const
 {
     if (project_path.isEmpty() || !design)
         return false;
     const QFileInfo info(project_path);
     const QString folder = info.absolutePath();
-    const QString settings = settingsFileForProject(project_path);
+    const QString project = info.fileName().section(QLatin1Char('.'), 0, 0);
+    const QString revision = revision_name.isEmpty() ? project : revision_name;
+    const QString settings = folder + QDir::separator() + revision + QStringLiteral(".qsf");
     const QString script = QDir::toNativeSeparators(folder + QDir::separator() + QStringLiteral("create_project.tcl"));
     ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectFile), 2, project_path, options,
                                   parent_task);
@@ -344,7 +522,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     if (!parseDesignToQuartusProjectScript(script, design, items, types,
             (options & ~ParserOptions(AddInputFileToDesign | AddInputFileFolderToDesign))
                 | NestedOperation,
-            task, info.fileName().section(QLatin1Char('.'), 0, 0)))
+            task, project, revision))
         return fail(QStringLiteral("Failed to create Quartus project creation tcl script file at: ") + script);
     if (task)
         task->addCompletedSubTasks(1, QString());
@@ -419,11 +597,14 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
                                               DesignItems items, ParserOptions options, ITask* task)
 {
     d->parseErrors.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return false;
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
+    // Without the dialog every kind of setting the design holds is written:
+    // the settings a project import read go back into the project.
     const PropertyType types = dialog ? dialog->propertyTypeFlags()
-                                      : PropertyType(Altera_Quartus_Manager::PropertiesDefaultExport);
+                                      : PropertyType(Altera_Quartus_Manager::PropertiesAll);
     const bool replace = options.testFlag(UseDirectoryAsItIs) || options.testFlag(EmptyDirectoryFirst)
         || options.testFlag(SilentParsing);
     if (format == tclScriptFormat()) {
@@ -435,7 +616,8 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
             if (answer != QMessageBox::Yes)
                 return false;
         }
-        // The writer replaces the old script only once the new one is complete.
+        // The writer replaces the old script only once the new one is
+        // complete, and keeps a copy of one it did not write.
         return parseDesignToQuartusProjectScript(file_path, design, items, types, options, task);
     }
     if (format != projectFormat())
@@ -492,13 +674,19 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         return false;
     };
     // A creation script of the user's own is theirs: nothing is replaced.
-    if (QFileInfo::exists(script) && !isOwnProjectScript(script))
+    const bool script_exists = QFileInfo::exists(script);
+    if (script_exists && !carriesOwnHeader(script))
         return refuse(QStringLiteral("Cannot write the Quartus project %1: the folder holds a file %2 that this "
                                      "program did not write, and the project's creation script would replace it. "
                                      "Move that file or choose another folder.")
                           .arg(file_path, script));
-    // The former project and settings file stay beside the new ones, and
-    // come back when the new project cannot be made.
+    // A project written over keeps its revision, and with it the settings
+    // file its revision names.
+    const QString settings = QuartusSettings::settingsFileForProject(file_path);
+    const QString revision = QFileInfo(settings).completeBaseName();
+    // The former project, settings file and a creation script changed since
+    // this program wrote it stay beside the new ones, and come back when the
+    // new project cannot be made.
     QList<QPair<QString, QString>> backups;
     const auto restore = [&]() {
         for (const auto& backup : std::as_const(backups)) {
@@ -511,10 +699,15 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                       Logging::Logger::Error);
         }
     };
-    for (const QString& path : {file_path, settingsFileForProject(file_path)}) {
+    QStringList kept;
+    QString former_settings;
+    QStringList to_keep{file_path, settings};
+    if (script_exists && !Core::GeneratedFileStamp::isUnchanged(script))
+        to_keep << script;
+    for (const QString& path : std::as_const(to_keep)) {
         if (!QFileInfo::exists(path))
             continue;
-        const QString backup = backupPathFor(path);
+        const QString backup = Core::FileBackup::freePath(path);
         QFile file(path);
         if (!file.rename(backup)) {
             restore();
@@ -523,9 +716,12 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                               .arg(path, backup, file.errorString()));
         }
         backups.append({path, backup});
+        if (path == settings)
+            former_settings = backup;
+        kept << QStringLiteral("%1 at %2").arg(path, backup);
         logTo(task, QStringLiteral("Kept the former project file %1 as a backup at: %2").arg(path, backup));
     }
-    // The previous creation script is this program's own and is remade.
+    // The previous creation script is this program's own, unchanged, and is remade.
     if (QFileInfo::exists(script)) {
         QString error;
         if (!Core::GuardedRemoval::removeFile(script, folder, &error)) {
@@ -535,16 +731,21 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                               .arg(script, error));
         }
     }
-    if (parseDesignToQuartusProject(file_path, design, projectShellProgram(), items, types, options, task))
-        return true;
-    // A failed run leaves nothing of its own behind.
-    for (const QString& path : {script, file_path, settingsFileForProject(file_path)}) {
-        QString error;
-        if (QFileInfo::exists(path) && !Core::GuardedRemoval::removeFile(path, folder, &error))
-            logTo(task, error, Logging::Logger::Error);
+    if (!parseDesignToQuartusProject(file_path, design, projectShellProgram(), items, types, options, task,
+                                     revision)) {
+        // A failed run leaves nothing of its own behind.
+        for (const QString& path : {script, file_path, settings}) {
+            QString error;
+            if (QFileInfo::exists(path) && !Core::GuardedRemoval::removeFile(path, folder, &error))
+                logTo(task, error, Logging::Logger::Error);
+        }
+        restore();
+        return false;
     }
-    restore();
-    return false;
+    if (!kept.isEmpty())
+        addParseNote(QStringLiteral("The former files are kept: %1.").arg(kept.join(QStringLiteral(", "))), task);
+    noteAssignmentsNotCarried(this, design, types, former_settings, task);
+    return true;
 }
 
 } // namespace Plugins

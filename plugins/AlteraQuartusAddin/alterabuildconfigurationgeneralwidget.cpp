@@ -34,6 +34,11 @@ AlteraBuildConfigurationGeneralWidget::AlteraBuildConfigurationGeneralWidget(
     d->configuration = configuration;
     d->devices = new AlteraDeviceSelectionWidget(false, nullptr);
     d->devices->setEnvironmentSelectionVisible(false);
+    // The chooser shows the configuration's environment, which this panel
+    // hands it; the system's active environment (which a run switches for
+    // the time it writes the project) is not the configuration's.
+    disconnect(Altera_Quartus_Manager::instance(), &Altera_Quartus_Manager::activeEnvironmentChanged, d->devices,
+               nullptr);
     if (QLayout* layout = d->devices->layout())
         layout->setContentsMargins(0, 0, 0, 0);
     delete ui->widgetDeviceSelectionHolder->layout();

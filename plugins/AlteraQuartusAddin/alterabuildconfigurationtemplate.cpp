@@ -262,7 +262,9 @@ RefreshMessages AlteraBuildConfigurationTemplate::refresh(RefreshMessages messag
         else
             macroExpanderObject()->addMacro(name(key), getPropertyValueString(name(key)), QString());
     }
-    manager->setActiveEnvironmentName(getPropertyValueString(name(kEnvironmentName)));
+    // Refreshing writes no setting: the run makes the configuration's
+    // environment active while it needs it (the project write) and puts the
+    // stored choice back.
     if (notify) {
         emit messagesChanged(messages);
         emit notifyRefreshCompleted();
@@ -303,7 +305,11 @@ bool AlteraBuildConfigurationTemplate::aboutToRun()
                        .arg(own, active),
                    Logging::Logger::Info);
     }
-    logMessage(QStringLiteral("Quartus environment: \"%1\" at \"%2\"").arg(active, active_path), Logging::Logger::Info);
+    // The run makes the configuration's environment active while it needs
+    // it; a stored choice (perhaps one that is gone) is not what it runs.
+    const QString used = getPropertyValueString(name(kEnvironmentName));
+    logMessage(QStringLiteral("Quartus environment: \"%1\" at \"%2\"").arg(used, manager->pathForEnvironment(used)),
+               Logging::Logger::Info);
     logMessage(QStringLiteral("Target Altera part: ") + getPropertyValueString(name(kFamily)) + QStringLiteral(", ")
                    + getPropertyValueString(name(kDevice)),
                Logging::Logger::Info);

@@ -135,7 +135,6 @@ void AlteraDeviceSelectionWidget::on_cmbEnvironment_currentTextChanged(const QSt
             ui->cmbEnvironment->removeItem(unknown);
             ui->cmbEnvironment->blockSignals(false);
         }
-        manager->setActiveEnvironmentName(currentEnvironment());
     } else {
         disableControls();
     }
@@ -148,6 +147,15 @@ void AlteraDeviceSelectionWidget::on_cmbEnvironment_currentTextChanged(const QSt
     if (!family.isEmpty() && !device.isEmpty())
         setCurrentPart(family, device);
     announce();
+}
+
+// Only the user's own choice makes an environment the active one: showing
+// an environment (the configured one, the active one) writes no setting.
+void AlteraDeviceSelectionWidget::on_cmbEnvironment_activated(int index)
+{
+    const QString name = ui->cmbEnvironment->itemText(index);
+    if (Altera_Quartus_Manager::instance()->environments().contains(name))
+        Altera_Quartus_Manager::instance()->setActiveEnvironmentName(name);
 }
 
 void AlteraDeviceSelectionWidget::on_cmbFamily_currentTextChanged(const QString&)

@@ -55,6 +55,7 @@ signals:
 
 private slots:
     void on_cmbEnvironment_currentTextChanged(const QString& new_text);
+    void on_cmbEnvironment_activated(int index);
     void on_cmbFamily_currentTextChanged(const QString& new_text);
     void on_cmbDevice_currentTextChanged(const QString& new_text);
     void handleSelectionChanged();

@@ -15,7 +15,7 @@ class ConfigPageBinaryEditor;
 class BinaryEditorProvider;
 class BinaryEditorSettings;
 
-// The plug-in object of "Binary Editor Plugin": publishes the binary editor
+// The plug-in object of "Binary Editor Addin": publishes the binary editor
 // provider, its shared settings and the editor factory for project files.
 class BINARYEDITORADDIN_EXPORT BinaryEditorAddinPlugin : public ExtensionSystem::IPlugin
 {

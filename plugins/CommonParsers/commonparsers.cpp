@@ -151,16 +151,4 @@ void CommonParsers::finalize()
     // The published objects stay in the object pool until the process ends.
 }
 
-Core::VersionInformation CommonParsers::pluginVersionInformation() const
-{
-    Core::VersionInformation information(Core::VersionNumber(2, 2, 0));
-    information.addSupportedVersion(Core::VersionNumber(2, 2, 0));
-    return information;
-}
-
-Core::CorvexaCategory CommonParsers::pluginCategory() const
-{
-    return Core::CorvexaCategory(QCoreApplication::applicationName());
-}
-
 } // namespace Plugins

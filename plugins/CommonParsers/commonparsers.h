@@ -6,7 +6,6 @@
 #include <interfaces/idesignparser.h>
 
 #include <corvexacore/itaskcontainer.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 #include <QDomDocument>
@@ -78,8 +77,6 @@ public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-    Core::CorvexaCategory pluginCategory() const;
-    Core::VersionInformation pluginVersionInformation() const;
 
     // The name of the design-file format: the application name and " Design".
     QString designFileFormatName() const;

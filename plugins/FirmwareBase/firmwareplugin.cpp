@@ -162,15 +162,4 @@ void FirmwarePlugin::checkCoreStructure(QString* errorString)
     });
 }
 
-Core::CorvexaCategory FirmwarePlugin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
-}
-
-Core::VersionInformation FirmwarePlugin::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 } // namespace FirmwareBase

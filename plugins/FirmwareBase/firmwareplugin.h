@@ -2,8 +2,6 @@
 
 #include "firmwarebase_global.h"
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace FirmwareBase {
@@ -28,9 +26,6 @@ public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     // The text that reports a missing "HDL Design" structure.
     static QString missingStructureMessage();

@@ -282,15 +282,4 @@ void HdlAuthorReader::finalize()
 {
 }
 
-Core::CorvexaCategory HdlAuthorReader::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
-}
-
-Core::VersionInformation HdlAuthorReader::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 } // namespace Plugins

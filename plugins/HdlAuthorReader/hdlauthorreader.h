@@ -3,8 +3,6 @@
 #include <interfaces/icommandlineparser.h>
 #include <interfaces/idesignparser.h>
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
@@ -44,8 +42,6 @@ public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
 public slots:
     void handle_action_createOutputFile();

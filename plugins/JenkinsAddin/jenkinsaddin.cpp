@@ -98,16 +98,5 @@ QObject* JenkinsAddin::extensions() const { return d->extensions; }
 QObject* JenkinsAddin::mode() const { return d->mode; }
 QObject* JenkinsAddin::deployer() const { return d->deployer; }
 
-Core::CorvexaCategory JenkinsAddin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringLiteral("Continuous Integration"));
-}
-
-Core::VersionInformation JenkinsAddin::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 } // namespace Jenkins
 } // namespace Plugins

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
@@ -24,9 +22,6 @@ public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     // The published service objects; null until initialize(), the mode also
     // in the Tcl shell.

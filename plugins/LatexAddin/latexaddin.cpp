@@ -90,15 +90,4 @@ void LatexAddin::checkCoreStructure(QString* errorString)
     });
 }
 
-Core::CorvexaCategory LatexAddin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QCoreApplication::applicationName()});
-}
-
-Core::VersionInformation LatexAddin::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 } // namespace Latex

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Latex {
@@ -23,9 +21,6 @@ public:
     bool initialize(QString* errorString) override;
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     // The text that reports a missing "Latex Document" structure.
     static QString missingStructureMessage();

@@ -46,17 +46,6 @@ OstrelAddin_Core::~OstrelAddin_Core()
     delete d;
 }
 
-Core::CorvexaCategory OstrelAddin_Core::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringList{pluginPublisher()});
-}
-
-Core::VersionInformation OstrelAddin_Core::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 bool OstrelAddin_Core::initialize(QString* errorString)
 {
     Q_UNUSED(errorString)

@@ -125,9 +125,10 @@ void Plunify_Plugin::createMode()
     d->mode = qobject_cast<QWidget*>(object);
 }
 
-QString Plunify_Plugin::serviceUrl()
+// Stated in the plug-in's metadata, whose description ends with it.
+QString Plunify_Plugin::serviceUrl() const
 {
-    return QStringLiteral("https://www.plunify.com");
+    return pluginMetaData().value(QLatin1String("ServiceUrl")).toString();
 }
 
 QString Plunify_Plugin::helpCollection()
@@ -158,17 +159,6 @@ Plunify_Parsers* Plunify_Plugin::jobDownload() const
 QWidget* Plunify_Plugin::mode() const
 {
     return d->mode;
-}
-
-Core::CorvexaCategory Plunify_Plugin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringLiteral("Firmware Management"));
-}
-
-Core::VersionInformation Plunify_Plugin::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
 }
 
 } // namespace Plugins

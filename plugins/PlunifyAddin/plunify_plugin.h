@@ -2,8 +2,6 @@
 
 #include "plunifyaddin_global.h"
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace CoreGui {
@@ -34,11 +32,8 @@ public:
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
 
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
-
     // The service's web page, the start page of the "Plunify" mode.
-    static QString serviceUrl();
+    QString serviceUrl() const;
     static QString helpCollection();
     // The mode's name, "Plunify".
     static QString modeName();

@@ -38,15 +38,4 @@ void SigasiAddin::finalize()
 {
 }
 
-Core::CorvexaCategory SigasiAddin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
-}
-
-Core::VersionInformation SigasiAddin::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 } // namespace Plugins

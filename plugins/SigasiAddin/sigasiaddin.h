@@ -1,7 +1,5 @@
 #pragma once
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace Plugins {
@@ -23,9 +21,6 @@ public:
     // False, with the reason, without the firmware plug-in.
     bool initializeDependencies(QString* errorString) override;
     void finalize() override;
-
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
 private:
     SigasiParser* m_parser = nullptr;

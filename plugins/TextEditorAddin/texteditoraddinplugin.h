@@ -15,7 +15,7 @@ class ConfigPageTextEditor;
 class TextEditorProvider;
 class QSciCodeEditorSettings;
 
-// The plug-in object of "Text Editor Plugin": publishes the text editor
+// The plug-in object of "Text Editor Addin": publishes the text editor
 // provider, its shared settings and the editor factory for project files.
 class TEXTEDITORADDIN_EXPORT TextEditorAddinPlugin : public ExtensionSystem::IPlugin
 {

@@ -109,15 +109,4 @@ CoreGui::DeferredConfigPage* XilinxAddin::configPage() const
     return d->config_page;
 }
 
-Core::CorvexaCategory XilinxAddin::pluginCategory() const
-{
-    return Core::CorvexaCategory(QStringList{QStringLiteral("Firmware Management")});
-}
-
-Core::VersionInformation XilinxAddin::pluginVersionInformation() const
-{
-    const Core::VersionNumber version(2, 2, 0);
-    return Core::VersionInformation(version, {version});
-}
-
 } // namespace Plugins

@@ -2,8 +2,6 @@
 
 #include "xilinxaddin_global.h"
 
-#include <corvexacore/corvexacategory.h>
-#include <corvexacore/versioninformation.h>
 #include <extensionsystem/iplugin.h>
 
 namespace CoreGui {
@@ -34,8 +32,6 @@ public:
 
     QObject* objectBase() { return this; }
     const QObject* objectBase() const { return this; }
-    Q_INVOKABLE Core::CorvexaCategory pluginCategory() const;
-    Q_INVOKABLE Core::VersionInformation pluginVersionInformation() const;
 
     // The settings page listed by initialize(), null before.
     CoreGui::DeferredConfigPage* configPage() const;

@@ -178,37 +178,82 @@ void XilinxBuildConfigurationGeneralWidget::refreshCurrentPart()
     if (!d->configuration || !d->devices)
         return;
     QStringList values;
-    for (const char* name : { "targetXilinxArchitecture", "targetXilinxDevice",
-             "targetXilinxPackage", "targetXilinxSpeed" }) {
-        const BuildStepProperty* property = d->configuration->findConfigurationWideProperty(
-            QLatin1String(name), false, QString());
+    for (const QString& name : { XilinxBuildConfigurationTemplate::kArchitecture,
+             XilinxBuildConfigurationTemplate::kDevice, XilinxBuildConfigurationTemplate::kPackage,
+             XilinxBuildConfigurationTemplate::kSpeed }) {
+        const BuildStepProperty* property
+            = d->configuration->findConfigurationWideProperty(name, false, QString());
         if (!property) {
             qDebug() << d->functionName << "Can't find needed part info!";
             return;
         }
         values << property->valueString();
     }
+    // Before the configuration knows its design there is no part to show.
+    if (d->configuration->getPropertyMatchesDefault(XilinxBuildConfigurationTemplate::kPart))
+        return;
     d->presenting = true;
-    const bool shown = d->devices->setCurrentPart(values.at(0), values.at(1), values.at(2), values.at(3));
-    d->presenting = false;
-    // A part the environment does not offer leaves the boxes on another
-    // part; the summary names the one a build would use.
+    // A speed grade that the list lacks would show as the first one: that
+    // is another part, as is any part the chooser cannot find.
+    const bool shown = d->devices->setCurrentPart(values.at(0), values.at(1), values.at(2), values.at(3))
+        && isSamePart(d->devices->currentPartFields(), values);
+    // The chooser never shows a part that a build would not use.
     if (!shown)
-        d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>")
-            + d->configuration->getPropertyValueString(QStringLiteral("targetXilinxPart"))
-            + tr(" <font color='red'>(not offered by the selected environment: choose a part)</font>"));
+        d->devices->clearPart();
+    d->presenting = false;
+    if (!shown)
+        d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>") + configuredPart()
+            + (d->devices->offersParts()
+                    ? tr(" <font color='red'>(not offered by the selected environment: choose a part)</font>")
+                    : tr(" <font color='red'>(the parts of the selected environment could not be read)</font>")));
+}
+
+bool XilinxBuildConfigurationGeneralWidget::isSamePart(const QStringList& shown, const QStringList& wanted)
+{
+    for (int i = 0; i < 4; ++i) {
+        const Qt::CaseSensitivity letters = i == 3 ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (wanted.value(i).isEmpty() || shown.value(i).compare(wanted.value(i), letters) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The part a build of the configuration uses, as the run logs it.
+QString XilinxBuildConfigurationGeneralWidget::configuredPart() const
+{
+    if (!d->configuration
+        || d->configuration->getPropertyMatchesDefault(XilinxBuildConfigurationTemplate::kPart))
+        return tr("none");
+    return d->configuration->getPropertyValueString(XilinxBuildConfigurationTemplate::kPart);
 }
 
 void XilinxBuildConfigurationGeneralWidget::handleDeviceSelectionChanged(const QString& part_name)
 {
-    if (!d->devices->currentPartValid()) {
-        d->panel->setSummaryText(
-            QStringLiteral("<b>Target Device: </b>%{") + QStringLiteral("targetXilinxPart") + u'}');
+    if (d->devices->currentPartValid()) {
+        d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>") + part_name);
+        if (!d->presenting)
+            emit deviceChanged();
         return;
     }
-    d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>") + part_name);
-    if (!d->presenting)
-        emit deviceChanged();
+    if (d->presenting)
+        return;
+    // An incomplete choice is not taken: the heading names the part that
+    // stays and what the choice lacks.
+    QStringList missing;
+    if (d->devices->currentEnvironment().isEmpty())
+        missing << tr("no environment");
+    const QStringList fields = d->devices->currentPartFields();
+    const QStringList names { tr("family"), tr("device"), tr("package"), tr("speed grade") };
+    for (int i = 0; i < names.size(); ++i) {
+        if (fields.value(i).isEmpty())
+            missing << tr("no %1").arg(names.at(i));
+    }
+    const QString lacks = missing.size() > 1
+        ? QStringList(missing.mid(0, missing.size() - 1)).join(QStringLiteral(", ")) + tr(" and ")
+            + missing.constLast()
+        : missing.value(0);
+    d->panel->setSummaryText(QStringLiteral("<b>Target Device: </b>") + configuredPart()
+        + tr(" <font color='red'>(the part chosen below has %1: it is not taken)</font>").arg(lacks));
 }
 
 void XilinxBuildConfigurationGeneralWidget::handleEnvironmentSelectionChanged(

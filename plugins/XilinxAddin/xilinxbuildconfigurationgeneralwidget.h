@@ -57,6 +57,8 @@ private slots:
     void refreshEnvironments();
 
 private:
+    QString configuredPart() const;
+    static bool isSamePart(const QStringList& shown, const QStringList& wanted);
     QStringList environments() const;
     QString activeEnvironment() const;
     void makeActive(const QString& environment_name) const;

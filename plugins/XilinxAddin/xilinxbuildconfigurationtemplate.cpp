@@ -326,7 +326,9 @@ RefreshMessages XilinxBuildConfigurationTemplate::checkedRefresh(
     const int error = Logging::Logger::Error;
     if (!design() || !xilinx->isValidTopLevelType(design()))
         setMessage(messages,
-            QStringLiteral("Xilinx ISE does not support your design's top level type"), error);
+            QStringLiteral("Xilinx %1 does not support your design's top level type")
+                .arg(m_hasFlow ? m_flow.label : QStringLiteral("ISE")),
+            error);
     const QList<QPair<QString, QString>> checks { { kPart,
                                                       QStringLiteral("Invalid part detected") },
         { kEnvironmentName, QStringLiteral("Invalid Xilinx environment detected") },
@@ -511,6 +513,33 @@ bool XilinxBuildConfigurationTemplate::aboutToRun()
     logMessage(QStringLiteral("%1 environment: \"%2\" at \"%3\"").arg(m_flow.label, active, active_path));
     logMessage(QStringLiteral("Target Xilinx part: ")
         + propertyManager()->getPropertyValueString(QStringLiteral("targetXilinxPart")));
+    return partOfferedForRun();
+}
+
+// The tools get the part the general settings show; one that the
+// configuration's installation does not list would be refused by the tool
+// or, worse, built for a device nobody chose. A catalogue that cannot be
+// read leaves the part unchecked.
+bool XilinxBuildConfigurationTemplate::partOfferedForRun()
+{
+    const QString environment = propertyManager()->getPropertyValueString(kEnvironmentName);
+    const QString part = propertyManager()->getPropertyValueString(kPart);
+    const auto value = [this](const QString& name) { return propertyManager()->getPropertyValueString(name); };
+    switch (XilinxManager::instance()->partOffer(
+        environment, value(kArchitecture), value(kDevice), value(kPackage), value(kSpeed))) {
+    case XilinxManager::PartOffered:
+        return true;
+    case XilinxManager::PartNotOffered:
+        logError(tr("The target part %1 is not offered by the %2 environment \"%3\". Choose a part that it "
+                    "offers in the configuration's general settings; nothing was run.")
+                     .arg(part, m_flow.label, environment));
+        return false;
+    case XilinxManager::PartUnknown:
+        logMessage(tr("The parts of the %1 environment \"%2\" could not be read: the target part %3 is not "
+                      "checked against them.")
+                       .arg(m_flow.label, environment, part));
+        return true;
+    }
     return true;
 }
 

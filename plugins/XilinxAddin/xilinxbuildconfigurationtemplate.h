@@ -127,6 +127,7 @@ private:
     TervalonCore::RefreshMessages checkedRefresh(
         TervalonCore::RefreshMessages messages, bool clear_macros);
     void bindToEnvironment(const QString& version);
+    bool partOfferedForRun();
     QString importedEnvironmentNotice(const QString& version) const;
 
     bool m_hasFlow = false;

@@ -108,6 +108,11 @@ bool XilinxDeviceSelectionWidget::currentPartValid() const
         && !currentPackage().isEmpty() && !currentSpeed().isEmpty();
 }
 
+bool XilinxDeviceSelectionWidget::offersParts() const
+{
+    return ui->cmbFamily->count() > 0;
+}
+
 QString XilinxDeviceSelectionWidget::currentPartName() const
 {
     return currentPartValid() ? currentPart(XilinxManager::FormatAutomatic) : invalidPartName();
@@ -304,6 +309,17 @@ bool XilinxDeviceSelectionWidget::setCurrentPart(const QString& architecture, co
     enableControls();
     emit selectionChanged(currentPartName());
     return true;
+}
+
+void XilinxDeviceSelectionWidget::clearPart()
+{
+    blockComboSignals();
+    ui->cmbFamily->setCurrentIndex(-1);
+    for (QComboBox* combo : {ui->cmbDevice, ui->cmbPackage, ui->cmbSpeed})
+        combo->clear();
+    unblockComboSignals();
+    enableControls();
+    emit selectionChanged(currentPartName());
 }
 
 void XilinxDeviceSelectionWidget::setActiveEnvironment(const QString& environment_name)

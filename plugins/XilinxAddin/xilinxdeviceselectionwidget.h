@@ -35,11 +35,15 @@ public:
     QString currentPackage() const;
     QString currentSpeed() const;
     bool currentPartValid() const;
+    // Whether the environment shown lists any family (its catalogue could be read).
+    bool offersParts() const;
     QString currentPartName() const;
     QString currentPart(XilinxManager::DeviceNameFormat format) const;
 
     bool setCurrentPart(const QString& architecture, const QString& device, const QString& package,
                         const QString& speed);
+    // Shows no part: no family chosen, no devices, packages or speeds listed.
+    void clearPart();
     void setEnvironmentSelectionVisible(bool visible);
     void setDefaultPart();
 

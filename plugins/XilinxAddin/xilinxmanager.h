@@ -125,6 +125,12 @@ public:
     QStringList allDevices(const QString& architecture, QString environment) const;
     QStringList allPackages(const QString& architecture, const QString& device, QString environment) const;
     QStringList allSpeeds(const QString& architecture, const QString& device, QString environment) const;
+    // Whether the environment's catalogue lists the part, matched as the part
+    // chooser matches it: family, device and package in any letter case, the
+    // speed grade exactly. PartUnknown when the catalogue cannot be read.
+    enum PartOffer { PartOffered, PartNotOffered, PartUnknown };
+    PartOffer partOffer(const QString& environment, const QString& architecture, const QString& device,
+                        const QString& package, const QString& speed);
     bool extractVivadoDeviceData(const QString& environment, const QString& data_file, const QString& script_file,
                                  Core::CorvexaProcess* task) const;
     // The fetch task (null before the first fetch).

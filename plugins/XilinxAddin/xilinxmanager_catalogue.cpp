@@ -230,6 +230,23 @@ static QString iseTaskName(XilinxManager::IseInformation what)
     }
 }
 
+XilinxManager::PartOffer XilinxManager::partOffer(const QString& environment, const QString& architecture,
+                                                 const QString& device, const QString& package,
+                                                 const QString& speed)
+{
+    const QStringList architectures = allArchitectures(environment);
+    if (architectures.isEmpty())
+        return PartUnknown;
+    const auto listed = [](const QStringList& list, const QString& value) {
+        return !value.isEmpty() && list.contains(value, Qt::CaseInsensitive);
+    };
+    const bool offered = listed(architectures, architecture)
+        && listed(allDevices(architecture, environment), device)
+        && listed(allPackages(architecture, device, environment), package) && !speed.isEmpty()
+        && allSpeeds(architecture, device, environment).contains(speed, Qt::CaseSensitive);
+    return offered ? PartOffered : PartNotOffered;
+}
+
 QStringList XilinxManager::allDevices(const QString& architecture, QString environment) const
 {
     if (architecture.isEmpty())

@@ -4,6 +4,7 @@
 #include "xilinxparser_p.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -122,11 +123,7 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
     IDesign* design = parseDesignFromFile(
         file, format, TervalonCore::AllDesignItems, DefaultOpenOptions, nullptr);
     if (!design) {
-        const QStringList errors = lastParseErrors();
-        Logger::instance()->logPriorityMessage(
-            QString(), Logger::Error,
-            tr("Failed to parse design from input file: %1").arg(file)
-                + (errors.isEmpty() ? QString() : QStringLiteral(" ") + errors.join(QLatin1Char(' '))));
+        FirmwareBase::reportFailedImport(QStringLiteral("Xilinx Addin"), file, lastParseErrors());
         return;
     }
     Logger::instance()->logPriorityMessage(QString(), Logger::Info,

@@ -499,8 +499,9 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
         d->outputOptionsDialog->deleteLater();
     auto* dialog = new OutputParserOptionsDialog(design, default_selection, nullptr);
     d->outputOptionsDialog = dialog;
-    // Without a screen the dialog cannot be answered: its stored choices hold.
-    if (!Core::Questions::isCommandLine() && !Core::Questions::isHeadless() && dialog->exec() != QDialog::Accepted)
+    // Without a screen the dialog cannot be answered (unless a test answers
+    // for the user): its stored choices hold.
+    if (ImportSteps::canShowWizards() && dialog->exec() != QDialog::Accepted)
         return;
     if (dialog->designItemFlags() == TervalonCore::DesignItems()) {
         // The stored choices of an earlier dialog (or none yet) name nothing

@@ -1,6 +1,7 @@
 #include <commands.h>
 #include <commandsmanager.h>
 #include <qtclconsole.h>
+#include <sessioncommands.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <tclscriptmanager.h>
@@ -188,6 +189,12 @@ void tst_TclConsole::helpListsTheRegisteredCommandsSorted()
     QCOMPARE(names, (QStringList{"build", "builds", "design", "designs", "exit", "files", "folders", "help",
                                  "history", "log", "logp", "overview", "project", "properties", "quit",
                                  "save_script", "set_prompt", "sfile", "sfolder", "sproperty"}));
+    // The shell lists the same names before its session starts.
+    QStringList listed;
+    for (const char* name : sessionCommandNames)
+        listed << QLatin1String(name);
+    listed.sort();
+    QCOMPARE(listed, names);
     QVERIFY(help.contains(QStringLiteral("\nlog:         Logs a system wide message\n")));
     QVERIFY(help.contains(QStringLiteral("\nsave_script: Saves a script of executed commands\n")));
 }

@@ -24,6 +24,7 @@ private slots:
     void foreignScriptAndFailedRunLeaveNothing();
     void latin1PathNamesTheFile();
     void failedExportSaysWhy();
+    void answersNameWhatWasNotCarried();
 
 private:
     ShellRun::Run runShell(const QByteArray& body);
@@ -235,6 +236,51 @@ puts "ANSWER=[expect 1 [list design save $out] *]"
     const QString answer = exportCaptured(run.output, QStringLiteral("ANSWER"));
     QVERIFY2(!answer.contains(QLatin1String("gave no reason")) && answer.contains(QLatin1String("top.tcl")),
              qPrintable(answer));
+}
+
+// designs add and design save name, beside their success, what they did not
+// carry: a file that is not there, one Quartus takes no assignment for,
+// where the former project was kept. A creation script makes the design of
+// the project it creates, without a word of a failed save.
+void tst_QuartusExportShell::answersNameWhatWasNotCarried()
+{
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("in/shell.qpf"), "PROJECT_REVISION = \"shell\"\n");
+    work.writeFile(QStringLiteral("in/shell.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                   "set_global_assignment -name VHDL_FILE top.vhd\n"
+                                                   "set_global_assignment -name VHDL_FILE gone.vhd\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    work.writeFile(QStringLiteral("in/pins.ucf"), "NET clk LOC = A1;\n");
+    const QString creator = work.writeFile(QStringLiteral("in/script/quartus_create_prj.tcl"),
+                                           "project_new -revision rev myproj -overwrite\n"
+                                           "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                           "set_global_assignment -name VHDL_FILE ../top.vhd\n");
+    const QString in = work.filePath(QStringLiteral("in"));
+    const ShellRun::Run run = runShell("set in " + ShellRun::tclWord(in) + "\nset creator " + ShellRun::tclWord(creator)
+                                       + "\n" + R"TCL(
+puts "ADD=[expect 0 [list designs add [file join $in shell.qpf]] *]"
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 [list files add [file join $in pins.ucf]] *
+puts "SAVE=[expect 0 [list design save [file join $in shell.qpf]] *]"
+expect 0 [list designs add $creator] *
+puts "LIST=[designs list]"
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    const QString gone = in + QStringLiteral("/gone.vhd");
+    const QString added = exportCaptured(run.output, QStringLiteral("ADD"));
+    QVERIFY2(added.startsWith(QLatin1String("Successfully parsed design from"))
+                 && added.contains(QStringLiteral("The file %1 that the input names does not exist").arg(gone)),
+             qPrintable(run.output));
+    const QString saved = exportCaptured(run.output, QStringLiteral("SAVE"));
+    QVERIFY2(saved.startsWith(QLatin1String("Successfully parsed design to file")), qPrintable(run.output));
+    QVERIFY2(saved.contains(QStringLiteral("as they do not exist: ") + gone), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("as Quartus takes no such file: ") + in + QStringLiteral("/pins.ucf")),
+             qPrintable(saved));
+    QVERIFY2(saved.contains(in + QStringLiteral("/shell.qsf at ") + in + QStringLiteral("/shell.qsf.bak")),
+             qPrintable(saved));
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("LIST")).contains(QLatin1String(".global.myproj.0.000")),
+             qPrintable(run.output));
+    QVERIFY2(!run.output.contains(QLatin1String("Cannot save design")), qPrintable(run.output));
 }
 
 TRV_TEST_MAIN(tst_QuartusExportShell)

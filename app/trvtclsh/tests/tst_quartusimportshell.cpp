@@ -48,8 +48,9 @@ void tst_QuartusImportShell::unreadableInputImportsNothing_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("named");
     QTest::newRow("project not there") << "nothere.qpf" << QString() << QByteArray() << "nothere.qpf";
+    // The settings file is the one the project's revision names.
     QTest::newRow("settings file not there") << "noqsf.qpf" << "noqsf.qpf" << QByteArray("PROJECT_REVISION = x\n")
-                                             << "noqsf.qsf";
+                                             << "x.qsf";
     QTest::newRow("empty settings file") << "empty.qpf" << "empty.qsf" << QByteArray() << "empty.qsf";
     QTest::newRow("script not there") << "nothere.tcl" << QString() << QByteArray() << "nothere.tcl";
     QTest::newRow("empty script") << "empty.tcl" << "empty.tcl" << QByteArray() << "empty.tcl";

@@ -74,6 +74,9 @@ private slots:
     void ownPlatformRunsAFirstDesign();
     void sessionStartsWithTheFirstCommandThatNeedsIt();
     void startupScriptWithCommandsRunsAtStart();
+    void commandsAreListedBeforeTheSessionStarts();
+    void sessionFolderDecidesWhenTheSessionStarts_data();
+    void sessionFolderDecidesWhenTheSessionStarts();
     void missingSessionLibraryIsNamed();
 
 private:
@@ -479,6 +482,75 @@ void tst_Trvtclsh::startupScriptWithCommandsRunsAtStart()
     const Run run = runShell(arguments, "set ::fromStartup\n");
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.output.contains(QLatin1String("tervalon>7\n")), qPrintable(run.output));
+}
+
+// A script that looks for the shell's commands before it uses them finds
+// them, whether the session has started (a fresh session folder) or not (a
+// prepared one); looking starts no plug-in, and in a prepared folder not even
+// the session. The commands listed before are those the session brings.
+void tst_Trvtclsh::commandsAreListedBeforeTheSessionStarts()
+{
+    TestSupport::TemporaryFolder session;
+    const QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    const QString log = session.filePath(QStringLiteral("session/trvtclsh.log"));
+    const QByteArray looking = "puts [llength [info commands design*]]; quit\n";
+    Run fresh = runShell(arguments, looking);
+    QCOMPARE(fresh.exitCode, 0);
+    QVERIFY2(fresh.output.contains(QLatin1String("tervalon>2\n")), qPrintable(fresh.output));
+    QVERIFY(!TestSupport::readFile(log).contains("Plugin "));
+
+    const qint64 logged = QFileInfo(log).size();
+    const Run prepared = runShell(arguments, looking);
+    QVERIFY2(prepared.output.contains(QLatin1String("tervalon>2\n")), qPrintable(prepared.output));
+    QCOMPARE(QFileInfo(log).size(), logged);
+
+    const Run run = runShell(arguments,
+                             "if {[namespace which design] ne {}} {puts has} else {puts lacks}\n"
+                             "set before [lsort [info commands]]\n"
+                             "help quit\n"
+                             "expr {[lsort [info commands]] eq $before}\n");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>has\n")), qPrintable(run.output));
+    QVERIFY2(run.output.contains(QLatin1String("tervalon>quit: Quit\n")), qPrintable(run.output));
+    QVERIFY2(run.output.endsWith(QLatin1String("tervalon>1\ntervalon>")), qPrintable(run.output));
+    QVERIFY(QFileInfo(log).size() > logged);
+}
+
+void tst_Trvtclsh::sessionFolderDecidesWhenTheSessionStarts_data()
+{
+    QTest::addColumn<QString>("storedVersion");
+    QTest::addColumn<bool>("startsAtOnce");
+    QTest::newRow("this version") << QString() << false;
+    QTest::newRow("older version") << QStringLiteral("2.1.0") << true;
+    QTest::newRow("newer version") << QStringLiteral("99.0") << false;
+}
+
+// The shell starts its session at once by the same rules as the workbench's
+// start prepares the folder: a folder a newer version prepared counts as
+// prepared, an older version's is brought up to date (and counted) before
+// the first command.
+void tst_Trvtclsh::sessionFolderDecidesWhenTheSessionStarts()
+{
+    QFETCH(QString, storedVersion);
+    QFETCH(bool, startsAtOnce);
+    TestSupport::TemporaryFolder session;
+    const QStringList arguments{QStringLiteral("-session_path"), session.path()};
+    QCOMPARE(runShell(arguments, "quit\n").exitCode, 0);
+    const QString settingsPath = session.filePath(QStringLiteral("local_settings.ini"));
+    QString version = QSettings(settingsPath, QSettings::IniFormat).value("General/AppVersion").toString();
+    if (!storedVersion.isEmpty()) {
+        QSettings(settingsPath, QSettings::IniFormat).setValue("General/AppVersion", storedVersion);
+        version = storedVersion;
+    }
+    const int runs = QSettings(settingsPath, QSettings::IniFormat).value("General/RunCount").toInt();
+
+    QCOMPARE(runShell(arguments, "set x 1\nquit\n").exitCode, 0);
+    const QSettings settings(settingsPath, QSettings::IniFormat);
+    QCOMPARE(settings.value("General/RunCount").toInt(), startsAtOnce ? runs + 1 : runs);
+    if (startsAtOnce)
+        QVERIFY(settings.value("General/AppVersion").toString() != version);
+    else
+        QCOMPARE(settings.value("General/AppVersion").toString(), version);
 }
 
 // Without its session library the shell still runs Tcl's own commands; a

@@ -145,6 +145,7 @@ private slots:
     void wizardSaysWhenTheVendorIsMissing();
     void wizardRefusesADesignThatExists_data();
     void wizardRefusesADesignThatExists();
+    void wizardOpensTheDesignThatExists_data();
     void wizardOpensTheDesignThatExists();
     void designFromAFolderOpensSaved();
     void reopenedDesignIsNotModified();
@@ -388,10 +389,19 @@ void tst_WorkbenchDesigns::wizardRefusesADesignThatExists()
     QCOMPARE(manager->openDesignIds(), openBefore);
 }
 
+void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists_data()
+{
+    QTest::addColumn<bool>("fromPage");
+    QTest::newRow("the page's own button, before Finish") << true;
+    QTest::newRow("the question at Finish") << false;
+}
+
 // The user may open the design that stands in the way instead: it becomes
-// the active design, its file stays as it was and nothing is created.
+// the active design, its file stays as it was and nothing is created. The
+// page says that the design exists, and offers this, before Finish.
 void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
 {
+    QFETCH(bool, fromPage);
     DesignManager* manager = DesignManager::instance();
     if (Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"))) {
         QVERIFY(manager->closeOpenDesign(alpha->designId()));
@@ -401,13 +411,24 @@ void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
     TestSupport::ScriptedAnswers answers;
     answers.answerCustomButton(0);
     bool closed = false;
+    QString said;
     runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* wizard) {
         retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Alpha"));
-        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        auto* notice = wizard->findChild<QLabel*>(QStringLiteral("existingDesignLabel"));
+        said = notice && notice->isVisible() ? notice->text() : QString();
+        if (fromPage)
+            QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("openExistingDesignButton")),
+                              Qt::LeftButton);
+        else
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
         closed = !wizard->isVisible();
         if (!closed)
             QTest::mouseClick(wizard->button(QWizard::CancelButton), Qt::LeftButton);
     });
+    QVERIFY2(said.contains(QStringLiteral("A design named \"Alpha\" already exists in this folder"))
+                 && said.contains(QStringLiteral("It will be left as it is")),
+             qPrintable(said));
+    QCOMPARE(answers.records().isEmpty(), fromPage);
     QVERIFY(closed);
     Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
     QVERIFY(alpha);

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -42,6 +43,24 @@ QStringList takeCalls()
     return calls;
 }
 
+// Translates every text of one context by putting it in brackets.
+class BracketTranslator : public QTranslator
+{
+public:
+    explicit BracketTranslator(const char* context)
+        : m_context(context)
+    {
+    }
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return m_context == context ? QStringLiteral("[%1]").arg(QString::fromUtf8(source)) : QString();
+    }
+
+private:
+    QByteArray m_context;
+};
+
 void writeConfiguration(const QString& path, const QStringList& inactive)
 {
     QSettings settings(path, QSettings::IniFormat);
@@ -61,6 +80,7 @@ private Q_SLOTS:
     void refusesPlugins();
     void configurationNeedsActivityControl();
     void configWidgetSwitchesPluginOff();
+    void textsAreTranslatedAndNameTheProgram();
 };
 
 void tst_ExtensionSystemCore::init()
@@ -222,6 +242,41 @@ void tst_ExtensionSystemCore::configWidgetSwitchesPluginOff()
     QVERIFY(nextCore.initialize());
     QCOMPARE(nextCore.activePlugins(), QStringList({s_base}));
     QCOMPARE(nextCore.inactivePlugins(), QStringList({s_addon}));
+}
+
+// The texts a plug-in's metadata marks are translated in its context, then
+// name the running program and the other keys they refer to; the plug-in is
+// still known by the name its metadata gives, which other plug-ins and the
+// configuration name.
+void tst_ExtensionSystemCore::textsAreTranslatedAndNameTheProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Some Program"));
+    BracketTranslator translator("TestAddonPlugin");
+    QCoreApplication::installTranslator(&translator);
+    TestSupport::TemporaryFolder folder;
+    ExtensionSystemCore core;
+    core.setPluginPaths({pluginFolder(folder, {"testaddonplugin", "testbaseplugin"})});
+    QVERIFY(core.initialize());
+    QCOMPARE(core.activePlugins(), QStringList({s_base, s_addon}));
+    const QString shownName = QStringLiteral("[Test Addon Plugin]");
+    const QString description = QStringLiteral(
+        "[A plug-in of Some Program that needs the base plug-in; see https://addon.example, not %{Nothing}.]");
+    const QList<ExtensionSystem::PluginInfo> infos = core.pluginInfos();
+    const auto info = std::find_if(infos.cbegin(), infos.cend(),
+                                   [](const ExtensionSystem::PluginInfo& info) { return info.name == s_addon; });
+    QVERIFY(info != infos.cend());
+    QCOMPARE(info->shownName, shownName);
+    QCOMPARE(info->description, description);
+    ExtensionSystem::IPlugin* addon = core.plugin(s_addon);
+    QCOMPARE(addon->pluginName(), shownName);
+    QCOMPARE(addon->pluginDescription(), description);
+    QCOMPARE(addon->pluginCopyright(), QStringLiteral("Addon Some Program"));
+    QCOMPARE(addon->pluginCategory().levels(), (QStringList{"Some Program", "Addons"}));
+    QCOMPARE(core.plugin(s_base)->pluginDescription(), QStringLiteral("A plug-in others depend on."));
+    QCoreApplication::removeTranslator(&translator);
+    // Asked again, the object answers for the program that runs now.
+    QCoreApplication::setApplicationName(QStringLiteral("Other Program"));
+    QCOMPARE(addon->pluginCopyright(), QStringLiteral("Addon Other Program"));
 }
 
 TRV_TEST_MAIN(tst_ExtensionSystemCore)

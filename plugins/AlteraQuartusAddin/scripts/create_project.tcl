@@ -10,19 +10,19 @@ if {[is_project_open]} {
 } else {
    # Only open if not already open
    if {[project_exists $PROJECT_NAME$]} {
-      project_open -revision $PROJECT_NAME$ $PROJECT_NAME$
+      project_open -revision $REVISION_NAME$ $PROJECT_NAME$
    } else {
-      project_new -revision $PROJECT_NAME$ $PROJECT_NAME$
+      project_new -revision $REVISION_NAME$ $PROJECT_NAME$
    }
    set need_to_close_project 1
 }
 
 # Make assignments
 if {$make_assignments} {
-   set_global_assignment -name COMPILER_SETTINGS $PROJECT_NAME$
-   set_global_assignment -name SIMULATOR_SETTINGS $PROJECT_NAME$
-   set_global_assignment -name SOFTWARE_SETTINGS $PROJECT_NAME$
-   set_global_assignment -name USE_COMPILER_SETTINGS $PROJECT_NAME$   
+   set_global_assignment -name COMPILER_SETTINGS $REVISION_NAME$
+   set_global_assignment -name SIMULATOR_SETTINGS $REVISION_NAME$
+   set_global_assignment -name SOFTWARE_SETTINGS $REVISION_NAME$
+   set_global_assignment -name USE_COMPILER_SETTINGS $REVISION_NAME$   
    set_global_assignment -name TOP_LEVEL_ENTITY $TOP_LEVEL_NAME$
 
    # Start of device properties

@@ -35,6 +35,7 @@
 #include <QWizard>
 #include <QtTest>
 #include <testsupport/testmain.h>
+#include <testsupport/whenmodal.h>
 
 #include <functional>
 
@@ -74,31 +75,7 @@ void typeInto(QWidget* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
-// Runs the action; when a modal widget of type W shows, fill handles it.
-template<typename W>
-bool whenModal(QObject* context, const std::function<void(W*)>& fill, const std::function<void()>& action)
-{
-    bool seen = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, context, [&]() {
-        auto* modal = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!modal)
-            return;
-        timer.stop();
-        seen = true;
-        fill(modal);
-        // A dialog the fill did not end would wait for a user: it is
-        // cancelled, and the test finds nothing where it expects a result.
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
-            qWarning("The dialog stayed open after the test's input; cancelled.");
-            dialog->reject();
-        }
-    });
-    timer.start();
-    action();
-    return seen;
-}
+using TestSupport::whenModal;
 
 QStringList actionFileNames(IDesign* design)
 {
@@ -551,6 +528,13 @@ void tst_AlteraQuartusActions::readActionNamesMissingSettings()
     QVERIFY2(joined.contains(QStringLiteral("Failed to parse design from input file: ") + project), qPrintable(joined));
     QVERIFY2(joined.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))), qPrintable(joined));
     QVERIFY(!joined.contains(QLatin1String("Successfully")));
+    // Started from the menu, the failure is also said where the user looks.
+    QCOMPARE(answers.askedTitles().mid(1), QStringList{QStringLiteral("Altera Quartus Addin")});
+    const Core::Question said = answers.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(project));
+    QVERIFY2(said.informativeText.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))),
+             qPrintable(said.informativeText));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusActions)

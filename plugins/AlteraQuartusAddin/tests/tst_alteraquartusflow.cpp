@@ -10,6 +10,8 @@
 #include <AlteraQuartusAddin/alteradeviceselectionwidget.h>
 #include <AlteraQuartusAddin/alteraextensions.h>
 #include <AlteraQuartusAddin/buildstepquartuscompileflow.h>
+#include <BuildBase/buildconfigurationwidget.h>
+#include <BuildBase/buildmanagementwidget.h>
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
@@ -21,11 +23,14 @@
 #include <items/designfile.h>
 
 #include <corvexacore/objectmanager.h>
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -77,6 +82,7 @@ private slots:
     void failedProjectWriteRestores();
     void storedEnvironmentKept_data();
     void storedEnvironmentKept();
+    void runWindowLeavesTheStoredEnvironment();
     void defaultStateAndFactory();
     void refreshMessages();
     void partModes();
@@ -94,6 +100,9 @@ private:
     // A firmware design with the top level cpu_top.vhd and an "Altera Quartus
     // Flow" configuration from the provider, bound to it.
     AlteraBuildConfigurationTemplate* flowDesign(const QString& name);
+    // The same with two environments, A and B, configured and the
+    // configuration bound to B as its own choice.
+    AlteraBuildConfigurationTemplate* flowDesignOnB(const QString& name);
     QString flowLog() const;
 
     TestSupport::TemporaryFolder m_session;
@@ -158,6 +167,19 @@ AlteraBuildConfigurationTemplate* tst_AlteraQuartusFlow::flowDesign(const QStrin
     if (!configuration || !m_design->addBuildConfiguration(configuration))
         return nullptr;
     m_design->setActiveBuildConfiguration(configuration);
+    return configuration;
+}
+
+AlteraBuildConfigurationTemplate* tst_AlteraQuartusFlow::flowDesignOnB(const QString& name)
+{
+    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
+                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
+    AlteraBuildConfigurationTemplate* configuration = flowDesign(name);
+    if (!configuration)
+        return nullptr;
+    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
+    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
+        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     return configuration;
 }
 
@@ -367,13 +389,8 @@ void tst_AlteraQuartusFlow::storedEnvironmentKept()
     QFETCH(QVariant, stored);
     QFETCH(QByteArray, failure);
     const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
-    QuartusTest::setLocalSetting(QStringLiteral("Plugins/Altera Quartus Integration/environments"),
-                                 QVariantMap{{QStringLiteral("A"), m_install}, {QStringLiteral("B"), m_install}});
-    AlteraBuildConfigurationTemplate* configuration = flowDesign(QStringLiteral("kept"));
+    AlteraBuildConfigurationTemplate* configuration = flowDesignOnB(QStringLiteral("kept"));
     QVERIFY(configuration);
-    configuration->setPropertyValueString(QStringLiteral("targetAlteraEnvironmentName"), QStringLiteral("B"));
-    configuration->findConfigurationWideProperty(QStringLiteral("targetAlteraEnvironmentName"))
-        ->setMacroMode(BuildStepProperty::MacroExpandedCustom);
     QuartusTest::setLocalSetting(key, stored);
     if (!failure.isEmpty())
         qputenv(failure.constData(), failure == "QUARTUS_STANDIN_EXIT" ? "2" : "1");
@@ -383,6 +400,57 @@ void tst_AlteraQuartusFlow::storedEnvironmentKept()
     QVERIFY2(log.contains(QStringLiteral("Quartus environment: \"B\"")), qPrintable(log.right(1500)));
     QCOMPARE(QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat).value(key),
              stored);
+}
+
+// "Build Design" shows the configuration in the run window and refreshes
+// it; neither that nor the user's Refresh writes a setting, so a stored
+// active environment that is gone stays as it was. Only the user's choice
+// of an environment in the panel makes that one active.
+void tst_AlteraQuartusFlow::runWindowLeavesTheStoredEnvironment()
+{
+    const QString key = QStringLiteral("Plugins/Altera Quartus Integration/active_environment");
+    const auto stored = [&key] {
+        return QSettings(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat)
+            .value(key)
+            .toString();
+    };
+    AlteraBuildConfigurationTemplate* configuration = flowDesignOnB(QStringLiteral("shown"));
+    QVERIFY(configuration);
+    QuartusTest::setLocalSetting(key, QStringLiteral("Gone"));
+
+    BuildBase::BuildManagementWidget window(BuildBase::BuildManagementWidget::DesignRunMode);
+    window.setDesign(m_design.get());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BuildBase::BuildConfigurationWidget* editor = window.currentEditor();
+    QVERIFY(editor && editor->isVisible());
+    auto* environments = editor->findChild<QComboBox*>(QStringLiteral("cmbEnvironment"));
+    QVERIFY(environments && environments->isVisible());
+    QCOMPARE(environments->currentText(), QStringLiteral("B"));
+    QCOMPARE(stored(), QStringLiteral("Gone"));
+    QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
+    QCOMPARE(stored(), QStringLiteral("Gone"));
+    auto* panel = editor->findChild<Plugins::AlteraBuildConfigurationGeneralWidget*>();
+    auto* heading = panel->findChild<Marrowkit::DetailsWidget*>();
+    QCOMPARE(heading->summaryText(), QStringLiteral("<b>Target Device: </b>Cyclone II EP2C5F256C6"));
+
+    // A run makes its environment active while it writes the project and
+    // then puts the stored name back; the panel keeps showing the
+    // configuration's environment and part all along.
+    QVERIFY(configuration->startBuild(TervalonCore::BuildConfiguration::RunAll, true) != ITask::TaskFailed);
+    QVERIFY2(configuration->logText().contains(QStringLiteral("Quartus environment: \"B\" at \"%1\"").arg(m_install)),
+             qPrintable(configuration->logText().left(600)));
+    QCOMPARE(stored(), QStringLiteral("Gone"));
+    QCOMPARE(environments->currentText(), QStringLiteral("B"));
+    QCOMPARE(panel->deviceSelectionWidget()->currentEnvironment(), QStringLiteral("B"));
+    QCOMPARE(heading->summaryText(), QStringLiteral("<b>Target Device: </b>Cyclone II EP2C5F256C6"));
+
+    environments->setFocus();
+    QTest::keyClick(environments, Qt::Key_Up);
+    QCOMPARE(environments->currentText(), QStringLiteral("A"));
+    QCOMPARE(configuration->getPropertyValueString(QStringLiteral("targetAlteraEnvironmentName")),
+             QStringLiteral("A"));
+    QCOMPARE(stored(), QStringLiteral("A"));
 }
 
 void tst_AlteraQuartusFlow::defaultStateAndFactory()

@@ -5,6 +5,7 @@
 
 #include <AlteraQuartusAddin/altera_quartus_addin.h>
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
+#include <AlteraQuartusAddin/altera_quartus_settings.h>
 #include <AlteraQuartusAddin/alteraextensions.h>
 #include <AlteraQuartusAddin/configpagealteraquartus.h>
 #include <FirmwareBase/firmwaredesign.h>
@@ -17,6 +18,8 @@
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
+#include <corvexacore/filebackup.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <testsupport/fulldisk.h>
 #include <testsupport/loggedmessages.h>
@@ -28,6 +31,7 @@
 
 using Plugins::Altera_Quartus_Manager;
 using Plugins::Altera_Quartus_Parser;
+using Plugins::QuartusSettings;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
@@ -64,6 +68,30 @@ QMap<QString, QString> propertyValues(const Altera_Quartus_Parser::PropertyList&
     return values;
 }
 
+// What a settings file says, read as an import reads it: each file with its
+// library and assignment, each setting with its values.
+QStringList settingsOf(Altera_Quartus_Parser* parser, const QString& project)
+{
+    QStringList lines;
+    bool ok = false;
+    const Altera_Quartus_Parser::FileList files = parser->getFilesFromQuartusProject(project, &ok, {}, nullptr);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        lines << QStringLiteral("%1 %2 %3").arg(it.value().assignment, it.key(), it.value().library).trimmed();
+    const Altera_Quartus_Parser::PropertyList properties =
+        parser->getPropertiesFromQuartusProject(project, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr);
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        lines << it.key()->objectName() + QStringLiteral("=") + it.key()->value().toString();
+        delete it.key().data();
+    }
+    lines.sort();
+    return lines;
+}
+
+QString warningsText()
+{
+    return TervalonCore::DesignManager::instance()->lastParseNotes().join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class tst_AlteraQuartusParser : public QObject
@@ -94,8 +122,21 @@ private slots:
     void failedScriptWriteKeepsOldScript();
     void alteraStructureExtension_data();
     void alteraStructureExtension();
+    void projectRoundTripKeepsWhatItRead();
+    void filesLeftOutAreNamed();
+    void hostileNamesReadBackAsWritten_data();
+    void hostileNamesReadBackAsWritten();
+    void mixedEncodingNamesTheirFiles();
+    void revisionNamesTheSettingsFile();
+    void sourcedSettingsAreRead();
+    void testBenchesAndMissingTopLevel();
+    void scriptImportNamesItsProject();
+    void editedCreationScriptIsKept();
 
 private:
+    // Writes the files (name, then content) below the work folder's folder;
+    // answers the folder.
+    QString writeFiles(const QString& folder, const QList<QPair<QString, QByteArray>>& files);
     // A firmware design with a VHDL top level and sources, with family and device.
     std::unique_ptr<FirmwareBase::FirmwareDesign> exportDesign(const QString& name,
                                                                 const QList<TestSupport::DesignFileContent>& extra = {});
@@ -143,6 +184,13 @@ tst_AlteraQuartusParser::exportDesign(const QString& name, const QList<TestSuppo
     Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design.get(), QStringLiteral("Cyclone II"),
                                                                 QStringLiteral("EP2C5F256C6"));
     return design;
+}
+
+QString tst_AlteraQuartusParser::writeFiles(const QString& folder, const QList<QPair<QString, QByteArray>>& files)
+{
+    for (const auto& file : files)
+        m_work.writeFile(folder + QLatin1Char('/') + file.first, file.second);
+    return m_work.filePath(folder);
 }
 
 void tst_AlteraQuartusParser::pluginEntry()
@@ -216,7 +264,7 @@ void tst_AlteraQuartusParser::readFiles()
     QVERIFY(ok);
     // Quoted values are one word; tabs separate; the same path counts once.
     QCOMPARE(files.keys(), (QStringList{"rtl/a b.v", "src/tabbed.vhd", "src/top.vhd", "top.sdc"}));
-    QVERIFY(files.value(QStringLiteral("src/top.vhd")).isEmpty());
+    QVERIFY(files.value(QStringLiteral("src/top.vhd")).library.isEmpty());
     m_parser->getFilesFromQuartusTclScript(m_work.filePath(QStringLiteral("none.tcl")), &ok, {}, nullptr);
     QVERIFY(!ok);
 }
@@ -226,9 +274,12 @@ void tst_AlteraQuartusParser::readProperties_data()
     QTest::addColumn<int>("types");
     QTest::addColumn<QMap<QString, QString>>("expected");
     const QString longValue(290, QLatin1Char('x'));
+    // File assignments (top.sdc) are files of the design, not settings.
     const QMap<QString, QString> implementation{
-        {"SDC_FILE", "top.sdc | Implementation"},
         {"PARTITION_NETLIST_TYPE", "SOURCE -section_id Top | Implementation"},
+        {"set_instance_assignment", "-name IO_STANDARD LVTTL -to clk | Implementation"},
+        // Options may stand before -name, as Quartus takes them.
+        {"ENTITY_FIRST", "1 -entity top | Implementation"},
         {"USER_NOTE", longValue + " | Implementation"},
         {"EMPTY_NOTE", " | Implementation"},
         {"OWNER", QStringLiteral("Zo\u00eb \"Q\" $x | Implementation")}};
@@ -297,10 +348,8 @@ void tst_AlteraQuartusParser::importProject()
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP2C5F256C6"));
     QVERIFY(design->findDesignTopLevel());
     QCOMPARE(QFileInfo(design->findDesignTopLevel()->actualFilePath()).fileName(), QStringLiteral("top.vhd"));
-    TervalonCore::DesignProperty* sdc = design->containsDesignProperty(QStringLiteral("SDC_FILE"));
-    QVERIFY(sdc);
-    QVERIFY(sdc->propertyData().isReadOnly());
-    QCOMPARE(sdc->getCategory().levels(), (QStringList{"Altera Quartus", "Settings", "Implementation"}));
+    // The constraints file is a file of the design, not a setting beside it.
+    QVERIFY(!design->containsDesignProperty(QStringLiteral("SDC_FILE")));
     QVERIFY(!design->containsDesignProperty(QStringLiteral("FAMILY")));
     QVERIFY(!design->containsDesignProperty(QStringLiteral("TOP_LEVEL_ENTITY")));
 }
@@ -317,7 +366,8 @@ void tst_AlteraQuartusParser::importScript()
                      "set_global_assignment -name TOP_LEVEL_ENTITY /alpha\n"
                      "set_global_assignment -name ORIGINAL_QUARTUS_VERSION 9.1\n"
                      "set_global_assignment -name SEED 3\n"
-                     "set_global_assignment -name VHDL_FILE src/alpha.vhd\n");
+                     "set_global_assignment -name VHDL_FILE src/alpha.vhd\n"
+                     "set_location_assignment PIN_A1 -to clk\n");
     const QByteArray before = TestSupport::readFile(folder + QStringLiteral("/alpha.tcl"));
     IDesign* design = TervalonCore::DesignManager::instance()->addDesignFromFile(
         folder + QStringLiteral("/alpha.tcl"), QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
@@ -326,9 +376,11 @@ void tst_AlteraQuartusParser::importScript()
     QVERIFY(QFileInfo::exists(design->designFilePath()));
     QCOMPARE(design->findDesignTopLevel()->actualFilePath(), folder + QStringLiteral("/src/alpha.vhd"));
     QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP1S10"));
-    // Device and project settings only: SEED is skipped.
+    // Device and project settings only: SEED and the pin are skipped, and
+    // the answer says so.
     QVERIFY(design->containsDesignProperty(QStringLiteral("ORIGINAL_QUARTUS_VERSION")));
     QVERIFY(!design->containsDesignProperty(QStringLiteral("SEED")));
+    QVERIFY2(warningsText().contains(QStringLiteral("SEED, 1 location assignment (pin).")), qPrintable(warningsText()));
     QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/alpha.tcl")), before);
 }
 
@@ -440,7 +492,11 @@ void tst_AlteraQuartusParser::scriptGoldenText()
                                         nullptr));
     QByteArray golden = TestSupport::readFile(TestSupport::fixturesPath(QStringLiteral("golden_script.tcl")));
     golden.replace("@OUT@", out.toUtf8());
-    QCOMPARE(TestSupport::readFile(out), golden);
+    // The script ends in the checksum line that tells a later export whether
+    // it was changed since.
+    const QByteArray written = TestSupport::readFile(out);
+    QCOMPARE(written.left(written.lastIndexOf("# Checksum: ")), golden);
+    QVERIFY(Core::GeneratedFileStamp::isUnchanged(out));
     const QFile::Permissions others = QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QVERIFY(QFile::permissions(out).testFlag(QFile::WriteOwner));
@@ -453,7 +509,8 @@ void tst_AlteraQuartusParser::scriptGoldenText()
     // A Verilog test bench (.vt) goes in as one; top.tb.v is of no kind Quartus takes.
     QCOMPARE(files.keys(), (QStringList{"../../designs/Gold/src/core.vo", "../../designs/Gold/src/sub.vhd",
                                         "../../designs/Gold/src/tb.vt", "../../designs/Gold/src/top.vhd"}));
-    QCOMPARE(files.value(QStringLiteral("../../designs/Gold/src/tb.vt")), QString());
+    QCOMPARE(files.value(QStringLiteral("../../designs/Gold/src/tb.vt")).assignment,
+             QStringLiteral("VERILOG_TEST_BENCH_FILE"));
     const auto properties = propertyValues(m_parser->getPropertiesFromQuartusTclScript(
         out, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr));
     QCOMPARE(properties.value(QStringLiteral("DEVICE")), QStringLiteral("EP2C5F256C6 | Device Settings"));
@@ -584,7 +641,10 @@ void tst_AlteraQuartusParser::failedScriptWriteKeepsOldScript()
     QVERIFY(disk.isValid());
     const QString out = disk.filePath(QStringLiteral("script/top.tcl"));
     QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
-    const QByteArray previous = "# the previous script\nset_global_assignment -name VHDL_FILE \"old.vhd\"\n";
+    // A script of this program's, unchanged since: it is replaced without a copy.
+    const QByteArray previous = Core::GeneratedFileStamp::stamp(
+        "#\n# Created for Altera Quartus by Tervalon Workspace v1.0.0\nset_global_assignment -name VHDL_FILE "
+        "\"old.vhd\"\n");
     {
         QFile file(out);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -648,6 +708,330 @@ void tst_AlteraQuartusParser::alteraStructureExtension()
     QCOMPARE(design->designFiles().size(), 1);
     QVERIFY(design->designFiles().first()->designNode());
     QCOMPARE(design->designFiles().first()->designNode()->objectName(), node);
+}
+
+
+// designs add top.qpf, then design save top.qpf: what the import read comes
+// back into the project (libraries, test benches, block diagrams, repeated
+// settings, pins), also after the design was saved and opened again.
+void tst_AlteraQuartusParser::projectRoundTripKeepsWhatItRead()
+{
+    const QByteArray settings = "set_global_assignment -name FAMILY \"Cyclone IV E\"\n"
+                                "set_global_assignment -name DEVICE EP4CE22F17C6\n"
+                                "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                "set_global_assignment -name VHDL_FILE rtl/top.vhd\n"
+                                "set_global_assignment -name VHDL_FILE rtl/pkg.vhd -library mylib\n"
+                                "set_global_assignment -name VHDL_TEST_BENCH_FILE sim/check.vhd\n"
+                                "set_global_assignment -name BDF_FILE rtl/glue.bdf\n"
+                                "set_global_assignment -name QSYS_FILE ip/soc.qsys\n"
+                                "set_global_assignment -name SOURCE_FILE ip/soc.cmp\n"
+                                "set_global_assignment -name SDC_FILE a.sdc\n"
+                                "set_global_assignment -name SDC_FILE b.sdc\n"
+                                "set_global_assignment -name SEARCH_PATH ip\n"
+                                "set_global_assignment -name VERILOG_MACRO \"A=1\"\n"
+                                "set_global_assignment -name VERILOG_MACRO \"B=2\"\n"
+                                "set_global_assignment -name OUTPUT_IO_TIMING_NEAR_END_VMEAS \"HALF VCCIO\" -rise\n"
+                                "set_global_assignment -name OUTPUT_IO_TIMING_NEAR_END_VMEAS \"HALF VCCIO\" -fall\n"
+                                "set_global_assignment -name PARTITION_NETLIST_TYPE SOURCE -section_id Top\n"
+                                "set_global_assignment -name PARTITION_NETLIST_TYPE POST_FIT -section_id core\n"
+                                "set_location_assignment PIN_A1 -to clk\n"
+                                "set_location_assignment PIN_B2 -to \"data[0]\"\n"
+                                "set_instance_assignment -name IO_STANDARD \"3.3-V LVTTL\" -to clk\n"
+                                "set_parameter -name WIDTH 8 -to u1\n";
+    const QString folder = writeFiles(QStringLiteral("roundtrip"),
+                                      {{"roundtrip.qpf", "PROJECT_REVISION = \"roundtrip\"\n"}, {"roundtrip.qsf", settings},
+                                       {"rtl/top.vhd", "--"}, {"rtl/pkg.vhd", "--"}, {"sim/check.vhd", "--"},
+                                       {"rtl/glue.bdf", "-"}, {"ip/soc.qsys", "-"}, {"ip/soc.cmp", "-"},
+                                       {"a.sdc", "#"}, {"b.sdc", "#"}});
+    const QString project = folder + QStringLiteral("/roundtrip.qpf");
+    const QStringList read = settingsOf(m_parser, project);
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    IDesign* imported = manager->addDesignFromFile(project, QString(), TervalonCore::AllDesignItems, kSilent,
+                                                   nullptr, false);
+    QVERIFY2(imported, qPrintable(manager->lastParseError()));
+    // Repeated settings are no refused properties.
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+    QCOMPARE(fileNames(imported), (QStringList{"a.sdc", "b.sdc", "check.vhd", "glue.bdf", "pkg.vhd", "soc.cmp",
+                                               "soc.qsys", "top.vhd"}));
+    QCOMPARE(imported->getDesignPropertyValue(QStringLiteral("VERILOG_MACRO")).toString(), QStringLiteral("A=1\nB=2"));
+    QVERIFY(!imported->containsDesignProperty(QStringLiteral("SDC_FILE")));
+
+    // The design file holds all of it: the export below writes the design
+    // as it is opened again.
+    const QString design_file = imported->designFilePath();
+    QVERIFY(imported->saveDesign());
+    QVERIFY(manager->closeOpenDesign(imported->designId(QStringLiteral("."))));
+    IDesign* design = manager->addDesignFromFile(design_file, QString(), TervalonCore::AllDesignItems, kSilent,
+                                                 nullptr, false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+
+    QVERIFY2(manager->writeDesignCopy(design, project, nullptr), qPrintable(manager->lastParseError()));
+    QStringList added = settingsOf(m_parser, project);
+    for (const QString& line : read)
+        QVERIFY2(added.removeOne(line), qPrintable(line));
+    // Beside what was read, only the settings the project script makes itself.
+    QCOMPARE(added, (QStringList{"COMPILER_SETTINGS=roundtrip", "SIMULATOR_SETTINGS=roundtrip",
+                                 "SOFTWARE_SETTINGS=roundtrip", "USE_COMPILER_SETTINGS=roundtrip"}));
+    // The former project is kept, and the answer says where.
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/roundtrip.qsf.bak")));
+    QVERIFY2(warningsText().contains(folder + QStringLiteral("/roundtrip.qsf.bak")), qPrintable(warningsText()));
+}
+
+// A file of the design that is not on disk, and one Quartus takes no
+// assignment for, are named in the answer of each export that leaves them
+// out; a document of the design is no project content and is not named.
+void tst_AlteraQuartusParser::filesLeftOutAreNamed()
+{
+    auto design = exportDesign(QStringLiteral("LeftOut"), {{QStringLiteral("src/gone.vhd"), "--"},
+                                                           {QStringLiteral("src/pins.ucf"), "NET"},
+                                                           {QStringLiteral("doc/readme.txt"), "x"}});
+    QVERIFY(design);
+    QVERIFY(QFile::remove(design->workingFolderPath() + QStringLiteral("/src/gone.vhd")));
+    // The project written over held pins the design does not carry.
+    writeFiles(QStringLiteral("out/leftout"),
+               {{"left.qpf", "PROJECT_REVISION = \"left\"\n"},
+                {"left.qsf", "set_location_assignment PIN_A1 -to clk\nset_location_assignment PIN_A2 -to rst\n"
+                             "set_instance_assignment -name IO_STANDARD LVTTL -to clk\n"}});
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    for (const QString& name : {QStringLiteral("left.tcl"), QStringLiteral("left.qpf")}) {
+        const QString out = m_work.filePath(QStringLiteral("out/leftout/") + name);
+        QVERIFY2(manager->writeDesignCopy(design.get(), out, nullptr), qPrintable(manager->lastParseError()));
+        const QString warnings = warningsText();
+        QVERIFY2(warnings.contains(QStringLiteral("as they do not exist: ") + design->workingFolderPath()
+                                   + QStringLiteral("/src/gone.vhd")),
+                 qPrintable(warnings));
+        QVERIFY2(warnings.contains(QStringLiteral("pins.ucf")), qPrintable(warnings));
+        QVERIFY2(!warnings.contains(QStringLiteral("readme.txt")), qPrintable(warnings));
+    }
+    QVERIFY2(warningsText().contains(QStringLiteral("held 2 location assignments (pins) and 1 instance assignment "
+                                                    "more than the new project")),
+             qPrintable(warningsText()));
+}
+
+void tst_AlteraQuartusParser::hostileNamesReadBackAsWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("backslashes") << QStringLiteral("back\\slash\\n.vhd");
+    QTest::newRow("braces") << QStringLiteral("{brace}}.vhd");
+    QTest::newRow("quotes") << QStringLiteral("\"quoted\".vhd");
+    QTest::newRow("brackets") << QStringLiteral("a[exit].vhd");
+    QTest::newRow("dollar") << QStringLiteral("$env(HOME).vhd");
+    QTest::newRow("blanks") << QStringLiteral(" two  blanks .vhd");
+    QTest::newRow("newline") << QStringLiteral("line\nfeed.vhd");
+    QTest::newRow("carriage return") << QStringLiteral("carriage\rreturn.vhd");
+    QTest::newRow("tab") << QStringLiteral("tab\there.vhd");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac.vhd");
+}
+
+// What the script writer writes, its reader reads back.
+void tst_AlteraQuartusParser::hostileNamesReadBackAsWritten()
+{
+    QFETCH(QString, name);
+    static int round = 0;
+    const QString design_name = QStringLiteral("Hostile%1").arg(++round);
+    auto design = exportDesign(design_name, {{QStringLiteral("src/") + name, "--"}});
+    QVERIFY(design);
+    QVERIFY(QFileInfo::exists(design->workingFolderPath() + QStringLiteral("/src/") + name));
+    const QString out = m_work.filePath(QStringLiteral("out/hostile/%1.tcl").arg(design_name));
+    QVERIFY(m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                        TervalonCore::ItemFiles, kSilent, nullptr));
+    bool ok = false;
+    const Altera_Quartus_Parser::FileList files = m_parser->getFilesFromQuartusTclScript(out, &ok, {}, nullptr);
+    QVERIFY(ok);
+    const QString expected = QStringLiteral("../../designs/%1/src/").arg(design_name) + name;
+    QVERIFY2(files.contains(expected), qPrintable(files.keys().join(QLatin1Char('|'))));
+    QCOMPARE(files.value(expected).assignment, QStringLiteral("VHDL_FILE"));
+}
+
+// One Latin-1 line leaves the UTF-8 lines as they are; a name whose file is
+// not there is named as missing in the answer.
+void tst_AlteraQuartusParser::mixedEncodingNamesTheirFiles()
+{
+    const QString cafe = QString::fromUtf8("caf\xc3\xa9.vhd");
+    const QString umlaut = QString::fromUtf8("\xc3\xbc ber.vhd");
+    const QString folder = writeFiles(QStringLiteral("mixed"),
+                                      {{"mixed.qpf", "PROJECT_REVISION = \"mixed\"\n"},
+                                       {"mixed.qsf", "set_global_assignment -name VHDL_FILE caf\xe9.vhd\n"
+                                                     "set_global_assignment -name VHDL_FILE \"\xc3\xbc ber.vhd\"\n"
+                                                     "set_global_assignment -name VHDL_FILE \"\xc3\xa0 gone.vhd\"\n"},
+                                       {cafe, "--"},
+                                       {umlaut, "--"}});
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->addDesignFromFile(folder + QStringLiteral("/mixed.qpf"), QString(),
+                                                 TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    QCOMPARE(fileNames(design), (QStringList{cafe, QString::fromUtf8("\xc3\xa0 gone.vhd"), umlaut}));
+    QVERIFY2(warningsText().contains(QStringLiteral("The file %1 that the input names does not exist")
+                                         .arg(folder + QString::fromUtf8("/\xc3\xa0 gone.vhd"))),
+             qPrintable(warningsText()));
+    QVERIFY(!warningsText().contains(cafe));
+}
+
+// A project's settings file is the one its current revision (the last
+// PROJECT_REVISION) names; written over, the project keeps its revision.
+void tst_AlteraQuartusParser::revisionNamesTheSettingsFile()
+{
+    const QString folder = writeFiles(
+        QStringLiteral("revision"),
+        {{"proj.qpf", "QUARTUS_VERSION = \"9.1\"\nPROJECT_REVISION = \"old\"\nPROJECT_REVISION = \"rev\"\n"},
+         {"rev.qsf", "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                     "set_global_assignment -name VHDL_FILE top.vhd\n"},
+         {"old.qsf", "set_global_assignment -name VHDL_FILE old.vhd\n"},
+         {"top.vhd", "--"}});
+    const QString project = folder + QStringLiteral("/proj.qpf");
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->addDesignFromFile(project, QString(), TervalonCore::AllDesignItems, kSilent, nullptr,
+                                                 false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    QCOMPARE(fileNames(design), QStringList{"top.vhd"});
+    QVERIFY(design->findDesignTopLevel());
+
+    QVERIFY2(manager->writeDesignCopy(design, project, nullptr), qPrintable(manager->lastParseError()));
+    QCOMPARE(QuartusSettings::projectRevision(project), QStringLiteral("rev"));
+    QVERIFY(TestSupport::readFile(folder + QStringLiteral("/rev.qsf")).contains("TOP_LEVEL_ENTITY"));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/rev.qsf.bak")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/proj.qsf")));
+    QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/old.qsf")),
+             QByteArray("set_global_assignment -name VHDL_FILE old.vhd\n"));
+}
+
+// A settings file that sources another one is read with it, relative to the
+// project folder and each file once; what cannot be read is named.
+void tst_AlteraQuartusParser::sourcedSettingsAreRead()
+{
+    const QString folder = writeFiles(
+        QStringLiteral("sourced"),
+        {{"main.qpf", "PROJECT_REVISION = \"main\"\n"},
+         {"main.qsf", "set_global_assignment -name TOP_LEVEL_ENTITY top\nsource \"cfg/files.qsf\"\n"},
+         {"cfg/files.qsf", "set_global_assignment -name FAMILY \"Cyclone IV E\"\n"
+                           "set_global_assignment -name DEVICE EP4CE6E22C8\n"
+                           "set_global_assignment -name VHDL_FILE top.vhd\n"
+                           "set_location_assignment PIN_A1 -to clk\n"
+                           "source cfg/files.qsf\n"
+                           "source cfg/loop.qsf\n"},
+         {"cfg/loop.qsf", "source main.qsf\nsource cfg/none.qsf\nsource /dev/zero\n"
+                          "set_global_assignment -name VHDL_FILE sub.vhd\n"},
+         {"top.vhd", "--"},
+         {"sub.vhd", "--"}});
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->addDesignFromFile(folder + QStringLiteral("/main.qpf"), QString(),
+                                                 TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    QCOMPARE(fileNames(design), (QStringList{"sub.vhd", "top.vhd"}));
+    QCOMPARE(Altera_Quartus_Manager::instance()->getAlteraDevice(design), QStringLiteral("EP4CE6E22C8"));
+    QCOMPARE(design->getDesignPropertyValue(QStringLiteral("set_location_assignment")).toString(),
+             QStringLiteral("PIN_A1 -to clk"));
+    const QString warnings = warningsText();
+    QVERIFY2(warnings.contains(QStringLiteral("The settings file %1 that").arg(folder + QStringLiteral("/cfg/none.qsf"))),
+             qPrintable(warnings));
+    QVERIFY2(warnings.contains(QStringLiteral("The settings file /dev/zero that")), qPrintable(warnings));
+    QVERIFY2(warnings.contains(QStringLiteral("sources the settings file %1 again").arg(folder + QStringLiteral("/main.qsf"))),
+             qPrintable(warnings));
+}
+
+// Test benches go into a project as test bench files, never as sources to
+// synthesise; a design without a top level and without files names none.
+void tst_AlteraQuartusParser::testBenchesAndMissingTopLevel()
+{
+    // By its name, by the assignment an import found for it, and by the test
+    // bench node an import of simulation-only files puts it in.
+    auto design = exportDesign(QStringLiteral("Benches"), {{QStringLiteral("sim/tb_top.vhd"), "--"},
+                                                           {QStringLiteral("sim/check.vhd"), "--"},
+                                                           {QStringLiteral("sim/model.vhd"), "--"}});
+    QVERIFY(design);
+    for (TervalonCore::DesignFile* file : design->designFiles()) {
+        if (file->fileName() == QLatin1String("check.vhd"))
+            Core::ObjectManager::setSharedProperty(file, Plugins::quartusAssignmentProperty(),
+                                                   QStringLiteral("VHDL_TEST_BENCH_FILE"));
+        else if (file->fileName() == QLatin1String("model.vhd"))
+            QVERIFY(file->setCustomNode(FirmwareBase::FirmwareDesignManager::testbenchNodeName()));
+    }
+    const QString out = m_work.filePath(QStringLiteral("out/benches/benches.tcl"));
+    QVERIFY(m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                        TervalonCore::ItemFiles, kSilent, nullptr));
+    const QString text = QString::fromUtf8(TestSupport::readFile(out));
+    for (const char* bench : {"tb_top.vhd", "check.vhd", "model.vhd"}) {
+        QVERIFY2(text.contains(QStringLiteral("-name VHDL_TEST_BENCH_FILE \"../../designs/Benches/sim/%1\"\n")
+                                   .arg(QLatin1String(bench))),
+                 bench);
+        QVERIFY2(!text.contains(QStringLiteral("-name VHDL_FILE \"../../designs/Benches/sim/")), bench);
+    }
+
+    auto empty = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("Empty"), QStringLiteral("HDL Design"), m_work.filePath(QStringLiteral("designs/Empty")), {});
+    QVERIFY(empty);
+    const QString bare = m_work.filePath(QStringLiteral("out/benches/empty.tcl"));
+    QVERIFY(m_parser->parseDesignToFile(empty.get(), bare, Altera_Quartus_Parser::tclScriptFormat(),
+                                        TervalonCore::ItemFiles, kSilent, nullptr));
+    QVERIFY(!TestSupport::readFile(bare).contains("TOP_LEVEL_ENTITY"));
+    QVERIFY2(m_parser->lastParseNotes().join(QLatin1Char(' ')).contains(QStringLiteral("has no top level")),
+             qPrintable(m_parser->lastParseNotes().join(QLatin1Char(' '))));
+}
+
+// A Quartus script that creates a project makes the design of that project,
+// in the library the design page proposes, and saves it without a word of
+// a failure.
+void tst_AlteraQuartusParser::scriptImportNamesItsProject()
+{
+    const QString folder = writeFiles(QStringLiteral("creator"),
+                                      {{"quartus_create_prj.tcl",
+                                        "package require ::quartus::project\n"
+                                        "project_new -revision rev \"blinky\" -overwrite\n"
+                                        "set_global_assignment -name TOP_LEVEL_ENTITY blinky\n"
+                                        "set_global_assignment -name VHDL_FILE blinky.vhd\n"
+                                        "project_close\n"},
+                                       {"blinky.vhd", "--"}});
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    IDesign* design = manager->addDesignFromFile(folder + QStringLiteral("/quartus_create_prj.tcl"), QString(),
+                                                 TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    QCOMPARE(design->designName(), QStringLiteral("blinky"));
+    QCOMPARE(design->designLibrary(), QStringLiteral("global"));
+    QVERIFY(QFileInfo::exists(design->designFilePath()));
+    QVERIFY2(errors.messages().isEmpty(), qPrintable(errors.messages().join(QLatin1Char('\n'))));
+}
+
+// A creation script this program wrote and the user changed since is the
+// user's: the next export keeps it and says where; a script of the user's
+// own is never replaced.
+void tst_AlteraQuartusParser::editedCreationScriptIsKept()
+{
+    auto design = exportDesign(QStringLiteral("Edited"));
+    QVERIFY(design);
+    const QString folder = m_work.filePath(QStringLiteral("out/edited"));
+    const QString project = folder + QStringLiteral("/top.qpf");
+    const QString script = folder + QStringLiteral("/create_project.tcl");
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    QVERIFY(manager->writeDesignCopy(design.get(), project, nullptr));
+    const QByteArray first = TestSupport::readFile(script);
+    // Written again unchanged: replaced without a copy.
+    QVERIFY(manager->writeDesignCopy(design.get(), project, nullptr));
+    QVERIFY(!QFileInfo::exists(script + QStringLiteral(".bak")));
+
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("set_global_assignment -name SEED 7\n");
+    file.close();
+    const QByteArray edited = TestSupport::readFile(script);
+    QVERIFY(manager->writeDesignCopy(design.get(), project, nullptr));
+    QCOMPARE(TestSupport::readFile(script + QStringLiteral(".bak")), edited);
+    QCOMPARE(TestSupport::readFile(script), first);
+    QVERIFY2(warningsText().contains(script + QStringLiteral(" at ") + script + QStringLiteral(".bak")),
+             qPrintable(warningsText()));
+
+    // A script export over a file of the user's keeps it too.
+    const QString user_script = m_work.writeFile(QStringLiteral("out/edited/mine.tcl"), "puts mine\n");
+    QVERIFY(manager->writeDesignCopy(design.get(), user_script, nullptr));
+    QCOMPARE(TestSupport::readFile(user_script + QStringLiteral(".bak")), QByteArray("puts mine\n"));
+    QVERIFY2(warningsText().contains(user_script + QStringLiteral(".bak")), qPrintable(warningsText()));
+
+    m_work.writeFile(QStringLiteral("out/edited/create_project.tcl"), "puts mine\n");
+    QString reason;
+    QVERIFY(!manager->writeDesignCopy(design.get(), project, &reason));
+    QVERIFY2(reason.contains(QStringLiteral("did not write")), qPrintable(reason));
+    QCOMPARE(TestSupport::readFile(script), QByteArray("puts mine\n"));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)

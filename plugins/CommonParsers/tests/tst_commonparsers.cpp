@@ -87,7 +87,9 @@ void tst_CommonParsers::pluginObject()
     QCOMPARE(plugin->pluginName(), QStringLiteral("Standard Design Parsers Plugin"));
     QCOMPARE(plugin->pluginVersion(), QStringLiteral("2.2.0"));
     QCOMPARE(plugin->pluginDescription(),
-        QStringLiteral("Reads and writes design files and design archives."));
+             QStringLiteral("Provides standard parsing functionality for %1 designs. At present, this includes "
+                            "parsing for the .design project file format and parsing of design archives.")
+                 .arg(QCoreApplication::applicationName()));
     QVERIFY(m_plugin->qt_metacast("com.Core.Interfaces.IDesignParser/1.0"));
     QVERIFY(m_plugin->qt_metacast("com.Corvexa.Core.ITaskContainer/1.0"));
 

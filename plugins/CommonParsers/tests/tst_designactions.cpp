@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPluginLoader>
@@ -206,19 +207,22 @@ void tst_DesignActions::createEmptyDesign()
     QVERIFY(QFileInfo(m_folder->filePath("designs/General/alpha/docs")).isDir());
     QVERIFY(QFileInfo::exists(m_folder->filePath("designs/General/alpha/alpha.tvd.xml")));
 
-    // A second run proposes automatic merge for the now existing folder and
-    // the record's new identity; cancelling creates nothing.
+    // A second run of the record's new identity finds the design it made:
+    // the page says that it stays as it is and offers no merge into it;
+    // cancelling creates nothing.
     m_parser->designIdParameters.name = QStringLiteral("alpha");
     runWizard(
         action,
         [&](QWizard* wizard) {
             QCOMPARE(wizard->field("FieldDesignName").toString(), QStringLiteral("alpha"));
-            policy = wizard->findChild<QComboBox*>("resolutionCombo")->currentText();
-            QVERIFY(wizard->findChild<QWidget*>("existingFolderRow")
-                        ->isVisibleTo(wizard->currentPage()));
+            QVERIFY(!wizard->findChild<QWidget*>("existingFolderRow")->isVisibleTo(wizard->currentPage()));
+            auto* notice = wizard->findChild<QLabel*>("existingDesignLabel");
+            QVERIFY(notice->isVisibleTo(wizard->currentPage()));
+            policy = notice->text();
         },
         false);
-    QCOMPARE(policy, QStringLiteral("Automatic Merge"));
+    QVERIFY2(policy.contains(QStringLiteral("A design named \"alpha\" already exists in this folder")),
+             qPrintable(policy));
     QCOMPARE(DesignManager::instance()->openDesigns().size(), 1);
     QCOMPARE(m_parser->designIdParameters.name, QStringLiteral("alpha"));
 }

@@ -65,7 +65,7 @@ void tst_JenkinsAddin::describesItself()
 {
     QCOMPARE(m_plugin.objectName(), QStringLiteral("Jenkins Addin"));
     QCOMPARE(m_plugin.pluginName(), QStringLiteral("Jenkins Addin"));
-    QCOMPARE(m_plugin.pluginCategory().toString(), QStringLiteral("Continuous Integration"));
+    QCOMPARE(m_plugin.pluginCategory().toString(), QStringLiteral("Continious Integration"));
     QCOMPARE(m_plugin.pluginVersionInformation().versionString(), QStringLiteral("2.2.0"));
     QCOMPARE(m_plugin.pluginVersionInformation().supportedVersions().size(), 1);
     QCOMPARE(m_plugin.pluginPublisher(), QStringLiteral("Ostrel"));

@@ -395,16 +395,11 @@ void tst_OstrelSite::pluginPublishesServicesAndTool()
     QCOMPARE(plugin->objectName(), QStringLiteral("Ostrel Harl Plugin"));
     QCOMPARE(plugin->pluginVersion(), QStringLiteral("2.2.0"));
     QVERIFY(plugin->pluginDependencies().isEmpty());
-    Core::VersionInformation version;
-    QVERIFY(QMetaObject::invokeMethod(plugin, "pluginVersionInformation", Qt::DirectConnection,
-                                      Q_RETURN_ARG(Core::VersionInformation, version)));
+    const Core::VersionInformation version = plugin->pluginVersionInformation();
     QCOMPARE(version.versionString(), QStringLiteral("2.2.0"));
     QCOMPARE(version.supportedVersions().size(), 1);
     QCOMPARE(version.supportedVersions().first().toString(), QStringLiteral("2.2.0"));
-    Core::CorvexaCategory category;
-    QVERIFY(QMetaObject::invokeMethod(plugin, "pluginCategory", Qt::DirectConnection,
-                                      Q_RETURN_ARG(Core::CorvexaCategory, category)));
-    QCOMPARE(category.levels(), QStringList{"Ostrel"});
+    QCOMPARE(plugin->pluginCategory().levels(), QStringList{"Ostrel"});
     QString error;
     QVERIFY(plugin->initialize(&error));
     QVERIFY(plugin->initializeDependencies(&error));

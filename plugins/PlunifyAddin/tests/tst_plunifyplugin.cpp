@@ -45,8 +45,10 @@ void tst_PlunifyPlugin::identity()
     QCOMPARE(m_plugin->pluginName(), QStringLiteral("Plunify Addin"));
     QCOMPARE(m_plugin->pluginVersionInformation().versionString(), QStringLiteral("2.2.0"));
     QCOMPARE(m_plugin->pluginCategory().levels(), QStringList{"Firmware Management"});
-    QCOMPARE(
-        m_plugin->pluginDescription(), QStringLiteral("Cloud builds through the Plunify client."));
+    // The description ends with the mode's start page.
+    QCOMPARE(m_plugin->pluginDescription(),
+             QStringLiteral("Provides intergation with the Plunify Cloud service. For more information see "
+                            "https://www.plunify.com"));
     // The manifest that the plug-in manager reads names the plug-in the same way.
     QCOMPARE(m_plugin->pluginMetaData().value("Name").toString(), QStringLiteral("Plunify Addin"));
 }
@@ -82,7 +84,7 @@ void tst_PlunifyPlugin::initialization()
     auto* mode = qobject_cast<TervalonCore::BrowserMode*>(m_plugin->mode());
     QVERIFY(mode);
     QCOMPARE(mode->modeName(), QStringLiteral("Plunify"));
-    QCOMPARE(mode->url(), QUrl(Plunify_Plugin::serviceUrl()));
+    QCOMPARE(mode->url(), QUrl(QStringLiteral("https://www.plunify.com")));
     QCOMPARE(pool->objectCategory(mode).levels(), (QStringList{"GUI", "Application Modes (IMode)"}));
     QCOMPARE(mode->modeIcon().availableSizes(), QList<QSize>{QSize(72, 72)});
 }

@@ -71,7 +71,7 @@ void tst_TextEditorPlugin::initializePublishes()
     const QList<QObject*> objects = Core::CorvexaCoreApplication::objectManager()->registeredObjects();
     QVERIFY(objects.contains(m_plugin->provider()));
     QVERIFY(objects.contains(static_cast<QObject*>(m_plugin->page())));
-    QCOMPARE(m_plugin->pluginName(), QStringLiteral("Text Editor Plugin"));
+    QCOMPARE(m_plugin->pluginName(), QStringLiteral("Text Editor Addin"));
 }
 
 void tst_TextEditorPlugin::providerOffers_data()

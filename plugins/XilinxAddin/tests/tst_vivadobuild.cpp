@@ -1,14 +1,18 @@
 #include "vivadobuildsession.h"
 
 #include <XilinxAddin/buildsteps/buildstepvivado.h>
+#include <XilinxAddin/xilinxbuildconfigurationgeneralwidget.h>
 
 #include <builds/buildstepcleandesign.h>
 #include <builds/buildsteplist.h>
 #include <builds/buildstepprocessgeneratedfiles.h>
 
 #include <corvexacore/objectmanager.h>
+#include <marrowkit/detailswidget.h>
 
+#include <QComboBox>
 #include <QDomDocument>
+#include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -33,6 +37,8 @@ private slots:
     void failedRuns();
     void launchFailureKeepsScript();
     void stopEndsVivado();
+    void runTakesThePartThePanelShows_data();
+    void runTakesThePartThePanelShows();
     void commandLineArguments_data();
     void commandLineArguments();
     void resynthesisAndGenerics();
@@ -71,6 +77,12 @@ void tst_VivadoBuild::initTestCase()
 {
     QVERIFY(VivadoBuildTest::startSession(m_session, &m_plugin));
     m_vivadoPath = FakeVivado::install(m_vivado.path());
+    init();
+    // The installation's parts, read once through the stand-in: the runs
+    // below then start Vivado for their flow only.
+    QVERIFY(!Plugins::XilinxManager::instance()
+                 ->allArchitectures(QLatin1String(VivadoBuildTest::kEnvironment))
+                 .isEmpty());
 }
 
 void tst_VivadoBuild::init()
@@ -260,8 +272,10 @@ void tst_VivadoBuild::stopEndsVivado()
     BuildConfiguration* configuration = VivadoBuildTest::makeConfiguration(design.get());
     Plugins::BuildStepVivado* step = vivadoStep(configuration);
     auto* task = qobject_cast<Core::Task*>(step->stepTask()->objectBase());
+    // Slow with a flow script; the list of its parts comes at once.
     XilinxTest::writeExecutable(m_vivado.path() + "/slow/bin/vivado",
-        "#!/bin/sh\necho started >> '" + m_vivado.path().toUtf8() + "/runs.log'\nexec sleep 60\n");
+        "#!/bin/sh\ncase \"$4\" in *_vivado.tcl) echo started >> '" + m_vivado.path().toUtf8()
+            + "/runs.log'; exec sleep 60 ;; esac\nexec '" + m_vivadoPath.toUtf8() + "/bin/vivado' \"$@\"\n");
     XilinxTest::setEnvironments({},
         { { QLatin1String(VivadoBuildTest::kEnvironment), m_vivado.path() + "/slow" } }, QString(),
         QLatin1String(VivadoBuildTest::kEnvironment));
@@ -284,6 +298,84 @@ void tst_VivadoBuild::stopEndsVivado()
     QVERIFY(refused);
     QCOMPARE(task->state(), ITask::TaskStopped);
     QVERIFY(step->buildTerminated());
+}
+
+void tst_VivadoBuild::runTakesThePartThePanelShows_data()
+{
+    QTest::addColumn<QStringList>("designPart");
+    QTest::addColumn<QString>("refused");
+
+    // A design without a part of its own: the configuration takes the
+    // system default, an ISE part that this installation does not list.
+    QTest::newRow("stored default part") << QStringList { "", "", "", "" } << "xc6vcx130t-1-ff1156";
+    QTest::newRow("part the environment does not offer")
+        << QStringList { "virtex7", "xc7vx485t", "ffg1761", "-2" } << "xc7vx485t-2-ffg1761";
+}
+
+// A part that the configuration's installation does not list stops the run
+// before Vivado starts, naming the part and the installation; the general
+// settings show that part as not offered rather than another one in its
+// boxes. The part then chosen there with the keyboard is what Vivado
+// synthesises, in Vivado's form; the design keeps the part it had.
+void tst_VivadoBuild::runTakesThePartThePanelShows()
+{
+    QFETCH(QStringList, designPart);
+    QFETCH(QString, refused);
+    auto design = VivadoBuildTest::makeDesign(folder(QString("panel_") + QTest::currentDataTag()), false);
+    QVERIFY(design);
+    Plugins::XilinxManager* xilinx = Plugins::XilinxManager::instance();
+    xilinx->addTargetDeviceToDesign(
+        design.get(), designPart.at(0), designPart.at(1), designPart.at(2), designPart.at(3), QString());
+    BuildConfiguration* configuration = VivadoBuildTest::makeConfiguration(design.get());
+    QVERIFY(configuration);
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), refused);
+
+    QCOMPARE(build(configuration), ITask::TaskFailed);
+    const QString expected = QString("The target part %1 is not offered by the Vivado environment \"%2\". Choose "
+                                     "a part that it offers in the configuration's general settings; nothing "
+                                     "was run.")
+                                 .arg(refused, VivadoBuildTest::kEnvironment);
+    QVERIFY2(configuration->lastErrorMessages().contains(expected),
+        qPrintable(configuration->lastErrorMessages().join('\n')));
+    QVERIFY(FakeVivado::runs(m_vivado.path()).isEmpty());
+    QVERIFY(!QFile::exists(configuration->getTargetPath() + "/top_vivado.tcl"));
+
+    QWidget* panel = configuration->generalSettingsWidget();
+    panel->show();
+    auto* details = panel->findChild<Marrowkit::DetailsWidget*>();
+    QCOMPARE(details->summaryText(),
+        "<b>Target Device: </b>" + refused
+            + " <font color='red'>(not offered by the selected environment: choose a part)</font>");
+    QTest::mouseClick(details->findChild<QToolButton*>(), Qt::LeftButton);
+    const auto box = [panel](const char* name) { return panel->findChild<QComboBox*>(QLatin1String(name)); };
+    for (const char* name : { "cmbFamily", "cmbDevice", "cmbPackage", "cmbSpeed" })
+        QVERIFY2(box(name)->currentText().isEmpty(), name);
+    const QList<QPair<const char*, QString>> choices { { "cmbFamily", "artix7" }, { "cmbDevice", "xc7a100t" },
+        { "cmbPackage", "csg324" }, { "cmbSpeed", "-2" } };
+    for (const auto& choice : choices) {
+        QComboBox* combo = box(choice.first);
+        QVERIFY2(combo->isEnabled(), choice.first);
+        combo->setFocus();
+        const int target = combo->findText(choice.second);
+        QVERIFY2(target >= 0, qPrintable(choice.second));
+        if (combo->currentIndex() < 0)
+            QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() != target)
+            QTest::keyClick(combo, combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCOMPARE(details->summaryText(), QStringLiteral("<b>Target Device: </b>xc7a100t-2-csg324"));
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), QStringLiteral("xc7a100t-2-csg324"));
+
+    QCOMPARE(build(configuration), ITask::TaskSuccessful);
+    QStringList parts;
+    for (const QStringList& call : FakeVivado::calls(m_vivado.path())) {
+        if (call.value(0) == "synth_design")
+            parts << call.value(call.indexOf("-part") + 1);
+    }
+    QCOMPARE(parts, QStringList { "xc7a100tcsg324-2" });
+    QCOMPARE(xilinx->getXilinxPart(design.get(), Plugins::XilinxManager::FormatAutomatic),
+        designPart.at(0).isEmpty() ? QString() : refused);
+    delete panel;
 }
 
 void tst_VivadoBuild::commandLineArguments_data()

@@ -58,6 +58,12 @@ void tst_VivadoBuildShell::initTestCase()
     QVERIFY(VivadoBuildTest::startSession(m_session, &m_plugin));
     XilinxTest::setEnvironments({}, { { QLatin1String(VivadoBuildTest::kEnvironment), vivado } },
         QString(), QLatin1String(VivadoBuildTest::kEnvironment));
+    // The installation's parts, read once here; the shell finds them in the
+    // session and starts Vivado for its flow only.
+    QVERIFY(!Plugins::XilinxManager::instance()
+                 ->allArchitectures(QLatin1String(VivadoBuildTest::kEnvironment))
+                 .isEmpty());
+    FakeVivado::clear(m_vivado.path());
 }
 
 tst_VivadoBuildShell::Shell tst_VivadoBuildShell::buildInShell(
@@ -139,6 +145,17 @@ void tst_VivadoBuildShell::missingTopLevelStopsBeforeVivado()
         shell.output.contains("ANSWER=1 Build configuration run failed"), qPrintable(shell.output));
     QVERIFY2(shell.output.contains("The design \"fw\" has no top level: set its top-level file"),
         qPrintable(shell.output));
+    // The refresh names the flow that refused the design.
+    QVERIFY2(shell.output.contains(
+                 "Refresh Error   1: Xilinx Vivado does not support your design's top level type\n"),
+        qPrintable(shell.output));
+    QVERIFY(!shell.output.contains("Xilinx ISE does not support"));
+    // The shell tells the build's progress as plain text: the configuration's
+    // name and run time without the log window's markup.
+    QVERIFY2(shell.output.contains(QRegularExpression(
+                 "\\nXilinx Vivado Flow \\(\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\): Refresh Error   1: ")),
+        qPrintable(shell.output));
+    QVERIFY2(!shell.output.contains('<'), qPrintable(shell.output));
     QVERIFY(FakeVivado::runs(m_vivado.path()).isEmpty());
 }
 

@@ -77,6 +77,7 @@ private slots:
     void readOnlyAndEmptyTexts();
     void openingActivatesOnlyVivado_data();
     void openingActivatesOnlyVivado();
+    void incompleteChoiceKeepsThePart();
 
     void toolBarActions_data();
     void toolBarActions();
@@ -533,6 +534,40 @@ void tst_XilinxBuildChoices::openingActivatesOnlyVivado()
     for (const QString& name : kPartProperties)
         QCOMPARE(configuration->findConfigurationWideProperty(name, false, QString())->macroMode(),
             BuildStepProperty::MacroExpandedCustom);
+}
+
+// A device chosen in the Vivado panel for which the installation lists no
+// package and no speed grade is no part: the heading still names the part
+// the configuration keeps, in words, and says what the choice lacks.
+void tst_XilinxBuildChoices::incompleteChoiceKeepsThePart()
+{
+    TervalonCore::Interfaces::IDesign* design = activeDesign(false);
+    QVERIFY(design);
+    XilinxManager::instance()->addTargetDeviceToDesign(design, "artix7", "xc7a100t", "csg324", "-1", QString());
+    auto* configuration = new Plugins::XilinxBuildConfigurationTemplateVivado;
+    configuration->restoreDefaultState();
+    QString error;
+    QVERIFY2(design->addBuildConfiguration(configuration, &error), qPrintable(error));
+    configuration->initializeSteps();
+    configuration->setDesign(design);
+    QWidget* widget = configuration->generalSettingsWidget();
+    widget->show();
+    auto* panel = widget->findChild<Marrowkit::DetailsWidget*>();
+    QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+    QCOMPARE(summary(widget), QString("<b>Target Device: </b>xc7a100t-1-csg324"));
+
+    selectWithKeys(combo(widget, "cmbDevice"), "xc7a200t");
+    QVERIFY(combo(widget, "cmbPackage")->currentText().isEmpty());
+    QCOMPARE(summary(widget),
+        QString("<b>Target Device: </b>xc7a100t-1-csg324 <font color='red'>(the part chosen below has no package "
+                "and no speed grade: it is not taken)</font>"));
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), QString("xc7a100t-1-csg324"));
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxDevice"), QString("xc7a100t"));
+
+    selectWithKeys(combo(widget, "cmbDevice"), "xc7a100t");
+    selectWithKeys(combo(widget, "cmbSpeed"), "-2");
+    QCOMPARE(summary(widget), QString("<b>Target Device: </b>xc7a100t-2-csg324"));
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), QString("xc7a100t-2-csg324"));
 }
 
 void tst_XilinxBuildChoices::toolBarActions_data()

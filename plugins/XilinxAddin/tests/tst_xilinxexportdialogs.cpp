@@ -17,6 +17,7 @@
 #include <marrowkit/detailswidget.h>
 #include <marrowkit/fadingpanel.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
+#include <testsupport/whenmodal.h>
 
 using namespace Plugins;
 
@@ -75,6 +77,25 @@ QVariant setting(const QString& key)
     return settings.value(key);
 }
 
+// Clicks the box when it does not show the wanted state, as a user does.
+void tick(QCheckBox* box, bool wanted)
+{
+    QVERIFY(box);
+    if (box->isChecked() != wanted)
+        click(box);
+    QCOMPARE(box->isChecked(), wanted);
+}
+
+// The check box in the summary row of the panel headed text.
+QCheckBox* panelBox(QWidget* dialog, const QString& text)
+{
+    for (Marrowkit::DetailsWidget* panel : dialog->findChildren<Marrowkit::DetailsWidget*>())
+        for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+            if (panel->summaryText() == text && box->text() == text)
+                return box;
+    return nullptr;
+}
+
 } // namespace
 
 // The export and diff options dialogs, driven offscreen as a user drives them.
@@ -85,6 +106,7 @@ class tst_XilinxExportDialogs : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void firstUse();
     void outputTypeRules_data();
@@ -96,6 +118,8 @@ private slots:
     void environmentChoiceSwapsVersionAndActivatesOnOk();
     void exportActionWithoutActiveDesign();
     void exportActionTakesTheDialogsChoices();
+    void exportDialogAsTheUserDrivesIt_data();
+    void exportDialogAsTheUserDrivesIt();
 
     void diffDialogFirstUse();
     void diffDialogItemsAndSettings();
@@ -103,6 +127,8 @@ private slots:
 
 private:
     std::unique_ptr<FirmwareBase::FirmwareDesign> design(const QString& name, bool with_part = false);
+    // A design open and active, as the export actions take it; cleanup() closes it.
+    TervalonCore::Interfaces::IDesign* activeDesign(const QString& name);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -120,6 +146,23 @@ void tst_XilinxExportDialogs::init()
 {
     XilinxExportTest::setLocalSetting(QStringLiteral("Plugins"), QVariant());
     XilinxExportTest::setLocalSetting(QStringLiteral("Designs/General/create_lower_case_working_paths"), QVariant());
+}
+
+void tst_XilinxExportDialogs::cleanup()
+{
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    for (const QString& id : designs->openDesignIds())
+        designs->closeOpenDesign(id);
+}
+
+TervalonCore::Interfaces::IDesign* tst_XilinxExportDialogs::activeDesign(const QString& name)
+{
+    std::unique_ptr<FirmwareBase::FirmwareDesign> owned = design(name);
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    if (!owned || !designs->addDesign(owned.get(), true))
+        return nullptr;
+    TervalonCore::Interfaces::IDesign* opened = owned.release();
+    return designs->setActiveDesign(opened->designId()) ? opened : nullptr;
 }
 
 std::unique_ptr<FirmwareBase::FirmwareDesign> tst_XilinxExportDialogs::design(const QString& name, bool with_part)
@@ -439,14 +482,8 @@ void tst_XilinxExportDialogs::exportActionWithoutActiveDesign()
 // clipboard's "source" command as ticked.
 void tst_XilinxExportDialogs::exportActionTakesTheDialogsChoices()
 {
-    auto owned = this->design(QStringLiteral("act"));
-    QVERIFY(owned);
-    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    TervalonCore::Interfaces::IDesign* design = owned.get();
-    QVERIFY(designs->addDesign(design, true));
-    owned.release();
-    const auto close = qScopeGuard([&] { designs->closeOpenDesign(design->designId()); });
-    QVERIFY(designs->setActiveDesign(design->designId()));
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("act"));
+    QVERIFY(design);
     XilinxParser parser;
     const QString destination =
         OutputParserOptionsDialog(design, QStringLiteral("Xilinx ISE Tcl Script")).getDestinationFilePath();
@@ -482,6 +519,78 @@ void tst_XilinxExportDialogs::exportActionTakesTheDialogsChoices()
     QCOMPARE(desktop.opened, (QStringList{QFileInfo(destination).absolutePath(), destination}));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("source ") + XilinxScriptText::tclWord(destination));
     QVERIFY(design->hasFileAtPath(destination));
+}
+
+void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<bool>("addFile");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("ISE Tcl script: relative paths, added, command copied")
+        << "Xilinx ISE Tcl Script" << true << true << true;
+    QTest::newRow("Vivado Tcl script: absolute paths, not added") << "Xilinx Vivado Tcl Script" << false << false
+                                                                    << true;
+    QTest::newRow("Cancel writes nothing") << "Xilinx ISE Tcl Script" << true << true << false;
+}
+
+// Export Design > Xilinx ...: the dialog shows, the user ticks "Design
+// Files", types the destination and sets the options with clicks and keys;
+// OK writes the file as chosen (paths, the file added to the design, the
+// "source" command on the clipboard for an ISE script), Cancel writes
+// nothing and changes nothing.
+void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, relative);
+    QFETCH(bool, addFile);
+    QFETCH(bool, ok);
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("driven"));
+    QVERIFY(design);
+    const QString out = m_work.filePath(QStringLiteral("driven%1/out.tcl").arg(m_counter));
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // Answers the questions, and so lets the dialog show without a screen.
+    TestSupport::ScriptedAnswers answers;
+    XilinxParser parser;
+    const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            QCOMPARE(dialog->getOutputFileDescription(), format);
+            QVERIFY(!okButton(dialog)->isEnabled());
+            click(panelBox(dialog, QStringLiteral("Design Files")));
+            auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
+            destination->setFocus();
+            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(destination, out);
+            tick(child<QCheckBox>(dialog, "chkMakePathsRelativeToOutputFile"), relative);
+            tick(child<QCheckBox>(dialog, "chkAddParsingFileToDesign"), addFile);
+            tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
+            tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
+            QVERIFY(okButton(dialog)->isEnabled());
+            click(ok ? okButton(dialog)
+                     : child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
+        },
+        [&] {
+            if (format == QLatin1String("Xilinx Vivado Tcl Script"))
+                parser.handle_actionCreateXilinxVivadoScript();
+            else
+                parser.handle_actionCreateXilinxTclScript();
+        });
+    QVERIFY(shown);
+    QCOMPARE(QFileInfo::exists(out), ok);
+    QCOMPARE(bool(design->hasFileAtPath(out)), ok && addFile);
+    const bool copies = ok && format == QLatin1String("Xilinx ISE Tcl Script");
+    QCOMPARE(QApplication::clipboard()->text(),
+             copies ? QStringLiteral("source ") + XilinxScriptText::tclWord(out) : QStringLiteral("before"));
+    if (!ok)
+        return;
+    const QString top = design->workingFolderPath() + QStringLiteral("/src/top.vhd");
+    const QString written = relative ? QFileInfo(out).absoluteDir().relativeFilePath(top) : top;
+    const QString text = XilinxExportTest::readText(out);
+    QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
+    if (relative)
+        QVERIFY2(!text.contains(top), qPrintable(text));
 }
 
 void tst_XilinxExportDialogs::diffDialogFirstUse()

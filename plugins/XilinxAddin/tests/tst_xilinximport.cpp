@@ -27,6 +27,7 @@
 #include <corvexacore/task.h>
 #include <corvexagui/codeeditorwidget.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -34,7 +35,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWizard>
 #include <QtTest>
@@ -134,6 +137,18 @@ void typeVendor(QWizard* wizard)
     QTest::keyClicks(name, QStringLiteral("wizard") + QString::number(++count));
 }
 
+// The PRJ wizard an import shows, taken past its design page (a vendor and a
+// fresh name, then Next): the preprocessing page's editor, or null when the
+// wizard is not on screen.
+CoreGui::CodeEditorWidget* preprocessingPage(QWizard* wizard)
+{
+    if (!wizard || !wizard->isVisible())
+        return nullptr;
+    typeVendor(wizard);
+    QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+    return wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+}
+
 } // namespace
 
 class tst_XilinxImport : public QObject
@@ -153,6 +168,8 @@ private slots:
     void prjWizardKeepsTheListAsItIs();
     void prjIncompleteLineIsReported();
     void prjVerifyResolvesLikeTheImport();
+    void prjAutomaticReplacement();
+    void prjWizardSaysTheDesignExists();
     void dispatchRefusals_data();
     void dispatchRefusals();
     void malformedInputs_data();
@@ -408,10 +425,7 @@ void tst_XilinxImport::prjWizardKeepsTheListAsItIs()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
         QVERIFY(editor && editor->isVisible());
         QVERIFY(editor->toPlainText().contains(QLatin1String("top_entity.vhd")));
         editor->setPlainText(QStringLiteral("vhdl work b.v\n"));
@@ -436,10 +450,7 @@ void tst_XilinxImport::prjIncompleteLineIsReported()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
         QVERIFY(editor && editor->isVisible());
         editor->setPlainText(QStringLiteral("vhdl  work\nvhdl work ") + top + QLatin1Char('\n'));
         QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile")), Qt::LeftButton);
@@ -471,10 +482,8 @@ void tst_XilinxImport::prjVerifyResolvesLikeTheImport()
     QTimer::singleShot(0, this, [&] {
         QWizard* wizard = m_parser->prjImportWizard();
         const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
-        QVERIFY(wizard && wizard->isVisible());
-        typeVendor(wizard);
-        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
-        auto* editor = wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
+        auto* editor = preprocessingPage(wizard);
+        QVERIFY(editor);
         auto* verify = wizard->findChild<QPushButton*>(QStringLiteral("btnVerifyFile"));
         QVERIFY(editor && editor->isVisible() && verify);
         editor->setPlainText(QStringLiteral("vhdl work \"../src/top_entity.vhd\"\n"));
@@ -489,6 +498,97 @@ void tst_XilinxImport::prjVerifyResolvesLikeTheImport()
            int(TervalonCore::Interfaces::IDesignParser::DefaultOpenOptions));
     QCOMPARE(verified, (QStringList{"<font color='green'>All files are valid.</font>",
                                     "<font color='red'>Your script contains 1 file(s) that does not exist.</font>"}));
+}
+
+// "Automatic replacement" ticked on the preprocessing page: each target
+// chosen with the keyboard turns the previous target's match string into its
+// own in the list shown ("_SIM", then "_syn_virtex5", then
+// "_syn_spartan6"), and the import takes the list as shown; the other
+// architectures of the file come in beside it, inactive.
+void tst_XilinxImport::prjAutomaticReplacement()
+{
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .remove(QStringLiteral("Plugins/FirmwareManagement/Prj Preprocessor"));
+    const QString folder = m_work.filePath(QStringLiteral("architectures%1").arg(++m_counter));
+    for (const char* name : {"top_SIM.vhd", "top_syn_virtex5.vhd", "top_syn_spartan6.vhd"})
+        m_work.writeFile(QFileInfo(folder).fileName() + QStringLiteral("/src/") + QLatin1String(name), "--\n");
+    const QString prj = m_work.writeFile(QFileInfo(folder).fileName() + QStringLiteral("/scripts/top.prj"),
+                                         "vhdl work ../src/top_SIM.vhd\n");
+    QStringList shown;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        auto* editor = preprocessingPage(wizard);
+        QVERIFY(editor);
+        auto* automatic = wizard->findChild<QCheckBox*>(QStringLiteral("chkTrackSelectedDevice"));
+        auto* targets = wizard->findChild<QComboBox*>(QStringLiteral("comboArchitectures"));
+        QVERIFY(editor && editor->isVisible() && automatic && targets);
+        QVERIFY(!automatic->isChecked());
+        QTest::mouseClick(automatic, Qt::LeftButton, {}, QPoint(6, automatic->height() / 2));
+        QVERIFY(automatic->isChecked());
+        for (const QString& target : {QStringLiteral("virtex5"), QStringLiteral("spartan6")}) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            targets->setFocus();
+            QTest::keyClicks(targets, target);
+            QCOMPARE(targets->currentText(), target);
+            shown << editor->toPlainText();
+        }
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"), 0x1382);
+    QCOMPARE(shown, (QStringList{"vhdl work ../src/top_syn_virtex5.vhd\n", "vhdl work ../src/top_syn_spartan6.vhd\n"}));
+    QVERIFY(design);
+    QCOMPARE(describeFiles(design),
+             (QStringList{"../src/top_syn_spartan6.vhd|WORK|" + folder + "/scripts|active",
+                          folder + "/src/top_SIM.vhd|WORK||inactive",
+                          folder + "/src/top_syn_virtex5.vhd|WORK||inactive"}));
+    QVERIFY(TestSupport::readFile(prj) == "vhdl work ../src/top_SIM.vhd\n");
+}
+
+// A name whose design file is already in the proposed folder: the design
+// page says so before Next and that the design stays as it is, offering no
+// merge; "Choose Another Name or Folder" puts the user in the name, and the
+// design is imported under the new name beside the old one, untouched.
+void tst_XilinxImport::prjWizardSaysTheDesignExists()
+{
+    const QString folder = copyFixture(QStringLiteral("prj/project"));
+    QString existing;
+    QString said;
+    bool mergeOffered = true;
+    bool renamed = false;
+    QTimer::singleShot(0, this, [&] {
+        QWizard* wizard = m_parser->prjImportWizard();
+        const auto closer = qScopeGuard([wizard] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        auto* name = wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+        const QString path = wizard->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit"))->text();
+        existing = QDir(path).filePath(name->text() + QStringLiteral(".tvd.xml"));
+        QVERIFY(QDir().mkpath(path));
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the design that was there\n");
+        file.close();
+        QTest::mouseClick(wizard->findChild<QToolButton*>(QStringLiteral("refreshWorkingFolderButton")), Qt::LeftButton);
+        auto* notice = wizard->findChild<QLabel*>(QStringLiteral("existingDesignLabel"));
+        said = notice->isVisible() ? notice->text() : QString();
+        mergeOffered = wizard->findChild<QWidget*>(QStringLiteral("existingFolderRow"))->isVisible();
+        QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("chooseAnotherNameButton")), Qt::LeftButton);
+        QVERIFY(!name->text().isEmpty() && name->selectedText() == name->text());
+        QTest::keyClicks(name, QStringLiteral("renamed"));
+        renamed = !notice->isVisible();
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    IDesign* design = import(folder + QStringLiteral("/scripts/top.prj"), QStringLiteral("Xilinx Project Script"),
+                             0x1382);
+    QVERIFY2(said.contains(QStringLiteral("already exists in this folder")) && said.contains(QStringLiteral("It will be left as it is")),
+             qPrintable(said));
+    QVERIFY(!mergeOffered);
+    QVERIFY(renamed);
+    QVERIFY(design);
+    QCOMPARE(design->designName(), QStringLiteral("renamed"));
+    QCOMPARE(TestSupport::readFile(existing), QByteArray("the design that was there\n"));
 }
 
 void tst_XilinxImport::dispatchRefusals_data()
@@ -1171,6 +1271,19 @@ void tst_XilinxImport::readActionAsksForTheFile()
     QVERIFY(design);
     QCOMPARE(design->designFiles().size(), 3);
     TervalonCore::DesignManager::instance()->closeOpenDesign(design->designId());
+
+    // A list that is no text gives no design, and the user is told why in a
+    // message, not only in the log.
+    const QString binary = m_work.writeFile(QStringLiteral("binary/list.prj"), QByteArray("vhdl work a.vhd\0", 16));
+    TestSupport::ScriptedAnswers refused;
+    refused.answerText(binary);
+    m_parser->handle_actionReadXilinxPrjScript();
+    QCOMPARE(refused.askedTitles().mid(1), QStringList{QStringLiteral("Xilinx Addin")});
+    const Core::Question said = refused.records().last().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(binary));
+    QVERIFY2(said.informativeText.contains(QStringLiteral("holds a NUL byte")), qPrintable(said.informativeText));
+    QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()

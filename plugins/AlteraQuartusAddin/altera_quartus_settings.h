@@ -1,0 +1,110 @@
+#pragma once
+
+#include "alteraquartusaddin_global.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace TervalonCore {
+class DesignFile;
+}
+
+namespace Plugins {
+
+// One assignment command of a Quartus settings file or project script, its
+// words taken apart.
+struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
+{
+    enum Command { Global, Location, Instance, Parameter };
+    // The commands of the assignments other than global ones, which the
+    // design keeps one assignment a line under the command's name.
+    static const QList<Command>& keptCommands();
+    static QString commandName(Command command);
+    // How many assignments of the command there are, in words: "2 location
+    // assignments (pins)".
+    static QString countText(Command command, int count);
+
+    Command command = Global;
+    // A global assignment: its -name, its value (the words that are no
+    // option, joined by blanks) and its option words in order
+    // ("-section_id", "Top", "-rise").
+    QString name;
+    QString value;
+    QStringList options;
+    // A location, instance or parameter assignment: every word after the
+    // command.
+    QStringList words;
+
+    // The argument of an option of a global assignment; empty when it has none.
+    QString option(const QString& option_name) const;
+    // The value and the options as one text, as the design shows the setting:
+    // "SOURCE -section_id Top".
+    QString valueText() const;
+};
+
+// What a Quartus settings file (.qsf) or project script says, line by line:
+// the global, location and instance assignments in their order, with the
+// settings files it sources read in their place (relative to the project
+// folder, each once, with the bounds of any received file), and the name of
+// the project a script creates. Other commands are passed over.
+class ALTERAQUARTUSADDIN_EXPORT QuartusSettings
+{
+public:
+    // Reads path and what it sources. False with the reason when path itself
+    // cannot be read; a sourced file that cannot be read is named in notes().
+    bool read(const QString& path, const QString& project_folder, QString* error = nullptr);
+
+    const QList<QuartusAssignment>& assignments() const { return m_assignments; }
+    int globalAssignmentCount() const;
+    // What was not read, in words for the user: sourced files that cannot be
+    // read, sources of a file already read.
+    const QStringList& notes() const { return m_notes; }
+    // The project that a script's project_new or project_open names; empty
+    // when it names none or names it through a Tcl substitution.
+    const QString& projectName() const { return m_projectName; }
+
+    // The words of one line as Tcl reads them: blanks and tabs separate; a
+    // double-quoted word undergoes backslash substitution, a braced word is
+    // taken as it stands, a bare word keeps everything but its quotes.
+    static QStringList words(const QString& line);
+    // A word as it stands in a list: bare when it can be, else braced or quoted.
+    static QString listElement(const QString& word);
+    // The value and options of a setting's text (valueText) taken apart again.
+    static QString splitValueText(const QString& text, QStringList* options);
+    // Whether a global assignment's name names a file of the project.
+    static bool isFileAssignment(const QString& name);
+
+    // The settings file of a project: the one its current revision (the last
+    // PROJECT_REVISION of the .qpf) names, beside it; the project's base name
+    // when the file names none. note says why the base name was taken.
+    static QString settingsFileForProject(const QString& project_path, QString* note = nullptr);
+    // The current revision a project file names; empty when none.
+    static QString projectRevision(const QString& project_path);
+
+private:
+    void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);
+    void readText(const QByteArray& bytes, const QString& path, const QString& project_folder, int depth);
+    void readLine(const QString& line, const QString& path, int line_number, const QString& project_folder,
+                  int depth);
+
+    QList<QuartusAssignment> m_assignments;
+    QStringList m_notes;
+    QString m_projectName;
+    QSet<QString> m_read;
+    qint64 m_bytesLeft = 0;
+};
+
+// The assignment a Quartus project gives a file of a design: the one an
+// import found for it, else the one its type and suffix call for; empty for a
+// file Quartus takes no assignment for.
+ALTERAQUARTUSADDIN_EXPORT QString quartusFileAssignment(const TervalonCore::DesignFile* file);
+// The assignment by the file's type and suffix alone.
+ALTERAQUARTUSADDIN_EXPORT QString quartusFileAssignmentByType(const TervalonCore::DesignFile* file);
+// The file's shared property that keeps the assignment an import found for it
+// where its type and suffix would call for another one (a VHDL test bench
+// that is not named as one, a SOURCE_FILE).
+ALTERAQUARTUSADDIN_EXPORT QString quartusAssignmentProperty();
+
+} // namespace Plugins
