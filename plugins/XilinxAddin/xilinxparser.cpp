@@ -1,6 +1,7 @@
 #include "xilinxparser.h"
 
 #include "xilinxparser_p.h"
+#include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 
@@ -188,6 +189,14 @@ QStringList XilinxParser::lastParseErrors() const
 QStringList XilinxParser::lastParseNotes() const
 {
     return d->parseNotes;
+}
+
+void XilinxParser::addParseNote(const QString& note, Core::Interfaces::ITask* task) const
+{
+    if (d->parseNotes.contains(note))
+        return;
+    d->parseNotes.append(note);
+    ParserTasks::log(task, QStringLiteral("Warning: ") + note, Logging::Logger::Warning);
 }
 
 XilinxParser::DesignParserOption XilinxParser::lastImportOptions() const

@@ -104,8 +104,13 @@ public:
                            DesignParserOption options, Core::Interfaces::ITask* task) override;
     // The errors of the last import or export (why it failed).
     QStringList lastParseErrors() const override;
-    // What the last export left out or kept aside although it succeeded.
+    // What the last import or export left out or kept aside although it
+    // succeeded.
     QStringList lastParseNotes() const override;
+    // Says what an import could not take as it was (a file that is not
+    // there, a line it skipped): a warning in the task's log, and a note of
+    // the answer, each thing once.
+    void addParseNote(const QString& note, Core::Interfaces::ITask* task) const;
 
     // Shared routines.
     QString taskNameToString(ContainedTasks task) const;

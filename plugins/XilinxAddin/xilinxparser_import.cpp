@@ -300,17 +300,16 @@ bool isRelativePath(const QString& path)
     return QDir::isRelativePath(path) && !isWindowsAbsolutePath(path);
 }
 
-void reportMissing(const DesignFile* file, Core::Interfaces::ITask* task)
+void reportMissing(const XilinxParser* parser, const DesignFile* file, Core::Interfaces::ITask* task)
 {
     if (!file)
         return;
     const QString path = file->actualFilePath();
     if (isWindowsAbsolutePath(file->filePath())) {
-        ParserTasks::log(task, QStringLiteral("Warning: The file %1 that the input names is an absolute Windows path: "
-                                              "it does not exist on this machine. It is in the design and shown as "
-                                              "missing.")
-                                   .arg(file->filePath()),
-                         Logger::Warning);
+        parser->addParseNote(QStringLiteral("The file %1 that the input names is an absolute Windows path: it does not "
+                                            "exist on this machine. It is in the design and shown as missing.")
+                                 .arg(file->filePath()),
+                             task);
         return;
     }
     if (QFileInfo::exists(path))
@@ -322,15 +321,15 @@ void reportMissing(const DesignFile* file, Core::Interfaces::ITask* task)
         folder = QFileInfo(folder).absolutePath();
     const QFileInfo found(folder);
     if (found.isDir() && !found.isExecutable())
-        ParserTasks::log(task, QStringLiteral("Warning: The file %1 that the input names is below the folder %2, which "
-                                              "cannot be read: whether it exists cannot be told. It is in the design.")
-                                   .arg(path, folder),
-                         Logger::Warning);
+        parser->addParseNote(QStringLiteral("The file %1 that the input names is below the folder %2, which cannot be "
+                                            "read: whether it exists cannot be told. It is in the design.")
+                                 .arg(path, folder),
+                             task);
     else
-        ParserTasks::log(task, QStringLiteral("Warning: The file %1 that the input names does not exist. It is in the "
-                                              "design and shown as missing.")
-                                   .arg(path),
-                         Logger::Warning);
+        parser->addParseNote(QStringLiteral("The file %1 that the input names does not exist. It is in the design and "
+                                            "shown as missing.")
+                                 .arg(path),
+                             task);
 }
 
 namespace {
@@ -344,17 +343,17 @@ bool isPattern(const QString& text)
 
 } // namespace
 
-QStringList expandPattern(const QString& pattern, const QString& base, Core::Interfaces::ITask* task)
+QStringList expandPattern(const XilinxParser* parser, const QString& pattern, const QString& base,
+                          Core::Interfaces::ITask* task)
 {
     const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
     const QString folder_part = slash < 0 ? QString() : pattern.left(slash);
     const QString name_part = pattern.mid(slash + 1);
     if (isPattern(folder_part)) {
-        ParserTasks::log(task, QStringLiteral("Warning: The input names files by the pattern %1, whose folder is a "
-                                              "pattern too: only a pattern in the file name is expanded. Nothing is "
-                                              "added for it.")
-                                   .arg(pattern),
-                         Logger::Warning);
+        parser->addParseNote(QStringLiteral("The input names files by the pattern %1, whose folder is a pattern too: "
+                                            "only a pattern in the file name is expanded. Nothing is added for it.")
+                                 .arg(pattern),
+                             task);
         return QStringList();
     }
     const QString folder = folder_part.isEmpty() ? base
@@ -364,10 +363,9 @@ QStringList expandPattern(const QString& pattern, const QString& base, Core::Int
     filter.replace(QLatin1Char('['), QLatin1String("[[]"));
     const QStringList names = QDir(folder).entryList(QStringList{filter}, QDir::Files | QDir::Hidden, QDir::Name);
     if (names.isEmpty()) {
-        ParserTasks::log(task, QStringLiteral("Warning: The pattern %1 of the input matches no file in %2. Nothing is "
-                                              "added for it.")
-                                   .arg(pattern, QDir::toNativeSeparators(folder)),
-                         Logger::Warning);
+        parser->addParseNote(QStringLiteral("The pattern %1 of the input matches no file in %2. Nothing is added for it.")
+                                 .arg(pattern, QDir::toNativeSeparators(folder)),
+                             task);
         return QStringList();
     }
     ParserTasks::log(task, QStringLiteral("Parsing: The pattern %1 matches %2 files in %3.")
@@ -380,8 +378,9 @@ QStringList expandPattern(const QString& pattern, const QString& base, Core::Int
     return paths;
 }
 
-void addFiles(IDesign* design, const QMap<QString, QString>& files, const QString& working_directory,
-              const QString& top_name, Core::Interfaces::ITask* task, const QSet<QString>& testbenches)
+void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, QString>& files,
+              const QString& working_directory, const QString& top_name, Core::Interfaces::ITask* task,
+              const QSet<QString>& testbenches)
 {
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     // All at once: the design weighs its files' activities once, not once
@@ -396,7 +395,7 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
         const bool relative = isRelativePath(path);
         QStringList paths{path};
         if (isPattern(path) && !QFileInfo::exists(relative ? QDir(working_directory).filePath(path) : path))
-            paths = expandPattern(path, working_directory, task);
+            paths = expandPattern(parser, path, working_directory, task);
         for (const QString& each : std::as_const(paths)) {
             auto* item = new DesignFile(each, relative ? working_directory : QString(), nullptr);
             if (!it.value().isEmpty() && (each == path || firmware->isDesignFile(each)))
@@ -421,7 +420,7 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
             delete item.data();
     }
     for (const QPointer<DesignFile>& file : added)
-        reportMissing(file, task);
+        reportMissing(parser, file, task);
     bool top_found = false;
     const QString top_entity = top_name + QStringLiteral("_entity");
     for (const QPointer<DesignFile>& file : added) {
@@ -445,11 +444,11 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
     // another name) is kept by its name.
     firmware->setExplicitTopLevelInstanceName(design, top_name);
     if (!top_found)
-        ParserTasks::log(task, QStringLiteral("Warning: No file of the design is named after the top level \"%1\" "
-                                              "that the input names. It is kept as the design's top-level instance "
-                                              "name; mark the file that holds it as the top-level file.")
-                                   .arg(top_name),
-                         Logger::Warning);
+        parser->addParseNote(QStringLiteral("No file of the design is named after the top level \"%1\" that the input "
+                                            "names. It is kept as the design's top-level instance name; mark the file "
+                                            "that holds it as the top-level file.")
+                                 .arg(top_name),
+                             task);
 }
 
 } // namespace ImportSteps

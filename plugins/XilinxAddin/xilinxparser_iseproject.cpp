@@ -476,7 +476,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             if (simulation.contains(QDir::cleanPath(QDir::fromNativeSeparators(it.key()))))
                 testbenches.insert(it.key());
         }
-        ImportSteps::addFiles(design, files, working_directory, top, own, testbenches);
+        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     finish(own, ITask::TaskResultDependantOnLog, QString());

@@ -82,7 +82,8 @@ struct XilinxParserData
 
     // Why the last import or export failed.
     QStringList parseErrors;
-    // What the last export left out or kept aside although it succeeded.
+    // What the last import or export left out or kept aside although it
+    // succeeded.
     QStringList parseNotes;
     // The record of the files the export in progress writes over.
     XilinxReplacedFiles* replacedFiles = nullptr;
@@ -140,9 +141,9 @@ void addProperties(TervalonCore::Interfaces::IDesign* design, const XilinxParser
 // expanded (see expandPattern); a file that is not there is named
 // (reportMissing). A top name that no file is named after is kept as the
 // design's top-level instance name, with a warning.
-void addFiles(TervalonCore::Interfaces::IDesign* design, const QMap<QString, QString>& files,
-              const QString& working_directory, const QString& top_name, Core::Interfaces::ITask* task,
-              const QSet<QString>& testbenches = QSet<QString>());
+void addFiles(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* design,
+              const QMap<QString, QString>& files, const QString& working_directory, const QString& top_name,
+              Core::Interfaces::ITask* task, const QSet<QString>& testbenches = QSet<QString>());
 // The top-level name from the "Top" setting: its entity (the secondary value
 // when the setting names the architecture first), without a leading slash.
 QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
@@ -154,14 +155,15 @@ void deleteProperties(const XilinxParser::PropertyMap& properties);
 bool isWindowsAbsolutePath(const QString& path);
 // Relative here and on Windows: to be resolved against the input's folder.
 bool isRelativePath(const QString& path);
-// Warns, to the task, about a file of the input that the design takes but
-// that is not there: a Windows path, a file in a folder that cannot be
+// Names, as a note of the parser, a file of the input that the design takes
+// but that is not there: a Windows path, a file in a folder that cannot be
 // read, or one that does not exist.
-void reportMissing(const TervalonCore::DesignFile* file, Core::Interfaces::ITask* task);
+void reportMissing(const XilinxParser* parser, const TervalonCore::DesignFile* file, Core::Interfaces::ITask* task);
 // The files of the folder that a name pattern of the input ("*.vhd",
-// "src/*_pkg.vhd") matches, relative to base as the pattern is; a warning
-// for a pattern that matches none or has a pattern in its folder part.
-QStringList expandPattern(const QString& pattern, const QString& base, Core::Interfaces::ITask* task);
+// "src/*_pkg.vhd") matches, relative to base as the pattern is; a note for a
+// pattern that matches none or has a pattern in its folder part.
+QStringList expandPattern(const XilinxParser* parser, const QString& pattern, const QString& base,
+                          Core::Interfaces::ITask* task);
 
 } // namespace ImportSteps
 

@@ -282,9 +282,13 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
-    // What reading found is logged once the task runs, so that its log keeps it.
-    for (const auto& message : std::as_const(pending))
+    // What reading found is logged once the task runs, so that its log keeps
+    // it; what it could not take is part of the answer too.
+    for (const auto& message : std::as_const(pending)) {
         log(own, message.first, message.second);
+        if (message.second == Logger::Warning)
+            d->parseNotes.append(message.first);
+    }
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
     // Verify on the preprocessing page reads a copy of the list in the
@@ -373,7 +377,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                                                + error);
         } else {
             for (const QPointer<DesignFile>& item : added)
-                ImportSteps::reportMissing(item, own);
+                ImportSteps::reportMissing(this, item, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {
                 if (!item || item->design() != design)

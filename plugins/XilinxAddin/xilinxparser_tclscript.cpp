@@ -281,12 +281,13 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
                 continue;
             const QString& path = words.at(k + 2);
             if (path.size() > ImportSteps::kPathLimit) {
-                log(own, QStringLiteral("Parsing: Line %1 names a file of %2 characters, longer than any path can be "
-                                        "(%3). It is ignored.")
-                             .arg(line_number)
-                             .arg(path.size())
-                             .arg(ImportSteps::kPathLimit),
-                    Logger::Warning);
+                addParseNote(QStringLiteral("Line %1 of %2 names a file of %3 characters, longer than any path can "
+                                            "be (%4). It is ignored.")
+                                 .arg(line_number)
+                                 .arg(file_path)
+                                 .arg(path.size())
+                                 .arg(ImportSteps::kPathLimit),
+                             own);
                 continue;
             }
             QString library;
@@ -495,7 +496,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         const QString top = ImportSteps::topName(this, project, own, wording);
         if (own_read)
             ImportSteps::deleteProperties(project);
-        ImportSteps::addFiles(design, files, working_directory, top, own, testbenches);
+        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     if (read_properties) {

@@ -757,6 +757,10 @@ void tst_XilinxImport::prjNamesFilesItCannotFind()
                                   .arg(inside, folder)),
                  qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("here.vhd")), qPrintable(all));
+    // The answer of the import names them too.
+    const QStringList notes = m_parser->lastParseNotes();
+    for (const QString& warning : warnings.filter(QRegularExpression(QStringLiteral("^Warning: The file "))))
+        QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes.join(QLatin1Char('\n'))));
 }
 
 // An ISE Tcl script's "xfile add" lines read as the vendor's shell reads
@@ -805,10 +809,13 @@ void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem()
     QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
     QCOMPARE(describeActualFiles(design, folder), files);
     const QString warnings = taskWarnings(m_parser, QStringLiteral("Parsing ISE Tcl Script")).join(QLatin1Char('\n'));
-    if (!warning.isEmpty())
+    const QString notes = m_parser->lastParseNotes().join(QLatin1Char('\n'));
+    if (!warning.isEmpty()) {
         QVERIFY2(warnings.contains(warning), qPrintable(warnings));
-    else
-        QVERIFY2(!warnings.contains(QLatin1String("Warning: ")), qPrintable(warnings));
+        QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes));
+    } else {
+        QVERIFY2(!warnings.contains(QLatin1String("Warning: ")) && notes.isEmpty(), qPrintable(warnings + notes));
+    }
 }
 
 // What a writer writes its reader reads back: a design read from a list or

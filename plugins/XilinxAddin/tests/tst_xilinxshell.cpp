@@ -262,7 +262,8 @@ quit 0
 }
 
 // An ISE Tcl script as projects hold them (paths without quotes, a name
-// pattern, no top level) gives a design of its files and no top level: a
+// pattern, no top level) gives a design of its files, the import's answer
+// naming the one that is not there, and no top level: a
 // Quartus export refuses it as it refuses a .prj design without one, and
 // does not take the design's name for the top-level entity.
 void tst_XilinxShell::tclScriptWithoutTopGivesNoGuessedTop()
@@ -274,11 +275,13 @@ void tst_XilinxShell::tclScriptWithoutTopGivesNoGuessedTop()
     for (const char* name : {"src/top.vhd", "a.vhd", "b.vhd"})
         work.writeFile(QLatin1String(name), "--\n");
     const QString tcl = work.writeFile(QStringLiteral("cores.tcl"),
-                                       "xfile add src/top.vhd\nxfile add *.vhd\nproject set family \"Virtex5\"\n");
+                                       "xfile add src/top.vhd\nxfile add *.vhd\nxfile add src/gone.vhd\n"
+                                       "project set family \"Virtex5\"\n");
     const QString qpf = work.filePath(QStringLiteral("quartus/cores.qpf"));
     const QString script = work.writeFile(QStringLiteral("run.tcl"), "set tcl " + tclWord(tcl) + "\nset qpf "
                                                                          + tclWord(qpf) + "\n" + R"TCL(
 if {[catch {designs add $tcl} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+puts "ADDED: $answer"
 designs set_active [lindex [designs list] 0]
 puts "FILES: [llength [files list]]"
 catch {design save $qpf} answer
@@ -288,7 +291,11 @@ quit 0
 )TCL");
     const QString output = runShell(session.path(), script);
     QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
-    QVERIFY2(output.contains(QLatin1String("FILES: 3")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("FILES: 4")), qPrintable(output));
+    // The answer of the import names the file that is not there.
+    QVERIFY2(output.contains(QStringLiteral("The file %1 that the input names does not exist.")
+                                 .arg(work.filePath(QStringLiteral("src/gone.vhd")))),
+             qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("the design has no top level")), qPrintable(output));
     QVERIFY(!QFileInfo::exists(qpf));
 }
