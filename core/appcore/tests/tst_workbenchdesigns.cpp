@@ -17,6 +17,7 @@
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
+#include <views/designitemswidget.h>
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -41,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTreeView>
 #include <QWizard>
@@ -99,6 +101,14 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the design file has an entry for a file of that name.
+bool listsFile(const QString& design_file, const QString& name)
+{
+    const QRegularExpression entry(QStringLiteral("<spirit:file>\\s*<spirit:name>[^<]*[/\\\\]%1</spirit:name>")
+                                       .arg(QRegularExpression::escape(name)));
+    return entry.match(QString::fromUtf8(contents(design_file))).hasMatch();
+}
+
 Interfaces::IDesign* openDesignNamed(const QString& name)
 {
     for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
@@ -150,6 +160,8 @@ private slots:
     void reopenedDesignIsNotModified();
     void structureEditLeavesTheDesignAsItWas_data();
     void structureEditLeavesTheDesignAsItWas();
+    void renameByKeyChangesTheDesign_data();
+    void renameByKeyChangesTheDesign();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -162,6 +174,9 @@ private:
     // once it is shown, inside its own event loop.
     void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
     Interfaces::IDesign* reopen(const QString& file);
+    Interfaces::IDesign* alphaOpenAndSaved();
+    // The items view of the design shown in the Designs mode.
+    QTreeView* itemsTree(Interfaces::IDesign* design) const;
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -293,6 +308,37 @@ Interfaces::IDesign* tst_WorkbenchDesigns::reopen(const QString& file)
     Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(file);
     QCoreApplication::processEvents();
     return design;
+}
+
+Interfaces::IDesign* tst_WorkbenchDesigns::alphaOpenAndSaved()
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    if (!alpha)
+        alpha = reopen(m_alphaFile);
+    if (alpha && alpha->isModified()) {
+        QString error;
+        if (!alpha->saveDesign(&error))
+            qWarning("%s", qPrintable(error));
+    }
+    return alpha;
+}
+
+QTreeView* tst_WorkbenchDesigns::itemsTree(Interfaces::IDesign* design) const
+{
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId());
+    return widget ? widget->designItemsWidget()->treeView() : nullptr;
+}
+
+// The row of the view that shows text, expanded into view.
+QModelIndex rowShowing(QTreeView* tree, const QString& text)
+{
+    tree->expandAll();
+    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return QModelIndex();
+    tree->scrollTo(found.first());
+    return found.first();
 }
 
 void tst_WorkbenchDesigns::firstDesignIsShownInTheDesignsMode()
@@ -558,6 +604,80 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
     QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
     QVERIFY(contents(m_alphaFile).contains("Design Scope"));
     QVERIFY(contents(m_alphaFile).contains("Design Details"));
+}
+
+void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::newRow("default settings: saved at once") << true;
+    QTest::newRow("saving on added files off: marked modified") << false;
+}
+
+// F2 on a file of the design renames it on disk and in the design: the
+// design file names the new file (at once, or after Save where the settings
+// do not save at once), and the recent files follow it.
+void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
+{
+    QFETCH(bool, saveAtOnce);
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), saveAtOnce);
+    settings.sync();
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    const QString folder = alpha->workingFolderPath() + QStringLiteral("/src");
+    const QString before = QDir::toNativeSeparators(folder + QStringLiteral("/b.vhd"));
+    const QString after = QDir::toNativeSeparators(folder + QStringLiteral("/c.vhd"));
+    for (const QString& path : {before, after}) {
+        if (alpha->hasFileAtPath(path))
+            QVERIFY(alpha->removeDesignFile(path));
+        QFile::remove(path);
+    }
+    m_session.writeFile(QDir(m_session.path()).relativeFilePath(before), "entity b is end;\n");
+    QVERIFY(alpha->addDesignFile(before));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    EditorManager::instance()->addRecentFile(before);
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTreeView* tree = itemsTree(alpha);
+    QVERIFY(tree && tree->isVisible());
+    QTRY_VERIFY(rowShowing(tree, QStringLiteral("b.vhd")).isValid());
+    const QModelIndex row = rowShowing(tree, QStringLiteral("b.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("c.vhd"));
+        QTest::keyClick(tree, Qt::Key_F2);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Rename File:")});
+    }
+    QVERIFY(QFileInfo::exists(after));
+    QVERIFY(!QFileInfo::exists(before));
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    if (saveAtOnce) {
+        QTRY_VERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+        QVERIFY(!alpha->isModified());
+    } else {
+        QVERIFY(alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+    }
+    QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    const QStringList recent = EditorManager::instance()->recentFilePaths();
+    QVERIFY2(recent.contains(after) && !recent.contains(before), qPrintable(recent.join('\n')));
+    // Read again, the design has the renamed file and nothing missing.
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
+    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
