@@ -9,6 +9,7 @@
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <creation/adddesigndialog.h>
+#include <creation/archiveopenwizard.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
@@ -160,6 +161,8 @@ private slots:
     void reopenedDesignIsNotModified();
     void structureEditLeavesTheDesignAsItWas_data();
     void structureEditLeavesTheDesignAsItWas();
+    void descriptionClearedInThePropertiesDialog();
+    void templateDesignIsWrittenAsTheWizardShowsIt();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
     void exitWithAModifiedDesign_data();
@@ -604,6 +607,109 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
     QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
     QVERIFY(contents(m_alphaFile).contains("Design Scope"));
     QVERIFY(contents(m_alphaFile).contains("Design Details"));
+}
+
+// Design > Properties: the description selected and deleted, the dialog
+// closed and Ctrl+D pressed; the design file holds no description any more,
+// also when it is read again.
+void tst_WorkbenchDesigns::descriptionClearedInThePropertiesDialog()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    alpha->setDesignDescription(QStringLiteral("Words to clear"));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(contents(m_alphaFile).contains("Words to clear"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    bool cleared = false;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription")))
+            return;
+        timer.stop();
+        auto* description = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+        QTest::mouseClick(description->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(description, Qt::Key_Delete);
+        cleared = description->toPlainText().isEmpty();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+    });
+    timer.start();
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Properties")});
+    timer.stop();
+    QVERIFY(cleared);
+    QVERIFY(alpha->isModified());
+    QVERIFY(contents(m_alphaFile).contains("Words to clear"));
+    // (The offscreen platform gives the main window the focus back only when asked.)
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_D,
+                    Qt::ControlModifier);
+    QVERIFY(!alpha->isModified());
+    QVERIFY(!contents(m_alphaFile).contains("Words to clear"));
+
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QCOMPARE(alpha->designDescription(), QString());
+}
+
+// The shipped "Pipelined Firmware" template, opened as the Welcome page's
+// Examples and Templates list opens it: the wizard's fields typed in and
+// Finish clicked. The design file says what the workbench shows, and the
+// design reads back the same.
+void tst_WorkbenchDesigns::templateDesignIsWrittenAsTheWizardShowsIt()
+{
+    const QString archive = QStringLiteral(TRV_BINARY_DIR "/bin/config/examples/pipeline.zip");
+    QVERIFY(QFileInfo::exists(archive));
+    const QString target = m_session.filePath(QStringLiteral("templates/Pipe1"));
+    QString nameShown;
+    bool finished = false;
+    ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* wizard) {
+        wizard->show();
+        if (!QTest::qWaitForWindowExposed(wizard))
+            return false;
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("vendorEdit")), QStringLiteral("acme"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("libraryEdit")), QStringLiteral("lib"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("   Pipe1"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("versionEdit")), QStringLiteral("1.0"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), target);
+        nameShown = wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text();
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = wizard->result() == QDialog::Accepted;
+        return finished;
+    });
+    Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(
+        archive, QString(), AllDesignItems, Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
+    ArchiveOpenWizard::setScript(nullptr);
+    QVERIFY(finished);
+    // A name is typed without blanks, as in every other name field.
+    QCOMPARE(nameShown, QStringLiteral("Pipe1"));
+    QVERIFY(design);
+    QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral("acme.lib.pipe1.1.000"));
+    QCOMPARE(design->designName(), QStringLiteral("Pipe1"));
+    QVERIFY(!design->isModified());
+    const QString file = design->designFilePath();
+    const QByteArray written = contents(file);
+    for (const char* element : {"<spirit:vendor>acme</spirit:vendor>", "<spirit:library>lib</spirit:library>",
+                                "<spirit:name>Pipe1</spirit:name>", "<spirit:version>1.000</spirit:version>"})
+        QVERIFY2(written.contains(element), element);
+
+    QVERIFY(DesignManager::instance()->closeOpenDesign(design->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    design = reopen(file);
+    QVERIFY(design);
+    QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral("acme.lib.pipe1.1.000"));
+    QVERIFY(DesignManager::instance()->closeOpenDesign(design->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()
