@@ -108,9 +108,14 @@ void Design::applyNewFileCategory(DesignFile* file, int context, const QString& 
             warn(QStringLiteral("Failed to set custom category \"") + category + QStringLiteral("\" on new file: "));
         return;
     }
+    // A copy of a file made outside any design (the add dialog's lists) is
+    // marked custom with no category at all: it takes the structure's like
+    // any file added by its path.
+    if (file->hasCustomCategory() && file->getCategory(-1).levelCount() == 0)
+        file->setHasCustomCategory(false);
     if (file->hasCustomCategory()) {
         const Core::CorvexaCategory current = file->getCategory(-1);
-        if (current.levelCount() > 0 && !file->setCategory(current, context))
+        if (!file->setCategory(current, context))
             warn(QStringLiteral("Failed to set category \"") + file->getCategoryString(separator, -1)
                  + QStringLiteral("\" on new file: "));
         return;
