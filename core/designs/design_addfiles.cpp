@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 #include <corvexacore/errormessage.h>
 
@@ -168,6 +169,14 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
     }
 
     NamingChecksGuard naming(node, validate);
+    // The node announces the file once it has its category and flags: a view
+    // that hears of it earlier shows it outside its group until it rebuilds.
+    const QPointer<CoreGui::TreeNode> announcing(node);
+    node->startProcessingCycle();
+    auto announce = qScopeGuard([announcing] {
+        if (announcing)
+            announcing->endProcessingCycle(true);
+    });
     const bool had_temp_activity = file->hasTempActivity();
     const bool temp_activity = file->tempActivity();
     const quint64 tree_generation = filesTreeGeneration();
@@ -184,6 +193,9 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
         applyTempFileActivity(file, temp_activity);
     applyNewFileCategory(file, node->observerID(), category, association, nullptr, false);
     applyAssociationFlags(file, association, true);
+    announce.dismiss();
+    if (announcing)
+        announcing->endProcessingCycle(true);
     emit designFileAdded(file, silent);
     return file;
 }
