@@ -47,6 +47,9 @@ private:
     VersionStepBackupPage* m_backup = nullptr;
     Interfaces::IDesign* m_design;
     DesignDiff* m_diff;
+    // The width the window had before a page's header made it grow, which
+    // it gets back; 0 when it did not grow.
+    int m_widthBeforeGrowth = 0;
 };
 
 } // namespace TervalonCore
