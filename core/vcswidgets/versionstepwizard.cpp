@@ -97,8 +97,15 @@ void VersionStepWizard::fitSubTitle()
             continue;
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
-        if (QWidget* header = label->parentWidget(); header && header != this)
-            header->setMinimumWidth(0);
+        // The header QWizard made as high as two lines of subtitle need takes
+        // the height of the lines there are.
+        if (QWidget* header = label->parentWidget(); header && header != this) {
+            header->setMinimumSize(0, 0);
+            header->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        // Every width the label is given later gets its height too.
+        label->removeEventFilter(this);
+        label->installEventFilter(this);
     }
     if (m_widthBeforeGrowth > 0) {
         // QWizard lays its parts out in one child that fills the window; what
@@ -117,12 +124,28 @@ void VersionStepWizard::fitSubTitle()
         m_widthBeforeGrowth = 0;
     }
     for (QLabel* label : findChildren<QLabel*>()) {
-        if (!label->wordWrap() || label->text() != page->subTitle() || page->isAncestorOf(label))
-            continue;
-        const int needed = label->heightForWidth(label->width());
-        if (needed > 0 && label->minimumHeight() != needed)
-            label->setMinimumHeight(needed);
+        if (label->wordWrap() && label->text() == page->subTitle() && !page->isAncestorOf(label))
+            fitHeight(label);
     }
+}
+
+bool VersionStepWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        const QWizardPage* page = currentPage();
+        if (label && page && label->wordWrap() && label->text() == page->subTitle())
+            fitHeight(label);
+    }
+    return QWizard::eventFilter(watched, event);
+}
+
+// The height the label's wrapped text needs at the label's present width.
+void VersionStepWizard::fitHeight(QLabel* label)
+{
+    const int needed = label->heightForWidth(label->width());
+    if (needed > 0 && label->minimumHeight() != needed)
+        label->setMinimumHeight(needed);
 }
 
 void VersionStepWizard::setCurrentVersionDescriptionText(const QString& text)

@@ -4,6 +4,8 @@
 
 #include <QWizard>
 
+class QLabel;
+
 namespace TervalonCore {
 
 class DesignDiff;
@@ -38,9 +40,11 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitSubTitle();
+    static void fitHeight(QLabel* label);
 
     VersionStepDetailsPage* m_details = nullptr;
     VersionStepRepositoriesPage* m_repositories = nullptr;

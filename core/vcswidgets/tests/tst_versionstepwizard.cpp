@@ -264,9 +264,14 @@ void tst_VersionStepWizard::everySubTitleIsShownWhole()
         for (QLabel* label : wizard.findChildren<QLabel*>())
             shown = label->isVisible() && label->text() == text ? label : shown;
         QVERIFY2(shown, qPrintable(text));
-        QTRY_VERIFY2(shown->height() >= shown->heightForWidth(shown->width()),
-                     qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(shown->height())
-                                    .arg(shown->heightForWidth(shown->width()))));
+        // The lines the label needs fit in it, and the label in the header
+        // that holds it.
+        QTRY_VERIFY2(shown->height() >= shown->heightForWidth(shown->width())
+                         && shown->parentWidget()->rect().contains(shown->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 < %3, or %4 below %5").arg(text).arg(shown->height())
+                                    .arg(shown->heightForWidth(shown->width()))
+                                    .arg(shown->geometry().bottom())
+                                    .arg(shown->parentWidget()->height())));
         QVERIFY2(wizard.width() == width, qPrintable(QStringLiteral("%1: %2 wide, was %3")
                                                         .arg(wizard.currentPage()->title())
                                                         .arg(wizard.width())
