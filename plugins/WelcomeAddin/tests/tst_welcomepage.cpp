@@ -287,6 +287,8 @@ void tst_WelcomePage::recentListsFromSources()
     QCOMPARE(texts(designs), (QStringList{QStringLiteral("A.First (%1)").arg(QFileInfo(design).path()),
                                           QStringLiteral("A.First (%1)").arg(QFileInfo(copy).path()), "D.Third"}));
     QCOMPARE(designs->item(1)->toolTip(), copy);
+    // Cut short in a narrow list, the entries keep the ends of their folders.
+    QCOMPARE(designs->textElideMode(), Qt::ElideMiddle);
 }
 
 void tst_WelcomePage::recentListsPlaceholdersAndCorruptData()
