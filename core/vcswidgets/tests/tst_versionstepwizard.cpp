@@ -6,15 +6,14 @@
 #include <vcswidgets/versionstepdetailspage.h>
 #include <vcswidgets/versionsteprepositoriespage.h>
 #include <vcswidgets/versionstepwizard.h>
-#include <interfaces/iversioncontrolsystem.h>
 #include <versioncontrol/vcsmanager.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/corvexacoreapplication.h>
-#include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/fakeversioncontrol.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -35,26 +34,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-// Says every path below its root is under version control.
-class FakeVersionControl : public QObject, public Interfaces::IVersionControlSystem
-{
-    Q_OBJECT
-    Q_INTERFACES(TervalonCore::Interfaces::IVersionControlSystem)
-
-public:
-    explicit FakeVersionControl(const QString& root)
-        : m_root(root)
-    {
-    }
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QString name() const override { return QStringLiteral("FakeVcs"); }
-    bool managesPath(QString path) const override { return Core::FileUtils::pathStartsWith(path, m_root); }
-    QString revision(QString) const override { return QStringLiteral("7"); }
-
-private:
-    QString m_root;
-};
+using TestSupport::FakeVersionControl;
 
 template<typename T>
 T* child(QWidget* parent, const char* name)
