@@ -153,24 +153,24 @@ void ArchiveOpenWizard::setIdentity(
 
 QString ArchiveOpenWizard::vendor() const
 {
-    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->vendorEdit->text()
+    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->vendorEdit->text().trimmed()
                                                                : QString();
 }
 
 QString ArchiveOpenWizard::library() const
 {
-    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->libraryEdit->text()
+    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->libraryEdit->text().trimmed()
                                                                : QString();
 }
 
 QString ArchiveOpenWizard::name() const
 {
-    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->nameEdit->text() : QString();
+    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->nameEdit->text().trimmed() : QString();
 }
 
 QString ArchiveOpenWizard::versionText() const
 {
-    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->versionEdit->text()
+    return m_kind == ArchivedDesignDescriptor::ArchiveTemplate ? m_ui->versionEdit->text().trimmed()
                                                                : QString();
 }
 

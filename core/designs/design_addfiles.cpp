@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 #include <corvexacore/errormessage.h>
 
@@ -108,9 +109,14 @@ void Design::applyNewFileCategory(DesignFile* file, int context, const QString& 
             warn(QStringLiteral("Failed to set custom category \"") + category + QStringLiteral("\" on new file: "));
         return;
     }
+    // A copy of a file made outside any design (the add dialog's lists) is
+    // marked custom with no category at all: it takes the structure's like
+    // any file added by its path.
+    if (file->hasCustomCategory() && file->getCategory(-1).levelCount() == 0)
+        file->setHasCustomCategory(false);
     if (file->hasCustomCategory()) {
         const Core::CorvexaCategory current = file->getCategory(-1);
-        if (current.levelCount() > 0 && !file->setCategory(current, context))
+        if (!file->setCategory(current, context))
             warn(QStringLiteral("Failed to set category \"") + file->getCategoryString(separator, -1)
                  + QStringLiteral("\" on new file: "));
         return;
@@ -163,6 +169,14 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
     }
 
     NamingChecksGuard naming(node, validate);
+    // The node announces the file once it has its category and flags: a view
+    // that hears of it earlier shows it outside its group until it rebuilds.
+    const QPointer<CoreGui::TreeNode> announcing(node);
+    node->startProcessingCycle();
+    auto announce = qScopeGuard([announcing] {
+        if (announcing)
+            announcing->endProcessingCycle(true);
+    });
     const bool had_temp_activity = file->hasTempActivity();
     const bool temp_activity = file->tempActivity();
     const quint64 tree_generation = filesTreeGeneration();
@@ -179,6 +193,9 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
         applyTempFileActivity(file, temp_activity);
     applyNewFileCategory(file, node->observerID(), category, association, nullptr, false);
     applyAssociationFlags(file, association, true);
+    announce.dismiss();
+    if (announcing)
+        announcing->endProcessingCycle(true);
     emit designFileAdded(file, silent);
     return file;
 }

@@ -771,8 +771,17 @@ Core::Interfaces::IExportable::ExportResultFlags Design::exportXml(QDomDocument*
     putElement(component, textElement(doc, QStringLiteral("spirit:library"), designLibrary()));
     putElement(component, textElement(doc, QStringLiteral("spirit:name"), designName()));
     putElement(component, textElement(doc, QStringLiteral("spirit:version"), versionString(QStringLiteral("."))));
-    if (!designDescription().isEmpty())
-        putElement(component, textElement(doc, QStringLiteral("spirit:description"), designDescription()));
+    // A description the user cleared leaves the file with none, which reads
+    // back as empty; files without one were always read that way. A new one
+    // stands after the version, where the format has it.
+    const QString description_tag = QStringLiteral("spirit:description");
+    if (designDescription().isEmpty())
+        removeFirstChild(component, description_tag);
+    else if (!component.firstChildElement(description_tag).isNull())
+        putElement(component, textElement(doc, description_tag, designDescription()));
+    else
+        component.insertAfter(textElement(doc, description_tag, designDescription()),
+                              component.firstChildElement(QStringLiteral("spirit:version")));
 
     exportFileSets(doc, component);
     exportDesignProperties(doc, component);

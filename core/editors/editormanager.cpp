@@ -583,6 +583,7 @@ void EditorManager::fileMoved(const QString& old_path, const QString& new_path)
             editor->open(new_path, nullptr);
     }
     if (!new_path.isEmpty()) {
+        renameRecentFile(old_path, new_path);
         refreshRecentFiles();
         refreshActions();
     }

@@ -128,6 +128,7 @@ public:
     // Recent files, most recent first.
     QStringList recentFilePaths() const;
     void addRecentFile(const QString& file_path);
+    void renameRecentFile(const QString& old_path, const QString& new_path);
     void removeRecentFile(const QString& file_path);
     CoreGui::ActionContainer* recentFilesMenuContainer();
     void writeRecentFileData();

@@ -269,6 +269,24 @@ void EditorManager::addRecentFile(const QString& file_path)
     emit recentFilesChanged(d->recentFiles);
 }
 
+// A file renamed or moved through the program stays in the recent files,
+// at its place in the list, under its new path.
+void EditorManager::renameRecentFile(const QString& old_path, const QString& new_path)
+{
+    bool renamed = false;
+    for (QString& path : d->recentFiles) {
+        if (Core::FileUtils::comparePaths(path, old_path, Qt::CaseSensitive)) {
+            path = QDir::toNativeSeparators(QDir::cleanPath(new_path));
+            renamed = true;
+        }
+    }
+    if (!renamed)
+        return;
+    d->recentFiles.removeDuplicates();
+    writeRecentFileData();
+    emit recentFilesChanged(d->recentFiles);
+}
+
 void EditorManager::removeRecentFile(const QString& file_path)
 {
     const QString clean = QDir::toNativeSeparators(QDir::cleanPath(file_path));

@@ -319,6 +319,14 @@ QString AbstractDesignLinkedItem::copiedFromPath() const
     return property.value().isValid() ? property.value().toString() : QString();
 }
 
+void AbstractDesignLinkedItem::repointTo(const QString& destination)
+{
+    const QString old_path = actualFilePath();
+    setFileForce(destination, QString(), true);
+    if (Interfaces::IDesign* owner = design(); owner && old_path != actualFilePath())
+        owner->handleItemRepointed(old_path, actualFilePath());
+}
+
 void AbstractDesignLinkedItem::setCopiedFromPath(const QString& path)
 {
     setSharedFlagProperty(QLatin1String(kOriginalLocation), path, true, false);

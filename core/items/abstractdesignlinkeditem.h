@@ -119,6 +119,8 @@ public slots:
     void handlePathChanged();
 
 protected:
+    // Points the item at destination, telling its design.
+    void repointTo(const QString& destination);
     void setSharedFlagProperty(const QString& name, const QVariant& value, bool read_only,
                                bool removable);
     // The item's element as files and folders write and read it: its

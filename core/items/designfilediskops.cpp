@@ -84,7 +84,7 @@ bool copyToNewFile(const QString& source, const QString& target)
 
 void DesignFile::repoint(const QString& destination, const QString& source)
 {
-    setFileForce(destination, QString(), true);
+    repointTo(destination);
     setCopiedFromPath(source);
 }
 

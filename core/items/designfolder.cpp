@@ -268,7 +268,7 @@ bool DesignFolder::copy(const QString& destination, bool change_path,
     }
     if (zipper.copyFolderContents(source, destination)) {
         if (change_path)
-            setFileForce(destination, QString(), true);
+            repointTo(destination);
         return true;
     }
     logOutcome(QStringLiteral("Folder copy failed. Source path: %1, Destination path: %3.")
@@ -314,7 +314,7 @@ bool DesignFolder::move(const QString& destination, bool change_path, bool* move
     if (moved)
         *moved = true;
     if (change_path)
-        setFileForce(destination, QString(), true);
+        repointTo(destination);
     return Core::GuardedRemoval::remove(source, source, nullptr);
 }
 
@@ -342,7 +342,7 @@ bool DesignFolder::renameLetterCase(const QString& destination, bool change_path
         return false;
     }
     if (change_path)
-        setFileForce(destination, QString(), true);
+        repointTo(destination);
     return true;
 }
 

@@ -227,7 +227,8 @@ bool DesignManager::validateDesignName(const QString& name, QString* message) co
     if (message) {
         *message = QStringLiteral("Design name \"") + name + QLatin1Char('"')
                    + (valid ? QStringLiteral(" is valid.")
-                            : QStringLiteral(" is not valid. The name must match the regular expression: \\\\S{1,255}"));
+                            : QStringLiteral(" is not valid: a design name is 1 to 255 characters long and holds "
+                                             "no white space (no blanks, tabs or line breaks)."));
     }
     return valid;
 }

@@ -253,6 +253,10 @@ public:
     QString recentDesignPath(const QString& design_id) const override;
     QStringList recentDesignPaths() const override;
     QStringList recentDesignIDs() const override;
+    // The texts that name the recent designs in lists and menus: the id, and
+    // where copies of one design share it (an extracted archive beside the
+    // original), the folder of each as well.
+    static QStringList recentDesignLabels(const QStringList& ids, const QStringList& paths);
     QStringList recentDesignTypes() const override;
     void addRecentDesign(Interfaces::IDesign* design) override;
     // The "File.RecentDesigns" menu; every menu asked for follows every change.

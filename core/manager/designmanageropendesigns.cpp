@@ -72,14 +72,20 @@ bool DesignManager::addDesign(Interfaces::IDesign* design, bool silent, QString*
     if (!design || !design->objectBase())
         return false;
     const QString id = designIdOf(design);
-    if (this->design(id)) {
-        const QString message = QStringLiteral("A design with the exact same ID (%1) of the design you are trying to "
-                                               "add is currently open. Please close it first and try again.")
-                                    .arg(id);
+    if (Interfaces::IDesign* open = this->design(id)) {
+        const QString open_file = open->designFilePath();
+        const QString message =
+            QStringLiteral("A design with the exact same ID (%1) of the design you are trying to add is currently "
+                           "open (%2). Please close it first and try again.")
+                .arg(id, open_file.isEmpty() ? QStringLiteral("not saved to a file yet")
+                                             : QStringLiteral("its design file: ") + open_file);
+        if (errorMsg)
+            *errorMsg = message;
         if (silent || executionStyle() == CommandLineExecution)
             logPriority(Logging::Logger::Error, message);
         else
-            Core::Questions::warning(nullptr, QStringLiteral("Design Id Conflict"), message);
+            Core::Questions::warning(CoreGui::CorvexaApplication::mainWindow(), QStringLiteral("Design Id Conflict"),
+                                     message);
         return false;
     }
     m_openDesigns->startProcessingCycle();

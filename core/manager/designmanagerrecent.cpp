@@ -222,6 +222,19 @@ CoreGui::ActionContainer* DesignManager::recentDesignsMenuContainer()
     return container;
 }
 
+QStringList DesignManager::recentDesignLabels(const QStringList& ids, const QStringList& paths)
+{
+    QStringList labels;
+    labels.reserve(ids.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        const QString& id = ids.at(i);
+        labels.append(!id.isEmpty() && ids.count(id) > 1
+                          ? id + QStringLiteral(" (") + nativePath(QFileInfo(paths.value(i)).path()) + QLatin1Char(')')
+                          : id);
+    }
+    return labels;
+}
+
 void DesignManager::refreshRecentDesigns()
 {
     m_recentMenus.removeAll(QPointer<QMenu>());
@@ -244,16 +257,12 @@ void DesignManager::refreshRecentDesigns()
     m_recentActions.clear();
 
     const QStringList open_ids = openDesignIds();
+    const QStringList labels = recentDesignLabels(ids, paths);
     for (int i = 0; i < paths.size(); ++i) {
         const QString& id = ids.at(i);
         if (id.isEmpty() || open_ids.contains(id))
             continue;
-        // Copies of one design (an extracted archive beside the original)
-        // share the id: their folders tell them apart.
-        const QString text = ids.count(id) > 1
-            ? id + QStringLiteral(" (") + nativePath(QFileInfo(paths.at(i)).path()) + QLatin1Char(')')
-            : id;
-        auto* action = new QAction(text, this);
+        auto* action = new QAction(labels.at(i), this);
         action->setToolTip(paths.at(i));
         action->setObjectName(paths.at(i));
         connect(action, &QAction::triggered, this, &DesignManager::handleRecentDesignActionTriggered);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -43,8 +44,10 @@ VersionStepWizard::VersionStepWizard(Interfaces::IDesign* design, DesignDiff* di
                           : tr("Step Design Version: Invalid Design"));
     // The header keeps the height of the first page's subtitle; a longer one
     // on a later page would lose its last lines.
-    connect(this, &QWizard::currentIdChanged, this,
-            [this] { QTimer::singleShot(0, this, &VersionStepWizard::fitSubTitle); });
+    connect(this, &QWizard::currentIdChanged, this, [this] {
+        fitSubTitle();
+        QTimer::singleShot(0, this, &VersionStepWizard::fitSubTitle);
+    });
 }
 
 VersionStepWizard::~VersionStepWizard() = default;
@@ -68,11 +71,22 @@ void VersionStepWizard::initialize()
 void VersionStepWizard::resizeEvent(QResizeEvent* event)
 {
     QWizard::resizeEvent(event);
+    // Only a minimum that grew makes the window exactly as wide as that
+    // minimum from narrower: the user can never drag it there.
+    const int old_width = event->oldSize().width();
+    if (old_width > 0 && event->size().width() > old_width && event->size().width() == minimumWidth()) {
+        m_widthBeforeGrowth = old_width;
+        fitSubTitle();
+    }
     QTimer::singleShot(0, this, &VersionStepWizard::fitSubTitle);
 }
 
-// The header label that shows the current page's subtitle gets the height its
-// wrapped text needs at its present width.
+// The header label that shows the current page's subtitle takes the width
+// the window has and the height its wrapped text needs there. QWizard gives
+// a long subtitle a width of its own choosing (the longest in the wizard is
+// that of the repositories page), which would widen the window and leave the
+// height fitted before too short for its last line: the window keeps its
+// width instead.
 void VersionStepWizard::fitSubTitle()
 {
     QWizardPage* page = currentPage();
@@ -81,10 +95,57 @@ void VersionStepWizard::fitSubTitle()
     for (QLabel* label : findChildren<QLabel*>()) {
         if (!label->wordWrap() || label->text() != page->subTitle() || page->isAncestorOf(label))
             continue;
-        const int needed = label->heightForWidth(label->width());
-        if (needed > 0 && label->minimumHeight() != needed)
-            label->setMinimumHeight(needed);
+        label->setMinimumWidth(0);
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+        // The header QWizard made as high as two lines of subtitle need takes
+        // the height of the lines there are.
+        if (QWidget* header = label->parentWidget(); header && header != this) {
+            header->setMinimumSize(0, 0);
+            header->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+        // Every width the label is given later gets its height too.
+        label->removeEventFilter(this);
+        label->installEventFilter(this);
     }
+    if (m_widthBeforeGrowth > 0) {
+        // QWizard lays its parts out in one child that fills the window; what
+        // that now needs at least is the window's least width.
+        int least = 0;
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && child->geometry() == rect() && child->layout()) {
+                child->layout()->invalidate();
+                least = child->layout()->totalMinimumSize().width();
+            }
+        }
+        if (least > 0 && least <= m_widthBeforeGrowth) {
+            setMinimumWidth(least);
+            resize(m_widthBeforeGrowth, height());
+        }
+        m_widthBeforeGrowth = 0;
+    }
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->wordWrap() && label->text() == page->subTitle() && !page->isAncestorOf(label))
+            fitHeight(label);
+    }
+}
+
+bool VersionStepWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        const QWizardPage* page = currentPage();
+        if (label && page && label->wordWrap() && label->text() == page->subTitle())
+            fitHeight(label);
+    }
+    return QWizard::eventFilter(watched, event);
+}
+
+// The height the label's wrapped text needs at the label's present width.
+void VersionStepWizard::fitHeight(QLabel* label)
+{
+    const int needed = label->heightForWidth(label->width());
+    if (needed > 0 && label->minimumHeight() != needed)
+        label->setMinimumHeight(needed);
 }
 
 void VersionStepWizard::setCurrentVersionDescriptionText(const QString& text)

@@ -4,6 +4,8 @@
 
 #include <QWizard>
 
+class QLabel;
+
 namespace TervalonCore {
 
 class DesignDiff;
@@ -38,15 +40,20 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitSubTitle();
+    static void fitHeight(QLabel* label);
 
     VersionStepDetailsPage* m_details = nullptr;
     VersionStepRepositoriesPage* m_repositories = nullptr;
     VersionStepBackupPage* m_backup = nullptr;
     Interfaces::IDesign* m_design;
     DesignDiff* m_diff;
+    // The width the window had before a page's header made it grow, which
+    // it gets back; 0 when it did not grow.
+    int m_widthBeforeGrowth = 0;
 };
 
 } // namespace TervalonCore

@@ -34,6 +34,17 @@ bool DesignItemsTreeProxyModel::nodeFilteredOut(CoreGui::TreeNode* node) const
     return false;
 }
 
+bool DesignItemsTreeProxyModel::underFilteredNode(const CoreGui::ObserverTreeModel* model,
+                                                  const QModelIndex& source_parent) const
+{
+    for (QModelIndex up = source_parent; up.isValid(); up = up.parent()) {
+        auto* node = qobject_cast<CoreGui::TreeNode*>(model->objectForIndex(up));
+        if (node && nodeFilteredOut(node))
+            return true;
+    }
+    return false;
+}
+
 bool DesignItemsTreeProxyModel::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const
 {
     auto* model = qobject_cast<CoreGui::ObserverTreeModel*>(sourceModel());
@@ -49,20 +60,16 @@ bool DesignItemsTreeProxyModel::filterAcceptsRow(int source_row, const QModelInd
             DesignItemsFiltering::markVisible(obj, false);
         return false;
     }
+    // Items and category rows of a node that a node filter hides go with
+    // it: the text search would otherwise bring the node back for their sake.
+    const bool node_hidden = settings.advanced() && designAlive() && underFilteredNode(model, source_parent);
     if (!obj)
-        return CoreGui::ObserverTreeModelProxyFilter::filterAcceptsRow(source_row, source_parent);
+        return !node_hidden && CoreGui::ObserverTreeModelProxyFilter::filterAcceptsRow(source_row, source_parent);
     if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj)) {
-        // Items of a node that a node filter hides go with it: the text
-        // search would otherwise bring the node back for their sake.
-        if (settings.advanced() && designAlive()) {
-            for (QModelIndex up = source_parent; up.isValid(); up = up.parent()) {
-                auto* node = qobject_cast<CoreGui::TreeNode*>(model->objectForIndex(up));
-                if (node && nodeFilteredOut(node)) {
-                    if (settings.marks())
-                        DesignItemsFiltering::markVisible(item, false);
-                    return false;
-                }
-            }
+        if (node_hidden) {
+            if (settings.marks())
+                DesignItemsFiltering::markVisible(item, false);
+            return false;
         }
         bool use_inherited = false;
         const bool accepted = DesignItemsFiltering::decideLinkedItem(settings, item, &use_inherited);

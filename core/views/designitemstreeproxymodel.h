@@ -33,6 +33,9 @@ protected:
 
 private:
     bool nodeFilteredOut(CoreGui::TreeNode* node) const;
+    // Whether a node above the row (its own node included) is hidden by a
+    // node filter.
+    bool underFilteredNode(const CoreGui::ObserverTreeModel* model, const QModelIndex& source_parent) const;
 };
 
 } // namespace TervalonCore

@@ -201,6 +201,10 @@ void DesignItemsWidget::initialize(bool hints_only)
                 connect(model, &DesignItemsTableModel::moreDataFetched, this, &DesignItemsWidget::updateFilesInfoMessage,
                         Qt::UniqueConnection);
         }
+        // The tree is rebuilt whenever items come or go, also when the
+        // design was modified already and says nothing new.
+        if (QAbstractItemModel* model = treeModel())
+            connect(model, &QAbstractItemModel::modelReset, this, [this] { updateFilesInfoMessage(-1); });
     }
     if (treeView())
         treeView()->setDragEnabled(true);

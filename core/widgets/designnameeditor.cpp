@@ -32,6 +32,11 @@ DesignNameEditor::DesignNameEditor(bool unused, QWidget* parent)
     setValidator(m_validator);
 }
 
+DesignNameEditor::DesignNameEditor(QWidget* parent)
+    : DesignNameEditor(false, parent)
+{
+}
+
 DesignNameEditor::~DesignNameEditor() = default;
 
 void DesignNameEditor::validateNameChange(const QString& name)

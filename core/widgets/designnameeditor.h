@@ -19,6 +19,8 @@ class TERVALONCORE_EXPORT DesignNameEditor : public QLineEdit
 public:
     // The flag is accepted for the callers' sake and has no effect.
     explicit DesignNameEditor(bool unused = false, QWidget* parent = nullptr);
+    // The form of a .ui file makes it this way.
+    explicit DesignNameEditor(QWidget* parent);
     ~DesignNameEditor() override;
 
     bool isValidUnique() const { return m_isValid; }

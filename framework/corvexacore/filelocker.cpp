@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -42,12 +43,43 @@ QString FileLocker::currentHost()
     return QHostInfo::localHostName();
 }
 
+// The login name of a user id from the system's user database; empty when
+// the id has no entry there.
+static QString loginNameOf(uid_t uid)
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? int(size) : 16384, Qt::Uninitialized);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) != 0 || !found
+        || !found->pw_name)
+        return QString();
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
+// A session started without USER and LOGNAME (a service, a container)
+// still has a user name in the user database; only a user id without one
+// is written as a number, and then said to be one.
 QString FileLocker::currentUser()
 {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("LOGNAME");
-    return user.isEmpty() ? QString::number(getuid()) : user;
+    if (user.isEmpty())
+        user = loginNameOf(getuid());
+    return user.isEmpty() ? lockerTr("user id %1").arg(getuid()) : user;
+}
+
+// Lock files written before the user's name was looked up may hold a bare
+// user id: it is shown with the name it has here, when it has one.
+static QString userShown(const QString& user)
+{
+    bool number = false;
+    const uint uid = user.toUInt(&number);
+    if (!number)
+        return user;
+    const QString name = loginNameOf(uid_t(uid));
+    return name.isEmpty() ? lockerTr("user id %1").arg(user) : lockerTr("%1 (user id %2)").arg(name, user);
 }
 
 FileLocker::LockInfo FileLocker::lockInfo(const QString& filePath) const
@@ -241,7 +273,7 @@ QString FileLocker::lastLockSummary(const QString& filePath, const QString& line
     if (!info.readable)
         return lockerTr("Lock file: %1 (its owner is unknown)").arg(lockFilePath(filePath));
     QStringList lines;
-    lines << lockerTr("Locked by user: %1").arg(info.user) << lockerTr("On host: %1").arg(info.host)
+    lines << lockerTr("Locked by user: %1").arg(userShown(info.user)) << lockerTr("On host: %1").arg(info.host)
           << lockerTr("Process id: %1").arg(info.pid)
           << lockerTr("Since: %1").arg(info.time.toString(Qt::TextDate));
     const QString stale = staleReason(info);

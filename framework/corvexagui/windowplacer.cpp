@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace CoreGui {
@@ -10,6 +11,8 @@ namespace CoreGui {
 namespace {
 
 const char kWindowPlacedProperty[] = "_corvexa_window_placed";
+// Set from the window's first show until the events of that show are done.
+const char kWindowSettlingProperty[] = "_corvexa_window_settling";
 
 bool isPlacedWindowType(const QWidget* widget)
 {
@@ -56,9 +59,18 @@ void WindowPlacer::placeOver(QWidget* window, const QWidget* anchor)
 
 bool WindowPlacer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Show || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    // A window that settles its size as it shows (a message box lays out its
+    // text then) is placed again with that size, before anyone sees it move.
+    if (event->type() == QEvent::Resize) {
+        if (widget->property(kWindowSettlingProperty).toBool() && m_mainWindow)
+            placeOver(widget, m_mainWindow);
+        return false;
+    }
+    if (event->type() != QEvent::Show)
+        return false;
     if (!widget->isWindow() || widget == m_mainWindow || !isPlacedWindowType(widget)
         || widget->property(kWindowPlacedProperty).toBool())
         return false;
@@ -66,6 +78,8 @@ bool WindowPlacer::eventFilter(QObject* watched, QEvent* event)
         return false;
     widget->setProperty(kWindowPlacedProperty, true);
     placeOver(widget, m_mainWindow);
+    widget->setProperty(kWindowSettlingProperty, true);
+    QTimer::singleShot(0, widget, [widget] { widget->setProperty(kWindowSettlingProperty, QVariant()); });
     return false;
 }
 

@@ -433,6 +433,12 @@ void CommonParsers::applyTemplateIdentity(IDesign* design, const ArchiveIdentity
     if (parts.size() == 2)
         design->setVersion(versionPart(parts.at(0)), versionPart(parts.at(1)));
     design->setDesignName(identity.name);
+    // The design file says what the workbench shows from now on: the vendor
+    // and library were written when they were set, the name and version
+    // only now.
+    QString error;
+    if (!design->saveDesign(&error))
+        logError(tr("The design made from the template could not be saved: ") + error, true);
 }
 
 } // namespace Plugins

@@ -262,10 +262,11 @@ void WelcomeWidget::refreshRecentDesigns()
         return;
     }
     const QStringList types = m_sources.designTypes();
-    fillList(ui->listRecentDesigns, ids, paths, tr("No recent designs"), [this, &types](int i, const QString&) {
-        const QString type = types.value(i);
-        return m_sources.designTypeIcon(type.isEmpty() ? QStringLiteral("Custom Design") : type);
-    });
+    fillList(ui->listRecentDesigns, DesignManager::recentDesignLabels(ids, paths), paths, tr("No recent designs"),
+             [this, &types](int i, const QString&) {
+                 const QString type = types.value(i);
+                 return m_sources.designTypeIcon(type.isEmpty() ? QStringLiteral("Custom Design") : type);
+             });
 }
 
 void WelcomeWidget::refreshRecentProjects()

@@ -66,6 +66,8 @@ private slots:
     void setTakesWholeWordsAndReadsBack();
     void readOnlyAndBusyStates();
     void saveWritesTheDesignFile();
+    void clearedValueIsClearedInTheFile_data();
+    void clearedValueIsClearedInTheFile();
     void failedSaveIsAnError();
     void fullDiskKeepsTheDesignFile();
     void closeSavesChangesFirst();
@@ -199,7 +201,8 @@ void tst_DesignCommand::answers_data()
     QTest::newRow("set unknown key") << "design set colour red" << TCL_ERROR << usage;
     QTest::newRow("set name with a blank")
         << "design set name {my design}" << TCL_ERROR
-        << "Design name \"my design\" is not valid. The name must match the regular expression: \\\\S{1,255}";
+        << "Design name \"my design\" is not valid: a design name is 1 to 255 characters long and holds no "
+           "white space (no blanks, tabs or line breaks).";
     QTest::newRow("set name too long for a file name")
         << QStringLiteral("design set name ") + QString(250, QLatin1Char('n')) << TCL_ERROR
         << QStringLiteral("Design name \"%1...\" is too long: it takes 250 bytes in UTF-8, and a design name may take "
@@ -353,6 +356,48 @@ void tst_DesignCommand::saveWritesTheDesignFile()
             piece = QRegularExpression::escape(piece);
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(pieces.join(QLatin1String(".*"))));
         QVERIFY2(pattern.match(refused.result).hasMatch(), qPrintable(refused.result));
+    }
+}
+
+void tst_DesignCommand::clearedValueIsClearedInTheFile_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("description") << "description";
+    QTest::newRow("author") << "author";
+    QTest::newRow("vendor") << "vendor";
+    QTest::newRow("library") << "library";
+    QTest::newRow("a design property of the user's") << "Review Notes";
+}
+
+// A value the user empties is empty in the design file too, and stays empty
+// when the design is read again.
+void tst_DesignCommand::clearedValueIsClearedInTheFile()
+{
+    QFETCH(QString, key);
+    const bool own_property = key.contains(QLatin1Char(' '));
+    const auto set = [&](const QString& value) {
+        return own_property ? eval(QStringLiteral("properties set {%1} QString {%2}").arg(key, value))
+                            : eval(QStringLiteral("design set %1 {%2}").arg(key, value));
+    };
+    QCOMPARE(set(QStringLiteral("Words Before")).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    const QString file = qobject_cast<IDesign*>(m_design.data())->designFilePath();
+    QVERIFY(TestSupport::readFile(file).contains("Words Before"));
+    QCOMPARE(set(QString()).code, TCL_OK);
+    QCOMPARE(eval(QStringLiteral("design save")).code, TCL_OK);
+    QVERIFY2(!TestSupport::readFile(file).contains("Words Before"), TestSupport::readFile(file).constData());
+    IDesign* read = readBack(file);
+    QVERIFY(read);
+    std::unique_ptr<QObject> copy(read->objectBase());
+    const QMap<QString, QString> values{{QStringLiteral("description"), read->designDescription()},
+                                        {QStringLiteral("author"), read->designAuthor()},
+                                        {QStringLiteral("vendor"), read->designVendor()},
+                                        {QStringLiteral("library"), read->designLibrary()}};
+    if (own_property) {
+        QVERIFY(read->containsDesignProperty(key));
+        QCOMPARE(read->getDesignPropertyValue(key).toString(), QString());
+    } else {
+        QCOMPARE(values.value(key), QString());
     }
 }
 

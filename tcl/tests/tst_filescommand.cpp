@@ -1,10 +1,18 @@
 #include "commandfixture.h"
 
 #include <items/designfile.h>
+#include <views/designitemswidget.h>
+#include <views/designwidget.h>
 #include <versioncontrol/vcsmanager.h>
 
 #include <SubversionAddin/subversionvcs.h>
 #include <testsupport/toolrunner.h>
+
+#include <corvexagui/observertreemodel.h>
+#include <corvexagui/searchboxwidget.h>
+
+#include <QSortFilterProxyModel>
+#include <QTreeView>
 
 #include <QPointer>
 #include <QProcess>
@@ -30,6 +38,7 @@ private slots:
     void usageTexts();
     void answers_data();
     void answers();
+    void addedFileIsShownInItsGroup();
     void listReadsBackAsTheSameItems();
     void listUnderANodeTakesItsChildNodes();
     void deleteTouchesOnlyTheFileFound();
@@ -195,6 +204,47 @@ void tst_FilesCommand::answers()
         QVERIFY2(evaluation.result.startsWith(expand(result.chopped(1))), qPrintable(evaluation.result));
     else
         QCOMPARE(evaluation.result, expand(result));
+}
+
+namespace {
+
+// The texts of the rows above the object's row in the view, top first.
+QStringList rowsAbove(TervalonCore::DesignItemsWidget* view, QObject* object)
+{
+    QStringList texts;
+    QModelIndex index = view->proxyModel()->mapFromSource(view->treeModel()->indexForObject(object));
+    if (!index.isValid())
+        return {QStringLiteral("<not shown>")};
+    for (index = index.parent(); index.isValid(); index = index.parent())
+        texts.prepend(index.data().toString());
+    return texts;
+}
+
+} // namespace
+
+// A file added while the design is shown stands in the view where the files
+// added before it stand, and the count of items follows at once.
+void tst_FilesCommand::addedFileIsShownInItsGroup()
+{
+    TervalonCore::DesignWidget widget;
+    widget.initialize();
+    widget.setDesignWidgetName(QStringLiteral("MainDesignWidget"));
+    widget.setDesign(m_design);
+    widget.resize(800, 600);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    TervalonCore::DesignItemsWidget* view = widget.designItemsWidget();
+    view->viewExpandAll();
+    const QStringList group = rowsAbove(view, m_design->hasFileAtPath(path(QStringLiteral("a.vhd"))));
+    QVERIFY(group.size() > 1);
+    QVERIFY(view->searchBoxWidget());
+    QCOMPARE(view->searchBoxWidget()->infoText(), QStringLiteral("Showing 3/3 design items(s) in your design"));
+
+    const Evaluation added = eval(QStringLiteral("files add ") + word(write(QStringLiteral("d.vhd"))));
+    QCOMPARE(added.code, TCL_OK);
+    QCoreApplication::processEvents();
+    QCOMPARE(rowsAbove(view, m_design->hasFileAtPath(path(QStringLiteral("d.vhd")))), group);
+    QCOMPARE(view->searchBoxWidget()->infoText(), QStringLiteral("Showing 4/4 design items(s) in your design"));
 }
 
 void tst_FilesCommand::listReadsBackAsTheSameItems()

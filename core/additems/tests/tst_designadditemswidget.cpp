@@ -67,6 +67,7 @@ private:
 void tst_DesignAddItemsWidget::initTestCase()
 {
     setUpEnvironment(m_session.path());
+    QVERIFY(TestSupport::loadDesignParsers());
 }
 
 void tst_DesignAddItemsWidget::init()
@@ -298,10 +299,32 @@ void tst_DesignAddItemsWidget::appendedFilesComeInTicked()
     QCOMPARE(active, expected);
 
     button(QDialogButtonBox::Ok)->click();
-    for (const QString& path : std::as_const(expected))
-        QVERIFY(m_design->design->hasFileAtPath(path));
+    for (const QString& path : std::as_const(expected)) {
+        // Classified as every other way of adding classifies it.
+        DesignFile* added = m_design->design->hasFileAtPath(path);
+        QVERIFY(added);
+        QCOMPARE(added->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("VHDL"));
+        QVERIFY(!added->hasCustomCategory());
+        QCOMPARE(added->parent()->objectName(), QStringLiteral("HDL"));
+    }
     QVERIFY(!m_design->design->hasFileAtPath(kept));
     QVERIFY(m_widget.isNull() || !m_widget->isVisible());
+
+    // Written and read again, the files keep the structure's category.
+    QString error;
+    QVERIFY2(m_design->design->saveDesign(&error), qPrintable(error));
+    const QString file = m_design->design->designFilePath();
+    QVERIFY(!contentOf(file).contains("Custom Category"));
+    const QString copy = m_design->path(QStringLiteral("read/adding.tvd.xml"));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()) && QFile::copy(file, copy));
+    Interfaces::IDesign* back = DesignManager::instance()->parseDesignFromFile(copy);
+    QVERIFY(back);
+    std::unique_ptr<QObject> read(back->objectBase());
+    for (const QString& path : std::as_const(expected)) {
+        DesignFile* reread = back->hasFileAtPath(path);
+        QVERIFY(reread);
+        QCOMPARE(reread->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("VHDL"));
+    }
 }
 
 // An OK or Apply that would add nothing tells the user why.

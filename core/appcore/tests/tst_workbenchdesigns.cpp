@@ -9,6 +9,7 @@
 #include <appcore/tervalonmainwindow.h>
 #include <appcore/tervalonmanager.h>
 #include <creation/adddesigndialog.h>
+#include <creation/archiveopenwizard.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
@@ -17,6 +18,7 @@
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
+#include <views/designitemswidget.h>
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -41,6 +43,7 @@
 #include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTreeView>
 #include <QWizard>
@@ -99,6 +102,14 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the design file has an entry for a file of that name.
+bool listsFile(const QString& design_file, const QString& name)
+{
+    const QRegularExpression entry(QStringLiteral("<spirit:file>\\s*<spirit:name>[^<]*[/\\\\]%1</spirit:name>")
+                                       .arg(QRegularExpression::escape(name)));
+    return entry.match(QString::fromUtf8(contents(design_file))).hasMatch();
+}
+
 Interfaces::IDesign* openDesignNamed(const QString& name)
 {
     for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
@@ -151,6 +162,10 @@ private slots:
     void reopenedDesignIsNotModified();
     void structureEditLeavesTheDesignAsItWas_data();
     void structureEditLeavesTheDesignAsItWas();
+    void descriptionClearedInThePropertiesDialog();
+    void templateDesignIsWrittenAsTheWizardShowsIt();
+    void renameByKeyChangesTheDesign_data();
+    void renameByKeyChangesTheDesign();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -163,6 +178,9 @@ private:
     // once it is shown, inside its own event loop.
     void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
     Interfaces::IDesign* reopen(const QString& file);
+    Interfaces::IDesign* alphaOpenAndSaved();
+    // The items view of the design shown in the Designs mode.
+    QTreeView* itemsTree(Interfaces::IDesign* design) const;
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -294,6 +312,37 @@ Interfaces::IDesign* tst_WorkbenchDesigns::reopen(const QString& file)
     Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(file);
     QCoreApplication::processEvents();
     return design;
+}
+
+Interfaces::IDesign* tst_WorkbenchDesigns::alphaOpenAndSaved()
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    if (!alpha)
+        alpha = reopen(m_alphaFile);
+    if (alpha && alpha->isModified()) {
+        QString error;
+        if (!alpha->saveDesign(&error))
+            qWarning("%s", qPrintable(error));
+    }
+    return alpha;
+}
+
+QTreeView* tst_WorkbenchDesigns::itemsTree(Interfaces::IDesign* design) const
+{
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId());
+    return widget ? widget->designItemsWidget()->treeView() : nullptr;
+}
+
+// The row of the view that shows text, expanded into view.
+QModelIndex rowShowing(QTreeView* tree, const QString& text)
+{
+    tree->expandAll();
+    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return QModelIndex();
+    tree->scrollTo(found.first());
+    return found.first();
 }
 
 void tst_WorkbenchDesigns::firstDesignIsShownInTheDesignsMode()
@@ -579,6 +628,183 @@ void tst_WorkbenchDesigns::structureEditLeavesTheDesignAsItWas()
     QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
     QVERIFY(contents(m_alphaFile).contains("Design Scope"));
     QVERIFY(contents(m_alphaFile).contains("Design Details"));
+}
+
+// Design > Properties: the description selected and deleted, the dialog
+// closed and Ctrl+D pressed; the design file holds no description any more,
+// also when it is read again.
+void tst_WorkbenchDesigns::descriptionClearedInThePropertiesDialog()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    alpha->setDesignDescription(QStringLiteral("Words to clear"));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(contents(m_alphaFile).contains("Words to clear"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    bool cleared = false;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || !dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription")))
+            return;
+        timer.stop();
+        auto* description = dialog->findChild<QPlainTextEdit*>(QStringLiteral("txtDescription"));
+        QTest::mouseClick(description->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(description, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(description, Qt::Key_Delete);
+        cleared = description->toPlainText().isEmpty();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+    });
+    timer.start();
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Properties")});
+    timer.stop();
+    QVERIFY(cleared);
+    QVERIFY(alpha->isModified());
+    QVERIFY(contents(m_alphaFile).contains("Words to clear"));
+    // (The offscreen platform gives the main window the focus back only when asked.)
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window, Qt::Key_D,
+                    Qt::ControlModifier);
+    QVERIFY(!alpha->isModified());
+    QVERIFY(!contents(m_alphaFile).contains("Words to clear"));
+
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QCOMPARE(alpha->designDescription(), QString());
+}
+
+// The shipped "Pipelined Firmware" template, opened as the Welcome page's
+// Examples and Templates list opens it: the wizard's fields typed in and
+// Finish clicked. The design file says what the workbench shows, and the
+// design reads back the same.
+void tst_WorkbenchDesigns::templateDesignIsWrittenAsTheWizardShowsIt()
+{
+    const QString archive = QStringLiteral(TRV_BINARY_DIR "/bin/config/examples/pipeline.zip");
+    QVERIFY(QFileInfo::exists(archive));
+    const QString target = m_session.filePath(QStringLiteral("templates/Pipe1"));
+    QString nameShown;
+    bool finished = false;
+    ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* wizard) {
+        wizard->show();
+        if (!QTest::qWaitForWindowExposed(wizard))
+            return false;
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("vendorEdit")), QStringLiteral("acme"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("libraryEdit")), QStringLiteral("lib"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("   Pipe1"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("versionEdit")), QStringLiteral("1.0"));
+        retype(wizard->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), target);
+        nameShown = wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->text();
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = wizard->result() == QDialog::Accepted;
+        return finished;
+    });
+    Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(
+        archive, QString(), AllDesignItems, Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
+    ArchiveOpenWizard::setScript(nullptr);
+    QVERIFY(finished);
+    // A name is typed without blanks, as in every other name field.
+    QCOMPARE(nameShown, QStringLiteral("Pipe1"));
+    QVERIFY(design);
+    QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral("acme.lib.pipe1.1.000"));
+    QCOMPARE(design->designName(), QStringLiteral("Pipe1"));
+    QVERIFY(!design->isModified());
+    const QString file = design->designFilePath();
+    const QByteArray written = contents(file);
+    for (const char* element : {"<spirit:vendor>acme</spirit:vendor>", "<spirit:library>lib</spirit:library>",
+                                "<spirit:name>Pipe1</spirit:name>", "<spirit:version>1.000</spirit:version>"})
+        QVERIFY2(written.contains(element), element);
+
+    QVERIFY(DesignManager::instance()->closeOpenDesign(design->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    design = reopen(file);
+    QVERIFY(design);
+    QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral("acme.lib.pipe1.1.000"));
+    QVERIFY(DesignManager::instance()->closeOpenDesign(design->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::newRow("default settings: saved at once") << true;
+    QTest::newRow("saving on added files off: marked modified") << false;
+}
+
+// F2 on a file of the design renames it on disk and in the design: the
+// design file names the new file (at once, or after Save where the settings
+// do not save at once), and the recent files follow it.
+void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
+{
+    QFETCH(bool, saveAtOnce);
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), saveAtOnce);
+    settings.sync();
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    const QString folder = alpha->workingFolderPath() + QStringLiteral("/src");
+    const QString before = QDir::toNativeSeparators(folder + QStringLiteral("/b.vhd"));
+    const QString after = QDir::toNativeSeparators(folder + QStringLiteral("/c.vhd"));
+    for (const QString& path : {before, after}) {
+        if (alpha->hasFileAtPath(path))
+            QVERIFY(alpha->removeDesignFile(path));
+        QFile::remove(path);
+    }
+    m_session.writeFile(QDir(m_session.path()).relativeFilePath(before), "entity b is end;\n");
+    QVERIFY(alpha->addDesignFile(before));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    EditorManager::instance()->addRecentFile(before);
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTreeView* tree = itemsTree(alpha);
+    QVERIFY(tree && tree->isVisible());
+    QTRY_VERIFY(rowShowing(tree, QStringLiteral("b.vhd")).isValid());
+    const QModelIndex row = rowShowing(tree, QStringLiteral("b.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerText(QStringLiteral("c.vhd"));
+        QTest::keyClick(tree, Qt::Key_F2);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Rename File:")});
+    }
+    QVERIFY(QFileInfo::exists(after));
+    QVERIFY(!QFileInfo::exists(before));
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    if (saveAtOnce) {
+        QTRY_VERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+        QVERIFY(!alpha->isModified());
+    } else {
+        QVERIFY(alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+    }
+    QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    const QStringList recent = EditorManager::instance()->recentFilePaths();
+    QVERIFY2(recent.contains(after) && !recent.contains(before), qPrintable(recent.join('\n')));
+    // Read again, the design has the renamed file and nothing missing.
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
+    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()

@@ -330,7 +330,8 @@ void tst_DesignFileFormat::savingIntoAnEarlierFileKeepsForeignContent()
     QCOMPARE(write(design.get(), doc, wf), 0);
     const QDomElement root = doc.documentElement();
     QCOMPARE(child(root, QStringLiteral("spirit:model")).text(), QStringLiteral("keep me"));
-    QCOMPARE(child(root, QStringLiteral("spirit:description")).text(), QStringLiteral("Old text"));
+    // The design has no description: the file it is written into has none either.
+    QVERIFY(child(root, QStringLiteral("spirit:description")).isNull());
     const QList<QDomElement> sets = elementsNamed(child(root, QStringLiteral("spirit:fileSets")), QStringLiteral("spirit:fileSet"));
     QCOMPARE(sets.count(), 2);
     const QList<QDomElement> vendor_entries = elementsNamed(sets.at(0), QStringLiteral("spirit:file"));

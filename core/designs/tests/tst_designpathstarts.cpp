@@ -14,6 +14,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/fakeversioncontrol.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -28,30 +29,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-// Manages everything below its root; a folder named "unversioned" is outside
-// version control as Subversion reports it.
-class FakeVersionControl : public QObject, public Interfaces::IVersionControlSystem
-{
-    Q_OBJECT
-    Q_INTERFACES(TervalonCore::Interfaces::IVersionControlSystem)
-
-public:
-    explicit FakeVersionControl(const QString& root)
-        : m_root(root)
-    {
-    }
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QString name() const override { return QStringLiteral("FakeVcs"); }
-    bool managesPath(QString path) const override { return Core::FileUtils::pathStartsWith(path, m_root); }
-    QString revision(QString path) const override
-    {
-        return path.endsWith(QLatin1String("unversioned")) ? QStringLiteral("Unversioned") : QStringLiteral("42");
-    }
-
-private:
-    QString m_root;
-};
+using TestSupport::FakeVersionControl;
 
 } // namespace
 

@@ -158,7 +158,8 @@ void tst_DesignManagerSettings::validateDesignNameMessage()
     QVERIFY(DesignManager::instance()->validateDesignName(QStringLiteral("fifo"), &message));
     QCOMPARE(message, QStringLiteral("Design name \"fifo\" is valid."));
     QVERIFY(!DesignManager::instance()->validateDesignName(QStringLiteral("a b"), &message));
-    QCOMPARE(message, QStringLiteral("Design name \"a b\" is not valid. The name must match the regular expression: \\\\S{1,255}"));
+    QCOMPARE(message, QStringLiteral("Design name \"a b\" is not valid: a design name is 1 to 255 characters long "
+                                     "and holds no white space (no blanks, tabs or line breaks)."));
     QVERIFY(!DesignManager::instance()->validateDesignName(QString(250, QLatin1Char('n')), &message));
     QCOMPARE(message, QStringLiteral("Design name \"%1...\" is too long: it takes 250 bytes in UTF-8, and a design name "
                                      "may take at most 200, so that the files named after the design fit the file "

@@ -214,7 +214,8 @@ void tst_OpenDesigns::addListAndRefuseDuplicates()
         QVERIFY(answers.askedTitles().isEmpty());
         QVERIFY(log.typedMessages().contains(
             QStringLiteral("8: A design with the exact same ID (ostrel.dsp.fifo.1.000) of the design you are trying "
-                           "to add is currently open. Please close it first and try again.")));
+                           "to add is currently open (not saved to a file yet). Please close it first and try "
+                           "again.")));
     }
     QCOMPARE(manager->openDesigns().size(), 2);
     QCOMPARE(count.count(), 2);
@@ -462,7 +463,7 @@ void tst_OpenDesigns::addFromFile()
     DesignManager* manager = DesignManager::instance();
     QPointer<FakeDesign> parsed;
     m_parser.next = [&parsed]() {
-        parsed = makeDesign(QStringLiteral("fifo"));
+        parsed = makeDesign(QStringLiteral("fifo"), false, false, QStringLiteral("/d/fifo.tvd.xml"));
         return parsed.data();
     };
     IDesign* added = manager->addDesignFromFile(QStringLiteral("/d/fifo.tvd.xml"), QString(),
@@ -491,6 +492,11 @@ void tst_OpenDesigns::addFromFile()
                                        "from input file: /d/copy.tvd.xml"))
                 .size()
             == 1);
+    // The answer a script gets names the design that stands in the way.
+    QCOMPARE(manager->lastParseError(),
+             QStringLiteral("The design read from /d/copy.tvd.xml was not opened: A design with the exact same ID "
+                            "(ostrel.dsp.fifo.1.000) of the design you are trying to add is currently open (its "
+                            "design file: /d/fifo.tvd.xml). Please close it first and try again."));
     QCOMPARE(manager->openDesigns(), QList<IDesign*>{added});
 }
 

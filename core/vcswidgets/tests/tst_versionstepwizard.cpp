@@ -6,12 +6,14 @@
 #include <vcswidgets/versionstepdetailspage.h>
 #include <vcswidgets/versionsteprepositoriespage.h>
 #include <vcswidgets/versionstepwizard.h>
+#include <versioncontrol/vcsmanager.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/fakeversioncontrol.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -30,6 +33,8 @@ using namespace TervalonCore;
 using TervalonCore::Interfaces::IDesign;
 
 namespace {
+
+using TestSupport::FakeVersionControl;
 
 template<typename T>
 T* child(QWidget* parent, const char* name)
@@ -58,6 +63,7 @@ private slots:
     void stepWithRestorePoint();
     void unwritableRestorePoint();
     void addedDiffGoesWithTheStep();
+    void everySubTitleIsShownWhole_data();
     void everySubTitleIsShownWhole();
 
 private:
@@ -196,15 +202,39 @@ void tst_VersionStepWizard::previousMessages()
              (QStringList{"one", "two", "three", "four", "five", "six", "seven"}));
 }
 
+void tst_VersionStepWizard::everySubTitleIsShownWhole_data()
+{
+    QTest::addColumn<bool>("versioned");
+    QTest::newRow("no repositories") << false;
+    QTest::newRow("working folder in a repository") << true;
+}
+
 // Each page's subtitle gets the lines it needs, on the page the wizard opens
-// on and on those Next leads to.
+// on and on those Next leads to (the repositories page with its status view
+// or without), and the window keeps the width it opened with.
 void tst_VersionStepWizard::everySubTitleIsShownWhole()
 {
+    QFETCH(bool, versioned);
     std::unique_ptr<Design> design = newDesign(QStringLiteral("subtitles"));
+    std::unique_ptr<FakeVersionControl> vcs;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    if (versioned) {
+        vcs = std::make_unique<FakeVersionControl>(design->workingFolderPath());
+        QVERIFY(pool->registerObject(vcs.get()));
+        VcsManager::instance()->initialize();
+        QCOMPARE(design->versionControlledPaths().size(), 1);
+    }
+    const auto forget = qScopeGuard([&] {
+        if (vcs) {
+            pool->removeObject(vcs.get());
+            VcsManager::instance()->initialize();
+        }
+    });
     VersionStepWizard wizard(design.get(), nullptr);
     wizard.initialize();
     wizard.show();
     QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    const int width = wizard.width();
     QTest::keyClicks(child<QLineEdit>(wizard.detailsPage(), "txtDescriptionBrief"), QStringLiteral("step"));
     QStringList seen;
     for (;;) {
@@ -214,9 +244,18 @@ void tst_VersionStepWizard::everySubTitleIsShownWhole()
         for (QLabel* label : wizard.findChildren<QLabel*>())
             shown = label->isVisible() && label->text() == text ? label : shown;
         QVERIFY2(shown, qPrintable(text));
-        QTRY_VERIFY2(shown->height() >= shown->heightForWidth(shown->width()),
-                     qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(shown->height())
-                                    .arg(shown->heightForWidth(shown->width()))));
+        // The lines the label needs fit in it, and the label in the header
+        // that holds it.
+        QTRY_VERIFY2(shown->height() >= shown->heightForWidth(shown->width())
+                         && shown->parentWidget()->rect().contains(shown->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 < %3, or %4 below %5").arg(text).arg(shown->height())
+                                    .arg(shown->heightForWidth(shown->width()))
+                                    .arg(shown->geometry().bottom())
+                                    .arg(shown->parentWidget()->height())));
+        QVERIFY2(wizard.width() == width, qPrintable(QStringLiteral("%1: %2 wide, was %3")
+                                                        .arg(wizard.currentPage()->title())
+                                                        .arg(wizard.width())
+                                                        .arg(width)));
         seen << wizard.currentPage()->title();
         QAbstractButton* next = wizard.button(QWizard::NextButton);
         if (!next->isVisible() || !next->isEnabled())

@@ -18,6 +18,7 @@
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/fakeversioncontrol.h>
 #include <testsupport/loggedmessages.h>
 #include <testsupport/testsupport.h>
 
@@ -34,25 +35,7 @@ using TervalonCore::Interfaces::IDesign;
 
 namespace {
 
-// Manages everything below its root at revision 120.
-class FakeVersionControl : public QObject, public Interfaces::IVersionControlSystem
-{
-    Q_OBJECT
-    Q_INTERFACES(TervalonCore::Interfaces::IVersionControlSystem)
-
-public:
-    explicit FakeVersionControl(const QString& root)
-        : m_root(root)
-    {}
-    QObject* objectBase() override { return this; }
-    const QObject* objectBase() const override { return this; }
-    QString name() const override { return QStringLiteral("FakeVcs"); }
-    bool managesPath(QString path) const override { return Core::FileUtils::pathStartsWith(path, m_root); }
-    QString revision(QString) const override { return QStringLiteral("120"); }
-
-private:
-    QString m_root;
-};
+using TestSupport::FakeVersionControl;
 
 // Every file below a folder with its content, to show that nothing changed on disk.
 QMap<QString, QByteArray> snapshot(const QString& folder)
@@ -284,7 +267,7 @@ void tst_StepVersion::increments()
 
 void tst_StepVersion::revisions()
 {
-    FakeVersionControl vcs(m_files->filePath(QStringLiteral("vc")));
+    FakeVersionControl vcs(m_files->filePath(QStringLiteral("vc")), QStringLiteral("120"));
     QVERIFY(Core::CorvexaCoreApplication::objectManager()->registerObject(&vcs));
     VcsManager::instance()->initialize();
     std::unique_ptr<Design> design = newDesign(QStringLiteral("svn"), QStringLiteral("vc/wf"));

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <testsupport/testmain.h>
@@ -35,6 +36,8 @@ private slots:
     void lockFileName();
     void lockDetectUnlock();
     void foreignAndStaleLocks();
+    void lockNamesTheUser_data();
+    void lockNamesTheUser();
     void staleLocks_data();
     void staleLocks();
     void safeWriteReplacesWholeFile();
@@ -56,7 +59,8 @@ private slots:
     void settingsHoldValues();
 
 private:
-    static void writeLock(const QString& lockPath, const QString& host, qint64 pid);
+    static void writeLock(const QString& lockPath, const QString& host, qint64 pid,
+                          const QString& user = QStringLiteral("someone"));
 };
 
 void tst_Files::lockFileName_data()
@@ -103,11 +107,11 @@ void tst_Files::lockDetectUnlock()
     QCOMPARE(TestSupport::readFile(design), QByteArray("<component/>"));
 }
 
-void tst_Files::writeLock(const QString& lockPath, const QString& host, qint64 pid)
+void tst_Files::writeLock(const QString& lockPath, const QString& host, qint64 pid, const QString& user)
 {
     QFile file(lockPath);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QString("host=%1\nuser=someone\npid=%2\ntime=2026-01-02T03:04:05\n").arg(host).arg(pid).toUtf8());
+    file.write(QString("host=%1\nuser=%3\npid=%2\ntime=2026-01-02T03:04:05\n").arg(host).arg(pid).arg(user).toUtf8());
 }
 
 void tst_Files::foreignAndStaleLocks()
@@ -127,6 +131,48 @@ void tst_Files::foreignAndStaleLocks()
     QVERIFY(locker.lastLockSummary(design).contains("someone"));
     QVERIFY(locker.unlockFile(design)); // breaking it is the user's choice
     QVERIFY(!locker.isFileLocked(design));
+}
+
+void tst_Files::lockNamesTheUser_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("shown");
+    const passwd* own = getpwuid(getuid());
+    QVERIFY(own && own->pw_name);
+    const QString name = QString::fromLocal8Bit(own->pw_name);
+    // Taken by this process in a session that sets neither USER nor LOGNAME.
+    QTest::newRow("own lock, no USER or LOGNAME") << QString() << name;
+    QTest::newRow("older lock file with a user id")
+        << QString::number(getuid()) << QStringLiteral("%1 (user id %2)").arg(name).arg(getuid());
+    QTest::newRow("user id unknown here") << QStringLiteral("4000000000") << QStringLiteral("user id 4000000000");
+    QTest::newRow("user name") << QStringLiteral("someone") << QStringLiteral("someone");
+}
+
+// The lock's summary names the user who holds it, never a bare number.
+void tst_Files::lockNamesTheUser()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, shown);
+    TestSupport::TemporaryFolder folder;
+    const FileLocker locker("tvd.xml.lck");
+    const QString design = folder.writeFile("d.tvd.xml", "x");
+    if (written.isEmpty()) {
+        QMap<const char*, QByteArray> kept;
+        for (const char* variable : {"USER", "LOGNAME"}) {
+            if (qEnvironmentVariableIsSet(variable))
+                kept.insert(variable, qgetenv(variable));
+            qunsetenv(variable);
+        }
+        const bool locked = locker.lockFile(design);
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            qputenv(it.key(), it.value());
+        QVERIFY(locked);
+    } else {
+        writeLock(locker.lockFilePath(design), "other-host", 1, written);
+    }
+    const QStringList lines = locker.lastLockSummary(design, "\n").split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Locked by user: ") + shown);
+    QVERIFY(locker.unlockFile(design));
 }
 
 void tst_Files::staleLocks_data()

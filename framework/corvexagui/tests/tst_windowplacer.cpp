@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <testsupport/testmain.h>
@@ -24,6 +25,7 @@ private slots:
     void cleanup();
     void windowsOpenOverTheMainWindow_data();
     void windowsOpenOverTheMainWindow();
+    void messageBoxOpensOverTheMainWindow();
     void aMovedWindowStaysWhereTheUserPutIt();
     void popupsAreLeftAlone();
     void mainWindowDoesNotGrowWithItsPages();
@@ -75,6 +77,29 @@ void tst_WindowPlacer::windowsOpenOverTheMainWindow()
     QVERIFY((placed.center() - main.center()).manhattanLength() <= 8);
     if (designed.width() < main.width())
         QCOMPARE(window->size(), designed);
+}
+
+// A message box lays its text out only as it shows: the box it becomes, not
+// the wide one it was a moment before, stands over the main window.
+void tst_WindowPlacer::messageBoxOpensOverTheMainWindow()
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Design Id Conflict"),
+                    QStringLiteral("A design with the exact same ID (acme.lib.pipe1.1.000) of the design you are trying "
+                                   "to add is currently open (its design file: /home/user/.local/share/Ostrel/"
+                                   "TervalonWorkspace/designs/ExtractedArchives/pipeline/Pipeline.tvd.xml). Please "
+                                   "close it first and try again."),
+                    QMessageBox::Ok, m_window);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+    const QRect main = m_window->frameGeometry();
+    const QRect placed = box.frameGeometry();
+    QVERIFY2(main.contains(placed) && (placed.center() - main.center()).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("box at %1,%2 %3x%4")
+                            .arg(placed.x())
+                            .arg(placed.y())
+                            .arg(placed.width())
+                            .arg(placed.height())));
 }
 
 void tst_WindowPlacer::aMovedWindowStaysWhereTheUserPutIt()

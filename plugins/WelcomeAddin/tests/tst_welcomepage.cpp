@@ -277,6 +277,18 @@ void tst_WelcomePage::recentListsFromSources()
     emit files->itemDoubleClicked(files->item(0));
     emit files->itemDoubleClicked(nullptr);
     QCOMPARE(fake.opened, (QStringList{"design:" + missing, "project:" + project, "file:" + file}));
+
+    // A design and its extracted copy share the id: their folders tell
+    // them apart, as in File > Recent Designs.
+    const QString copy = m_files.writeFile(QStringLiteral("extracted/first.tvd"), "x");
+    fake.designIds = {QStringLiteral("A.First"), QStringLiteral("A.First"), QStringLiteral("D.Third")};
+    fake.designPaths = {design, copy, other};
+    page.setSources(fake.sources());
+    QCOMPARE(texts(designs), (QStringList{QStringLiteral("A.First (%1)").arg(QFileInfo(design).path()),
+                                          QStringLiteral("A.First (%1)").arg(QFileInfo(copy).path()), "D.Third"}));
+    QCOMPARE(designs->item(1)->toolTip(), copy);
+    // Cut short in a narrow list, the entries keep the ends of their folders.
+    QCOMPARE(designs->textElideMode(), Qt::ElideMiddle);
 }
 
 void tst_WelcomePage::recentListsPlaceholdersAndCorruptData()
