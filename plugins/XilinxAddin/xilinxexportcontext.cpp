@@ -7,6 +7,8 @@
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 
+#include <corvexacore/filebackup.h>
+#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/itaskcontainer.h>
@@ -80,6 +82,82 @@ XilinxExportContext::ParserOptions XilinxExportContext::nestedOptions(ParserOpti
         | Parser::NestedOperation;
 }
 
+void XilinxExportContext::note(const QString& text) const
+{
+    if (m_notes)
+        m_notes->append(text);
+}
+
+XilinxReplacedFiles::XilinxReplacedFiles(const XilinxExportContext* context, ITask* task)
+    : m_context(context)
+    , m_task(task)
+    , m_outer(context ? context->replacedFiles() : nullptr)
+{
+    if (context && !m_outer)
+        context->setReplacedFiles(this);
+}
+
+XilinxReplacedFiles::~XilinxReplacedFiles()
+{
+    if (m_context && m_context->replacedFiles() == this)
+        m_context->setReplacedFiles(nullptr);
+}
+
+bool XilinxReplacedFiles::keep(const QString& path, QString* error)
+{
+    return m_outer ? m_outer->keepCopy(path, error, m_task) : keepCopy(path, error, m_task);
+}
+
+bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* task)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return true;
+    for (const auto& kept : std::as_const(m_kept)) {
+        if (kept.first == path)
+            return true;
+    }
+    // What this program wrote and nobody changed since is its own to replace.
+    if (Core::GeneratedFileStamp::isUnchanged(path))
+        return true;
+    QString copy;
+    if (!Core::FileBackup::keepCopy(path, &copy, error))
+        return false;
+    m_kept.append(qMakePair(path, copy));
+    const QString message = QStringLiteral("Kept a copy of the former %1 at: %2").arg(path, copy);
+    ITask::logMessageToTask(message, task, Logging::Logger::Info);
+    if (m_context)
+        m_context->note(message + QLatin1Char('.'));
+    return true;
+}
+
+void XilinxReplacedFiles::restore()
+{
+    if (m_outer)
+        return;
+    for (auto it = m_kept.crbegin(); it != m_kept.crend(); ++it) {
+        const QString& path = it->first;
+        const QString& copy = it->second;
+        QString error;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            if (!Core::GuardedRemoval::removeFile(path, QFileInfo(path).absolutePath(), &error)) {
+                ITask::logMessageToTask(QStringLiteral("Failed to put the former %1 back: %2 Its copy stays at: %3")
+                                            .arg(path, error, copy),
+                                        m_task, Logging::Logger::Error);
+                continue;
+            }
+        }
+        if (QFile::rename(copy, path))
+            ITask::logMessageToTask(QStringLiteral("Put the former %1 back from its copy.").arg(path), m_task,
+                                    Logging::Logger::Info);
+        else
+            ITask::logMessageToTask(
+                QStringLiteral("Failed to put the former %1 back: its copy stays at: %2").arg(path, copy), m_task,
+                Logging::Logger::Error);
+    }
+    m_kept.clear();
+}
+
 namespace XilinxScriptText {
 
 QString commentText(const QString& text)
@@ -122,17 +200,22 @@ QString sectionHeading(const QString& title)
 
 namespace XilinxExportFiles {
 
-bool replaceFile(const QString& path, const QByteArray& content, XilinxWriterTask* task, QString* reason)
+bool replaceFile(const QString& path, const QString& text, XilinxWriterTask* task, XilinxReplacedFiles* replaced,
+                 QString* reason)
 {
     const bool existed = QFileInfo::exists(path);
-    Core::SafeFileWriter writer(path);
     QString error;
+    if (replaced && !replaced->keep(path, &error)) {
+        *reason = QStringLiteral(". Reason: ") + error;
+        return false;
+    }
+    Core::SafeFileWriter writer(path);
     if (!writer.open(&error)) {
         *reason = QStringLiteral(". Reason: ") + writer.errorString();
         return false;
     }
     task->log(QStringLiteral("Successfully opened output file for writing."));
-    writer.write(content);
+    writer.write(Core::GeneratedFileStamp::stamp(text.toUtf8()));
     if (!writer.commit(&error)) {
         *reason = QStringLiteral(". Reason: ") + writer.errorString();
         return false;
@@ -148,6 +231,50 @@ QString library(const TervalonCore::DesignFile* file)
         return QStringLiteral("work");
     const QString category = file->getCategoryString(QStringLiteral("::"), -1);
     return category.isEmpty() ? QStringLiteral("work") : category;
+}
+
+QList<LeftOutFile> leftOutFiles(IDesign* design, const QString& architecture_match, int source_types,
+                               bool synthesis_only, XilinxManager::EnvironmentScopes scope, const QString& tool)
+{
+    QList<LeftOutFile> left_out;
+    const IDesign::ItemFilterParameters filter(IDesign::FilterActive | IDesign::FilterNotGenerated);
+    const QList<TervalonCore::DesignFile*> sources = FirmwareBase::FirmwareDesignManager::instance()->sourceFilesInDesign(
+        design, filter, FirmwareBase::FirmwareDesignManager::FirmwareSourceTypeFlags(
+            FirmwareBase::FirmwareDesignManager::FirmwareSourceType(source_types)), architecture_match,
+        QString(), Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
+    for (const TervalonCore::DesignFile* file : sources) {
+        if (!file->exists())
+            left_out.append({file->actualFilePath(), QStringLiteral("it does not exist")});
+        else if (synthesis_only && XilinxManager::isSimulationOnlyFile(file))
+            left_out.append({file->actualFilePath(), QStringLiteral("it is a test bench, for simulation only")});
+    }
+    const XilinxManager::EnvironmentScopes all(XilinxManager::ScopeIse | XilinxManager::ScopeVivado);
+    const QList<TervalonCore::DesignFile*> constraints = XilinxManager::instance()->constraintFilesInDesign(
+        design, all, int(filter), QString(), Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
+    for (TervalonCore::DesignFile* file : constraints) {
+        if (XilinxManager::isConstraintsFileInEnvironmentScope(file, scope))
+            continue;
+        const bool ucf = XilinxManager::isConstraintsFileInEnvironmentScope(file, XilinxManager::ScopeIse);
+        const QString reason =
+            tool.isEmpty()
+                ? QStringLiteral("the file lists HDL sources only")
+                : QStringLiteral("%1 reads %2 constraints, not %3").arg(tool, ucf ? QStringLiteral("XDC") : QStringLiteral("UCF"),
+                                                                        ucf ? QStringLiteral("UCF") : QStringLiteral("XDC"));
+        left_out.append({file->actualFilePath(), reason});
+    }
+    return left_out;
+}
+
+void reportLeftOut(const QList<LeftOutFile>& files, const QString& output, XilinxWriterTask* task,
+                   const XilinxExportContext* context)
+{
+    for (const LeftOutFile& file : files) {
+        const QString message =
+            QStringLiteral("The file %1 is left out of the %2: %3.").arg(file.path, output, file.reason);
+        task->log(message, Logging::Logger::Warning);
+        if (context)
+            context->note(message);
+    }
 }
 
 } // namespace XilinxExportFiles

@@ -9,8 +9,11 @@
 
 #include <logging/logger.h>
 
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace Core {
 namespace Interfaces {
@@ -28,6 +31,8 @@ class IDesign;
 } // namespace TervalonCore
 
 namespace Plugins {
+
+class XilinxReplacedFiles;
 
 // The user's choices for one export, as the export options dialog offers
 // them to the writers.
@@ -75,10 +80,58 @@ public:
     // Options handed to a nested writer: no adding to the design, nested.
     static ParserOptions nestedOptions(ParserOptions options);
 
+    // Where the writers' notes go (files of the design left out, copies kept
+    // of files written over), for the answer of the export; by default
+    // nowhere, the log has them all the same.
+    void setNotes(QStringList* notes) { m_notes = notes; }
+    void note(const QString& text) const;
+
+    // The record of the files the export in progress writes over, which the
+    // writers nested in it join (so that a failure of the whole export puts
+    // back what any of them replaced); none by default.
+    void setReplacedFiles(XilinxReplacedFiles* files) const { m_replaced = files; }
+    XilinxReplacedFiles* replacedFiles() const { return m_replaced; }
+
 private:
     Core::Interfaces::ITaskContainer* m_tasks = nullptr;
     QPointer<QObject> m_dialog;
     const XilinxExportChoices* m_choices = nullptr;
+    QStringList* m_notes = nullptr;
+    mutable XilinxReplacedFiles* m_replaced = nullptr;
+};
+
+// What an export writes over, kept: before a file is replaced (by a writer
+// or by the tool it starts), its former content is copied to a free name
+// beside it ("x.bak", "x.bak2", ...) and the log and the answer say where;
+// only an unchanged file of this program's own (a generated script whose
+// checksum line still matches its content) is replaced without a copy, so a
+// script the user wrote or changed since counts as theirs. A failed export
+// puts every kept file back at its place.
+class XILINXADDIN_EXPORT XilinxReplacedFiles
+{
+public:
+    // Joins the record of the context's export in progress when there is
+    // one, else becomes it for the writers nested in this one. task (may be
+    // null) gets the messages; without it they go to the general log.
+    XilinxReplacedFiles(const XilinxExportContext* context, Core::Interfaces::ITask* task);
+    ~XilinxReplacedFiles();
+    XilinxReplacedFiles(const XilinxReplacedFiles&) = delete;
+    XilinxReplacedFiles& operator=(const XilinxReplacedFiles&) = delete;
+
+    // Before path is written over. False, with the reason, when a copy was
+    // needed and could not be made: nothing may then be written at path.
+    bool keep(const QString& path, QString* error);
+    // After a failed export: the kept files back where they were. A record
+    // that joined another leaves that to the outer one.
+    void restore();
+
+private:
+    bool keepCopy(const QString& path, QString* error, Core::Interfaces::ITask* task);
+
+    const XilinxExportContext* m_context;
+    Core::Interfaces::ITask* m_task;
+    XilinxReplacedFiles* m_outer = nullptr;
+    QList<QPair<QString, QString>> m_kept;
 };
 
 // Text helpers shared by every generated script.
@@ -105,14 +158,37 @@ class XilinxWriterTask;
 // Files the writers read and write.
 namespace XilinxExportFiles {
 
-// Replaces the file at path by content as one step: a failed write keeps the
-// old file and puts ". Reason: " and why into reason. Logs the opening and,
-// when a file was there, its replacement.
-XILINXADDIN_EXPORT bool replaceFile(const QString& path, const QByteArray& content, XilinxWriterTask* task,
-                                    QString* reason);
+// Replaces the file at path by a generated text as one step, the text
+// followed by a checksum line that tells the next export whether the file is
+// still as written: a former file is first kept through replaced (see
+// XilinxReplacedFiles). A failed write keeps the old file and puts ". Reason:
+// " and why into reason. Logs the opening and, when a file was there, its
+// replacement.
+XILINXADDIN_EXPORT bool replaceFile(const QString& path, const QString& text, XilinxWriterTask* task,
+                                    XilinxReplacedFiles* replaced, QString* reason);
 // The VHDL library of an HDL file: its category levels joined with "::";
 // "work" for a file that is not HDL by its type or has no category.
 XILINXADDIN_EXPORT QString library(const TervalonCore::DesignFile* file);
+
+// A file of the design that an export leaves out, and why.
+struct LeftOutFile
+{
+    QString path;
+    QString reason;
+};
+// What an export leaves out of the design's active, not generated files:
+// the sources of source_types (matching the architecture string) that do
+// not exist; with synthesis_only, the test benches among them; and every
+// constraints file outside the scope the output takes, named after tool
+// ("ISE", "PlanAhead", "Vivado"; an empty tool: the output takes none).
+XILINXADDIN_EXPORT QList<LeftOutFile> leftOutFiles(TervalonCore::Interfaces::IDesign* design,
+                                                   const QString& architecture_match, int source_types,
+                                                   bool synthesis_only, XilinxManager::EnvironmentScopes scope,
+                                                   const QString& tool);
+// Each file left out as a warning in the task's log and a note of the
+// context, naming the output ("ISE Tcl script", ".prj file").
+XILINXADDIN_EXPORT void reportLeftOut(const QList<LeftOutFile>& files, const QString& output,
+                                      XilinxWriterTask* task, const XilinxExportContext* context);
 
 } // namespace XilinxExportFiles
 

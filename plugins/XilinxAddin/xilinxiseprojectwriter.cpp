@@ -2,12 +2,13 @@
 #include "xilinxisescriptwriter.h"
 #include "xilinxparser.h"
 
+#include <FirmwareBase/firmwaredesignmanager.h>
+
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
-#include <corvexacore/safefilewriter.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,16 +28,6 @@ QString scriptPath(const QString& project_file, const QString& name)
     return Core::FileUtils::toNativeSeparators(QFileInfo(project_file).path() + QDir::separator() + name);
 }
 
-// Writes a script in one step, replacing an older one.
-bool writeScript(const QString& path, const QString& text, XilinxWriterTask* task)
-{
-    const bool existed = QFileInfo::exists(path);
-    if (!Core::SafeFileWriter::writeFile(path, text.toUtf8()))
-        return false;
-    if (existed)
-        task->log(QStringLiteral("Successfully removed existing script file at: ") + path);
-    return true;
-}
 
 } // namespace
 
@@ -75,35 +66,46 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     XilinxWriterTask task(m_context, projectTaskName());
     task.start(4, projectTaskName() + QStringLiteral(": ") + QFileInfo(project_file).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);
+    // What the export writes over is kept, and put back when it fails.
+    XilinxReplacedFiles replaced(m_context, task.task());
+    const auto fail = [&](const QString& message) {
+        replaced.restore();
+        task.fail(message);
+        return false;
+    };
 
     const QString script = scriptPath(project_file, createScriptName());
     const QString folder = QFileInfo(project_file).path();
-    if (!QDir().mkpath(folder)) {
-        task.fail(QStringLiteral("Failed to create target path at: ") + folder);
-        return false;
-    }
-    if (!writeScript(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'), &task)) {
-        task.fail(QStringLiteral("Could not open project creation script for writing at: ") + script);
-        return false;
-    }
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Failed to create target path at: ") + folder);
+    if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        XilinxExportFiles::reportLeftOut(
+            XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(),
+                                            FirmwareBase::FirmwareDesignManager::SourceTypeHDL, false,
+                                            XilinxManager::ScopeIse, QStringLiteral("ISE")),
+            QStringLiteral("ISE project"), &task, m_context);
+    QString reason;
+    if (!XilinxExportFiles::replaceFile(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'),
+                                        &task, &replaced, &reason))
+        return fail(QStringLiteral("Could not open project creation script for writing at: ") + script + reason);
     task.subTask(QStringLiteral("Successfully created project creation script."));
+    // "project new" writes the project file over: a former one is kept.
+    if (!replaced.keep(project_file, &reason))
+        return fail(QStringLiteral("Failed to keep a copy of the former project file at: ") + project_file
+                    + QStringLiteral(". Reason: ") + reason);
     task.taskLog(QStringLiteral("Launching xtclsh with project creation script: xtclsh ") + script);
     switch (runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task())) {
     case RunNotStarted:
-        task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
-        return false;
+        return fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
     case RunFailed:
-        task.fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh);
-        return false;
+        return fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh);
     case RunSucceeded:
         break;
     }
     // xtclsh may end well without having made the project.
-    if (!QFileInfo::exists(project_file)) {
-        task.fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh
-                  + QStringLiteral(". The project file was not created: ") + project_file);
-        return false;
-    }
+    if (!QFileInfo::exists(project_file))
+        return fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh
+                    + QStringLiteral(". The project file was not created: ") + project_file);
     task.subTask(QStringLiteral("Successfully created new ISE project through xtclsh at: ") + project_file);
 
     const ParserOptions nested = XilinxExportContext::nestedOptions(options);
@@ -138,12 +140,9 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         task.subTask(QStringLiteral("Build configuration settingswere not added to the ISE project. They were not "
                                     "part of your selected output items."));
 
-    if (!failed_steps.isEmpty()) {
-        const QString message = QStringLiteral("Failed to add ") + failed_steps.join(QStringLiteral(" and "))
-            + QStringLiteral(" to ISE project at: ") + project_file;
-        task.fail(message);
-        return false;
-    }
+    if (!failed_steps.isEmpty())
+        return fail(QStringLiteral("Failed to add ") + failed_steps.join(QStringLiteral(" and "))
+                    + QStringLiteral(" to ISE project at: ") + project_file);
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output ISE project"),
                       QStringLiteral("output ISE project folder"), &task);
     task.complete(ITask::TaskResultDependantOnLog,
@@ -187,10 +186,13 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
                                   : sections.propertiesSection(design, property_types, nested, task.task());
     const QString text = QStringLiteral("project open ") + tclWord(project_file) + QLatin1Char('\n') + section
         + QStringLiteral("\nproject close\n");
-    if (!writeScript(script, text, &task)) {
+    XilinxReplacedFiles replaced(m_context, task.task());
+    QString reason;
+    if (!XilinxExportFiles::replaceFile(script, text, &task, &replaced, &reason)) {
+        replaced.restore();
         task.fail((files ? QStringLiteral("Could not open file add script for writing at: ")
                          : QStringLiteral("Could not open options add script for writing at: "))
-                  + script);
+                  + script + reason);
         return false;
     }
     task.subTask(files ? QStringLiteral("Successfully created file add script.")
@@ -201,9 +203,11 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
                             : QObject::tr("Adding Implementation Options To ISE Project"),
                       xtclsh, script, task.task())) {
     case RunNotStarted:
+        replaced.restore();
         task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
         return false;
     case RunFailed:
+        replaced.restore();
         task.fail((files ? QStringLiteral("Failed to add design files to ISE project through xtclsh at: ")
                          : QStringLiteral("Failed to add implementation options to ISE project through xtclsh at: "))
                   + xtclsh);

@@ -9,7 +9,6 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
-#include <corvexacore/safefilewriter.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +47,8 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
     task.start(4, scriptTaskName() + QStringLiteral(": ") + QFileInfo(output_path).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);
 
+    XilinxReplacedFiles replaced(m_context, task.task());
+
     QString text = summaryBlock(QStringLiteral("ISE"), output_path, design);
     task.subTask(QStringLiteral("Successfully added summary to output script."));
     property_types = m_context->propertyTypes(property_types);
@@ -55,6 +56,12 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
     if (items.testFlag(TervalonCore::ItemFiles)) {
         text += designFilesSection(design, output_path, nested, task.task());
         task.subTask(QStringLiteral("Successfully added design files section to output script."));
+        if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+            XilinxExportFiles::reportLeftOut(
+                XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(),
+                                                FirmwareDesignManager::SourceTypeHDL, false, XilinxManager::ScopeIse,
+                                                QStringLiteral("ISE")),
+                QStringLiteral("ISE Tcl script"), &task, m_context);
     } else {
         task.subTask(QStringLiteral(
             "Design files were not added to the output file. They were not part of your selected output items."));
@@ -68,7 +75,8 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
     }
 
     QString reason;
-    if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+    if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
+        replaced.restore();
         task.fail(QStringLiteral("Failed to open output script for writing at: ") + output_path + reason,
                   Logger::Info);
         return false;

@@ -303,16 +303,7 @@ bool XilinxManager::isSimulationOnlyFile(const TervalonCore::DesignFile* file)
     // ISE's own convention before the file types knew testbenches.
     if (file->baseName().endsWith(QLatin1String("_tb")) || file->completeSuffix() == QLatin1String("tf"))
         return true;
-    const MimeTypes::MimeType type =
-        TervalonCore::DesignStructureManager::instance()->mimeDatabase()->mimeTypeForFile(file->actualFilePath());
-    if (!type.isValid())
-        return false;
-    QStringList names = type.allAncestors();
-    names.prepend(type.name());
-    for (const QString& name : std::as_const(names))
-        if (name.endsWith(QLatin1String("-testbench")))
-            return true;
-    return false;
+    return FirmwareBase::FirmwareDesignManager::isTestbench(file);
 }
 
 QList<TervalonCore::DesignFile*> XilinxManager::constraintFilesInDesign(

@@ -1,6 +1,7 @@
 #include "xilinxparser.h"
 
 #include "xilinxparser_p.h"
+#include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 
@@ -183,6 +184,19 @@ void XilinxParser::addParseError(const QString& error) const
 QStringList XilinxParser::lastParseErrors() const
 {
     return d->parseErrors;
+}
+
+QStringList XilinxParser::lastParseNotes() const
+{
+    return d->parseNotes;
+}
+
+void XilinxParser::addParseNote(const QString& note, Core::Interfaces::ITask* task) const
+{
+    if (d->parseNotes.contains(note))
+        return;
+    d->parseNotes.append(note);
+    ParserTasks::log(task, QStringLiteral("Warning: ") + note, Logging::Logger::Warning);
 }
 
 XilinxParser::DesignParserOption XilinxParser::lastImportOptions() const

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -27,6 +28,7 @@ namespace Plugins {
 class InputParserOptionsDialog;
 class OutputParserOptionsDialog;
 class XilinxExportContext;
+class XilinxReplacedFiles;
 struct XilinxParserData;
 
 // The design parser of the Xilinx formats: it reads ISE Tcl scripts, ISE
@@ -102,6 +104,13 @@ public:
                            DesignParserOption options, Core::Interfaces::ITask* task) override;
     // The errors of the last import or export (why it failed).
     QStringList lastParseErrors() const override;
+    // What the last import or export left out or kept aside although it
+    // succeeded.
+    QStringList lastParseNotes() const override;
+    // Says what an import could not take as it was (a file that is not
+    // there, a line it skipped): a warning in the task's log, and a note of
+    // the answer, each thing once.
+    void addParseNote(const QString& note, Core::Interfaces::ITask* task) const;
 
     // Shared routines.
     QString taskNameToString(ContainedTasks task) const;
@@ -211,13 +220,15 @@ private:
     void createActions() const;
     Core::Interfaces::ITask* activeTask(ContainedTasks task) const;
     void addParseError(const QString& error) const;
+    // simulation_only, when given, gets the files added with the view
+    // "Simulation" (test benches).
     QMap<QString, QString> readFilesFromTclScript(const QString& file_path, bool* success,
                                                   DesignParserOption options, Core::Interfaces::ITask* task,
-                                                  bool keep_libraries) const;
+                                                  bool keep_libraries, QSet<QString>* simulation_only = nullptr) const;
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,
-                        Core::Interfaces::ITask* task) const;
+                        Core::Interfaces::ITask* task, XilinxReplacedFiles* replaced) const;
     void reportExportError(const QString& text, bool to_task, Core::Interfaces::ITask* task) const;
     bool writeFormat(IDesign* design, const QString& file_path, int format, DesignItems items, PropertyTypes types,
                      const QString& ise_environment, const QString& vivado_environment, DesignParserOption options,

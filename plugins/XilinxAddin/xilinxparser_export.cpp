@@ -24,6 +24,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 // The export side of the parser: the dispatcher that prepares the output
@@ -85,16 +87,48 @@ bool leftByExport(const QFileInfo& entry, const QString& project_name)
     return false;
 }
 
+// A copy an export kept of a file it wrote over ("x.bak", "x.bak2"): it
+// stays when the folder is emptied for the next export.
+bool isKeptCopy(const QFileInfo& entry)
+{
+    static const QRegularExpression copy(QStringLiteral("\\.bak[0-9]*$"));
+    return entry.isFile() && copy.match(entry.fileName()).hasMatch();
+}
+
+QFileInfoList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 QStringList foreignEntries(const QString& folder, const QString& project_name)
 {
     QStringList foreign;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (!leftByExport(entry, project_name))
+    for (const QFileInfo& entry : folderEntries(folder)) {
+        if (!isKeptCopy(entry) && !leftByExport(entry, project_name))
             foreign << entry.fileName();
     }
     return foreign;
+}
+
+// The files of an earlier export that may hold the user's work: the project
+// file itself and the scripts beside it (an unchanged script of this
+// program's own is not kept, see XilinxReplacedFiles).
+QStringList userWorkBeside(const QString& output_path)
+{
+    const QFileInfo output(output_path);
+    QStringList names{output.fileName(), output.baseName() + QLatin1Char('.') + output.suffix(),
+                      XilinxIseProjectWriter::createScriptName(), XilinxIseProjectWriter::filesScriptName(),
+                      XilinxIseProjectWriter::optionsScriptName()};
+    for (const XilinxToolScriptWriter::Tool tool : {XilinxToolScriptWriter::PlanAhead, XilinxToolScriptWriter::Vivado})
+        names << XilinxToolProjectWriter::creationScriptName(tool) << XilinxToolProjectWriter::additionScriptName(tool);
+    names.removeDuplicates();
+    QStringList paths;
+    for (const QString& name : std::as_const(names)) {
+        const QFileInfo entry(output.absolutePath() + QLatin1Char('/') + name);
+        if (entry.isFile())
+            paths << entry.filePath();
+    }
+    return paths;
 }
 
 } // namespace
@@ -103,6 +137,8 @@ XilinxExportContext XilinxParser::exportContext() const
 {
     XilinxExportContext context(const_cast<XilinxParser*>(this));
     context.setOptionsDialog(d->outputOptionsDialog.data());
+    context.setNotes(&d->parseNotes);
+    context.setReplacedFiles(d->replacedFiles);
     return context;
 }
 
@@ -149,7 +185,7 @@ bool XilinxParser::prepareOneFile(const QString& output_path, int format, Design
 }
 
 bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, int format,
-                                  DesignParserOption options, ITask* task) const
+                                  DesignParserOption options, ITask* task, XilinxReplacedFiles* replaced) const
 {
     const bool ise = format == IseProject;
     const QString folder = QFileInfo(output_path).absolutePath();
@@ -214,7 +250,26 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         return false;
     }
     QString error;
-    if (!Core::GuardedRemoval::remove(folder, folder, &error)) {
+    // What may hold the user's work is kept as a copy beside it first; the
+    // folder is then emptied entry by entry, so that the copies stay.
+    for (const QString& path : userWorkBeside(output_path)) {
+        if (!replaced->keep(path, &error)) {
+            replaced->restore();
+            reportExportError(QStringLiteral("Failed to keep a copy of %1 before the project is replaced%2 %3")
+                                  .arg(path, aborted, error),
+                              ise, task);
+            return false;
+        }
+    }
+    bool emptied = true;
+    for (const QFileInfo& entry : folderEntries(folder)) {
+        if (!isKeptCopy(entry) && !Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
+            emptied = false;
+            break;
+        }
+    }
+    if (!emptied) {
+        replaced->restore();
         reportExportError(QStringLiteral("Failed to remove existing project directory at: ") + folder + aborted
                               + QLatin1Char(' ') + error,
                           ise, task);
@@ -241,6 +296,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
                                      DesignItems items, DesignParserOption options, ITask* task)
 {
     d->parseErrors.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return false;
     const int kind = formatIndex(format);
@@ -276,12 +332,20 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
             return false;
         }
     }
-    const bool prepared = isProject(kind) ? prepareProject(design, file_path, kind, options, task)
+    // Every file the export writes over is kept, by the dispatcher for what
+    // it clears and by the writers for what they replace; a failed export
+    // puts them all back.
+    XilinxReplacedFiles replaced(&context, task);
+    d->replacedFiles = &replaced;
+    const auto done = qScopeGuard([this] { d->replacedFiles = nullptr; });
+    const bool prepared = isProject(kind) ? prepareProject(design, file_path, kind, options, task, &replaced)
                                           : prepareOneFile(file_path, kind, options, task);
     if (!prepared)
         return false;
     const bool written = writeFormat(design, file_path, kind, items, types, ise_environment, vivado_environment,
                                      options, task);
+    if (!written)
+        replaced.restore();
     if (!written && d->parseErrors.isEmpty()) {
         // Why, for the design manager's callers: the writer's task says it.
         static const ContainedTasks tasks[] = {ParsingDesignToIseTclScript,   ParsingDesignToPrjFile,

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
 #include <QWizard>
@@ -58,6 +59,7 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
                                            DesignParserOption options, Core::Interfaces::ITask* task)
 {
     d->parseErrors.clear();
+    d->parseNotes.clear();
     if (file_path.isEmpty())
         return nullptr;
     const QFileInfo info(file_path);
@@ -287,8 +289,98 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
     return name;
 }
 
-void addFiles(IDesign* design, const QMap<QString, QString>& files, const QString& working_directory,
-              const QString& top_name, Core::Interfaces::ITask* task)
+bool isWindowsAbsolutePath(const QString& path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    return drive.match(path).hasMatch() || path.startsWith(QLatin1String("\\\\"));
+}
+
+bool isRelativePath(const QString& path)
+{
+    return QDir::isRelativePath(path) && !isWindowsAbsolutePath(path);
+}
+
+void reportMissing(const XilinxParser* parser, const DesignFile* file, Core::Interfaces::ITask* task)
+{
+    if (!file)
+        return;
+    const QString path = file->actualFilePath();
+    if (isWindowsAbsolutePath(file->filePath())) {
+        parser->addParseNote(QStringLiteral("The file %1 that the input names is an absolute Windows path: it does not "
+                                            "exist on this machine. It is in the design and shown as missing.")
+                                 .arg(file->filePath()),
+                             task);
+        return;
+    }
+    if (QFileInfo::exists(path))
+        return;
+    // The nearest folder there is: one that cannot be entered hides whether
+    // the file exists.
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
+        folder = QFileInfo(folder).absolutePath();
+    const QFileInfo found(folder);
+    if (found.isDir() && !found.isExecutable())
+        parser->addParseNote(QStringLiteral("The file %1 that the input names is below the folder %2, which cannot be "
+                                            "read: whether it exists cannot be told. It is in the design.")
+                                 .arg(path, folder),
+                             task);
+    else
+        parser->addParseNote(QStringLiteral("The file %1 that the input names does not exist. It is in the design and "
+                                            "shown as missing.")
+                                 .arg(path),
+                             task);
+}
+
+namespace {
+
+// "*" and "?", which no file name on the vendor's own systems holds; a
+// bracket is taken as part of a name.
+bool isPattern(const QString& text)
+{
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+} // namespace
+
+QStringList expandPattern(const XilinxParser* parser, const QString& pattern, const QString& base,
+                          Core::Interfaces::ITask* task)
+{
+    const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
+    const QString folder_part = slash < 0 ? QString() : pattern.left(slash);
+    const QString name_part = pattern.mid(slash + 1);
+    if (isPattern(folder_part)) {
+        parser->addParseNote(QStringLiteral("The input names files by the pattern %1, whose folder is a pattern too: "
+                                            "only a pattern in the file name is expanded. Nothing is added for it.")
+                                 .arg(pattern),
+                             task);
+        return QStringList();
+    }
+    const QString folder = folder_part.isEmpty() ? base
+        : QDir::isRelativePath(folder_part)      ? QDir(base).filePath(folder_part)
+                                                 : folder_part;
+    QString filter = name_part;
+    filter.replace(QLatin1Char('['), QLatin1String("[[]"));
+    const QStringList names = QDir(folder).entryList(QStringList{filter}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (names.isEmpty()) {
+        parser->addParseNote(QStringLiteral("The pattern %1 of the input matches no file in %2. Nothing is added for it.")
+                                 .arg(pattern, QDir::toNativeSeparators(folder)),
+                             task);
+        return QStringList();
+    }
+    ParserTasks::log(task, QStringLiteral("Parsing: The pattern %1 matches %2 files in %3.")
+                               .arg(pattern)
+                               .arg(names.size())
+                               .arg(QDir::toNativeSeparators(folder)));
+    QStringList paths;
+    for (const QString& name : names)
+        paths << (folder_part.isEmpty() ? name : folder_part + QLatin1Char('/') + name);
+    return paths;
+}
+
+void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, QString>& files,
+              const QString& working_directory, const QString& top_name, Core::Interfaces::ITask* task,
+              const QSet<QString>& testbenches)
 {
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     // All at once: the design weighs its files' activities once, not once
@@ -298,11 +390,20 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
         const QString& path = it.key();
         if (path.isEmpty())
             continue;
-        const QString relative_to = QDir::isRelativePath(path) ? working_directory : QString();
-        auto* item = new DesignFile(path, relative_to, nullptr);
-        if (!it.value().isEmpty())
-            item->setCategoryString(it.value().toUpper(), QStringLiteral("::"));
-        items.append(item);
+        // A pattern, as the vendor's shell expands it, unless a file has
+        // that very name.
+        const bool relative = isRelativePath(path);
+        QStringList paths{path};
+        if (isPattern(path) && !QFileInfo::exists(relative ? QDir(working_directory).filePath(path) : path))
+            paths = expandPattern(parser, path, working_directory, task);
+        for (const QString& each : std::as_const(paths)) {
+            auto* item = new DesignFile(each, relative ? working_directory : QString(), nullptr);
+            if (!it.value().isEmpty() && (each == path || firmware->isDesignFile(each)))
+                item->setCategoryString(it.value().toUpper(), QStringLiteral("::"));
+            if (testbenches.contains(path))
+                item->setCustomNode(FirmwareBase::FirmwareDesignManager::testbenchNodeName());
+            items.append(item);
+        }
     }
     QString error;
     const QList<QPointer<DesignFile>> added =
@@ -318,6 +419,8 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
         if (!item->design() && !item->parent())
             delete item.data();
     }
+    for (const QPointer<DesignFile>& file : added)
+        reportMissing(parser, file, task);
     bool top_found = false;
     const QString top_entity = top_name + QStringLiteral("_entity");
     for (const QPointer<DesignFile>& file : added) {
@@ -335,8 +438,17 @@ void addFiles(IDesign* design, const QMap<QString, QString>& files, const QStrin
         else
             ParserTasks::log(task, reason, Logger::Warning);
     }
-    if (!top_name.isEmpty() && top_found)
-        firmware->setExplicitTopLevelInstanceName(design, top_name);
+    if (top_name.isEmpty())
+        return;
+    // A top level that no file is named after (an entity in a file of
+    // another name) is kept by its name.
+    firmware->setExplicitTopLevelInstanceName(design, top_name);
+    if (!top_found)
+        parser->addParseNote(QStringLiteral("No file of the design is named after the top level \"%1\" that the input "
+                                            "names. It is kept as the design's top-level instance name; mark the file "
+                                            "that holds it as the top-level file.")
+                                 .arg(top_name),
+                             task);
 }
 
 } // namespace ImportSteps

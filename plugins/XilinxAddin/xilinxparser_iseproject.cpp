@@ -20,6 +20,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWizard>
 
@@ -75,6 +76,41 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The files of an ISE project that are for simulation only (test benches):
+// each file of its "files" element whose associations name a simulation
+// and not "Implementation", by its name as the project lists it.
+QSet<QString> simulationOnlyFiles(const QString& project)
+{
+    QSet<QString> files;
+    QByteArray bytes;
+    if (!Core::RegularFileReader::read(project, &bytes))
+        return files;
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QDomDocument document(QStringLiteral("project"));
+    if (!Core::XmlText::parse(&document, Core::RegularFileReader::text(bytes)))
+        return files;
+    const QString name_attribute = QStringLiteral("xil_pn:name");
+    for (QDomElement list = document.documentElement().firstChildElement(QStringLiteral("files")); !list.isNull();
+         list = list.nextSiblingElement(QStringLiteral("files"))) {
+        for (QDomElement file = list.firstChildElement(QStringLiteral("file")); !file.isNull();
+             file = file.nextSiblingElement(QStringLiteral("file"))) {
+            bool simulation = false;
+            bool implementation = false;
+            for (QDomElement association = file.firstChildElement(QStringLiteral("association")); !association.isNull();
+                 association = association.nextSiblingElement(QStringLiteral("association"))) {
+                const QString view = association.attribute(name_attribute);
+                implementation |= view == QLatin1String("Implementation");
+                simulation |= view.contains(QLatin1String("Simulation"));
+            }
+            if (simulation && !implementation)
+                files.insert(QDir::cleanPath(QDir::fromNativeSeparators(file.attribute(name_attribute))));
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* success,
@@ -102,7 +138,7 @@ QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* s
     int column = 0;
     // Bounded in depth as design files are: deep nesting costs the DOM time
     // by its square.
-    if (!Core::XmlText::parse(&document, QString::fromLatin1(bytes), &message, &line, &column)) {
+    if (!Core::XmlText::parse(&document, Core::RegularFileReader::text(bytes), &message, &line, &column)) {
         const QString error = QStringLiteral("The ISE project file could not be parsed by QDomDocument. Error on "
                                              "line %1 column %2: %3")
                                   .arg(line)
@@ -173,7 +209,7 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
     text.prepend(QStringLiteral("#\n# This is an auto-generated file which will be overwritten the next time your %1 "
                                 "are imported.\n")
                      .arg(files ? QStringLiteral("files") : QStringLiteral("properties")));
-    text.prepend(QStringLiteral("#\n# Created by %1 v%2")
+    text.prepend(QStringLiteral("#\n# Created by %1 v%2\n")
                      .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
     // Both paths are single Tcl words, whatever characters they hold.
     text.replace(QStringLiteral("$PROJECT_FILE$"), BuildConfiguration::tclWord(QDir::toNativeSeparators(file_path)));
@@ -207,9 +243,9 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
                           .arg(files ? QStringLiteral("files") : QStringLiteral("options"), file_path)
                           .arg(child->exitCode()));
     if (!QFileInfo::exists(output))
-        return failed(QStringLiteral("Failed to produce an %1 output file through xtclsh at: %2")
+        return failed(QStringLiteral("Failed to produce the list of %1 through xtclsh at: %2")
                           .arg(QLatin1String(kind.what), xtclsh_path));
-    subTask(own, QStringLiteral("Successfully produced an %1 output file through xtclsh at: %2")
+    subTask(own, QStringLiteral("Successfully produced the list of %1 through xtclsh at: %2")
                      .arg(QLatin1String(kind.what), output));
     if (!files)
         return true;
@@ -223,7 +259,7 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
     if (!result.open(QIODevice::WriteOnly | QIODevice::Truncate) || result.write(bytes) < 0 || !result.flush())
         return failed(QStringLiteral("Could not open files output file to write back modifications: ") + output);
     result.close();
-    subTask(own, QStringLiteral("Successfully made neccessarry modifications to files output file."));
+    subTask(own, QStringLiteral("Successfully made the necessary modifications to the list of files."));
     return true;
 }
 
@@ -258,7 +294,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
         fail(own, QStringLiteral("Failed to parse files from input file: ") + output);
         return files;
     }
-    subTask(own, QStringLiteral("Successfully parsed got all files from files output file."));
+    subTask(own, QStringLiteral("Successfully read all files from the list of files."));
     finish(own, ITask::TaskResultDependantOnLog, QString());
     if (success)
         *success = true;
@@ -433,7 +469,14 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             subTask(own, QStringLiteral("Successfully parsed files from input file."));
         else
             subTask(own, QStringLiteral("Failed to parse files from input file."), Logger::Error);
-        ImportSteps::addFiles(design, files, working_directory, top, own);
+        // A file the project associates with simulation only is a test bench.
+        const QSet<QString> simulation = simulationOnlyFiles(project);
+        QSet<QString> testbenches;
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            if (simulation.contains(QDir::cleanPath(QDir::fromNativeSeparators(it.key()))))
+                testbenches.insert(it.key());
+        }
+        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     finish(own, ITask::TaskResultDependantOnLog, QString());

@@ -7,13 +7,17 @@
 #include <designs/designconstructor.h>
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
+
+#include <climits>
 
 class QAction;
 class QWizard;
 class QWizardPage;
 
 namespace TervalonCore {
+class DesignFile;
 class NewDesignWizardPage;
 }
 
@@ -22,6 +26,7 @@ namespace Plugins {
 class InputParserOptionsDialog;
 class OutputParserOptionsDialog;
 class XilinxIseExamplesPage;
+class XilinxReplacedFiles;
 
 // The parser's private state: its actions, the wizards and pages its imports
 // build on first use, the design constructor and the options the last import
@@ -77,10 +82,22 @@ struct XilinxParserData
 
     // Why the last import or export failed.
     QStringList parseErrors;
+    // What the last import or export left out or kept aside although it
+    // succeeded.
+    QStringList parseNotes;
+    // The record of the files the export in progress writes over.
+    XilinxReplacedFiles* replacedFiles = nullptr;
 };
 
 // Steps the imports of ISE Tcl scripts and ISE projects share.
 namespace ImportSteps {
+
+// No path is longer than this: a longer word of an input names no file.
+#ifdef PATH_MAX
+constexpr qsizetype kPathLimit = PATH_MAX;
+#else
+constexpr qsizetype kPathLimit = 4096;
+#endif
 
 using Options = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
 
@@ -119,13 +136,34 @@ QString resolveWorkingDirectory(const QString& working_directory, const QString&
 void addProperties(TervalonCore::Interfaces::IDesign* design, const XilinxParser::PropertyMap& properties);
 // Adds the files with their libraries as categories, relative ones relative
 // to the working directory, and marks the files matching the top name.
-void addFiles(TervalonCore::Interfaces::IDesign* design, const QMap<QString, QString>& files,
-              const QString& working_directory, const QString& top_name, Core::Interfaces::ITask* task);
+// Files named in testbenches (as the input names them) are for simulation
+// only: they go to the test bench node. A pattern among the files is
+// expanded (see expandPattern); a file that is not there is named
+// (reportMissing). A top name that no file is named after is kept as the
+// design's top-level instance name, with a warning.
+void addFiles(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* design,
+              const QMap<QString, QString>& files, const QString& working_directory, const QString& top_name,
+              Core::Interfaces::ITask* task, const QSet<QString>& testbenches = QSet<QString>());
 // The top-level name from the "Top" setting: its entity (the secondary value
 // when the setting names the architecture first), without a leading slash.
 QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
                 Core::Interfaces::ITask* task, const Wording& wording);
 void deleteProperties(const XilinxParser::PropertyMap& properties);
+
+// A path absolute on Windows ("E:/src/a.vhd", "C:\\src", "\\\\server\\share"):
+// it names no file on this machine, but no folder here makes it relative.
+bool isWindowsAbsolutePath(const QString& path);
+// Relative here and on Windows: to be resolved against the input's folder.
+bool isRelativePath(const QString& path);
+// Names, as a note of the parser, a file of the input that the design takes
+// but that is not there: a Windows path, a file in a folder that cannot be
+// read, or one that does not exist.
+void reportMissing(const XilinxParser* parser, const TervalonCore::DesignFile* file, Core::Interfaces::ITask* task);
+// The files of the folder that a name pattern of the input ("*.vhd",
+// "src/*_pkg.vhd") matches, relative to base as the pattern is; a note for a
+// pattern that matches none or has a pattern in its folder part.
+QStringList expandPattern(const XilinxParser* parser, const QString& pattern, const QString& base,
+                          Core::Interfaces::ITask* task);
 
 } // namespace ImportSteps
 

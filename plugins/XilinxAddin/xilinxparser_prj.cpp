@@ -25,6 +25,8 @@
 #include <QWizard>
 #include <QWizardPage>
 
+#include <algorithm>
+
 // Importing a PRJ file list (the project file of XST): groups of three
 // tokens, file type, library and file, each naming one HDL file.
 
@@ -43,27 +45,60 @@ void serveEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// The tokens of a list: runs of characters between white space (blanks,
-// tabs, line ends); a double-quoted run keeps its blanks and its quotes.
-QStringList prjTokensOf(const QString& text)
+using ImportSteps::kPathLimit;
+
+// One line of a list, cut into words: runs of characters between white space
+// (blanks, tabs, a carriage return); a double-quoted run keeps its blanks
+// and its quotes; a word that starts with "#" outside quotes starts a
+// comment, which runs to the end of the line, as XST reads it. A word longer
+// than any path is not built, only measured, so that reading stays linear
+// in the size of the list.
+struct PrjLine
 {
-    QStringList tokens;
-    QString token;
+    QStringList words;
+    qsizetype longest = 0;
+    bool unclosedQuote = false;
+};
+
+PrjLine prjLineOf(QStringView line)
+{
+    PrjLine result;
+    QString word;
+    qsizetype length = 0;
     bool quoted = false;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
+    const auto endWord = [&]() {
+        if (length > 0 && length <= kPathLimit)
+            result.words.append(word);
+        result.longest = std::max(result.longest, length);
+        word.clear();
+        length = 0;
+    };
+    for (const QChar c : line) {
         if (!quoted && c.isSpace()) {
-            if (!token.isEmpty())
-                tokens.append(token);
-            token.clear();
+            endWord();
             continue;
         }
-        token.append(c);
+        if (!quoted && length == 0 && c == QLatin1Char('#'))
+            break;
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (++length <= kPathLimit)
+            word.append(c);
     }
-    if (!token.isEmpty())
-        tokens.append(token);
-    return tokens;
+    endWord();
+    result.unclosedQuote = quoted;
+    return result;
+}
+
+// A library or a file as the list names it: the quotes only group.
+QString unquoted(QString word)
+{
+    return word.remove(QLatin1Char('"'));
+}
+
+bool isLanguage(const QString& word)
+{
+    return word == QLatin1String("vhdl") || word == QLatin1String("verilog");
 }
 
 } // namespace
@@ -152,50 +187,74 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     };
     serveEvents();
     // Counted as the list's blanks split it, to show surplus white space.
-    const qsizetype raw_count = QString(content)
-                                    .replace(QLatin1Char('\n'), QLatin1Char(' '))
-                                    .replace(QLatin1Char('\t'), QLatin1Char(' '))
-                                    .split(QLatin1Char(' '))
-                                    .size();
-    const QStringList tokens = prjTokensOf(content);
-    serveEvents();
-    note(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw_count));
-    if (tokens.size() != raw_count)
-        note(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing meaningless tokens...")
-                 .arg(tokens.size()));
+    const qsizetype raw_count = 1 + std::count_if(content.cbegin(), content.cend(), [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+    });
 
     // Each line holds whole file groups: a line that leaves a group short
     // (a file type and a library, no file) is reported and skipped rather
-    // than taking the next line's first token as its file.
+    // than taking the next line's first token as its file. A line of two
+    // words without a file type is the older form, "library file", of a
+    // VHDL source.
     QMap<QString, QString> files;
-    const QStringList lines = content.split(QLatin1Char('\n'));
-    for (qsizetype line = 0; line < lines.size(); ++line) {
-        const QStringList line_tokens = prjTokensOf(lines.at(line));
-        if (line_tokens.size() % 3 != 0) {
-            note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
-                     .arg(line + 1)
-                     .arg(line_tokens.join(QLatin1Char(' '))),
+    qsizetype token_count = 0;
+    qsizetype line_number = 0;
+    for (const QStringView line : QStringView(content).split(QLatin1Char('\n'))) {
+        ++line_number;
+        const PrjLine words = prjLineOf(line);
+        token_count += words.words.size();
+        if (words.longest > kPathLimit) {
+            note(QStringLiteral("Parsing: Line %1 holds a word of %2 characters, longer than any path can be (%3). "
+                                "The line is ignored.")
+                     .arg(line_number)
+                     .arg(words.longest)
+                     .arg(kPathLimit),
                  Logger::Warning);
             continue;
         }
-        for (qsizetype at = 0; at + 2 < line_tokens.size(); at += 3) {
-            const QString& type = line_tokens.at(at);
-            if (type != QLatin1String("vhdl") && type != QLatin1String("verilog")) {
+        if (words.unclosedQuote) {
+            note(QStringLiteral("Parsing: Line %1 has a double quote that is not closed (%2). The line is ignored.")
+                     .arg(line_number)
+                     .arg(words.words.join(QLatin1Char(' '))),
+                 Logger::Warning);
+            continue;
+        }
+        QStringList groups = words.words;
+        if (groups.size() == 2 && !isLanguage(groups.first()))
+            groups.prepend(QStringLiteral("vhdl"));
+        if (groups.size() % 3 != 0) {
+            note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
+                     .arg(line_number)
+                     .arg(groups.join(QLatin1Char(' '))),
+                 Logger::Warning);
+            continue;
+        }
+        for (qsizetype at = 0; at + 2 < groups.size(); at += 3) {
+            const QString& type = groups.at(at);
+            if (!isLanguage(type)) {
                 note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this "
                                     "file and library group ignored.")
                          .arg(type),
                      Logger::Warning);
                 continue;
             }
-            files.insert(line_tokens.at(at + 2), line_tokens.at(at + 1));
-            note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).")
-                     .arg(line_tokens.at(at + 2), line_tokens.at(at + 1)));
+            const QString library = unquoted(groups.at(at + 1));
+            const QString file = unquoted(groups.at(at + 2));
+            files.insert(file, library);
+            note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(file, library));
         }
     }
+    serveEvents();
+    pending.prepend(qMakePair(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw_count), Logger::Info));
+    if (token_count != raw_count)
+        pending.insert(1, qMakePair(QStringLiteral("Parsing: Number of tokens reduced to %1 after removing "
+                                                   "meaningless tokens...")
+                                        .arg(token_count),
+                                    Logger::Info));
 
     // A list that names no file gives no design: an empty one is no success.
     if (files.isEmpty()) {
-        addParseError(tokens.isEmpty()
+        addParseError(token_count == 0
                           ? QStringLiteral("The project script %1 is empty: it names no file. Nothing was imported.")
                                 .arg(prj)
                           : QStringLiteral("The project script %1 names no file in a \"vhdl\" or \"verilog\" group "
@@ -223,9 +282,13 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     if (own)
         own->startTask(int(files.size()) * (add_architectures ? 2 : 1) + (add_hds_folders ? 1 : 0),
                        tr("Parsing File: ") + name);
-    // What reading found is logged once the task runs, so that its log keeps it.
-    for (const auto& message : std::as_const(pending))
+    // What reading found is logged once the task runs, so that its log keeps
+    // it; what it could not take is part of the answer too.
+    for (const auto& message : std::as_const(pending)) {
         log(own, message.first, message.second);
+        if (message.second == Logger::Warning)
+            d->parseNotes.append(message.first);
+    }
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     const QString repository = firmware->pathFirmwareRepository();
     // Verify on the preprocessing page reads a copy of the list in the
@@ -238,13 +301,6 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     QList<QPointer<DesignFile>> items;
     QStringList hds_folders;
     QHash<QString, bool> library_checked;
-    const auto pathOf = [](QString path) {
-        if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
-            path = path.mid(1, path.size() - 2);
-        else if (path.startsWith(QLatin1Char('"')) || path.endsWith(QLatin1Char('"')))
-            path.remove(QLatin1Char('"'));
-        return path;
-    };
     const QDir prj_dir(prj_folder);
     // Every folder is listed once for all its files: a lookup per file would
     // list a folder of n files n times.
@@ -253,7 +309,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         QStringList absolutes;
         absolutes.reserve(files.size());
         for (auto it = files.constBegin(); it != files.constEnd(); ++it)
-            absolutes.append(prj_dir.absoluteFilePath(pathOf(it.key())));
+            absolutes.append(prj_dir.absoluteFilePath(it.key()));
         variants_of = firmware->findArchitecturesForFiles(absolutes);
     }
     const auto abandon = [&]() -> IDesign* {
@@ -272,10 +328,11 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         serveEvents();
         if (d->prjStopRequested)
             return abandon();
-        const QString path = pathOf(it.key());
+        const QString path = it.key();
         const QString library = it.value();
-        // Relative paths are relative to the list's own folder.
-        const QString relative_to = QDir::isRelativePath(path) ? prj_folder : QString();
+        // Relative paths are relative to the list's own folder; a path
+        // absolute on Windows stays as written.
+        const QString relative_to = ImportSteps::isRelativePath(path) ? prj_folder : QString();
         auto* item = new DesignFile(path, relative_to, nullptr);
         item->setCategoryString(library.toUpper(), QStringLiteral("::"));
         // Files are added active; asking for it anyway would make the design
@@ -319,6 +376,8 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                                            QStringLiteral("Cannot add files to design during prj parsing. Error: ")
                                                + error);
         } else {
+            for (const QPointer<DesignFile>& item : added)
+                ImportSteps::reportMissing(this, item, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {
                 if (!item || item->design() != design)

@@ -15,7 +15,6 @@
 
 #include <corvexacore/regularfilereader.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QWizard>
@@ -139,6 +138,75 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
     return taken;
 }
 
+// A backslash sequence of a Tcl word at text[*i] (the backslash): the
+// character it stands for, *i moved to its last character. Sequences that
+// Tcl gives no meaning beyond the character itself, other than those of the
+// characters a script writer escapes, keep their backslash, so that a Windows
+// path such as c:\src\a.vhd reads as written.
+QString backslashed(QStringView text, qsizetype* i)
+{
+    if (*i + 1 >= text.size())
+        return QStringLiteral("\\");
+    const QChar next = text.at(*i + 1);
+    switch (next.unicode()) {
+    case 'n': ++*i; return QStringLiteral("\n");
+    case 'r': ++*i; return QStringLiteral("\r");
+    case 't': ++*i; return QStringLiteral("\t");
+    default:
+        break;
+    }
+    if (isEscapedCharacter(next)) {
+        ++*i;
+        return QString(next);
+    }
+    return QStringLiteral("\\");
+}
+
+// The words of one command line as Tcl cuts it: separated by white space
+// (and ";"), a word in double quotes with its backslash sequences undone, a
+// word in braces as written, a bare word with its backslash sequences undone.
+QStringList tclWords(QStringView line)
+{
+    QStringList words;
+    const qsizetype size = line.size();
+    qsizetype i = 0;
+    const auto isSeparator = [](QChar c) { return c.isSpace() || c == QLatin1Char(';'); };
+    while (i < size) {
+        while (i < size && isSeparator(line.at(i)))
+            ++i;
+        if (i >= size)
+            break;
+        QString word;
+        const QChar first = line.at(i);
+        if (first == QLatin1Char('"')) {
+            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i)
+                word += line.at(i) == QLatin1Char('\\') ? backslashed(line, &i) : QString(line.at(i));
+            ++i;
+        } else if (first == QLatin1Char('{')) {
+            int depth = 1;
+            for (++i; i < size; ++i) {
+                const QChar c = line.at(i);
+                if (c == QLatin1Char('\\') && i + 1 < size) {
+                    word += c;
+                    word += line.at(++i);
+                    continue;
+                }
+                if (c == QLatin1Char('{'))
+                    ++depth;
+                else if (c == QLatin1Char('}') && --depth == 0)
+                    break;
+                word += c;
+            }
+            ++i;
+        } else {
+            for (; i < size && !isSeparator(line.at(i)); ++i)
+                word += line.at(i) == QLatin1Char('\\') ? backslashed(line, &i) : QString(line.at(i));
+        }
+        words.append(word);
+    }
+    return words;
+}
+
 } // namespace
 
 QStringList XilinxParser::tokenizeTclLine(const QString& line)
@@ -180,7 +248,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseTclScript(const QString& fil
 
 QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_path, bool* success,
                                                             DesignParserOption options, Core::Interfaces::ITask* task,
-                                                            bool keep_libraries) const
+                                                            bool keep_libraries, QSet<QString>* simulation_only) const
 {
     using namespace ParserTasks;
     ITask* own = activeTask(GettingFilesFromIseTclScript);
@@ -190,8 +258,7 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     QMap<QString, QString> files;
     QByteArray bytes;
     QString read_error;
-    QBuffer file(&bytes);
-    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error) || !file.open(QIODevice::ReadOnly)) {
+    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error)) {
         const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
                               + QStringLiteral(". ") + read_error;
         addParseError(error);
@@ -201,29 +268,54 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
         return files;
     }
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
-    while (!file.atEnd()) {
-        const QStringList tokens = tokenizeTclLine(QString::fromLatin1(file.readLine()));
+    // Each line decides alone whether it is UTF-8 or Latin-1.
+    const QString text = Core::RegularFileReader::text(bytes);
+    qsizetype line_number = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        ++line_number;
+        // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?", read as Tcl
+        // reads its words, quoted or not.
+        const QStringList words = tclWords(line);
+        for (qsizetype k = 0; k + 2 < words.size(); ++k) {
+            if (!words.at(k).endsWith(QLatin1String("xfile")) || words.at(k + 1) != QLatin1String("add"))
+                continue;
+            const QString& path = words.at(k + 2);
+            if (path.size() > ImportSteps::kPathLimit) {
+                addParseNote(QStringLiteral("Line %1 of %2 names a file of %3 characters, longer than any path can "
+                                            "be (%4). It is ignored.")
+                                 .arg(line_number)
+                                 .arg(file_path)
+                                 .arg(path.size())
+                                 .arg(ImportSteps::kPathLimit),
+                             own);
+                continue;
+            }
+            QString library;
+            QString view;
+            for (qsizetype option = k + 3; option + 1 < words.size(); ++option) {
+                if (words.at(option) == QLatin1String("-lib_vhdl"))
+                    library = words.at(option + 1);
+                else if (words.at(option) == QLatin1String("-view"))
+                    view = words.at(option + 1);
+            }
+            if (simulation_only && view.compare(QLatin1String("Simulation"), Qt::CaseInsensitive) == 0)
+                simulation_only->insert(path);
+            const QString recorded = firmware->isDesignFile(path) ? library : QString();
+            // A project's listing names every file once more without its
+            // library; that second line must not lose the library.
+            if (!(keep_libraries && recorded.isEmpty() && !files.value(path).isEmpty()))
+                files.insert(path, recorded);
+            if (!library.isEmpty())
+                log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
+            else
+                log(own, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
+        }
+        const QStringList tokens = tokenizeTclLine(line.toString());
         const int count = int(tokens.size());
         for (int i = 0; i < count; ++i) {
             const QString& token = tokens.at(i);
-            if (token.contains(QLatin1String("xfile")) && token.contains(QLatin1String("add"))) {
-                if (i + 1 >= count)
-                    continue;
-                const QString path = tokens.at(i + 1);
-                QString library;
-                if (i + 3 < count && tokens.at(i + 2).contains(QLatin1String("-lib_vhdl")))
-                    library = tokens.at(i + 3);
-                const QString recorded = firmware->isDesignFile(path) ? library : QString();
-                // A project's listing names every file once more without its
-                // library; that second line must not lose the library.
-                if (!(keep_libraries && recorded.isEmpty() && !files.value(path).isEmpty()))
-                    files.insert(path, recorded);
-                if (!library.isEmpty())
-                    log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
-                else
-                    log(own, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
-            } else if (token.contains(QLatin1String("lib_vhdl")) && token.contains(QLatin1String("add_file"))
-                       && i + 3 < count) {
+            if (token.contains(QLatin1String("lib_vhdl")) && token.contains(QLatin1String("add_file"))
+                && i + 3 < count) {
                 const QString library = tokens.at(i + 1);
                 const QString path = tokens.at(i + 3);
                 if (!files.contains(path))
@@ -233,7 +325,6 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             }
         }
     }
-    file.close();
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));
     if (success)
@@ -253,8 +344,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
     PropertyMap properties;
     QByteArray bytes;
     QString read_error;
-    QBuffer file(&bytes);
-    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error) || !file.open(QIODevice::ReadOnly)) {
+    if (!Core::RegularFileReader::read(file_path, &bytes, &read_error)) {
         const QString error = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
                               + QStringLiteral(". ") + read_error;
         addParseError(error);
@@ -265,8 +355,9 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
     }
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
-    while (!file.atEnd()) {
-        const QStringList tokens = tokenizeTclLine(QString::fromLatin1(file.readLine()));
+    const QString text = Core::RegularFileReader::text(bytes);
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringList tokens = tokenizeTclLine(line.toString());
         for (int i = 0; i < tokens.size(); ++i) {
             Setting setting;
             if (!settingAt(tokens, i, &setting))
@@ -295,7 +386,6 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
                          + QStringLiteral(". It is specified under process: ") + setting.process);
         }
     }
-    file.close();
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 properties from ISE Tcl Script: %2")
                .arg(properties.size())
@@ -387,7 +477,8 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     }
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool ok = false;
-        const QMap<QString, QString> files = getFilesFromIseTclScript(script, &ok, nested, own);
+        QSet<QString> testbenches;
+        const QMap<QString, QString> files = readFilesFromTclScript(script, &ok, nested, own, false, &testbenches);
         if (ok)
             subTask(own, QStringLiteral("Successfully parsed files from input file."));
         else
@@ -405,7 +496,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         const QString top = ImportSteps::topName(this, project, own, wording);
         if (own_read)
             ImportSteps::deleteProperties(project);
-        ImportSteps::addFiles(design, files, working_directory, top, own);
+        ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
     if (read_properties) {

@@ -13,6 +13,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 
@@ -121,6 +122,9 @@ QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture
                 missing->append(path);
             continue;
         }
+        // XST synthesises: test benches stay out.
+        if (XilinxManager::isSimulationOnlyFile(file))
+            continue;
         // A list has one file per line and quotes a path with blanks: a line
         // break or a quote in a name would make another name of it.
         if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('"'))) {
@@ -132,33 +136,33 @@ QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture
         QString library = file->getCategoryString(QStringLiteral("::"), -1);
         if (library.isEmpty())
             library = QStringLiteral("work");
-        const bool blanks = std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c.isSpace(); });
-        text += (verilog ? QStringLiteral("\nverilog ") : QStringLiteral("\nvhdl ")) + library + QLatin1Char(' ')
-            + (blanks ? QLatin1Char('"') + path + QLatin1Char('"') : path);
+        // A word with blanks, or one that would start a comment, is quoted.
+        const auto word = [](const QString& text) {
+            const bool quoted = text.startsWith(QLatin1Char('#'))
+                || std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+            return quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+        };
+        text += (verilog ? QStringLiteral("\nverilog ") : QStringLiteral("\nvhdl ")) + word(library) + QLatin1Char(' ')
+            + word(path);
     }
     return text;
 }
 
 QString XilinxPrjWriter::resolvedXstText(const QString& text, const QString& project_folder)
 {
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"\\n]*)\""));
+    // Only the file of each line, its last word: a library in quotes is no path.
+    static const QRegularExpression quoted_file(QStringLiteral("\"([^\"\\n]*)\"\\s*$"));
     const QDir folder(project_folder);
-    QString result;
-    qsizetype last = 0;
-    QRegularExpressionMatchIterator it = quoted.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        const QRegularExpressionMatch match = quoted_file.match(line);
         const QString path = match.captured(1);
-        result += text.mid(last, match.capturedStart() - last);
-        if (!path.isEmpty() && QDir::isRelativePath(path))
-            result += QLatin1Char('"')
-                + Core::FileUtils::toNativeSeparators(QDir::cleanPath(folder.absoluteFilePath(path))) + QLatin1Char('"');
-        else
-            result += match.captured(0);
-        last = match.capturedEnd();
+        if (!match.hasMatch() || path.isEmpty() || !QDir::isRelativePath(path))
+            continue;
+        line.replace(match.capturedStart(1), match.capturedLength(1),
+                     Core::FileUtils::toNativeSeparators(QDir::cleanPath(folder.absoluteFilePath(path))));
     }
-    result += text.mid(last);
-    return result;
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString ise_environment,
@@ -171,14 +175,37 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
 
     if (ise_environment.isEmpty())
         ise_environment = XilinxManager::instance()->activeIseEnvironmentName();
-    const QString xtclsh = XilinxManager::instance()->findIseExePathForEnvironment(ise_environment, 0)
-        + QStringLiteral("xtclsh");
+    const QString tools = XilinxManager::instance()->findIseExePathForEnvironment(ise_environment, 0);
+    const QString xtclsh = tools + QStringLiteral("xtclsh");
+    XilinxReplacedFiles replaced(m_context, task.task());
+    XilinxExportFiles::reportLeftOut(
+        XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(), FirmwareDesignManager::SourceTypeHDL,
+                                        true, XilinxManager::ScopeNone, QString()),
+        QStringLiteral(".prj file"), &task, m_context);
+
+    // XST puts the sources in compile order; without an ISE installation
+    // that can run it the list is written directly, and the user is told so
+    // once.
+    bool through_xst = design->findDesignTopLevel();
+    if (through_xst && (tools == XilinxManager::unknownEnvironment() || !QFileInfo(xtclsh).isExecutable())) {
+        const QString missing = tools != XilinxManager::unknownEnvironment()
+            ? QStringLiteral("The ISE Tcl shell is not found at %1").arg(xtclsh)
+            : ise_environment.isEmpty()
+            ? QStringLiteral("No ISE installation is configured")
+            : QStringLiteral("No ISE installation is configured for the environment \"%1\"").arg(ise_environment);
+        const QString message = missing
+            + QStringLiteral(": XST cannot put the sources in compile order, so the .prj file lists them in the "
+                             "design's order.");
+        task.log(message, Logger::Warning);
+        m_context->note(message);
+        through_xst = false;
+    }
 
     // A private scratch folder: nothing of the user's is ever touched.
     QString temp_folder;
     QString text;
     bool from_xst = false;
-    if (design->findDesignTopLevel()) {
+    if (through_xst) {
         QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/trv-prj-XXXXXX"));
         temp.setAutoRemove(false);
         if (temp.isValid()) {
@@ -197,7 +224,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     bool written = false;
     QString reason;
     if (from_xst) {
-        if (XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+        if (XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
             task.log(QStringLiteral("Successfully created .prj file at expected location: ") + output_path);
             written = true;
         } else {
@@ -205,9 +232,8 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         }
     }
     if (!written) {
-        QStringList missing;
         QStringList unwritable;
-        text = directText(design, m_context->architectureMatchString(), &missing, &unwritable);
+        text = directText(design, m_context->architectureMatchString(), nullptr, &unwritable);
         if (!unwritable.isEmpty()) {
             removeTemporaryFolder(temp_folder, &task);
             task.fail(QStringLiteral("The .prj file %1 was not written: a file list cannot hold these files of the "
@@ -215,15 +241,13 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
                           .arg(output_path, unwritable.join(QStringLiteral(", "))));
             return false;
         }
-        for (const QString& path : std::as_const(missing))
-            task.log(QStringLiteral("The file %1 does not exist; it is left out of the .prj file.").arg(path),
-                     Logger::Warning);
         // An empty list would be a file that imports as nothing.
         if (text.isEmpty()) {
             task.log(QStringLiteral("The design has no existing HDL source to list; no .prj file was written at: ")
                          + output_path,
                      Logger::Error);
-        } else if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+        } else if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
+            replaced.restore();
             removeTemporaryFolder(temp_folder, &task);
             task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason);
             return false;
@@ -311,7 +335,7 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
         *read_failed = true;
         return QString();
     }
-    const QString text = resolvedXstText(QString::fromLocal8Bit(file.readAll()), temp_folder);
+    const QString text = resolvedXstText(Core::RegularFileReader::text(file.readAll()), temp_folder);
     return text.isNull() ? QStringLiteral("") : text;
 }
 

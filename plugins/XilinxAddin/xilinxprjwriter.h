@@ -35,15 +35,16 @@ public:
                Core::Interfaces::ITask* parent_task = nullptr) const;
 
     // The direct form: "\n<vhdl|verilog> <library> <path>" for every active,
-    // not generated HDL source that exists, in the design's order; a path
-    // with blanks is written in double quotes, as the reader takes it back.
+    // not generated HDL source that exists and is no test bench, in the
+    // design's order; a library or path with blanks (or starting with the
+    // comment sign) is written in double quotes, as the reader takes it back.
     // missing gets the sources that do not exist, unwritable those a list
     // cannot hold (a line break or a double quote in the path); both are
     // left out of the text.
     static QString directText(TervalonCore::Interfaces::IDesign* design, const QString& architecture_match_string,
                               QStringList* missing = nullptr, QStringList* unwritable = nullptr);
-    // XST's file text with every quoted relative path made absolute against
-    // the folder XST ran in.
+    // XST's file text with the quoted relative path of each line (its last
+    // word) made absolute against the folder XST ran in.
     static QString resolvedXstText(const QString& text, const QString& project_folder);
 
 private:

@@ -7,7 +7,6 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/itask.h>
-#include <corvexacore/safefilewriter.h>
 #include <corvexacore/task.h>
 
 #include <QDir>
@@ -96,12 +95,19 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     const QString sep = QDir::separator();
     const QString creation = Core::FileUtils::toNativeSeparators(folder + sep + creationScriptName(m_tool));
     const QString addition = Core::FileUtils::toNativeSeparators(folder + sep + additionScriptName(m_tool));
-    const XilinxToolScriptWriter files(m_tool, m_context);
-    if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
-                     parent_task)) {
-        task.fail(QStringLiteral("Could not create project addition script at: ") + addition);
+    // What the export writes over is kept, and put back when it fails.
+    XilinxReplacedFiles replaced(m_context, task.task());
+    const auto fail = [&](const QString& message) {
+        replaced.restore();
+        task.fail(message);
         return false;
-    }
+    };
+    const XilinxToolScriptWriter files(m_tool, m_context);
+    if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        files.reportLeftOut(design, tool + QStringLiteral(" project"), &task);
+    if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
+                     parent_task))
+        return fail(QStringLiteral("Could not create project addition script at: ") + addition);
     task.subTask(QStringLiteral("Successfully created project addition script at: ") + addition);
     bool supported = true;
     const QString text = creationScript(output_path, design, addition, property_types, &supported);
@@ -111,14 +117,20 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
                      .arg(tool),
                  Logging::Logger::Warning);
     QDir().mkpath(folder);
-    const bool existed = QFileInfo::exists(creation);
-    if (!Core::SafeFileWriter::writeFile(creation, text.toUtf8())) {
-        task.fail(QStringLiteral("Could not open project creation script for writing at: ") + creation);
-        return false;
-    }
-    if (existed)
-        task.log(QStringLiteral("Successfully removed existing script file at: ") + creation);
+    QString reason;
+    if (!XilinxExportFiles::replaceFile(creation, text, &task, &replaced, &reason))
+        return fail(QStringLiteral("Could not open project creation script for writing at: ") + creation + reason);
     task.subTask(QStringLiteral("Successfully created project creation script."));
+    // The tool writes the project file over: a former one is kept. The tool
+    // names the file after the project: "a.b.xpr" gives "a.xpr".
+    const QFileInfo output(output_path);
+    const QString project_file = Core::FileUtils::toNativeSeparators(folder + sep + output.baseName()
+                                                                     + QLatin1Char('.') + output.suffix());
+    for (const QString& path : {project_file, output_path}) {
+        if (!replaced.keep(path, &reason))
+            return fail(QStringLiteral("Failed to keep a copy of the former project file at: ") + path
+                        + QStringLiteral(". Reason: ") + reason);
+    }
 
     TervalonCore::TervalonProcess process(m_tool == XilinxToolScriptWriter::PlanAhead
                                               ? QObject::tr("Creating PlanAhead Project")
@@ -138,28 +150,19 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     if (!process.startProcess(program, {QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), creation},
                               QIODevice::ReadWrite, 30000)) {
         process.removeParentTask();
-        task.fail((m_tool == XilinxToolScriptWriter::PlanAhead
-                       ? QStringLiteral("Failed to launch PlanAhead in the specified ISE environment: ")
-                       : QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "))
-                  + program);
-        return false;
+        return fail((m_tool == XilinxToolScriptWriter::PlanAhead
+                         ? QStringLiteral("Failed to launch PlanAhead in the specified ISE environment: ")
+                         : QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "))
+                    + program);
     }
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
-    if (process.result() == ITask::TaskFailed || process.state() == ITask::TaskStopped) {
-        task.fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program);
-        return false;
-    }
-    // A tool that ends well without the project has not made it. The tool
-    // names the file after the project: "a.b.xpr" gives "a.xpr".
-    const QFileInfo output(output_path);
-    const QString project_file = Core::FileUtils::toNativeSeparators(folder + sep + output.baseName()
-                                                                     + QLatin1Char('.') + output.suffix());
-    if (!QFileInfo::exists(project_file)) {
-        task.fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program
-                  + QStringLiteral(". The project file was not created: ") + project_file);
-        return false;
-    }
+    if (process.result() == ITask::TaskFailed || process.state() == ITask::TaskStopped)
+        return fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program);
+    // A tool that ends well without the project has not made it.
+    if (!QFileInfo::exists(project_file))
+        return fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program
+                    + QStringLiteral(". The project file was not created: ") + project_file);
     task.subTask(QStringLiteral("Successfully created new %1 project at: ").arg(tool) + output_path);
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output %1 project").arg(tool),
                       QStringLiteral("output %1 project folder").arg(tool), &task);

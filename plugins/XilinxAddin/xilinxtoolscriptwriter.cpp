@@ -103,6 +103,16 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
     return text;
 }
 
+void XilinxToolScriptWriter::reportLeftOut(IDesign* design, const QString& output, XilinxWriterTask* task) const
+{
+    XilinxExportFiles::reportLeftOut(
+        XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(),
+                                        FirmwareDesignManager::SourceTypeAll, false,
+                                        m_tool == Vivado ? XilinxManager::ScopeVivado : XilinxManager::ScopeIse,
+                                        toolName(m_tool)),
+        output, task, m_context);
+}
+
 bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, TervalonCore::DesignItems items,
                                    XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
                                    ITask* parent_task) const
@@ -113,11 +123,15 @@ bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, 
     XilinxWriterTask task(m_context, taskName(m_tool));
     task.start(3, taskName(m_tool) + QStringLiteral(": ") + QFileInfo(output_path).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);
+    XilinxReplacedFiles replaced(m_context, task.task());
     const QString text = scriptText(output_path, design, items, options);
     task.subTask(QStringLiteral("Successfully added summary to output script."));
     task.subTask(QStringLiteral("Successfully added contents section to output script."));
+    if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        reportLeftOut(design, toolName(m_tool) + QStringLiteral(" Tcl script"), &task);
     QString reason;
-    if (!XilinxExportFiles::replaceFile(output_path, text.toUtf8(), &task, &reason)) {
+    if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
+        replaced.restore();
         task.fail(QStringLiteral("Failed to open output script for writing at: ") + output_path + reason,
                   Logging::Logger::Info);
         return false;

@@ -31,6 +31,9 @@ public:
     // The script text.
     QString scriptText(const QString& output_path, TervalonCore::Interfaces::IDesign* design,
                        TervalonCore::DesignItems items, ParserOptions options) const;
+    // Names in the log and the answer the files of the design that the
+    // tool's files leave out (missing sources, the other tool's constraints).
+    void reportLeftOut(TervalonCore::Interfaces::IDesign* design, const QString& output, XilinxWriterTask* task) const;
 
 private:
     Tool m_tool;

@@ -5,7 +5,8 @@
 // The one-folder case then imports PRJ lists of 1,000 to 10,000 files that
 // all lie in one folder the way "designs add" does (working folder, save):
 // a step that looks a folder up once per file shows as a time per file that
-// grows with the count.
+// grows with the count. Last, a list with one word of 40 MB, which is
+// refused as no path, beside the time reading the list takes.
 #include <XilinxAddin/xilinxparser.h>
 
 #include <FirmwareBase/firmwareplugin.h>
@@ -152,6 +153,29 @@ int main(int argc, char** argv)
             << files << " files), " << (stat_us > 0 ? us / stat_us : 0.0) << "x stat\n";
         out.flush();
         flat &= files == size;
+    }
+    // One word far longer than any path: refused at once, in about the time
+    // the list takes to read, and it becomes no file.
+    out << "One word of 40 MB in a PRJ list:\n";
+    {
+        const QString folder = work.filePath(QStringLiteral("longword"));
+        QDir().mkpath(folder);
+        const QString list = folder + QStringLiteral("/long_word.prj");
+        writeText(list, "vhdl work a.vhd\nvhdl work " + QByteArray(40 * 1024 * 1024, 'x') + "\n");
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(list);
+        file.open(QIODevice::ReadOnly);
+        const qint64 bytes = file.readAll().size();
+        const double read_ms = double(timer.nsecsElapsed()) / 1e6;
+        int files = 0;
+        timer.restart();
+        importMicrosPerFile(&parser, list, QStringLiteral("Xilinx Project Script"), &files);
+        const double import_ms = double(timer.nsecsElapsed()) / 1e6;
+        out << "  reading the " << bytes << " bytes: " << read_ms << " ms, PRJ import: " << import_ms << " ms ("
+            << files << " files), " << (read_ms > 0 ? import_ms / read_ms : 0.0) << "x reading\n";
+        out.flush();
+        flat &= files == 1;
     }
     return flat ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A fake ISE installation whose Tcl shell xtclsh is a stand-in: a sh script
-// in <root>/ISE/bin/lin64 that logs its arguments and hands them to tclsh8.6
+// in <root>/ISE/bin/lin64 that logs its arguments, keeps a copy of the script
+// it is given (xtclshLastScript) and hands them to tclsh8.6
 // running fixtures/ise/xtclsh_standin.tcl, which sources the given script
 // with small versions of the ISE commands "project", "search", "lib_vhdl",
 // "collection" and "object". A project opened by the stand-in has its state
@@ -31,6 +32,12 @@ inline QString xtclshLog(const QString& root)
     return root + QStringLiteral("/xtclsh.log");
 }
 
+// The script xtclsh ran last, as it was handed over.
+inline QString xtclshLastScript(const QString& root)
+{
+    return root + QStringLiteral("/last_script.tcl");
+}
+
 inline QString xtclshPath(const QString& ise_path)
 {
     return ise_path + QStringLiteral("/bin/lin64/xtclsh");
@@ -42,7 +49,8 @@ inline QString makeIseInstallationWithXtclsh(const QString& root, const QString&
     const QByteArray script = "#!/bin/sh\n"
                               "printf '%s\\n' \"$*\" >> '"
         + xtclshLog(root).toUtf8()
-        + "'\n"
+        + "'\ncp \"$1\" '" + xtclshLastScript(root).toUtf8()
+        + "' 2>/dev/null\n"
           "exec tclsh8.6 '"
         + fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "' \"$@\"\n";
     writeExecutable(xtclshPath(ise), script);

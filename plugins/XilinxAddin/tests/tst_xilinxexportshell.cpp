@@ -1,4 +1,5 @@
 #include "isestandin.h"
+#include "xilinxshellrun.h"
 
 #include <testsupport/testsupport.h>
 
@@ -10,11 +11,14 @@
 // "design save" with Xilinx suffixes in the command-line shell: the design
 // manager hands the file to the Xilinx parser, which writes the XST project
 // file directly and creates the ISE project through (a stand-in) xtclsh.
+using XilinxShellTest::runShell;
+
 class tst_XilinxExportShell : public QObject
 {
     Q_OBJECT
 private slots:
     void saveAsPrjAndIseProject();
+    void saveAnswersWhatItKeptAndLeftOut();
 };
 
 void tst_XilinxExportShell::saveAsPrjAndIseProject()
@@ -59,18 +63,52 @@ puts "XPR=[file exists [file join [design get wfp] vivado]]"
 puts DONE
 quit 0
 )TCL");
-    QProcess shell;
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"),
-                {QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
-    QVERIFY(shell.waitForStarted(10000));
-    QVERIFY(shell.waitForFinished(60000));
-    const QString output = QString::fromUtf8(shell.readAll());
-    QVERIFY2(shell.exitCode() == 0 && output.contains(QLatin1String("DONE")), qPrintable(output));
-    QVERIFY2(output.contains(QLatin1String("PRJ=|vhdl work WF/src/alu.vhd|vhdl work WF/src/top.vhd\n")), qPrintable(output));
+    const QString output = runShell(session.path(), script);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("PRJ=|vhdl work WF/src/alu.vhd|vhdl work WF/src/top.vhd|# Checksum: ")),
+             qPrintable(output));
     QVERIFY(output.contains(QLatin1String("XISE=1 1")));
     // No Vivado installation: the save fails saying so, and writes nothing.
     QVERIFY2(output.contains(QLatin1String("XPR=0")), qPrintable(output));
+}
+
+// "design save" over a file of the user's keeps it and says where; the
+// answer names the files left out and, without an ISE installation, says
+// once what the .prj file is written without.
+void tst_XilinxExportShell::saveAnswersWhatItKeptAndLeftOut()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    // The design of a list whose "_entity" file is its top level.
+    work.writeFile(QStringLiteral("in/src/fw_entity.vhd"), "--\n");
+    const QString list = work.writeFile(QStringLiteral("in/fw.prj"), "vhdl work src/fw_entity.vhd\nvhdl work src/gone.vhd\n");
+    const QString prj = work.writeFile(QStringLiteral("out/fw.prj"), "vhdl work mine.vhd\n");
+    const QString script = work.writeFile(QStringLiteral("export.tcl"), "set list {" + list.toUtf8() + "}\nset prj {"
+                                                                            + prj.toUtf8() + "}\n" + R"TCL(
+if {[catch {designs add $list} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+designs set_active [lindex [designs list] 0]
+if {[catch {design save $prj} answer]} { puts "FAILED: $answer"; quit 1 }
+puts "ANSWER: $answer"
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), script);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    const QString answer = output.section(QStringLiteral("ANSWER: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(answer.startsWith(QStringLiteral("Successfully parsed design to file \"%1\"").arg(prj)), qPrintable(output));
+    QVERIFY2(answer.contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(prj)), qPrintable(answer));
+    QVERIFY2(answer.contains(QStringLiteral("The file %1 is left out of the .prj file: it does not exist.")
+                                 .arg(work.filePath(QStringLiteral("in/src/gone.vhd")))),
+             qPrintable(answer));
+    QCOMPARE(TestSupport::readFile(prj + QStringLiteral(".bak")), QByteArray("vhdl work mine.vhd\n"));
+    // What is missing is said once, in the answer and the log, and no tool
+    // is started for it.
+    const QString missing = QStringLiteral("No ISE installation is configured: XST cannot put the sources in compile "
+                                           "order, so the .prj file lists them in the design's order.");
+    QCOMPARE(answer.count(missing), 1);
+    QCOMPARE(output.count(missing), 2);
+    QVERIFY2(!output.contains(QLatin1String("execvp")) && !output.contains(QLatin1String("Failed to start")),
+             qPrintable(output));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)

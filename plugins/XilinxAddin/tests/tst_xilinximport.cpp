@@ -8,9 +8,11 @@
 #include <XilinxAddin/xilinxinputparseroptionsdialog.h>
 #include <XilinxAddin/xilinxiseexamplespage.h>
 #include <XilinxAddin/xilinxparser.h>
+#include <XilinxAddin/xilinxprjwriter.h>
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/firmwareplugin.h>
+#include <FirmwareBase/tclword.h>
 
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
@@ -89,6 +91,27 @@ QStringList describeFiles(IDesign* design)
     return lines;
 }
 
+// "path|category" of each file, sorted; the path is the actual one with
+// folder written as F, and "|testbench" marks a file for simulation only.
+QStringList describeActualFiles(IDesign* design, const QString& folder)
+{
+    QStringList lines;
+    for (DesignFile* file : design->designFiles()) {
+        QString path = QDir::fromNativeSeparators(file->actualFilePath());
+        if (path.startsWith(folder + QLatin1Char('/')))
+            path = QStringLiteral("F") + path.mid(folder.size());
+        lines << path + QLatin1Char('|') + file->getCategory().toString()
+                     + (XilinxManager::isSimulationOnlyFile(file) ? QStringLiteral("|testbench") : QString());
+    }
+    lines.sort();
+    return lines;
+}
+
+QStringList taskWarnings(XilinxParser* parser, const QString& task)
+{
+    return qobject_cast<Core::Task*>(parser->findTask(task)->objectBase())->lastWarningMessages();
+}
+
 QString propertyCategory(IDesign* design, const QString& name)
 {
     for (TervalonCore::DesignProperty* property : design->designProperties()) {
@@ -155,6 +178,14 @@ private slots:
     void prjText();
     void prjOnlyFromRegularFiles_data();
     void prjOnlyFromRegularFiles();
+    void prjNamesFilesItCannotFind();
+    void tclScriptFilesAsTheShellReadsThem_data();
+    void tclScriptFilesAsTheShellReadsThem();
+    void topLevelThatNamesNoFileIsKept_data();
+    void topLevelThatNamesNoFileIsKept();
+    void iseProjectTestBenchesStayOutOfSynthesis();
+    void namesSurviveRoundTrips_data();
+    void namesSurviveRoundTrips();
     void prjImportCanBeStopped();
     void iseProjectNestingIsBounded();
 
@@ -176,7 +207,7 @@ private slots:
     void optionsEnvironment();
 
 private:
-    QString iseProject(const QString& version_environment);
+    QString iseProject(const QString& version_environment, const QString& top = QStringLiteral("/top"));
     IDesign* import(const QString& path, const QString& format, int options = 0x1383);
     QString copyFixture(const QString& name);
 
@@ -621,19 +652,39 @@ void tst_XilinxImport::prjText_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("warning");
+    const QString none;
     QTest::newRow("quoted path with a blank")
-        << QByteArray("vhdl work \"../src/my file.vhd\"\n") << QStringList{"../src/my file.vhd|WORK"} << QString();
+        << QByteArray("vhdl work \"../src/my file.vhd\"\n") << QStringList{"../src/my file.vhd|WORK"} << none << none;
     QTest::newRow("tab separated") << QByteArray("vhdl\twork\ta.vhd\r\nverilog\tio\tb.v\r\n")
-                                   << QStringList{"a.vhd|WORK", "b.v|IO"} << QString();
+                                   << QStringList{"a.vhd|WORK", "b.v|IO"} << none << none;
     QTest::newRow("Latin-1") << QByteArray("vhdl work caf\xe9.vhd\n") << QStringList{QString::fromUtf8("café.vhd|WORK")}
-                             << QString();
+                             << none << none;
     QTest::newRow("UTF-8") << QByteArray("vhdl work caf\xc3\xa9.vhd\n") << QStringList{QString::fromUtf8("café.vhd|WORK")}
-                           << QString();
+                           << none << none;
+    // Each name is read as what it is, whatever the other lines are.
+    QTest::newRow("Latin-1 and UTF-8 lines")
+        << QByteArray("vhdl work caf\xe9.vhd\nvhdl work \xc3\xbc" "ber.vhd\n")
+        << QStringList{QString::fromUtf8("café.vhd|WORK"), QString::fromUtf8("über.vhd|WORK")} << none << none;
+    // A library is unquoted as a file is.
+    QTest::newRow("quoted library") << QByteArray("vhdl \"l}ib\" \"../src/a.vhd\"\n")
+                                    << QStringList{"../src/a.vhd|L}IB"} << none << none;
+    // The older form without a file type is VHDL; "#" starts a comment.
+    QTest::newRow("older form and comments")
+        << QByteArray("## generated list\nwork a.vhd\n# vhdl work skipped.vhd\nvhdl lib b.vhd # trailing words\n")
+        << QStringList{"a.vhd|WORK", "b.vhd|LIB"} << none << none;
+    QTest::newRow("word longer than any path")
+        << QByteArray("vhdl work a.vhd\nvhdl work " + QByteArray(4097, 'x') + "\n") << QStringList{"a.vhd|WORK"}
+        << none << "Parsing: Line 2 holds a word of 4097 characters, longer than any path can be (4096).";
+    QTest::newRow("quote not closed") << QByteArray("vhdl work \"my file.vhd\nvhdl work c.vhd\n")
+                                      << QStringList{"c.vhd|WORK"} << none
+                                      << "Parsing: Line 1 has a double quote that is not closed";
     QTest::newRow("NUL byte") << QByteArray("vhdl work a.vhd\n\0vhdl work b.vhd\n", 33) << QStringList()
-                              << "holds a NUL byte (at byte 16)";
-    QTest::newRow("empty") << QByteArray() << QStringList() << "is empty";
-    QTest::newRow("blanks") << QByteArray("  \n\t\n") << QStringList() << "is empty";
-    QTest::newRow("no file group") << QByteArray("# a comment\n") << QStringList() << "names no file";
+                              << "holds a NUL byte (at byte 16)" << none;
+    QTest::newRow("empty") << QByteArray() << QStringList() << "is empty" << none;
+    QTest::newRow("blanks") << QByteArray("  \n\t\n") << QStringList() << "is empty" << none;
+    QTest::newRow("only comments") << QByteArray("# a comment\n") << QStringList() << "is empty" << none;
+    QTest::newRow("no file group") << QByteArray("sv work a.sv\n") << QStringList() << "names no file" << none;
 }
 
 void tst_XilinxImport::prjText()
@@ -656,6 +707,265 @@ void tst_XilinxImport::prjText()
         found << file->filePath() + QLatin1Char('|') + file->getCategory().toString();
     found.sort();
     QCOMPARE(found, files);
+    // What the reader could not take is said; nothing else.
+    QFETCH(QString, warning);
+    QStringList parsing;
+    for (const QString& message : taskWarnings(m_parser, QStringLiteral("Parsing Design From .prj File"))) {
+        if (message.startsWith(QLatin1String("Parsing:")))
+            parsing << message;
+    }
+    if (warning.isEmpty())
+        QVERIFY2(parsing.isEmpty(), qPrintable(parsing.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(parsing.size() == 1 && parsing.first().startsWith(warning), qPrintable(parsing.join(QLatin1Char('\n'))));
+}
+
+// A file the list names that is not there is imported and named: one that
+// does not exist, one below a folder that cannot be read, and a Windows path,
+// which stays as written instead of being joined onto the list's folder.
+void tst_XilinxImport::prjNamesFilesItCannotFind()
+{
+    const QString folder = m_work.filePath(QStringLiteral("cannotfind"));
+    m_work.writeFile(QStringLiteral("cannotfind/src/here.vhd"), "--");
+    const QString inside = m_work.writeFile(QStringLiteral("cannotfind/locked/inside.vhd"), "--");
+    const QString prj = m_work.writeFile(QStringLiteral("cannotfind/scripts/names.prj"),
+                                         "vhdl work ../src/here.vhd\nvhdl work ../src/gone.vhd\n"
+                                         "verilog work E:/xilinx/glbl.v\nvhdl work ../locked/inside.vhd\n");
+    const QByteArray locked = QFile::encodeName(folder + QStringLiteral("/locked"));
+    QCOMPARE(::chmod(locked.constData(), 0), 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), 0700); });
+    // A user who reads every folder anyway sees the file.
+    const bool folders_bite = !QFileInfo::exists(inside);
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder),
+             (QStringList{"E:/xilinx/glbl.v|WORK", "F/locked/inside.vhd|WORK", "F/src/gone.vhd|WORK",
+                          "F/src/here.vhd|WORK"}));
+    const QStringList warnings = taskWarnings(m_parser, QStringLiteral("Parsing Design From .prj File"));
+    const QString all = warnings.join(QLatin1Char('\n'));
+    QVERIFY2(warnings.contains(QStringLiteral("Warning: The file %1/src/gone.vhd that the input names does not exist. "
+                                              "It is in the design and shown as missing.")
+                                   .arg(folder)),
+             qPrintable(all));
+    QVERIFY2(warnings.contains(QStringLiteral("Warning: The file E:/xilinx/glbl.v that the input names is an absolute "
+                                              "Windows path: it does not exist on this machine. It is in the design "
+                                              "and shown as missing.")),
+             qPrintable(all));
+    if (folders_bite)
+        QVERIFY2(all.contains(QStringLiteral("Warning: The file %1 that the input names is below the folder %2/locked, "
+                                             "which cannot be read")
+                                  .arg(inside, folder)),
+                 qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("here.vhd")), qPrintable(all));
+    // The answer of the import names them too.
+    const QStringList notes = m_parser->lastParseNotes();
+    for (const QString& warning : warnings.filter(QRegularExpression(QStringLiteral("^Warning: The file "))))
+        QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes.join(QLatin1Char('\n'))));
+}
+
+// An ISE Tcl script's "xfile add" lines read as the vendor's shell reads
+// their words: quoted or not, a library named by a bare word, a name pattern
+// expanded in the script's folder, escapes undone, each line UTF-8 or
+// Latin-1 by itself, a Windows path kept as written, the simulation view
+// making a test bench.
+void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("warning");
+    const QString none;
+    QTest::newRow("library declared and named without quotes")
+        << QByteArray("lib_vhdl new mylib\nxfile add \"src/p.vhd\" -lib_vhdl mylib\n") << QStringList{"F/src/p.vhd|MYLIB"}
+        << none;
+    QTest::newRow("path without quotes") << QByteArray("xfile add src/q.vhd -lib_vhdl \"io\"\n")
+                                         << QStringList{"F/src/q.vhd|IO"} << none;
+    QTest::newRow("pattern") << QByteArray("xfile add *.vhd\n") << QStringList{"F/a.vhd|work", "F/b.vhd|work"} << none;
+    QTest::newRow("pattern that matches nothing") << QByteArray("xfile add \"src/none*.vhd\"\n") << QStringList()
+                                                  << "Warning: The pattern src/none*.vhd of the input matches no file";
+    QTest::newRow("Latin-1 and UTF-8 lines")
+        << QByteArray("xfile add \"src/caf\xe9.vhd\"\nxfile add \"src/\xc3\xbc" "ber.vhd\"\n")
+        << QStringList{QString::fromUtf8("F/src/café.vhd|work"), QString::fromUtf8("F/src/über.vhd|work")} << none;
+    QTest::newRow("escaped line feed") << QByteArray("xfile add \"src/line\\nfeed.vhd\"\n")
+                                       << QStringList{"F/src/line\nfeed.vhd|work"} << "Warning: The file ";
+    QTest::newRow("Windows path") << QByteArray("xfile add \"C:/work/x.vhd\"\n") << QStringList{"C:/work/x.vhd|work"}
+                                  << "Warning: The file C:/work/x.vhd that the input names is an absolute Windows path";
+    QTest::newRow("simulation view") << QByteArray("xfile add \"src/t.vhd\" -view \"Simulation\"\n")
+                                     << QStringList{"F/src/t.vhd|work|testbench"} << none;
+}
+
+void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, files);
+    QFETCH(QString, warning);
+    const QString name = QStringLiteral("shell%1").arg(++m_counter);
+    const QString folder = m_work.filePath(name);
+    for (const QString& file : {QStringLiteral("a.vhd"), QStringLiteral("b.vhd"), QStringLiteral("src/p.vhd"),
+                                QStringLiteral("src/q.vhd"), QString::fromUtf8("src/café.vhd"),
+                                QString::fromUtf8("src/über.vhd"), QStringLiteral("src/t.vhd")})
+        m_work.writeFile(name + QLatin1Char('/') + file, "--");
+    const QString path = m_work.writeFile(name + QStringLiteral("/") + name + QStringLiteral(".tcl"), script);
+    IDesign* design = import(path, QStringLiteral("Xilinx ISE Tcl Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder), files);
+    const QString warnings = taskWarnings(m_parser, QStringLiteral("Parsing ISE Tcl Script")).join(QLatin1Char('\n'));
+    const QString notes = m_parser->lastParseNotes().join(QLatin1Char('\n'));
+    if (!warning.isEmpty()) {
+        QVERIFY2(warnings.contains(warning), qPrintable(warnings));
+        QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes));
+    } else {
+        QVERIFY2(!warnings.contains(QLatin1String("Warning: ")) && notes.isEmpty(), qPrintable(warnings + notes));
+    }
+}
+
+// What a writer writes its reader reads back: a design read from a list or
+// script with awkward names (blanks, Tcl's special characters, a comment
+// sign, non-ASCII letters, and in a script line breaks, tabs and quotes),
+// written in the same format and read again, has the same files in the same
+// libraries.
+void tst_XilinxImport::namesSurviveRoundTrips_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("files"); // path|library
+    const QStringList common{"src/my file.vhd|MY LIB", "src/dollar $x [1].vhd|L}IB", "src/brace {a}.vhd|WORK",
+                             "#hash.vhd|WORK", QString::fromUtf8("src/café ü.vhd|WORK")};
+    QTest::newRow(".prj file") << "prj" << common;
+    QTest::newRow("ISE Tcl script") << "tcl"
+                                    << (QStringList(common) << "src/two\nlines.vhd|WORK"
+                                                            << "src/tab\there.vhd|WORK"
+                                                            << "src/quote \"q\".vhd|WORK"
+                                                            << "src/back\\slash.vhd|WORK");
+}
+
+void tst_XilinxImport::namesSurviveRoundTrips()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, files);
+    const bool prj = suffix == QLatin1String("prj");
+    const QString format = prj ? QStringLiteral("Xilinx Project Script") : QStringLiteral("Xilinx ISE Tcl Script");
+    const QString name = QStringLiteral("round%1").arg(++m_counter);
+    const QString folder = m_work.filePath(name);
+    QByteArray first;
+    QStringList expected;
+    for (const QString& entry : std::as_const(files)) {
+        const QString path = entry.section(QLatin1Char('|'), 0, 0);
+        const QString library = entry.section(QLatin1Char('|'), 1);
+        m_work.writeFile(name + QLatin1Char('/') + path, "--");
+        const QString absolute = folder + QLatin1Char('/') + path;
+        if (prj)
+            first += "vhdl \"" + library.toUtf8() + "\" \"" + absolute.toUtf8() + "\"\n";
+        else
+            first += "xfile add " + FirmwareBase::tclWord(absolute).toUtf8() + " -lib_vhdl "
+                + FirmwareBase::tclWord(library).toUtf8() + "\n";
+        expected << QStringLiteral("F/") + path + QLatin1Char('|') + library;
+    }
+    expected.sort();
+    IDesign* design = import(m_work.writeFile(name + QStringLiteral("/first.") + suffix, first), format);
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder), expected);
+
+    const QString written = folder + QStringLiteral("/out/second.") + suffix;
+    QVERIFY2(m_parser->parseDesignToFile(design, written, format, TervalonCore::ItemFiles,
+                                         IDesignParser::DesignParserOption(0x201), nullptr),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    IDesign* again = import(written, format);
+    QVERIFY2(again, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(again, folder), expected);
+    if (prj) {
+        // The library read from quotes is written as the word it is.
+        const QString script = folder + QStringLiteral("/out/lib.tcl");
+        QVERIFY(m_parser->parseDesignToFile(design, script, QStringLiteral("Xilinx ISE Tcl Script"),
+                                            TervalonCore::ItemFiles, IDesignParser::DesignParserOption(0x1), nullptr));
+        const QByteArray text = TestSupport::readFile(script);
+        QVERIFY2(text.contains("\nlib_vhdl new \"L\\}IB\"\n") && text.contains("-lib_vhdl \"MY LIB\""), text.constData());
+    }
+}
+
+// A top level that the input names but that no file is named after (an
+// entity in a file of another name) stays the design's top-level instance
+// name, and the import says that no file was marked.
+void tst_XilinxImport::topLevelThatNamesNoFileIsKept_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::newRow("ISE Tcl script") << false;
+    QTest::newRow("ISE project") << true;
+}
+
+void tst_XilinxImport::topLevelThatNamesNoFileIsKept()
+{
+    QFETCH(bool, project);
+    IDesign* design = nullptr;
+    if (project) {
+        const QString folder = iseProject(QStringLiteral("ISE 13.4"), QStringLiteral("/core"));
+        design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    } else {
+        m_work.writeFile(QStringLiteral("namedtop/a.vhd"), "--");
+        design = import(m_work.writeFile(QStringLiteral("namedtop/namedtop.tcl"),
+                                         "xfile add \"a.vhd\"\nproject set top \"rtl\" \"core\"\n"),
+                        QStringLiteral("Xilinx ISE Tcl Script"));
+    }
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QVERIFY(!design->designFiles().isEmpty());
+    QVERIFY(!design->findDesignTopLevel());
+    QCOMPARE(FirmwareBase::FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design),
+             QStringLiteral("core"));
+    const QString warnings =
+        taskWarnings(m_parser, project ? QStringLiteral("Parsing ISE Project") : QStringLiteral("Parsing ISE Tcl Script"))
+            .join(QLatin1Char('\n'));
+    QVERIFY2(warnings.contains(QStringLiteral("No file of the design is named after the top level \"core\"")),
+             qPrintable(warnings));
+}
+
+// A file that an ISE project associates with simulation only is a test
+// bench of the design, whatever its name: the synthesis list leaves it out
+// and says so, the ISE script gives it the simulation view.
+void tst_XilinxImport::iseProjectTestBenchesStayOutOfSynthesis()
+{
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder) + QStringLiteral("/src/stimulus.vhd"), "--");
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder) + QStringLiteral("/top.xise"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<project xmlns="http://www.xilinx.com/XMLSchema" xmlns:xil_pn="http://www.xilinx.com/XMLSchema">
+  <version xil_pn:ise_version="13.4" xil_pn:schema_version="2"/>
+  <files>
+    <file xil_pn:name="src/top_entity.vhd" xil_pn:type="FILE_VHDL">
+      <association xil_pn:name="BehavioralSimulation" xil_pn:seqID="1"/>
+      <association xil_pn:name="Implementation" xil_pn:seqID="1"/>
+    </file>
+    <file xil_pn:name="src/stimulus.vhd" xil_pn:type="FILE_VHDL">
+      <association xil_pn:name="BehavioralSimulation" xil_pn:seqID="2"/>
+      <association xil_pn:name="PostRouteSimulation" xil_pn:seqID="2"/>
+    </file>
+  </files>
+</project>
+)");
+    XilinxTest::ProjectState state;
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("src/stimulus.vhd")};
+    state.project = {{"Top", "/top"}, {"Working Directory", "."}};
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder),
+             (QStringList{"F/src/stimulus.vhd|work|testbench", "F/src/top_entity.vhd|work"}));
+
+    // Written through XST and written directly, the list holds the source only.
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+    const QString prj = folder + QStringLiteral("/out/top.prj");
+    QVERIFY(m_parser->parseDesignToFile(design, prj, QStringLiteral("Xilinx Project Script"), TervalonCore::ItemFiles,
+                                        IDesignParser::DesignParserOption(0x1), nullptr));
+    const QString list = QString::fromUtf8(TestSupport::readFile(prj));
+    QVERIFY2(list.contains(QLatin1String("top_entity.vhd")) && !list.contains(QLatin1String("stimulus")), qPrintable(list));
+    QVERIFY2(m_parser->lastParseNotes().contains(
+                 QStringLiteral("The file %1/src/stimulus.vhd is left out of the .prj file: it is a test bench, for "
+                                "simulation only.")
+                     .arg(folder)),
+             qPrintable(m_parser->lastParseNotes().join(QLatin1Char('\n'))));
+    QVERIFY(!Plugins::XilinxPrjWriter::directText(design, QString()).contains(QLatin1String("stimulus")));
+    const QString script = folder + QStringLiteral("/out/top.tcl");
+    QVERIFY(m_parser->parseDesignToFile(design, script, QStringLiteral("Xilinx ISE Tcl Script"), TervalonCore::ItemFiles,
+                                        IDesignParser::DesignParserOption(0x1), nullptr));
+    QVERIFY2(TestSupport::readFile(script).contains("/src/stimulus.vhd\" -lib_vhdl \"work\" -view \"Simulation\""),
+             TestSupport::readFile(script).constData());
 }
 
 // Only regular files are read: a pipe fails at once instead of blocking in
@@ -745,7 +1055,7 @@ void tst_XilinxImport::iseProjectVersion()
 
 // A project of the stand-in's ISE in a folder whose name has a blank; the
 // environment of the project's version is configured and active.
-QString tst_XilinxImport::iseProject(const QString& version_environment)
+QString tst_XilinxImport::iseProject(const QString& version_environment, const QString& top)
 {
     const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(++m_counter));
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
@@ -756,7 +1066,7 @@ QString tst_XilinxImport::iseProject(const QString& version_environment)
     state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo.vhd")}}};
     state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo.vhd"), QStringLiteral("src/top.ucf")};
     state.project = {{"family", "Spartan6"}, {"device", "xc6slx45"}, {"package", "csg324"}, {"speed", "-2"},
-                     {"Top", "/top"}, {"Working Directory", "."}};
+                     {"Top", top}, {"Working Directory", "."}};
     state.processes = {{"Synthesize - XST", {{"Optimization Goal", "Area"}}},
                        {"Place & Route", {{"Place & Route Effort Level (Overall)", "High"}}}};
     XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
@@ -789,11 +1099,18 @@ void tst_XilinxImport::iseProjectHeadless()
     QVERIFY(QFileInfo::exists(design->designFilePath()));
     QCOMPARE(snapshot(folder), before);
     // Each run got one script, from a folder of its own.
-    const QStringList runs = XilinxTest::toolRuns(XilinxTest::xtclshLog(QFileInfo(folder).path() + "/ise"
-                                                                        + QString::number(m_counter - 1)));
+    const QString root = QFileInfo(folder).path() + "/ise" + QString::number(m_counter - 1);
+    const QStringList runs = XilinxTest::toolRuns(XilinxTest::xtclshLog(root));
     QVERIFY2(!runs.isEmpty(), "xtclsh never ran");
     for (const QString& run : runs)
         QVERIFY2(!run.startsWith(folder) && run.endsWith(QLatin1String(".sh")), qPrintable(run));
+    // The script's header: each comment on a line of its own.
+    const QStringList lines = QString::fromUtf8(TestSupport::readFile(XilinxTest::xtclshLastScript(root))).split('\n');
+    QCOMPARE(lines.mid(0, 3), (QStringList{"#",
+                                           QStringLiteral("# Created by %1 v%2")
+                                               .arg(QCoreApplication::applicationName(),
+                                                    QCoreApplication::applicationVersion()),
+                                           "#"}));
 }
 
 void tst_XilinxImport::iseProjectToolFailures_data()
@@ -801,7 +1118,7 @@ void tst_XilinxImport::iseProjectToolFailures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
     QTest::newRow("failing exit code") << "fail" << "(exit code 2)";
-    QTest::newRow("missing output") << "empty" << "Failed to produce an options output file through xtclsh at: ";
+    QTest::newRow("missing output") << "empty" << "Failed to produce the list of options through xtclsh at: ";
 }
 
 void tst_XilinxImport::iseProjectToolFailures()

@@ -333,7 +333,7 @@ void tst_XilinxParser::scriptFiles_data()
         << "lib_vhdl add_file \"LIB\" \"x\" \"a.vhd\"\nxfile add \"a.vhd\"\n" << "a.vhd=";
     QTest::newRow("lib_vhdl with empty quotes ignored")
         << "xfile add \"a.vhd\"\nlib_vhdl add_file \"LIB\" \"\" \"a.vhd\"\n" << "a.vhd=";
-    QTest::newRow("unquoted library") << "xfile add \"a.vhd\" -lib_vhdl LIB\n" << "a.vhd=";
+    QTest::newRow("unquoted library") << "xfile add \"a.vhd\" -lib_vhdl LIB\n" << "a.vhd=LIB";
     QTest::newRow("constraints lose the library") << "xfile add \"a.ucf\" -lib_vhdl \"LIB\"\n" << "a.ucf=";
     QTest::newRow("commented out") << "# xfile add \"c.v\"\n" << "c.v=";
     QTest::newRow("no file") << "xfile add\n" << "";

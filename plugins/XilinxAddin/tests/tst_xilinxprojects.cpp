@@ -14,12 +14,15 @@
 #include <corvexacore/task.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
 using namespace Plugins;
 using XilinxExportTest::fileOf;
+using XilinxExportTest::readGenerated;
 using XilinxExportTest::readText;
 
 namespace {
@@ -62,6 +65,14 @@ private slots:
     void dispatcherRefusesOtherFormats();
     void dispatcherRunsTheChosenEnvironmentsTools();
 
+    void exportsKeepWhatTheyWriteOver_data();
+    void exportsKeepWhatTheyWriteOver();
+    void failedExportPutsTheUsersFilesBack_data();
+    void failedExportPutsTheUsersFilesBack();
+    void exportsNameWhatTheyLeaveOut_data();
+    void exportsNameWhatTheyLeaveOut();
+    void prjWithoutIseSaysOnceWhatIsMissing();
+
     void toolProjects_data();
     void toolProjects();
     void netlistTopAndNoPart();
@@ -73,6 +84,9 @@ private:
     std::unique_ptr<FirmwareBase::FirmwareDesign> design(const QString& name, const QString& top);
     // A stand-in tool program at path that records into the log.
     QString installTool(const QString& path, const QString& tool);
+    // Files of the user's in the folder "out" of the design's working folder,
+    // each holding "the user's " and its name; answers the folder.
+    QString usersFiles(TervalonCore::Interfaces::IDesign* design, const QStringList& names);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -136,6 +150,15 @@ QString tst_XilinxProjects::installTool(const QString& path, const QString& tool
     return path;
 }
 
+QString tst_XilinxProjects::usersFiles(TervalonCore::Interfaces::IDesign* design, const QStringList& names)
+{
+    const QString folder = design->workingFolderPath() + QStringLiteral("/out");
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    for (const QString& name : names)
+        m_work.writeFile(relative + QLatin1Char('/') + name, "the user's " + name.toUtf8());
+    return folder;
+}
+
 void tst_XilinxProjects::iseProject()
 {
     auto design = this->design(QStringLiteral("ise"), QStringLiteral("src/top.vhd"));
@@ -147,12 +170,12 @@ void tst_XilinxProjects::iseProject()
     const XilinxIseProjectWriter writer;
     QVERIFY(writer.writeProject(project, design.get(), xtclsh, TervalonCore::ItemFiles | TervalonCore::ItemProperties,
                                 XilinxManager::PropertiesDefaultExport, XilinxExportContext::ParserOptions(0x08 | 0x10)));
-    QCOMPARE(readText(folder + QStringLiteral("/create_ise_project.tcl")),
+    QCOMPARE(readGenerated(folder + QStringLiteral("/create_ise_project.tcl")),
              QStringLiteral("project new \"%1/ise \\\"x\\\" \\$\\[y\\]/ise.xise\"\n").arg(design->workingFolderPath()));
     const QString files = readText(folder + QStringLiteral("/add_files.tcl"));
     QVERIFY(files.startsWith(QStringLiteral("project open \"%1/ise \\\"x\\\" \\$\\[y\\]/ise.xise\"\n\n# ---")
                                  .arg(design->workingFolderPath())));
-    QVERIFY(files.endsWith(QLatin1String("\nproject close\n")));
+    QVERIFY(readGenerated(folder + QStringLiteral("/add_files.tcl")).endsWith(QLatin1String("\nproject close\n")));
     QVERIFY(readText(folder + QStringLiteral("/add_options.tcl")).contains(QLatin1String("\nproject set top \"top\"\n")));
     // What the stand-in's ISE now holds.
     const QString state = readText(project + QStringLiteral(".state"));
@@ -209,7 +232,7 @@ void tst_XilinxProjects::prjThroughXstKeepsItsOrder()
     QStringList messages;
     messages = TestSupport::loggedMessages([&]() { QVERIFY(writer.write(output, design.get())); });
     // XST's own order (the stand-in's: last added first), absolute paths.
-    QCOMPARE(readText(output), QStringLiteral("verilog work \"%1/src/alu.v\"\nvhdl cpu lib \"%1/src/top.vhd\"\n").arg(wf));
+    QCOMPARE(readGenerated(output), QStringLiteral("verilog work \"%1/src/alu.v\"\nvhdl cpu lib \"%1/src/top.vhd\"\n").arg(wf));
     QVERIFY2(!messages.join('\n').contains(QLatin1String("not necessarily in the correct compile order")),
              qPrintable(messages.join('\n')));
     QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("trv-prj-*")}, QDir::Dirs), before);
@@ -230,7 +253,7 @@ void tst_XilinxProjects::prjWaitForHungToolIsBounded()
     QVERIFY(clock.elapsed() < 15000);
     QVERIFY(messages.contains(QStringLiteral("Will create a project file which is not necessarily in the correct "
                                              "compile order.")));
-    QCOMPARE(readText(output), XilinxPrjWriter::directText(design.get(), QString()));
+    QCOMPARE(readGenerated(output), XilinxPrjWriter::directText(design.get(), QString()) + QLatin1Char('\n'));
 }
 
 void tst_XilinxProjects::dispatcher_data()
@@ -383,6 +406,209 @@ void tst_XilinxProjects::dispatcherRunsTheChosenEnvironmentsTools()
     XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}});
 }
 
+// Each format with the file it writes and the scripts its export writes
+// beside it.
+static void formatRows()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("beside");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "keep.tcl" << QStringList();
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "keep.prj" << QStringList();
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "keep.xise"
+                                 << QStringList{"create_ise_project.tcl", "add_files.tcl", "add_options.tcl"};
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "keep.ppr"
+                                       << QStringList{"create_planahead_project.tcl", "add_planahead_files.tcl"};
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "keep.xpr"
+                                    << QStringList{"create_vivado_project.tcl", "add_vivado_files.tcl"};
+}
+
+void tst_XilinxProjects::exportsKeepWhatTheyWriteOver_data()
+{
+    formatRows();
+}
+
+// An export over the user's own files (the target, and the scripts of the
+// same names beside a project) keeps each as a copy and says where; what it
+// wrote itself is replaced without a copy, unless the user changed it since.
+void tst_XilinxProjects::exportsKeepWhatTheyWriteOver()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, beside);
+    auto design = this->design(QStringLiteral("keep"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QStringList names = QStringList(beside) << file;
+    const QString folder = usersFiles(design.get(), names);
+    XilinxParser parser;
+    // As "design save" writes: no questions.
+    const auto save = [&]() {
+        return parser.parseDesignToFile(design.get(), folder + QLatin1Char('/') + file, format,
+                                        TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr);
+    };
+    QVERIFY2(save(), qPrintable(parser.lastParseErrors().join('\n')));
+    for (const QString& name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        QCOMPARE(readText(path + QStringLiteral(".bak")), QStringLiteral("the user's ") + name);
+        QVERIFY2(parser.lastParseNotes().contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(path)),
+                 qPrintable(parser.lastParseNotes().join('\n')));
+    }
+
+    // Again: this program's own files go without a copy; a project file
+    // written by the tool is the user's to work in and is kept again.
+    QVERIFY(save());
+    for (const QString& name : std::as_const(beside))
+        QVERIFY2(!QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak2")), qPrintable(name));
+    QCOMPARE(QFile::exists(folder + QLatin1Char('/') + file + QStringLiteral(".bak2")), !beside.isEmpty());
+
+    // A generated script the user changed since is theirs.
+    const QString changed = folder + QLatin1Char('/') + (beside.isEmpty() ? file : beside.first());
+    QFile script(changed);
+    QVERIFY(script.open(QIODevice::Append));
+    script.write("# mine\n");
+    script.close();
+    const QString edited = readText(changed);
+    QVERIFY(save());
+    const QString copy = changed + QStringLiteral(".bak2");
+    QCOMPARE(readText(copy), edited);
+    QVERIFY(parser.lastParseNotes().contains(QStringLiteral("Kept a copy of the former %1 at: %2.").arg(changed, copy)));
+}
+
+void tst_XilinxProjects::failedExportPutsTheUsersFilesBack_data()
+{
+    // A one-file output is replaced in one step or not at all: the rows
+    // are the projects, whose tools run after the scripts are written.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("beside");
+    QTest::addColumn<int>("options");
+    const QStringList ise{"create_ise_project.tcl", "add_files.tcl", "add_options.tcl"};
+    const QStringList planahead{"create_planahead_project.tcl", "add_planahead_files.tcl"};
+    const QStringList vivado{"create_vivado_project.tcl", "add_vivado_files.tcl"};
+    for (const int options : {0x800, 0x1}) {
+        const QString how = options == 0x800 ? QStringLiteral(", folder as it is") : QStringLiteral(", folder emptied");
+        QTest::addRow("ISE project%s", qPrintable(how)) << "Xilinx ISE Project" << "back.xise" << ise << options;
+        QTest::addRow("PlanAhead project%s", qPrintable(how))
+            << "Xilinx PlanAhead Project" << "back.ppr" << planahead << options;
+        QTest::addRow("Vivado project%s", qPrintable(how)) << "Xilinx Vivado Project" << "back.xpr" << vivado << options;
+    }
+}
+
+// A project export whose tool fails after the scripts were written, into
+// the folder as it is or into the emptied folder, leaves the user's files as
+// they were.
+void tst_XilinxProjects::failedExportPutsTheUsersFilesBack()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, beside);
+    QFETCH(int, options);
+    auto design = this->design(QStringLiteral("back"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QStringList names = QStringList(beside) << file;
+    const QString folder = usersFiles(design.get(), names);
+    qputenv("TRV_XILINX_MODE", "fail");
+    qputenv("TRV_XTCLSH_MODE", "fail");
+    XilinxParser parser;
+    QVERIFY(!parser.parseDesignToFile(design.get(), folder + QLatin1Char('/') + file, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr));
+    for (const QString& name : names) {
+        QCOMPARE(readText(folder + QLatin1Char('/') + name), QStringLiteral("the user's ") + name);
+        QVERIFY(!QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak")));
+    }
+}
+
+void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("left");
+    const QString gone = QStringLiteral("src/gone.vhd|it does not exist");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/left.tcl"
+                                    << QStringList{gone, "constraints/top.xdc|ISE reads UCF constraints, not XDC"};
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/left.prj"
+                               << QStringList{gone, "constraints/top.ucf|the file lists HDL sources only",
+                                              "constraints/top.xdc|the file lists HDL sources only"};
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/left.xise"
+                                 << QStringList{gone, "constraints/top.xdc|ISE reads UCF constraints, not XDC"};
+    QTest::newRow("PlanAhead project")
+        << "Xilinx PlanAhead Project" << "pa/left.ppr"
+        << QStringList{gone, "constraints/top.xdc|PlanAhead reads UCF constraints, not XDC"};
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/left.xpr"
+                                    << QStringList{gone, "constraints/top.ucf|Vivado reads XDC constraints, not UCF"};
+}
+
+// Every file of the design that an export leaves out is named, with why,
+// in the answer and in the log.
+void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, left);
+    auto design = this->design(QStringLiteral("left"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/src/gone.vhd"), "--");
+    QVERIFY(design->addDesignFile(wf + QStringLiteral("/src/gone.vhd")));
+    QVERIFY(QFile::remove(wf + QStringLiteral("/src/gone.vhd")));
+    XilinxParser parser;
+    const QString output = wf + QLatin1Char('/') + file;
+    QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
+             qPrintable(parser.lastParseErrors().join('\n')));
+    const QString what = format == QLatin1String("Xilinx Project Script") ? QStringLiteral(".prj file")
+        : format == QLatin1String("Xilinx ISE Tcl Script")               ? QStringLiteral("ISE Tcl script")
+                                                                          : format.mid(7, format.size() - 7).replace(
+                                                                                QLatin1String(" Project"), QLatin1String(" project"));
+    QStringList expected;
+    for (const QString& entry : std::as_const(left))
+        expected << QStringLiteral("The file %1/%2 is left out of the %3: %4.")
+                        .arg(wf, entry.section(QLatin1Char('|'), 0, 0), what, entry.section(QLatin1Char('|'), 1));
+    QStringList named;
+    for (const QString& note : parser.lastParseNotes()) {
+        if (note.contains(QLatin1String(" is left out of the ")))
+            named << note;
+    }
+    QCOMPARE(named, expected);
+    // The writer's task tells the same.
+    const QString task = format == QLatin1String("Xilinx Project Script") ? QStringLiteral("Parsing Design To .prj File")
+                                                                          : QStringLiteral("Parsing Design To ")
+            + what.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+            + (file.endsWith(QLatin1String(".tcl")) ? QStringLiteral("Tcl Script") : QStringLiteral("Project"));
+    const QStringList warnings =
+        qobject_cast<Core::Task*>(parser.findTask(task)->objectBase())->lastWarningMessages();
+    for (const QString& message : std::as_const(expected))
+        QVERIFY2(warnings.contains(message), qPrintable(task + QLatin1Char('\n') + warnings.join('\n')));
+}
+
+// Without an ISE installation the list is written directly, and the user
+// learns once what is missing and what is done instead; no tool is started.
+void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
+{
+    auto design = this->design(QStringLiteral("noise"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), m_vivado}});
+    const auto restore = qScopeGuard([this] {
+        XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}});
+    });
+    XilinxParser parser;
+    const QString output = design->workingFolderPath() + QStringLiteral("/noise.prj");
+    const QStringList messages = TestSupport::loggedMessages([&]() {
+        QVERIFY(parser.parseDesignToFile(design.get(), output, QStringLiteral("Xilinx Project Script"),
+                                         TervalonCore::ItemFiles,
+                                         TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
+    });
+    const QString said = QStringLiteral("No ISE installation is configured: XST cannot put the sources in compile "
+                                        "order, so the .prj file lists them in the design's order.");
+    QCOMPARE(parser.lastParseNotes().filter(QLatin1String("ISE installation")), QStringList{said});
+    auto* task = qobject_cast<Core::Task*>(parser.findTask(QStringLiteral("Parsing Design To .prj File"))->objectBase());
+    QCOMPARE(task->lastWarningMessages().filter(QLatin1String("ISE installation")), QStringList{said});
+    const QString told = task->logText() + messages.join('\n');
+    QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
+    QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
+}
+
 void tst_XilinxProjects::toolProjects_data()
 {
     QTest::addColumn<int>("tool");
@@ -412,7 +638,7 @@ void tst_XilinxProjects::toolProjects()
     const QString creation = folder + QLatin1Char('/') + XilinxToolProjectWriter::creationScriptName(kind);
     const QString addition = folder + QLatin1Char('/') + XilinxToolProjectWriter::additionScriptName(kind);
     const QString q = QStringLiteral("my \\\"proj\\\" \\$\\[x\\]");
-    QCOMPARE(readText(creation),
+    QCOMPARE(readGenerated(creation),
              QStringLiteral("create_project -name \"cpu\" -dir \"%1/out/%2\" -part \"xc6vcx130tff1156-1\"\n"
                             "source \"%1/out/%2/%3\"\n"
                             "set_property top \"top\" [get_property srcset [current_run]]\n"

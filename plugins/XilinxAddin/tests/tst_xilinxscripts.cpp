@@ -266,9 +266,9 @@ void tst_XilinxScripts::iseScript()
         "project set \"Cores Search Directories\" \"\" -process \"Synthesize - XST\"\n"
         "project set \"Macro Search Path\" \"\" -process \"Translate\"\n"
         "project set top_level_module_type \"HDL\"\n"
-        "project set top \"top\"")
+        "project set top \"top\"\n")
                                  .arg(w, design->versionString(QStringLiteral(".")));
-    const QString text = readText(output);
+    const QString text = XilinxExportTest::readGenerated(output);
     if (text != expected)
         qWarning().noquote() << text;
     QCOMPARE(text, expected);
@@ -312,7 +312,7 @@ void tst_XilinxScripts::iseScriptSectionsByChoice()
     XilinxIseScriptWriter writer;
     QVERIFY(writer.writeScript(output, design.get(), TervalonCore::DesignItems(items),
                                XilinxManager::XilinxPropertyTypes(types), XilinxExportContext::ParserOptions()));
-    const QString text = readText(output);
+    const QString text = XilinxExportTest::readGenerated(output);
     QCOMPARE(text.contains(QLatin1String("# Design Files")), files);
     QCOMPARE(text.contains(QLatin1String("# Implementation Options")), options);
     if (!files && !options)
@@ -397,9 +397,9 @@ void tst_XilinxScripts::toolScripts()
         "set_property library \"work\" $hdlfile\n"
         "set hdlfile [add_files [list \"../src/ram.ngc\"]]\n"
         "# ------------------------------\n# Constraint Files\n# ------------------------------\n"
-        "%4")
+        "%4\n")
                                  .arg(wf, design->versionString(QStringLiteral(".")), toolName, constraint);
-    QString text = readText(output);
+    QString text = XilinxExportTest::readGenerated(output);
     if (text != expected)
         qWarning().noquote() << text;
     QCOMPARE(text, expected);
@@ -530,19 +530,20 @@ void tst_XilinxScripts::prjDirect()
     const QStringList messages = TestSupport::loggedMessages([&]() {
         QVERIFY(writer.write(output, design.get(), QString(), XilinxExportContext::ParserOptions(0x08 | 0x10)));
     });
-    QVERIFY2(messages.join('\n').contains(QStringLiteral("The file %1/src/gone.vhd does not exist; it is left out")
-                                               .arg(wf)),
+    QVERIFY2(messages.join('\n').contains(
+                 QStringLiteral("The file %1/src/gone.vhd is left out of the .prj file: it does not exist.").arg(wf)),
              qPrintable(messages.join('\n')));
     // Verilog keeps its keyword, an uncategorised file goes to "work", the
-    // missing, inactive and generated files are left out.
-    QCOMPARE(readText(output), QStringLiteral("\nvhdl cores %1/src/core.vhd\nverilog io::serial %1/src/uart.v"
-                                              "\nvhdl work %1/src/top.vhd")
-                                   .arg(wf));
+    // missing, inactive and generated files and the test benches are left out.
+    QCOMPARE(XilinxExportTest::readGenerated(output),
+             QStringLiteral("\nvhdl cores %1/src/core.vhd\nverilog io::serial %1/src/uart.v\nvhdl work %1/src/top.vhd\n")
+                 .arg(wf));
     TervalonCore::DesignFile* added = design->hasFileAtPath(output);
     QVERIFY(added);
     QVERIFY(Core::ObjectManager::getSharedProperty(added, QStringLiteral("Generated Item")).value().toBool());
     QVERIFY(design->hasFolderAtPath(wf + QStringLiteral("/out")));
-    QCOMPARE(XilinxPrjWriter::directText(design.get(), QString()), readText(output));
+    QCOMPARE(XilinxPrjWriter::directText(design.get(), QString()) + QLatin1Char('\n'),
+             XilinxExportTest::readGenerated(output));
 }
 
 void tst_XilinxScripts::prjWithoutSourcesIsNotWritten()
@@ -571,7 +572,7 @@ void tst_XilinxScripts::prjQuotesBlanksAndRefusesLineBreaks()
     const QString output = wf + QStringLiteral("/blanks.prj");
     XilinxPrjWriter writer;
     QVERIFY(writer.write(output, design.get()));
-    QCOMPARE(readText(output), QStringLiteral("\nvhdl work \"%1/src/my core.vhd\"").arg(wf));
+    QCOMPARE(XilinxExportTest::readGenerated(output), QStringLiteral("\nvhdl work \"%1/src/my core.vhd\"\n").arg(wf));
 
     for (const char* name : {"src/two\nlines.vhd", "src/carriage\rreturn.vhd"}) {
         const QString path = wf + QLatin1Char('/') + QLatin1String(name);

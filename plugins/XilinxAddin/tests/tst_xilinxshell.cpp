@@ -1,6 +1,8 @@
 // The command-line Tcl shell imports a PRJ list with "designs add": a
 // firmware design of its files, saved where the design page would propose,
 // the list untouched.
+#include "xilinxshellrun.h"
+
 #include <testsupport/testsupport.h>
 
 #include <QDir>
@@ -24,7 +26,11 @@ private slots:
     void concurrentImportsOfOneNameLoseNothing();
     void pipeIsRefusedAtOnce();
     void prjRoundTripKeepsBlanks();
+    void tclScriptWithoutTopGivesNoGuessedTop();
 };
+
+using XilinxShellTest::runShell;
+using XilinxShellTest::startShell;
 
 namespace {
 
@@ -33,27 +39,6 @@ void configureSession(const TestSupport::TemporaryFolder& session, const TestSup
 {
     QSettings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat)
         .setValue(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path"), repository.path());
-}
-
-void startShell(QProcess* shell, const QString& session, const QString& script)
-{
-    shell->setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
-    shell->setArguments({QStringLiteral("-session_path"), session, QStringLiteral("-s"), script});
-    shell->setProcessChannelMode(QProcess::MergedChannels);
-    shell->start();
-}
-
-// Runs the script in the shell; its output, "DONE" at its end when it ran through.
-QString runShell(const QString& session, const QString& script)
-{
-    QProcess shell;
-    startShell(&shell, session, script);
-    if (!shell.waitForFinished(60000)) {
-        shell.kill();
-        shell.waitForFinished();
-        return QStringLiteral("TIMED OUT: ") + QString::fromUtf8(shell.readAll());
-    }
-    return QString::fromUtf8(shell.readAll());
 }
 
 QByteArray tclWord(const QString& text)
@@ -274,6 +259,45 @@ quit 0
     QVERIFY2(output.contains(QLatin1String("FILE: my core.vhd")) && output.contains(QLatin1String("FILE: plain.vhd")),
              qPrintable(output));
     QVERIFY2(TestSupport::readFile(out).contains("\"") , qPrintable(QString::fromUtf8(TestSupport::readFile(out))));
+}
+
+// An ISE Tcl script as projects hold them (paths without quotes, a name
+// pattern, no top level) gives a design of its files, the import's answer
+// naming the one that is not there, and no top level: a
+// Quartus export refuses it as it refuses a .prj design without one, and
+// does not take the design's name for the top-level entity.
+void tst_XilinxShell::tclScriptWithoutTopGivesNoGuessedTop()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    for (const char* name : {"src/top.vhd", "a.vhd", "b.vhd"})
+        work.writeFile(QLatin1String(name), "--\n");
+    const QString tcl = work.writeFile(QStringLiteral("cores.tcl"),
+                                       "xfile add src/top.vhd\nxfile add *.vhd\nxfile add src/gone.vhd\n"
+                                       "project set family \"Virtex5\"\n");
+    const QString qpf = work.filePath(QStringLiteral("quartus/cores.qpf"));
+    const QString script = work.writeFile(QStringLiteral("run.tcl"), "set tcl " + tclWord(tcl) + "\nset qpf "
+                                                                         + tclWord(qpf) + "\n" + R"TCL(
+if {[catch {designs add $tcl} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+puts "ADDED: $answer"
+designs set_active [lindex [designs list] 0]
+puts "FILES: [llength [files list]]"
+catch {design save $qpf} answer
+puts "SAVE: $answer"
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), script);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("FILES: 4")), qPrintable(output));
+    // The answer of the import names the file that is not there.
+    QVERIFY2(output.contains(QStringLiteral("The file %1 that the input names does not exist.")
+                                 .arg(work.filePath(QStringLiteral("src/gone.vhd")))),
+             qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("the design has no top level")), qPrintable(output));
+    QVERIFY(!QFileInfo::exists(qpf));
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)

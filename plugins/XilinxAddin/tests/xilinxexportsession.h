@@ -14,6 +14,7 @@
 #include <structures/designstructuremanager.h>
 #include <testsupport/designfixture.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexagui/corvexaapplication.h>
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/testsupport.h>
@@ -97,6 +98,17 @@ inline QString readText(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("<missing>");
     return QString::fromUtf8(file.readAll());
+}
+
+// A file this program writes anew on each export: its text without the last
+// line, the checksum of everything above it, which must still match.
+inline QString readGenerated(const QString& path)
+{
+    if (!Core::GeneratedFileStamp::isUnchanged(path))
+        return QStringLiteral("<no matching checksum line>");
+    QString text = readText(path);
+    text.truncate(text.lastIndexOf(QLatin1Char('\n'), -2) + 1);
+    return text;
 }
 
 // Evaluates script in tclsh8.6 after the stubs (Tcl procs that record their
