@@ -602,7 +602,7 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (it.key().isEmpty())
             continue;
-        auto* file = new DesignFile(it.key(), QDir::isAbsolutePath(it.key()) ? QString() : folder);
+        auto* file = new DesignFile(it.key(), FirmwareBase::isRelativeInputPath(it.key()) ? folder : QString());
         if (!it.value().library.isEmpty())
             file->setCategory(Core::CorvexaCategory(QStringList{it.value().library}), -1);
         assigned.insert(file, it.value());
@@ -638,8 +638,9 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         if (!how.assignment.isEmpty()
             && how.assignment.compare(quartusFileAssignmentByType(file.data()), Qt::CaseInsensitive) != 0)
             Core::ObjectManager::setSharedProperty(file.data(), quartusAssignmentProperty(), how.assignment);
-        if (!QFileInfo::exists(file->actualFilePath()))
-            missing << file->actualFilePath();
+        const QString note = FirmwareBase::missingInputFileNote(file->filePath(), file->actualFilePath());
+        if (!note.isEmpty())
+            missing << note;
         if (search_architectures) {
             for (const QString& variant : variants_of.value(file->actualFilePath())) {
                 QPointer<DesignFile> other = new DesignFile(variant);
@@ -666,11 +667,8 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
             }
         }
     }
-    for (const QString& path : std::as_const(missing))
-        parser->addParseNote(
-            QStringLiteral("The file %1 that the input names does not exist. It is in the design and shown as missing.")
-                .arg(path),
-            task);
+    for (const QString& note : std::as_const(missing))
+        parser->addParseNote(note, task);
     return top_set;
 }
 

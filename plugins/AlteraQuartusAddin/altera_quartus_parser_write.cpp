@@ -673,6 +673,18 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         logTo(task, message, Logging::Logger::Error);
         return false;
     };
+    // The project is made by quartus_sh: without one nothing is touched, and
+    // the user is told once what is missing.
+    const QString program = projectShellProgram();
+    if (!QFileInfo(program).isExecutable()) {
+        const QString missing = program.startsWith(Altera_Quartus_Manager::unknownEnvironment())
+            ? QStringLiteral("no Quartus installation is configured")
+            : QStringLiteral("the Quartus shell is not found at %1").arg(program);
+        return refuse(QStringLiteral("Cannot write the Quartus project %1: %2, and quartus_sh makes the project. "
+                                     "Add a Quartus installation in the settings, or export a Quartus project "
+                                     "script (.tcl), which needs none.")
+                          .arg(file_path, missing));
+    }
     // A creation script of the user's own is theirs: nothing is replaced.
     const bool script_exists = QFileInfo::exists(script);
     if (script_exists && !carriesOwnHeader(script))
@@ -731,8 +743,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                               .arg(script, error));
         }
     }
-    if (!parseDesignToQuartusProject(file_path, design, projectShellProgram(), items, types, options, task,
-                                     revision)) {
+    if (!parseDesignToQuartusProject(file_path, design, program, items, types, options, task, revision)) {
         // A failed run leaves nothing of its own behind.
         for (const QString& path : {script, file_path, settings}) {
             QString error;

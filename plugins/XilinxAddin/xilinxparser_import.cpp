@@ -5,6 +5,7 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/designcloneconfiguration.h>
@@ -289,47 +290,13 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
     return name;
 }
 
-bool isWindowsAbsolutePath(const QString& path)
-{
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    return drive.match(path).hasMatch() || path.startsWith(QLatin1String("\\\\"));
-}
-
-bool isRelativePath(const QString& path)
-{
-    return QDir::isRelativePath(path) && !isWindowsAbsolutePath(path);
-}
-
 void reportMissing(const XilinxParser* parser, const DesignFile* file, Core::Interfaces::ITask* task)
 {
     if (!file)
         return;
-    const QString path = file->actualFilePath();
-    if (isWindowsAbsolutePath(file->filePath())) {
-        parser->addParseNote(QStringLiteral("The file %1 that the input names is an absolute Windows path: it does not "
-                                            "exist on this machine. It is in the design and shown as missing.")
-                                 .arg(file->filePath()),
-                             task);
-        return;
-    }
-    if (QFileInfo::exists(path))
-        return;
-    // The nearest folder there is: one that cannot be entered hides whether
-    // the file exists.
-    QString folder = QFileInfo(path).absolutePath();
-    while (!QFileInfo::exists(folder) && QFileInfo(folder).absolutePath() != folder)
-        folder = QFileInfo(folder).absolutePath();
-    const QFileInfo found(folder);
-    if (found.isDir() && !found.isExecutable())
-        parser->addParseNote(QStringLiteral("The file %1 that the input names is below the folder %2, which cannot be "
-                                            "read: whether it exists cannot be told. It is in the design.")
-                                 .arg(path, folder),
-                             task);
-    else
-        parser->addParseNote(QStringLiteral("The file %1 that the input names does not exist. It is in the design and "
-                                            "shown as missing.")
-                                 .arg(path),
-                             task);
+    const QString note = FirmwareBase::missingInputFileNote(file->filePath(), file->actualFilePath());
+    if (!note.isEmpty())
+        parser->addParseNote(note, task);
 }
 
 namespace {
@@ -392,7 +359,7 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
             continue;
         // A pattern, as the vendor's shell expands it, unless a file has
         // that very name.
-        const bool relative = isRelativePath(path);
+        const bool relative = FirmwareBase::isRelativeInputPath(path);
         QStringList paths{path};
         if (isPattern(path) && !QFileInfo::exists(relative ? QDir(working_directory).filePath(path) : path))
             paths = expandPattern(parser, path, working_directory, task);

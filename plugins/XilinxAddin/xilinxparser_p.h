@@ -150,11 +150,6 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
                 Core::Interfaces::ITask* task, const Wording& wording);
 void deleteProperties(const XilinxParser::PropertyMap& properties);
 
-// A path absolute on Windows ("E:/src/a.vhd", "C:\\src", "\\\\server\\share"):
-// it names no file on this machine, but no folder here makes it relative.
-bool isWindowsAbsolutePath(const QString& path);
-// Relative here and on Windows: to be resolved against the input's folder.
-bool isRelativePath(const QString& path);
 // Names, as a note of the parser, a file of the input that the design takes
 // but that is not there: a Windows path, a file in a folder that cannot be
 // read, or one that does not exist.

@@ -4,6 +4,7 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
 
 #include <creation/newdesignwizardpage.h>
@@ -332,7 +333,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
         const QString library = it.value();
         // Relative paths are relative to the list's own folder; a path
         // absolute on Windows stays as written.
-        const QString relative_to = ImportSteps::isRelativePath(path) ? prj_folder : QString();
+        const QString relative_to = FirmwareBase::isRelativeInputPath(path) ? prj_folder : QString();
         auto* item = new DesignFile(path, relative_to, nullptr);
         item->setCategoryString(library.toUpper(), QStringLiteral("::"));
         // Files are added active; asking for it anyway would make the design

@@ -599,6 +599,24 @@ void tst_AlteraQuartusParser::failingQuartusSh()
                                                    TervalonCore::ItemFiles, {}, kSilent, nullptr));
     QVERIFY(!m_parser->parseDesignToFile(design.get(), project, QStringLiteral("Other"), TervalonCore::ItemFiles,
                                          kSilent, nullptr));
+
+    // Without a Quartus installation the export says once what is missing
+    // and leaves the folder as it was.
+    const QString folder = m_work.filePath(QStringLiteral("out/none"));
+    writeFiles(QStringLiteral("out/none"), {{"top.qpf", "PROJECT_REVISION = \"top\"\n"}, {"top.qsf", "# mine\n"}});
+    const QByteArray root = qgetenv("QUARTUS_ROOTDIR");
+    qunsetenv("QUARTUS_ROOTDIR");
+    const bool written = m_parser->parseDesignToFile(design.get(), folder + QStringLiteral("/top.qpf"),
+                                                     Altera_Quartus_Parser::projectFormat(), TervalonCore::ItemFiles,
+                                                     kSilent, nullptr);
+    qputenv("QUARTUS_ROOTDIR", root);
+    QVERIFY(!written);
+    const QStringList errors = m_parser->lastParseErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("no Quartus installation is configured")), qPrintable(errors.first()));
+    QVERIFY(!errors.first().contains(QStringLiteral("Unknown Environment")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), (QStringList{QStringLiteral("top.qpf"), QStringLiteral("top.qsf")}));
+    QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/top.qsf")), QByteArray("# mine\n"));
 }
 
 // A design with no top level would name its own name as the entity: the
@@ -854,14 +872,22 @@ void tst_AlteraQuartusParser::mixedEncodingNamesTheirFiles()
                                       {{"mixed.qpf", "PROJECT_REVISION = \"mixed\"\n"},
                                        {"mixed.qsf", "set_global_assignment -name VHDL_FILE caf\xe9.vhd\n"
                                                      "set_global_assignment -name VHDL_FILE \"\xc3\xbc ber.vhd\"\n"
-                                                     "set_global_assignment -name VHDL_FILE \"\xc3\xa0 gone.vhd\"\n"},
+                                                     "set_global_assignment -name VHDL_FILE \"\xc3\xa0 gone.vhd\"\n"
+                                                     "set_global_assignment -name VERILOG_FILE E:/xil/glbl.v\n"},
                                        {cafe, "--"},
                                        {umlaut, "--"}});
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
     IDesign* design = manager->addDesignFromFile(folder + QStringLiteral("/mixed.qpf"), QString(),
                                                  TervalonCore::AllDesignItems, kSilent, nullptr, false);
     QVERIFY2(design, qPrintable(manager->lastParseError()));
-    QCOMPARE(fileNames(design), (QStringList{cafe, QString::fromUtf8("\xc3\xa0 gone.vhd"), umlaut}));
+    QCOMPARE(fileNames(design), (QStringList{cafe, QStringLiteral("glbl.v"), QString::fromUtf8("\xc3\xa0 gone.vhd"), umlaut}));
+    // A Windows path is kept as written, not joined onto the project's folder.
+    const QList<TervalonCore::DesignFile*> files = design->designFiles();
+    QVERIFY(std::any_of(files.cbegin(), files.cend(), [](TervalonCore::DesignFile* file) {
+        return file->actualFilePath() == QLatin1String("E:/xil/glbl.v");
+    }));
+    QVERIFY2(warningsText().contains(QStringLiteral("The file E:/xil/glbl.v that the input names is an absolute Windows path")),
+             qPrintable(warningsText()));
     QVERIFY2(warningsText().contains(QStringLiteral("The file %1 that the input names does not exist")
                                          .arg(folder + QString::fromUtf8("/\xc3\xa0 gone.vhd"))),
              qPrintable(warningsText()));
