@@ -3,6 +3,7 @@
 #include "alteraquartusresources.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/toolenvironments.h>
 
 #include <interfaces/idesign.h>
 #include <items/designproperty.h>
@@ -182,21 +183,15 @@ QString Altera_Quartus_Manager::activeEnvironmentName() const
 
 QString Altera_Quartus_Manager::storedActiveEnvironmentName() const
 {
-    return readSetting(kActive).toString();
+    return FirmwareBase::ToolEnvironments::storedActiveName(
+        settingsGroup(), QLatin1String(kActive));
 }
 
 void Altera_Quartus_Manager::restoreStoredActiveEnvironmentName(const QString& stored)
 {
-    if (readSetting(kActive).toString() == stored)
-        return;
-    QSettings settings(settingsPath(), QSettings::IniFormat);
-    settings.beginGroup(settingsGroup());
-    if (stored.isEmpty())
-        settings.remove(QLatin1String(kActive));
-    else
-        settings.setValue(QLatin1String(kActive), stored);
-    settings.sync();
-    emit activeEnvironmentChanged(activeEnvironmentName());
+    if (FirmwareBase::ToolEnvironments::restoreActiveName(
+            settingsGroup(), QLatin1String(kActive), stored))
+        emit activeEnvironmentChanged(activeEnvironmentName());
 }
 
 QString Altera_Quartus_Manager::activeEnvironmentPath() const

@@ -3,6 +3,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/settingsfile.h>
+#include <logging/logger.h>
 
 #include <QSettings>
 
@@ -36,6 +37,36 @@ bool ToolEnvironments::write(const QString& group, QString* error) const
             settings.endGroup();
         },
         error);
+}
+
+QString ToolEnvironments::storedActiveName(const QString& group, const QString& key)
+{
+    QSettings settings(
+        TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.beginGroup(group);
+    return settings.value(key).toString();
+}
+
+bool ToolEnvironments::restoreActiveName(
+    const QString& group, const QString& key, const QString& stored)
+{
+    if (storedActiveName(group, key) == stored)
+        return false;
+    QString error;
+    const bool written = Core::SettingsFile::change(
+        TervalonCore::DesignManager::instance()->localSettingsPath(),
+        [&](QSettings& settings) {
+            settings.beginGroup(group);
+            if (stored.isEmpty())
+                settings.remove(key);
+            else
+                settings.setValue(key, stored);
+            settings.endGroup();
+        },
+        &error);
+    if (!written)
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
+    return written;
 }
 
 } // namespace FirmwareBase

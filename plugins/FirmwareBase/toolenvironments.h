@@ -34,6 +34,16 @@ struct FIRMWAREBASE_EXPORT ToolEnvironments
     // the settings writer; false, with the reason in error, when the
     // settings file could not be written (it then keeps its old content).
     bool write(const QString& group, QString* error = nullptr) const;
+
+    // The active installation's name exactly as the local settings hold it
+    // under key in group: empty when none is stored, and a name that is no
+    // installation any more as it is. A run that makes its own installation
+    // active for a while reads it first and puts it back afterwards.
+    static QString storedActiveName(const QString& group, const QString& key);
+    // Puts back a name that storedActiveName gave (an empty one removes the
+    // key). True when the settings changed; false when they hold that name
+    // still, or when the file could not be written (logged with the reason).
+    static bool restoreActiveName(const QString& group, const QString& key, const QString& stored);
 };
 
 } // namespace FirmwareBase

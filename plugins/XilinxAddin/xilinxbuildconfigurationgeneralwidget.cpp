@@ -63,9 +63,15 @@ void XilinxBuildConfigurationGeneralWidget::setUpForm(QComboBox* environments, Q
     const QString configured = d->configuration
         ? d->configuration->getPropertyValueString(XilinxBuildConfigurationTemplate::kEnvironmentName)
         : QString();
-    d->devices = new XilinxDeviceSelectionWidget(
-        d->scope, configured, false, d->scope == XilinxManager::ScopeVivado, nullptr);
+    // Showing the configuration's installation makes none active.
+    d->devices = new XilinxDeviceSelectionWidget(d->scope, configured, false, false, nullptr);
     d->devices->setEnvironmentSelectionVisible(false);
+    // The chooser shows the configuration's installation, which this panel
+    // hands it; the system's active one (which a run switches for the time
+    // it runs) is not the configuration's.
+    XilinxManager* xilinx = XilinxManager::instance();
+    disconnect(xilinx, &XilinxManager::activeIseEnvironmentChanged, d->devices, nullptr);
+    disconnect(xilinx, &XilinxManager::activeVivadoEnvironmentChanged, d->devices, nullptr);
     if (QLayout* layout = d->devices->layout())
         layout->setContentsMargins(0, 0, 0, 0);
 
@@ -102,7 +108,11 @@ void XilinxBuildConfigurationGeneralWidget::setUpForm(QComboBox* environments, Q
     connect(environments, &QComboBox::currentIndexChanged, this, [this](int index) {
         handleEnvironmentSelectionChanged(d->environments->itemText(index));
     });
-    XilinxManager* xilinx = XilinxManager::instance();
+    // Only the user's own choice makes an installation the active one.
+    connect(environments, &QComboBox::textActivated, this, [this](const QString& name) {
+        if (this->environments().contains(name, Qt::CaseSensitive))
+            makeActive(name);
+    });
     if (d->scope == XilinxManager::ScopeVivado)
         connect(xilinx, &XilinxManager::vivadoEnvironmentsChanged, this,
             &XilinxBuildConfigurationGeneralWidget::refreshEnvironments);
@@ -266,7 +276,6 @@ void XilinxBuildConfigurationGeneralWidget::handleEnvironmentSelectionChanged(
             d->environments->removeItem(unknown);
             d->environments->blockSignals(blocked);
         }
-        makeActive(new_text);
     }
     d->devices->setActiveEnvironment(new_text);
     emit environmentChanged(new_text);

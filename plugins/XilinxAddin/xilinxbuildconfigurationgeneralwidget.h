@@ -18,8 +18,9 @@ namespace Plugins {
 // that names the target device. The widget shows the configuration's
 // environment and part; it writes nothing into the configuration but reports
 // the user's choices through environmentChanged() and deviceChanged(), which
-// the template turns into property values. Choosing a configured environment
-// makes it the system's active one of its family.
+// the template turns into property values. The user's choice of a configured
+// environment makes it the system's active one of its family; showing one,
+// the configuration's or the active one, writes no setting.
 class XILINXADDIN_EXPORT XilinxBuildConfigurationGeneralWidget
     : public TervalonCore::BuildStepConfigWidget
 {

@@ -68,6 +68,19 @@ struct XilinxInstallations
         return ise() ? xilinx->findEnvironmentForIseProjectFileVersion(version, found)
                      : xilinx->findEnvironmentForVivadoProjectFileVersion(version, found);
     }
+    XilinxManager::EnvironmentScope scope() const
+    {
+        return ise() ? XilinxManager::ScopeIse : XilinxManager::ScopeVivado;
+    }
+    // With force the installation's settings script runs again, also when
+    // it is the active installation already.
+    void activate(const QString& name, bool force) const
+    {
+        if (ise())
+            xilinx->setActiveIseEnvironmentName(name, force);
+        else
+            xilinx->setActiveVivadoEnvironmentName(name, force);
+    }
 };
 
 } // namespace
@@ -359,11 +372,8 @@ RefreshMessages XilinxBuildConfigurationTemplate::checkedRefresh(
         else
             macroExpanderObject()->addMacro(name, getPropertyValueString(name), QString());
     }
-    const QString toolchain = getPropertyValueString(kToolchain);
-    if (toolchain == QLatin1String("Vivado"))
-        xilinx->setActiveVivadoEnvironmentName(getPropertyValueString(kEnvironmentName), true);
-    else if (toolchain == QLatin1String("ISE"))
-        xilinx->setActiveIseEnvironmentName(getPropertyValueString(kEnvironmentName), true);
+    // Refreshing writes no setting: a run makes the configuration's
+    // installation active while it runs and puts the stored choice back.
     recordRefreshMessages(messages);
     return messages;
 }
@@ -484,6 +494,26 @@ QString XilinxBuildConfigurationTemplate::importedEnvironmentNotice(const QStrin
     return text;
 }
 
+Core::Interfaces::ITask::TaskResult XilinxBuildConfigurationTemplate::startBuild(
+    RunType run_type, bool silent)
+{
+    if (!m_hasFlow)
+        return BuildConfiguration::startBuild(run_type, silent);
+    // The tools run with the configuration's installation: it is active,
+    // its settings applied again, for the time of the run, and the stored
+    // choice, also an empty or stale one, is put back afterwards.
+    XilinxManager* xilinx = XilinxManager::instance();
+    const XilinxInstallations installations { m_flow.family };
+    const XilinxManager::EnvironmentScope scope = installations.scope();
+    const QString stored = xilinx->storedActiveEnvironmentName(scope);
+    const QString own = propertyManager()->getPropertyValueString(kEnvironmentName);
+    if (installations.names().contains(own, Qt::CaseSensitive))
+        installations.activate(own, true);
+    const ITask::TaskResult result = BuildConfiguration::startBuild(run_type, silent);
+    xilinx->restoreStoredActiveEnvironmentName(scope, stored);
+    return result;
+}
+
 // A configuration whose installation this machine does not have runs with
 // the active one of its family.
 bool XilinxBuildConfigurationTemplate::aboutToRun()
@@ -510,7 +540,11 @@ bool XilinxBuildConfigurationTemplate::aboutToRun()
                       "environment to be the active environment on this system, called %2.")
                        .arg(XilinxManager::unknownEnvironment(), active));
     }
-    logMessage(QStringLiteral("%1 environment: \"%2\" at \"%3\"").arg(m_flow.label, active, active_path));
+    // The installation the run uses, the configuration's; a stored choice
+    // (perhaps one that is gone) is not what runs.
+    const QString used = propertyManager()->getPropertyValueString(kEnvironmentName);
+    logMessage(QStringLiteral("%1 environment: \"%2\" at \"%3\"")
+                   .arg(m_flow.label, used, installations.path(used)));
     logMessage(QStringLiteral("Target Xilinx part: ")
         + propertyManager()->getPropertyValueString(QStringLiteral("targetXilinxPart")));
     return partOfferedForRun();

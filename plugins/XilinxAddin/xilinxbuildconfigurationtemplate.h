@@ -102,6 +102,11 @@ public:
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
         QList<QPointer<QObject>>& import_list) override;
     bool aboutToRun() override;
+    // The user's stored choice of the active installation is theirs again
+    // after the run, whichever way it ends.
+    Core::Interfaces::ITask::TaskResult startBuild(
+        TervalonCore::BuildConfiguration::RunType run_type = RunOutdated,
+        bool silent = false) override;
     // The environment and target part panel of the build configuration
     // editor, made on the first call.
     QWidget* generalSettingsWidget() override;

@@ -22,7 +22,9 @@ struct XilinxDeviceSelectionWidget::Data
 {
     FirmwareBase::PartSelectionWidget* parts = nullptr;
     XilinxManager::EnvironmentScopes environment_scopes;
-    bool activate_on_environment_change = true;
+    // Set while the construction shows the host's environment, when the host
+    // wants that one active; later only the user's choice activates one.
+    bool activate_on_environment_change = false;
 };
 
 XilinxDeviceSelectionWidget::XilinxDeviceSelectionWidget(XilinxManager::EnvironmentScopes environment_scopes,
@@ -39,7 +41,7 @@ XilinxDeviceSelectionWidget::XilinxDeviceSelectionWidget(XilinxManager::Environm
 
     d->activate_on_environment_change = activate_selected_environment;
     refreshEnvironments(selected_environment);
-    d->activate_on_environment_change = true;
+    d->activate_on_environment_change = false;
 
     delete ui->widgetDetailsHolder->layout();
     auto* layout = new QVBoxLayout(ui->widgetDetailsHolder);
@@ -213,19 +215,8 @@ void XilinxDeviceSelectionWidget::on_cmbEnvironments_currentTextChanged(const QS
         ui->cmbEnvironments->removeItem(unknown);
         ui->cmbEnvironments->blockSignals(false);
     }
-    if (d->activate_on_environment_change) {
-        const QString environment = currentEnvironment();
-        switch (manager->scopeForEnvironmentName(environment)) {
-        case XilinxManager::ScopeIse:
-            manager->setActiveIseEnvironmentName(environment, false);
-            break;
-        case XilinxManager::ScopeVivado:
-            manager->setActiveVivadoEnvironmentName(environment, false);
-            break;
-        default:
-            break;
-        }
-    }
+    if (d->activate_on_environment_change)
+        activate(currentEnvironment());
     const QStringList part{currentArchitecture(), currentDevice(), currentPackage(), currentSpeed()};
     disableControls();
     fill(ui->cmbFamily, manager->allArchitectures(new_text));
@@ -233,6 +224,29 @@ void XilinxDeviceSelectionWidget::on_cmbEnvironments_currentTextChanged(const QS
     if (!part.contains(QString()))
         setCurrentPart(part.at(0), part.at(1), part.at(2), part.at(3));
     emit selectionChanged(currentPartName());
+}
+
+// Only the user's own choice makes an environment the active one: following
+// the active one, a list change or a host showing its environment writes no
+// setting.
+void XilinxDeviceSelectionWidget::on_cmbEnvironments_activated(int index)
+{
+    activate(ui->cmbEnvironments->itemText(index));
+}
+
+void XilinxDeviceSelectionWidget::activate(const QString& environment)
+{
+    XilinxManager* manager = XilinxManager::instance();
+    switch (manager->scopeForEnvironmentName(environment)) {
+    case XilinxManager::ScopeIse:
+        manager->setActiveIseEnvironmentName(environment, false);
+        break;
+    case XilinxManager::ScopeVivado:
+        manager->setActiveVivadoEnvironmentName(environment, false);
+        break;
+    default:
+        break;
+    }
 }
 
 void XilinxDeviceSelectionWidget::on_cmbFamily_currentTextChanged(const QString&)

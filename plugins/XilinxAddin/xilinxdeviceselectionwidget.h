@@ -67,12 +67,14 @@ private slots:
     void refreshEnvironments();
     void handleSelectionChanged(const QString& part_name);
     void on_cmbEnvironments_currentTextChanged(const QString& new_text);
+    void on_cmbEnvironments_activated(int index);
     void on_cmbFamily_currentTextChanged(const QString& new_text);
     void on_cmbDevice_currentTextChanged(const QString& new_text);
     void on_cmbPackage_currentTextChanged(const QString& new_text);
     void on_cmbSpeed_currentTextChanged(const QString& new_text);
 
 private:
+    void activate(const QString& environment);
     void disableControls();
     void enableControls();
     void blockComboSignals();

@@ -118,6 +118,11 @@ public:
     void clearVivadoEnvironmentVersionHistory();
     bool setActiveIseEnvironmentName(const QString& name, bool force = false);
     bool setActiveVivadoEnvironmentName(const QString& name, bool force = false);
+    // The family's stored active environment as the settings hold it (empty,
+    // or a name that is gone, as it is), for a run that makes its own
+    // environment active for a while to put back afterwards.
+    QString storedActiveEnvironmentName(EnvironmentScope scope) const;
+    void restoreStoredActiveEnvironmentName(EnvironmentScope scope, const QString& stored);
 
     // Device catalogue
     QStringList allArchitectures(const QString& environment);

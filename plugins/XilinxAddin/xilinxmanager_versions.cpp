@@ -1,5 +1,7 @@
 #include "xilinxmanager_p.h"
 
+#include <FirmwareBase/toolenvironments.h>
+
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
@@ -185,6 +187,40 @@ bool XilinxManager::setActiveVivadoEnvironmentName(const QString& name, bool for
     return activate(ScopeVivado, name, force);
 }
 
+namespace {
+
+QString activeEnvironmentKey(XilinxManager::EnvironmentScope scope)
+{
+    return scope == XilinxManager::ScopeIse ? QStringLiteral("active_ise_environment")
+                                            : QStringLiteral("active_vivado_environment");
+}
+
+QString environmentGroup(XilinxManager::EnvironmentScope scope)
+{
+    return scope == XilinxManager::ScopeIse ? XilinxSettings::iseGroup()
+                                            : XilinxSettings::vivadoGroup();
+}
+
+} // namespace
+
+QString XilinxManager::storedActiveEnvironmentName(EnvironmentScope scope) const
+{
+    return FirmwareBase::ToolEnvironments::storedActiveName(
+        environmentGroup(scope), activeEnvironmentKey(scope));
+}
+
+void XilinxManager::restoreStoredActiveEnvironmentName(
+    EnvironmentScope scope, const QString& stored)
+{
+    if (!FirmwareBase::ToolEnvironments::restoreActiveName(
+            environmentGroup(scope), activeEnvironmentKey(scope), stored))
+        return;
+    if (scope == ScopeIse)
+        emit activeIseEnvironmentChanged(activeIseEnvironmentName());
+    else
+        emit activeVivadoEnvironmentChanged(activeVivadoEnvironmentName());
+}
+
 bool XilinxManager::activate(EnvironmentScope scope, const QString& name, bool force)
 {
     const bool ise = scope == ScopeIse;
@@ -239,9 +275,8 @@ bool XilinxManager::activate(EnvironmentScope scope, const QString& name, bool f
     }
 
     QSettings settings(XilinxSettings::localSettingsPath(), QSettings::IniFormat);
-    settings.setValue(ise ? XilinxSettings::iseGroup() + QStringLiteral("/active_ise_environment")
-                          : XilinxSettings::vivadoGroup() + QStringLiteral("/active_vivado_environment"),
-                      name);
+    settings.setValue(
+        environmentGroup(scope) + QLatin1Char('/') + activeEnvironmentKey(scope), name);
     settings.sync();
     if (ise)
         emit activeIseEnvironmentChanged(name);

@@ -586,8 +586,8 @@ void tst_VivadoBuild::environmentBinding()
     QVERIFY(configuration->aboutToRun());
     QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentName"),
         QStringLiteral("Vivado 2015.1"));
-    QVERIFY(logged.contains(
-        QString("Vivado environment: \"%1\" at \"%2\"").arg(VivadoBuildTest::kEnvironment, m_vivadoPath)));
+    // The run names the installation it runs with, the configuration's.
+    QVERIFY(logged.contains(QString("Vivado environment: \"Vivado 2015.1\" at \"%1\"").arg(other)));
     QVERIFY(logged.contains("Target Xilinx part: xc7k325t-2-ffg900"));
 
     logged.clear();

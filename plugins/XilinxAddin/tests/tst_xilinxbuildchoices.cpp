@@ -1,4 +1,4 @@
-#include "isebuildsession.h"
+#include "vivadobuildsession.h"
 
 #include <XilinxAddin/xilinxbuildconfigurationgeneralwidgetise.h>
 #include <XilinxAddin/xilinxbuildconfigurationgeneralwidgetvivado.h>
@@ -6,6 +6,8 @@
 #include <XilinxAddin/xilinxdeviceselectionwidget.h>
 #include <XilinxAddin/xilinxextensions.h>
 
+#include <BuildBase/buildconfigurationwidget.h>
+#include <BuildBase/buildmanagementwidget.h>
 #include <FirmwareBase/firmwaredesign.h>
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -13,6 +15,7 @@
 #include <manager/designmanager.h>
 #include <items/designfolder.h>
 #include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
@@ -75,9 +78,11 @@ private slots:
     void refreshShowsTheConfiguredPart();
     void unknownAndChangingEnvironments();
     void readOnlyAndEmptyTexts();
-    void openingActivatesOnlyVivado_data();
-    void openingActivatesOnlyVivado();
+    void openingActivatesNothing_data();
+    void openingActivatesNothing();
     void incompleteChoiceKeepsThePart();
+    void runWindowLeavesTheStoredInstallations_data();
+    void runWindowLeavesTheStoredInstallations();
 
     void toolBarActions_data();
     void toolBarActions();
@@ -102,12 +107,15 @@ private:
     QString m_ise2;
     QString m_vivado;
     QString m_vivado2;
+    // Installations with the stand-in build tools, two of each family.
+    QStringList m_runIse;
+    QStringList m_runVivado;
     int m_designs = 0;
 };
 
 void tst_XilinxBuildChoices::initTestCase()
 {
-    QVERIFY(IseBuildTest::startSession(m_session, &m_plugin));
+    QVERIFY(VivadoBuildTest::startSession(m_session, &m_plugin));
     m_ise = XilinxTest::makeIseInstallation(m_work.filePath("ise"), "14.7");
     m_ise2 = XilinxTest::makeIseInstallation(m_work.filePath("ise2"), "14.4");
     m_vivado = XilinxTest::makeVivadoInstallation(m_work.filePath("vivado"), "2013.2");
@@ -117,6 +125,12 @@ void tst_XilinxBuildChoices::initTestCase()
              m_work.filePath("ise2/settings64.sh"), m_vivado + "/settings64.sh",
              m_vivado2 + "/settings64.sh" })
         XilinxTest::writeExecutable(script, "true\n");
+    for (const char* name : { "A", "B" }) {
+        const QString root = m_work.filePath(QString("run_ise_") + name);
+        FakeIse::install(root);
+        m_runIse << XilinxTest::makeIseInstallation(root); // adds partgen
+        m_runVivado << FakeVivado::install(m_work.filePath(QString("run_vivado_") + name));
+    }
 }
 
 void tst_XilinxBuildChoices::init()
@@ -484,7 +498,7 @@ void tst_XilinxBuildChoices::readOnlyAndEmptyTexts()
     QVERIFY(!guard);
 }
 
-void tst_XilinxBuildChoices::openingActivatesOnlyVivado_data()
+void tst_XilinxBuildChoices::openingActivatesNothing_data()
 {
     QTest::addColumn<bool>("vivado");
     QTest::addColumn<QString>("configured");
@@ -492,13 +506,13 @@ void tst_XilinxBuildChoices::openingActivatesOnlyVivado_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QString>("active");
 
-    QTest::newRow("Vivado") << true << "viv2" << "Vivado Environment" << QStringList { "viv", "viv2" } << "viv2";
+    QTest::newRow("Vivado") << true << "viv2" << "Vivado Environment" << QStringList { "viv", "viv2" } << "viv";
     QTest::newRow("ISE") << false << "ise2" << "ISE Environment" << QStringList { "ise", "ise2" } << "ise";
 }
 
-// Opening the Vivado panel on a configured, non-active installation makes it
-// the active one; the ISE panel leaves the active installation alone.
-void tst_XilinxBuildChoices::openingActivatesOnlyVivado()
+// Opening either panel on a configured, non-active installation shows it and
+// leaves the active installation alone; the user's choice makes one active.
+void tst_XilinxBuildChoices::openingActivatesNothing()
 {
     QFETCH(bool, vivado);
     QFETCH(QString, configured);
@@ -568,6 +582,112 @@ void tst_XilinxBuildChoices::incompleteChoiceKeepsThePart()
     selectWithKeys(combo(widget, "cmbSpeed"), "-2");
     QCOMPARE(summary(widget), QString("<b>Target Device: </b>xc7a100t-2-csg324"));
     QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), QString("xc7a100t-2-csg324"));
+}
+
+void tst_XilinxBuildChoices::runWindowLeavesTheStoredInstallations_data()
+{
+    QTest::addColumn<bool>("vivado");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("part");
+
+    QTest::newRow("ISE") << false << QStringList { "virtex6", "xc6vlx240t", "ff1156", "-1" }
+                         << "xc6vlx240t-1-ff1156";
+    QTest::newRow("Vivado") << true << QStringList { "artix7", "xc7a100t", "csg324", "-1" }
+                            << "xc7a100t-1-csg324";
+}
+
+// "Build Design" shows the configuration in the run window and refreshes it;
+// neither that nor the user's Refresh writes a setting, so stored active
+// installations that are gone stay as they were. A run uses the
+// configuration's installation and leaves the stored ones as it found them,
+// while the panel keeps showing the configuration's installation and part.
+// Only the user's choice of an installation makes it the active one.
+void tst_XilinxBuildChoices::runWindowLeavesTheStoredInstallations()
+{
+    QFETCH(bool, vivado);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, part);
+    const QStringList& roots = vivado ? m_runVivado : m_runIse;
+    // Names of one family only: the manager tells the families apart by name.
+    XilinxTest::setEnvironments({ { "ISE A", m_runIse.at(0) }, { "ISE B", m_runIse.at(1) } },
+        { { "Vivado A", m_runVivado.at(0) }, { "Vivado B", m_runVivado.at(1) } }, "ISE A",
+        "Vivado A");
+    const QString family = vivado ? "Vivado" : "ISE";
+    const QString first = family + " A";
+    const QString second = family + " B";
+    const QString folder = m_work.filePath(QString("window%1").arg(++m_designs));
+    std::unique_ptr<FirmwareBase::FirmwareDesign> design = vivado
+        ? VivadoBuildTest::makeDesign(folder, false)
+        : IseBuildTest::makeDesign(folder, false);
+    QVERIFY(design);
+    XilinxManager::instance()->addTargetDeviceToDesign(
+        design.get(), fields.at(0), fields.at(1), fields.at(2), fields.at(3), QString());
+    Plugins::XilinxBuildConfigurationTemplate* configuration = vivado
+        ? static_cast<Plugins::XilinxBuildConfigurationTemplate*>(
+            VivadoBuildTest::makeConfiguration(design.get()))
+        : IseBuildTest::makeConfiguration(design.get());
+    QVERIFY(configuration);
+    configuration->handleEnvironmentChanged(second);
+    design->setActiveBuildConfiguration(configuration);
+    const QString own_key = vivado ? "Plugins/Xilinx Vivado Integration/active_vivado_environment"
+                                   : "Plugins/Xilinx ISE Integration/active_ise_environment";
+    const QString other_key = vivado
+        ? "Plugins/Xilinx ISE Integration/active_ise_environment"
+        : "Plugins/Xilinx Vivado Integration/active_vivado_environment";
+    {
+        QSettings settings(XilinxTest::localSettingsPath(), QSettings::IniFormat);
+        settings.setValue(own_key, "Gone");
+        settings.setValue(other_key, "Gone");
+    }
+    const auto stored = [](const QString& key) {
+        return QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+            .value(key)
+            .toString();
+    };
+
+    BuildBase::BuildManagementWidget window(BuildBase::BuildManagementWidget::DesignRunMode);
+    window.setDesign(design.get());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    BuildBase::BuildConfigurationWidget* editor = window.currentEditor();
+    QVERIFY(editor && editor->isVisible());
+    QComboBox* environments = combo(editor, "cmbEnvironment");
+    QVERIFY(environments && environments->isVisible());
+    QCOMPARE(environments->currentText(), second);
+    QCOMPARE(stored(own_key), QString("Gone"));
+    QTest::mouseClick(editor->findChild<QToolButton*>("btnRefresh"), Qt::LeftButton);
+    QCOMPARE(stored(own_key), QString("Gone"));
+    auto* chooser = editor->findChild<XilinxDeviceSelectionWidget*>();
+    QCOMPARE(chooser->currentEnvironment(), second);
+    QCOMPARE(summary(editor), "<b>Target Device: </b>" + part);
+
+    TestSupport::ScriptedAnswers answers;
+    window.runMenu()->actions().last()->trigger(); // "Run All Steps"
+    QVERIFY2(configuration->result() != Core::Interfaces::ITask::TaskFailed,
+        qPrintable(configuration->logText().right(1500)));
+    QVERIFY2(configuration->logText().contains(
+                 QString("%1 environment: \"%2\" at \"%3\"").arg(family, second, roots.at(1))),
+        qPrintable(configuration->logText().left(1500)));
+    const auto ran = [vivado](const QString& path) {
+        const QString root = vivado ? path : QFileInfo(path).path();
+        QStringList names;
+        for (const QStringList& run : vivado ? FakeVivado::calls(root) : FakeIse::runs(root))
+            names << run.value(0);
+        return names;
+    };
+    QVERIFY(ran(roots.at(1)).contains(vivado ? "synth_design" : "xst"));
+    QVERIFY(ran(roots.at(0)).isEmpty());
+    QCOMPARE(stored(own_key), QString("Gone"));
+    QCOMPARE(environments->currentText(), second);
+    QCOMPARE(chooser->currentEnvironment(), second);
+    QCOMPARE(summary(editor), "<b>Target Device: </b>" + part);
+
+    environments->setFocus();
+    QTest::keyClick(environments, Qt::Key_Up);
+    QCOMPARE(environments->currentText(), first);
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxEnvironmentName"), first);
+    QCOMPARE(stored(own_key), first);
+    QCOMPARE(stored(other_key), QString("Gone"));
 }
 
 void tst_XilinxBuildChoices::toolBarActions_data()
