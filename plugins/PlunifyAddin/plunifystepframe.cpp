@@ -445,10 +445,13 @@ bool PlunifyStepFrame::writeProject(const Target& target)
         quartus->addTargetDeviceToDesign(design, target.architecture, target.device, QString());
     } else {
         const bool ise = m_tool == Ise;
-        previous_environment = ise ? xilinx->activeIseEnvironmentName() : xilinx->activeVivadoEnvironmentName();
+        // The stored choice as it is: an empty or stale one is put back too.
+        previous_environment = xilinx->storedActiveEnvironmentName(ise ? XilinxManager::ScopeIse
+                                                                       : XilinxManager::ScopeVivado);
+        const QString active = ise ? xilinx->activeIseEnvironmentName() : xilinx->activeVivadoEnvironmentName();
         previous_part = {xilinx->getXilinxArchitecture(design, QString()), xilinx->getXilinxDevice(design, QString()),
                          xilinx->getXilinxPackage(design, QString()), xilinx->getXilinxSpeed(design, QString())};
-        if (previous_environment != target.environment) {
+        if (active != target.environment) {
             switched = ise ? xilinx->setActiveIseEnvironmentName(target.environment, false)
                            : xilinx->setActiveVivadoEnvironmentName(target.environment, false);
         }
@@ -472,12 +475,10 @@ bool PlunifyStepFrame::writeProject(const Target& target)
             quartus->restoreStoredActiveEnvironmentName(previous_environment);
         quartus->addTargetDeviceToDesign(design, previous_part.at(0), previous_part.at(1), QString());
     } else {
-        if (switched && !previous_environment.isEmpty()) {
-            if (m_tool == Ise)
-                xilinx->setActiveIseEnvironmentName(previous_environment, false);
-            else
-                xilinx->setActiveVivadoEnvironmentName(previous_environment, false);
-        }
+        if (switched)
+            xilinx->restoreStoredActiveEnvironmentName(m_tool == Ise ? XilinxManager::ScopeIse
+                                                                     : XilinxManager::ScopeVivado,
+                                                       previous_environment);
         xilinx->addTargetDeviceToDesign(design, previous_part.at(0), previous_part.at(1), previous_part.at(2),
                                         previous_part.at(3), QString());
     }

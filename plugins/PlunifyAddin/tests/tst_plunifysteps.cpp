@@ -664,8 +664,10 @@ void tst_PlunifySteps::xilinxCommandLines()
     qputenv("PLUNIFY_XTCLSH_STANDIN", (fixtures + QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8());
     qputenv("PLUNIFY_VIVADO_STANDIN", (fixtures + QStringLiteral("xilinx_tool_standin.tcl")).toUtf8());
     qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado-tool.log")).toUtf8());
+    // The stored active installations name one that is gone: the run uses
+    // the configuration's and leaves them as they were.
     XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), ise}}, {{QStringLiteral("Vivado 2013.2"), vivado_root}},
-                                QStringLiteral("ISE 14.7"), QStringLiteral("Vivado 2013.2"));
+                                QStringLiteral("Gone"), QStringLiteral("Gone"));
 
     m_session.writeFile(vivado ? QStringLiteral("session/plunify/properties/FPGAAccelXilinxVivado.csv")
                                : QStringLiteral("session/plunify/properties/FPGAAccelXilinxIse.csv"),
@@ -714,6 +716,11 @@ void tst_PlunifySteps::xilinxCommandLines()
     QCOMPARE(frame->process()->lineBreakStrings().first() == QLatin1String("INFO:"), !vivado || !download);
     // The user's part is the design's again.
     QCOMPARE(Plugins::XilinxManager::instance()->getXilinxDevice(m_design.get()), QStringLiteral("xc6vlx240t"));
+    const QSettings stored(TervalonCore::DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment")).toString(),
+             QStringLiteral("Gone"));
+    QCOMPARE(stored.value(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment")).toString(),
+             QStringLiteral("Gone"));
 }
 
 TRV_TEST_MAIN(tst_PlunifySteps)
