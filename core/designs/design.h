@@ -242,7 +242,7 @@ public:
     AbstractDesignLinkedItem* hasDesignItemAtPath(const QString& path,
                                                   Qt::CaseSensitivity cs = Qt::CaseInsensitive) const override;
     QString identifyRelativeToPath(QString* path) const override;
-    void handleItemRepointed(const QString& old_path, const QString& new_path) override;
+    void handleItemRepointed() override;
     void toggleFileActivity(DesignFile* file, bool* defined = nullptr) override;
     void setFileActivity(DesignFile* file, bool active, bool* defined = nullptr) override;
     bool getFileActivity(const DesignFile* file, bool* defined = nullptr) const override;

@@ -348,10 +348,8 @@ void Design::deliverHeldCountChange()
 // The design file names the item's new path from now on: the design is
 // marked modified, and saved when the settings save on added and removed
 // items.
-void Design::handleItemRepointed(const QString& old_path, const QString& new_path)
+void Design::handleItemRepointed()
 {
-    Q_UNUSED(old_path)
-    Q_UNUSED(new_path)
     Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     if (d->beingDestroyed || !manager || !manager->openDesigns().contains(static_cast<Interfaces::IDesign*>(this)))
         return;

@@ -371,11 +371,7 @@ public:
     // One of the design's items now refers to another place on disk (it was
     // renamed, or moved or copied and pointed at its new place): a change of
     // the design like adding or removing an item.
-    virtual void handleItemRepointed(const QString& old_path, const QString& new_path)
-    {
-        Q_UNUSED(old_path)
-        Q_UNUSED(new_path)
-    }
+    virtual void handleItemRepointed() {}
     virtual void toggleFileActivity(DesignFile* file, bool* defined = nullptr) = 0;
     virtual void setFileActivity(DesignFile* file, bool active, bool* defined = nullptr) = 0;
     virtual bool getFileActivity(const DesignFile* file, bool* defined = nullptr) const = 0;

@@ -324,7 +324,7 @@ void AbstractDesignLinkedItem::repointTo(const QString& destination)
     const QString old_path = actualFilePath();
     setFileForce(destination, QString(), true);
     if (Interfaces::IDesign* owner = design(); owner && old_path != actualFilePath())
-        owner->handleItemRepointed(old_path, actualFilePath());
+        owner->handleItemRepointed();
 }
 
 void AbstractDesignLinkedItem::setCopiedFromPath(const QString& path)

@@ -360,10 +360,9 @@ Interfaces::IDesign* DesignManager::addDesignFromFile(const QString& file_path, 
     toggleAutoDesignWidgetCreation(auto_creation, true);
     if (!added) {
         m_lastParseNotes.clear();
-        m_lastParseError = QStringLiteral("The design read from %1 could not be added to the open designs.")
-                               .arg(file_path);
-        if (!refusal.isEmpty())
-            m_lastParseError = QStringLiteral("The design read from %1 was not opened: %2").arg(file_path, refusal);
+        m_lastParseError = refusal.isEmpty()
+            ? QStringLiteral("The design read from %1 could not be added to the open designs.").arg(file_path)
+            : QStringLiteral("The design read from %1 was not opened: %2").arg(file_path, refusal);
         const QString message =
             QStringLiteral("Failed to add newly created design which was parsed from design from input file: %1. "
                            "This might be because you merged the new design with an existing design. See the log "

@@ -92,9 +92,12 @@ void VersionStepWizard::fitSubTitle()
     QWizardPage* page = currentPage();
     if (!page || page->subTitle().isEmpty())
         return;
+    QList<QLabel*> subtitles;
     for (QLabel* label : findChildren<QLabel*>()) {
-        if (!label->wordWrap() || label->text() != page->subTitle() || page->isAncestorOf(label))
-            continue;
+        if (label->wordWrap() && label->text() == page->subTitle() && !page->isAncestorOf(label))
+            subtitles << label;
+    }
+    for (QLabel* label : std::as_const(subtitles)) {
         label->setMinimumWidth(0);
         label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
         // The header QWizard made as high as two lines of subtitle need takes
@@ -123,10 +126,8 @@ void VersionStepWizard::fitSubTitle()
         }
         m_widthBeforeGrowth = 0;
     }
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->wordWrap() && label->text() == page->subTitle() && !page->isAncestorOf(label))
-            fitHeight(label);
-    }
+    for (QLabel* label : std::as_const(subtitles))
+        fitHeight(label);
 }
 
 bool VersionStepWizard::eventFilter(QObject* watched, QEvent* event)

@@ -59,6 +59,16 @@ bool FileBackup::keepCopy(const QString& path, QString* backupPath, QString* err
     return true;
 }
 
+bool FileBackup::keepCopyUnlessGenerated(const QString& path, QString* backupPath, QString* error)
+{
+    if (GeneratedFileStamp::isUnchanged(path)) {
+        if (backupPath)
+            backupPath->clear();
+        return true;
+    }
+    return keepCopy(path, backupPath, error);
+}
+
 QByteArray GeneratedFileStamp::stamp(const QByteArray& content, const QByteArray& commentPrefix)
 {
     QByteArray stamped = content;

@@ -24,6 +24,11 @@ public:
     // (naming both paths) when there is one and it cannot be copied, or
     // when path is a folder.
     static bool keepCopy(const QString& path, QString* backupPath, QString* error = nullptr);
+
+    // keepCopy, but for a file this program wrote and nobody changed since
+    // (GeneratedFileStamp::isUnchanged): that one is the program's own to
+    // replace, and *backupPath stays empty.
+    static bool keepCopyUnlessGenerated(const QString& path, QString* backupPath, QString* error = nullptr);
 };
 
 // A text file the program writes and writes again on the next export (a

@@ -107,12 +107,6 @@ public:
                                                    ParserOptions options, Core::Interfaces::ITask* parent_task) const;
     PropertyList getPropertiesFromQuartusProject(const QString& file_path, PropertyType types, bool* success,
                                                  ParserOptions options, Core::Interfaces::ITask* parent_task) const;
-    // The words of one line: blanks and tabs separate, a double-quoted or
-    // braced value is one word (backslash escapes undone in quotes).
-    static QStringList assignmentWords(const QString& line);
-    // The settings file of a project: the one its current revision names,
-    // beside it; the project's base name when it names none.
-    static QString settingsFileForProject(const QString& project_path);
 
     // Builders of designs.
     IDesign* getDesignFromQuartusTclScript(TervalonCore::DesignIdParameters parameters, DesignItems items,

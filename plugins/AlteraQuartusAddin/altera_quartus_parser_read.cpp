@@ -156,16 +156,6 @@ QString quartusInputRefusal(const QString& file_path, bool project, QuartusSetti
 
 } // namespace
 
-QStringList Altera_Quartus_Parser::assignmentWords(const QString& line)
-{
-    return QuartusSettings::words(line);
-}
-
-QString Altera_Quartus_Parser::settingsFileForProject(const QString& project_path)
-{
-    return QuartusSettings::settingsFileForProject(project_path);
-}
-
 bool Altera_Quartus_Parser::readSettings(const QString& file_path, QuartusSettings* settings, QString* error) const
 {
     const QString folder = d->settingsFolder.isEmpty() ? QFileInfo(file_path).absolutePath() : d->settingsFolder;
@@ -896,7 +886,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
                 QStringLiteral("Failed to parse files from input file."));
         // The top level is the design's, whichever settings were chosen.
         if (top_level.isEmpty())
-            top_level = topLevelEntityOf(settingsFileForProject(input));
+            top_level = topLevelEntityOf(QuartusSettings::settingsFileForProject(input));
         addFiles(this, design, files, QFileInfo(input).absolutePath(), top_level, false, own);
         if (!design->findDesignTopLevel()) {
             if (!top_level.isEmpty())

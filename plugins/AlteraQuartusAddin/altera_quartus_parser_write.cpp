@@ -98,13 +98,6 @@ bool carriesOwnHeader(const QString& path)
     return file.read(512).contains(kScriptHeader);
 }
 
-// Whether the script at path is one this program wrote and nobody changed
-// since: only such a script is replaced without a copy.
-bool isOwnProjectScript(const QString& path)
-{
-    return carriesOwnHeader(path) && Core::GeneratedFileStamp::isUnchanged(path);
-}
-
 bool hasTopLevel(Altera_Quartus_Parser::IDesign* design)
 {
     return design->findDesignTopLevel()
@@ -377,19 +370,18 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
 
     // A script in the way that this program did not write, or that was
     // changed since, is kept beside the new one.
-    if (QFileInfo::exists(output_path) && !isOwnProjectScript(output_path)) {
-        QString backup;
-        QString error;
-        if (!Core::FileBackup::keepCopy(output_path, &backup, &error)) {
-            design->setBusy(false, QString(), true);
-            return failTask(this, task, error + QStringLiteral(" The script was not written."));
-        }
+    QString backup;
+    QString error;
+    if (!Core::FileBackup::keepCopyUnlessGenerated(output_path, &backup, &error)) {
+        design->setBusy(false, QString(), true);
+        return failTask(this, task, error + QStringLiteral(" The script was not written."));
+    }
+    if (!backup.isEmpty()) {
         addParseNote(QStringLiteral("The former file %1 was not written by this program or was changed since; "
                                     "it is kept at %2.")
                          .arg(output_path, backup),
                      task);
     }
-    QString error;
     if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error)) {
         design->setBusy(false, QString(), true);
         return failTask(this, task, QStringLiteral("Could not open script file to write modified template script "

@@ -117,12 +117,11 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
         if (kept.first == path)
             return true;
     }
-    // What this program wrote and nobody changed since is its own to replace.
-    if (Core::GeneratedFileStamp::isUnchanged(path))
-        return true;
     QString copy;
-    if (!Core::FileBackup::keepCopy(path, &copy, error))
+    if (!Core::FileBackup::keepCopyUnlessGenerated(path, &copy, error))
         return false;
+    if (copy.isEmpty())
+        return true;
     m_kept.append(qMakePair(path, copy));
     const QString message = QStringLiteral("Kept a copy of the former %1 at: %2").arg(path, copy);
     ITask::logMessageToTask(message, task, Logging::Logger::Info);

@@ -28,7 +28,6 @@ QString scriptPath(const QString& project_file, const QString& name)
     return Core::FileUtils::toNativeSeparators(QFileInfo(project_file).path() + QDir::separator() + name);
 }
 
-
 } // namespace
 
 XilinxIseProjectWriter::XilinxIseProjectWriter(const XilinxExportContext* context)

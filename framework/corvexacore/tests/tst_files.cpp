@@ -596,6 +596,10 @@ void tst_Files::stampTellsAnEditedFile()
     if (edit != "missing")
         folder.writeFile(QStringLiteral("create_project.tcl"), content);
     QCOMPARE(Core::GeneratedFileStamp::isUnchanged(path), unchanged);
+    // Only a file that is there and not the program's own unchanged one is kept.
+    QString backup;
+    QVERIFY(Core::FileBackup::keepCopyUnlessGenerated(path, &backup));
+    QCOMPARE(backup.isEmpty(), unchanged || edit == "missing");
 }
 
 // A listing answers as stat() on each path would, links followed, whatever

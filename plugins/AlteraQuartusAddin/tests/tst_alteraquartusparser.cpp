@@ -324,7 +324,7 @@ void tst_AlteraQuartusParser::missingSettingsFile()
                                                       Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr)
                 .isEmpty());
     QVERIFY(!ok);
-    QCOMPARE(Altera_Quartus_Parser::settingsFileForProject(QStringLiteral("/p/top.rev1.qpf")),
+    QCOMPARE(QuartusSettings::settingsFileForProject(QStringLiteral("/p/top.rev1.qpf")),
              QStringLiteral("/p/top.qsf"));
 }
 
