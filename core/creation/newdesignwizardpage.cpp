@@ -15,6 +15,7 @@
 #include <corvexacore/questions.h>
 #include <corvexagui/observerwidget.h>
 #include <corvexagui/searchboxwidget.h>
+#include <corvexagui/wrappedlabelheight.h>
 #include <logging/logger.h>
 
 #include <QDir>
@@ -155,12 +156,11 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
     ui.existingFolderRow->hide();
     ui.mergeConfigurationLabel->hide();
     ui.existingDesignRow->hide();
+    // The notice shows in a page laid out without it: all its lines count.
+    CoreGui::WrappedLabelHeight::follow(ui.existingDesignLabel);
     connect(ui.openExistingDesignButton, &QPushButton::clicked, this,
         [this] { openExistingDesign(d->existingDesignFile); });
-    connect(ui.chooseAnotherNameButton, &QPushButton::clicked, this, [this] {
-        d->nameEdit->setFocus();
-        d->nameEdit->selectAll();
-    });
+    connect(ui.chooseAnotherNameButton, &QPushButton::clicked, this, &NewDesignWizardPage::chooseAnotherName);
 
     for (QWidget* follower : { static_cast<QWidget*>(ui.populateWorkingFolderCheck),
              static_cast<QWidget*>(ui.browseWorkingFolderButton),
@@ -266,7 +266,16 @@ bool NewDesignWizardPage::validatePage()
     question.defaultCustomButton = 1;
     if (Core::Questions::ask(question).customButton == 0)
         openExistingDesign(existing_file);
+    else
+        chooseAnotherName();
     return false;
+}
+
+// The name is where another one is typed; the folder is chosen beside it.
+void NewDesignWizardPage::chooseAnotherName()
+{
+    d->nameEdit->setFocus();
+    d->nameEdit->selectAll();
 }
 
 // Opens the design that stands in the way instead of creating one: nothing

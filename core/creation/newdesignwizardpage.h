@@ -113,6 +113,7 @@ private:
     void offerPolicies(const QString& path);
     void showExistingDesign(const QString& path);
     void openExistingDesign(const QString& design_file);
+    void chooseAnotherName();
     void registerFields();
     void handleNameChanged(const QString& name);
     bool vendorMissing() const;

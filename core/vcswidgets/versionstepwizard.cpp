@@ -12,6 +12,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/wrappedlabelheight.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -106,9 +107,6 @@ void VersionStepWizard::fitSubTitle()
             header->setMinimumSize(0, 0);
             header->setMaximumHeight(QWIDGETSIZE_MAX);
         }
-        // Every width the label is given later gets its height too.
-        label->removeEventFilter(this);
-        label->installEventFilter(this);
     }
     if (m_widthBeforeGrowth > 0) {
         // QWizard lays its parts out in one child that fills the window; what
@@ -126,27 +124,9 @@ void VersionStepWizard::fitSubTitle()
         }
         m_widthBeforeGrowth = 0;
     }
+    // Every width the label is given later gets its height too.
     for (QLabel* label : std::as_const(subtitles))
-        fitHeight(label);
-}
-
-bool VersionStepWizard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize) {
-        auto* label = qobject_cast<QLabel*>(watched);
-        const QWizardPage* page = currentPage();
-        if (label && page && label->wordWrap() && label->text() == page->subTitle())
-            fitHeight(label);
-    }
-    return QWizard::eventFilter(watched, event);
-}
-
-// The height the label's wrapped text needs at the label's present width.
-void VersionStepWizard::fitHeight(QLabel* label)
-{
-    const int needed = label->heightForWidth(label->width());
-    if (needed > 0 && label->minimumHeight() != needed)
-        label->setMinimumHeight(needed);
+        CoreGui::WrappedLabelHeight::follow(label);
 }
 
 void VersionStepWizard::setCurrentVersionDescriptionText(const QString& text)

@@ -4,8 +4,6 @@
 
 #include <QWizard>
 
-class QLabel;
-
 namespace TervalonCore {
 
 class DesignDiff;
@@ -40,11 +38,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitSubTitle();
-    static void fitHeight(QLabel* label);
 
     VersionStepDetailsPage* m_details = nullptr;
     VersionStepRepositoriesPage* m_repositories = nullptr;

@@ -187,9 +187,13 @@ Answer Questions::showMessageBox(const Question& question)
     QList<QPushButton*> custom;
     for (const QString& label : question.customButtons)
         custom.append(box.addButton(label, QMessageBox::ActionRole));
-    if (question.defaultCustomButton >= 0 && question.defaultCustomButton < custom.size())
+    if (question.defaultCustomButton >= 0 && question.defaultCustomButton < custom.size()) {
         box.setDefaultButton(custom.at(question.defaultCustomButton));
-    else if (question.defaultButton != QMessageBox::NoButton)
+        // Escape answers what needs no decision; a box of its own buttons
+        // alone has no button that Qt would take for it.
+        if (question.buttons == QMessageBox::NoButton)
+            box.setEscapeButton(custom.at(question.defaultCustomButton));
+    } else if (question.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(question.defaultButton);
     box.exec();
     Answer answer;

@@ -119,9 +119,12 @@ public:
                            const QStringList& items, int current = 0, bool editable = false,
                            bool* ok = nullptr);
 
+    // The question's message box, shown and answered now, as ask() shows it
+    // to a user: closed with Escape, it answers what needs no decision.
+    static Answer showMessageBox(const Question& question);
+
 private:
     static Answer show(const Question& question);
-    static Answer showMessageBox(const Question& question);
     static void logQuestion(const Question& question, const Answer& answer);
 };
 

@@ -461,10 +461,20 @@ void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
     answers.answerCustomButton(0);
     bool closed = false;
     QString said;
+    int shownHeight = 0;
+    int neededHeight = -1;
     runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* wizard) {
+        // As small as the page allows before the notice shows, as at a first start.
+        wizard->resize(wizard->width(), wizard->minimumSizeHint().height());
+        QCoreApplication::processEvents();
         retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Alpha"));
         auto* notice = wizard->findChild<QLabel*>(QStringLiteral("existingDesignLabel"));
         said = notice && notice->isVisible() ? notice->text() : QString();
+        // The whole notice is in sight, not its first line alone.
+        QCoreApplication::processEvents();
+        if (notice)
+            shownHeight = notice->visibleRegion().boundingRect().height(),
+            neededHeight = notice->heightForWidth(notice->width());
         if (fromPage)
             QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("openExistingDesignButton")),
                               Qt::LeftButton);
@@ -477,6 +487,8 @@ void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
     QVERIFY2(said.contains(QStringLiteral("A design named \"Alpha\" already exists in this folder"))
                  && said.contains(QStringLiteral("It will be left as it is")),
              qPrintable(said));
+    QVERIFY2(neededHeight > 0 && shownHeight >= neededHeight,
+             qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(shownHeight).arg(neededHeight)));
     QCOMPARE(answers.records().isEmpty(), fromPage);
     QVERIFY(closed);
     Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));

@@ -3,6 +3,7 @@
 
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
+#include <testsupport/whenmodal.h>
 
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -23,6 +24,8 @@ private slots:
     void dialogsInBothStyles_data();
     void dialogsInBothStyles();
     void customButtonsAndNotices();
+    void escapeTakesTheDefault_data();
+    void escapeTakesTheDefault();
     void commandLineLogsInsteadOfAsking();
 
 private:
@@ -136,6 +139,43 @@ void tst_Questions::customButtonsAndNotices()
     QCOMPARE(byDefault.customButton, -1);
     QCOMPARE(byDefault.button, QMessageBox::Cancel);
     QCOMPARE(script.askedTitles(), QStringList({"Done", "Remove Files", "Remove Files"}));
+}
+
+void tst_Questions::escapeTakesTheDefault_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("expectedButton");
+    QTest::addColumn<int>("expectedCustom");
+    QTest::newRow("its own buttons alone") << int(QMessageBox::NoButton) << int(QMessageBox::NoButton) << 1;
+    QTest::newRow("beside Cancel") << int(QMessageBox::Cancel) << int(QMessageBox::Cancel) << -1;
+}
+
+// A user who presses Escape on a real box gets the answer that needs no
+// decision, whatever buttons the box has.
+void tst_Questions::escapeTakesTheDefault()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, expectedButton);
+    QFETCH(int, expectedCustom);
+    Core::Question q;
+    q.title = "Design Already Exists";
+    q.text = "A design of that name is there.";
+    q.buttons = QMessageBox::StandardButtons(buttons);
+    q.customButtons = QStringList{"Open Existing Design", "Choose Another Name or Folder"};
+    q.defaultCustomButton = 1;
+    Core::Answer answer;
+    bool closed = false;
+    const bool shown = TestSupport::whenModal<QMessageBox>(
+        this,
+        [&closed](QMessageBox* box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            closed = !box->isVisible();
+        },
+        [&] { answer = Questions::showMessageBox(q); });
+    QVERIFY(shown);
+    QVERIFY(closed);
+    QCOMPARE(int(answer.button), expectedButton);
+    QCOMPARE(answer.customButton, expectedCustom);
 }
 
 void tst_Questions::commandLineLogsInsteadOfAsking()
