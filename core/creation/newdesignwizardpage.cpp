@@ -314,6 +314,22 @@ void NewDesignWizardPage::showExistingDesign(const QString& path)
            "as it is: open it, or choose another name or folder.</font>")
             .arg(name.toHtmlEscaped(), Core::FileUtils::toNativeSeparators(file).toHtmlEscaped()));
     ui.existingDesignRow->show();
+    makeRoomForNotice();
+}
+
+// A wizard takes its least size from a page when it shows the page: a notice
+// that appears on the page later makes the window grow by what it lacks.
+void NewDesignWizardPage::makeRoomForNotice()
+{
+    QWidget* top = window();
+    if (top == this || !top->isVisible() || !layout())
+        return;
+    layout()->activate();
+    CoreGui::WrappedLabelHeight::fit(d->ui.existingDesignLabel);
+    layout()->activate();
+    const int missing = layout()->minimumSize().height() - height();
+    if (missing > 0)
+        top->resize(top->width(), top->height() + missing);
 }
 
 // Why the design the page describes cannot be created, or empty.

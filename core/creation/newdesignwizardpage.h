@@ -112,6 +112,7 @@ private:
     void setIdentityEditorsEnabled(bool enabled);
     void offerPolicies(const QString& path);
     void showExistingDesign(const QString& path);
+    void makeRoomForNotice();
     void openExistingDesign(const QString& design_file);
     void chooseAnotherName();
     void registerFields();

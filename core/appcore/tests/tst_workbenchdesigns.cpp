@@ -463,6 +463,7 @@ void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
     QString said;
     int shownHeight = 0;
     int neededHeight = -1;
+    bool buttonsInPlace = false;
     runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* wizard) {
         // As small as the page allows before the notice shows, as at a first start.
         wizard->resize(wizard->width(), wizard->minimumSizeHint().height());
@@ -470,11 +471,18 @@ void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
         retype(wizard->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Alpha"));
         auto* notice = wizard->findChild<QLabel*>(QStringLiteral("existingDesignLabel"));
         said = notice && notice->isVisible() ? notice->text() : QString();
-        // The whole notice is in sight, not its first line alone.
+        // The whole notice is in sight, not its first line alone, and its
+        // buttons stand below it inside the window.
         QCoreApplication::processEvents();
-        if (notice)
-            shownHeight = notice->visibleRegion().boundingRect().height(),
+        auto* open = wizard->findChild<QPushButton*>(QStringLiteral("openExistingDesignButton"));
+        if (notice && open) {
+            shownHeight = notice->visibleRegion().boundingRect().height();
             neededHeight = notice->heightForWidth(notice->width());
+            const int notice_bottom = notice->mapTo(wizard, QPoint(0, notice->height())).y();
+            const QRect button(open->mapTo(wizard, QPoint(0, 0)), open->size());
+            buttonsInPlace = button.top() >= notice_bottom && button.bottom() < wizard->height()
+                && button.bottom() < wizard->button(QWizard::FinishButton)->mapTo(wizard, QPoint(0, 0)).y();
+        }
         if (fromPage)
             QTest::mouseClick(wizard->findChild<QPushButton*>(QStringLiteral("openExistingDesignButton")),
                               Qt::LeftButton);
@@ -489,6 +497,7 @@ void tst_WorkbenchDesigns::wizardOpensTheDesignThatExists()
              qPrintable(said));
     QVERIFY2(neededHeight > 0 && shownHeight >= neededHeight,
              qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(shownHeight).arg(neededHeight)));
+    QVERIFY(buttonsInPlace);
     QCOMPARE(answers.records().isEmpty(), fromPage);
     QVERIFY(closed);
     Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
