@@ -181,6 +181,8 @@ private:
     Interfaces::IDesign* alphaOpenAndSaved();
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
+    // The name shown in the header of the design's view.
+    QString headerName(Interfaces::IDesign* design) const;
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -331,6 +333,13 @@ QTreeView* tst_WorkbenchDesigns::itemsTree(Interfaces::IDesign* design) const
 {
     DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId());
     return widget ? widget->designItemsWidget()->treeView() : nullptr;
+}
+
+QString tst_WorkbenchDesigns::headerName(Interfaces::IDesign* design) const
+{
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId());
+    auto* label = widget ? widget->findChild<QLabel*>(QStringLiteral("lblDesignName")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 // The row of the view that shows text, expanded into view.
@@ -811,9 +820,14 @@ void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
     } else {
         QVERIFY(alpha->isModified());
         QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        // The header marks the unsaved change as the window title does.
+        const QString title = m_window->windowTitle();
+        QVERIFY2(title.contains(QStringLiteral("Alpha*")), qPrintable(title));
+        QVERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
         QVERIFY(!alpha->isModified());
         QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+        QVERIFY2(headerName(alpha).endsWith("</font>Alpha"), qPrintable(headerName(alpha)));
     }
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
     const QStringList recent = EditorManager::instance()->recentFilePaths();
