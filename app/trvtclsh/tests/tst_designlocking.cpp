@@ -83,6 +83,7 @@ private slots:
     void changeByAnotherProgramIsNeverOverwritten();
     void savesNeverLandOnAnotherDesign();
     void newDesignIsLockedFromItsFirstSave();
+    void lockedDesignAnswersNameTheHolder();
 
 private:
     // Starts a shell on the session that holds the design "name" open (and
@@ -325,6 +326,55 @@ void tst_DesignLocking::newDesignIsLockedFromItsFirstSave()
     other.endInput();
     QCOMPARE(other.finish(), 0);
     QVERIFY(!hasLock(file));
+}
+
+// A design that another shell holds: the answers name who holds it (user,
+// host, process) and advise only what would work.
+void tst_DesignLocking::lockedDesignAnswersNameTheHolder()
+{
+    ShellRun::Session holder;
+    const QString held = openInShell(&holder, QStringLiteral("held"));
+    QVERIFY2(!held.isEmpty(), qPrintable(holder.output()));
+    const QString holderPid = holder.command("pid");
+    const QByteArray before = TestSupport::readFile(held);
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), m_session->path()}));
+    const QStringList holderNamed{
+        QStringLiteral("Locked by user: ") + Core::FileLocker::currentUser(),
+        QStringLiteral("On host: ") + Core::FileLocker::currentHost(),
+        QStringLiteral("Process id: ") + holderPid};
+    const QString opened = shell.command("designs add " + ShellRun::tclWord(held));
+    QVERIFY2(opened.contains(QLatin1String("Design file is locked")), qPrintable(opened));
+    for (const QString& part : holderNamed)
+        QVERIFY2(opened.contains(part),
+                 qPrintable(part + QStringLiteral(" missing in: ") + opened));
+
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new other");
+    const QString saved = shell.command("design save " + ShellRun::tclWord(held));
+    QVERIFY2(saved.contains(QLatin1String("is locked by another design or program")),
+             qPrintable(saved));
+    QVERIFY2(!saved.contains(QLatin1String("replace")), qPrintable(saved));
+    for (const QString& part : holderNamed)
+        QVERIFY2(saved.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + saved));
+    const QString replaced = shell.command("design save " + ShellRun::tclWord(held) + " replace");
+    QVERIFY2(replaced.startsWith(QLatin1String("Failed to parse design to file")),
+             qPrintable(replaced));
+    QCOMPARE(TestSupport::readFile(held), before);
+
+    // Once the holder lets go, "replace" is what the refusal offers, and it works.
+    QVERIFY(holder.command("design close").startsWith(QLatin1String("Successfully closed")));
+    const QString offered = shell.command("design save " + ShellRun::tclWord(held));
+    QVERIFY2(offered.contains(QLatin1String("replace")), qPrintable(offered));
+    QVERIFY(shell.command("design save " + ShellRun::tclWord(held) + " replace")
+                .startsWith(QLatin1String("Successfully")));
+    QVERIFY(TestSupport::readFile(held).contains("other"));
+
+    shell.endInput();
+    holder.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(holder.finish(), 0);
 }
 
 TRV_TEST_MAIN(tst_DesignLocking)
