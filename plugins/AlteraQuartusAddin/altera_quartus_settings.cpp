@@ -4,6 +4,7 @@
 #include <FirmwareBase/tclword.h>
 
 #include <items/designfile.h>
+#include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/regularfilereader.h>
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace Plugins {
 
@@ -121,6 +124,17 @@ QString projectNameOf(const QStringList& words)
     return QString();
 }
 
+bool readsCommand(const QString& command)
+{
+    static const QStringList commands{QStringLiteral("set_global_assignment"), QStringLiteral("source"),
+                                      QStringLiteral("project_new"), QStringLiteral("project_open")};
+    return commands.contains(command)
+           || std::any_of(QuartusAssignment::keptCommands().cbegin(), QuartusAssignment::keptCommands().cend(),
+                          [&command](QuartusAssignment::Command kept) {
+                              return QuartusAssignment::commandName(kept) == command;
+                          });
+}
+
 QString completeSuffixOf(const QString& file_name)
 {
     const int dot = file_name.indexOf(QLatin1Char('.'));
@@ -206,9 +220,6 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
     int number = 0;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         ++number;
-        const qsizetype zero = line.indexOf(QChar(0));
-        if (zero >= 0)
-            line.truncate(zero);
         readLine(line.trimmed().toString(), path, number, project_folder, depth);
     }
 }
@@ -249,6 +260,21 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
     if (words.isEmpty())
         return;
     const QString& command = words.first();
+    // Every word of a line that is read goes into the design: a file's path
+    // or library, a setting's value, the project's name. One the design file
+    // cannot hold would leave the design unsaveable; a NUL byte is such a
+    // character too, kept in the word rather than cutting it.
+    if (readsCommand(command)) {
+        for (const QString& word : words) {
+            const QString reason = TervalonCore::ItemNames::unholdableReason(word);
+            if (reason.isEmpty())
+                continue;
+            m_notes << QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
+                           .arg(line_number)
+                           .arg(QDir::toNativeSeparators(path), TervalonCore::ItemNames::shown(word), reason);
+            return;
+        }
+    }
     if (command == QLatin1String("set_global_assignment")) {
         // Quartus takes the options in any order: -entity or -section_id
         // may stand before -name.

@@ -425,6 +425,12 @@ void tst_FilesCommand::activeFile()
         {"sfile get vcs", TCL_OK, "Unversioned"},
         // No editor opens VHDL here: the desktop's opener gets the file.
         {"sfile open", TCL_ERROR, "false"},
+        // The design could never be saved again with such a path in it.
+        {"sfile set actual_path \"{wf}/moved\\u000baway.vhd\"", TCL_ERROR,
+         QStringLiteral("The path of file \"%1\" was not changed: the new path %2 holds the character U+000B, which a "
+                        "design file cannot hold.")
+             .arg(vhdl, path(QStringLiteral("moved\\u000Baway.vhd")))},
+        {"sfile get actual_path", TCL_OK, vhdl},
         {"sfile set actual_path {{wf}/moved away.vhd}", TCL_OK,
          QStringLiteral("Requested actual file path change on file \"%1\". Changed to \"%2\"")
              .arg(vhdl, path(QStringLiteral("moved away.vhd")))},
