@@ -133,7 +133,9 @@ void tst_FirmwareDesignManager::typing_data()
     QTest::newRow("verilog") << "top.v" << true << verilog;
     QTest::newRow("text") << "top.txt" << false << int(FirmwareDesignManager::SourceTypeNone);
     QTest::newRow("empty name") << "" << false << int(FirmwareDesignManager::SourceTypeNone);
-    QTest::newRow("suffix in capitals") << "TOP.VHD" << true << int(FirmwareDesignManager::SourceTypeNone);
+    // The vendors' tools take these as sources, so the exports do.
+    QTest::newRow("suffix in capitals") << "TOP.VHD" << true << vhdl;
+    QTest::newRow("verilog in capitals") << "/src/D.V" << true << verilog;
     // Typed by the last suffix when the complete one has no type, so that
     // such files reach the tool flows.
     QTest::newRow("more dots") << "pkg.body.vhd" << true << vhdl;
