@@ -164,10 +164,10 @@ private:
     // export: its choices apply to that export only.
     Altera_Quartus_OutputParserOptionsDialog* exportChoices() const;
     // The assignment lines of the design's files for a script at output_path;
-    // the files left out are named, as left out of target. written_settings
-    // are the settings the script writes (upper case): a file that only a
-    // setting names is written through it.
-    QString fileLines(IDesign* design, const QString& output_path, ParserOptions options, const QString& target,
+    // the files left out are named, as left out of output_name.
+    // written_settings are the settings the script writes (upper case): a
+    // file that only a setting names is written through it.
+    QString fileLines(IDesign* design, const QString& output_path, ParserOptions options, const QString& output_name,
                       const QStringList& written_settings, Core::Interfaces::ITask* task) const;
     // The folder the relative paths of a settings file or script read are
     // relative to.

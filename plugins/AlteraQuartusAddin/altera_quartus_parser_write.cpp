@@ -6,6 +6,7 @@
 #include "altera_quartus_parser_p.h"
 #include "altera_quartus_settings.h"
 
+#include <FirmwareBase/exportfileselection.h>
 #include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/tclword.h>
@@ -334,8 +335,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     if (dialog)
         types = dialog->propertyTypeFlags();
     // What the answer names as left out says which output it was left out of.
-    const QString target = project_name.isEmpty() ? QStringLiteral("the Quartus script %1").arg(output_path)
-                                                  : QStringLiteral("the Quartus project %1").arg(project_name);
+    const QString output_name = project_name.isEmpty() ? QStringLiteral("Quartus script %1").arg(output_path)
+                                                       : QStringLiteral("Quartus project %1").arg(project_name);
+    const QString target = QStringLiteral("the ") + output_name;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString top_level = firmware->topLevelInstanceName(design);
     const QString project = project_name.isEmpty() ? top_level : project_name;
@@ -381,7 +383,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     }
     if (items.testFlag(TervalonCore::ItemFiles))
         text.replace(QLatin1String("#$FILES_HOLDER$"),
-                     fileLines(design, output_path, options, target, written_settings, task));
+                     fileLines(design, output_path, options, output_name, written_settings, task));
 
     // A script in the way that this program did not write, or that was
     // changed since, is kept beside the new one.
@@ -431,41 +433,48 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
 }
 
 QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_path, ParserOptions options,
-                                         const QString& target, const QStringList& written_settings,
+                                         const QString& output_name, const QStringList& written_settings,
                                          ITask* task) const
 {
-    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     const QString match = dialog ? dialog->architectureMatchString() : QString();
     const QDir output_folder = QFileInfo(output_path).absoluteDir();
     const bool relative = options.testFlag(Altera_Quartus_Parser::RelativeToOutput);
+    // The sources of the chosen architecture and the project's other files
+    // (constraints, IP, block diagrams, memory contents), whichever
+    // architecture was chosen. Quartus's own project files, and a file that
+    // a setting the script writes names (a simulation test bench), go in
+    // otherwise.
+    QList<DesignFile*> files;
+    for (DesignFile* file : FirmwareBase::ExportFileSelection::candidates(
+             design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated), match)) {
+        const QString kind = quartusFileAssignment(file);
+        if (isQuartusProjectFile(file->actualFilePath())
+            || (!kind.isEmpty() && !QuartusSettings::isFileAssignment(kind) && written_settings.contains(kind.toUpper())))
+            continue;
+        files << file;
+    }
+    const FirmwareBase::ExportFileSelection selection(
+        files,
+        [](const DesignFile* file) {
+            FirmwareBase::ExportFileSelection::Rule rule;
+            const QString kind = quartusFileAssignment(file);
+            if (kind.isEmpty())
+                rule.refusal = QStringLiteral("Quartus takes no such file");
+            // Never a source of its own: only its setting names it.
+            else if (!QuartusSettings::isFileAssignment(kind))
+                rule.refusal = QStringLiteral("only its setting %1 names it, and that setting is not written").arg(kind);
+            return rule;
+        },
+        {output_path});
     QString lines;
-    QStringList missing;
-    QStringList no_kind;
-    QStringList by_setting;
     QSet<QString> seen;
-    const auto add = [&](DesignFile* file) {
-        const QString actual = file ? file->actualFilePath() : QString();
-        if (actual.isEmpty() || seen.contains(actual) || actual == output_path || isQuartusProjectFile(actual))
-            return;
+    for (DesignFile* file : selection.written()) {
+        const QString actual = file->actualFilePath();
+        if (seen.contains(actual))
+            continue;
         seen.insert(actual);
         const QString kind = quartusFileAssignment(file);
-        if (kind.isEmpty()) {
-            no_kind << actual;
-            return;
-        }
-        // A file only a setting names (a simulation test bench) goes in with
-        // that setting, never as a source of its own.
-        if (!QuartusSettings::isFileAssignment(kind)) {
-            if (!written_settings.contains(kind.toUpper()))
-                by_setting << QStringLiteral("%1 (%2)").arg(actual, kind);
-            return;
-        }
-        const QFileInfo info(actual);
-        if (!info.isFile()) {
-            missing << (info.isDir() ? QStringLiteral("%1 (a folder stands in its place)").arg(actual) : actual);
-            return;
-        }
         const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
         QString line = QStringLiteral("set_global_assignment -name %1 %2").arg(kind, tclWord(path));
         const QString library = file->getCategoryString(QStringLiteral("::"), -1);
@@ -476,33 +485,9 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
         if (!kept_options.isEmpty())
             line += optionWords(QuartusSettings::words(kept_options));
         lines += line + QLatin1Char('\n');
-    };
-    // The sources of the chosen architecture, then the project's other files
-    // (constraints, IP, block diagrams, memory contents), whichever
-    // architecture was chosen.
-    for (DesignFile* file : firmware->sourceFilesInDesign(
-             design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
-             FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
-             CoreGui::TreeFileItem::DisplayActualFilePath))
-        add(file);
-    for (DesignFile* file : design->designFiles(QString(), true, true)) {
-        if (file && !file->isGenerated()
-            && firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeNone)
-            add(file);
     }
-    if (!missing.isEmpty())
-        addParseNote(QStringLiteral("Left out of %1, as they do not exist: %2.")
-                         .arg(target, missing.join(QStringLiteral(", "))),
-                     task);
-    if (!no_kind.isEmpty())
-        addParseNote(QStringLiteral("Left out of %1, as Quartus takes no such file: %2.")
-                         .arg(target, no_kind.join(QStringLiteral(", "))),
-                     task);
-    if (!by_setting.isEmpty())
-        addParseNote(QStringLiteral("Left out of %1, as only a setting names them and that setting is not written: "
-                                    "%2.")
-                         .arg(target, by_setting.join(QStringLiteral(", "))),
-                     task);
+    for (const QString& note : selection.notes(output_name))
+        addParseNote(note, task);
     return lines;
 }
 

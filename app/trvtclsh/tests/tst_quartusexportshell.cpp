@@ -290,8 +290,12 @@ puts "LIST=[designs list]"
              qPrintable(run.output));
     const QString saved = exportCaptured(run.output, QStringLiteral("SAVE"));
     QVERIFY2(saved.startsWith(QLatin1String("Successfully parsed design to file")), qPrintable(run.output));
-    QVERIFY2(saved.contains(QStringLiteral("as they do not exist: ") + gone), qPrintable(saved));
-    QVERIFY2(saved.contains(QStringLiteral("as Quartus takes no such file: ") + in + QStringLiteral("/pins.ucf")),
+    QVERIFY2(saved.contains(QStringLiteral("The file %1 is left out of the Quartus project shell: it does not exist.")
+                                .arg(gone)),
+             qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("The file %1/pins.ucf is left out of the Quartus project shell: Quartus "
+                                           "takes no such file.")
+                                .arg(in)),
              qPrintable(saved));
     QVERIFY2(saved.contains(in + QStringLiteral("/shell.qsf at ") + in + QStringLiteral("/shell.qsf.bak")),
              qPrintable(saved));

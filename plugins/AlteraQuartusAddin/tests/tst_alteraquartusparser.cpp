@@ -868,8 +868,8 @@ void tst_AlteraQuartusParser::filesLeftOutAreNamed()
         const QString out = m_work.filePath(QStringLiteral("out/leftout/") + name);
         QVERIFY2(manager->writeDesignCopy(design.get(), out, nullptr), qPrintable(manager->lastParseError()));
         const QString warnings = warningsText();
-        QVERIFY2(warnings.contains(QStringLiteral("as they do not exist: ") + design->workingFolderPath()
-                                   + QStringLiteral("/src/gone.vhd")),
+        QVERIFY2(warnings.contains(QStringLiteral("The file %1/src/gone.vhd is left out of the Quartus ")
+                                       .arg(design->workingFolderPath())),
                  qPrintable(warnings));
         QVERIFY2(warnings.contains(QStringLiteral("pins.ucf")), qPrintable(warnings));
         QVERIFY2(warnings.contains(QStringLiteral("readme.txt")), qPrintable(warnings));
@@ -1243,7 +1243,7 @@ void tst_AlteraQuartusParser::everyFileLeftOutIsNamed_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("note");
-    const QString no_kind = QStringLiteral("as Quartus takes no such file: ");
+    const QString no_kind = QStringLiteral(": Quartus takes no such file.");
     const QList<std::tuple<const char*, QString, QString, QString>> kinds{
         {"xco core", QStringLiteral("src/core.xco"), QString(), no_kind},
         {"xaw core", QStringLiteral("src/clock.xaw"), QString(), no_kind},
@@ -1253,7 +1253,7 @@ void tst_AlteraQuartusParser::everyFileLeftOutIsNamed_data()
         {"data", QStringLiteral("src/table.dat"), QString(), no_kind},
         {"no extension", QStringLiteral("src/Makefile"), QString(), no_kind},
         {"folder in a file's place", QStringLiteral("src/was.vhd"), QString(),
-         QStringLiteral("as they do not exist: ")},
+         QStringLiteral(": it does not exist, a folder stands in its place.")},
         {"upper-case VHDL", QStringLiteral("src/B.VHD"), QStringLiteral("VHDL_FILE"), QString()}};
     for (const auto& kind : kinds) {
         addOutputRows(std::get<0>(kind), [&](const QString& tag, const QString& output) {
@@ -1286,8 +1286,11 @@ void tst_AlteraQuartusParser::everyFileLeftOutIsNamed()
         QVERIFY2(settings.filter(QFileInfo(file).fileName()).isEmpty(), qPrintable(settings.join(QLatin1Char('\n'))));
     else
         QVERIFY2(settings.contains(written + QLatin1Char(' ') + relative), qPrintable(settings.join(QLatin1Char('\n'))));
-    if (!note.isEmpty())
-        QVERIFY2(warningsText().contains(note + path), qPrintable(warningsText()));
+    if (!note.isEmpty()) {
+        const QStringList named =
+            TervalonCore::DesignManager::instance()->lastParseNotes().filter(QStringLiteral("The file %1 ").arg(path));
+        QVERIFY2(named.size() == 1 && named.first().endsWith(note), qPrintable(warningsText()));
+    }
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)
