@@ -621,18 +621,21 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         return false;
     // One export at a time writes a script, or a project's folder, whose
     // creation script every project export there writes: the other one is
-    // refused before it touches anything.
+    // refused, once its folder is there and its question answered, before
+    // it writes anything.
     const bool script = format == tclScriptFormat();
     FirmwareBase::ExportLock lock(script ? file_path
                                          : QFileInfo(file_path).absolutePath() + QStringLiteral("/create_project.tcl"));
-    QString locked;
-    if (!lock.take((script ? QStringLiteral("the Quartus script %1") : QStringLiteral("the Quartus project %1"))
-                       .arg(file_path),
-                   &locked)) {
+    const auto takeLock = [&]() {
+        QString locked;
+        if (lock.take((script ? QStringLiteral("the Quartus script %1") : QStringLiteral("the Quartus project %1"))
+                          .arg(file_path),
+                      &locked))
+            return true;
         addParseError(locked);
         logTo(task, locked, Logging::Logger::Error);
         return false;
-    }
+    };
     if (script) {
         QDir().mkpath(QFileInfo(file_path).absolutePath());
         if (QFileInfo::exists(file_path) && !replace) {
@@ -644,7 +647,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         }
         // The writer replaces the old script only once the new one is
         // complete, and keeps a copy of one it did not write.
-        return parseDesignToQuartusProjectScript(file_path, design, items, types, options, task);
+        return takeLock() && parseDesignToQuartusProjectScript(file_path, design, items, types, options, task);
     }
     if (design) {
         // Stops before the folder is touched and before quartus_sh runs.
@@ -684,7 +687,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
             return false;
         }
     }
-    return writeProjectKeepingBackup(design, file_path, items, types, options, task);
+    return takeLock() && writeProjectKeepingBackup(design, file_path, items, types, options, task);
 }
 
 bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items,

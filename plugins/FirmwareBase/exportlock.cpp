@@ -2,7 +2,6 @@
 
 #include <corvexacore/filelocker.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -53,7 +52,6 @@ bool ExportLock::take(const QString& what, QString* error)
     if (heldPaths().contains(m_path)) {
         holder = QStringLiteral("an earlier export of this program");
     } else {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
         if (locker.lockFile(m_path)) {
             heldPaths().insert(m_path);
             m_taken = true;

@@ -23,7 +23,8 @@ public:
 
     // Takes the lock; false when another export holds it, with the reason
     // made of what (the output the user named, in words) and who holds it.
-    // Where no lock file can be written, nobody is held back.
+    // Where no lock file can be written (a full disk, a folder that is not
+    // there: take it once the output's folder is made), nobody is held back.
     bool take(const QString& what, QString* error);
 
 private:
