@@ -628,10 +628,11 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
                                          : QFileInfo(file_path).absolutePath() + QStringLiteral("/create_project.tcl"));
     const auto takeLock = [&]() {
         QString locked;
-        if (lock.take((script ? QStringLiteral("the Quartus script %1") : QStringLiteral("the Quartus project %1"))
-                          .arg(file_path),
-                      &locked))
+        if (lock.acquire(&locked))
             return true;
+        if (!script)
+            locked.prepend(QStringLiteral("The Quartus project %1 is made by the creation script beside it. ")
+                               .arg(file_path));
         addParseError(locked);
         logTo(task, locked, Logging::Logger::Error);
         return false;

@@ -386,23 +386,6 @@ QString QuartusSettings::splitValueText(const QString& text, QStringList* option
     return tokens.mid(0, first).join(QLatin1Char(' '));
 }
 
-bool QuartusSettings::isFileAssignment(const QString& name)
-{
-    static const QStringList names{
-        QStringLiteral("VHDL_FILE"),          QStringLiteral("VERILOG_FILE"),
-        QStringLiteral("SYSTEMVERILOG_FILE"), QStringLiteral("VERILOG_INCLUDE_FILE"),
-        QStringLiteral("VERILOG_OUTPUT_FILE"), QStringLiteral("VHDL_TEST_BENCH_FILE"),
-        QStringLiteral("VERILOG_TEST_BENCH_FILE"), QStringLiteral("EDIF_FILE"),
-        QStringLiteral("AHDL_FILE"),          QStringLiteral("BDF_FILE"),
-        QStringLiteral("QSYS_FILE"),          QStringLiteral("IP_FILE"),
-        QStringLiteral("QIP_FILE"),           QStringLiteral("QXP_FILE"),
-        QStringLiteral("VQM_FILE"),           QStringLiteral("SDC_FILE"),
-        QStringLiteral("MIF_FILE"),           QStringLiteral("HEX_FILE"),
-        QStringLiteral("TCL_SCRIPT_FILE"),    QStringLiteral("SIGNALTAP_FILE"),
-        QStringLiteral("SOURCE_FILE")};
-    return names.contains(name, Qt::CaseInsensitive);
-}
-
 bool QuartusSettings::isPathSetting(const QString& name)
 {
     static const QStringList names{
@@ -447,6 +430,23 @@ QString QuartusSettings::rebasedPathValue(const QString& value, const QString& b
         entry = prefix + QDir::toNativeSeparators(written);
     }
     return entries.join(QLatin1Char(';'));
+}
+
+bool QuartusSettings::isFileAssignment(const QString& name)
+{
+    static const QStringList names{
+        QStringLiteral("VHDL_FILE"),          QStringLiteral("VERILOG_FILE"),
+        QStringLiteral("SYSTEMVERILOG_FILE"), QStringLiteral("VERILOG_INCLUDE_FILE"),
+        QStringLiteral("VERILOG_OUTPUT_FILE"), QStringLiteral("VHDL_TEST_BENCH_FILE"),
+        QStringLiteral("VERILOG_TEST_BENCH_FILE"), QStringLiteral("EDIF_FILE"),
+        QStringLiteral("AHDL_FILE"),          QStringLiteral("BDF_FILE"),
+        QStringLiteral("QSYS_FILE"),          QStringLiteral("IP_FILE"),
+        QStringLiteral("QIP_FILE"),           QStringLiteral("QXP_FILE"),
+        QStringLiteral("VQM_FILE"),           QStringLiteral("SDC_FILE"),
+        QStringLiteral("MIF_FILE"),           QStringLiteral("HEX_FILE"),
+        QStringLiteral("TCL_SCRIPT_FILE"),    QStringLiteral("SIGNALTAP_FILE"),
+        QStringLiteral("SOURCE_FILE")};
+    return names.contains(name, Qt::CaseInsensitive);
 }
 
 QString QuartusSettings::projectRevision(const QString& project_path)

@@ -2,73 +2,84 @@
 
 #include <corvexacore/filelocker.h>
 
+#include <QDir>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
 
 namespace FirmwareBase {
 
 namespace {
 
-Core::FileLocker exportLocker()
+const Core::FileLocker& locker()
 {
-    return Core::FileLocker(QStringLiteral("lck"));
+    static const Core::FileLocker locker(QStringLiteral("export.lck"));
+    return locker;
 }
 
-// The outputs the exports of this process hold: the lock file tells other
-// processes, but this process's own lock reads as free to it.
-QMutex heldMutex;
-QSet<QString>& heldPaths()
+// The outputs this process exports to now: the lock file alone cannot tell
+// two exports of one process apart (one may run while another waits for its
+// tool and serves events).
+QSet<QString>& heldHere()
 {
-    static QSet<QString> held;
-    return held;
+    static QSet<QString> outputs;
+    return outputs;
+}
+
+QString normalized(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 } // namespace
 
 ExportLock::ExportLock(const QString& output_path)
-    : m_path(QFileInfo(output_path).absoluteFilePath())
+    : m_output(normalized(output_path))
 {
 }
 
 ExportLock::~ExportLock()
 {
-    if (!m_taken)
+    if (!m_held)
         return;
-    exportLocker().unlockFile(m_path);
-    QMutexLocker locker(&heldMutex);
-    heldPaths().remove(m_path);
+    heldHere().remove(m_output);
+    locker().unlockFile(m_output);
 }
 
-bool ExportLock::take(const QString& what, QString* error)
+bool ExportLock::acquire(QString* error)
 {
-    if (m_taken)
+    if (m_held)
         return true;
-    const Core::FileLocker locker = exportLocker();
-    QMutexLocker held(&heldMutex);
-    QString holder;
-    // An export started while another waits for its tool in this process.
-    if (heldPaths().contains(m_path)) {
-        holder = QStringLiteral("an earlier export of this program");
-    } else {
-        if (locker.lockFile(m_path)) {
-            heldPaths().insert(m_path);
-            m_taken = true;
-            return true;
-        }
-        // A lock file that cannot be written (a full disk, a folder without
-        // write permission) holds nobody back: the export's own write fails
-        // there with its reason.
-        if (!locker.isFileLocked(m_path))
-            return true;
-        holder = locker.lastLockSummary(m_path, QStringLiteral(", "));
+    const QString busy = QStringLiteral("Cannot export to %1: another export writes it at this moment (%2). Nothing "
+                                        "was written; export again once it has ended.");
+    if (heldHere().contains(m_output)) {
+        if (error)
+            *error = busy.arg(m_output, QStringLiteral("in this program"));
+        return false;
     }
-    if (error)
-        *error = QStringLiteral("Cannot write %1: another export is writing it now (%2). Nothing was written; "
-                                "export again once that export has ended.")
-                     .arg(what, holder);
-    return false;
+    QString reason;
+    if (!locker().lockFile(m_output, &reason)) {
+        // Only another export refuses this one: a lock that cannot be written
+        // (a full disk, a folder without write access) lets the export try,
+        // and its own write says why it fails.
+        if (!locker().isFileLocked(m_output))
+            return true;
+        if (error)
+            *error = busy.arg(m_output, locker().lastLockSummary(m_output, QStringLiteral(", ")));
+        return false;
+    }
+    heldHere().insert(m_output);
+    m_held = true;
+    return true;
+}
+
+QString ExportLock::lockFilePath(const QString& output_path)
+{
+    return locker().lockFilePath(normalized(output_path));
+}
+
+bool ExportLock::isLockFile(const QString& path)
+{
+    return path.endsWith(QLatin1String(".export.lck"));
 }
 
 } // namespace FirmwareBase

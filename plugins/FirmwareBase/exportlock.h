@@ -6,13 +6,12 @@
 
 namespace FirmwareBase {
 
-// Keeps two exports, in this program or in two of its processes, from
-// writing one output at once: while an export writes, it holds a lock file
-// beside the output (the output's name followed by ".lck"), and a second
-// export of the same output is refused with who holds it, instead of both
-// answering that they wrote while only one output is on disk. A lock of a
-// process that ended counts as no lock. The lock is released when the object
-// goes.
+// One export at a time to one output. While an export writes a file or a
+// project, it holds a lock file beside it (the output's name followed by
+// ".export.lck"); a second export to the same output, from this program or
+// another instance of it, refuses and says who holds it, instead of both
+// saying they succeeded while only one export stands on disk. A lock left by
+// a process that has ended counts as none. The lock goes with the object.
 class FIRMWAREBASE_EXPORT ExportLock
 {
 public:
@@ -21,15 +20,19 @@ public:
     ExportLock(const ExportLock&) = delete;
     ExportLock& operator=(const ExportLock&) = delete;
 
-    // Takes the lock; false when another export holds it, with the reason
-    // made of what (the output the user named, in words) and who holds it.
-    // Where no lock file can be written (a full disk, a folder that is not
-    // there: take it once the output's folder is made), nobody is held back.
-    bool take(const QString& what, QString* error);
+    // Takes the lock; false, with the message for the user ("Cannot export
+    // to ...: another export writes it ..."), while another export holds it.
+    // A lock file that cannot be written is no refusal: the export's own
+    // write then tells why nothing can be written there.
+    bool acquire(QString* error);
+
+    static QString lockFilePath(const QString& output_path);
+    // Whether path is the lock file of some export (never one of its outputs).
+    static bool isLockFile(const QString& path);
 
 private:
-    QString m_path;
-    bool m_taken = false;
+    QString m_output;
+    bool m_held = false;
 };
 
 } // namespace FirmwareBase

@@ -328,7 +328,7 @@ void tst_QuartusExportShell::concurrentExportTellsTheLoser()
                                                  "set_global_assignment -name VHDL_FILE top.vhd\n");
     work.writeFile(QStringLiteral("in/top.vhd"), "--");
     const QString out = work.filePath(QStringLiteral("out/") + output);
-    const QString lock = work.filePath(QStringLiteral("out/") + locked + QStringLiteral(".lck"));
+    const QString lock = work.filePath(QStringLiteral("out/") + locked + QStringLiteral(".export.lck"));
     const QByteArray save = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
         + ShellRun::tclWord(out) + "\n" + R"TCL(
 expect 0 [list designs add $input] *
@@ -348,7 +348,7 @@ expect 0 [list designs set_active [lindex [designs list] 0]] *
     }
     QVERIFY(first.waitForStarted(10000));
     if (!project) {
-        work.writeFile(QStringLiteral("out/") + locked + QStringLiteral(".lck"),
+        work.writeFile(QStringLiteral("out/") + locked + QStringLiteral(".export.lck"),
                        QStringLiteral("host=%1\nuser=someone\npid=%2\nprogram=%3\ntime=2024-01-01T00:00:00\n")
                            .arg(QSysInfo::machineHostName())
                            .arg(first.processId())
@@ -364,8 +364,8 @@ expect 0 [list designs set_active [lindex [designs list] 0]] *
     const ShellRun::Run second = runShell(save + "puts \"LOST=[expect 1 [list design save $out] *]\"\n");
     QVERIFY2(second.exitCode == 0, qPrintable(second.output));
     const QString lost = exportCaptured(second.output, QStringLiteral("LOST"));
-    QVERIFY2(lost.contains(QStringLiteral("Cannot write the Quartus %1 %2: another export is writing it now")
-                               .arg(project ? QStringLiteral("project") : QStringLiteral("script"), out)),
+    QVERIFY2(lost.contains(QStringLiteral("Cannot export to %1: another export writes it at this moment")
+                               .arg(work.filePath(QStringLiteral("out/") + locked))),
              qPrintable(second.output));
 
     if (project) {
