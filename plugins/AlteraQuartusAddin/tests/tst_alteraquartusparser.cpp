@@ -1254,7 +1254,8 @@ void tst_AlteraQuartusParser::everyFileLeftOutIsNamed_data()
         {"no extension", QStringLiteral("src/Makefile"), QString(), no_kind},
         {"folder in a file's place", QStringLiteral("src/was.vhd"), QString(),
          QStringLiteral(": it does not exist, a folder stands in its place.")},
-        {"upper-case VHDL", QStringLiteral("src/B.VHD"), QStringLiteral("VHDL_FILE"), QString()}};
+        {"upper-case VHDL", QStringLiteral("src/B.VHD"), QStringLiteral("VHDL_FILE"), QString()},
+        {"upper-case Verilog", QStringLiteral("src/D.V"), QStringLiteral("VERILOG_FILE"), QString()}};
     for (const auto& kind : kinds) {
         addOutputRows(std::get<0>(kind), [&](const QString& tag, const QString& output) {
             QTest::newRow(qPrintable(tag)) << output << std::get<1>(kind) << std::get<2>(kind) << std::get<3>(kind);
