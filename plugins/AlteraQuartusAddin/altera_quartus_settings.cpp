@@ -1,6 +1,7 @@
 #include "altera_quartus_settings.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclword.h>
 
 #include <items/designfile.h>
@@ -411,6 +412,52 @@ QString QuartusSettings::splitValueText(const QString& text, QStringList* option
     return tokens.mid(0, first).join(QLatin1Char(' '));
 }
 
+bool QuartusSettings::isPathSetting(const QString& name)
+{
+    static const QStringList names{
+        QStringLiteral("SEARCH_PATH"),          QStringLiteral("USER_LIBRARIES"),
+        QStringLiteral("IP_SEARCH_PATHS"),      QStringLiteral("USE_SIGNALTAP_FILE"),
+        QStringLiteral("TEXT_FILE"),            QStringLiteral("MISC_FILE"),
+        QStringLiteral("EDA_TEST_BENCH_FILE"),  QStringLiteral("CDF_FILE"),
+        QStringLiteral("SLD_FILE"),             QStringLiteral("PRE_FLOW_SCRIPT_FILE"),
+        QStringLiteral("POST_FLOW_SCRIPT_FILE"), QStringLiteral("POST_MODULE_SCRIPT_FILE")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+bool QuartusSettings::optionTakesArgument(const QString& option)
+{
+    return optionsWithArgument().contains(option);
+}
+
+QString QuartusSettings::rebasedPathValue(const QString& value, const QString& base_folder,
+                                          const QString& output_folder, bool relative)
+{
+    if (base_folder.isEmpty())
+        return value;
+    // Quartus runs a flow script with the tool its prefix names.
+    static const QRegularExpression tool(QStringLiteral("^(quartus_[A-Za-z0-9_]+:)(.*)$"));
+    const QDir base(base_folder);
+    const QDir output(output_folder);
+    QStringList entries = value.split(QLatin1Char(';'));
+    for (QString& entry : entries) {
+        QString prefix;
+        QString path = entry;
+        const QRegularExpressionMatch match = tool.match(entry);
+        if (match.hasMatch()) {
+            prefix = match.captured(1);
+            path = match.captured(2);
+        }
+        if (path.trimmed().isEmpty() || !FirmwareBase::isRelativeInputPath(path) || path.contains(QLatin1Char('$')))
+            continue;
+        const QString absolute = QDir::cleanPath(base.absoluteFilePath(path));
+        QString written = relative ? output.relativeFilePath(absolute) : absolute;
+        if (written.isEmpty())
+            written = QStringLiteral(".");
+        entry = prefix + QDir::toNativeSeparators(written);
+    }
+    return entries.join(QLatin1Char(';'));
+}
+
 bool QuartusSettings::isFileAssignment(const QString& name)
 {
     static const QStringList names{
@@ -478,6 +525,16 @@ QString quartusAssignmentProperty()
     return QStringLiteral("Quartus Assignment");
 }
 
+QString quartusFileOptionsProperty()
+{
+    return QStringLiteral("Quartus Options");
+}
+
+QString quartusSettingFolderProperty()
+{
+    return QStringLiteral("Quartus Project Folder");
+}
+
 QString quartusFileAssignment(const TervalonCore::DesignFile* file)
 {
     if (!file)
@@ -494,7 +551,8 @@ QString quartusFileAssignmentByType(const TervalonCore::DesignFile* file)
     using FirmwareBase::FirmwareDesignManager;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString name = file->fileName();
-    const QString suffix = completeSuffixOf(name);
+    // The tools take a suffix in capitals (D.V) as the same kind.
+    const QString suffix = completeSuffixOf(name).toLower();
     const bool testbench = FirmwareDesignManager::isTestbench(file);
     switch (firmware->fileFirmwareSourceType(file)) {
     case FirmwareDesignManager::SourceTypeVHDL:

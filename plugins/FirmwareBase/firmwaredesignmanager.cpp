@@ -193,13 +193,18 @@ FirmwareDesignManager::fileExtensionFirmwareSourceType(const QString& extension)
 
 FirmwareDesignManager::FirmwareSourceType FirmwareDesignManager::fileNameFirmwareSourceType(const QString& file_name) const
 {
+    // The vendors' tools take a suffix in capitals (B.VHD) as the same kind.
+    const auto typeOf = [this](const QString& suffix) {
+        const FirmwareSourceType type = fileExtensionFirmwareSourceType(suffix);
+        return type != SourceTypeNone ? type : fileExtensionFirmwareSourceType(suffix.toLower());
+    };
     const QString complete = completeSuffix(file_name);
-    const FirmwareSourceType type = fileExtensionFirmwareSourceType(complete);
+    const FirmwareSourceType type = typeOf(complete);
     if (type != SourceTypeNone)
         return type;
     // More dots than the suffix needs (pkg.body.vhd): the last suffix decides.
     const QString last = lastSuffix(file_name);
-    return last == complete ? SourceTypeNone : fileExtensionFirmwareSourceType(last);
+    return last == complete ? SourceTypeNone : typeOf(last);
 }
 
 FirmwareDesignManager::FirmwareSourceType FirmwareDesignManager::fileFirmwareSourceType(const DesignFile* file) const

@@ -89,8 +89,9 @@ public:
     // Extensions without a dot of one source type.
     QStringList fileExtensionsForSourceType(FirmwareSourceTypeFlags source_type) const;
     FirmwareSourceType fileExtensionFirmwareSourceType(const QString& extension) const;
-    // By the complete suffix; a name with more dots whose complete suffix has
-    // no type is typed by its last suffix (pkg.body.vhd is VHDL).
+    // By the complete suffix, in capitals too (B.VHD is VHDL); a name with
+    // more dots whose complete suffix has no type is typed by its last suffix
+    // (pkg.body.vhd is VHDL).
     FirmwareSourceType fileFirmwareSourceType(const TervalonCore::DesignFile* file) const;
     FirmwareSourceType fileNameFirmwareSourceType(const QString& file_name) const;
 

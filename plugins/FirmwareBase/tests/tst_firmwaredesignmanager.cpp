@@ -3,6 +3,7 @@
 // firmware repository and the choice of a design's sources for tool flows.
 #include "firmwaretestsession.h"
 
+#include <FirmwareBase/exportfileselection.h>
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/firmwareplugin.h>
@@ -80,6 +81,8 @@ private slots:
     void repositoryPath();
     void sourceFiles_data();
     void sourceFiles();
+    void exportSelection_data();
+    void exportSelection();
 
 private:
     std::unique_ptr<FirmwareDesign> newDesign(const QString& name);
@@ -133,7 +136,9 @@ void tst_FirmwareDesignManager::typing_data()
     QTest::newRow("verilog") << "top.v" << true << verilog;
     QTest::newRow("text") << "top.txt" << false << int(FirmwareDesignManager::SourceTypeNone);
     QTest::newRow("empty name") << "" << false << int(FirmwareDesignManager::SourceTypeNone);
-    QTest::newRow("suffix in capitals") << "TOP.VHD" << true << int(FirmwareDesignManager::SourceTypeNone);
+    // The vendors' tools take these as sources, so the exports do.
+    QTest::newRow("suffix in capitals") << "TOP.VHD" << true << vhdl;
+    QTest::newRow("verilog in capitals") << "/src/D.V" << true << verilog;
     // Typed by the last suffix when the complete one has no type, so that
     // such files reach the tool flows.
     QTest::newRow("more dots") << "pkg.body.vhd" << true << vhdl;
@@ -505,6 +510,74 @@ void tst_FirmwareDesignManager::sourceFiles()
     QVERIFY(manager()->sourceFilesInDesign(nullptr, {}, FirmwareDesignManager::SourceTypeAll, QString(), QString(),
                                            Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayFileName)
                 .isEmpty());
+}
+
+void tst_FirmwareDesignManager::exportSelection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("onDisk");
+    QTest::addColumn<QString>("expected");
+    const QString written = QStringLiteral("written");
+    const QString refused = QStringLiteral("left out: the export writes HDL sources and constraints only");
+    const QString missing = QStringLiteral("left out: it does not exist");
+    QTest::newRow("source") << "top.vhd" << "file" << written;
+    QTest::newRow("source in capitals") << "PROGRAM.VHD" << "file" << written;
+    QTest::newRow("source not there") << "gone.vhd" << "nothing" << missing;
+    QTest::newRow("folder where a source was") << "was.vhd" << "folder" << "left out: it does not exist, a folder stands in its place";
+    QTest::newRow("folder where constraints were") << "was.ucf" << "folder" << "left out: it does not exist, a folder stands in its place";
+    QTest::newRow("constraints not there, named") << "top.ucf" << "nothing" << written;
+    QTest::newRow("core") << "ram.xco" << "file" << refused;
+    QTest::newRow("netlist") << "ram.ngc" << "file" << refused;
+    QTest::newRow("memory contents") << "rom.mif" << "file" << refused;
+    QTest::newRow("text") << "notes.txt" << "file" << refused;
+    QTest::newRow("no extension") << "Makefile" << "file" << refused;
+    QTest::newRow("the output itself") << "out.tcl" << "file" << "neither";
+    QTest::newRow("source of another architecture") << "fifo_syn_spartan6.vhd" << "file" << "neither";
+}
+
+// What an export takes of a design, by the rules it gives, and what it
+// names as left out: a file not there is never written unless the rules
+// take it even so, and a folder standing where a file was never is.
+void tst_FirmwareDesignManager::exportSelection()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, onDisk);
+    QFETCH(QString, expected);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    std::unique_ptr<FirmwareDesign> design = newDesign(QStringLiteral("export_") + tag);
+    QVERIFY(design);
+    const QString path = m_work.writeFile(design->designName() + QStringLiteral("/src/") + name, "--");
+    QVERIFY(design->addDesignFile(path));
+    QVERIFY(QFile::remove(path));
+    if (onDisk == QLatin1String("file"))
+        m_work.writeFile(design->designName() + QStringLiteral("/src/") + name, "--");
+    else if (onDisk == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    const auto rules = [](const DesignFile* file) {
+        FirmwareBase::ExportFileSelection::Rule rule;
+        if (file->fileName().endsWith(QLatin1String(".ucf")))
+            rule.evenWhenMissing = true;
+        else if (!(manager()->fileFirmwareSourceType(file) & FirmwareDesignManager::SourceTypeHDL))
+            rule.refusal = QStringLiteral("the export writes HDL sources and constraints only");
+        return rule;
+    };
+    const QString output = design->workingFolderPath() + QStringLiteral("/src/out.tcl");
+    const FirmwareBase::ExportFileSelection selection(
+        FirmwareBase::ExportFileSelection::candidates(design.get(), TervalonCore::Interfaces::IDesign::FilterActive,
+                                                      QStringLiteral("_syn_virtex5")),
+        rules, {output});
+    const QStringList notes = selection.notes(QStringLiteral("ISE project"));
+    QString got = QStringLiteral("neither");
+    if (!selection.written().isEmpty())
+        got = QStringLiteral("written");
+    if (!notes.isEmpty()) {
+        QCOMPARE(notes.size(), 1);
+        const QString prefix = QStringLiteral("The file %1 is left out of the ISE project: ").arg(path);
+        QVERIFY2(notes.first().startsWith(prefix) && notes.first().endsWith(QLatin1Char('.')), qPrintable(notes.first()));
+        got = QStringLiteral("left out: ") + notes.first().mid(prefix.size()).chopped(1);
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(selection.written().size() + selection.leftOut().size(), got == QLatin1String("neither") ? 0 : 1);
 }
 
 TRV_TEST_MAIN(tst_FirmwareDesignManager)
