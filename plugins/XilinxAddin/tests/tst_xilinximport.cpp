@@ -184,6 +184,8 @@ private slots:
     void topLevelThatNamesNoFileIsKept_data();
     void topLevelThatNamesNoFileIsKept();
     void iseProjectTestBenchesStayOutOfSynthesis();
+    void libraryKeepsEveryFileThroughIse_data();
+    void libraryKeepsEveryFileThroughIse();
     void namesSurviveRoundTrips_data();
     void namesSurviveRoundTrips();
     void prjImportCanBeStopped();
@@ -966,6 +968,45 @@ void tst_XilinxImport::iseProjectTestBenchesStayOutOfSynthesis()
                                         IDesignParser::DesignParserOption(0x1), nullptr));
     QVERIFY2(TestSupport::readFile(script).contains("/src/stimulus.vhd\" -lib_vhdl \"work\" -view \"Simulation\""),
              TestSupport::readFile(script).constData());
+}
+
+// A library of two files stays a library of two files through ISE: written
+// through XST or into an ISE project, and read back.
+void tst_XilinxImport::libraryKeepsEveryFileThroughIse_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output");
+    QTest::newRow(".prj through XST") << "Xilinx Project Script" << "out/again.prj";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "out/again.xise";
+}
+
+void tst_XilinxImport::libraryKeepsEveryFileThroughIse()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder) + QStringLiteral("/lib/fifo_pkg.vhd"), "--");
+    XilinxTest::ProjectState state;
+    state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo_pkg.vhd"), QStringLiteral("lib/fifo.vhd")}}};
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo_pkg.vhd"), QStringLiteral("lib/fifo.vhd")};
+    state.project = {{"Top", "/top"}, {"Working Directory", "."}};
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    const QStringList expected{"F/lib/fifo.vhd|FIFO_LIB", "F/lib/fifo_pkg.vhd|FIFO_LIB", "F/src/top_entity.vhd|work"};
+    QCOMPARE(describeActualFiles(design, folder), expected);
+
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+    const QString written = folder + QLatin1Char('/') + output;
+    QVERIFY2(m_parser->parseDesignToFile(design, written, format, TervalonCore::ItemFiles,
+                                         IDesignParser::DesignParserOption(0x201), nullptr),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    IDesign* again = import(written, format);
+    QVERIFY2(again, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    // The library "work" is written by its name and read back in capitals.
+    QCOMPARE(describeActualFiles(again, folder),
+             (QStringList{"F/lib/fifo.vhd|FIFO_LIB", "F/lib/fifo_pkg.vhd|FIFO_LIB", "F/src/top_entity.vhd|WORK"}));
 }
 
 // Only regular files are read: a pipe fails at once instead of blocking in
