@@ -288,6 +288,8 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
 
     TervalonCore::TervalonProcess process(QObject::tr("Creating Prj File"), true, true, nullptr);
     XilinxParser::setXilinxIseProcessParameters(&process);
+    // The project's files are named relative to its folder.
+    process.process()->setWorkingDirectory(temp_folder);
     process.setCanStop(true);
     process.setStopTimeout(2000);
     const PrjSettings settings = readSettings();
