@@ -181,6 +181,8 @@ private slots:
     void prjNamesFilesItCannotFind();
     void tclScriptFilesAsTheShellReadsThem_data();
     void tclScriptFilesAsTheShellReadsThem();
+    void partOfTheInputIsTheDesignsPart_data();
+    void partOfTheInputIsTheDesignsPart();
     void topLevelThatNamesNoFileIsKept_data();
     void topLevelThatNamesNoFileIsKept();
     void iseProjectTestBenchesStayOutOfSynthesis();
@@ -338,6 +340,8 @@ void tst_XilinxImport::tclScriptWizardChoosesWhatIsImported()
         auto* settings = wizard->findChild<QCheckBox*>(QStringLiteral("chkImplementationOptions"));
         auto* project = wizard->findChild<QCheckBox*>(QStringLiteral("chkProjectSettings"));
         QVERIFY(files->isChecked() && settings->isChecked());
+        // The part is proposed.
+        QVERIFY(wizard->findChild<QCheckBox*>(QStringLiteral("chkDeviceSettings"))->isChecked());
         QVERIFY(!wizard->findChild<QCheckBox*>(QStringLiteral("chkAddBuildConfiguration"))->isVisibleTo(wizard));
         QTest::mouseClick(files, Qt::LeftButton, {}, QPoint(5, files->height() / 2));
         QTest::mouseClick(project, Qt::LeftButton, {}, QPoint(5, project->height() / 2));
@@ -351,9 +355,10 @@ void tst_XilinxImport::tclScriptWizardChoosesWhatIsImported()
     QCOMPARE(propertyCategory(design, QStringLiteral("Working Directory")),
              QStringLiteral("Xilinx ISE > Implementation Options > ISE Project Settings"));
     QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
+    QCOMPARE(XilinxManager::instance()->getXilinxDevice(design), QStringLiteral("xc5vlx50t"));
     QSettings settings(XilinxTest::localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/design_items")).toInt(), 2);
-    QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types")).toInt(), 2);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types")).toInt(), 3);
 }
 
 void tst_XilinxImport::tclScriptWizardCancelled()
@@ -881,6 +886,46 @@ void tst_XilinxImport::namesSurviveRoundTrips()
         const QByteArray text = TestSupport::readFile(script);
         QVERIFY2(text.contains("\nlib_vhdl new \"L\\}IB\"\n") && text.contains("-lib_vhdl \"MY LIB\""), text.constData());
     }
+}
+
+// The part an input sets is the design's part, with the import options as
+// they are before any import chose them: a design without it would build
+// for the default part.
+void tst_XilinxImport::partOfTheInputIsTheDesignsPart_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script";
+    QTest::newRow("ISE project") << "Xilinx ISE Project";
+}
+
+void tst_XilinxImport::partOfTheInputIsTheDesignsPart()
+{
+    QFETCH(QString, format);
+    IDesign* design = nullptr;
+    if (format == QLatin1String("Xilinx ISE Project")) {
+        design = import(iseProject(QStringLiteral("ISE 13.4")) + QStringLiteral("/top.xise"), format);
+    } else {
+        // As ISE's "Generate Tcl Script" writes the settings, inside a procedure.
+        m_work.writeFile(QStringLiteral("part/src/top.vhd"), "--");
+        design = import(m_work.writeFile(QStringLiteral("part/part.tcl"),
+                                         "proc set_project_props {} {\n"
+                                         "   project set family \"Spartan6\"\n"
+                                         "   project set device \"xc6slx45\"\n"
+                                         "   project set package \"csg324\"\n"
+                                         "   project set speed \"-2\"\n"
+                                         "   project set top_level_module_type \"HDL\"\n"
+                                         "}\n"
+                                         "proc add_source_files {} {\n"
+                                         "   xfile add \"src/top.vhd\"\n"
+                                         "}\n"),
+                        format);
+    }
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    XilinxManager* manager = XilinxManager::instance();
+    QCOMPARE((QStringList{manager->getXilinxArchitecture(design), manager->getXilinxDevice(design),
+                          manager->getXilinxPackage(design), manager->getXilinxSpeed(design)}),
+             (QStringList{"Spartan6", "xc6slx45", "csg324", "-2"}));
+    QCOMPARE(propertyCategory(design, QStringLiteral("targetXilinxDevice")), QStringLiteral("(none)"));
 }
 
 // A top level that the input names but that no file is named after (an
