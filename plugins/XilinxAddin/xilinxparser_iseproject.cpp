@@ -400,9 +400,17 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             own_read ? getPropertiesFromIseProject(project, xtclsh, XilinxManager::PropertiesProject, nullptr, nested,
                                                    own)
                      : properties;
-        working_directory = ImportSteps::resolveWorkingDirectory(
-            getPropertyValue(project_settings.keys(), QStringLiteral("Working Directory")).toString(),
-            info.absolutePath(), own, wording);
+        // ISE names a project's files relative to the project's folder; its
+        // "Working Directory" is where the tools write, not where they read.
+        working_directory = info.absolutePath();
+        const QString tools_folder =
+            getPropertyValue(project_settings.keys(), QStringLiteral("Working Directory")).toString();
+        QString message = QStringLiteral("Relative files will be marked as relative to the ISE project location at: ")
+            + working_directory;
+        if (!tools_folder.isEmpty() && tools_folder != QLatin1String("."))
+            message += QStringLiteral(". The project's \"Working Directory\" (%1) is where the ISE tools write.")
+                           .arg(tools_folder);
+        log(own, message);
         top = ImportSteps::topName(this, project_settings, own, wording);
         if (own_read)
             ImportSteps::deleteProperties(project_settings);

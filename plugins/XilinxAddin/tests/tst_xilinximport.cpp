@@ -196,6 +196,8 @@ private slots:
     void iseProjectVersion_data();
     void iseProjectVersion();
     void iseProjectHeadless();
+    void iseProjectFilesAreRelativeToTheProject_data();
+    void iseProjectFilesAreRelativeToTheProject();
     void iseProjectToolFailures_data();
     void iseProjectToolFailures();
     void iseProjectWizardCancelKeepsTheEnvironment();
@@ -1197,6 +1199,39 @@ void tst_XilinxImport::iseProjectHeadless()
                                                .arg(QCoreApplication::applicationName(),
                                                     QCoreApplication::applicationVersion()),
                                            "#"}));
+}
+
+// An ISE project names its files relative to its own folder, whatever its
+// "Working Directory" (where the tools write, often a folder the sources'
+// repository does not hold) says.
+void tst_XilinxImport::iseProjectFilesAreRelativeToTheProject_data()
+{
+    QTest::addColumn<QString>("working");
+    QTest::newRow("a folder that is not there") << "syn";
+    QTest::newRow("a folder beside the project") << "../build";
+    QTest::newRow("an absolute folder") << "/tmp/ise_work";
+    QTest::newRow("the project's folder") << ".";
+    QTest::newRow("none") << "";
+}
+
+void tst_XilinxImport::iseProjectFilesAreRelativeToTheProject()
+{
+    QFETCH(QString, working);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    XilinxTest::ProjectState state;
+    state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo.vhd")}}};
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo.vhd")};
+    state.project = {{"Top", "/top"}};
+    if (!working.isEmpty())
+        state.project.append({"Working Directory", working});
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder), (QStringList{"F/lib/fifo.vhd|FIFO_LIB", "F/src/top_entity.vhd|work"}));
+    for (DesignFile* file : design->designFiles())
+        QVERIFY2(file->exists(), qPrintable(file->actualFilePath()));
+    QVERIFY(design->findDesignTopLevel());
+    QVERIFY(m_parser->lastParseNotes().filter(QLatin1String("that the input names")).isEmpty());
 }
 
 void tst_XilinxImport::iseProjectToolFailures_data()
