@@ -543,6 +543,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
         process.setParentTask(task);
     }
     process.process()->setWorkingDirectory(folder);
+    process.setEndsWithThisProgram(true);
     if (!process.startProcess(program, QStringList{QStringLiteral("-t"), script}, QIODevice::ReadWrite, 30000))
         return fail(QStringLiteral("Failed to start quartus_sh at: ") + program);
     process.waitForDone(-1, QEventLoop::AllEvents);

@@ -95,7 +95,10 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     if (suffix == QLatin1String("prj") && format == QLatin1String("Xilinx Project Script"))
         design = parseDesignFromPrjScript(parameters, options, task);
     else if (suffix == QLatin1String("tcl") && format == QLatin1String("Xilinx ISE Tcl Script"))
-        design = getDesignFromIseTclScript(parameters, items, options, task, PropertyTypes());
+        // The part is proposed as an ISE project's build configuration takes
+        // it: a design without it builds for the default part.
+        design = getDesignFromIseTclScript(parameters, items, options, task,
+                                           PropertyTypes(XilinxManager::PropertiesDevice));
     else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project"))
         design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
     else if (suffix != info.suffix())
