@@ -176,6 +176,7 @@ private slots:
     void malformedInputs();
     void prjText_data();
     void prjText();
+    void prjMessagesStayFew();
     void prjOnlyFromRegularFiles_data();
     void prjOnlyFromRegularFiles();
     void prjNamesFilesItCannotFind();
@@ -718,6 +719,25 @@ void tst_XilinxImport::prjText()
         QVERIFY2(parsing.isEmpty(), qPrintable(parsing.join(QLatin1Char('\n'))));
     else
         QVERIFY2(parsing.size() == 1 && parsing.first().startsWith(warning), qPrintable(parsing.join(QLatin1Char('\n'))));
+}
+
+// However much a list holds that it cannot take, what it says of it stays
+// short: groups of unknown types are named up to a number and then counted,
+// and a line is quoted by its start.
+void tst_XilinxImport::prjMessagesStayFew()
+{
+    QByteArray list = "vhdl work a.vhd\n" + QByteArray("sv work x.sv\n").repeated(150);
+    list += "vhdl work" + QByteArray(" b.vhd").repeated(10001) + "\n";
+    const QString prj = m_work.writeFile(QStringLiteral("few/few.prj"), list);
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    const QStringList warnings = taskWarnings(m_parser, QStringLiteral("Parsing Design From .prj File"));
+    QCOMPARE(warnings.filter(QStringLiteral("Parsing: Found unrecognized file type (sv)")).size(), 100);
+    QVERIFY2(warnings.contains(QStringLiteral("Parsing: 50 further groups of unrecognized file types were ignored.")),
+             qPrintable(warnings.join(QLatin1Char('\n'))));
+    const QStringList incomplete = warnings.filter(QStringLiteral("Parsing: Line 152 holds an incomplete file group"));
+    QCOMPARE(incomplete.size(), 1);
+    QVERIFY2(incomplete.first().size() < 400, qPrintable(incomplete.first().left(400)));
 }
 
 // A file the list names that is not there is imported and named: one that
