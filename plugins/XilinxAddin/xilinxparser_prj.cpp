@@ -312,6 +312,11 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
     if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
         prj_folder = QFileInfo(shown).absolutePath();
+    // A path that climbs above the root is kept as the system reads it.
+    QMap<QString, QString> cleaned;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
+    files.swap(cleaned);
     QList<QPointer<DesignFile>> items;
     QStringList hds_folders;
     QHash<QString, bool> library_checked;

@@ -42,7 +42,10 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <memory>
 #include <testsupport/testmain.h>
@@ -149,6 +152,33 @@ CoreGui::CodeEditorWidget* preprocessingPage(QWizard* wizard)
     return wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
 }
 
+// For its lifetime, the calling thread is held to the files' permissions also
+// when it runs as root: the capabilities that override them leave its
+// effective set (they stay permitted, and come back at the end).
+class PermissionsHold
+{
+public:
+    PermissionsHold()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[capability / 32].effective &= ~(1u << (capability % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsHold()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
 } // namespace
 
 class tst_XilinxImport : public QObject
@@ -180,6 +210,8 @@ private slots:
     void prjOnlyFromRegularFiles_data();
     void prjOnlyFromRegularFiles();
     void prjNamesFilesItCannotFind();
+    void prjNamesFoldersAndUnreadableFiles();
+    void prjPathsAboveTheRootAreCleaned();
     void tclScriptFilesAsTheShellReadsThem_data();
     void tclScriptFilesAsTheShellReadsThem();
     void topLevelThatNamesNoFileIsKept_data();
@@ -781,6 +813,63 @@ void tst_XilinxImport::prjNamesFilesItCannotFind()
     const QStringList notes = m_parser->lastParseNotes();
     for (const QString& warning : warnings.filter(QRegularExpression(QStringLiteral("^Warning: The file "))))
         QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes.join(QLatin1Char('\n'))));
+}
+
+// A folder that the list names as a file, and a file that cannot be read,
+// are taken as the list says and named, as a file that is not there is.
+void tst_XilinxImport::prjNamesFoldersAndUnreadableFiles()
+{
+    const QString folder = m_work.filePath(QStringLiteral("noread"));
+    m_work.writeFile(QStringLiteral("noread/src/here.vhd"), "--");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src/adir.vhd")));
+    const QString secret = m_work.writeFile(QStringLiteral("noread/src/secret.vhd"), "--");
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::Permissions()));
+    const QString prj = m_work.writeFile(QStringLiteral("noread/scripts/names.prj"),
+                                         "vhdl work ../src/here.vhd\nvhdl work ../src/adir.vhd\n"
+                                         "vhdl work ../src/secret.vhd\n");
+    IDesign* design = nullptr;
+    bool files_bite = false;
+    {
+        const PermissionsHold hold;
+        files_bite = !QFile(secret).open(QIODevice::ReadOnly);
+        design = import(prj, QStringLiteral("Xilinx Project Script"));
+    }
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder),
+             (QStringList{"F/src/adir.vhd|WORK", "F/src/here.vhd|WORK", "F/src/secret.vhd|WORK"}));
+    const QStringList notes = m_parser->lastParseNotes();
+    QVERIFY2(notes.contains(QStringLiteral("The file %1/src/adir.vhd that the input names is a folder: no source can "
+                                           "be read from it. It is in the design.")
+                                .arg(folder)),
+             qPrintable(notes.join(QLatin1Char('\n'))));
+    if (files_bite)
+        QVERIFY2(notes.contains(QStringLiteral("The file %1 that the input names cannot be read (Permission denied). "
+                                               "It is in the design.")
+                                    .arg(secret)),
+                 qPrintable(notes.join(QLatin1Char('\n'))));
+    else
+        qInfo("This process reads files whatever their permissions: the unreadable file is not tried.");
+    const QString all = notes.join(QLatin1Char('\n'));
+    QVERIFY2(!all.contains(QLatin1String("here.vhd")), qPrintable(all));
+}
+
+// The system stays at the root where a path climbs above it: the design
+// keeps the path of the file the system reads, not a path through "/..".
+void tst_XilinxImport::prjPathsAboveTheRootAreCleaned()
+{
+    const QString folder = m_work.filePath(QStringLiteral("above"));
+    const QString prj = m_work.writeFile(QStringLiteral("above/list.prj"),
+                                         "vhdl work " + QByteArray("../").repeated(64) + "opt/up.vhd\n"
+                                         "vhdl work /../../opt/absolute.vhd\nvhdl work src/../here.vhd\n");
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder),
+             (QStringList{"/opt/absolute.vhd|WORK", "/opt/up.vhd|WORK", "F/here.vhd|WORK"}));
+    // A relative path stays relative to the list.
+    for (DesignFile* file : design->designFiles()) {
+        if (file->fileName() == QLatin1String("up.vhd"))
+            QVERIFY2(file->filePath().startsWith(QLatin1String("../")), qPrintable(file->filePath()));
+    }
 }
 
 // An ISE Tcl script's "xfile add" lines read as the vendor's shell reads
