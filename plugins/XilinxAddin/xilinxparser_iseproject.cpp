@@ -414,6 +414,22 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     types = d->iseProjectOptions->propertyTypeFlags();
     const QString environment = d->iseProjectOptions->getEnvironment();
 
+    // Files, settings and build configurations come through xtclsh: without
+    // it nothing can be read, which is said once, before anything is made.
+    const QString tools = manager->findIseExePathForEnvironment(environment, 0);
+    const bool through_xtclsh = items.testFlag(TervalonCore::ItemFiles) || items.testFlag(TervalonCore::ItemProperties)
+                                || items.testFlag(TervalonCore::ItemBuildConfigurations) || types != PropertyTypes();
+    if (through_xtclsh && tools == XilinxManager::unknownEnvironment()) {
+        addParseError(XilinxManager::missingInstallationText(QStringLiteral("ISE"), environment));
+        return nullptr;
+    }
+    if (through_xtclsh && !QFileInfo(tools + QStringLiteral("xtclsh")).isExecutable()) {
+        addParseError(QStringLiteral("The ISE Tcl shell is not found at %1: choose an ISE installation that has it in "
+                                     "the settings under Xilinx Integration.")
+                          .arg(tools + QStringLiteral("xtclsh")));
+        return nullptr;
+    }
+
     const QFileInfo info(project);
     const QString name = info.fileName();
     ITask* own = activeTask(ParsingIseProject);
@@ -428,7 +444,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
         return nullptr;
     }
     design->startProcessingCycle();
-    const QString xtclsh = manager->findIseExePathForEnvironment(environment, 0) + QStringLiteral("xtclsh");
+    const QString xtclsh = tools + QStringLiteral("xtclsh");
     const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input project"), QStringLiteral("ISE project file path"),
                                        QStringLiteral("ISE project location")};

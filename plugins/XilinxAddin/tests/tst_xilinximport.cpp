@@ -20,6 +20,7 @@
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/objectmanager.h>
@@ -228,6 +229,8 @@ private slots:
     void iseProjectToolFailures_data();
     void iseProjectToolFailures();
     void iseProjectWizardCancelKeepsTheEnvironment();
+    void iseProjectWithoutIseIsSaidOnce_data();
+    void iseProjectWithoutIseIsSaidOnce();
 
     void exampleUnpackedAndImported();
     void readActionAsksForTheFile();
@@ -1241,6 +1244,48 @@ void tst_XilinxImport::iseProjectToolFailures()
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
     const QString errors = m_parser->lastParseErrors().join(QLatin1Char('\n'));
     QVERIFY2(errors.contains(message), qPrintable(errors));
+    QCOMPARE(snapshot(folder), before);
+}
+
+// An ISE project is read through xtclsh: without an ISE installation, or
+// with one that lacks its Tcl shell, the import says so once, in the words
+// the exports use, and starts nothing.
+void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no installation")
+        << false << "No ISE installation is configured: choose one in the settings under Xilinx Integration.";
+    QTest::newRow("installation without xtclsh") << true << "The ISE Tcl shell is not found at ";
+}
+
+void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce()
+{
+    QFETCH(bool, configured);
+    QFETCH(QString, said);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
+    if (configured) {
+        QVERIFY(QFile::remove(XilinxTest::xtclshPath(root + QStringLiteral("/ISE"))));
+    } else {
+        XilinxTest::setEnvironments({});
+        XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    }
+    const QByteArray xilinx = qgetenv("XILINX");
+    qunsetenv("XILINX");
+    const auto restore = qScopeGuard([&] {
+        if (!xilinx.isEmpty())
+            qputenv("XILINX", xilinx);
+    });
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    TestSupport::LogRecorder log;
+    QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
+    const QStringList errors = m_parser->lastParseErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(said), qPrintable(errors.first()));
+    QVERIFY2(!log.contains(QStringLiteral("Failed to launch")) && !log.contains(QStringLiteral("Failed to start")),
+             qPrintable(log.messages().join(QLatin1Char('\n'))));
+    QVERIFY(!QFileInfo::exists(XilinxTest::xtclshLog(root)));
     QCOMPARE(snapshot(folder), before);
 }
 
