@@ -281,17 +281,21 @@ void tst_Files::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("throughDevice");
+    QTest::addColumn<int>("left"); // bytes the disk keeps free
     // Content smaller than the writer's buffer reaches the disk only at the
     // last flush, the road that once left an empty file behind.
-    QTest::newRow("small, in one call") << 2000 << false;
-    QTest::newRow("small, through the device") << 2000 << true;
-    QTest::newRow("large, in one call") << 200 * 1024 << false;
+    QTest::newRow("small, in one call") << 2000 << false << 0;
+    QTest::newRow("small, through the device") << 2000 << true << 0;
+    QTest::newRow("large, in one call") << 200 * 1024 << false << 0;
+    // The disk fills up in the middle of a write, which stops short.
+    QTest::newRow("large, disk full in its middle") << 200 * 1024 << false << 8192;
 }
 
 void tst_Files::fullDiskKeepsOldFile()
 {
     QFETCH(int, size);
     QFETCH(bool, throughDevice);
+    QFETCH(int, left);
     TestSupport::FullDisk disk;
     QVERIFY(disk.isValid());
     if (!disk.isOwnFileSystem())
@@ -301,7 +305,7 @@ void tst_Files::fullDiskKeepsOldFile()
     const QByteArray old = QByteArray("OLD CONTENT ").repeated(100);
     QVERIFY(Core::SafeFileWriter::writeFile(path, old));
     const QStringList before = QDir(disk.path()).entryList(QDir::Files);
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(left));
 
     const QByteArray content(size, 'n');
     QString error;
