@@ -339,7 +339,14 @@ RefreshMessages XilinxBuildConfigurationTemplate::checkedRefresh(
         messages.insert(it.key(), it.value());
     XilinxManager* xilinx = XilinxManager::instance();
     const int error = Logging::Logger::Error;
-    if (!design() || !xilinx->isValidTopLevelType(design()))
+    // A design without a top level has no type to refuse: it is told what is missing.
+    if (design() && !design()->findDesignTopLevel())
+        setMessage(messages,
+            QStringLiteral(
+                "The design \"%1\" has no top level: set its top-level file before building.")
+                .arg(design()->designName()),
+            error);
+    else if (!design() || !xilinx->isValidTopLevelType(design()))
         setMessage(messages,
             QStringLiteral("Xilinx %1 does not support your design's top level type")
                 .arg(m_hasFlow ? m_flow.label : QStringLiteral("ISE")),
