@@ -120,6 +120,7 @@ private slots:
     void exportActionTakesTheDialogsChoices();
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
+    void designWithoutTopLevel();
 
     void diffDialogFirstUse();
     void diffDialogItemsAndSettings();
@@ -591,6 +592,34 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
     QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
     if (relative)
         QVERIFY2(!text.contains(top), qPrintable(text));
+}
+
+// Export Design > Xilinx on a design with no top level: the dialog says what
+// is missing, not that a type is unsupported, and OK stays off.
+void tst_XilinxExportDialogs::designWithoutTopLevel()
+{
+    std::unique_ptr<FirmwareBase::FirmwareDesign> owned = XilinxExportTest::firmwareDesign(
+        QStringLiteral("topless"), m_work.filePath(QStringLiteral("topless%1").arg(++m_counter)),
+        {{QStringLiteral("src/top.vhd"), "--"}});
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    QVERIFY(owned && designs->addDesign(owned.get(), true));
+    TervalonCore::Interfaces::IDesign* design = owned.release();
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    QVERIFY(!design->findDesignTopLevel());
+    TestSupport::ScriptedAnswers answers;
+    XilinxParser parser;
+    const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            click(panelBox(dialog, QStringLiteral("Design Files")));
+            QLabel* text = child<QLabel>(dialog, "lblMessageText");
+            QVERIFY(text->isVisible());
+            QCOMPARE(text->text(), QStringLiteral("The design has no top level: set its top-level file before exporting."));
+            QVERIFY(!okButton(dialog)->isEnabled());
+            click(child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
+        },
+        [&] { parser.handle_actionCreateXilinxVivadoScript(); });
+    QVERIFY(shown);
 }
 
 void tst_XilinxExportDialogs::diffDialogFirstUse()
