@@ -618,7 +618,9 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (it.key().isEmpty())
             continue;
-        auto* file = new DesignFile(it.key(), FirmwareBase::isRelativeInputPath(it.key()) ? folder : QString());
+        // A path that climbs above the root is kept as the system reads it.
+        const QString path = FirmwareBase::inputPathBelowRoot(it.key(), folder);
+        auto* file = new DesignFile(path, FirmwareBase::isRelativeInputPath(path) ? folder : QString());
         if (!it.value().library.isEmpty())
             file->setCategory(Core::CorvexaCategory(QStringList{it.value().library}), -1);
         assigned.insert(file, it.value());

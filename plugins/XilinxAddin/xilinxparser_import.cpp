@@ -388,9 +388,10 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
     // per file.
     QList<QPointer<DesignFile>> items;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        const QString& path = it.key();
-        if (path.isEmpty())
+        if (it.key().isEmpty())
             continue;
+        // A path that climbs above the root is kept as the system reads it.
+        const QString path = FirmwareBase::inputPathBelowRoot(it.key(), working_directory);
         // A pattern, as the vendor's shell expands it, unless a file has
         // that very name.
         const bool relative = FirmwareBase::isRelativeInputPath(path);
@@ -401,7 +402,7 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
             auto* item = new DesignFile(each, relative ? working_directory : QString(), nullptr);
             if (!it.value().isEmpty() && (each == path || firmware->isDesignFile(each)))
                 item->setCategoryString(it.value().toUpper(), QStringLiteral("::"));
-            if (testbenches.contains(path))
+            if (testbenches.contains(it.key()))
                 item->setCustomNode(FirmwareBase::FirmwareDesignManager::testbenchNodeName());
             items.append(item);
         }

@@ -166,6 +166,8 @@ private slots:
     void hostileNamesReadBackAsWritten_data();
     void hostileNamesReadBackAsWritten();
     void mixedEncodingNamesTheirFiles();
+    void pathsAboveTheRootAreCleaned_data();
+    void pathsAboveTheRootAreCleaned();
     void revisionNamesTheSettingsFile();
     void sourcedSettingsAreRead();
     void testBenchesAndMissingTopLevel();
@@ -968,6 +970,40 @@ void tst_AlteraQuartusParser::mixedEncodingNamesTheirFiles()
                                          .arg(folder + QString::fromUtf8("/\xc3\xa0 gone.vhd"))),
              qPrintable(warningsText()));
     QVERIFY(!warningsText().contains(cafe));
+}
+
+// A path that climbs above the root names the file the system reads there,
+// not a path that starts with "/..".
+void tst_AlteraQuartusParser::pathsAboveTheRootAreCleaned_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("project") << QStringLiteral("above.qpf");
+    QTest::newRow("script") << QStringLiteral("above_script.tcl");
+}
+
+void tst_AlteraQuartusParser::pathsAboveTheRootAreCleaned()
+{
+    QFETCH(QString, input);
+    const QByteArray assignments = "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                   "set_global_assignment -name VHDL_FILE top.vhd\n"
+                                   "set_global_assignment -name VHDL_FILE "
+                                   + QByteArray("../").repeated(64) + "opt/up.vhd\n";
+    const QString folder = writeFiles(QStringLiteral("above_") + QFileInfo(input).suffix(),
+                                      {{"above.qpf", "PROJECT_REVISION = \"above\"\n"},
+                                       {"above.qsf", assignments},
+                                       {"above_script.tcl", assignments},
+                                       {"top.vhd", "--"}});
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->addDesignFromFile(folder + QLatin1Char('/') + input, QString(),
+                                                 TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    QStringList actual;
+    for (TervalonCore::DesignFile* file : design->designFiles())
+        actual << file->actualFilePath();
+    actual.sort();
+    QCOMPARE(actual, (QStringList{"/opt/up.vhd", folder + QStringLiteral("/top.vhd")}));
+    QVERIFY2(warningsText().contains(QStringLiteral("The file /opt/up.vhd that the input names does not exist")),
+             qPrintable(warningsText()));
 }
 
 // A project's settings file is the one its current revision (the last

@@ -912,6 +912,9 @@ void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem_data()
                                   << "Warning: The file C:/work/x.vhd that the input names is an absolute Windows path";
     QTest::newRow("simulation view") << QByteArray("xfile add \"src/t.vhd\" -view \"Simulation\"\n")
                                      << QStringList{"F/src/t.vhd|work|testbench"} << none;
+    QTest::newRow("path above the root")
+        << (QByteArray("xfile add \"") + QByteArray("../").repeated(64) + "opt/up.vhd\"\n")
+        << QStringList{"/opt/up.vhd|work"} << "Warning: The file /opt/up.vhd that the input names does not exist";
 }
 
 void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem()
