@@ -39,8 +39,10 @@ ExportFileSelection::ExportFileSelection(
     const QList<DesignFile*>& files, const Rules& rules, const QStringList& own_outputs)
 {
     QSet<QString> own;
-    for (const QString& path : own_outputs)
-        own.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    for (const QString& path : own_outputs) {
+        if (!path.isEmpty())
+            own.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
     for (DesignFile* file : files) {
         if (!file || own.contains(QDir::cleanPath(file->actualFilePath())))
             continue;

@@ -523,63 +523,98 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("left");
-    const QString gone = QStringLiteral("src/gone.vhd|it does not exist");
-    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/left.tcl"
-                                    << QStringList{gone, "constraints/top.xdc|ISE reads UCF constraints, not XDC"};
-    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/left.prj"
-                               << QStringList{gone, "constraints/top.ucf|the file lists HDL sources only",
-                                              "constraints/top.xdc|the file lists HDL sources only"};
-    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/left.xise"
-                                 << QStringList{gone, "constraints/top.xdc|ISE reads UCF constraints, not XDC"};
-    QTest::newRow("PlanAhead project")
-        << "Xilinx PlanAhead Project" << "pa/left.ppr"
-        << QStringList{gone, "constraints/top.xdc|PlanAhead reads UCF constraints, not XDC"};
-    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/left.xpr"
-                                    << QStringList{gone, "constraints/top.ucf|Vivado reads XDC constraints, not UCF"};
+    // The kinds no Xilinx output takes, the files that are not there, and
+    // what each output says of the others.
+    const QStringList others{"src/ram.xco", "src/clocks.xaw", "src/rom.mif", "src/rom.hex", "src/prog.psm",
+                             "src/notes.txt", "src/table.dat", "src/Makefile"};
+    const QStringList missing{"src/gone.vhd|it does not exist",
+                              "src/was.vhd|it does not exist, a folder stands in its place"};
+    const auto because = [](QStringList files, const QString& reason) {
+        for (QString& file : files)
+            file += QLatin1Char('|') + reason;
+        return files;
+    };
+    const QStringList ise = missing + because(others + QStringList{"src/ram.ngc"},
+                                              "the ISE export writes HDL sources and UCF constraints only")
+        + QStringList{"constraints/top.xdc|ISE reads UCF constraints, not XDC"};
+    const QStringList planahead =
+        missing + because(others, "the PlanAhead export writes HDL sources, netlists and UCF constraints only")
+        + QStringList{"constraints/top.xdc|PlanAhead reads UCF constraints, not XDC"};
+    const QStringList vivado =
+        missing + because(others, "the Vivado export writes HDL sources, netlists and XDC constraints only")
+        + QStringList{"constraints/top.ucf|Vivado reads XDC constraints, not UCF"};
+    const QStringList prj =
+        missing + because(others + QStringList{"src/ram.ngc", "constraints/top.ucf", "constraints/top.xdc"},
+                          "the file lists HDL sources only");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/left.tcl" << "ISE Tcl script"
+                                    << "Parsing Design To ISE Tcl Script" << "out/left.tcl" << ise;
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/left.xise" << "ISE project"
+                                 << "Parsing Design To ISE Project" << "ise/add_files.tcl" << ise;
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/left.prj" << ".prj file"
+                               << "Parsing Design To .prj File" << "out/left.prj" << prj;
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/left_pa.tcl"
+                                          << "PlanAhead Tcl script" << "Parsing Design To .prj File"
+                                          << "out/left_pa.tcl" << planahead;
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/left.ppr" << "PlanAhead project"
+                                       << "Parsing Design To PlanAhead Project" << "pa/add_planahead_files.tcl"
+                                       << planahead;
+    QTest::newRow("Vivado Tcl script") << "Xilinx Vivado Tcl Script" << "out/left_viv.tcl" << "Vivado Tcl script"
+                                       << "Parsing Design To Vivado Tcl Script" << "out/left_viv.tcl" << vivado;
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/left.xpr" << "Vivado project"
+                                    << "Parsing Design To Vivado Project" << "viv/add_vivado_files.tcl" << vivado;
 }
 
-// Every file of the design that an export leaves out is named, with why,
-// in the answer and in the log.
+// Every file of the design that an export does not write is named, with
+// why, in the answer and in the log: files of kinds the output takes none
+// of, files that are not there, and a folder that now stands where a source
+// was, which is never written as one. A source whose suffix is in capitals
+// is written as the tools take it.
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
 {
     QFETCH(QString, format);
     QFETCH(QString, file);
+    QFETCH(QString, what);
+    QFETCH(QString, task);
+    QFETCH(QString, list);
     QFETCH(QStringList, left);
-    auto design = this->design(QStringLiteral("left"), QStringLiteral("src/top.vhd"));
+    auto design = this->design(QStringLiteral("left"), QString());
     QVERIFY(design);
     const QString wf = design->workingFolderPath();
-    m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/src/gone.vhd"), "--");
-    QVERIFY(design->addDesignFile(wf + QStringLiteral("/src/gone.vhd")));
+    const QString folder = QDir(m_work.path()).relativeFilePath(wf);
+    for (const QString& entry : std::as_const(left)) {
+        const QString name = entry.section(QLatin1Char('|'), 0, 0);
+        if (!QFileInfo::exists(wf + QLatin1Char('/') + name))
+            QVERIFY(design->addDesignFile(m_work.writeFile(folder + QLatin1Char('/') + name, "--")));
+    }
+    QVERIFY(design->addDesignFile(m_work.writeFile(folder + QStringLiteral("/src/B.VHD"), "--")));
     QVERIFY(QFile::remove(wf + QStringLiteral("/src/gone.vhd")));
+    QVERIFY(QFile::remove(wf + QStringLiteral("/src/was.vhd")) && QDir().mkpath(wf + QStringLiteral("/src/was.vhd")));
     XilinxParser parser;
     const QString output = wf + QLatin1Char('/') + file;
     QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
              qPrintable(parser.lastParseErrors().join('\n')));
-    const QString what = format == QLatin1String("Xilinx Project Script") ? QStringLiteral(".prj file")
-        : format == QLatin1String("Xilinx ISE Tcl Script")               ? QStringLiteral("ISE Tcl script")
-                                                                          : format.mid(7, format.size() - 7).replace(
-                                                                                QLatin1String(" Project"), QLatin1String(" project"));
     QStringList expected;
     for (const QString& entry : std::as_const(left))
         expected << QStringLiteral("The file %1/%2 is left out of the %3: %4.")
                         .arg(wf, entry.section(QLatin1Char('|'), 0, 0), what, entry.section(QLatin1Char('|'), 1));
-    QStringList named;
-    for (const QString& note : parser.lastParseNotes()) {
-        if (note.contains(QLatin1String(" is left out of the ")))
-            named << note;
-    }
+    QStringList named = parser.lastParseNotes().filter(QStringLiteral(" is left out of the "));
+    named.sort();
+    expected.sort();
     QCOMPARE(named, expected);
     // The writer's task tells the same.
-    const QString task = format == QLatin1String("Xilinx Project Script") ? QStringLiteral("Parsing Design To .prj File")
-                                                                          : QStringLiteral("Parsing Design To ")
-            + what.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
-            + (file.endsWith(QLatin1String(".tcl")) ? QStringLiteral("Tcl Script") : QStringLiteral("Project"));
-    const QStringList warnings =
-        qobject_cast<Core::Task*>(parser.findTask(task)->objectBase())->lastWarningMessages();
+    const QStringList warnings = qobject_cast<Core::Task*>(parser.findTask(task)->objectBase())->lastWarningMessages();
     for (const QString& message : std::as_const(expected))
         QVERIFY2(warnings.contains(message), qPrintable(task + QLatin1Char('\n') + warnings.join('\n')));
+    // What the output lists: the source in capitals, none of the files named.
+    const QString written = readText(wf + QLatin1Char('/') + list);
+    QVERIFY2(written.contains(wf + QStringLiteral("/src/B.VHD")), qPrintable(written));
+    for (const QString& entry : std::as_const(left))
+        QVERIFY2(!written.contains(wf + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0)), qPrintable(written));
 }
 
 // Without an ISE installation the list is written directly, and the user
