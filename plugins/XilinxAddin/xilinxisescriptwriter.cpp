@@ -113,8 +113,10 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
             constraints.append(file);
             continue;
         }
+        // ISE keeps a Verilog file in a library of its own as it keeps a
+        // VHDL one; one in "work" needs no word of it.
         const QString library = XilinxExportFiles::library(file);
-        const bool in_library = type == FirmwareDesignManager::SourceTypeVHDL;
+        const bool in_library = type == FirmwareDesignManager::SourceTypeVHDL || library != QLatin1String("work");
         if (in_library && !libraries.contains(library)) {
             text += QStringLiteral("\nlib_vhdl new ") + tclWord(library);
             libraries.append(library);

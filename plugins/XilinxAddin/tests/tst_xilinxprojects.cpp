@@ -72,6 +72,8 @@ private slots:
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing();
+    void verilogLibraryReachesEveryOutput_data();
+    void verilogLibraryReachesEveryOutput();
 
     void toolProjects_data();
     void toolProjects();
@@ -642,6 +644,47 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
     const QString told = task->logText() + messages.join('\n');
     QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
+}
+
+void tst_XilinxProjects::verilogLibraryReachesEveryOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("expected");
+    const QString ise = QStringLiteral("lib_vhdl new \"vlib\"\n");
+    const QString xfile = QStringLiteral("xfile add \"%1/src/d.v\" -lib_vhdl \"vlib\" -view \"All\"\n");
+    const QString tool = QStringLiteral("[list \"%1/src/d.v\"]]\nset_property file_type Verilog $hdlfile\n"
+                                        "set_property library \"vlib\" $hdlfile\n");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/v.tcl" << "out/v.tcl" << ise + "|" + xfile;
+    QTest::newRow("ISE project, the files xtclsh adds")
+        << "Xilinx ISE Project" << "ise/v.xise" << "ise/add_files.tcl" << ise + "|" + xfile;
+    // What XST makes of the project the export asks xtclsh to build.
+    QTest::newRow(".prj through XST") << "Xilinx Project Script" << "out/v.prj" << "out/v.prj"
+                                      << "verilog vlib \"%1/src/d.v\"\n";
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/v.ppr" << "pa/add_planahead_files.tcl" << tool;
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/v.xpr" << "viv/add_vivado_files.tcl" << tool;
+}
+
+// A Verilog file's library reaches every output, as a VHDL file's does.
+void tst_XilinxProjects::verilogLibraryReachesEveryOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, read);
+    QFETCH(QString, expected);
+    auto design = this->design(QStringLiteral("vlib"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    QVERIFY(design->addDesignFile(m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/src/d.v"), "//")));
+    fileOf(design.get(), QStringLiteral("src/d.v"))->setCategoryString(QStringLiteral("vlib"));
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), wf + QLatin1Char('/') + file, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
+             qPrintable(parser.lastParseErrors().join('\n')));
+    const QString text = readText(wf + QLatin1Char('/') + read);
+    for (const QString& part : expected.split(QLatin1Char('|')))
+        QVERIFY2(text.contains(part.arg(wf)), qPrintable(text));
 }
 
 void tst_XilinxProjects::toolProjects_data()
