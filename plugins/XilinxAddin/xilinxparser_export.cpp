@@ -58,72 +58,104 @@ bool isProject(int format)
     return format == IseProject || format == PlanAheadProject || format == VivadoProject;
 }
 
-// What an earlier export of the project leaves in its folder: the project
-// file, the scripts of the three project writers, entries named after the
-// project (the tools' folders such as "<name>.runs") and the tools' own logs,
-// journals and work folders.
-bool leftByExport(const QFileInfo& entry, const QString& project_name)
+// The scripts the export of a project format writes beside the project.
+QStringList scriptsOf(int format)
 {
-    static const QStringList scripts{
-        XilinxIseProjectWriter::createScriptName(),
-        XilinxIseProjectWriter::filesScriptName(),
-        XilinxIseProjectWriter::optionsScriptName(),
-        XilinxToolProjectWriter::creationScriptName(XilinxToolScriptWriter::PlanAhead),
-        XilinxToolProjectWriter::additionScriptName(XilinxToolScriptWriter::PlanAhead),
-        XilinxToolProjectWriter::creationScriptName(XilinxToolScriptWriter::Vivado),
-        XilinxToolProjectWriter::additionScriptName(XilinxToolScriptWriter::Vivado)};
-    static const QStringList tool_folders{QStringLiteral("iseconfig"), QStringLiteral("_xmsgs"),
-                                          QStringLiteral("xst"), QStringLiteral(".Xil")};
+    if (format == IseProject)
+        return {XilinxIseProjectWriter::createScriptName(), XilinxIseProjectWriter::filesScriptName(),
+                XilinxIseProjectWriter::optionsScriptName()};
+    const XilinxToolScriptWriter::Tool tool =
+        format == VivadoProject ? XilinxToolScriptWriter::Vivado : XilinxToolScriptWriter::PlanAhead;
+    return {XilinxToolProjectWriter::creationScriptName(tool), XilinxToolProjectWriter::additionScriptName(tool)};
+}
+
+// The project file as the output names it and as the tool names it after
+// the project ("a.b.xpr" gives "a.xpr").
+QStringList projectFileNames(const QFileInfo& output)
+{
+    QStringList names{output.fileName(), output.baseName() + QLatin1Char('.') + output.suffix()};
+    names.removeDuplicates();
+    return names;
+}
+
+// What the export of a project writes into its folder, itself or through the
+// tool it starts: the project file and what the tool keeps beside it under
+// its name, the format's scripts, and the tool's own files named after the
+// project, its logs and its work folders. Only these are replaced with the
+// project; whatever else the folder holds (another tool's project, scripts
+// of another format, the user's notes) stays where it is.
+bool writtenByExport(const QFileInfo& entry, int format, const QFileInfo& output)
+{
     const QString name = entry.fileName();
-    if (scripts.contains(name) || name == project_name || name.startsWith(project_name + QLatin1Char('.')))
+    for (const QString& project_file : projectFileNames(output)) {
+        if (name == project_file || name.startsWith(project_file + QLatin1Char('.')))
+            return true;
+    }
+    if (scriptsOf(format).contains(name))
         return true;
-    if (entry.isDir() && !entry.isSymLink())
+    const QString project = output.baseName();
+    const bool folder = entry.isDir() && !entry.isSymLink();
+    QStringList tool_files;
+    QStringList tool_folders;
+    QStringList logs;
+    switch (format) {
+    case IseProject:
+        tool_files = {project + QStringLiteral(".gise")};
+        tool_folders = {QStringLiteral("iseconfig"), QStringLiteral("_xmsgs"), QStringLiteral("xst")};
+        break;
+    case PlanAheadProject:
+        tool_folders = {project + QStringLiteral(".data"), project + QStringLiteral(".runs"),
+                        project + QStringLiteral(".cache"), QStringLiteral(".Xil")};
+        logs = {QStringLiteral("planAhead")};
+        break;
+    default:
+        tool_folders = {project + QStringLiteral(".runs"),          project + QStringLiteral(".cache"),
+                        project + QStringLiteral(".hw"),            project + QStringLiteral(".sim"),
+                        project + QStringLiteral(".ip_user_files"), project + QStringLiteral(".gen"),
+                        QStringLiteral(".Xil")};
+        logs = {QStringLiteral("vivado"), QStringLiteral("webtalk")};
+        break;
+    }
+    if (folder)
         return tool_folders.contains(name);
-    for (const char* tool : {"vivado", "planAhead", "webtalk"}) {
-        if (name.startsWith(QLatin1String(tool))
-            && (name.endsWith(QLatin1String(".log")) || name.endsWith(QLatin1String(".jou"))))
+    if (tool_files.contains(name))
+        return true;
+    for (const QString& tool : std::as_const(logs)) {
+        if (name.startsWith(tool) && (name.endsWith(QLatin1String(".log")) || name.endsWith(QLatin1String(".jou"))))
             return true;
     }
     return false;
 }
 
 // A copy an export kept of a file it wrote over ("x.bak", "x.bak2"): it
-// stays when the folder is emptied for the next export.
-bool isKeptCopy(const QFileInfo& entry)
+// stays when the project is replaced.
+bool isKeptBeside(const QFileInfo& entry)
 {
     static const QRegularExpression copy(QStringLiteral("\\.bak[0-9]*$"));
     return entry.isFile() && copy.match(entry.fileName()).hasMatch();
 }
 
-QFileInfoList folderEntries(const QString& folder)
+// The entries of the folder that the export of the project replaces.
+QFileInfoList entriesOfProject(const QString& folder, int format, const QString& output_path)
 {
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-QStringList foreignEntries(const QString& folder, const QString& project_name)
-{
-    QStringList foreign;
-    for (const QFileInfo& entry : folderEntries(folder)) {
-        if (!isKeptCopy(entry) && !leftByExport(entry, project_name))
-            foreign << entry.fileName();
+    const QFileInfo output(output_path);
+    QFileInfoList entries;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isKeptBeside(entry) && writtenByExport(entry, format, output))
+            entries << entry;
     }
-    return foreign;
+    return entries;
 }
 
 // The files of an earlier export that may hold the user's work: the project
-// file itself and the scripts beside it (an unchanged script of this
-// program's own is not kept, see XilinxReplacedFiles).
-QStringList userWorkBeside(const QString& output_path)
+// file itself and the format's scripts beside it (an unchanged script of
+// this program's own is not kept, see XilinxReplacedFiles).
+QStringList userWorkBeside(const QString& output_path, int format)
 {
     const QFileInfo output(output_path);
-    QStringList names{output.fileName(), output.baseName() + QLatin1Char('.') + output.suffix(),
-                      XilinxIseProjectWriter::createScriptName(), XilinxIseProjectWriter::filesScriptName(),
-                      XilinxIseProjectWriter::optionsScriptName()};
-    for (const XilinxToolScriptWriter::Tool tool : {XilinxToolScriptWriter::PlanAhead, XilinxToolScriptWriter::Vivado})
-        names << XilinxToolProjectWriter::creationScriptName(tool) << XilinxToolProjectWriter::additionScriptName(tool);
-    names.removeDuplicates();
     QStringList paths;
-    for (const QString& name : std::as_const(names)) {
+    for (const QString& name : projectFileNames(output) + scriptsOf(format)) {
         const QFileInfo entry(output.absolutePath() + QLatin1Char('/') + name);
         if (entry.isFile())
             paths << entry.filePath();
@@ -201,14 +233,30 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
     const int bits = int(options);
     if (bits & UseDirectoryAsItIs)
         return true;
+    // Nothing of the project is there: nothing to replace, nothing to ask.
+    const QFileInfoList entries = entriesOfProject(folder, format, output_path);
+    if (entries.isEmpty())
+        return true;
     const bool silent = bits & SilentParsing;
     const bool graphical = !silent && !Core::Questions::isCommandLine();
     if (!(bits & (EmptyDirectoryFirst | SilentParsing))) {
+        // The question names what is there to replace, and only that.
+        QStringList names;
+        for (const QFileInfo& entry : entries)
+            names << entry.fileName();
+        const QStringList project_files = projectFileNames(QFileInfo(output_path));
+        const bool project_there = std::any_of(entries.cbegin(), entries.cend(), [&](const QFileInfo& entry) {
+            return project_files.contains(entry.fileName());
+        });
         Core::Question question;
         question.icon = QMessageBox::Question;
         question.title = QStringLiteral("Xilinx Addin");
-        question.text = QStringLiteral("The project already exists. Do you want to overwrite it?");
-        question.detailedText = QStringLiteral("Target path: ") + output_path;
+        question.text = project_there
+            ? QStringLiteral("The project already exists. Do you want to overwrite it?")
+            : QStringLiteral("The folder holds files of an earlier export of the project. Do you want to overwrite "
+                             "them?");
+        question.detailedText = QStringLiteral("Target folder: ") + folder + QStringLiteral("\nReplaced: ")
+            + names.join(QStringLiteral(", "));
         question.customButtons = QStringList{tr(" Overwrite Project "), tr(" No ")};
         question.defaultCustomButton = 1;
         question.buttons = QMessageBox::NoButton;
@@ -219,19 +267,13 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         }
     }
 
-    // Only a folder that holds what an earlier export of this project left is
-    // removed; the working folder, home and root never are.
-    const QString project_name = QFileInfo(output_path).baseName();
+    // The working folder, home and root are never where an export's files
+    // are removed from.
     QString refusal;
     if (design && Core::FileUtils::comparePaths(folder, design->workingFolderPath()))
         refusal = QStringLiteral("It is the design's working folder.");
     else if (Core::GuardedRemoval::isProtectedFolder(Core::GuardedRemoval::physicalPath(folder)))
         refusal = QStringLiteral("It is the home folder or above it.");
-    const QStringList foreign = refusal.isEmpty() ? foreignEntries(folder, project_name) : QStringList();
-    if (!foreign.isEmpty())
-        refusal = QStringLiteral("It holds files that no earlier export of this project left: ")
-            + foreign.mid(0, 5).join(QStringLiteral(", ")) + (foreign.size() > 5 ? QStringLiteral(", ...") : QString())
-            + QLatin1Char('.');
     if (!refusal.isEmpty()) {
         const QString text =
             QStringLiteral("Failed to remove existing project directory at: ") + folder + QStringLiteral(". ") + refusal;
@@ -250,9 +292,10 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         return false;
     }
     QString error;
-    // What may hold the user's work is kept as a copy beside it first; the
-    // folder is then emptied entry by entry, so that the copies stay.
-    for (const QString& path : userWorkBeside(output_path)) {
+    // What may hold the user's work is kept as a copy beside it first; then
+    // what the export writes anew is removed, entry by entry, so that the
+    // copies and everything else in the folder stay.
+    for (const QString& path : userWorkBeside(output_path, format)) {
         if (!replaced->keep(path, &error)) {
             replaced->restore();
             reportExportError(QStringLiteral("Failed to keep a copy of %1 before the project is replaced%2 %3")
@@ -262,8 +305,8 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         }
     }
     bool emptied = true;
-    for (const QFileInfo& entry : folderEntries(folder)) {
-        if (!isKeptCopy(entry) && !Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
+    for (const QFileInfo& entry : entries) {
+        if (!Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
             emptied = false;
             break;
         }
@@ -280,13 +323,6 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
                                           : QStringLiteral("Failed to remove existing project file. Project parsing "
                                                            "will be aborted."),
                                       QStringLiteral("Target path: ") + output_path);
-        return false;
-    }
-    if (!QDir().mkpath(folder) && ise) {
-        reportExportError(QStringLiteral("Failed to recreate output path after it was deleted during overwrite "
-                                         "operation: ")
-                              + folder + aborted,
-                          true, task);
         return false;
     }
     return true;

@@ -67,6 +67,8 @@ private slots:
 
     void exportsKeepWhatTheyWriteOver_data();
     void exportsKeepWhatTheyWriteOver();
+    void projectExportsLeaveOtherFilesWhereTheyAre_data();
+    void projectExportsLeaveOtherFilesWhereTheyAre();
     void failedExportPutsTheUsersFilesBack_data();
     void failedExportPutsTheUsersFilesBack();
     void exportsNameWhatTheyLeaveOut_data();
@@ -275,15 +277,17 @@ void tst_XilinxProjects::dispatcher_data()
     QTest::newRow("prj, file, No") << "Xilinx Project Script" << 0 << "file" << "no" << false;
     QTest::newRow("project, earlier export, no questions") << vivado << 0x1 << "export" << "" << true;
     QTest::newRow("project, earlier export, 0x400") << vivado << 0x400 << "export" << "" << true;
-    QTest::newRow("project, foreign file, no questions") << vivado << 0x1 << "foreign" << "" << false;
-    QTest::newRow("project, foreign file, 0x400") << vivado << 0x400 << "foreign" << "" << false;
+    QTest::newRow("project, other files stay, no questions") << vivado << 0x1 << "foreign" << "" << true;
+    QTest::newRow("project, other files stay, 0x400") << vivado << 0x400 << "foreign" << "" << true;
     QTest::newRow("project, foreign file, 0x800") << vivado << 0x800 << "foreign" << "" << true;
     QTest::newRow("project, 0x800 wins over 0x400") << vivado << 0xC00 << "foreign" << "" << true;
     QTest::newRow("project, earlier export, Overwrite") << vivado << 0 << "export" << "overwrite" << true;
     QTest::newRow("project, earlier export, No") << vivado << 0 << "export" << "no" << false;
-    QTest::newRow("project, foreign, Overwrite, keep No") << vivado << 0 << "foreign" << "overwrite no" << false;
-    QTest::newRow("project, foreign, Overwrite, keep Yes") << vivado << 0 << "foreign" << "overwrite yes" << true;
+    QTest::newRow("project, other files stay, Overwrite") << vivado << 0 << "foreign" << "overwrite" << true;
+    // Nothing of the project in its folder: nothing to replace, no question.
+    QTest::newRow("project folder without the project") << vivado << 0 << "unrelated" << "" << true;
     QTest::newRow("project in the working folder") << vivado << 0x1 << "working" << "" << false;
+    QTest::newRow("project in the working folder, none there yet") << vivado << 0x1 << "working empty" << "" << true;
     QTest::newRow("ISE project, earlier export") << "Xilinx ISE Project" << 0x400 << "export" << "" << true;
 }
 
@@ -302,21 +306,29 @@ void tst_XilinxProjects::dispatcher()
         : format == QLatin1String("Xilinx Project Script")                  ? QStringLiteral("prj")
         : project                                                           ? QStringLiteral("xpr")
                                                                             : QStringLiteral("tcl");
-    const QString folder = existing == QLatin1String("working") ? wf : wf + QStringLiteral("/out");
+    const QString folder = existing.startsWith(QLatin1String("working")) ? wf : wf + QStringLiteral("/out");
     const QString output = folder + QStringLiteral("/disp.") + extension;
     const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    const bool ise = format == QLatin1String("Xilinx ISE Project");
     QString stale;
     QString foreign;
     if (existing == QLatin1String("file")) {
         m_work.writeFile(QDir(m_work.path()).relativeFilePath(output), "old");
-    } else if (!existing.isEmpty() && existing != QLatin1String("working")) {
+    } else if (existing == QLatin1String("export") || existing == QLatin1String("foreign")
+               || existing == QLatin1String("working")) {
+        // What an earlier export of the project left: the project, a script,
+        // the tool's log and a file in its work folder.
         m_work.writeFile(relative + QStringLiteral("/disp.") + extension, "old");
-        m_work.writeFile(relative + QStringLiteral("/create_vivado_project.tcl"), "old");
+        m_work.writeFile(relative + (ise ? QStringLiteral("/create_ise_project.tcl")
+                                         : QStringLiteral("/create_vivado_project.tcl")),
+                         "old");
         m_work.writeFile(relative + QStringLiteral("/vivado.jou"), "old");
-        stale = m_work.writeFile(relative + QStringLiteral("/disp.runs/impl_1/stale.txt"), "old");
-        if (existing == QLatin1String("foreign"))
-            foreign = m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
+        stale = m_work.writeFile(relative + (ise ? QStringLiteral("/xst/stale.txt")
+                                                 : QStringLiteral("/disp.runs/impl_1/stale.txt")),
+                                 "old");
     }
+    if (existing == QLatin1String("foreign") || existing == QLatin1String("unrelated"))
+        foreign = m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
     TestSupport::ScriptedAnswers scripted;
     for (const QString& answer : answers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (answer == QLatin1String("yes"))
@@ -334,13 +346,22 @@ void tst_XilinxProjects::dispatcher()
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
              result);
     QCOMPARE(scripted.pendingAnswers(), 0);
+    // Only what is there to replace is asked about, and named.
+    if (answers.isEmpty())
+        QVERIFY2(scripted.records().isEmpty(), qPrintable(scripted.askedTitles().join('\n')));
+    for (const auto& record : scripted.records()) {
+        if (project && record.question.text.contains(QLatin1String("overwrite")))
+            QCOMPARE(record.question.detailedText.section(QStringLiteral("Replaced: "), 1).split(QStringLiteral(", ")),
+                     (QStringList{"create_vivado_project.tcl", "disp.runs", "disp.xpr", "vivado.jou"}));
+    }
     if (existing == QLatin1String("file"))
         QCOMPARE(readText(output) == QLatin1String("old"), !result);
+    // The user's other files stay where they are, whatever the export did.
     if (!foreign.isEmpty())
         QCOMPARE(readText(foreign), QStringLiteral("mine"));
     if (!stale.isEmpty()) {
-        // Replaced exactly when the export ran into a cleared folder.
-        const bool kept = foreign.isEmpty() ? !result : true;
+        // Replaced exactly when the export ran and replaced the project.
+        const bool kept = !result || (options & 0x800);
         QCOMPARE(QFile::exists(stale), kept);
     }
     if (result && project)
@@ -475,6 +496,48 @@ void tst_XilinxProjects::exportsKeepWhatTheyWriteOver()
     const QString copy = changed + QStringLiteral(".bak2");
     QCOMPARE(readText(copy), edited);
     QVERIFY(parser.lastParseNotes().contains(QStringLiteral("Kept a copy of the former %1 at: %2.").arg(changed, copy)));
+}
+
+void tst_XilinxProjects::projectExportsLeaveOtherFilesWhereTheyAre_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("others");
+    const QStringList ise{"x.xise", "create_ise_project.tcl", "add_files.tcl", "add_options.tcl", "xst/work.txt"};
+    const QStringList planahead{"x.ppr", "create_planahead_project.tcl", "add_planahead_files.tcl",
+                                "x.data/wt/project.wdf", "planAhead.jou"};
+    const QStringList vivado{"x.xpr", "create_vivado_project.tcl", "add_vivado_files.tcl", "x.hw/hw.xml", "vivado.jou"};
+    const QStringList mine{"notes.txt", "x.txt"};
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "x.xise" << planahead + vivado + mine;
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "x.ppr" << ise + vivado + mine;
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "x.xpr" << ise + planahead + mine;
+}
+
+// A project written, as "design save" writes it, over an earlier one in a
+// folder that also holds another tool's project of the same name, scripts
+// of other formats and the user's notes: only what this export writes is
+// replaced; every other file stays where it is, as it is, with no copy and
+// no word of it.
+void tst_XilinxProjects::projectExportsLeaveOtherFilesWhereTheyAre()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, others);
+    auto design = this->design(QStringLiteral("others"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = usersFiles(design.get(), QStringList(others) << file);
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), folder + QLatin1Char('/') + file, format,
+                                      TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr),
+             qPrintable(parser.lastParseErrors().join('\n')));
+    QCOMPARE(readText(folder + QLatin1Char('/') + file + QStringLiteral(".bak")), QStringLiteral("the user's ") + file);
+    for (const QString& name : std::as_const(others)) {
+        QCOMPARE(readText(folder + QLatin1Char('/') + name), QStringLiteral("the user's ") + name);
+        QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak")), qPrintable(name));
+        QVERIFY2(parser.lastParseNotes().filter(QLatin1Char('/') + name).isEmpty(),
+                 qPrintable(parser.lastParseNotes().join('\n')));
+    }
 }
 
 void tst_XilinxProjects::failedExportPutsTheUsersFilesBack_data()
