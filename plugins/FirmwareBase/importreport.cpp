@@ -26,6 +26,20 @@ void reportFailedImport(const QString& title, const QString& file, const QString
                              reasons.join(QLatin1Char('\n')));
 }
 
+void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons)
+{
+    const QString failed =
+        QCoreApplication::translate("FirmwareBase", "Failed to export design to output file: %1").arg(file);
+    Logging::Logger::instance()->logPriorityMessage(
+        QString(), Logging::Logger::Error,
+        reasons.isEmpty() ? failed : failed + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
+    if (reasons.isEmpty() || Core::Questions::isCommandLine())
+        return;
+    Core::Questions::warning(nullptr, title,
+                             QCoreApplication::translate("FirmwareBase", "The design was not exported to %1.").arg(file),
+                             reasons.join(QLatin1Char('\n')));
+}
+
 bool isWindowsAbsolutePath(const QString& path)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));

@@ -88,6 +88,12 @@ void XilinxExportContext::note(const QString& text) const
         m_notes->append(text);
 }
 
+void XilinxExportContext::error(const QString& text) const
+{
+    if (m_errors && !m_errors->contains(text))
+        m_errors->append(text);
+}
+
 XilinxReplacedFiles::XilinxReplacedFiles(const XilinxExportContext* context, ITask* task)
     : m_context(context)
     , m_task(task)
@@ -312,7 +318,8 @@ void reportLeftOut(const FirmwareBase::ExportFileSelection& selection, const QSt
 } // namespace XilinxExportFiles
 
 XilinxWriterTask::XilinxWriterTask(const XilinxExportContext* context, const QString& name)
-    : m_task(context ? context->activeTask(name) : nullptr)
+    : m_context(context)
+    , m_task(context ? context->activeTask(name) : nullptr)
 {
 }
 
@@ -357,6 +364,8 @@ void XilinxWriterTask::complete(int result, const QString& message, Logging::Log
 
 void XilinxWriterTask::fail(const QString& message, Logging::Logger::MessageType type)
 {
+    if (m_context)
+        m_context->error(message);
     // A failure reaches the user also when the parser's task is not in use.
     if (!m_task) {
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);

@@ -86,6 +86,10 @@ public:
     // nowhere, the log has them all the same.
     void setNotes(QStringList* notes) { m_notes = notes; }
     void note(const QString& text) const;
+    // Where the writers' failures go besides their tasks, so that the caller
+    // of the export can tell the user why it failed; by default nowhere.
+    void setErrors(QStringList* errors) { m_errors = errors; }
+    void error(const QString& text) const;
 
     // The record of the files the export in progress writes over, which the
     // writers nested in it join (so that a failure of the whole export puts
@@ -98,6 +102,7 @@ private:
     QPointer<QObject> m_dialog;
     const XilinxExportChoices* m_choices = nullptr;
     QStringList* m_notes = nullptr;
+    QStringList* m_errors = nullptr;
     mutable XilinxReplacedFiles* m_replaced = nullptr;
 };
 
@@ -229,6 +234,7 @@ public:
     void fail(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Error);
 
 private:
+    const XilinxExportContext* m_context;
     Core::Interfaces::ITask* m_task = nullptr;
 };
 

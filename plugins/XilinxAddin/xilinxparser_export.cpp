@@ -13,6 +13,8 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <FirmwareBase/importreport.h>
+
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
@@ -170,6 +172,7 @@ XilinxExportContext XilinxParser::exportContext() const
     XilinxExportContext context(const_cast<XilinxParser*>(this));
     context.setOptionsDialog(d->outputOptionsDialog.data());
     context.setNotes(&d->parseNotes);
+    context.setErrors(&d->parseErrors);
     context.setReplacedFiles(d->replacedFiles);
     return context;
 }
@@ -213,7 +216,8 @@ bool XilinxParser::prepareOneFile(const QString& output_path, int format, Design
     question.detailedText = QStringLiteral("Target path: ") + output_path;
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::Yes;
-    return Core::Questions::ask(question).button != QMessageBox::No;
+    d->exportDeclined = Core::Questions::ask(question).button == QMessageBox::No;
+    return !d->exportDeclined;
 }
 
 bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, int format,
@@ -261,6 +265,7 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         question.defaultCustomButton = 1;
         question.buttons = QMessageBox::NoButton;
         if (Core::Questions::ask(question).customButton != 0) {
+            d->exportDeclined = true;
             reportExportError(QStringLiteral("You decided not to overwrite project directory at: ") + folder + aborted,
                               ise, task);
             return false;
@@ -333,6 +338,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    d->exportDeclined = false;
     if (file_path.isEmpty())
         return false;
     const int kind = formatIndex(format);
@@ -557,9 +563,12 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
     options.setFlag(AddInputFileFolderToDesign, dialog->addParsingFileFolderToDesign());
     options.setFlag(RelativeToOutput, dialog->makeFilesRelativeToOutput());
     const QString format = dialog->getOutputFileDescription();
-    if (!parseDesignToFile(
-            design, destination, format, dialog->designItemFlags(), options, nullptr))
+    if (!parseDesignToFile(design, destination, format, dialog->designItemFlags(), options, nullptr)) {
+        // Told where the user looks, unless the user said "No" to it.
+        FirmwareBase::reportFailedExport(QStringLiteral("Xilinx Addin"), destination,
+                                         d->exportDeclined ? QStringList() : lastParseErrors());
         return;
+    }
     Logging::Logger* log = Logging::Logger::instance();
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();

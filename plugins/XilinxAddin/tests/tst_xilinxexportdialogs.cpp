@@ -120,6 +120,7 @@ private slots:
     void exportActionTakesTheDialogsChoices();
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
+    void failedProjectExportFromTheMenuSaysSo();
 
     void diffDialogFirstUse();
     void diffDialogItemsAndSettings();
@@ -591,6 +592,56 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
     QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
     if (relative)
         QVERIFY2(!text.contains(top), qPrintable(text));
+}
+
+// Export Design > Xilinx Vivado Project into a folder that holds no project
+// yet asks nothing; when Vivado then fails, the user learns it from a
+// message and the log, not from silence.
+void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
+{
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menufail"));
+    QVERIFY(design);
+    const QString vivado = m_work.filePath(QStringLiteral("vivado"));
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '"
+                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+                                    + "' vivado \"$@\"\n");
+    XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), vivado}}, QString(), QStringLiteral("Vivado 2013"));
+    qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
+    qputenv("TRV_XILINX_MODE", "fail");
+    const auto restore = qScopeGuard([] { qunsetenv("TRV_XILINX_MODE"); });
+    // The folder is there, with a file of the user's, but no project.
+    const QString out = m_work.filePath(QStringLiteral("menufail%1/viv/menufail.xpr").arg(m_counter));
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(QFileInfo(out).path()) + QStringLiteral("/notes.txt"), "mine");
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    XilinxParser parser;
+    const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            click(panelBox(dialog, QStringLiteral("Design Files")));
+            auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
+            destination->setFocus();
+            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(destination, out);
+            tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
+            tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
+            click(okButton(dialog));
+        },
+        [&] { parser.handle_actionCreateXilinxVivadoProject(); });
+    QVERIFY(shown);
+    const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
+    QCOMPARE(asked.size(), 1);
+    const Core::Question& message = asked.first().question;
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
+    QVERIFY2(message.informativeText.contains(QLatin1String("Failed to create new Vivado project at: ")),
+             qPrintable(message.informativeText));
+    QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 Failed to "
+                                                                  "create new Vivado project at: ")
+                                                       .arg(out)),
+             qPrintable(errors.messages().join('\n')));
+    QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
 }
 
 void tst_XilinxExportDialogs::diffDialogFirstUse()
