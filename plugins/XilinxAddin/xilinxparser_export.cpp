@@ -13,6 +13,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/importreport.h>
 
 #include <corvexacore/fileutils.h>
@@ -58,6 +59,17 @@ int formatIndex(const QString& format)
 bool isProject(int format)
 {
     return format == IseProject || format == PlanAheadProject || format == VivadoProject;
+}
+
+// The task of the format's writer, where its failures are told.
+XilinxParser::ContainedTasks writerTask(int format)
+{
+    static const XilinxParser::ContainedTasks tasks[] = {
+        XilinxParser::ParsingDesignToIseTclScript,   XilinxParser::ParsingDesignToPrjFile,
+        XilinxParser::ParsingDesignToVivadoTclScript, XilinxParser::ParsingDesignToIseProject,
+        XilinxParser::ParsingDesignToPrjFile,         XilinxParser::ParsingDesignToPlanAheadProject,
+        XilinxParser::ParsingDesignToVivadoProject};
+    return tasks[format];
 }
 
 // The scripts the export of a project format writes beside the project.
@@ -129,12 +141,13 @@ bool writtenByExport(const QFileInfo& entry, int format, const QFileInfo& output
     return false;
 }
 
-// A copy an export kept of a file it wrote over ("x.bak", "x.bak2"): it
-// stays when the project is replaced.
+// A copy an export kept of a file it wrote over ("x.bak", "x.bak2"), or the
+// lock of an export in progress: it stays when the project is replaced.
 bool isKeptBeside(const QFileInfo& entry)
 {
     static const QRegularExpression copy(QStringLiteral("\\.bak[0-9]*$"));
-    return entry.isFile() && copy.match(entry.fileName()).hasMatch();
+    return entry.isFile()
+        && (copy.match(entry.fileName()).hasMatch() || FirmwareBase::ExportLock::isLockFile(entry.filePath()));
 }
 
 // The entries of the folder that the export of the project replaces.
@@ -366,13 +379,19 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
                     ? QStringLiteral("No %1 installation is configured").arg(family)
                     : QStringLiteral("No %1 installation is configured for the environment \"%2\"").arg(family, environment);
             // Told in the task of the project writer, where its other failures go.
-            const ContainedTasks writer = vivado                      ? ParsingDesignToVivadoProject
-                                          : kind == PlanAheadProject ? ParsingDesignToPlanAheadProject
-                                                                     : ParsingDesignToIseProject;
             reportExportError(why + QStringLiteral(": choose one in the settings under Xilinx Integration."), true,
-                              task ? task : findTask(taskNameToString(writer)));
+                              task ? task : findTask(taskNameToString(writerTask(kind))));
             return false;
         }
+    }
+    // One export at a time to one output, in this program and any other: the
+    // one that comes second says so and writes nothing. Without its folder
+    // nothing can be written there, which the preparation tells.
+    FirmwareBase::ExportLock lock(file_path);
+    QString busy;
+    if (QDir().mkpath(QFileInfo(file_path).absolutePath()) && !lock.acquire(&busy)) {
+        reportExportError(busy, kind != PrjScript, task ? task : findTask(taskNameToString(writerTask(kind))));
+        return false;
     }
     // Every file the export writes over is kept, by the dispatcher for what
     // it clears and by the writers for what they replace; a failed export
@@ -390,11 +409,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
         replaced.restore();
     if (!written && d->parseErrors.isEmpty()) {
         // Why, for the design manager's callers: the writer's task says it.
-        static const ContainedTasks tasks[] = {ParsingDesignToIseTclScript,   ParsingDesignToPrjFile,
-                                               ParsingDesignToVivadoTclScript, ParsingDesignToIseProject,
-                                               ParsingDesignToPrjFile,         ParsingDesignToPlanAheadProject,
-                                               ParsingDesignToVivadoProject};
-        const ITask* writer = findTask(taskNameToString(tasks[kind]));
+        const ITask* writer = findTask(taskNameToString(writerTask(kind)));
         const QStringList errors = writer ? writer->lastErrorMessages(1) : QStringList();
         addParseError(errors.isEmpty() ? QStringLiteral("Failed to write design as \"%1\" to %2.").arg(format, file_path)
                                        : errors.first());

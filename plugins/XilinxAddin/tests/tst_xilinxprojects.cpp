@@ -10,6 +10,7 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 
+#include <corvexacore/filelocker.h>
 #include <corvexacore/itaskcontainer.h>
 #include <corvexacore/task.h>
 
@@ -74,6 +75,8 @@ private slots:
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing();
+    void exportRefusesWhileAnotherHoldsTheOutput_data();
+    void exportRefusesWhileAnotherHoldsTheOutput();
     void verilogLibraryReachesEveryOutput_data();
     void verilogLibraryReachesEveryOutput();
 
@@ -707,6 +710,59 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
     const QString told = task->logText() + messages.join('\n');
     QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
+}
+
+void tst_XilinxProjects::exportRefusesWhileAnotherHoldsTheOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/held_ise.tcl";
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/held.prj";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/held.xise";
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/held_planahead.tcl";
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/held.ppr";
+    QTest::newRow("Vivado Tcl script") << "Xilinx Vivado Tcl Script" << "out/held_vivado.tcl";
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/held.xpr";
+}
+
+// While another running program exports to the same output (it holds the
+// output's export lock), an export writes nothing and says who holds it;
+// once that program has ended, its lock is no hindrance.
+void tst_XilinxProjects::exportRefusesWhileAnotherHoldsTheOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    auto design = this->design(QStringLiteral("held"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString output = design->workingFolderPath() + QLatin1Char('/') + file;
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    const QString lock = m_work.writeFile(
+        QDir(m_work.path()).relativeFilePath(output) + QStringLiteral(".export.lck"),
+        QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=/usr/bin/sleep\ntime=%4\n")
+            .arg(Core::FileLocker::currentHost(), Core::FileLocker::currentUser())
+            .arg(holder.processId())
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+            .toUtf8());
+    const auto save = [&](XilinxParser& parser) {
+        return parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr);
+    };
+    XilinxParser parser;
+    QVERIFY(!save(parser));
+    const QString said = parser.lastParseErrors().join('\n');
+    QVERIFY2(said.startsWith(QStringLiteral("Cannot export to %1: another export writes it at this moment (").arg(output))
+                 && said.contains(QStringLiteral("Process id: %1").arg(holder.processId())),
+             qPrintable(said));
+    QVERIFY(!QFileInfo::exists(output));
+    QVERIFY(QFileInfo::exists(lock));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QVERIFY2(save(parser), qPrintable(parser.lastParseErrors().join('\n')));
+    QVERIFY(QFileInfo::exists(output));
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 void tst_XilinxProjects::verilogLibraryReachesEveryOutput_data()
