@@ -46,9 +46,10 @@ ExportFileSelection::ExportFileSelection(
     for (DesignFile* file : files) {
         if (!file || own.contains(QDir::cleanPath(file->actualFilePath())))
             continue;
-        const QString missing = missingReason(file);
+        const QFileInfo info(file->actualFilePath());
+        const QString missing = missingReason(info);
         // A folder is never a source, whatever its name says.
-        if (QFileInfo(file->actualFilePath()).isDir()) {
+        if (info.isDir()) {
             m_leftOut.append({ file, missing });
             continue;
         }
@@ -77,7 +78,11 @@ QString ExportFileSelection::note(const QString& path, const QString& output, co
 
 QString ExportFileSelection::missingReason(const DesignFile* file)
 {
-    const QFileInfo info(file ? file->actualFilePath() : QString());
+    return missingReason(QFileInfo(file ? file->actualFilePath() : QString()));
+}
+
+QString ExportFileSelection::missingReason(const QFileInfo& info)
+{
     if (info.filePath().isEmpty() || !info.exists())
         return QStringLiteral("it does not exist");
     if (info.isDir())

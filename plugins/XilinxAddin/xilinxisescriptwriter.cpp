@@ -54,13 +54,12 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
     property_types = m_context->propertyTypes(property_types);
     const ParserOptions nested = XilinxExportContext::nestedOptions(options);
     if (items.testFlag(TervalonCore::ItemFiles)) {
-        text += designFilesSection(design, output_path, nested, task.task());
+        const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
+            design, m_context->architectureMatchString(), XilinxExportFiles::OutputKinds::ise(), output_path);
+        text += designFilesSection(design, output_path, nested, task.task(), &selection);
         task.subTask(QStringLiteral("Successfully added design files section to output script."));
         if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
-            XilinxExportFiles::reportLeftOut(XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
-                                                                            XilinxExportFiles::OutputKinds::ise(),
-                                                                            output_path),
-                                             QStringLiteral("ISE Tcl script"), &task, m_context);
+            XilinxExportFiles::reportLeftOut(selection, QStringLiteral("ISE Tcl script"), &task, m_context);
     } else {
         task.subTask(QStringLiteral(
             "Design files were not added to the output file. They were not part of your selected output items."));
@@ -89,7 +88,8 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
 }
 
 QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString& output_path, ParserOptions options,
-                                                  ITask* parent_task) const
+                                                  ITask* parent_task,
+                                                  const FirmwareBase::ExportFileSelection* chosen) const
 {
     if (!design)
         return QLatin1String(Q_FUNC_INFO) + QStringLiteral(": Invalid design reference.");
@@ -101,8 +101,10 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
     const bool custom = m_context->useCustomRepositoryPath();
     const QString custom_path = m_context->customRepositoryPath();
     const QDir base(QFileInfo(output_path).absolutePath());
-    const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
-        design, m_context->architectureMatchString(), XilinxExportFiles::OutputKinds::ise(), output_path);
+    const FirmwareBase::ExportFileSelection selection = chosen
+        ? *chosen
+        : XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
+                                         XilinxExportFiles::OutputKinds::ise(), output_path);
 
     QString text = sectionHeading(QStringLiteral("Design Files"));
     QStringList libraries;

@@ -109,9 +109,14 @@ XilinxPrjWriter::XilinxPrjWriter(const XilinxExportContext* context)
 QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string, QStringList* unwritable,
                                     const QString& output_path)
 {
+    return listText(XilinxExportFiles::selectFiles(design, architecture_match_string,
+                                                   XilinxExportFiles::OutputKinds::fileList(), output_path),
+                    unwritable);
+}
+
+QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable)
+{
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
-        design, architecture_match_string, XilinxExportFiles::OutputKinds::fileList(), output_path);
     QString text;
     for (TervalonCore::DesignFile* file : selection.written()) {
         const QString path = file->actualFilePath();
@@ -168,10 +173,9 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     const QString tools = XilinxManager::instance()->findIseExePathForEnvironment(ise_environment, 0);
     const QString xtclsh = tools + QStringLiteral("xtclsh");
     XilinxReplacedFiles replaced(m_context, task.task());
-    XilinxExportFiles::reportLeftOut(XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
-                                                                    XilinxExportFiles::OutputKinds::fileList(),
-                                                                    output_path),
-                                     QStringLiteral(".prj file"), &task, m_context);
+    const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
+        design, m_context->architectureMatchString(), XilinxExportFiles::OutputKinds::fileList(), output_path);
+    XilinxExportFiles::reportLeftOut(selection, QStringLiteral(".prj file"), &task, m_context);
 
     // XST puts the sources in compile order; without an ISE installation
     // that can run it the list is written directly, and the user is told so
@@ -223,7 +227,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     }
     if (!written) {
         QStringList unwritable;
-        text = directText(design, m_context->architectureMatchString(), &unwritable, output_path);
+        text = listText(selection, &unwritable);
         if (!unwritable.isEmpty()) {
             removeTemporaryFolder(temp_folder, &task);
             task.fail(QStringLiteral("The .prj file %1 was not written: a file list cannot hold these files of the "

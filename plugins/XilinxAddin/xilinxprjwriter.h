@@ -43,6 +43,8 @@ public:
     // are left out of the text.
     static QString directText(TervalonCore::Interfaces::IDesign* design, const QString& architecture_match_string,
                               QStringList* unwritable = nullptr, const QString& output_path = QString());
+    // The same text of the files chosen for a .prj file.
+    static QString listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable = nullptr);
     // XST's file text with the quoted relative path of each line (its last
     // word) made absolute against the folder XST ran in.
     static QString resolvedXstText(const QString& text, const QString& project_folder);

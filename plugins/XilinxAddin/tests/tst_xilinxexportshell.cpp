@@ -151,8 +151,9 @@ quit 0
     first.setProcessEnvironment(environment);
     second.setProcessEnvironment(environment);
     XilinxShellTest::startShell(&first, sessions.at(0), script);
-    // The second starts once the first holds the project, while its tool runs.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(project + QStringLiteral(".export.lck")), 20000);
+    // The second starts while the first one's Vivado makes the project.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::readFile(work.filePath(QStringLiteral("vivado.log"))).contains("create_project"),
+                             20000);
     XilinxShellTest::startShell(&second, sessions.at(1), script);
     QVERIFY(second.waitForFinished(60000));
     QVERIFY(first.waitForFinished(60000));
