@@ -96,6 +96,19 @@ QCheckBox* panelBox(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// As a user asks for the design files to go to out: ticks "Design Files",
+// types the destination over the proposed one, and opens nothing after.
+void chooseFilesTo(QWidget* dialog, const QString& out)
+{
+    click(panelBox(dialog, QStringLiteral("Design Files")));
+    auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
+    destination->setFocus();
+    QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(destination, out);
+    tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
+    tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
+}
+
 } // namespace
 
 // The export and diff options dialogs, driven offscreen as a user drives them.
@@ -559,15 +572,9 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
         [&](OutputParserOptionsDialog* dialog) {
             QCOMPARE(dialog->getOutputFileDescription(), format);
             QVERIFY(!okButton(dialog)->isEnabled());
-            click(panelBox(dialog, QStringLiteral("Design Files")));
-            auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
-            destination->setFocus();
-            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(destination, out);
+            chooseFilesTo(dialog, out);
             tick(child<QCheckBox>(dialog, "chkMakePathsRelativeToOutputFile"), relative);
             tick(child<QCheckBox>(dialog, "chkAddParsingFileToDesign"), addFile);
-            tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
-            tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
             QVERIFY(okButton(dialog)->isEnabled());
             click(ok ? okButton(dialog)
                      : child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
@@ -619,13 +626,7 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
         this,
         [&](OutputParserOptionsDialog* dialog) {
-            click(panelBox(dialog, QStringLiteral("Design Files")));
-            auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
-            destination->setFocus();
-            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(destination, out);
-            tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
-            tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
+            chooseFilesTo(dialog, out);
             click(okButton(dialog));
         },
         [&] { parser.handle_actionCreateXilinxVivadoProject(); });
