@@ -40,7 +40,8 @@ QMap<QString, QString> designSubcommands()
         "Saves the active design to the file specified. If no name is specified, saved to its current "
         "component file");
     add("save file_name replace",
-        "Saves the active design to the file specified, also when that file holds another design");
+        "Saves the active design to the file specified, also when that file holds another "
+        "design that no running program holds open");
     add("set author new_value", "Set the author of the active design");
     add("set description new_value", "Set the description of the active design");
     add("set library new_value", "Sets the library of the active design");
@@ -274,7 +275,9 @@ int saveCommand(Tcl_Interp* interp, IDesign* design, int argc, const char* argv[
                       withNotes(QStringLiteral("Successfully parsed design to file \"%1\"").arg(file_name),
                                 manager->lastParseNotes()),
                       TCL_OK);
-    if (held_other && !manager->openDesignWithFile(file_name))
+    // "replace" is offered only where it would write: never over another
+    // open design's file, nor over one that a running program holds.
+    if (held_other && manager->mayWriteDesignFile(design, file_name, nullptr))
         reason += QStringLiteral(" Use \"%1 save %2 replace\" to write over it.")
                       .arg(commandWord(argv, 0), tclQuoted(file_name));
     return answer(interp, QStringLiteral("Failed to parse design to file \"%1\": %2").arg(file_name, reason),

@@ -4,6 +4,7 @@
 
 #include <interfaces/idesign.h>
 #include <items/abstractdesignlinkeditem.h>
+#include <items/itemnames.h>
 
 #include <corvexacore/pathsafety.h>
 
@@ -62,10 +63,12 @@ int addItem(Tcl_Interp* interp, const ItemKind& kind, IDesign* design, const QSt
     initExec();
     Item* item = kind.add(design, path, &error);
     finalizeExec();
+    // A path with characters no design file can hold is shown with them
+    // written as \uXXXX: a NUL byte would cut the answer where it is printed.
     if (!item)
         return answer(interp,
                       QStringLiteral("Failed to add %1 \"%2\" to design \"%3\": %4")
-                          .arg(kind.singular, path, design->designName(), error),
+                          .arg(kind.singular, TervalonCore::ItemNames::shown(path), design->designName(), error),
                       TCL_ERROR);
     return answer(interp,
                   QStringLiteral("Successfully added %1 \"%2\" to design \"%3\"")
@@ -294,6 +297,14 @@ int setItemAttribute(Tcl_Interp* interp, const SelectedItemKind& kind, Item* ite
             return answer(interp,
                           QStringLiteral("The path of %1 \"%2\" was not changed: %3")
                               .arg(kind.singular, preparePath(item->actualFilePath()), too_long),
+                          TCL_ERROR);
+        // The design could never be saved again with such a path in it.
+        const QString unholdable = TervalonCore::ItemNames::unholdableReason(value);
+        if (!unholdable.isEmpty())
+            return answer(interp,
+                          QStringLiteral("The path of %1 \"%2\" was not changed: the new path %3 %4.")
+                              .arg(kind.singular, preparePath(item->actualFilePath()),
+                                   TervalonCore::ItemNames::shown(value), unholdable),
                           TCL_ERROR);
         const QString before = preparePath(item->actualFilePath());
         item->setFileForce(value, QString(), true);

@@ -67,13 +67,15 @@ void QConsole::displayPrompt()
     document()->setUndoRedoEnabled(true);
 }
 
+// The command is the whole paragraph, however the console wraps it on
+// screen: a command longer than a line shown runs, recalls and completes whole.
 QTextCursor QConsole::currentCommandCursor() const
 {
     QTextCursor cursor = textCursor();
     cursor.clearSelection();
-    cursor.movePosition(QTextCursor::StartOfLine);
+    cursor.movePosition(QTextCursor::StartOfBlock);
     const int lineStart = cursor.position();
-    cursor.movePosition(QTextCursor::EndOfLine);
+    cursor.movePosition(QTextCursor::EndOfBlock);
     const int lineEnd = cursor.position();
     cursor.setPosition(qMin(lineStart + m_promptLength, lineEnd));
     cursor.setPosition(lineEnd, QTextCursor::KeepAnchor);

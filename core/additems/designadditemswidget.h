@@ -134,6 +134,7 @@ private:
     bool checkSearchPath();
     void refuseSearchPath(const QString& message, bool disable_progress);
     void judgeCandidate(const QString& path, const QString& shown_path);
+    bool refuseUnholdable(const QString& path, const QString& shown_path, bool folder);
     void judgeFile(const QFileInfo& info, const QString& shown_path);
     void judgeFolder(const QFileInfo& info, const QString& shown_path);
     void listCandidate(bool file, const QString& path, const QString& shown_path, QString* error);

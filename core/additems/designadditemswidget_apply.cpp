@@ -98,11 +98,15 @@ void DesignAddItemsWidget::handleFileListAvailable()
         // Looked up first, attached after: each attachment makes the
         // design's next lookup rebuild its path index.
         QStringList fresh;
+        // The search's own ignore list leaves no count behind: what it found
+        // and refused is counted afresh for each search.
+        d->ignoredFileCount = 0;
         for (const QFileInfo& entry : found) {
             const QString path = entry.absoluteFilePath();
-            if (!design->hasFileAtPath(path, Qt::CaseInsensitive))
+            if (!refuseUnholdable(path, path, false) && !design->hasFileAtPath(path, Qt::CaseInsensitive))
                 fresh.append(path);
         }
+        flushPendingLines();
         for (const QString& path : std::as_const(fresh))
             d->filesNode.attachSubject(new DesignFile(path, QString(), nullptr),
                                        Core::Observer::SpecificObserverOwnership);

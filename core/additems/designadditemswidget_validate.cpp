@@ -8,6 +8,7 @@
 
 #include <interfaces/idesign.h>
 #include <items/designfolder.h>
+#include <items/itemnames.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/activitypolicyfilter.h>
@@ -217,10 +218,26 @@ void DesignAddItemsWidget::refuseSearchPath(const QString& message, bool disable
 void DesignAddItemsWidget::judgeCandidate(const QString& path, const QString& shown_path)
 {
     const QFileInfo info(path);
+    if (refuseUnholdable(info.absoluteFilePath(), shown_path, info.isDir()))
+        return;
     if (info.isDir())
         judgeFolder(info, shown_path);
     else
         judgeFile(info, shown_path);
+}
+
+// A name the design file cannot hold is never offered: added, it would leave
+// the design unsaveable.
+bool DesignAddItemsWidget::refuseUnholdable(const QString& path, const QString& shown_path, bool folder)
+{
+    const QString reason = ItemNames::unholdableReason(path);
+    if (reason.isEmpty())
+        return false;
+    const QString prefix = folder ? QStringLiteral(">> Ignoring folder ") : QStringLiteral(">> Ignoring file ");
+    recordLine(Logging::Logger::Warning,
+               prefix + quotedPath(ItemNames::shown(shown_path)) + QStringLiteral(". It ") + reason + QLatin1Char('.'));
+    ++(folder ? d->ignoredFolderCount : d->ignoredFileCount);
+    return true;
 }
 
 void DesignAddItemsWidget::judgeFile(const QFileInfo& info, const QString& shown_path)

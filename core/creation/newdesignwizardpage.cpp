@@ -78,6 +78,9 @@ struct NewDesignWizardPageData
     QString policyPath;
     // The design file of the page's name in the chosen folder, when there is one.
     QString existingDesignFile;
+    // A folder the user typed or browsed to: checked as a proposed one is,
+    // and kept when the name changes or the path is refreshed.
+    bool userPath = false;
 };
 
 NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title,
@@ -151,6 +154,8 @@ NewDesignWizardPage::NewDesignWizardPage(FieldFlags fields, const QString& title
             &NewDesignWizardPage::handleBrowseWorkingFolder);
         connect(ui.refreshWorkingFolderButton, &QToolButton::clicked, this,
             &NewDesignWizardPage::handleRefreshWorkingFolder);
+        connect(ui.workingFolderPathEdit, &QLineEdit::textEdited, this,
+            &NewDesignWizardPage::handleWorkingFolderPathEdited);
         connect(d->nameEdit, &QLineEdit::textChanged, this, &NewDesignWizardPage::handleNameChanged);
     }
     ui.existingFolderRow->hide();
@@ -419,6 +424,7 @@ void NewDesignWizardPage::updateDesignIdParameters(DesignIdParameters parameters
             d->ui.resolutionCombo->findText(QLatin1String(kAutomaticMerge)));
     d->ui.designTypeEdit->setText(parameters.designTypeName);
     refreshVLNV();
+    d->userPath = false;
     if (!d->pathFixed)
         d->ui.workingFolderPathEdit->clear();
     updateWorkingFolderPath();
@@ -503,12 +509,13 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
     ui.existingDesignRow->hide();
     QString path;
     if (d->noDesignInformation) {
-        path = d->parameters.workingFolderPath;
+        path = d->userPath ? ui.workingFolderPathEdit->text() : d->parameters.workingFolderPath;
     } else if (d->pathFixed) {
         path = ui.workingFolderPathEdit->text();
     } else {
         const QString name = design_name.isEmpty() ? d->nameEdit->text() : design_name;
-        ui.workingFolderPathEdit->clear();
+        if (!d->userPath)
+            ui.workingFolderPathEdit->clear();
         setIdentityEditorsEnabled(true);
         d->nameEdit->setEnabled(true);
         if (name.isEmpty()) {
@@ -517,10 +524,13 @@ void NewDesignWizardPage::updateWorkingFolderPath(const QString& design_name)
             setIsComplete(false);
             return;
         }
-        path = proposedBasePath() + QDir::separator() + name;
+        path = d->userPath ? ui.workingFolderPathEdit->text()
+                           : proposedBasePath() + QDir::separator() + name;
     }
     path = Core::FileUtils::toNativeSeparators(path);
-    ui.workingFolderPathEdit->setText(path);
+    // The text the user is typing stays as it is, cursor and all.
+    if (ui.workingFolderPathEdit->text() != path)
+        ui.workingFolderPathEdit->setText(path);
 
     if (!Core::CorvexaFileInfo::isValidFilePath(path)) {
         setPathState(QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE),
@@ -598,8 +608,34 @@ void NewDesignWizardPage::handleBrowseWorkingFolder()
 {
     const QString folder = Core::Questions::getExistingDirectory(
         nullptr, tr("Select Working Folder:"), d->ui.workingFolderPathEdit->text());
-    if (!folder.isEmpty())
-        d->ui.workingFolderPathEdit->setText(folder);
+    if (folder.isEmpty())
+        return;
+    d->ui.workingFolderPathEdit->setText(Core::FileUtils::toNativeSeparators(folder));
+    d->userPath = true;
+    updateWorkingFolderPath();
+}
+
+// A folder typed is judged as the user types it, as one the page proposed.
+// An emptied field is the user's too: the proposal comes back only with the
+// next name change or refresh, never under the user's cursor.
+void NewDesignWizardPage::handleWorkingFolderPathEdited(const QString& text)
+{
+    if (d->pathFixed)
+        return;
+    d->userPath = !text.isEmpty();
+    if (d->userPath) {
+        updateWorkingFolderPath();
+        return;
+    }
+    Ui::NewDesignWizardPage& ui = d->ui;
+    ui.existingFolderRow->hide();
+    ui.mergeConfigurationLabel->hide();
+    ui.existingDesignRow->hide();
+    d->existingDesignFile.clear();
+    setIdentityEditorsEnabled(true);
+    setPathState(QLatin1String(CoreGui::Constants::RED_LINE_EDIT_STYLE),
+        ui.workingFolderPathEdit->placeholderText());
+    setIsComplete(false);
 }
 
 void NewDesignWizardPage::handleRefreshWorkingFolder()
@@ -709,6 +745,8 @@ void NewDesignWizardPage::handleSelectedRepoItemChanged(QList<QObject*> selected
         return;
     Ui::NewDesignWizardPage& ui = d->ui;
     const DesignIdParameters parameters = item->designIdParameters();
+    // The folder is the repository design's now; closing the browser proposes again.
+    d->userPath = false;
     ui.workingFolderPathEdit->setReadOnly(true);
     ui.vendorEdit->setText(parameters.vendor);
     ui.libraryEdit->setText(parameters.library);

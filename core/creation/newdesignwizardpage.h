@@ -93,6 +93,8 @@ public slots:
     void handleSelectedRepoItemChanged(QList<QObject*> selected_objects);
     void handleRepository();
     void hideRepository();
+    // A folder browsed to, or typed, is checked at once and kept until the
+    // next run of the wizard.
     void handleBrowseWorkingFolder();
     void handleRefreshWorkingFolder();
     void handleBrowseInputFile();
@@ -117,6 +119,7 @@ private:
     void chooseAnotherName();
     void registerFields();
     void handleNameChanged(const QString& name);
+    void handleWorkingFolderPathEdited(const QString& text);
     bool vendorMissing() const;
     void handleVendorChanged();
     QString existingDesignMessage() const;

@@ -7,6 +7,7 @@
 #include "designdata.h"
 
 #include <items/designfile.h>
+#include <items/itemnames.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 #include <structures/structuremimedatabase.h>
@@ -260,6 +261,15 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         if (!file)
             continue;
         const QString actual = file->actualFilePath();
+        // Whatever the flags: the design file could never be written again
+        // with this name in it.
+        const QString unholdable = ItemNames::unholdableReason(actual);
+        if (!unholdable.isEmpty()) {
+            ITask::logMessageToTask(notAddedPrefix(designName(), ItemNames::shown(actual)) + QStringLiteral(". It ")
+                                        + unholdable + QLatin1Char('.'),
+                                    task, Logging::Logger::Warning);
+            continue;
+        }
         if (validate && ignored.matches(actual)) {
             ITask::logMessageToTask(notAddedPrefix(designName(), actual)
                                         + QStringLiteral(". The file is part of your ignore list."),

@@ -6,6 +6,7 @@
 #include "designdata.h"
 
 #include <items/designfile.h>
+#include <items/itemnames.h>
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
@@ -140,6 +141,12 @@ DesignFile* Design::addDesignFile(DesignFile* file, QString* error_msg, bool val
         return nullptr;
     }
     const QString actual = file->actualFilePath();
+    // The design file could never be written again with this name in it.
+    const QString unholdable = ItemNames::additionRefusal(actual);
+    if (!unholdable.isEmpty()) {
+        setError(error_msg, unholdable);
+        return nullptr;
+    }
     if (structure->isFileOrFolderIgnored(actual, QString(), true, true)) {
         setError(error_msg, QStringLiteral("File (") + actual
                                 + QStringLiteral(") is part of your ignore list. The file will not be added."));
@@ -274,22 +281,34 @@ bool Design::addDesignItems(QList<QUrl> urls, QString* error_msg, bool validate,
     }
     QStringList folder_paths;
     QList<QPointer<DesignFile>> files;
+    QString error;
+    bool result = true;
     for (const QUrl& url : std::as_const(urls)) {
         const QFileInfo info(url.toLocalFile());
         if (!info.exists())
             continue;
+        // Said in the answer, which a quick addition shows: the batch would
+        // only log it.
+        const QString unholdable = ItemNames::additionRefusal(info.filePath(), info.isDir());
+        if (!unholdable.isEmpty()) {
+            error += (error.isEmpty() ? QString() : QStringLiteral("\r\n")) + unholdable;
+            result = false;
+            continue;
+        }
         if (info.isDir())
             folder_paths.append(info.filePath());
         else
             files.append(new DesignFile(info.filePath(), QString()));
     }
-    QString error;
-    bool result = true;
     if (!files.isEmpty()) {
         const int wanted = int(files.count());
+        QString batch_error;
         d->filesObserver->startProcessingCycle();
-        result = addDesignFiles(files, &error, validate, silent, duplicate_checks, true).count() == wanted;
+        if (addDesignFiles(files, &batch_error, validate, silent, duplicate_checks, true).count() != wanted)
+            result = false;
         d->filesObserver->endProcessingCycle(false);
+        if (!batch_error.isEmpty())
+            error = batch_error + (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error);
     }
     d->foldersObserver->startProcessingCycle();
     for (const QString& path : std::as_const(folder_paths)) {

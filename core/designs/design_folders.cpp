@@ -5,6 +5,7 @@
 #include "designdata.h"
 
 #include <items/designfolder.h>
+#include <items/itemnames.h>
 #include <structures/designstructure.h>
 
 #include <corvexacore/corvexafileinfo.h>
@@ -116,6 +117,12 @@ DesignFolder* Design::addDesignFolder(DesignFolder* folder, QString* error_msg, 
     if (!structure)
         return nullptr;
     const QString actual = folder->actualFilePath();
+    // The design file could never be written again with this name in it.
+    const QString unholdable = ItemNames::additionRefusal(actual, true);
+    if (!unholdable.isEmpty()) {
+        setError(error_msg, unholdable);
+        return nullptr;
+    }
     if (structure->isFileOrFolderIgnored(actual, QString(), true, true)) {
         setError(error_msg, QStringLiteral("Folder (") + actual
                                 + QStringLiteral(") is part of your ignore list. The folder will not be added."));

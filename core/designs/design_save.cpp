@@ -66,7 +66,11 @@ bool Design::saveDesign(QString* error_msg)
     }
     if (!confirmSaveOverChangedFile(target, error_msg))
         return false;
-    noteOwnDesignFilePath(designFilePath());
+    bool lock_taken = false;
+    if (!holdDesignFileLock(target, &lock_taken, error_msg))
+        return false;
+    const QString previous_file = designFilePath();
+    noteOwnDesignFilePath(previous_file);
     cleanUpStaleDesignFiles(target);
 
     const bool monitoring = d->designFileChangeMonitoring;
@@ -82,6 +86,8 @@ bool Design::saveDesign(QString* error_msg)
     watchDesignFile(designFilePath());
     d->designFileChangeMonitoring = monitoring;
     if (!written) {
+        if (lock_taken)
+            d->locker->designOpenLocker().unlockFile(target);
         // The writer's reason ("No space left on device") travels with the
         // answer, not only in the log.
         const QString reason = Interfaces::IDesignManager::instance()->lastParseError();
@@ -89,6 +95,7 @@ bool Design::saveDesign(QString* error_msg)
                       + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
     }
     noteOwnDesignFilePath(target);
+    releaseMovedDesignFileLock(previous_file, target);
     removeTakenRecoveryCopy();
     setModificationState(false, NotifyListeners | NotifySubjects, true);
     return true;
@@ -155,6 +162,50 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
                         "change was kept.")
                          .arg(name, target);
     return false;
+}
+
+// A design holds the lock of its design file from its first save on, as a
+// design opened from its file does: another program then asks before it
+// opens the design, and never writes over it. False when another running
+// program holds the lock; a lock file that cannot be made at all does not
+// keep the user's changes from being saved.
+bool Design::holdDesignFileLock(const QString& target, bool* taken, QString* error_msg)
+{
+    *taken = false;
+    const Core::FileLocker locker = d->locker->designOpenLocker();
+    if (locker.isLockedByThisProcess(target))
+        return true;
+    QString lock_error;
+    if (locker.lockFile(target, &lock_error)) {
+        *taken = true;
+        return true;
+    }
+    if (locker.isFileLocked(target)) {
+        if (error_msg)
+            *error_msg = tr("Not saving design \"%1\": its design file %2 is held by another "
+                            "program (%3). Close the design in that program first, or give this "
+                            "design another name or working folder.")
+                             .arg(designName(), target,
+                                  locker.lastLockSummary(target, QStringLiteral(", ")));
+        return false;
+    }
+    Logging::Logger::instance()->logMessage(
+        QString(), Logging::Logger::Warning,
+        tr("Design \"%1\" is saved without a lock on its design file: %2")
+            .arg(designName(), lock_error));
+    return true;
+}
+
+// A design saved to another file than before takes its lock along: the old
+// file is no longer the design's.
+void Design::releaseMovedDesignFileLock(const QString& previous_file, const QString& target)
+{
+    if (previous_file.isEmpty() || Core::FileUtils::isSameFile(previous_file, target))
+        return;
+    const Core::FileLocker locker = d->locker->designOpenLocker();
+    QString error;
+    if (locker.isLockedByThisProcess(previous_file) && !locker.unlockFile(previous_file, &error))
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
 }
 
 // The recovery copy the design was opened with is saved now: it goes.

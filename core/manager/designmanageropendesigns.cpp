@@ -564,8 +564,14 @@ void DesignManager::setDesignCategory(Interfaces::IDesign* design, const Core::C
 {
     if (!design || !m_openDesigns)
         return;
+    const bool moves =
+        m_openDesigns->contains(design->objectBase()) && designCategory(design) != category;
     Core::ObjectManager::setMultiContextPropertyValue(design->objectBase(), QLatin1String(kCategoryProperty),
                                                       QVariant::fromValue(category), m_openDesigns->observerID());
+    // The open-designs views group by this category and hear of no property
+    // change: an open design filed anew is shown in its new place at once.
+    if (moves)
+        m_openDesigns->refreshViewsLayout();
 }
 
 Core::CorvexaCategory DesignManager::designCategory(Interfaces::IDesign* design) const

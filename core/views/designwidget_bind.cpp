@@ -76,6 +76,11 @@ void DesignWidget::setDesign(Interfaces::IDesign* design)
         connect(design->versionHistoryObserver(), &Core::Observer::layoutChanged, this,
                 &DesignWidget::resizeDesignVersionStepInfoColumns);
     connect(object, SIGNAL(designInformationChanged()), this, SLOT(handle_DesignInformationChanged()));
+    // A change made inside a processing cycle (a rename, several items at
+    // once) reports no designChanged: the header's "*" follows the state itself.
+    if (object->metaObject()->indexOfSignal("modificationStateChanged(bool)") >= 0)
+        connect(object, SIGNAL(modificationStateChanged(bool)), this,
+                SLOT(handle_DesignInformationChanged()));
     connect(object, SIGNAL(versionChanged(int, int)), this, SLOT(handle_DesignVersionChanged()));
     connect(object, SIGNAL(readOnlyStateChanged(bool, QString)), this, SLOT(refreshForDesignState()));
     if (object->metaObject()->indexOfSignal("vcsLockStateChanged(bool)") >= 0)

@@ -4,6 +4,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace Core {
 
 using Logging::Logger;
@@ -59,6 +63,27 @@ void CorvexaProcess::setStopTimeout(int msecs)
 int CorvexaProcess::stopTimeout() const
 {
     return m_killTimer->interval();
+}
+
+void CorvexaProcess::setEndsWithThisProgram(bool ends)
+{
+    if (ends == m_endsWithThisProgram)
+        return;
+    m_endsWithThisProgram = ends;
+    if (!ends) {
+        m_process->setChildProcessModifier([]() {});
+        return;
+    }
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    // The death signal comes when the thread that started the child ends,
+    // which for this program's tools is its main thread. A parent that ended
+    // before the signal was asked for is no longer the child's parent.
+    const pid_t parent = ::getpid();
+    m_process->setChildProcessModifier([parent]() {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
 }
 
 bool CorvexaProcess::startProcess(const QString& program, const QStringList& arguments,

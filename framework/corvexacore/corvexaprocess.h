@@ -49,6 +49,12 @@ public:
     // How long stopProcess() waits for the program to end before killing it.
     void setStopTimeout(int msecs);
     int stopTimeout() const;
+    // A program that works only for this one (a vendor tool making an
+    // export's project) is killed by the system when this program ends, also
+    // when this program is killed and can end nothing itself. Off by
+    // default: an editor or viewer the user opened outlives the workbench.
+    void setEndsWithThisProgram(bool ends);
+    bool endsWithThisProgram() const { return m_endsWithThisProgram; }
 
     // Waits, with the event loop turning but the thread asleep, until the
     // current run has ended or msecs have passed (-1: no limit). True when
@@ -82,6 +88,7 @@ private:
     bool m_readBuffers = true;
     bool m_stopRequested = false;
     bool m_running = false;
+    bool m_endsWithThisProgram = false;
 };
 
 } // namespace Core

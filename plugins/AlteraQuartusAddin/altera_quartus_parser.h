@@ -42,12 +42,15 @@ public:
     using ParserOptions = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
     using PropertyType = Altera_Quartus_Manager::PropertyType;
     // A file a settings file or script assigns: its library (the -library
-    // option, empty when none) and the assignment that names it (VHDL_FILE,
-    // SDC_FILE, ...).
+    // option, empty when none), the assignment that names it (VHDL_FILE,
+    // SDC_FILE, ..., or a setting such as EDA_TEST_BENCH_FILE that alone
+    // names it) and that assignment's other options in their order
+    // ("-hdl_version", "VHDL_2008").
     struct AssignedFile
     {
         QString library;
         QString assignment;
+        QStringList options;
     };
     using FileList = QMap<QString, AssignedFile>;
     using PropertyList = QMap<QPointer<TervalonCore::DesignProperty>, QString>;
@@ -161,9 +164,14 @@ private:
     // export: its choices apply to that export only.
     Altera_Quartus_OutputParserOptionsDialog* exportChoices() const;
     // The assignment lines of the design's files for a script at output_path;
-    // the files left out are named, as left out of target.
-    QString fileLines(IDesign* design, const QString& output_path, ParserOptions options, const QString& target,
-                      Core::Interfaces::ITask* task) const;
+    // the files left out are named, as left out of output_name.
+    // written_settings are the settings the script writes (upper case): a
+    // file that only a setting names is written through it.
+    QString fileLines(IDesign* design, const QString& output_path, ParserOptions options, const QString& output_name,
+                      const QStringList& written_settings, Core::Interfaces::ITask* task) const;
+    // The folder the relative paths of a settings file or script read are
+    // relative to.
+    QString settingsFolderOf(const QString& file_path) const;
     // Writes the project with its creation script beside it, the former
     // project kept as a backup and put back when the run fails.
     bool writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items, PropertyType types,

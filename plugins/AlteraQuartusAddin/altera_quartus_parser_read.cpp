@@ -156,10 +156,14 @@ QString quartusInputRefusal(const QString& file_path, bool project, QuartusSetti
 
 } // namespace
 
+QString Altera_Quartus_Parser::settingsFolderOf(const QString& file_path) const
+{
+    return d->settingsFolder.isEmpty() ? QFileInfo(file_path).absolutePath() : d->settingsFolder;
+}
+
 bool Altera_Quartus_Parser::readSettings(const QString& file_path, QuartusSettings* settings, QString* error) const
 {
-    const QString folder = d->settingsFolder.isEmpty() ? QFileInfo(file_path).absolutePath() : d->settingsFolder;
-    return settings->read(file_path, folder, error);
+    return settings->read(file_path, settingsFolderOf(file_path), error);
 }
 
 QString Altera_Quartus_Parser::topLevelEntityOf(const QString& file_path) const
@@ -221,9 +225,27 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
             continue;
         // Constraints, IP, block diagrams and memory contents belong to the
         // project as much as its sources: the design keeps them, present or
-        // missing, with the assignment that named them.
+        // missing, with the assignment that named them. A source that only a
+        // setting names (a simulation test bench) keeps that setting's name,
+        // so that no export makes it a source to synthesise; a file
+        // assignment of the same path says more and wins.
+        const auto known = files.constFind(path);
+        if (!file_assignment && known != files.cend())
+            continue;
         const QString library = assignment.option(QStringLiteral("-library"));
-        files.insert(path, AssignedFile{library, file_assignment ? assignment.name.toUpper() : QString()});
+        QStringList options;
+        for (int i = 0; file_assignment && i < assignment.options.size(); ++i) {
+            const QString& option = assignment.options.at(i);
+            const bool argument = QuartusSettings::optionTakesArgument(option) && i + 1 < assignment.options.size();
+            if (option == QLatin1String("-library")) {
+                i += argument ? 1 : 0;
+                continue;
+            }
+            options << option;
+            if (argument)
+                options << assignment.options.at(++i);
+        }
+        files.insert(path, AssignedFile{library, assignment.name.toUpper(), options});
         if (!hdl)
             logTo(task, QStringLiteral("Parsing: Found %1 (%2).").arg(assignment.name, path));
         else if (library.isEmpty())
@@ -325,6 +347,10 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
         property->propertyData().setIsReadOnly(true);
         property->setVendor(QStringLiteral("Altera"));
         property->setVendorVersion(QStringLiteral("Unknown"));
+        // Its relative paths follow the project when it is written elsewhere.
+        if (QuartusSettings::isPathSetting(setting.name))
+            Core::ObjectManager::setSharedProperty(
+                property, Core::SharedProperty(quartusSettingFolderProperty(), settingsFolderOf(file_path), true, false));
         properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(setting.type));
     }
     for (auto it = skipped_commands.cbegin(); it != skipped_commands.cend(); ++it)
@@ -628,6 +654,12 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         if (!how.assignment.isEmpty()
             && how.assignment.compare(quartusFileAssignmentByType(file.data()), Qt::CaseInsensitive) != 0)
             Core::ObjectManager::setSharedProperty(file.data(), quartusAssignmentProperty(), how.assignment);
+        if (!how.options.isEmpty()) {
+            QStringList words;
+            for (const QString& word : how.options)
+                words << QuartusSettings::listElement(word);
+            Core::ObjectManager::setSharedProperty(file.data(), quartusFileOptionsProperty(), words.join(QLatin1Char(' ')));
+        }
         const QString note = FirmwareBase::missingInputFileNote(file->filePath(), file->actualFilePath());
         if (!note.isEmpty())
             missing << note;

@@ -6,6 +6,8 @@
 #include "altera_quartus_parser_p.h"
 #include "altera_quartus_settings.h"
 
+#include <FirmwareBase/exportfileselection.h>
+#include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/tclword.h>
 
@@ -13,12 +15,12 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
-#include <structures/designnode.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/filebackup.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
@@ -129,19 +131,6 @@ bool isQuartusProjectFile(const QString& path)
         || suffix.compare(QLatin1String("qsf"), Qt::CaseInsensitive) == 0;
 }
 
-// Whether a file a Quartus project cannot take is one a build of the design
-// uses (a source, constraints, a core, a netlist, by the node the design's
-// structure gives it): such a file is named when it is left out. Documents
-// and scripts are no project's content.
-bool isBuildInput(const DesignFile* file)
-{
-    if (FirmwareDesignManager::instance()->fileFirmwareSourceType(file) != FirmwareDesignManager::SourceTypeNone)
-        return true;
-    static const QStringList nodes{QStringLiteral("Constraints"), QStringLiteral("Cores"), QStringLiteral("Netlists")};
-    const TervalonCore::DesignNode* node = file->designNode();
-    return node && nodes.contains(node->objectName());
-}
-
 // The assignments of HDL sources, which Quartus compiles into a library.
 bool takesLibrary(const QString& assignment)
 {
@@ -207,12 +196,31 @@ QList<TervalonCore::DesignProperty*> implementationSettings(Altera_Quartus_Parse
     return settings;
 }
 
-// The assignment lines of the design's implementation settings.
-QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings)
+// The words of a file's kept assignment options, each argument one literal
+// Tcl word whatever it looks like.
+QString optionWords(const QStringList& options)
+{
+    QString words;
+    for (int i = 0; i < options.size(); ++i) {
+        words += QLatin1Char(' ') + commandWord(options.at(i));
+        if (QuartusSettings::optionTakesArgument(options.at(i)) && i + 1 < options.size())
+            words += QLatin1Char(' ') + tclWord(options.at(++i));
+    }
+    return words;
+}
+
+// The assignment lines of the design's implementation settings, for a script
+// in output_folder: the relative paths a setting names follow the project
+// there as its files do.
+QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings, const QString& output_folder,
+                            bool relative)
 {
     QString lines;
     for (TervalonCore::DesignProperty* property : settings) {
         const QString name = property->objectName();
+        const QString base = QuartusSettings::isPathSetting(name)
+            ? Core::ObjectManager::getSharedProperty(property, quartusSettingFolderProperty()).value().toString()
+            : QString();
         QuartusAssignment::Command command = QuartusAssignment::Global;
         const bool is_command = isCommandProperty(name, &command);
         for (const QString& line : property->value().toString().split(QLatin1Char('\n'))) {
@@ -222,7 +230,8 @@ QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings
                 continue;
             }
             QStringList options;
-            const QString value = QuartusSettings::splitValueText(line, &options);
+            QString value = QuartusSettings::splitValueText(line, &options);
+            value = QuartusSettings::rebasedPathValue(value, base, output_folder, relative);
             lines += commandLine(QStringLiteral("set_global_assignment"),
                                  QStringList{QStringLiteral("-name"), name, value} + options);
         }
@@ -326,8 +335,9 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     if (dialog)
         types = dialog->propertyTypeFlags();
     // What the answer names as left out says which output it was left out of.
-    const QString target = project_name.isEmpty() ? QStringLiteral("the Quartus script %1").arg(output_path)
-                                                  : QStringLiteral("the Quartus project %1").arg(project_name);
+    const QString output_name = project_name.isEmpty() ? QStringLiteral("Quartus script %1").arg(output_path)
+                                                       : QStringLiteral("Quartus project %1").arg(project_name);
+    const QString target = QStringLiteral("the ") + output_name;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString top_level = firmware->topLevelInstanceName(design);
     const QString project = project_name.isEmpty() ? top_level : project_name;
@@ -359,14 +369,21 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     // The Quartus settings the design holds (read from a project): written
     // when implementation settings are asked for, named when they are not.
     const QList<TervalonCore::DesignProperty*> settings = implementationSettings(design);
-    if (types.testFlag(Altera_Quartus_Manager::PropertiesImplementation))
-        text.replace(QLatin1String("#$PROP_IMPLEMENTATION_HOLDER$"), implementationLines(settings));
-    else if (!settings.isEmpty())
+    QStringList written_settings;
+    if (types.testFlag(Altera_Quartus_Manager::PropertiesImplementation)) {
+        text.replace(QLatin1String("#$PROP_IMPLEMENTATION_HOLDER$"),
+                     implementationLines(settings, QFileInfo(output_path).absolutePath(),
+                                         options.testFlag(RelativeToOutput)));
+        for (TervalonCore::DesignProperty* property : settings)
+            written_settings << property->objectName().toUpper();
+    } else if (!settings.isEmpty()) {
         addParseNote(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
                          .arg(target, settingNames(settings)),
                      task);
+    }
     if (items.testFlag(TervalonCore::ItemFiles))
-        text.replace(QLatin1String("#$FILES_HOLDER$"), fileLines(design, output_path, options, target, task));
+        text.replace(QLatin1String("#$FILES_HOLDER$"),
+                     fileLines(design, output_path, options, output_name, written_settings, task));
 
     // A script in the way that this program did not write, or that was
     // changed since, is kept beside the new one.
@@ -416,60 +433,61 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
 }
 
 QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_path, ParserOptions options,
-                                         const QString& target, ITask* task) const
+                                         const QString& output_name, const QStringList& written_settings,
+                                         ITask* task) const
 {
-    FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
     const QString match = dialog ? dialog->architectureMatchString() : QString();
     const QDir output_folder = QFileInfo(output_path).absoluteDir();
     const bool relative = options.testFlag(Altera_Quartus_Parser::RelativeToOutput);
+    // The sources of the chosen architecture and the project's other files
+    // (constraints, IP, block diagrams, memory contents), whichever
+    // architecture was chosen. Quartus's own project files, and a file that
+    // a setting the script writes names (a simulation test bench), go in
+    // otherwise.
+    QList<DesignFile*> files;
+    for (DesignFile* file : FirmwareBase::ExportFileSelection::candidates(
+             design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated), match)) {
+        const QString kind = quartusFileAssignment(file);
+        if (isQuartusProjectFile(file->actualFilePath())
+            || (!kind.isEmpty() && !QuartusSettings::isFileAssignment(kind) && written_settings.contains(kind.toUpper())))
+            continue;
+        files << file;
+    }
+    const FirmwareBase::ExportFileSelection selection(
+        files,
+        [](const DesignFile* file) {
+            FirmwareBase::ExportFileSelection::Rule rule;
+            const QString kind = quartusFileAssignment(file);
+            if (kind.isEmpty())
+                rule.refusal = QStringLiteral("Quartus takes no such file");
+            // Never a source of its own: only its setting names it.
+            else if (!QuartusSettings::isFileAssignment(kind))
+                rule.refusal = QStringLiteral("only its setting %1 names it, and that setting is not written").arg(kind);
+            return rule;
+        },
+        {output_path});
     QString lines;
-    QStringList missing;
-    QStringList no_kind;
     QSet<QString> seen;
-    const auto add = [&](DesignFile* file, bool source) {
-        const QString actual = file ? file->actualFilePath() : QString();
-        if (actual.isEmpty() || seen.contains(actual) || actual == output_path || isQuartusProjectFile(actual))
-            return;
+    for (DesignFile* file : selection.written()) {
+        const QString actual = file->actualFilePath();
+        if (seen.contains(actual))
+            continue;
         seen.insert(actual);
         const QString kind = quartusFileAssignment(file);
-        if (kind.isEmpty()) {
-            if (source || isBuildInput(file))
-                no_kind << actual;
-            return;
-        }
-        if (!QFileInfo::exists(actual)) {
-            missing << actual;
-            return;
-        }
         const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
         QString line = QStringLiteral("set_global_assignment -name %1 %2").arg(kind, tclWord(path));
         const QString library = file->getCategoryString(QStringLiteral("::"), -1);
         if (takesLibrary(kind) && !library.isEmpty() && library.compare(QLatin1String("work"), Qt::CaseInsensitive))
             line += QStringLiteral(" -library ") + tclWord(library);
+        const QString kept_options =
+            Core::ObjectManager::getSharedProperty(file, quartusFileOptionsProperty()).value().toString();
+        if (!kept_options.isEmpty())
+            line += optionWords(QuartusSettings::words(kept_options));
         lines += line + QLatin1Char('\n');
-    };
-    // The sources of the chosen architecture, then the project's other files
-    // (constraints, IP, block diagrams, memory contents), whichever
-    // architecture was chosen.
-    for (DesignFile* file : firmware->sourceFilesInDesign(
-             design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
-             FirmwareDesignManager::SourceTypeAll, match, QString(), Qt::MatchWildcard,
-             CoreGui::TreeFileItem::DisplayActualFilePath))
-        add(file, true);
-    for (DesignFile* file : design->designFiles(QString(), true, true)) {
-        if (file && !file->isGenerated()
-            && firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeNone)
-            add(file, false);
     }
-    if (!missing.isEmpty())
-        addParseNote(QStringLiteral("Left out of %1, as they do not exist: %2.")
-                         .arg(target, missing.join(QStringLiteral(", "))),
-                     task);
-    if (!no_kind.isEmpty())
-        addParseNote(QStringLiteral("Left out of %1, as Quartus takes no such file: %2.")
-                         .arg(target, no_kind.join(QStringLiteral(", "))),
-                     task);
+    for (const QString& note : selection.notes(output_name))
+        addParseNote(note, task);
     return lines;
 }
 
@@ -525,6 +543,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
         process.setParentTask(task);
     }
     process.process()->setWorkingDirectory(folder);
+    process.setEndsWithThisProgram(true);
     if (!process.startProcess(program, QStringList{QStringLiteral("-t"), script}, QIODevice::ReadWrite, 30000))
         return fail(QStringLiteral("Failed to start quartus_sh at: ") + program);
     process.waitForDone(-1, QEventLoop::AllEvents);
@@ -599,7 +618,27 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
                                       : PropertyType(Altera_Quartus_Manager::PropertiesAll);
     const bool replace = options.testFlag(UseDirectoryAsItIs) || options.testFlag(EmptyDirectoryFirst)
         || options.testFlag(SilentParsing);
-    if (format == tclScriptFormat()) {
+    if (format != tclScriptFormat() && format != projectFormat())
+        return false;
+    // One export at a time writes a script, or a project's folder, whose
+    // creation script every project export there writes: the other one is
+    // refused, once its folder is there and its question answered, before
+    // it writes anything.
+    const bool script = format == tclScriptFormat();
+    FirmwareBase::ExportLock lock(script ? file_path
+                                         : QFileInfo(file_path).absolutePath() + QStringLiteral("/create_project.tcl"));
+    const auto takeLock = [&]() {
+        QString locked;
+        if (lock.acquire(&locked))
+            return true;
+        if (!script)
+            locked.prepend(QStringLiteral("The Quartus project %1 is made by the creation script beside it. ")
+                               .arg(file_path));
+        addParseError(locked);
+        logTo(task, locked, Logging::Logger::Error);
+        return false;
+    };
+    if (script) {
         QDir().mkpath(QFileInfo(file_path).absolutePath());
         if (QFileInfo::exists(file_path) && !replace) {
             const QMessageBox::StandardButton answer = Core::Questions::question(
@@ -610,10 +649,8 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         }
         // The writer replaces the old script only once the new one is
         // complete, and keeps a copy of one it did not write.
-        return parseDesignToQuartusProjectScript(file_path, design, items, types, options, task);
+        return takeLock() && parseDesignToQuartusProjectScript(file_path, design, items, types, options, task);
     }
-    if (format != projectFormat())
-        return false;
     if (design) {
         // Stops before the folder is touched and before quartus_sh runs.
         const QString no_top_level = missingTopLevel(design);
@@ -652,7 +689,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
             return false;
         }
     }
-    return writeProjectKeepingBackup(design, file_path, items, types, options, task);
+    return takeLock() && writeProjectKeepingBackup(design, file_path, items, types, options, task);
 }
 
 bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items,

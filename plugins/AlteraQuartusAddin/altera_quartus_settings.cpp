@@ -1,9 +1,11 @@
 #include "altera_quartus_settings.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclword.h>
 
 #include <items/designfile.h>
+#include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/regularfilereader.h>
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace Plugins {
 
@@ -121,6 +125,17 @@ QString projectNameOf(const QStringList& words)
     return QString();
 }
 
+bool readsCommand(const QString& command)
+{
+    static const QStringList commands{QStringLiteral("set_global_assignment"), QStringLiteral("source"),
+                                      QStringLiteral("project_new"), QStringLiteral("project_open")};
+    return commands.contains(command)
+           || std::any_of(QuartusAssignment::keptCommands().cbegin(), QuartusAssignment::keptCommands().cend(),
+                          [&command](QuartusAssignment::Command kept) {
+                              return QuartusAssignment::commandName(kept) == command;
+                          });
+}
+
 QString completeSuffixOf(const QString& file_name)
 {
     const int dot = file_name.indexOf(QLatin1Char('.'));
@@ -206,9 +221,6 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
     int number = 0;
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         ++number;
-        const qsizetype zero = line.indexOf(QChar(0));
-        if (zero >= 0)
-            line.truncate(zero);
         readLine(line.trimmed().toString(), path, number, project_folder, depth);
     }
 }
@@ -249,6 +261,21 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
     if (words.isEmpty())
         return;
     const QString& command = words.first();
+    // Every word of a line that is read goes into the design: a file's path
+    // or library, a setting's value, the project's name. One the design file
+    // cannot hold would leave the design unsaveable; a NUL byte is such a
+    // character too, kept in the word rather than cutting it.
+    if (readsCommand(command)) {
+        for (const QString& word : words) {
+            const QString reason = TervalonCore::ItemNames::unholdableReason(word);
+            if (reason.isEmpty())
+                continue;
+            m_notes << QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
+                           .arg(line_number)
+                           .arg(QDir::toNativeSeparators(path), TervalonCore::ItemNames::shown(word), reason);
+            return;
+        }
+    }
     if (command == QLatin1String("set_global_assignment")) {
         // Quartus takes the options in any order: -entity or -section_id
         // may stand before -name.
@@ -385,6 +412,52 @@ QString QuartusSettings::splitValueText(const QString& text, QStringList* option
     return tokens.mid(0, first).join(QLatin1Char(' '));
 }
 
+bool QuartusSettings::isPathSetting(const QString& name)
+{
+    static const QStringList names{
+        QStringLiteral("SEARCH_PATH"),          QStringLiteral("USER_LIBRARIES"),
+        QStringLiteral("IP_SEARCH_PATHS"),      QStringLiteral("USE_SIGNALTAP_FILE"),
+        QStringLiteral("TEXT_FILE"),            QStringLiteral("MISC_FILE"),
+        QStringLiteral("EDA_TEST_BENCH_FILE"),  QStringLiteral("CDF_FILE"),
+        QStringLiteral("SLD_FILE"),             QStringLiteral("PRE_FLOW_SCRIPT_FILE"),
+        QStringLiteral("POST_FLOW_SCRIPT_FILE"), QStringLiteral("POST_MODULE_SCRIPT_FILE")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+bool QuartusSettings::optionTakesArgument(const QString& option)
+{
+    return optionsWithArgument().contains(option);
+}
+
+QString QuartusSettings::rebasedPathValue(const QString& value, const QString& base_folder,
+                                          const QString& output_folder, bool relative)
+{
+    if (base_folder.isEmpty())
+        return value;
+    // Quartus runs a flow script with the tool its prefix names.
+    static const QRegularExpression tool(QStringLiteral("^(quartus_[A-Za-z0-9_]+:)(.*)$"));
+    const QDir base(base_folder);
+    const QDir output(output_folder);
+    QStringList entries = value.split(QLatin1Char(';'));
+    for (QString& entry : entries) {
+        QString prefix;
+        QString path = entry;
+        const QRegularExpressionMatch match = tool.match(entry);
+        if (match.hasMatch()) {
+            prefix = match.captured(1);
+            path = match.captured(2);
+        }
+        if (path.trimmed().isEmpty() || !FirmwareBase::isRelativeInputPath(path) || path.contains(QLatin1Char('$')))
+            continue;
+        const QString absolute = QDir::cleanPath(base.absoluteFilePath(path));
+        QString written = relative ? output.relativeFilePath(absolute) : absolute;
+        if (written.isEmpty())
+            written = QStringLiteral(".");
+        entry = prefix + QDir::toNativeSeparators(written);
+    }
+    return entries.join(QLatin1Char(';'));
+}
+
 bool QuartusSettings::isFileAssignment(const QString& name)
 {
     static const QStringList names{
@@ -452,6 +525,16 @@ QString quartusAssignmentProperty()
     return QStringLiteral("Quartus Assignment");
 }
 
+QString quartusFileOptionsProperty()
+{
+    return QStringLiteral("Quartus Options");
+}
+
+QString quartusSettingFolderProperty()
+{
+    return QStringLiteral("Quartus Project Folder");
+}
+
 QString quartusFileAssignment(const TervalonCore::DesignFile* file)
 {
     if (!file)
@@ -468,7 +551,8 @@ QString quartusFileAssignmentByType(const TervalonCore::DesignFile* file)
     using FirmwareBase::FirmwareDesignManager;
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
     const QString name = file->fileName();
-    const QString suffix = completeSuffixOf(name);
+    // The tools take a suffix in capitals (D.V) as the same kind.
+    const QString suffix = completeSuffixOf(name).toLower();
     const bool testbench = FirmwareDesignManager::isTestbench(file);
     switch (firmware->fileFirmwareSourceType(file)) {
     case FirmwareDesignManager::SourceTypeVHDL:

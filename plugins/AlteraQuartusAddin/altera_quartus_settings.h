@@ -75,6 +75,20 @@ public:
     static QString splitValueText(const QString& text, QStringList* options);
     // Whether a global assignment's name names a file of the project.
     static bool isFileAssignment(const QString& name);
+    // Whether a setting's value names places on disk relative to the project
+    // (a folder list, a script, a file a tool reads), which follow the
+    // project when it is written elsewhere.
+    static bool isPathSetting(const QString& name);
+    // Whether an assignment's option is followed by an argument (-comment
+    // TEXT), as against a flag (-rise).
+    static bool optionTakesArgument(const QString& option);
+    // A path setting's value written for a project in output_folder: each
+    // relative entry of its ';'-separated list resolved against base_folder
+    // (a "quartus_sh:" tool prefix stays in front), then relative to
+    // output_folder when relative is set, else absolute. Absolute entries
+    // and entries named through a variable stay as they are.
+    static QString rebasedPathValue(const QString& value, const QString& base_folder, const QString& output_folder,
+                                    bool relative);
 
     // The settings file of a project: the one its current revision (the last
     // PROJECT_REVISION of the .qpf) names, beside it; the project's base name
@@ -104,7 +118,14 @@ ALTERAQUARTUSADDIN_EXPORT QString quartusFileAssignment(const TervalonCore::Desi
 ALTERAQUARTUSADDIN_EXPORT QString quartusFileAssignmentByType(const TervalonCore::DesignFile* file);
 // The file's shared property that keeps the assignment an import found for it
 // where its type and suffix would call for another one (a VHDL test bench
-// that is not named as one, a SOURCE_FILE).
+// that is not named as one, a SOURCE_FILE), or the setting that alone names
+// it (EDA_TEST_BENCH_FILE).
 ALTERAQUARTUSADDIN_EXPORT QString quartusAssignmentProperty();
+// The file's shared property that keeps the options of the assignment that
+// named it (-hdl_version VHDL_2008, -comment TEXT) as a Tcl list.
+ALTERAQUARTUSADDIN_EXPORT QString quartusFileOptionsProperty();
+// A setting's shared property that keeps the folder its relative paths were
+// relative to when it was read.
+ALTERAQUARTUSADDIN_EXPORT QString quartusSettingFolderProperty();
 
 } // namespace Plugins

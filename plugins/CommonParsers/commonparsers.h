@@ -150,6 +150,7 @@ private:
     bool importDocument(TervalonCore::Interfaces::IDesign* design, TervalonCore::DesignFileReader* reader,
                         QDomDocument* doc, const QByteArray& content, const QString& folder,
                         TervalonCore::DesignItems items, DesignParserOption options, Core::Task* opening);
+    static QString lockedWithoutQuestionMessage(const QString& input_file);
     bool resolveExistingLock(const QString& input_file, DesignParserOption options, Core::Task* opening);
     bool takeDesignFileLock(const QString& input_file, DesignParserOption options, Core::Task* opening, bool* taken,
                             bool* held, QString* error);

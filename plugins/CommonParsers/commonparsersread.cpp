@@ -296,6 +296,16 @@ bool CommonParsers::importDocument(IDesign* design, TervalonCore::DesignFileRead
     return false;
 }
 
+// Where nobody can be asked to break the lock, the answer names who holds it
+// (user, host, process) and what lets the design open.
+QString CommonParsers::lockedWithoutQuestionMessage(const QString& input_file)
+{
+    const Core::FileLocker locker{QLatin1String(kDesignFileLockSuffix)};
+    return tr("Design file is locked, cannot open it in silent execution mode: ") + input_file
+           + tr(". %1. It opens once that program closes the design.")
+                 .arg(locker.lastLockSummary(input_file, QStringLiteral(", ")));
+}
+
 // False when the file is locked and the lock stays: the design is then not opened.
 bool CommonParsers::resolveExistingLock(const QString& input_file, DesignParserOption options, Core::Task* opening)
 {
@@ -313,7 +323,7 @@ bool CommonParsers::resolveExistingLock(const QString& input_file, DesignParserO
     if (!locker.isFileLocked(input_file) || locker.isLockedByThisProcess(input_file))
         return true;
     if (Core::Questions::isCommandLine()) {
-        opening->logError(tr("Design file is locked, cannot open it in silent execution mode: ") + input_file);
+        opening->logError(lockedWithoutQuestionMessage(input_file));
         return false;
     }
     const QString file_name = QFileInfo(input_file).fileName();
@@ -366,7 +376,7 @@ bool CommonParsers::takeDesignFileLock(const QString& input_file, DesignParserOp
     // same rules as for a lock found at once.
     if (locker.isFileLocked(input_file) && !options.testFlag(SkipLockCheck)
         && Core::Questions::isCommandLine()) {
-        opening->logError(tr("Design file is locked, cannot open it in silent execution mode: ") + input_file);
+        opening->logError(lockedWithoutQuestionMessage(input_file));
         return false;
     }
     return true;

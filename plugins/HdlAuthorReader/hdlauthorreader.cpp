@@ -6,6 +6,7 @@
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
+#include <items/itemnames.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/questions.h>
@@ -215,7 +216,13 @@ bool HdlAuthorReader::writeProjectFile(IDesign* design, const QString& path, con
             logMessage(Logger::Error, tr("Failed to open file: %1").arg(path));
     }
     logMessage(Logger::Info, tr("Successfully created output file. Path: ") + path);
-    design->addDesignFile(path, QString(), nullptr, true, QString(), false);
+    // A file the design already references stays as it is, as before; one
+    // whose path the design file cannot hold is said to stay out.
+    const QString unholdable = TervalonCore::ItemNames::additionRefusal(path);
+    if (unholdable.isEmpty())
+        design->addDesignFile(path, QString(), nullptr, true, QString(), false);
+    else
+        logMessage(Logger::Warning, unholdable);
     return true;
 }
 

@@ -40,6 +40,8 @@ XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QStrin
 {
     TervalonCore::TervalonProcess process(process_name, true, true, nullptr);
     XilinxParser::setXilinxIseProcessParameters(&process);
+    process.process()->setWorkingDirectory(QFileInfo(script).absolutePath());
+    process.setEndsWithThisProgram(true);
     if (task) {
         process.setTaskType(ITask::TaskLocal);
         process.setParentTask(task);

@@ -41,6 +41,9 @@ public:
 
     enum RunResult { RunNotStarted, RunFailed, RunSucceeded };
     // Runs xtclsh on a script under the task, serving events until it ends.
+    // The script's relative paths are relative to its own folder (the
+    // project's), and xtclsh reads them against the folder it runs in: it
+    // runs in the script's folder.
     static RunResult runXtclsh(const QString& process_name, const QString& xtclsh, const QString& script,
                                Core::Interfaces::ITask* task);
 

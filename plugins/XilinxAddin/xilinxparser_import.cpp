@@ -12,6 +12,7 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designproperty.h>
+#include <items/itemnames.h>
 #include <manager/designmanager.h>
 #include <repositories/repositorymanager.h>
 #include <structures/designstructuremanager.h>
@@ -94,7 +95,10 @@ IDesign* XilinxParser::parseDesignFromFile(const QString& file_path, const QStri
     if (suffix == QLatin1String("prj") && format == QLatin1String("Xilinx Project Script"))
         design = parseDesignFromPrjScript(parameters, options, task);
     else if (suffix == QLatin1String("tcl") && format == QLatin1String("Xilinx ISE Tcl Script"))
-        design = getDesignFromIseTclScript(parameters, items, options, task, PropertyTypes());
+        // The part is proposed as an ISE project's build configuration takes
+        // it: a design without it builds for the default part.
+        design = getDesignFromIseTclScript(parameters, items, options, task,
+                                           PropertyTypes(XilinxManager::PropertiesDevice));
     else if (suffix == QLatin1String("xise") && format == QLatin1String("Xilinx ISE Project"))
         design = getDesignFromIseProject(parameters, items, options, task, PropertyTypes());
     else if (suffix != info.suffix())
@@ -288,6 +292,23 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
                                               "your design will be set to this file at: %2")
                                    .arg(wording.input, name));
     return name;
+}
+
+QString unholdableNote(qsizetype line_number, const QString& input, const QString& file, const QString& library)
+{
+    QString what = QStringLiteral("file");
+    QString name = file;
+    QString reason = TervalonCore::ItemNames::unholdableReason(file);
+    if (reason.isEmpty()) {
+        what = QStringLiteral("library");
+        name = library;
+        reason = TervalonCore::ItemNames::unholdableReason(library);
+    }
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("Line %1 of %2 is ignored: its %3 %4 %5.")
+        .arg(line_number)
+        .arg(input, what, TervalonCore::ItemNames::shown(name), reason);
 }
 
 void reportMissing(const XilinxParser* parser, const DesignFile* file, Core::Interfaces::ITask* task)

@@ -10,7 +10,7 @@
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 
-#include <corvexacore/guardedremoval.h>
+#include <corvexacore/scratchfolder.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QWizard>
 
 // Reading ISE projects: the version from the XML, files and settings through
@@ -50,31 +49,6 @@ const Extraction kFiles{":/scripts/get_files.sh", "get_files.sh", "files.tcl", "
                         "Extracting Files From Ise Project"};
 const Extraction kOptions{":/scripts/get_option_values.sh", "get_option_values.sh", "options.tcl", "options",
                           "Extracting Properties From Ise Project"};
-
-// The private folder of one extraction, removed through the guarded removal
-// when the extraction ends.
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-        : m_dir(QDir::tempPath() + QStringLiteral("/trv-xtclsh-XXXXXX"))
-    {
-        m_dir.setAutoRemove(false);
-    }
-    ~ScratchFolder()
-    {
-        QString error;
-        if (m_dir.isValid() && !Core::GuardedRemoval::remove(m_dir.path(), QDir::tempPath(), &error))
-            Logger::instance()->logMessage(QString(), Logger::Warning, error);
-    }
-    bool isValid() const { return m_dir.isValid(); }
-    QString path() const { return m_dir.path(); }
-    QString filePath(const QString& name) const { return m_dir.filePath(name); }
-    QString errorString() const { return m_dir.errorString(); }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // The files of an ISE project that are for simulation only (test benches):
 // each file of its "files" element whose associations name a simulation
@@ -222,6 +196,7 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
     TervalonCore::TervalonProcess process(tr(kind.processName), true, true, nullptr);
     setXilinxIseProcessParameters(&process);
     process.process()->setWorkingDirectory(folder);
+    process.setEndsWithThisProgram(true);
     if (own) {
         process.setTaskType(ITask::TaskLocal);
         process.setParentTask(own);
@@ -275,7 +250,7 @@ QMap<QString, QString> XilinxParser::getFilesFromIseProject(const QString& file_
           tr("Extracting Files: ") + name);
     if (success)
         *success = false;
-    ScratchFolder folder;
+    Core::ScratchFolder folder(QStringLiteral("trv-xtclsh"));
     if (!folder.isValid()) {
         const QString error = QStringLiteral("Cannot create a temporary folder to read the ISE project in: ")
                               + folder.errorString();
@@ -314,7 +289,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseProject(const QStrin
           tr("Extracting Properties: ") + name);
     if (success)
         *success = false;
-    ScratchFolder folder;
+    Core::ScratchFolder folder(QStringLiteral("trv-xtclsh"));
     if (!folder.isValid()) {
         const QString error = QStringLiteral("Cannot create a temporary folder to read the ISE project in: ")
                               + folder.errorString();
@@ -425,9 +400,17 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
             own_read ? getPropertiesFromIseProject(project, xtclsh, XilinxManager::PropertiesProject, nullptr, nested,
                                                    own)
                      : properties;
-        working_directory = ImportSteps::resolveWorkingDirectory(
-            getPropertyValue(project_settings.keys(), QStringLiteral("Working Directory")).toString(),
-            info.absolutePath(), own, wording);
+        // ISE names a project's files relative to the project's folder; its
+        // "Working Directory" is where the tools write, not where they read.
+        working_directory = info.absolutePath();
+        const QString tools_folder =
+            getPropertyValue(project_settings.keys(), QStringLiteral("Working Directory")).toString();
+        QString message = QStringLiteral("Relative files will be marked as relative to the ISE project location at: ")
+            + working_directory;
+        if (!tools_folder.isEmpty() && tools_folder != QLatin1String("."))
+            message += QStringLiteral(". The project's \"Working Directory\" (%1) is where the ISE tools write.")
+                           .arg(tools_folder);
+        log(own, message);
         top = ImportSteps::topName(this, project_settings, own, wording);
         if (own_read)
             ImportSteps::deleteProperties(project_settings);

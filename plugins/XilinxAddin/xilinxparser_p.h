@@ -152,6 +152,11 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
                 Core::Interfaces::ITask* task, const Wording& wording);
 void deleteProperties(const XilinxParser::PropertyMap& properties);
 
+// Why line line_number of input, which names file in library, is ignored:
+// the design file cannot hold the file's path or its library (which becomes
+// its category). Empty when it can.
+QString unholdableNote(qsizetype line_number, const QString& input, const QString& file, const QString& library);
+
 // Names, as a note of the parser, a file of the input that the design takes
 // but that is not there: a Windows path, a file in a folder that cannot be
 // read, or one that does not exist.

@@ -241,6 +241,11 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
             }
             const QString library = unquoted(groups.at(at + 1));
             const QString file = unquoted(groups.at(at + 2));
+            const QString unholdable = ImportSteps::unholdableNote(line_number, prj, file, library);
+            if (!unholdable.isEmpty()) {
+                note(QStringLiteral("Parsing: ") + unholdable, Logger::Warning);
+                continue;
+            }
             files.insert(file, library);
             note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(file, library));
         }

@@ -298,6 +298,13 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
                 else if (words.at(option) == QLatin1String("-view"))
                     view = words.at(option + 1);
             }
+            // The design keeps the file's path and its library (as its
+            // category) in its design file, which could not be written again.
+            const QString unholdable = ImportSteps::unholdableNote(line_number, file_path, path, library);
+            if (!unholdable.isEmpty()) {
+                addParseNote(unholdable, own);
+                continue;
+            }
             if (simulation_only && view.compare(QLatin1String("Simulation"), Qt::CaseInsensitive) == 0)
                 simulation_only->insert(path);
             const QString recorded = firmware->isDesignFile(path) ? library : QString();

@@ -11,10 +11,10 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/fileutils.h>
-#include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/scratchfolder.h>
 #include <corvexacore/task.h>
 
 #include <QDir>
@@ -24,12 +24,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace Plugins {
 
@@ -88,12 +88,12 @@ bool serveEventsUntil(const std::function<bool()>& done, int msecs, Core::Task* 
     return stopped;
 }
 
-void removeTemporaryFolder(const QString& folder, XilinxWriterTask* task)
+void removeTemporaryFolder(Core::ScratchFolder* scratch, XilinxWriterTask* task)
 {
+    const QString folder = scratch ? scratch->path() : QString();
     if (folder.isEmpty())
         return;
-    QString error;
-    if (Core::GuardedRemoval::remove(folder, folder, &error))
+    if (scratch->remove())
         task->log(QStringLiteral("Successfully removed temp path at: ") + folder);
     else
         task->log(QStringLiteral("Failed to remove temp path at: ") + folder, Logger::Warning);
@@ -195,19 +195,19 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         through_xst = false;
     }
 
-    // A private scratch folder: nothing of the user's is ever touched.
-    QString temp_folder;
+    // A private scratch folder: nothing of the user's is ever touched. One
+    // that a killed run left is cleared by the next.
+    std::unique_ptr<Core::ScratchFolder> scratch;
     QString text;
     bool from_xst = false;
     if (through_xst) {
-        QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/trv-prj-XXXXXX"));
-        temp.setAutoRemove(false);
-        if (temp.isValid()) {
-            temp_folder = Core::FileUtils::toNativeSeparators(temp.path());
+        scratch = std::make_unique<Core::ScratchFolder>(QStringLiteral("trv-prj"));
+        if (scratch->isValid()) {
             bool read_failed = false;
-            text = textFromXst(temp_folder, design, xtclsh, options, &task, &read_failed);
+            text = textFromXst(Core::FileUtils::toNativeSeparators(scratch->path()), design, xtclsh, options, &task,
+                               &read_failed);
             if (read_failed) {
-                removeTemporaryFolder(temp_folder, &task);
+                removeTemporaryFolder(scratch.get(), &task);
                 task.fail(QStringLiteral("Failed to read the .prj file that XST produced."));
                 return false;
             }
@@ -229,7 +229,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         QStringList unwritable;
         text = listText(selection, &unwritable);
         if (!unwritable.isEmpty()) {
-            removeTemporaryFolder(temp_folder, &task);
+            removeTemporaryFolder(scratch.get(), &task);
             task.fail(QStringLiteral("The .prj file %1 was not written: a file list cannot hold these files of the "
                                      "design, whose paths have a line break or a double quote: %2")
                           .arg(output_path, unwritable.join(QStringLiteral(", "))));
@@ -242,14 +242,14 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
                      Logger::Error);
         } else if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
             replaced.restore();
-            removeTemporaryFolder(temp_folder, &task);
+            removeTemporaryFolder(scratch.get(), &task);
             task.fail(QStringLiteral("Failed to open output script for writing: ") + output_path + reason);
             return false;
         }
         written = !text.isEmpty();
     }
 
-    removeTemporaryFolder(temp_folder, &task);
+    removeTemporaryFolder(scratch.get(), &task);
     addOutputToDesign(design, output_path, QFileInfo(output_path).path(), options, written,
                       QStringLiteral("prj file"), QStringLiteral("output prj script's folder"), &task, true);
     task.complete(written ? ITask::TaskSuccessful : ITask::TaskFailed, QString(), Logger::Info);
@@ -282,6 +282,9 @@ QString XilinxPrjWriter::textFromXst(const QString& temp_folder, IDesign* design
 
     TervalonCore::TervalonProcess process(QObject::tr("Creating Prj File"), true, true, nullptr);
     XilinxParser::setXilinxIseProcessParameters(&process);
+    process.setEndsWithThisProgram(true);
+    // The project's files are named relative to its folder.
+    process.process()->setWorkingDirectory(temp_folder);
     process.setCanStop(true);
     process.setStopTimeout(2000);
     const PrjSettings settings = readSettings();

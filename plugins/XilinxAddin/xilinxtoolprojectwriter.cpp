@@ -147,6 +147,7 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
         task.taskLog(QStringLiteral("Launching %1 with project creation script at: ").arg(tool) + creation);
     }
     process.process()->setWorkingDirectory(folder);
+    process.setEndsWithThisProgram(true);
     process.setCanStop(true);
     if (!process.startProcess(program, {QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), creation},
                               QIODevice::ReadWrite, 30000)) {

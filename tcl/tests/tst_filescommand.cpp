@@ -1,5 +1,7 @@
 #include "commandfixture.h"
 
+#include <qtclconsole.h>
+
 #include <items/designfile.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
@@ -16,6 +18,7 @@
 
 #include <QPointer>
 #include <QProcess>
+#include <QTextBlock>
 
 #include <memory>
 #include <testsupport/testmain.h>
@@ -52,6 +55,7 @@ private slots:
     void protectedItemProperties();
     void typedValuesAndFlagsSurviveSaveAndReopen();
     void additionsSaveTogetherLater();
+    void longLineTypedInTheConsole();
     void versionControlOfItemsInAWorkingCopy();
 
 private:
@@ -421,6 +425,12 @@ void tst_FilesCommand::activeFile()
         {"sfile get vcs", TCL_OK, "Unversioned"},
         // No editor opens VHDL here: the desktop's opener gets the file.
         {"sfile open", TCL_ERROR, "false"},
+        // The design could never be saved again with such a path in it.
+        {"sfile set actual_path \"{wf}/moved\\u000baway.vhd\"", TCL_ERROR,
+         QStringLiteral("The path of file \"%1\" was not changed: the new path %2 holds the character U+000B, which a "
+                        "design file cannot hold.")
+             .arg(vhdl, path(QStringLiteral("moved\\u000Baway.vhd")))},
+        {"sfile get actual_path", TCL_OK, vhdl},
         {"sfile set actual_path {{wf}/moved away.vhd}", TCL_OK,
          QStringLiteral("Requested actual file path change on file \"%1\". Changed to \"%2\"")
              .arg(vhdl, path(QStringLiteral("moved away.vhd")))},
@@ -573,6 +583,42 @@ void tst_FilesCommand::additionsSaveTogetherLater()
     closeEveryDesign();
     settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
     QVERIFY(saved().contains(QLatin1String("f.vhd")));
+}
+
+// A "files add" of a deep path typed in the console, longer than the console
+// is wide, adds the file it names; "design save" then writes it to the file.
+void tst_FilesCommand::longLineTypedInTheConsole()
+{
+    const QString deep = write(QStringLiteral("firmware_sources/") + QString(40, QLatin1Char('s'))
+                               + QStringLiteral("/generated_by_the_tools/d.vhd"));
+    TclScripting::QtclConsole* console =
+        TclScripting::QtclConsole::getInstance(nullptr, QStringLiteral("Console"));
+    console->show();
+    QVERIFY(QTest::qWaitForWindowExposed(console));
+    console->setFocus();
+    const auto typeLine = [console](const QString& line) {
+        console->moveCursor(QTextCursor::End);
+        QTest::keyClicks(console, line);
+        QCoreApplication::processEvents();
+        const QTextBlock typed = console->document()->lastBlock();
+        const bool wraps = typed.layout()->lineCount() > 1;
+        QTest::keyClick(console, Qt::Key_Return);
+        return wraps;
+    };
+    const QString add = QStringLiteral("files add ") + deep;
+    QVERIFY(add.size() > 110);
+    QVERIFY2(typeLine(add), "the line does not wrap at the console's size");
+    QVERIFY(m_design->hasFileAtPath(deep));
+    QCOMPARE(console->recordedCommands().last(), add);
+    typeLine(QStringLiteral("design save"));
+    QCOMPARE(console->recordedCommands().last(), QStringLiteral("design save"));
+    console->hide();
+
+    QVERIFY(!m_design->isModified());
+    QFile file(m_design->designFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(file.readAll());
+    QVERIFY(written.contains(QStringLiteral("generated_by_the_tools/d.vhd")));
 }
 
 using TestSupport::runTool;

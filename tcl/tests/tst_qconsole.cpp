@@ -89,6 +89,7 @@ private slots:
     void backspaceLeftAndTypingAtThePrompt();
     void homeStopsAfterThePrompt();
     void historyNavigation();
+    void wrappedCommandIsOneCommand();
     void multiLineCommandsAndHistoryEntries();
     void incompleteCommandOpensALine();
     void tabCompletion();
@@ -225,6 +226,28 @@ void tst_QConsole::historyNavigation()
     m_console->setTextCursor(cursor);
     QTest::keyClick(m_console, Qt::Key_Up);
     QCOMPARE(lastBlockText(*m_console), QStringLiteral("> second"));
+}
+
+// A command wider than the console wraps on screen; Return runs it whole, and
+// Up puts the whole of it back in place of the whole command being typed.
+void tst_QConsole::wrappedCommandIsOneCommand()
+{
+    const QString first = QStringLiteral("first ") + QString(150, QLatin1Char('a')) + " end";
+    const QString second = QStringLiteral("second ") + QString(150, QLatin1Char('b')) + " end";
+    for (const QString& command : {first, second}) {
+        QTest::keyClicks(m_console, command);
+        QVERIFY(m_console->document()->lastBlock().layout()->lineCount() > 1);
+        QTest::keyClick(m_console, Qt::Key_Return);
+    }
+    QCOMPARE(m_console->interpreted, (QStringList{first, second}));
+
+    QTest::keyClicks(m_console, QStringLiteral("draft ") + QString(150, QLatin1Char('c')));
+    QTest::keyClick(m_console, Qt::Key_Up);
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("> ") + second);
+    QTest::keyClick(m_console, Qt::Key_Up);
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("> ") + first);
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(m_console->interpreted.last(), first);
 }
 
 void tst_QConsole::multiLineCommandsAndHistoryEntries()

@@ -82,6 +82,8 @@ private slots:
     void completionFromTheInterpreter();
     void nestedLinesAreRefused();
     void focusStaysAfterALineThatMovesIt();
+    void longLinesRunWhole_data();
+    void longLinesRunWhole();
     void cleanupTestCase();
 
 private:
@@ -387,6 +389,65 @@ void tst_TclConsole::focusStaysAfterALineThatMovesIt()
     QCOMPARE(QApplication::focusWidget(), m_console);
     type("set typed_after 1");
     QCOMPARE(m_manager->execCommad(QStringLiteral("info exists typed_after")), QStringLiteral("1"));
+}
+
+void tst_TclConsole::longLinesRunWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("slowly");
+    QTest::addColumn<QString>("variable"); // set by the line, when not empty
+    QTest::addColumn<QString>("expected"); // its value, or the line printed
+
+    const QString folder = QStringLiteral("/home/someone/projects/board_rev_c/firmware/sources/")
+        + QString(40, QLatin1Char('h')) + QStringLiteral("/generated");
+    const QString letters = QString(110, QLatin1Char('w'));
+    for (const bool slowly : {false, true}) {
+        const char* how = slowly ? "typed key by key" : "typed at once";
+        QTest::addRow("set a long path, %s", how)
+            << QStringLiteral("set p ") + folder << slowly << "p" << folder;
+        QTest::addRow("puts 110 letters, %s", how)
+            << QStringLiteral("puts \"%1\"").arg(letters) << slowly << QString() << letters;
+    }
+}
+
+// A line longer than the console is wide wraps on screen and still runs as
+// the user typed it, whole.
+void tst_TclConsole::longLinesRunWhole()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, slowly);
+    QFETCH(QString, variable);
+    QFETCH(QString, expected);
+    m_manager->execCommad(QStringLiteral("unset -nocomplain p"));
+    QSignalSpy output(m_console, &QtclConsole::newConsoleOutput);
+    QSignalSpy errors(m_console, &QtclConsole::newErrorOutput);
+    if (slowly) {
+        for (const QChar c : line) {
+            QTest::keyClicks(m_console, QString(c));
+            QCoreApplication::processEvents();
+        }
+    } else {
+        QTest::keyClicks(m_console, line);
+    }
+    QCoreApplication::processEvents();
+    const QTextBlock typed = m_console->document()->lastBlock();
+    QCOMPARE(typed.text(), QStringLiteral("tervalon > ") + line);
+    QVERIFY2(typed.layout()->lineCount() > 1, "the line does not wrap at the console's size");
+    QTest::keyClick(m_console, Qt::Key_Return);
+
+    // The answer in blue below the line, then a fresh prompt.
+    QCOMPARE(blockText(*m_console, 1), expected);
+    QCOMPARE(blockColour(*m_console, 1), QColor(Qt::blue));
+    QCOMPARE(blockText(*m_console, 0), QStringLiteral("tervalon > "));
+    QCOMPARE(m_console->history().last(), line);
+    QCOMPARE(errors.count(), 0);
+    if (variable.isEmpty()) {
+        QCOMPARE(output.count(), 1);
+        QCOMPARE(output.first().first().toString(), expected);
+    } else {
+        QCOMPARE(output.count(), 0);
+        QCOMPARE(m_manager->execCommad(QStringLiteral("set ") + variable), expected);
+    }
 }
 
 void tst_TclConsole::cleanupTestCase()

@@ -82,6 +82,8 @@ private slots:
     void openingTakesTheLockBeforeReading();
     void changeByAnotherProgramIsNeverOverwritten();
     void savesNeverLandOnAnotherDesign();
+    void newDesignIsLockedFromItsFirstSave();
+    void lockedDesignAnswersNameTheHolder();
 
 private:
     // Starts a shell on the session that holds the design "name" open (and
@@ -260,6 +262,119 @@ void tst_DesignLocking::savesNeverLandOnAnotherDesign()
     other.endInput();
     QCOMPARE(shell.finish(), 0);
     QCOMPARE(other.finish(), 0);
+}
+
+// A design made in one shell holds its design file from its first save until
+// it closes, as a design opened from its file does: another shell can neither
+// open it nor write over it, with "replace" or without.
+void tst_DesignLocking::newDesignIsLockedFromItsFirstSave()
+{
+    ShellRun::Session maker;
+    QVERIFY(maker.start({QStringLiteral("-session_path"), m_session->path()}));
+    maker.command("designs structures set_default {Custom Design} Default");
+    maker.command("designs new alpha");
+    QVERIFY(maker.command("design save").startsWith(QLatin1String("Successfully saved")));
+    const QString file = maker.command("file join [design get wfp] alpha.tvd.xml");
+    const qint64 makerPid = maker.command("pid").toLongLong();
+    QVERIFY(makerPid > 0);
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY2(hasLock(file), "a new design's first save leaves its file unlocked");
+    QCOMPARE(locker.lockInfo(file).pid, makerPid);
+    const QByteArray saved = TestSupport::readFile(file);
+
+    ShellRun::Session other;
+    QVERIFY(other.start({QStringLiteral("-session_path"), m_session->path()}));
+    const QString opened = other.command("designs add " + ShellRun::tclWord(file));
+    QVERIFY2(opened.startsWith(QLatin1String("Failed to parse design")), qPrintable(opened));
+    other.command("designs structures set_default {Custom Design} Default");
+    other.command("designs new beta");
+    QVERIFY(other.command("design save").startsWith(QLatin1String("Successfully saved")));
+    const QByteArray saveOnFile = "design save " + ShellRun::tclWord(file);
+    for (const QByteArray& save : {saveOnFile, saveOnFile + " replace"}) {
+        const QString refused = other.command(save);
+        QVERIFY2(refused.startsWith(QLatin1String("Failed to parse design to file")),
+                 qPrintable(save + ": " + refused));
+        QVERIFY2(refused.contains(QStringLiteral("Process id: %1").arg(makerPid)),
+                 qPrintable(refused));
+        QCOMPARE(TestSupport::readFile(file), saved);
+    }
+    // A copy written elsewhere is nobody's design file: it is not locked, and
+    // the design keeps the lock of its own.
+    TestSupport::TemporaryFolder elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("alpha.tvd.xml"));
+    QVERIFY(maker.command("design save " + ShellRun::tclWord(copy))
+                .startsWith(QLatin1String("Successfully")));
+    QVERIFY(QFileInfo::exists(copy));
+    QVERIFY(!hasLock(copy));
+    QCOMPARE(locker.lockInfo(file).pid, makerPid);
+
+    // Closed, the design lets go: the other shell opens it.
+    QVERIFY(maker.command("design close").startsWith(QLatin1String("Successfully closed")));
+    QVERIFY(!hasLock(file));
+    QVERIFY(other.command("designs add " + ShellRun::tclWord(file))
+                .startsWith(QLatin1String("Successfully")));
+    QCOMPARE(locker.lockInfo(file).pid, other.command("pid").toLongLong());
+
+    // A design made and saved by a shell that then ends leaves no lock.
+    maker.command("designs new delta");
+    maker.command("design save");
+    const QString delta = maker.command("file join [design get wfp] delta.tvd.xml");
+    QVERIFY(hasLock(delta));
+    maker.endInput();
+    QCOMPARE(maker.finish(), 0);
+    QVERIFY(!hasLock(delta));
+    other.endInput();
+    QCOMPARE(other.finish(), 0);
+    QVERIFY(!hasLock(file));
+}
+
+// A design that another shell holds: the answers name who holds it (user,
+// host, process) and advise only what would work.
+void tst_DesignLocking::lockedDesignAnswersNameTheHolder()
+{
+    ShellRun::Session holder;
+    const QString held = openInShell(&holder, QStringLiteral("held"));
+    QVERIFY2(!held.isEmpty(), qPrintable(holder.output()));
+    const QString holderPid = holder.command("pid");
+    const QByteArray before = TestSupport::readFile(held);
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), m_session->path()}));
+    const QStringList holderNamed{
+        QStringLiteral("Locked by user: ") + Core::FileLocker::currentUser(),
+        QStringLiteral("On host: ") + Core::FileLocker::currentHost(),
+        QStringLiteral("Process id: ") + holderPid};
+    const QString opened = shell.command("designs add " + ShellRun::tclWord(held));
+    QVERIFY2(opened.contains(QLatin1String("Design file is locked")), qPrintable(opened));
+    for (const QString& part : holderNamed)
+        QVERIFY2(opened.contains(part),
+                 qPrintable(part + QStringLiteral(" missing in: ") + opened));
+
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new other");
+    const QString saved = shell.command("design save " + ShellRun::tclWord(held));
+    QVERIFY2(saved.contains(QLatin1String("is locked by another design or program")),
+             qPrintable(saved));
+    QVERIFY2(!saved.contains(QLatin1String("replace")), qPrintable(saved));
+    for (const QString& part : holderNamed)
+        QVERIFY2(saved.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + saved));
+    const QString replaced = shell.command("design save " + ShellRun::tclWord(held) + " replace");
+    QVERIFY2(replaced.startsWith(QLatin1String("Failed to parse design to file")),
+             qPrintable(replaced));
+    QCOMPARE(TestSupport::readFile(held), before);
+
+    // Once the holder lets go, "replace" is what the refusal offers, and it works.
+    QVERIFY(holder.command("design close").startsWith(QLatin1String("Successfully closed")));
+    const QString offered = shell.command("design save " + ShellRun::tclWord(held));
+    QVERIFY2(offered.contains(QLatin1String("replace")), qPrintable(offered));
+    QVERIFY(shell.command("design save " + ShellRun::tclWord(held) + " replace")
+                .startsWith(QLatin1String("Successfully")));
+    QVERIFY(TestSupport::readFile(held).contains("other"));
+
+    shell.endInput();
+    holder.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(holder.finish(), 0);
 }
 
 TRV_TEST_MAIN(tst_DesignLocking)

@@ -2,6 +2,8 @@
 
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSysInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,9 +27,13 @@ private slots:
     void latin1PathNamesTheFile();
     void failedExportSaysWhy();
     void answersNameWhatWasNotCarried();
+    void concurrentExportTellsTheLoser_data();
+    void concurrentExportTellsTheLoser();
 
 private:
     ShellRun::Run runShell(const QByteArray& body);
+    // The shell script of runShell, started without waiting for it.
+    void startShell(QProcess* shell, const QByteArray& body, const TestSupport::TemporaryFolder& session);
     // Runs the script with the stub project commands in folder; its errors.
     QString runStub(const QString& script, const QString& folder);
 
@@ -73,6 +79,17 @@ ShellRun::Run tst_QuartusExportShell::runShell(const QByteArray& body)
     session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
     const QString script = m_tools.writeFile(QStringLiteral("run.tcl"), ShellRun::prelude() + body + "\nquit 0\n");
     return ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+}
+
+void tst_QuartusExportShell::startShell(QProcess* shell, const QByteArray& body,
+                                        const TestSupport::TemporaryFolder& session)
+{
+    session.writeFile(QStringLiteral("local_settings.ini"), "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
+    const QString script = session.writeFile(QStringLiteral("run.tcl"), ShellRun::prelude() + body + "\nquit 0\n");
+    shell->setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
+    shell->setArguments({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+    shell->setProcessChannelMode(QProcess::MergedChannels);
+    shell->start();
 }
 
 QString tst_QuartusExportShell::runStub(const QString& script, const QString& folder)
@@ -273,14 +290,99 @@ puts "LIST=[designs list]"
              qPrintable(run.output));
     const QString saved = exportCaptured(run.output, QStringLiteral("SAVE"));
     QVERIFY2(saved.startsWith(QLatin1String("Successfully parsed design to file")), qPrintable(run.output));
-    QVERIFY2(saved.contains(QStringLiteral("as they do not exist: ") + gone), qPrintable(saved));
-    QVERIFY2(saved.contains(QStringLiteral("as Quartus takes no such file: ") + in + QStringLiteral("/pins.ucf")),
+    QVERIFY2(saved.contains(QStringLiteral("The file %1 is left out of the Quartus project shell: it does not exist.")
+                                .arg(gone)),
+             qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("The file %1/pins.ucf is left out of the Quartus project shell: Quartus "
+                                           "takes no such file.")
+                                .arg(in)),
              qPrintable(saved));
     QVERIFY2(saved.contains(in + QStringLiteral("/shell.qsf at ") + in + QStringLiteral("/shell.qsf.bak")),
              qPrintable(saved));
     QVERIFY2(exportCaptured(run.output, QStringLiteral("LIST")).contains(QLatin1String(".global.myproj.0.000")),
              qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("Cannot save design")), qPrintable(run.output));
+}
+
+void tst_QuartusExportShell::concurrentExportTellsTheLoser_data()
+{
+    QTest::addColumn<QString>("output");
+    // The lock each export holds while it writes: a project's is its folder's
+    // creation script's, which every project export there writes.
+    QTest::addColumn<QString>("locked");
+    QTest::newRow("script") << QStringLiteral("top.tcl") << QStringLiteral("top.tcl");
+    QTest::newRow("project") << QStringLiteral("top.qpf") << QStringLiteral("create_project.tcl");
+}
+
+// Two shells write one output at once: the second is refused and says so,
+// the first ends well, and no lock stays behind. A project's first export
+// runs a slow quartus_sh; a script's is written in an instant, so the other
+// shell holds the script's lock as its export would.
+void tst_QuartusExportShell::concurrentExportTellsTheLoser()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, locked);
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("in/top.qpf"), "PROJECT_REVISION = \"top\"\n");
+    work.writeFile(QStringLiteral("in/top.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                 "set_global_assignment -name VHDL_FILE top.vhd\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    const QString out = work.filePath(QStringLiteral("out/") + output);
+    const QString lock = work.filePath(QStringLiteral("out/") + locked + QStringLiteral(".export.lck"));
+    const QByteArray save = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
+        + ShellRun::tclWord(out) + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+)TCL";
+
+    TestSupport::TemporaryFolder first_session;
+    QProcess first;
+    const bool project = output.endsWith(QLatin1String(".qpf"));
+    if (project) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUARTUS_STANDIN_SCRIPT_SLEEP"), QStringLiteral("8"));
+        first.setProcessEnvironment(environment);
+        startShell(&first, save + "puts \"WON=[expect 0 [list design save $out] *]\"\n", first_session);
+    } else {
+        startShell(&first, "after 60000\n", first_session);
+    }
+    QVERIFY(first.waitForStarted(10000));
+    if (!project) {
+        work.writeFile(QStringLiteral("out/") + locked + QStringLiteral(".export.lck"),
+                       QStringLiteral("host=%1\nuser=someone\npid=%2\nprogram=%3\ntime=2024-01-01T00:00:00\n")
+                           .arg(QSysInfo::machineHostName())
+                           .arg(first.processId())
+                           .arg(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"))
+                           .toUtf8());
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(lock) && clock.elapsed() < 30000 && first.state() == QProcess::Running)
+        QTest::qWait(50);
+    QVERIFY2(QFileInfo::exists(lock), qPrintable(QString::fromUtf8(first.readAll())));
+
+    const ShellRun::Run second = runShell(save + "puts \"LOST=[expect 1 [list design save $out] *]\"\n");
+    QVERIFY2(second.exitCode == 0, qPrintable(second.output));
+    const QString lost = exportCaptured(second.output, QStringLiteral("LOST"));
+    QVERIFY2(lost.contains(QStringLiteral("Cannot export to %1: another export writes it at this moment")
+                               .arg(work.filePath(QStringLiteral("out/") + locked))),
+             qPrintable(second.output));
+
+    if (project) {
+        QVERIFY(first.waitForFinished(60000));
+        const QString answer = QString::fromUtf8(first.readAll());
+        QVERIFY2(first.exitCode() == 0 && exportCaptured(answer, QStringLiteral("WON")).startsWith(QLatin1String("Successfully")),
+                 qPrintable(answer));
+        QVERIFY(QFileInfo::exists(out));
+    } else {
+        // The shell that held it ends: its lock no longer holds anyone back.
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        const ShellRun::Run after = runShell(save + "expect 0 [list design save $out] *\n");
+        QVERIFY2(after.exitCode == 0, qPrintable(after.output));
+        QVERIFY(QFileInfo::exists(out));
+    }
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 TRV_TEST_MAIN(tst_QuartusExportShell)

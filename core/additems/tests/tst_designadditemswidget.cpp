@@ -4,6 +4,7 @@
 #include <additems/designadditemswidget.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/task.h>
 #include <testsupport/scriptedanswers.h>
@@ -41,6 +42,8 @@ private slots:
     void searchPathRefused();
     void appendedItemsAndTabs();
     void appendedFilesComeInTicked();
+    void namesNoDesignCanHoldAreNotOffered_data();
+    void namesNoDesignCanHoldAreNotOffered();
     void applyWithNothingTickedSaysWhy();
     void modeComboAppliesMode();
     void withoutWorkingFolder();
@@ -325,6 +328,89 @@ void tst_DesignAddItemsWidget::appendedFilesComeInTicked()
         QVERIFY(reread);
         QCOMPARE(reread->getCategoryString(QStringLiteral("::"), -1), QStringLiteral("VHDL"));
     }
+}
+
+// A file or folder whose name the design file cannot hold is not offered,
+// however the user brings it: the filter log says why and the summary counts
+// it as ignored. What comes with it is added, and the design saves.
+void tst_DesignAddItemsWidget::namesNoDesignCanHoldAreNotOffered_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("line");
+    // %1 stands for the folder the files are in.
+    const QString file_line =
+        ">> Ignoring file \"%1%2\". It holds the character U+%3, which a design file cannot hold.";
+    QTest::newRow("appended file, U+000B") << int(Mode::AddFilesAndFolders) << "vt\vx.vhd" << false
+                                           << file_line.arg("%1", "vt\\u000Bx.vhd", "000B");
+    QTest::newRow("appended folder, U+0001")
+        << int(Mode::AddFilesAndFolders) << "lib\x01" << true
+        << ">> Ignoring folder \"%1lib\\u0001\". It holds the character U+0001, which a design file cannot hold.";
+    QTest::newRow("file in the search path, U+001B") << int(Mode::AddFilesAndFoldersInPath) << "e\x1b.vhd" << false
+                                                     << file_line.arg("%1", "e\\u001B.vhd", "001B");
+    QTest::newRow("file found under the search path, U+0001")
+        << int(Mode::AddFilesUnderPath) << "deep/a\x01.vhd" << false
+        << file_line.arg("%1", "deep/a\\u0001.vhd", "0001");
+}
+
+void tst_DesignAddItemsWidget::namesNoDesignCanHoldAreNotOffered()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(QString, line);
+    const QString good = m_design->write(QStringLiteral("src/good.vhd"));
+    const QString odd = m_design->path(QStringLiteral("src/") + name);
+    if (folder)
+        QVERIFY(QDir().mkpath(odd));
+    else
+        m_design->write(QStringLiteral("src/") + name);
+    line.replace(QLatin1String("%1"), m_design->path("src") + QLatin1Char('/'));
+
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), QList<QUrl>());
+    m_widget->show();
+    m_widget->enableUpdating();
+    child<QComboBox>("comboMode")->setCurrentIndex(mode);
+    TestSupport::LogRecorder logged;
+    TestSupport::ScriptedAnswers answers;
+    if (mode == int(Mode::AddFilesAndFolders)) {
+        if (folder) {
+            answers.answerText(odd);
+            QTest::mouseClick(child<QWidget>("btnAppendFolders"), Qt::LeftButton);
+        }
+        answers.answerFiles(folder ? QStringList{good} : QStringList{odd, good});
+        QTest::mouseClick(child<QWidget>("btnAppendFiles"), Qt::LeftButton);
+    } else {
+        // The field proposes the working folder: the user types over it.
+        auto* search = child<QLineEdit>("txtSearchPath");
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(search, m_design->path("src"));
+        if (mode == int(Mode::AddFilesUnderPath)) {
+            QSignalSpy done(m_widget->fileUtils()->searchTask(), &Core::Task::taskCompleted);
+            QTest::mouseClick(child<QWidget>("btnStartSearch"), Qt::LeftButton);
+            QTRY_COMPARE(done.size(), 1);
+        }
+    }
+
+    QCOMPARE(listed(true), QStringList{"good.vhd"});
+    QVERIFY(listed(false).isEmpty());
+    const QStringList lines = logged.forEngine(m_widget->logEngineName());
+    QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+    QCOMPARE(folder ? m_widget->ignoredFolderCount() : m_widget->ignoredFileCount(), 1);
+    m_widget->setAllFilesActive();
+    const QString summary = child<QLabel>("lblInfoMessage")->text();
+    QVERIFY2(summary.contains(folder ? "0 folder(s) to be added, 1 folder(s) ignored"
+                                     : "1 file(s) to be added, 1 file(s) ignored"),
+             qPrintable(summary));
+
+    button(QDialogButtonBox::Ok)->click();
+    QVERIFY(m_design->design->hasFileAtPath(good));
+    QCOMPARE(m_design->design->designFileCount(), 1);
+    QCOMPARE(m_design->design->designFolderCount(), 0);
+    QString error;
+    QVERIFY2(m_design->design->saveDesign(&error), qPrintable(error));
 }
 
 // An OK or Apply that would add nothing tells the user why.

@@ -13,6 +13,7 @@
 #include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
 #include <items/designproperty.h>
 #include <structureeditor/designstructuremanagementwidget.h>
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTreeView>
@@ -163,6 +165,7 @@ private slots:
     void structureEditLeavesTheDesignAsItWas_data();
     void structureEditLeavesTheDesignAsItWas();
     void descriptionClearedInThePropertiesDialog();
+    void vendorAndLibraryClearedInThePropertiesDialog();
     void templateDesignIsWrittenAsTheWizardShowsIt();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
@@ -181,6 +184,10 @@ private:
     Interfaces::IDesign* alphaOpenAndSaved();
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
+    // The name shown in the header of the design's view.
+    QString headerName(Interfaces::IDesign* design) const;
+    // The category rows above the design in the Open Designs tree, outermost first.
+    QStringList openDesignsGroups(Interfaces::IDesign* design) const;
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -331,6 +338,32 @@ QTreeView* tst_WorkbenchDesigns::itemsTree(Interfaces::IDesign* design) const
 {
     DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId());
     return widget ? widget->designItemsWidget()->treeView() : nullptr;
+}
+
+QString tst_WorkbenchDesigns::headerName(Interfaces::IDesign* design) const
+{
+    DesignWidget* widget = DesignManager::instance()->designWidgetForDesign(design->designId());
+    auto* label = widget ? widget->findChild<QLabel*>(QStringLiteral("lblDesignName")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+QStringList tst_WorkbenchDesigns::openDesignsGroups(Interfaces::IDesign* design) const
+{
+    const QList<DesignListWidget*> lists = m_window->findChildren<DesignListWidget*>();
+    if (lists.size() != 1 || !lists.first()->treeView())
+        return {QStringLiteral("<no Open Designs tree>")};
+    QTreeView* tree = lists.first()->treeView();
+    tree->expandAll();
+    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                       design->designName(), -1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1)
+        return {QStringLiteral("<%1 rows>").arg(found.size())};
+    QStringList groups;
+    // The top row is the list of open designs itself.
+    for (QModelIndex row = found.first().parent(); row.parent().isValid(); row = row.parent())
+        groups.prepend(row.data().toString());
+    return groups;
 }
 
 // The row of the view that shows text, expanded into view.
@@ -703,6 +736,65 @@ void tst_WorkbenchDesigns::descriptionClearedInThePropertiesDialog()
     QCOMPARE(alpha->designDescription(), QString());
 }
 
+// Design > Properties: vendor and library selected and deleted by keys; the
+// design file is written without them at once, and the Open Designs tree
+// shows the design ungrouped at once.
+void tst_WorkbenchDesigns::vendorAndLibraryClearedInThePropertiesDialog()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    alpha->setDesignVendor(QStringLiteral("acme"));
+    alpha->setDesignLibrary(QStringLiteral("cores"));
+    QVERIFY(contents(m_alphaFile).contains("<spirit:vendor>acme</spirit:vendor>"));
+    // Back as the other tests know it, also when a check fails.
+    const auto restore = qScopeGuard([this] {
+        if (Interfaces::IDesign* design = openDesignNamed(QStringLiteral("Alpha"))) {
+            design->setDesignVendor(QStringLiteral("private"));
+            design->setDesignLibrary(QStringLiteral("global"));
+        }
+    });
+    // Opened under that vendor and library, as at the next start.
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    QCOMPARE(openDesignsGroups(alpha), (QStringList{"acme", "cores"}));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+
+    QStringList shownAfterVendor;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible()
+            || !dialog->findChild<QLineEdit*>(QStringLiteral("txtDesignVendor")))
+            return;
+        timer.stop();
+        for (const char* name : {"txtDesignVendor", "txtDesignLibrary"}) {
+            auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(edit, Qt::Key_Return);
+            if (shownAfterVendor.isEmpty())
+                shownAfterVendor = openDesignsGroups(alpha) << QStringLiteral("(after the vendor)");
+        }
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QTest::mouseClick(buttons->buttons().first(), Qt::LeftButton);
+    });
+    timer.start();
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Properties")});
+    timer.stop();
+    QCOMPARE(shownAfterVendor, (QStringList{"cores", "(after the vendor)"}));
+    QCOMPARE(alpha->designVendor(), QString());
+    QCOMPARE(alpha->designLibrary(), QString());
+    QVERIFY(!contents(m_alphaFile).contains("acme"));
+    QVERIFY(!contents(m_alphaFile).contains("cores"));
+    QCOMPARE(openDesignsGroups(alpha), QStringList());
+}
+
 // The shipped "Pipelined Firmware" template, opened as the Welcome page's
 // Examples and Templates list opens it: the wizard's fields typed in and
 // Finish clicked. The design file says what the workbench shows, and the
@@ -811,9 +903,14 @@ void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
     } else {
         QVERIFY(alpha->isModified());
         QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        // The header marks the unsaved change as the window title does.
+        const QString title = m_window->windowTitle();
+        QVERIFY2(title.contains(QStringLiteral("Alpha*")), qPrintable(title));
+        QVERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
         QVERIFY(!alpha->isModified());
         QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+        QVERIFY2(headerName(alpha).endsWith("</font>Alpha"), qPrintable(headerName(alpha)));
     }
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
     const QStringList recent = EditorManager::instance()->recentFilePaths();

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void folderStates();
     void policyOptionBits();
     void policyBelongsToTheCheckedFolder();
+    void folderOfTheUserIsCheckedAndKept_data();
+    void folderOfTheUserIsCheckedAndKept();
     void mergeConfigurationLabel();
     void inputFile();
     void pathOnlyPage();
@@ -74,9 +76,9 @@ private:
             return page->findChild<QWidget*>("existingFolderRow")->isVisibleTo(page);
         }
     };
-    // A shown wizard holding one page for the structure, named name.
+    // A shown wizard holding one page for the structure, named name (and next after it).
     void openPage(Page* page, NewDesignWizardPage::FieldFlags fields, const QString& name,
-        const QString& structure = QLatin1String(kStructureId));
+        const QString& structure = QLatin1String(kStructureId), QWizardPage* next = nullptr);
     QString repository(const QString& name) const
     {
         return QDir::toNativeSeparators(m_folder->filePath("designs/page/" + name));
@@ -113,12 +115,14 @@ void tst_NewDesignWizardPage::init()
 }
 
 void tst_NewDesignWizardPage::openPage(Page* page, NewDesignWizardPage::FieldFlags fields,
-    const QString& name, const QString& structure)
+    const QString& name, const QString& structure, QWizardPage* next)
 {
     DesignIdParameters parameters(QStringLiteral("Custom Design"), structure);
     parameters.name = name;
     page->page = new NewDesignWizardPage(fields, "Design Information", "", parameters, QString());
     page->wizard.addPage(page->page);
+    if (next)
+        page->wizard.addPage(next);
     page->wizard.show();
 }
 
@@ -333,7 +337,8 @@ void tst_NewDesignWizardPage::policyBelongsToTheCheckedFolder()
     page.combo()->setCurrentText(QStringLiteral("Empty Directory First"));
     page.page->handleRefreshWorkingFolder();
     QCOMPARE(page.combo()->currentText(), QStringLiteral("Empty Directory First"));
-    // A path typed (or browsed) after the check is not the checked folder.
+    // A path put in after the check is not the checked folder; a folder
+    // browsed to is checked anew, and emptying is not carried to it.
     page.path()->setText(m_folder->filePath("designs/page/a"));
     QCOMPARE(int(page.page->existingFolderHandlingOption()), 0x0800);
     TestSupport::ScriptedAnswers answers;
@@ -341,6 +346,7 @@ void tst_NewDesignWizardPage::policyBelongsToTheCheckedFolder()
     QTest::mouseClick(
         page.page->findChild<QToolButton*>("browseWorkingFolderButton"), Qt::LeftButton);
     QCOMPARE(page.path()->text(), m_folder->filePath("designs/page/a"));
+    QCOMPARE(page.combo()->currentText(), QStringLiteral("Use Directory As Is"));
     QCOMPARE(int(page.page->existingFolderHandlingOption()), 0x0800);
 
     // Manual merge falls back to using a folder without designs as it is.
@@ -348,6 +354,90 @@ void tst_NewDesignWizardPage::policyBelongsToTheCheckedFolder()
     page.combo()->setCurrentText(QStringLiteral("Manual Merge"));
     page.page->setDesignName(QStringLiteral("a"));
     QCOMPARE(page.combo()->currentText(), QStringLiteral("Use Directory As Is"));
+}
+
+void tst_NewDesignWizardPage::folderOfTheUserIsCheckedAndKept_data()
+{
+    QTest::addColumn<bool>("browsed");
+    QTest::newRow("typed") << false;
+    QTest::newRow("browsed") << true;
+}
+
+// A folder the user types or browses to is judged as one the page proposed:
+// a design of the page's name there is named before Next. Editing the name,
+// refreshing and showing the page again keep that folder.
+void tst_NewDesignWizardPage::folderOfTheUserIsCheckedAndKept()
+{
+    QFETCH(bool, browsed);
+    const QString folder = QDir::toNativeSeparators(m_folder->filePath("boards/rev_c"));
+    const QByteArray design = "<design/>\n";
+    m_folder->writeFile("boards/rev_c/x.tvd.xml", design);
+    m_folder->writeFile("boards/rev_c/top.vhd", "x");
+    Page page;
+    // As the import wizards have it: the design page, then their own.
+    openPage(&page, NewDesignWizardPage::FieldsAllExceptInputFile, QStringLiteral("x"),
+        QLatin1String(kStructureId), new QWizardPage);
+    auto* notice = page.page->findChild<QWidget*>("existingDesignRow");
+    auto* name = page.page->findChild<QLineEdit*>("nameEdit");
+    auto* refresh = page.page->findChild<QToolButton*>("refreshWorkingFolderButton");
+    QCOMPARE(page.path()->text(), repository("x"));
+    QVERIFY(!notice->isVisibleTo(page.page));
+
+    TestSupport::ScriptedAnswers answers;
+    if (browsed) {
+        answers.answerText(m_folder->filePath("boards/rev_c"));
+        QTest::mouseClick(
+            page.page->findChild<QToolButton*>("browseWorkingFolderButton"), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(page.path(), Qt::LeftButton);
+        QTest::keyClick(page.path(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(page.path(), folder);
+    }
+    QCOMPARE(page.path()->text(), folder);
+    QVERIFY(notice->isVisibleTo(page.page));
+    const QString said = page.page->findChild<QLabel*>("existingDesignLabel")->text();
+    QVERIFY2(said.contains(QStringLiteral("A design named \"x\" already exists in this folder"))
+            && said.contains(folder + QStringLiteral("/x.tvd.xml")),
+        qPrintable(said));
+    QCOMPARE(page.path()->toolTip(), QStringLiteral("This path is not empty."));
+
+    // Another name: the folder stays, checked for that name.
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClick(name, Qt::Key_2);
+    QCOMPARE(page.path()->text(), folder);
+    QVERIFY(!notice->isVisibleTo(page.page));
+    QVERIFY(page.rowShown());
+    QCOMPARE(page.combo()->currentText(), QStringLiteral("Automatic Merge"));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(page.path()->text(), folder);
+    QVERIFY(notice->isVisibleTo(page.page));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(page.path()->text(), folder);
+    QVERIFY(notice->isVisibleTo(page.page));
+
+    // Next refuses as the notice said, and leaves the design file alone.
+    answers.answerCustomButton(1);
+    QTest::mouseClick(page.wizard.button(QWizard::NextButton), Qt::LeftButton);
+
+    QCOMPARE(answers.askedTitles().last(), QStringLiteral("Design Already Exists"));
+    QCOMPARE(page.wizard.currentPage(), page.page);
+    QFile file(m_folder->filePath("boards/rev_c/x.tvd.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), design);
+    QCOMPARE(page.wizard.field("FieldWorkingFolderPath").toString(), folder);
+
+    // An emptied field waits for a folder; refreshing proposes one again.
+    QTest::mouseClick(page.path(), Qt::LeftButton);
+    QTest::keyClick(page.path(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page.path(), Qt::Key_Delete);
+    QCOMPARE(page.path()->text(), QString());
+    QCOMPARE(page.path()->styleSheet(), QStringLiteral("QLineEdit{color: red}"));
+    QVERIFY(!page.wizard.button(QWizard::NextButton)->isEnabled());
+    QVERIFY(!notice->isVisibleTo(page.page));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(page.path()->text(), repository("x"));
+    QVERIFY(page.wizard.button(QWizard::NextButton)->isEnabled());
 }
 
 void tst_NewDesignWizardPage::mergeConfigurationLabel()

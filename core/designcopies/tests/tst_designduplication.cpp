@@ -9,6 +9,7 @@
 #include <widgets/designitemflagswidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
@@ -207,6 +208,9 @@ void tst_DesignDuplication::copies()
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("repo/copy/source.tvd.xml"))));
     QVERIFY(QFileInfo::exists(path(QStringLiteral("repo/copy/copy.tvd.xml"))));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("repo/copy/source.tvd.xml.lck"))));
+    // The copy holds its own file from its first save, as an opened design does.
+    QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck"))
+                .isLockedByThisProcess(path(QStringLiteral("repo/copy/copy.tvd.xml"))));
     QCOMPARE(TestSupport::readFile(path(QStringLiteral("work/source.tvd.xml"))), QByteArray("not really"));
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Designs/DuplicationWidget/copy_working_folder")).toBool(), copyFolder);

@@ -1,6 +1,7 @@
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/itemnames.h>
 #include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
@@ -61,6 +62,8 @@ private slots:
     void fileTreeMirrorsStructure();
     void filesPlacedByAssociationAndRebuiltOnStructureChange();
     void singleAdditionRefusals();
+    void namesNoDesignCanHoldAreRefusedByEveryAddition_data();
+    void namesNoDesignCanHoldAreRefusedByEveryAddition();
     void pathsInsideWorkingFolderAreStoredRelative_data();
     void pathsInsideWorkingFolderAreStoredRelative();
     void activityThroughNodeFilters();
@@ -239,6 +242,59 @@ void tst_DesignItems::singleAdditionRefusals()
     Design unbound(QStringLiteral("plain"));
     QVERIFY(!unbound.addDesignFile(path, QString(), &error));
     QCOMPARE(error, QStringLiteral("Design (plain) does not have a valid design structure assigned to it. Files can't be added to it."));
+}
+
+// Whatever road and flags an addition takes, a name the design file cannot
+// hold stays out, with the reason naming the character; the characters XML
+// can hold (tab, line breaks) are names like any other.
+void tst_DesignItems::namesNoDesignCanHoldAreRefusedByEveryAddition_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code"); // empty: the name is held
+    QTest::newRow("U+000B") << QStringLiteral("vt\vx") << "000B";
+    QTest::newRow("U+0001") << QStringLiteral("a\x01") << "0001";
+    QTest::newRow("NUL") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << "0000";
+    QTest::newRow("U+FFFE") << QStringLiteral("a\uFFFE") << "FFFE";
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")) << "D800";
+    QTest::newRow("tab") << QStringLiteral("t\tx") << QString();
+    QTest::newRow("line feed and return") << QStringLiteral("l\nf\rx") << QString();
+    QTest::newRow("astral character") << QStringLiteral("x\U0001F600") << QString();
+}
+
+void tst_DesignItems::namesNoDesignCanHoldAreRefusedByEveryAddition()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    auto design = newDesign();
+    const QString folder = m_files->filePath(QStringLiteral("ext/") + name);
+    const QString file = folder + QStringLiteral(".vhd");
+    const QString reason = QStringLiteral(" holds the character U+") + code
+                           + QStringLiteral(", which a design file cannot hold.");
+    const QString shown = ItemNames::shown(file);
+    QCOMPARE(shown == file, code.isEmpty());
+
+    QString error;
+    DesignFile* single = design->addDesignFile(file, QString(), &error, false, QString(), true);
+    QCOMPARE(!single, !code.isEmpty());
+    if (!code.isEmpty())
+        QCOMPARE(error, QStringLiteral("File (") + shown + QLatin1Char(')') + reason + " The file will not be added.");
+    delete single;
+
+    design->enableTask(design->taskNameToString(IDesign::TaskAddDesignFiles));
+    Core::Interfaces::ITask* task = design->findTask(design->taskNameToString(IDesign::TaskAddDesignFiles));
+    QVERIFY(task);
+    const QList<QPointer<DesignFile>> batch = design->addDesignFiles(QStringList{file}, nullptr, false, true, false);
+    QCOMPARE(batch.size(), code.isEmpty() ? 1 : 0);
+    if (!code.isEmpty())
+        QCOMPARE(task->lastWarningMessages(),
+                 QStringList{"The following file will not be added to design \"items\": " + shown + ". It" + reason});
+
+    error.clear();
+    DesignFolder* added = design->addDesignFolder(folder, QString(), &error, false, QString(), true, true, false);
+    QCOMPARE(!added, !code.isEmpty());
+    if (!code.isEmpty())
+        QCOMPARE(error, QStringLiteral("Folder (") + ItemNames::shown(folder) + QLatin1Char(')') + reason
+                            + " The folder will not be added.");
 }
 
 void tst_DesignItems::pathsInsideWorkingFolderAreStoredRelative_data()

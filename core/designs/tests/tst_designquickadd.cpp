@@ -64,6 +64,8 @@ private slots:
     void cancelLeavesNoOrphans_data();
     void cancelLeavesNoOrphans();
     void fromCurrentAddsAndSelects();
+    void namesNoDesignCanHoldStayOut_data();
+    void namesNoDesignCanHoldStayOut();
     void removingAndClearingFiles();
 
 private:
@@ -263,6 +265,51 @@ void tst_DesignQuickAdd::fromCurrentAddsAndSelects()
     m_design->quickAddFromCurrent(QStringList{file});
     QCOMPARE(m_design->designFileCount(), 1);
     QCOMPARE(m_design->selectedFiles().size(), 1);
+}
+
+// A file or folder whose name the design file cannot hold is refused with a
+// message that names the character; what comes with it is added. A tab is a
+// name like any other.
+void tst_DesignQuickAdd::namesNoDesignCanHoldStayOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("message"); // empty: the name is added
+    QTest::newRow("U+000B") << "vt\vx.vhd" << false
+                            << "File (%1/vt\\u000Bx.vhd) holds the character U+000B, which a design file cannot "
+                               "hold. The file will not be added.";
+    QTest::newRow("folder, U+0001") << "lib\x01" << true
+                                    << "Folder (%1/lib\\u0001) holds the character U+0001, which a design file "
+                                       "cannot hold. The folder will not be added.";
+    QTest::newRow("U+001F") << "a\x1f.vhd" << false << "File (%1/a\\u001F.vhd) holds the character U+001F";
+    QTest::newRow("tab") << "t\tx.vhd" << false << QString();
+}
+
+void tst_DesignQuickAdd::namesNoDesignCanHoldStayOut()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(QString, message);
+    const QString good = m_files->writeFile(QStringLiteral("in/good.vhd"), "g");
+    const QString odd = path(QStringLiteral("in/") + name);
+    if (folder)
+        QVERIFY(QDir().mkpath(odd));
+    else
+        m_files->writeFile(QStringLiteral("in/") + name, "o");
+    QVERIFY(QFileInfo::exists(odd));
+
+    TestSupport::LogRecorder logged(Logging::Logger::Error);
+    m_design->quickAddFromCurrent(QStringList{odd, good});
+
+    if (message.isEmpty()) {
+        QVERIFY2(logged.messages().isEmpty(), qPrintable(logged.messages().join('\n')));
+        QCOMPARE(actualPaths(m_design->designFiles()), (QStringList{good, odd}));
+        return;
+    }
+    message.replace(QLatin1String("%1"), path(QStringLiteral("in")));
+    QVERIFY2(logged.count(message) == 1, qPrintable(logged.messages().join('\n')));
+    QCOMPARE(actualPaths(m_design->designFiles()), QStringList{good});
+    QCOMPARE(m_design->designFolderCount(), 0);
 }
 
 void tst_DesignQuickAdd::removingAndClearingFiles()

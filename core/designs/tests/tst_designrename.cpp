@@ -4,6 +4,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -76,6 +77,12 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
 void renameInView(Design* design, const QString& name)
 {
     Core::ObjectManager::setSharedProperty(design, QLatin1String(kNameProperty), name);
+}
+
+bool hasLockFile(const QString& design_file)
+{
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    return QFileInfo::exists(locker.lockFilePath(design_file));
 }
 
 } // namespace
@@ -257,6 +264,9 @@ void tst_DesignRename::renameWithNoRenamesTheDesignFileInPlace()
     QCOMPARE(design->designName(), QStringLiteral("Beta"));
     QCOMPARE(ids.count(), 1);
     QVERIFY(ids.at(0).at(1).toString().contains(QStringLiteral(".alpha.")));
+    // The lock the design took at its first save follows its file.
+    QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).isLockedByThisProcess(new_file));
+    QVERIFY(!hasLockFile(old_file));
 
     // The next rename starts from the new name.
     answers.answerButton(QMessageBox::No);
@@ -277,6 +287,14 @@ void tst_DesignRename::renameWithYesMovesTheWorkingFolder()
     const QString new_file = new_folder + QDir::separator() + QStringLiteral("Beta.tvd.xml");
     QCOMPARE(design->designFilePath(), new_file);
     QCOMPARE(readFile(new_file), QByteArray("Beta"));
+    QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).isLockedByThisProcess(new_file));
+    QCOMPARE(QDir(new_folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("Beta.tvd.xml"), QStringLiteral("Beta.tvd.xml.lck")}));
+
+    // Closed, the design leaves no lock behind.
+    DesignManager::instance()->closeOpenDesign(design->designId(QStringLiteral(".")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!hasLockFile(new_file));
 }
 
 void tst_DesignRename::cancelledRenameRestoresTheName()

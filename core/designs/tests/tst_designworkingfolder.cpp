@@ -546,7 +546,9 @@ void tst_DesignWorkingFolder::mergeNeverPicksTheDesignItself()
     QCOMPARE(requests.first().incoming, static_cast<IDesign*>(design));
     QCOMPARE(requests.first().existingAlias, QStringLiteral("Existing design in target path: ") + other);
     QVERIFY(!requests.first().manual);
-    QCOMPARE(treeListing(folder).filter(QStringLiteral(".tvd.xml")).size(), 2);
+    const QStringList design_files =
+        QDir(folder).entryList({QStringLiteral("*.tvd.xml")}, QDir::Files);
+    QCOMPARE(design_files.size(), 2);
 }
 
 void tst_DesignWorkingFolder::abandonedMergeKeepsAnOpenPartner()

@@ -5,6 +5,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
+#include <corvexacore/scratchfolder.h>
 #include <corvexacore/settingsfile.h>
 #include <corvexacore/task.h>
 
@@ -12,6 +13,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 #include <vector>
@@ -40,6 +42,8 @@ private slots:
     void lockNamesTheUser();
     void staleLocks_data();
     void staleLocks();
+    void scratchFoldersOfEndedProgramsGo_data();
+    void scratchFoldersOfEndedProgramsGo();
     void safeWriteReplacesWholeFile();
     void failedWriteKeepsOldFile();
     void fullDiskKeepsOldFile_data();
@@ -226,6 +230,81 @@ void tst_Files::staleLocks()
     }
     sleeper.kill();
     sleeper.waitForFinished();
+}
+
+void tst_Files::scratchFoldersOfEndedProgramsGo_data()
+{
+    QTest::addColumn<QString>("name"); // an entry of the temporary folder
+    QTest::addColumn<QString>("kind"); // "folder", "file" or "link" (to a folder)
+    QTest::addColumn<QString>("lock"); // "dead", "live", "own" or "none"
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by an ended program") << "trv-x-a1b2c3" << "folder" << "dead" << true;
+    QTest::newRow("of a running program") << "trv-x-a1b2c3" << "folder" << "live" << false;
+    QTest::newRow("of this program") << "trv-x-a1b2c3" << "folder" << "own" << false;
+    QTest::newRow("without a lock") << "trv-x-a1b2c3" << "folder" << "none" << false;
+    QTest::newRow("another prefix") << "trv-y-a1b2c3" << "folder" << "dead" << false;
+    QTest::newRow("a longer name") << "trv-x-a1b2c3d" << "folder" << "dead" << false;
+    QTest::newRow("a file of that name") << "trv-x-a1b2c3" << "file" << "none" << false;
+    QTest::newRow("a link to such a folder") << "trv-x-a1b2c3" << "link" << "dead" << false;
+}
+
+// A scratch folder is the program's own while it lives; one that a killed
+// program left is removed by the next scratch folder of its kind, and
+// nothing else of the temporary folder is touched.
+void tst_Files::scratchFoldersOfEndedProgramsGo()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, lock);
+    QFETCH(bool, removed);
+    TestSupport::TemporaryFolder temp;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", before); });
+    QProcess sleeper;
+    sleeper.start("sleep", {"30"});
+    QVERIFY(sleeper.waitForStarted());
+    const auto stop = qScopeGuard([&] { sleeper.kill(); sleeper.waitForFinished(); });
+
+    const QByteArray host = FileLocker::currentHost().toUtf8();
+    const QByteArray pid = lock == "live" ? QByteArray::number(sleeper.processId())
+        : lock == "own"                   ? QByteArray::number(QCoreApplication::applicationPid())
+                                          : QByteArray("4194304"); // above any pid
+    const QByteArray program = lock == "live" ? "/usr/bin/sleep" : QCoreApplication::applicationFilePath().toUtf8();
+    const QString folder = kind == "link" ? QStringLiteral("target") : name;
+    if (kind == "file") {
+        temp.writeFile(name, "the user's");
+    } else {
+        temp.writeFile(folder + "/work.txt", "scratch");
+        if (lock != "none")
+            temp.writeFile(folder + '/' + Core::ScratchFolder::lockName(),
+                           "host=" + host + "\npid=" + pid + "\nprogram=" + program + "\n");
+        if (kind == "link")
+            QVERIFY(QFile::link(temp.filePath(folder), temp.filePath(name)));
+    }
+    temp.writeFile("notes.txt", "the user's");
+
+    {
+        Core::ScratchFolder scratch(QStringLiteral("trv-x"));
+        QVERIFY2(scratch.isValid(), qPrintable(scratch.errorString()));
+        QVERIFY(scratch.path().startsWith(temp.path() + "/trv-x-"));
+        QVERIFY(FileLocker().isLockedByThisProcess(scratch.path() + "/owner"));
+        QCOMPARE(QFileInfo::exists(temp.filePath(name)) || QFileInfo(temp.filePath(name)).isSymLink(), !removed);
+        QVERIFY(QFileInfo::exists(temp.filePath(folder + "/work.txt")) != removed || kind == "file");
+        QCOMPARE(TestSupport::readFile(temp.filePath("notes.txt")), QByteArray("the user's"));
+        // Another job's folder beside it: this one holds.
+        Core::ScratchFolder other(QStringLiteral("trv-x"));
+        QVERIFY(other.isValid() && other.path() != scratch.path());
+        QVERIFY(QFileInfo::exists(scratch.filePath(Core::ScratchFolder::lockName())));
+        QVERIFY(other.remove());
+        QVERIFY(!QFileInfo::exists(other.path()));
+    }
+    // Gone with the object; what was there before stays as it was.
+    QStringList left = QDir(temp.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.removeOne(name);
+    left.removeOne(folder);
+    QCOMPARE(left, QStringList{"notes.txt"});
+    QCOMPARE(QFileInfo::exists(temp.filePath(name)) || QFileInfo(temp.filePath(name)).isSymLink(), !removed);
 }
 
 void tst_Files::safeWriteReplacesWholeFile()

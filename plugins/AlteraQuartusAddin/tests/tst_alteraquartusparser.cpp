@@ -26,6 +26,8 @@
 
 #include <QAction>
 #include <QDirIterator>
+
+#include <functional>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -69,16 +71,23 @@ QMap<QString, QString> propertyValues(const Altera_Quartus_Parser::PropertyList&
 }
 
 // What a settings file says, read as an import reads it: each file with its
-// library and assignment, each setting with its values.
-QStringList settingsOf(Altera_Quartus_Parser* parser, const QString& project)
+// assignment, library and options, each setting with its values. A project
+// is read through its settings file, a script as it stands.
+QStringList settingsOf(Altera_Quartus_Parser* parser, const QString& output)
 {
     QStringList lines;
     bool ok = false;
-    const Altera_Quartus_Parser::FileList files = parser->getFilesFromQuartusProject(project, &ok, {}, nullptr);
+    const bool project = output.endsWith(QLatin1String(".qpf"));
+    const Altera_Quartus_Parser::FileList files = project
+        ? parser->getFilesFromQuartusProject(output, &ok, {}, nullptr)
+        : parser->getFilesFromQuartusTclScript(output, &ok, {}, nullptr);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
-        lines << QStringLiteral("%1 %2 %3").arg(it.value().assignment, it.key(), it.value().library).trimmed();
-    const Altera_Quartus_Parser::PropertyList properties =
-        parser->getPropertiesFromQuartusProject(project, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr);
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(it.value().assignment, it.key(), it.value().library, it.value().options.join(QLatin1Char('|')))
+                     .trimmed();
+    const Altera_Quartus_Parser::PropertyList properties = project
+        ? parser->getPropertiesFromQuartusProject(output, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr)
+        : parser->getPropertiesFromQuartusTclScript(output, Altera_Quartus_Manager::PropertiesAll, &ok, {}, nullptr);
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
         lines << it.key()->objectName() + QStringLiteral("=") + it.key()->value().toString();
         delete it.key().data();
@@ -90,6 +99,35 @@ QStringList settingsOf(Altera_Quartus_Parser* parser, const QString& project)
 QString warningsText()
 {
     return TervalonCore::DesignManager::instance()->lastParseNotes().join(QLatin1Char(' '));
+}
+
+// Imports the project or script as design save and designs add do, saves
+// the design and opens it again from its design file: an export of it then
+// writes what the design file holds.
+IDesign* importAndReopen(const QString& input, QString* error)
+{
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* imported =
+        manager->addDesignFromFile(input, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    if (!imported) {
+        *error = manager->lastParseError();
+        return nullptr;
+    }
+    const QString design_file = imported->designFilePath();
+    if (!imported->saveDesign(error) || !manager->closeOpenDesign(imported->designId(QStringLiteral("."))))
+        return nullptr;
+    IDesign* design =
+        manager->addDesignFromFile(design_file, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    if (!design)
+        *error = manager->lastParseError();
+    return design;
+}
+
+// The Quartus outputs every table below runs over.
+void addOutputRows(const char* what, const std::function<void(const QString&, const QString&)>& row)
+{
+    for (const char* output : {"tcl", "qpf"})
+        row(QStringLiteral("%1 %2").arg(QLatin1String(output), QLatin1String(what)), QLatin1String(output));
 }
 
 } // namespace
@@ -132,8 +170,22 @@ private slots:
     void testBenchesAndMissingTopLevel();
     void scriptImportNamesItsProject();
     void editedCreationScriptIsKept();
+    void settingPathsFollowTheExport_data();
+    void settingPathsFollowTheExport();
+    void simulationTestBenchIsNoSource_data();
+    void simulationTestBenchIsNoSource();
+    void fileOptionsStayOnTheirLine_data();
+    void fileOptionsStayOnTheirLine();
+    void everyFileLeftOutIsNamed_data();
+    void everyFileLeftOutIsNamed();
 
 private:
+    // A project of the given settings lines beside top.vhd and the files,
+    // in a folder "in" of its own below the work folder: its .qpf path.
+    QString receivedProject(const QByteArray& settings, const QStringList& files = {});
+    // design save of the design into a folder "out/<output>" beside its
+    // project's folder: the output written.
+    QString saveBeside(IDesign* design, const QString& project, const QString& output);
     // Writes the files (name, then content) below the work folder's folder;
     // answers the folder.
     QString writeFiles(const QString& folder, const QList<QPair<QString, QByteArray>>& files);
@@ -797,8 +849,8 @@ void tst_AlteraQuartusParser::projectRoundTripKeepsWhatItRead()
 }
 
 // A file of the design that is not on disk, and one Quartus takes no
-// assignment for, are named in the answer of each export that leaves them
-// out; a document of the design is no project content and is not named.
+// assignment for (constraints of another vendor, a document), are named in
+// the answer of each export that leaves them out.
 void tst_AlteraQuartusParser::filesLeftOutAreNamed()
 {
     auto design = exportDesign(QStringLiteral("LeftOut"), {{QStringLiteral("src/gone.vhd"), "--"},
@@ -816,11 +868,11 @@ void tst_AlteraQuartusParser::filesLeftOutAreNamed()
         const QString out = m_work.filePath(QStringLiteral("out/leftout/") + name);
         QVERIFY2(manager->writeDesignCopy(design.get(), out, nullptr), qPrintable(manager->lastParseError()));
         const QString warnings = warningsText();
-        QVERIFY2(warnings.contains(QStringLiteral("as they do not exist: ") + design->workingFolderPath()
-                                   + QStringLiteral("/src/gone.vhd")),
+        QVERIFY2(warnings.contains(QStringLiteral("The file %1/src/gone.vhd is left out of the Quartus ")
+                                       .arg(design->workingFolderPath())),
                  qPrintable(warnings));
         QVERIFY2(warnings.contains(QStringLiteral("pins.ucf")), qPrintable(warnings));
-        QVERIFY2(!warnings.contains(QStringLiteral("readme.txt")), qPrintable(warnings));
+        QVERIFY2(warnings.contains(QStringLiteral("readme.txt")), qPrintable(warnings));
     }
     QVERIFY2(warningsText().contains(QStringLiteral("held 2 location assignments (pins) and 1 instance assignment "
                                                     "more than the new project")),
@@ -1058,6 +1110,188 @@ void tst_AlteraQuartusParser::editedCreationScriptIsKept()
     QVERIFY(!manager->writeDesignCopy(design.get(), project, &reason));
     QVERIFY2(reason.contains(QStringLiteral("did not write")), qPrintable(reason));
     QCOMPARE(TestSupport::readFile(script), QByteArray("puts mine\n"));
+}
+
+QString tst_AlteraQuartusParser::receivedProject(const QByteArray& settings, const QStringList& files)
+{
+    // Each project has a name of its own: the designs made of them stay open together.
+    static int count = 0;
+    const QString name = QStringLiteral("received%1").arg(++count);
+    const QString folder = m_work.filePath(QStringLiteral("received/%1/in").arg(name));
+    m_work.writeFile(QStringLiteral("received/%1/in/%1.qpf").arg(name), "PROJECT_REVISION = \"" + name.toUtf8() + "\"\n");
+    m_work.writeFile(QStringLiteral("received/%1/in/%1.qsf").arg(name),
+                     "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                     "set_global_assignment -name VHDL_FILE top.vhd\n" + settings);
+    for (const QString& file : QStringList{QStringLiteral("top.vhd")} + files)
+        m_work.writeFile(QStringLiteral("received/%1/in/").arg(name) + file, "--");
+    return folder + QLatin1Char('/') + name + QStringLiteral(".qpf");
+}
+
+QString tst_AlteraQuartusParser::saveBeside(IDesign* design, const QString& project, const QString& output)
+{
+    const QString out = QFileInfo(project).absolutePath() + QStringLiteral("/../out/") + output + QLatin1Char('/')
+        + QFileInfo(project).completeBaseName() + QLatin1Char('.') + output;
+    QString error;
+    if (!TervalonCore::DesignManager::instance()->writeDesignCopy(design, QDir::cleanPath(out), &error)) {
+        qWarning() << error;
+        return QString();
+    }
+    return QDir::cleanPath(out);
+}
+
+void tst_AlteraQuartusParser::settingPathsFollowTheExport_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    const QList<std::tuple<const char*, QByteArray, QString>> kinds{
+        {"folder list", "SEARCH_PATH \"ip;../common;/opt/lib\"", QStringLiteral("../../in/ip;../../common;/opt/lib")},
+        {"signal tap", "USE_SIGNALTAP_FILE stp/stp1.stp", QStringLiteral("../../in/stp/stp1.stp")},
+        {"text file", "TEXT_FILE notes/pins.txt", QStringLiteral("../../in/notes/pins.txt")},
+        {"simulation test bench", "EDA_TEST_BENCH_FILE sim/check.vhd -section_id check",
+         QStringLiteral("../../in/sim/check.vhd -section_id check")},
+        {"chain file", "CDF_FILE chain.cdf", QStringLiteral("../../in/chain.cdf")},
+        {"flow script with its tool", "PRE_FLOW_SCRIPT_FILE \"quartus_sh:sys/build_id.tcl\"",
+         QStringLiteral("quartus_sh:../../in/sys/build_id.tcl")},
+        {"no path", "GENERATE_RBF_FILE ON", QStringLiteral("ON")}};
+    for (const auto& kind : kinds) {
+        const QByteArray line = std::get<1>(kind);
+        const QString name = QString::fromLatin1(line.left(line.indexOf(' ')));
+        const QString written = std::get<2>(kind);
+        addOutputRows(std::get<0>(kind), [&](const QString& tag, const QString& output) {
+            QTest::newRow(qPrintable(tag)) << output << line << name << written;
+        });
+    }
+}
+
+// A received project written into another folder: the paths its settings
+// name follow it as its source files do.
+void tst_AlteraQuartusParser::settingPathsFollowTheExport()
+{
+    QFETCH(QString, output);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    const QString project = receivedProject("set_global_assignment -name " + line + '\n');
+    QString error;
+    IDesign* design = importAndReopen(project, &error);
+    QVERIFY2(design, qPrintable(error));
+    const QString out = saveBeside(design, project, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList settings = settingsOf(m_parser, out);
+    QVERIFY2(settings.contains(name + QLatin1Char('=') + written), qPrintable(settings.join(QLatin1Char('\n'))));
+    QVERIFY2(settings.contains(QStringLiteral("VHDL_FILE ../../in/top.vhd")), qPrintable(settings.join(QLatin1Char('\n'))));
+}
+
+void tst_AlteraQuartusParser::simulationTestBenchIsNoSource_data()
+{
+    QTest::addColumn<QString>("output");
+    addOutputRows("export", [](const QString& tag, const QString& output) { QTest::newRow(qPrintable(tag)) << output; });
+}
+
+// A file that only the simulation settings name is written with them, never
+// as a source to synthesise beside them.
+void tst_AlteraQuartusParser::simulationTestBenchIsNoSource()
+{
+    QFETCH(QString, output);
+    const QString project =
+        receivedProject("set_global_assignment -name EDA_TEST_BENCH_FILE sim/check.vhd -section_id check\n",
+                        {QStringLiteral("sim/check.vhd")});
+    QString error;
+    IDesign* design = importAndReopen(project, &error);
+    QVERIFY2(design, qPrintable(error));
+    const QString out = saveBeside(design, project, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList settings = settingsOf(m_parser, out);
+    const QStringList check = settings.filter(QStringLiteral("check.vhd"));
+    QCOMPARE(check, (QStringList{"EDA_TEST_BENCH_FILE ../../in/sim/check.vhd",
+                                 "EDA_TEST_BENCH_FILE=../../in/sim/check.vhd -section_id check"}));
+}
+
+void tst_AlteraQuartusParser::fileOptionsStayOnTheirLine_data()
+{
+    QTest::addColumn<QString>("output");
+    addOutputRows("export", [](const QString& tag, const QString& output) { QTest::newRow(qPrintable(tag)) << output; });
+}
+
+// The options of a file's assignment go back on its line, quoted so that
+// Tcl reads them as they were (the project export runs its script).
+void tst_AlteraQuartusParser::fileOptionsStayOnTheirLine()
+{
+    QFETCH(QString, output);
+    const QString project = receivedProject(
+        "set_global_assignment -name VHDL_FILE pkg.vhd -hdl_version VHDL_2008\n"
+        "set_global_assignment -name SYSTEMVERILOG_FILE core.sv -hdl_version SystemVerilog_2005 -library corelib\n"
+        "set_global_assignment -name VERILOG_FILE glue.v -comment \"says \\\"hi\\\" \\[exit 1\\] {x} \\$y\"\n",
+        {QStringLiteral("pkg.vhd"), QStringLiteral("core.sv"), QStringLiteral("glue.v")});
+    QString error;
+    IDesign* design = importAndReopen(project, &error);
+    QVERIFY2(design, qPrintable(error));
+    const QString out = saveBeside(design, project, output);
+    QVERIFY(!out.isEmpty());
+    const QStringList settings = settingsOf(m_parser, out);
+    for (const QString& file : {QStringLiteral("VHDL_FILE ../../in/pkg.vhd  -hdl_version|VHDL_2008"),
+                                QStringLiteral("SYSTEMVERILOG_FILE ../../in/core.sv corelib -hdl_version|SystemVerilog_2005"),
+                                QStringLiteral("VERILOG_FILE ../../in/glue.v  -comment|says \"hi\" [exit 1] {x} $y")})
+        QVERIFY2(settings.contains(file), qPrintable(file + QStringLiteral("\n") + settings.join(QLatin1Char('\n'))));
+}
+
+void tst_AlteraQuartusParser::everyFileLeftOutIsNamed_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("note");
+    const QString no_kind = QStringLiteral(": Quartus takes no such file.");
+    const QList<std::tuple<const char*, QString, QString, QString>> kinds{
+        {"xco core", QStringLiteral("src/core.xco"), QString(), no_kind},
+        {"xaw core", QStringLiteral("src/clock.xaw"), QString(), no_kind},
+        {"ngc netlist", QStringLiteral("src/net.ngc"), QString(), no_kind},
+        {"psm program", QStringLiteral("src/prog.psm"), QString(), no_kind},
+        {"text", QStringLiteral("doc/readme.txt"), QString(), no_kind},
+        {"data", QStringLiteral("src/table.dat"), QString(), no_kind},
+        {"no extension", QStringLiteral("src/Makefile"), QString(), no_kind},
+        {"folder in a file's place", QStringLiteral("src/was.vhd"), QString(),
+         QStringLiteral(": it does not exist, a folder stands in its place.")},
+        {"upper-case VHDL", QStringLiteral("src/B.VHD"), QStringLiteral("VHDL_FILE"), QString()},
+        {"upper-case Verilog", QStringLiteral("src/D.V"), QStringLiteral("VERILOG_FILE"), QString()}};
+    for (const auto& kind : kinds) {
+        addOutputRows(std::get<0>(kind), [&](const QString& tag, const QString& output) {
+            QTest::newRow(qPrintable(tag)) << output << std::get<1>(kind) << std::get<2>(kind) << std::get<3>(kind);
+        });
+    }
+}
+
+// Each file of the design an export does not write is named in its answer;
+// a folder that took a file's place is missing, not a source.
+void tst_AlteraQuartusParser::everyFileLeftOutIsNamed()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, file);
+    QFETCH(QString, written);
+    QFETCH(QString, note);
+    static int count = 0;
+    const QString name = QStringLiteral("Kinds%1").arg(++count);
+    auto design = exportDesign(name, {{file, "--"}});
+    QVERIFY(design);
+    const QString path = design->workingFolderPath() + QLatin1Char('/') + file;
+    if (file.endsWith(QLatin1String("was.vhd")))
+        QVERIFY(QFile::remove(path) && QDir().mkpath(path));
+    const QString out = m_work.filePath(QStringLiteral("out/kinds/%1.%2").arg(name, output));
+    QString error;
+    QVERIFY2(TervalonCore::DesignManager::instance()->writeDesignCopy(design.get(), out, &error), qPrintable(error));
+    const QString relative = QStringLiteral("../../designs/%1/%2").arg(name, file);
+    const QStringList settings = settingsOf(m_parser, out);
+    if (written.isEmpty())
+        QVERIFY2(settings.filter(QFileInfo(file).fileName()).isEmpty(), qPrintable(settings.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(settings.contains(written + QLatin1Char(' ') + relative), qPrintable(settings.join(QLatin1Char('\n'))));
+    if (!note.isEmpty()) {
+        const QStringList named =
+            TervalonCore::DesignManager::instance()->lastParseNotes().filter(QStringLiteral("The file %1 ").arg(path));
+        QVERIFY2(named.size() == 1 && named.first().endsWith(note), qPrintable(warningsText()));
+    }
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)

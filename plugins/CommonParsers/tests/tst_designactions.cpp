@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPluginLoader>
+#include <QProcess>
 #include <QSettings>
 #include <QToolButton>
 #include <QWizard>
@@ -54,6 +55,35 @@ QStringList fileNames(IDesign* design)
     return names;
 }
 
+// What a command-line shell, another program on the same files, answers to
+// opening the design file.
+QString openInAnotherProgram(const QString& design_file, const QString& session)
+{
+    QProcess shell;
+    shell.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
+    shell.setArguments({QStringLiteral("-session_path"), session});
+    shell.start();
+    if (!shell.waitForStarted(10000))
+        return QString();
+    // One double-quoted Tcl word with nothing substituted inside.
+    QByteArray word = "\"";
+    for (const char c : design_file.toUtf8()) {
+        if (c == '\\' || c == '"' || c == '$' || c == '[' || c == ']')
+            word += '\\';
+        word += c;
+    }
+    word += '"';
+    shell.write("catch {designs add " + word + "} answer\nputs \"ANSWER: $answer\"\n");
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(60000)) {
+        shell.kill();
+        shell.waitForFinished();
+    }
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    const qsizetype at = output.indexOf(QStringLiteral("ANSWER: "));
+    return at < 0 ? output : output.mid(at + 8).section(QLatin1Char('\n'), 0, 0);
+}
+
 } // namespace
 
 // The plug-in's create, import and export actions as the add-design dialog
@@ -68,6 +98,7 @@ private Q_SLOTS:
     void cleanup();
     void cleanupTestCase();
     void createEmptyDesign();
+    void emptyDesignIsHeldFromItsFirstSave();
     void createDesignFromFolder();
     void createExampleDesign();
     void importOpensChosenFile();
@@ -225,6 +256,33 @@ void tst_DesignActions::createEmptyDesign()
              qPrintable(policy));
     QCOMPARE(DesignManager::instance()->openDesigns().size(), 1);
     QCOMPARE(m_parser->designIdParameters.name, QStringLiteral("alpha"));
+}
+
+// A design made with Create Empty Design holds its design file, as one opened
+// from its file does: another program is refused while it is open, and the
+// lock goes with the close.
+void tst_DesignActions::emptyDesignIsHeldFromItsFirstSave()
+{
+    runWizard(createAction(QStringLiteral("Create Empty Design")),
+              [](QWizard* wizard) { wizard->setField("FieldDesignName", QStringLiteral("held")); });
+    IDesign* design = openDesign(QStringLiteral("held"));
+    QVERIFY(design);
+    const QString file = design->designFilePath();
+    QVERIFY(QFileInfo::exists(file));
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY2(QFileInfo::exists(locker.lockFilePath(file)), "the new design's file has no lock");
+    QCOMPARE(locker.lockInfo(file).pid, QCoreApplication::applicationPid());
+    const QByteArray saved = TestSupport::readFile(file);
+
+    const QString refused = openInAnotherProgram(file, m_folder->filePath("shell"));
+    QVERIFY2(refused.startsWith(QStringLiteral("Failed to parse design")), qPrintable(refused));
+    const QString holder = QStringLiteral("Process id: %1").arg(QCoreApplication::applicationPid());
+    QVERIFY2(refused.contains(holder), qPrintable(refused));
+    QCOMPARE(TestSupport::readFile(file), saved);
+
+    DesignManager::instance()->closeOpenDesign(design->designId());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!QFileInfo::exists(locker.lockFilePath(file)));
 }
 
 void tst_DesignActions::createDesignFromFolder()

@@ -221,9 +221,13 @@ void tst_DesignRoundTrip::savedDesignReadsBackEqual()
     design->setActiveBuildConfiguration(debug);
 
     const QString path = wf + QStringLiteral("/board.tvd.xml");
+    // The additions saved the design, which holds its file's lock since; the
+    // writer alone takes none.
+    QVERIFY(QFileInfo::exists(lockFileOf(path)));
+    QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path));
     QVERIFY(DesignManager::instance()->parseDesignToFile(design.get(), path));
     QVERIFY(QFileInfo::exists(path));
-    QVERIFY(!QFileInfo::exists(lockFileOf(path))); // writing alone takes no lock
+    QVERIFY(!QFileInfo::exists(lockFileOf(path)));
     QDomDocument written;
     const QByteArray first = TestSupport::readFile(path);
     QVERIFY(written.setContent(first));

@@ -74,6 +74,7 @@ private slots:
     void handOver();
     void projectFileOfTwoLibraries();
     void projectFileThatCannotBeWritten();
+    void projectFileNamedWhatNoDesignCanHold();
     void optionsDialogKeepsItsChoices();
     void createOutputFile_data();
     void createOutputFile();
@@ -234,6 +235,25 @@ void tst_HdlAuthor::projectFileThatCannotBeWritten()
     TervalonCore::Design custom(QStringLiteral("Plain"));
     QVERIFY(!m_reader.writeProjectFile(&custom, folder.filePath(QStringLiteral("x.hdp")), QString(), false, false));
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("x.hdp"))));
+}
+
+// A project file written where the design file cannot name it is written,
+// but stays out of the design, which says why: the design stays saveable.
+void tst_HdlAuthor::projectFileNamedWhatNoDesignCanHold()
+{
+    TestSupport::TemporaryFolder folder;
+    auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
+        QStringLiteral("Top"), QStringLiteral("HDL Design"), folder.filePath(QStringLiteral("wf")));
+    QVERIFY(design);
+    const QString path = folder.filePath(QStringLiteral("out/top\x01.hdp"));
+    TestSupport::LogRecorder logged(Logging::Logger::Warning);
+    QVERIFY(m_reader.writeProjectFile(design.get(), path, QString(), false, false));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(design->designFiles().isEmpty());
+    QCOMPARE(logged.messages(),
+             QStringList{QStringLiteral("File (%1) holds the character U+0001, which a design file cannot hold. "
+                                        "The file will not be added.")
+                             .arg(folder.filePath(QStringLiteral("out/top\\u0001.hdp")))});
 }
 
 // The destination decides whether OK can be pressed; OK keeps the version and

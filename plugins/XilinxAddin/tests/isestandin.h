@@ -1,8 +1,9 @@
 #pragma once
 
 // A fake ISE installation whose Tcl shell xtclsh is a stand-in: a sh script
-// in <root>/ISE/bin/lin64 that logs its arguments, keeps a copy of the script
-// it is given (xtclshLastScript) and hands them to tclsh8.6
+// in <root>/ISE/bin/lin64 that logs its arguments and its process id (which
+// the tool keeps), keeps a copy of the script it is given (xtclshLastScript)
+// and hands them to tclsh8.6
 // running fixtures/ise/xtclsh_standin.tcl, which sources the given script
 // with small versions of the ISE commands "project", "search", "lib_vhdl",
 // "collection" and "object". A project opened by the stand-in has its state
@@ -32,6 +33,12 @@ inline QString xtclshLog(const QString& root)
     return root + QStringLiteral("/xtclsh.log");
 }
 
+// The process id and the script of each xtclsh run, one line each.
+inline QString xtclshPids(const QString& root)
+{
+    return root + QStringLiteral("/xtclsh.pids");
+}
+
 // The script xtclsh ran last, as it was handed over.
 inline QString xtclshLastScript(const QString& root)
 {
@@ -49,6 +56,7 @@ inline QString makeIseInstallationWithXtclsh(const QString& root, const QString&
     const QByteArray script = "#!/bin/sh\n"
                               "printf '%s\\n' \"$*\" >> '"
         + xtclshLog(root).toUtf8()
+        + "'\nprintf '%s %s\\n' \"$$\" \"$1\" >> '" + xtclshPids(root).toUtf8()
         + "'\ncp \"$1\" '" + xtclshLastScript(root).toUtf8()
         + "' 2>/dev/null\n"
           "exec tclsh8.6 '"

@@ -4,14 +4,32 @@
 #include <testsupport/testsupport.h>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <csignal>
 
 // "design save" with Xilinx suffixes in the command-line shell: the design
 // manager hands the file to the Xilinx parser, which writes the XST project
 // file directly and creates the ISE project through (a stand-in) xtclsh.
 using XilinxShellTest::runShell;
+using XilinxShellTest::startShell;
+
+namespace {
+
+// Whether a process runs (a zombie that nobody reaped has ended).
+bool runs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+} // namespace
 
 class tst_XilinxExportShell : public QObject
 {
@@ -20,6 +38,8 @@ private slots:
     void saveAsPrjAndIseProject();
     void saveAnswersWhatItKeptAndLeftOut();
     void secondExportToTheSameProjectSaysItLost();
+    void endedShellLeavesNoToolNorScratch_data();
+    void endedShellLeavesNoToolNorScratch();
 };
 
 void tst_XilinxExportShell::saveAsPrjAndIseProject()
@@ -169,6 +189,90 @@ quit 0
     QVERIFY(QFileInfo::exists(project));
     QVERIFY(!QFileInfo::exists(project + QStringLiteral(".bak")));
     QVERIFY(!QFileInfo::exists(project + QStringLiteral(".export.lck")));
+}
+
+void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    // The shell ends a command it runs before it ends: the export's wait.
+    QTest::newRow("terminated") << int(SIGTERM);
+}
+
+// A shell that ends while XST writes the .prj file of an export leaves no
+// xtclsh running; a folder of the export that a killed shell could not
+// remove goes with the next export, and nothing else beside it.
+void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch()
+{
+    QFETCH(int, signal);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder work;
+    const QString root = work.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
+    {
+        QSettings settings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
+                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
+                          QStringLiteral("ISE 14.7"));
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_limit"), 8000);
+    }
+    const QString temp = work.filePath(QStringLiteral("tmp"));
+    work.writeFile(QStringLiteral("tmp/notes.txt"), "the user's");
+    work.writeFile(QStringLiteral("tmp/trv-prj-mine00/keep.txt"), "the user's");
+    // A design whose "_entity" file is its top level: XST runs.
+    work.writeFile(QStringLiteral("in/src/fw_entity.vhd"), "--\n");
+    const QString list = work.writeFile(QStringLiteral("in/fw.prj"), "vhdl work src/fw_entity.vhd\n");
+    const auto script = [&](const QString& output) {
+        return work.writeFile(output + QStringLiteral(".tcl"),
+                              "set list {" + list.toUtf8() + "}\nset prj {" + work.filePath(output).toUtf8() + "}\n"
+                                  + R"TCL(
+if {[catch {designs add $list} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+designs set_active [lindex [designs list] 0]
+if {[catch {design save $prj} answer]} { puts "FAILED: $answer"; quit 1 }
+puts DONE
+quit 0
+)TCL");
+    };
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("TRV_XTCLSH_MODE"), QStringLiteral("hang"));
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, session.path(), script(QStringLiteral("out/first.prj")));
+    qint64 xst = 0;
+    const auto reap = qScopeGuard([&] {
+        if (xst > 0 && runs(xst))
+            ::kill(pid_t(xst), SIGKILL);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::readFile(XilinxTest::xtclshPids(root)).contains("generate_prj.tcl"), 30000);
+    for (const QByteArray& line : TestSupport::readFile(XilinxTest::xtclshPids(root)).split('\n')) {
+        if (line.endsWith("generate_prj.tcl"))
+            xst = line.split(' ').value(0).toLongLong();
+    }
+    QVERIFY(runs(xst));
+    const QStringList scratch = QDir(temp).entryList({QStringLiteral("trv-prj-*")}, QDir::Dirs).filter(
+        QRegularExpression(QStringLiteral("^(?!trv-prj-mine00$)")));
+    QCOMPARE(scratch.size(), 1);
+
+    QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!runs(xst), 10000);
+
+    // The next export, in a session of its own.
+    TestSupport::TemporaryFolder later;
+    QFile::copy(session.filePath(QStringLiteral("local_settings.ini")), later.filePath(QStringLiteral("local_settings.ini")));
+    environment.remove(QStringLiteral("TRV_XTCLSH_MODE"));
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, later.path(), script(QStringLiteral("out/second.prj")));
+    QVERIFY(shell.waitForFinished(60000));
+    const QString output = QString::fromUtf8(shell.readAll());
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    QCOMPARE(QDir(temp).entryList({QStringLiteral("trv-prj-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("trv-prj-mine00")});
+    QCOMPARE(TestSupport::readFile(temp + QStringLiteral("/notes.txt")), QByteArray("the user's"));
+    QCOMPARE(TestSupport::readFile(temp + QStringLiteral("/trv-prj-mine00/keep.txt")), QByteArray("the user's"));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)

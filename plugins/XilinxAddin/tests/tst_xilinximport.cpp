@@ -181,9 +181,13 @@ private slots:
     void prjNamesFilesItCannotFind();
     void tclScriptFilesAsTheShellReadsThem_data();
     void tclScriptFilesAsTheShellReadsThem();
+    void partOfTheInputIsTheDesignsPart_data();
+    void partOfTheInputIsTheDesignsPart();
     void topLevelThatNamesNoFileIsKept_data();
     void topLevelThatNamesNoFileIsKept();
     void iseProjectTestBenchesStayOutOfSynthesis();
+    void libraryKeepsEveryFileThroughIse_data();
+    void libraryKeepsEveryFileThroughIse();
     void namesSurviveRoundTrips_data();
     void namesSurviveRoundTrips();
     void prjImportCanBeStopped();
@@ -192,6 +196,8 @@ private slots:
     void iseProjectVersion_data();
     void iseProjectVersion();
     void iseProjectHeadless();
+    void iseProjectFilesAreRelativeToTheProject_data();
+    void iseProjectFilesAreRelativeToTheProject();
     void iseProjectToolFailures_data();
     void iseProjectToolFailures();
     void iseProjectWizardCancelKeepsTheEnvironment();
@@ -336,6 +342,8 @@ void tst_XilinxImport::tclScriptWizardChoosesWhatIsImported()
         auto* settings = wizard->findChild<QCheckBox*>(QStringLiteral("chkImplementationOptions"));
         auto* project = wizard->findChild<QCheckBox*>(QStringLiteral("chkProjectSettings"));
         QVERIFY(files->isChecked() && settings->isChecked());
+        // The part is proposed.
+        QVERIFY(wizard->findChild<QCheckBox*>(QStringLiteral("chkDeviceSettings"))->isChecked());
         QVERIFY(!wizard->findChild<QCheckBox*>(QStringLiteral("chkAddBuildConfiguration"))->isVisibleTo(wizard));
         QTest::mouseClick(files, Qt::LeftButton, {}, QPoint(5, files->height() / 2));
         QTest::mouseClick(project, Qt::LeftButton, {}, QPoint(5, project->height() / 2));
@@ -349,9 +357,10 @@ void tst_XilinxImport::tclScriptWizardChoosesWhatIsImported()
     QCOMPARE(propertyCategory(design, QStringLiteral("Working Directory")),
              QStringLiteral("Xilinx ISE > Implementation Options > ISE Project Settings"));
     QCOMPARE(propertyCategory(design, QStringLiteral("Optimization Goal")), QStringLiteral("(none)"));
+    QCOMPARE(XilinxManager::instance()->getXilinxDevice(design), QStringLiteral("xc5vlx50t"));
     QSettings settings(XilinxTest::localSettingsPath(), QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/design_items")).toInt(), 2);
-    QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types")).toInt(), 2);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Xilinx ISE Integration/Input Dialog/property_types")).toInt(), 3);
 }
 
 void tst_XilinxImport::tclScriptWizardCancelled()
@@ -881,6 +890,46 @@ void tst_XilinxImport::namesSurviveRoundTrips()
     }
 }
 
+// The part an input sets is the design's part, with the import options as
+// they are before any import chose them: a design without it would build
+// for the default part.
+void tst_XilinxImport::partOfTheInputIsTheDesignsPart_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script";
+    QTest::newRow("ISE project") << "Xilinx ISE Project";
+}
+
+void tst_XilinxImport::partOfTheInputIsTheDesignsPart()
+{
+    QFETCH(QString, format);
+    IDesign* design = nullptr;
+    if (format == QLatin1String("Xilinx ISE Project")) {
+        design = import(iseProject(QStringLiteral("ISE 13.4")) + QStringLiteral("/top.xise"), format);
+    } else {
+        // As ISE's "Generate Tcl Script" writes the settings, inside a procedure.
+        m_work.writeFile(QStringLiteral("part/src/top.vhd"), "--");
+        design = import(m_work.writeFile(QStringLiteral("part/part.tcl"),
+                                         "proc set_project_props {} {\n"
+                                         "   project set family \"Spartan6\"\n"
+                                         "   project set device \"xc6slx45\"\n"
+                                         "   project set package \"csg324\"\n"
+                                         "   project set speed \"-2\"\n"
+                                         "   project set top_level_module_type \"HDL\"\n"
+                                         "}\n"
+                                         "proc add_source_files {} {\n"
+                                         "   xfile add \"src/top.vhd\"\n"
+                                         "}\n"),
+                        format);
+    }
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    XilinxManager* manager = XilinxManager::instance();
+    QCOMPARE((QStringList{manager->getXilinxArchitecture(design), manager->getXilinxDevice(design),
+                          manager->getXilinxPackage(design), manager->getXilinxSpeed(design)}),
+             (QStringList{"Spartan6", "xc6slx45", "csg324", "-2"}));
+    QCOMPARE(propertyCategory(design, QStringLiteral("targetXilinxDevice")), QStringLiteral("(none)"));
+}
+
 // A top level that the input names but that no file is named after (an
 // entity in a file of another name) stays the design's top-level instance
 // name, and the import says that no file was marked.
@@ -966,6 +1015,45 @@ void tst_XilinxImport::iseProjectTestBenchesStayOutOfSynthesis()
                                         IDesignParser::DesignParserOption(0x1), nullptr));
     QVERIFY2(TestSupport::readFile(script).contains("/src/stimulus.vhd\" -lib_vhdl \"work\" -view \"Simulation\""),
              TestSupport::readFile(script).constData());
+}
+
+// A library of two files stays a library of two files through ISE: written
+// through XST or into an ISE project, and read back.
+void tst_XilinxImport::libraryKeepsEveryFileThroughIse_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output");
+    QTest::newRow(".prj through XST") << "Xilinx Project Script" << "out/again.prj";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "out/again.xise";
+}
+
+void tst_XilinxImport::libraryKeepsEveryFileThroughIse()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder) + QStringLiteral("/lib/fifo_pkg.vhd"), "--");
+    XilinxTest::ProjectState state;
+    state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo_pkg.vhd"), QStringLiteral("lib/fifo.vhd")}}};
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo_pkg.vhd"), QStringLiteral("lib/fifo.vhd")};
+    state.project = {{"Top", "/top"}, {"Working Directory", "."}};
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    const QStringList expected{"F/lib/fifo.vhd|FIFO_LIB", "F/lib/fifo_pkg.vhd|FIFO_LIB", "F/src/top_entity.vhd|work"};
+    QCOMPARE(describeActualFiles(design, folder), expected);
+
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+    const QString written = folder + QLatin1Char('/') + output;
+    QVERIFY2(m_parser->parseDesignToFile(design, written, format, TervalonCore::ItemFiles,
+                                         IDesignParser::DesignParserOption(0x201), nullptr),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    IDesign* again = import(written, format);
+    QVERIFY2(again, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    // The library "work" is written by its name and read back in capitals.
+    QCOMPARE(describeActualFiles(again, folder),
+             (QStringList{"F/lib/fifo.vhd|FIFO_LIB", "F/lib/fifo_pkg.vhd|FIFO_LIB", "F/src/top_entity.vhd|WORK"}));
 }
 
 // Only regular files are read: a pipe fails at once instead of blocking in
@@ -1111,6 +1199,39 @@ void tst_XilinxImport::iseProjectHeadless()
                                                .arg(QCoreApplication::applicationName(),
                                                     QCoreApplication::applicationVersion()),
                                            "#"}));
+}
+
+// An ISE project names its files relative to its own folder, whatever its
+// "Working Directory" (where the tools write, often a folder the sources'
+// repository does not hold) says.
+void tst_XilinxImport::iseProjectFilesAreRelativeToTheProject_data()
+{
+    QTest::addColumn<QString>("working");
+    QTest::newRow("a folder that is not there") << "syn";
+    QTest::newRow("a folder beside the project") << "../build";
+    QTest::newRow("an absolute folder") << "/tmp/ise_work";
+    QTest::newRow("the project's folder") << ".";
+    QTest::newRow("none") << "";
+}
+
+void tst_XilinxImport::iseProjectFilesAreRelativeToTheProject()
+{
+    QFETCH(QString, working);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    XilinxTest::ProjectState state;
+    state.libraries = {{QStringLiteral("fifo_lib"), {QStringLiteral("lib/fifo.vhd")}}};
+    state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("lib/fifo.vhd")};
+    state.project = {{"Top", "/top"}};
+    if (!working.isEmpty())
+        state.project.append({"Working Directory", working});
+    XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+    IDesign* design = import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder), (QStringList{"F/lib/fifo.vhd|FIFO_LIB", "F/src/top_entity.vhd|work"}));
+    for (DesignFile* file : design->designFiles())
+        QVERIFY2(file->exists(), qPrintable(file->actualFilePath()));
+    QVERIFY(design->findDesignTopLevel());
+    QVERIFY(m_parser->lastParseNotes().filter(QLatin1String("that the input names")).isEmpty());
 }
 
 void tst_XilinxImport::iseProjectToolFailures_data()

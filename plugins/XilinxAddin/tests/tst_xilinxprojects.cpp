@@ -60,6 +60,8 @@ private slots:
     void iseProjectFailures();
     void prjThroughXstKeepsItsOrder();
     void prjWaitForHungToolIsBounded();
+    void toolsRunWhereTheirScriptsPathsPoint_data();
+    void toolsRunWhereTheirScriptsPathsPoint();
 
     void dispatcher_data();
     void dispatcher();
@@ -261,6 +263,66 @@ void tst_XilinxProjects::prjWaitForHungToolIsBounded()
     QVERIFY(messages.contains(QStringLiteral("Will create a project file which is not necessarily in the correct "
                                              "compile order.")));
     QCOMPARE(readGenerated(output), XilinxPrjWriter::directText(design.get(), QString()) + QLatin1Char('\n'));
+}
+
+// Each export that runs a vendor tool starts it in the folder its script's
+// relative paths are relative to, whatever folder the program itself runs
+// in: the tool takes the design's very file.
+void tst_XilinxProjects::toolsRunWhereTheirScriptsPathsPoint_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output");
+    QTest::newRow(".prj through XST") << "Xilinx Project Script" << "out/run.prj";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/run.xise";
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/run.xpr";
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/run.ppr";
+}
+
+void tst_XilinxProjects::toolsRunWhereTheirScriptsPathsPoint()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    auto design = this->design(QStringLiteral("run"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString path = wf + QLatin1Char('/') + output;
+    const QString folder = QFileInfo(path).path();
+    const QString elsewhere = m_work.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    XilinxParser parser;
+    // As "design save" writes: paths relative to the output, no questions.
+    QVERIFY2(parser.parseDesignToFile(design.get(), path, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x201), nullptr),
+             qPrintable(parser.lastParseErrors().join(QLatin1Char('\n'))));
+
+    // The source file the tool took, as the tool resolved it.
+    QString taken;
+    if (format == QLatin1String("Xilinx Project Script")) {
+        const QRegularExpressionMatch line =
+            QRegularExpression(QStringLiteral("vhdl work \"([^\"]*top\\.vhd)\"")).match(readText(path));
+        taken = line.captured(1);
+    } else if (format == QLatin1String("Xilinx ISE Project")) {
+        // The stand-in's ISE keeps a relative name relative to the project.
+        const QString state = readText(path + QStringLiteral(".state"));
+        const QString files = state.section(QStringLiteral("\nfiles {"), 1).section(QLatin1Char('}'), 0, 0);
+        for (const QString& name : files.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (name.endsWith(QLatin1String("top.vhd")))
+                taken = QDir(folder).absoluteFilePath(name);
+        }
+    } else {
+        const QStringList calls = toolCalls(m_log);
+        QString cwd = calls.value(0).mid(4);
+        if (cwd.startsWith(QLatin1Char('{')))
+            cwd = cwd.mid(1).chopped(1);
+        for (const QString& call : calls) {
+            if (call.startsWith(QLatin1String("add_files ")) && call.endsWith(QLatin1String("top.vhd")))
+                taken = QDir(cwd).absoluteFilePath(call.section(QLatin1Char(' '), 1));
+        }
+    }
+    QCOMPARE(QDir::cleanPath(taken), wf + QStringLiteral("/src/top.vhd"));
 }
 
 void tst_XilinxProjects::dispatcher_data()

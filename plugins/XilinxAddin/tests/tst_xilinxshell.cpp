@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QVariantMap>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -27,6 +28,8 @@ private slots:
     void pipeIsRefusedAtOnce();
     void prjRoundTripKeepsBlanks();
     void tclScriptWithoutTopGivesNoGuessedTop();
+    void namesNoDesignCanHoldAreRefused_data();
+    void namesNoDesignCanHoldAreRefused();
 };
 
 using XilinxShellTest::runShell;
@@ -44,6 +47,29 @@ void configureSession(const TestSupport::TemporaryFolder& session, const TestSup
 QByteArray tclWord(const QString& text)
 {
     return "{" + text.toUtf8() + "}";
+}
+
+// An ISE installation of version 13.4 below root whose xtclsh is the tests'
+// stand-in, the active environment of the session.
+void installIse(const TestSupport::TemporaryFolder& session, const QString& root)
+{
+    const QString xtclsh = root + QStringLiteral("/ISE/bin/lin64/xtclsh");
+    QDir().mkpath(QFileInfo(xtclsh).path());
+    QFile script(xtclsh);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec tclsh8.6 '"
+                 + TestSupport::fixturesPath(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "' \"$@\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QDir().mkpath(root + QStringLiteral("/common"));
+    QFile fileset(root + QStringLiteral("/common/fileset.txt"));
+    QVERIFY(fileset.open(QIODevice::WriteOnly));
+    fileset.write("name=ISE\nversion=13.4\n");
+    QSettings settings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
+                      QVariantMap{{QStringLiteral("ISE 13.4"), root + QStringLiteral("/ISE")}});
+    settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
+                      QStringLiteral("ISE 13.4"));
 }
 
 } // namespace
@@ -298,6 +324,148 @@ quit 0
              qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("the design has no top level")), qPrintable(output));
     QVERIFY(!QFileInfo::exists(qpf));
+}
+
+// A name the design file cannot hold (a control character, a NUL byte) is
+// refused where it enters, naming it: "files add" answers a failure, an
+// import leaves out the line that names it and says so in its answer. The
+// design stays saveable: the user's other changes (a description, three
+// more files) and the import's other files are in the design file written
+// after it, read back by a second shell.
+void tst_XilinxShell::namesNoDesignCanHoldAreRefused_data()
+{
+    QTest::addColumn<QStringList>("input"); // name, then content, of each input file in in/; the first is imported
+    QTest::addColumn<QByteArray>("added");  // a Tcl word "files add" is given after the import; empty: none
+    QTest::addColumn<QString>("answer");    // what the answer says; %1 stands for in/, %2 for src/
+    QTest::addColumn<int>("files");         // the files the design holds when read back
+
+    const QStringList prj{"top.prj", "vhdl work ../src/top_entity.vhd\n"};
+    // The path is shown with the character written as \uXXXX, as the
+    // message shows it: a NUL byte would cut the answer where it is printed.
+    const auto refused = [](const QString& shown, const QString& code) {
+        return QStringLiteral("Failed to add file \"%2%1\" to design \"top\": File (%2%1) holds the character U+")
+                   .arg(shown)
+               + code + QStringLiteral(", which a design file cannot hold. The file will not be added.");
+    };
+    QTest::newRow("files add, U+000B") << prj << QByteArray("vt\\u000bx.vhd") << refused("vt\\u000Bx.vhd", "000B")
+                                       << 4;
+    QTest::newRow("files add, U+0001") << prj << QByteArray("a\\u0001.vhd") << refused("a\\u0001.vhd", "0001") << 4;
+    QTest::newRow("files add, NUL") << prj << QByteArray("a\\u0000.vhd") << refused("a\\u0000.vhd", "0000") << 4;
+    QTest::newRow("files add, U+FFFE") << prj << QByteArray("a\\ufffe.vhd") << refused("a\\uFFFE.vhd", "FFFE") << 4;
+
+    const QString line =
+        "Line 2 of %1%2 is ignored: its %3 %4 holds the character U+%5, which a design file cannot hold.";
+    QTest::newRow(".prj, U+000B in a quoted file")
+        << QStringList{"top.prj", "vhdl work ../src/top_entity.vhd\nvhdl work \"../src/vt\vx.vhd\"\n"} << QByteArray()
+        << line.arg("%1", "top.prj", "file", "../src/vt\\u000Bx.vhd", "000B") << 1;
+    QTest::newRow(".prj, U+0001")
+        << QStringList{"top.prj", "vhdl work ../src/top_entity.vhd\nvhdl work ../src/a\x01.vhd\n"} << QByteArray()
+        << line.arg("%1", "top.prj", "file", "../src/a\\u0001.vhd", "0001") << 1;
+    QTest::newRow(".prj, U+0001 in a library")
+        << QStringList{"top.prj", "vhdl work ../src/top_entity.vhd\nvhdl li\x01" "b ../src/b.vhd\n"} << QByteArray()
+        << line.arg("%1", "top.prj", "library", "li\\u0001b", "0001") << 1;
+
+    const QString qpf = "PROJECT_REVISION = \"top\"\n";
+    const QString qsf = "set_global_assignment -name VHDL_FILE ../src/top_entity.vhd\n";
+    QTest::newRow(".qsf, U+000B written as \\v")
+        << QStringList{"top.qpf", qpf, "top.qsf", qsf + "set_global_assignment -name VHDL_FILE \"../src/vt\\vx.vhd\"\n"}
+        << QByteArray() << line.arg("%1", "top.qsf", "word", "../src/vt\\u000Bx.vhd", "000B") << 1;
+    QTest::newRow(".qsf, U+0001")
+        << QStringList{"top.qpf", qpf, "top.qsf", qsf + "set_global_assignment -name VHDL_FILE ../src/a\x01.vhd\n"}
+        << QByteArray() << line.arg("%1", "top.qsf", "word", "../src/a\\u0001.vhd", "0001") << 1;
+    // Not cut at the NUL byte: read whole, it names no folder "../src".
+    QTest::newRow(".qsf, NUL")
+        << QStringList{"top.qpf", qpf, "top.qsf",
+                       qsf + "set_global_assignment -name VHDL_FILE ../src/" + QChar(0) + "b.vhd\n"}
+        << QByteArray() << line.arg("%1", "top.qsf", "word", "../src/\\u0000b.vhd", "0000") << 1;
+    QTest::newRow("Quartus .tcl, U+0001")
+        << QStringList{"top.tcl", qsf + "set_global_assignment -name VERILOG_FILE ../src/a\x01.v\n"} << QByteArray()
+        << line.arg("%1", "top.tcl", "word", "../src/a\\u0001.v", "0001") << 1;
+
+    QTest::newRow("ISE .tcl, U+0001")
+        << QStringList{"top.tcl", "xfile add \"../src/top_entity.vhd\"\nxfile add \"../src/a\x01.vhd\"\n"}
+        << QByteArray() << line.arg("%1", "top.tcl", "file", "../src/a\\u0001.vhd", "0001") << 1;
+    QTest::newRow("ISE .tcl, U+000B in a quoted file")
+        << QStringList{"top.tcl", "xfile add \"../src/top_entity.vhd\"\nxfile add \"../src/vt\vx.vhd\"\n"}
+        << QByteArray() << line.arg("%1", "top.tcl", "file", "../src/vt\\u000Bx.vhd", "000B") << 1;
+    QTest::newRow("ISE .tcl, NUL")
+        << QStringList{"top.tcl", QStringLiteral("xfile add \"../src/top_entity.vhd\"\nxfile add \"../src/")
+                                      + QChar(0) + "b.vhd\"\n"}
+        << QByteArray() << line.arg("%1", "top.tcl", "file", "../src/\\u0000b.vhd", "0000") << 1;
+    // Through xtclsh, which lists the project's files as script lines.
+    QTest::newRow(".xise, U+0001")
+        << QStringList{"top.xise",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
+                       "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n",
+                       "top.xise.state",
+                       "libraries {} files {../src/top_entity.vhd ../src/a\x01.vhd} project {Top top_entity "
+                       "{Working Directory} .} processes {}\n"}
+        << QByteArray() << "is ignored: its file ../src/a\\u0001.vhd holds the character U+0001, which a design file "
+                           "cannot hold." << 1;
+}
+
+void tst_XilinxShell::namesNoDesignCanHoldAreRefused()
+{
+    QFETCH(QStringList, input);
+    QFETCH(QByteArray, added);
+    QFETCH(QString, answer);
+    QFETCH(int, files);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    if (input.first().endsWith(QLatin1String(".xise")))
+        installIse(session, work.filePath(QStringLiteral("ise")));
+    for (int i = 0; i + 1 < input.size(); i += 2)
+        work.writeFile(QStringLiteral("in/") + input.at(i), input.at(i + 1).toUtf8());
+    QStringList extra;
+    for (const char* name : {"src/top_entity.vhd", "src/a.vhd", "src/b.vhd", "src/c.vhd"})
+        extra << work.writeFile(QLatin1String(name), "--\n");
+    extra.removeFirst();
+    const QByteArray bad = added.isEmpty() ? QByteArray("{}")
+                                           : "\"" + work.filePath(QStringLiteral("src/")).toUtf8() + added + "\"";
+    const QString run = work.writeFile(QStringLiteral("run.tcl"),
+                                       "set input " + tclWord(work.filePath(QStringLiteral("in/") + input.first()))
+                                           + "\nset bad " + bad + "\nset extra [list " + tclWord(extra.at(0)) + " "
+                                           + tclWord(extra.at(1)) + " " + tclWord(extra.at(2)) + "]\n" + R"TCL(
+if {[catch {designs add $input} answer]} { puts "IMPORT FAILED: $answer"; quit 1 }
+puts "IMPORTED: $answer"
+designs set_active [lindex [designs list] 0]
+if {$bad ne ""} {
+    design set description {Kept through the refusal}
+    foreach file $extra { files add $file }
+    if {![catch {files add $bad} answer]} { puts "ADDED: $answer"; quit 1 }
+    puts "REFUSED: $answer"
+}
+if {[catch {design save} answer]} { puts "SAVE FAILED: $answer"; quit 1 }
+puts "SAVED: [file join [design get wfp] top.tvd.xml]"
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), run);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    answer.replace(QLatin1String("%1"), work.filePath(QStringLiteral("in/")))
+        .replace(QLatin1String("%2"), work.filePath(QStringLiteral("src/")));
+    QVERIFY2(output.contains(answer), qPrintable(output));
+
+    // Read back by another shell: what was refused is not there, all else is.
+    const qsizetype at = output.indexOf(QLatin1String("SAVED: ")) + 7;
+    const QString design_file = output.mid(at, output.indexOf(QLatin1Char('\n'), at) - at).trimmed();
+    const QString read = work.writeFile(QStringLiteral("read.tcl"), "set file " + tclWord(design_file) + "\n" + R"TCL(
+designs add $file
+designs set_active [lindex [designs list] 0]
+puts "DESCRIPTION: [design get description]"
+puts "FILES: [llength [files list]]"
+foreach file [lsort [files list]] { puts "FILE: [file tail $file]" }
+puts DONE
+quit 0
+)TCL");
+    const QString back = runShell(session.path(), read);
+    QVERIFY2(back.contains(QLatin1String("DONE")), qPrintable(back));
+    QVERIFY2(back.contains(QStringLiteral("FILES: %1\n").arg(files)), qPrintable(back));
+    QVERIFY2(back.contains(QLatin1String("FILE: top_entity.vhd")), qPrintable(back));
+    if (!added.isEmpty())
+        QVERIFY2(back.contains(QLatin1String("DESCRIPTION: Kept through the refusal")), qPrintable(back));
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)
