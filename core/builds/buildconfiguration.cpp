@@ -563,9 +563,11 @@ void BuildConfiguration::refreshDesignInformation()
     if (!bound)
         return;
     BuildStepPropertyManager& m = d->propertyManager;
+    // Macros worked out from the design are never stored: following the
+    // design is no change of the configuration's.
     const auto set = [&m](const char* name, const QString& value) {
         if (BuildStepProperty* property = m.containsProperty(QString::fromLatin1(name)))
-            property->setValueString(value);
+            property->setComputedValueString(value);
     };
     set("designName", bound->designName());
     set("designVersionMajor", QString::number(bound->versionMajor()));

@@ -235,6 +235,16 @@ QString BuildStepProperty::normalisedFileList(const QStringList& list) const
 
 bool BuildStepProperty::setValueString(const QString& value, QString* error_msg)
 {
+    return assignValueString(value, error_msg, true);
+}
+
+bool BuildStepProperty::setComputedValueString(const QString& value)
+{
+    return assignValueString(value, nullptr, false);
+}
+
+bool BuildStepProperty::assignValueString(const QString& value, QString* error_msg, bool modifies)
+{
     if (value == d->value)
         return true;
     QString text;
@@ -292,7 +302,8 @@ bool BuildStepProperty::setValueString(const QString& value, QString* error_msg)
     if (text == d->value)
         return true;
     d->value = text;
-    setModificationState(true, NotifyListeners);
+    if (modifies)
+        setModificationState(true, NotifyListeners);
     emit valueChanged(this);
     return true;
 }

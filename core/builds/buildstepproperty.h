@@ -99,6 +99,10 @@ public:
     QString fileName() const { return valueString(); }
     QString path() const { return valueString(); }
     bool setValueString(const QString& value, QString* error_msg = nullptr);
+    // For a value the program works out again at every refresh and never
+    // stores: setting it is no edit, so the property (and with it its step,
+    // configuration and design) keeps its modification state.
+    bool setComputedValueString(const QString& value);
     bool setValue(const QVariant& value, QString* error_msg = nullptr);
     void setFileName(const QString& name) { setValueString(name); }
     void setPath(const QString& path) { setValueString(path); }
@@ -207,6 +211,7 @@ signals:
 
 private:
     QString normalisedFileList(const QStringList& list) const;
+    bool assignValueString(const QString& value, QString* error_msg, bool modifies);
 
     struct Data;
     Data* d;

@@ -133,4 +133,55 @@ QString RegularFileReader::text(const QByteArray& bytes)
     return decoded;
 }
 
+qsizetype RegularFileReader::firstLongLine(QStringView text, qsizetype* length)
+{
+    qsizetype found = 0;
+    forEachLine(
+        text, [](qsizetype, QStringView) {},
+        [&](qsizetype number, qsizetype long_length) {
+            if (found > 0)
+                return;
+            found = number;
+            if (length)
+                *length = long_length;
+        });
+    return found;
+}
+
+namespace {
+
+QString lineOf(qsizetype number, const QString& path)
+{
+    return path.isEmpty() ? QStringLiteral("Line %1").arg(number) : QStringLiteral("Line %1 of %2").arg(number).arg(path);
+}
+
+} // namespace
+
+QString RegularFileReader::longLineText(qsizetype number, qsizetype length, const QString& path)
+{
+    return QStringLiteral("%1 holds %2 characters, more than any line of a file list, script, settings file or "
+                          "project can hold (%3).")
+        .arg(lineOf(number, path))
+        .arg(length)
+        .arg(MaximumLineLength);
+}
+
+QString RegularFileReader::longWordText(qsizetype number, qsizetype length, const QString& path)
+{
+    return QStringLiteral("%1 holds a word of %2 characters, longer than any path can be (%3).")
+        .arg(lineOf(number, path))
+        .arg(length)
+        .arg(MaximumWordLength);
+}
+
+QString RegularFileReader::excerpt(QStringView text)
+{
+    // Room for a few paths: enough to find the line by.
+    constexpr qsizetype shown = 200;
+    if (text.size() <= shown)
+        return text.toString();
+    const qsizetype cut = text.at(shown - 1).isHighSurrogate() ? shown - 1 : shown;
+    return text.left(cut).toString() + QChar(0x2026);
+}
+
 } // namespace Core

@@ -57,7 +57,7 @@ bool SafeFileWriter::write(const QByteArray& data)
         return false;
     if (m_file.write(data) != data.size()) {
         m_failed = true;
-        m_reason = m_file.errorString();
+        m_reason = failedWriteReason();
         return false;
     }
     return true;
@@ -85,6 +85,23 @@ bool SafeFileWriter::fail(const QString& reason, QString* error)
     return false;
 }
 
+// A write that stops short, because the disk filled up in its middle, is
+// one Qt reports without the system's reason, as an unknown error. Writing
+// on by hand where it stopped has the system say why ("No space left on
+// device"); the temporary file is discarded anyway.
+QString SafeFileWriter::failedWriteReason()
+{
+    const QString reason = m_file.errorString();
+    if (reason != QFile().errorString() || m_file.handle() < 0)
+        return reason;
+    const char byte = '\n';
+    ssize_t written = 0;
+    do {
+        written = ::write(m_file.handle(), &byte, 1);
+    } while (written < 0 && errno == EINTR);
+    return written < 0 ? qt_error_string(errno) : writerTr("the write stopped short");
+}
+
 bool SafeFileWriter::commit(QString* error)
 {
     if (!m_file.isOpen()) {
@@ -99,7 +116,7 @@ bool SafeFileWriter::commit(QString* error)
     // full disk would become empty. So everything is written out and synced
     // to the disk first, and any failure on the way keeps the old file.
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-        return fail(m_file.errorString(), error);
+        return fail(failedWriteReason(), error);
     // A device that cannot sync (EINVAL) has nothing left to report.
     if (::fsync(m_file.handle()) != 0 && errno != EINVAL)
         return fail(qt_error_string(errno), error);

@@ -17,8 +17,12 @@ namespace Core {
 //
 //     Core::SafeFileWriter writer(path);
 //     if (!writer.open(&error)) return false;
-//     writer.device()->write(...);
+//     writer.write(...);
 //     return writer.commit(&error);
+//
+// Content goes through write(), which notices a write that stops short (the
+// disk filling up in its middle) and then keeps the old file; a caller that
+// writes to device() itself must check the count of every write.
 class CORVEXA_EXPORT SafeFileWriter
 {
 public:
@@ -48,6 +52,7 @@ public:
 
 private:
     bool fail(const QString& reason, QString* error);
+    QString failedWriteReason();
 
     QString m_path;
     QSaveFile m_file;

@@ -21,6 +21,8 @@ DetailsWidget::DetailsWidget(QWidget* parent)
 {
     m_arrow->setObjectName(QStringLiteral("detailsButton"));
     m_arrow->setAutoRaise(true);
+    // A long summary wraps rather than widening the panel beyond its host.
+    m_summary->setWordWrap(true);
     m_additional->setWordWrap(true);
     m_additional->setStyleSheet(QStringLiteral("color: gray;"));
     auto* row = new QHBoxLayout(m_summaryRow);

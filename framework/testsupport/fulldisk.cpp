@@ -56,19 +56,24 @@ FullDisk::~FullDisk()
         ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
-bool FullDisk::fill()
+bool FullDisk::fill(qint64 bytesLeft)
 {
     if (m_full)
         return true;
     if (m_mounted) {
-        m_full = writeUntilFull(m_dir.path() + QLatin1String(kFiller));
+        const QString filler = m_dir.path() + QLatin1String(kFiller);
+        m_full = writeUntilFull(filler);
+        if (m_full && bytesLeft > 0) {
+            QFile file(filler);
+            m_full = file.resize(qMax<qint64>(0, file.size() - bytesLeft));
+        }
         return m_full;
     }
     std::signal(SIGXFSZ, SIG_IGN);
     if (getrlimit(RLIMIT_FSIZE, &m_limit) != 0)
         return false;
     struct rlimit none = m_limit;
-    none.rlim_cur = 0;
+    none.rlim_cur = rlim_t(bytesLeft);
     m_full = setrlimit(RLIMIT_FSIZE, &none) == 0;
     return m_full;
 }

@@ -27,7 +27,9 @@ public:
     // Why the mount was not possible (empty when mounted).
     QString mountError() const { return m_mountError; }
 
-    bool fill();
+    // Fills the disk; with bytesLeft (a multiple of 4096), that many bytes
+    // stay free, so that a larger write stops short in its middle.
+    bool fill(qint64 bytesLeft = 0);
     void release();
     bool isFull() const { return m_full; }
     // The system's reason a write on the full disk fails with.

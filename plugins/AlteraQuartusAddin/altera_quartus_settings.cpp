@@ -218,11 +218,15 @@ void QuartusSettings::readText(const QByteArray& bytes, const QString& path, con
 {
     m_bytesLeft -= bytes.size();
     const QString text = Core::RegularFileReader::text(bytes);
-    int number = 0;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        ++number;
-        readLine(line.trimmed().toString(), path, number, project_folder, depth);
-    }
+    Core::RegularFileReader::forEachLine(
+        text,
+        [&](qsizetype number, QStringView line) {
+            readLine(line.trimmed().toString(), path, int(number), project_folder, depth);
+        },
+        [&](qsizetype number, qsizetype length) {
+            m_notes << Core::RegularFileReader::longLineText(number, length, path)
+                           + QStringLiteral(" The line is ignored.");
+        });
 }
 
 void QuartusSettings::readFile(const QString& path, const QString& project_folder, int depth,
@@ -257,7 +261,13 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
 {
     if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
         return;
-    const QStringList words = QuartusSettings::words(line);
+    qsizetype longest = 0;
+    const QStringList words = QuartusSettings::words(line, &longest);
+    if (longest > Core::RegularFileReader::MaximumWordLength) {
+        m_notes << Core::RegularFileReader::longWordText(line_number, longest, path)
+                       + QStringLiteral(" The line is ignored.");
+        return;
+    }
     if (words.isEmpty())
         return;
     const QString& command = words.first();
@@ -335,10 +345,13 @@ int QuartusSettings::globalAssignmentCount() const
     }));
 }
 
-QStringList QuartusSettings::words(const QString& line)
+QStringList QuartusSettings::words(const QString& line, qsizetype* longest)
 {
     QStringList words;
     const int n = line.size();
+    const qsizetype bound = longest ? Core::RegularFileReader::MaximumWordLength : line.size();
+    if (longest)
+        *longest = 0;
     int i = 0;
     while (i < n) {
         while (i < n && isSeparator(line.at(i)))
@@ -346,13 +359,24 @@ QStringList QuartusSettings::words(const QString& line)
         if (i >= n)
             break;
         QString word;
+        qsizetype length = 0;
+        // Measured all the way, built only within the bound: braces nested
+        // a hundred thousand deep cost no more than any other characters.
+        const auto add = [&](QChar c) {
+            if (++length <= bound)
+                word += c;
+        };
         if (line.at(i) == QLatin1Char('"')) {
             ++i;
             while (i < n && line.at(i) != QLatin1Char('"')) {
-                if (line.at(i) == QLatin1Char('\\'))
-                    i = substituteBackslash(line, i, &word);
-                else
-                    word += line.at(i++);
+                if (line.at(i) == QLatin1Char('\\')) {
+                    QString substituted;
+                    i = substituteBackslash(line, i, &substituted);
+                    for (const QChar c : std::as_const(substituted))
+                        add(c);
+                } else {
+                    add(line.at(i++));
+                }
             }
             ++i; // the closing quote
         } else if (line.at(i) == QLatin1Char('{')) {
@@ -362,7 +386,7 @@ QStringList QuartusSettings::words(const QString& line)
                     ++depth;
                 else if (line.at(i) == QLatin1Char('}') && --depth == 0)
                     break;
-                word += line.at(i);
+                add(line.at(i));
             }
             ++i;
         } else {
@@ -370,10 +394,13 @@ QStringList QuartusSettings::words(const QString& line)
             // separator far more often than an escape.
             for (; i < n && !isSeparator(line.at(i)); ++i) {
                 if (line.at(i) != QLatin1Char('"'))
-                    word += line.at(i);
+                    add(line.at(i));
             }
         }
-        words << word;
+        if (longest)
+            *longest = std::max(*longest, length);
+        if (length <= bound)
+            words << word;
     }
     return words;
 }
@@ -475,23 +502,36 @@ bool QuartusSettings::isFileAssignment(const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-QString QuartusSettings::projectRevision(const QString& project_path)
+QString QuartusSettings::projectRevision(const QString& project_path, QString* note)
 {
     QByteArray bytes;
     if (!Core::RegularFileReader::read(project_path, &bytes))
         return QString();
     static const QRegularExpression revision(QStringLiteral("^PROJECT_REVISION\\s*=\\s*(.*)$"));
     QString current;
+    QStringList skipped;
+    const QString ignored = QStringLiteral(" The line is ignored.");
     const QString text = Core::RegularFileReader::text(bytes);
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch match = revision.match(line.trimmed());
-        if (!match.hasMatch())
-            continue;
-        QString value = match.captured(1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        current = value;
-    }
+    Core::RegularFileReader::forEachLine(
+        text,
+        [&](qsizetype number, QStringView line) {
+            const QRegularExpressionMatch match = revision.match(line.trimmed());
+            if (!match.hasMatch())
+                return;
+            QString value = match.captured(1).trimmed();
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            if (value.size() > Core::RegularFileReader::MaximumWordLength) {
+                skipped << Core::RegularFileReader::longWordText(number, value.size(), project_path) + ignored;
+                return;
+            }
+            current = value;
+        },
+        [&](qsizetype number, qsizetype length) {
+            skipped << Core::RegularFileReader::longLineText(number, length, project_path) + ignored;
+        });
+    if (note)
+        *note = skipped.join(QLatin1Char(' '));
     return current;
 }
 
@@ -499,7 +539,10 @@ QString QuartusSettings::settingsFileForProject(const QString& project_path, QSt
 {
     const QFileInfo info(project_path);
     const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
-    const QString revision = projectRevision(project_path);
+    QString skipped;
+    const QString revision = projectRevision(project_path, &skipped);
+    if (note)
+        *note = skipped;
     const bool is_name = !revision.isEmpty() && !revision.contains(QLatin1Char('/'))
         && !revision.contains(QLatin1Char('\\')) && revision != QLatin1String(".")
         && revision != QLatin1String("..");
@@ -510,13 +553,15 @@ QString QuartusSettings::settingsFileForProject(const QString& project_path, QSt
     if (is_name && (QFileInfo::exists(by_revision) || !QFileInfo::exists(by_base)))
         return by_revision;
     // A project copied under another name still names its former revision.
-    if (note)
-        *note = is_name ? QStringLiteral("The project %1 names the revision \"%2\", whose settings file %3 does not "
-                                         "exist; its settings were read from %4.")
-                              .arg(project_path, revision, by_revision, by_base)
-                        : QStringLiteral("The project %1 names the revision \"%2\", which is no file name; its "
-                                         "settings were read from %3.")
-                              .arg(project_path, revision, by_base);
+    if (note) {
+        const QString why = is_name ? QStringLiteral("The project %1 names the revision \"%2\", whose settings file %3 "
+                                                     "does not exist; its settings were read from %4.")
+                                          .arg(project_path, revision, by_revision, by_base)
+                                    : QStringLiteral("The project %1 names the revision \"%2\", which is no file "
+                                                     "name; its settings were read from %3.")
+                                          .arg(project_path, revision, by_base);
+        *note = skipped.isEmpty() ? why : skipped + QLatin1Char(' ') + why;
+    }
     return by_base;
 }
 

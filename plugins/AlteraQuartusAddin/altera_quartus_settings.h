@@ -67,8 +67,11 @@ public:
 
     // The words of one line as Tcl reads them: blanks and tabs separate; a
     // double-quoted word undergoes backslash substitution, a braced word is
-    // taken as it stands, a bare word keeps everything but its quotes.
-    static QStringList words(const QString& line);
+    // taken as it stands, a bare word keeps everything but its quotes. With
+    // longest, the line is received text: *longest gets the length of its
+    // longest word, and a word longer than any path is measured, not built,
+    // and left out.
+    static QStringList words(const QString& line, qsizetype* longest = nullptr);
     // A word as it stands in a list: bare when it can be, else braced or quoted.
     static QString listElement(const QString& word);
     // The value and options of a setting's text (valueText) taken apart again.
@@ -92,10 +95,12 @@ public:
 
     // The settings file of a project: the one its current revision (the last
     // PROJECT_REVISION of the .qpf) names, beside it; the project's base name
-    // when the file names none. note says why the base name was taken.
+    // when the file names none. note says why the base name was taken, and
+    // which lines of the project were not read.
     static QString settingsFileForProject(const QString& project_path, QString* note = nullptr);
-    // The current revision a project file names; empty when none.
-    static QString projectRevision(const QString& project_path);
+    // The current revision a project file names; empty when none. note names
+    // the lines not read, for a length no project file's line has.
+    static QString projectRevision(const QString& project_path, QString* note = nullptr);
 
 private:
     void readFile(const QString& path, const QString& project_folder, int depth, const QString& sourced_by);

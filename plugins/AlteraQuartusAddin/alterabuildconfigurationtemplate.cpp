@@ -164,20 +164,23 @@ void AlteraBuildConfigurationTemplate::refreshDesignInformation()
     TervalonCore::BuildStepPropertyManager* properties = propertyManager();
     BuildStepProperty* family = properties->containsProperty(name(kFamily));
     BuildStepProperty* device = properties->containsProperty(name(kDevice));
+    // Only a part of the configuration's own (MacroExpandedCustom) is stored;
+    // following the design's part or the default is no change.
     if (manager->partSetOnDesign(bound, QString())) {
         if (family && family->macroMode() != BuildStepProperty::MacroExpandedCustom)
-            family->setValueString(manager->getAlteraArchitecture(bound, QString()));
+            family->setComputedValueString(manager->getAlteraArchitecture(bound, QString()));
         if (device && device->macroMode() != BuildStepProperty::MacroExpandedCustom)
-            device->setValueString(manager->getAlteraDevice(bound, QString()));
+            device->setComputedValueString(manager->getAlteraDevice(bound, QString()));
     } else {
         if (family && family->macroMode() == BuildStepProperty::MacroUnexpanded)
-            family->setValueString(manager->defaultArchitecture());
+            family->setComputedValueString(manager->defaultArchitecture());
         if (device && device->macroMode() == BuildStepProperty::MacroUnexpanded)
-            device->setValueString(manager->defaultDevice());
+            device->setComputedValueString(manager->defaultDevice());
     }
     BuildStepProperty* top_level = properties->containsProperty(name(kTopLevel));
     if (top_level && top_level->macroMode() == BuildStepProperty::MacroUnexpanded)
-        top_level->setValueString(FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(bound));
+        top_level->setComputedValueString(
+            FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(bound));
     if (d->widget)
         d->widget->refreshCurrentPart();
     refreshBuildTargetPath();
@@ -223,7 +226,7 @@ void AlteraBuildConfigurationTemplate::refreshBuildTargetPath()
         path.replace(separator + separator, separator);
     if (!path.startsWith(separator))
         path.prepend(separator);
-    setPropertyValueString(QStringLiteral("buildTargetPath"), path);
+    propertyManager()->containsProperty(QStringLiteral("buildTargetPath"))->setComputedValueString(path);
 }
 
 RefreshMessages AlteraBuildConfigurationTemplate::refresh(RefreshMessages messages, bool clear_macros, bool notify)
@@ -254,7 +257,7 @@ RefreshMessages AlteraBuildConfigurationTemplate::refresh(RefreshMessages messag
     }
     const auto unassigned = findConfigurationStepProperty(QStringLiteral("customUnassignedNode"), false, QString());
     for (auto it = unassigned.cbegin(); it != unassigned.cend(); ++it)
-        it.key()->setValueString(QStringLiteral("Altera"));
+        it.key()->setComputedValueString(QStringLiteral("Altera"));
     for (const char* key : {kTopLevel, kFamily, kDevice, kEnvironmentName, kEnvironmentPath, kEnvironmentVersion}) {
         if (getPropertyMatchesDefault(name(key)))
             putMessage(messages, QStringLiteral("Macro %{") + name(key) + QStringLiteral("} does not have a value set yet."),

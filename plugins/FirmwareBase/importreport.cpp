@@ -5,8 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace FirmwareBase {
 
@@ -53,13 +59,44 @@ bool isRelativeInputPath(const QString& path)
     return QDir::isRelativePath(path) && !isWindowsAbsolutePath(path);
 }
 
+namespace {
+
+// Why a regular file cannot be opened for reading, as the system says it;
+// empty when it can. Tried rather than judged from the permission bits, which
+// tell nothing of access control lists or of what the process may override.
+QString readRefusal(const QString& path)
+{
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return QString();
+}
+
+} // namespace
+
 QString missingInputFileNote(const QString& written, const QString& actual)
 {
     if (isWindowsAbsolutePath(written))
         return QStringLiteral("The file %1 that the input names is an absolute Windows path: it does not exist on "
                               "this machine. It is in the design and shown as missing.")
             .arg(written);
-    if (QFileInfo::exists(actual))
+    const QFileInfo info(actual);
+    if (info.isDir())
+        return QStringLiteral("The file %1 that the input names is a folder: no source can be read from it. It is "
+                              "in the design.")
+            .arg(actual);
+    if (info.isFile()) {
+        const QString refusal = readRefusal(actual);
+        return refusal.isEmpty()
+            ? QString()
+            : QStringLiteral("The file %1 that the input names cannot be read (%2). It is in the design.")
+                  .arg(actual, refusal);
+    }
+    if (info.exists())
         return QString();
     // The nearest folder there is: one that cannot be entered hides whether
     // the file exists.
@@ -73,6 +110,41 @@ QString missingInputFileNote(const QString& written, const QString& actual)
             .arg(actual, folder);
     return QStringLiteral("The file %1 that the input names does not exist. It is in the design and shown as missing.")
         .arg(actual);
+}
+
+QString inputPathBelowRoot(const QString& path, const QString& folder)
+{
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    if (!absolute && !isRelativeInputPath(path))
+        return path;
+    const QStringList segments = path.split(QLatin1Char('/'));
+    if (!segments.contains(QLatin1String("..")))
+        return path;
+    // How deep the walk stands below the root, segment by segment.
+    qsizetype depth = 0;
+    if (!absolute) {
+        for (const QString& segment : QDir::cleanPath(QDir(folder).absolutePath()).split(QLatin1Char('/'))) {
+            if (!segment.isEmpty())
+                ++depth;
+        }
+    }
+    QStringList kept;
+    bool dropped = false;
+    for (const QString& segment : segments) {
+        if (segment == QLatin1String("..")) {
+            if (depth == 0) {
+                dropped = true;
+                continue;
+            }
+            --depth;
+        } else if (!segment.isEmpty() && segment != QLatin1String(".")) {
+            ++depth;
+        }
+        kept << segment;
+    }
+    if (!dropped)
+        return path;
+    return kept.join(QLatin1Char('/'));
 }
 
 } // namespace FirmwareBase

@@ -25,9 +25,16 @@ FIRMWAREBASE_EXPORT bool isWindowsAbsolutePath(const QString& path);
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);
 // What an import says of a file that its input names and the design takes
-// but that is not there: a Windows path (written as the input has it), a file
-// below a folder that cannot be read, or one that does not exist (actual, the
-// path it resolved to). Empty when the file is there.
+// but that is not there to be read: a Windows path (written as the input has
+// it), a file below a folder that cannot be read, one that does not exist, a
+// folder, or a file that cannot be read (actual, the path it resolved to).
+// Empty when the file is there and can be read.
 FIRMWAREBASE_EXPORT QString missingInputFileNote(const QString& written, const QString& actual);
+// A path of an input as the design keeps it, relative to folder when it is
+// relative: as written, but without the ".." that would climb above the root
+// of the file system, where the system stays at the root
+// ("../../../../etc/x" from /tmp/in is "../../etc/x", an absolute "/../x" is
+// "/x"), so that the design shows the file the system reads.
+FIRMWAREBASE_EXPORT QString inputPathBelowRoot(const QString& path, const QString& folder);
 
 } // namespace FirmwareBase

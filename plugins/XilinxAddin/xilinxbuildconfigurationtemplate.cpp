@@ -257,14 +257,16 @@ void XilinxBuildConfigurationTemplate::refreshDesignInformation()
         BuildStepProperty* property = propertyManager()->containsProperty(value.name);
         if (!property)
             continue;
+        // Only a part of the configuration's own (MacroExpandedCustom) is
+        // stored; following the design's part or the default is no change.
         if (parted && property->macroMode() != BuildStepProperty::MacroExpandedCustom)
-            property->setValueString(value.designValue);
+            property->setComputedValueString(value.designValue);
         else if (!parted && property->macroMode() == BuildStepProperty::MacroUnexpanded)
-            property->setValueString(value.defaultValue);
+            property->setComputedValueString(value.defaultValue);
     }
     BuildStepProperty* top = propertyManager()->containsProperty(kTopLevel);
     if (top && top->macroMode() == BuildStepProperty::MacroUnexpanded)
-        top->setValueString(
+        top->setComputedValueString(
             FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(bound));
     refreshTargetPath();
     if (m_widget)
@@ -318,7 +320,7 @@ void XilinxBuildConfigurationTemplate::refreshTargetPath()
         path.replace(separator + separator, separator);
     if (!path.startsWith(separator))
         path.prepend(separator);
-    target_path->setValueString(path);
+    target_path->setComputedValueString(path);
 }
 
 void XilinxBuildConfigurationTemplate::setMessage(
@@ -337,7 +339,14 @@ RefreshMessages XilinxBuildConfigurationTemplate::checkedRefresh(
         messages.insert(it.key(), it.value());
     XilinxManager* xilinx = XilinxManager::instance();
     const int error = Logging::Logger::Error;
-    if (!design() || !xilinx->isValidTopLevelType(design()))
+    // A design without a top level has no type to refuse: it is told what is missing.
+    if (design() && !design()->findDesignTopLevel())
+        setMessage(messages,
+            QStringLiteral(
+                "The design \"%1\" has no top level: set its top-level file before building.")
+                .arg(design()->designName()),
+            error);
+    else if (!design() || !xilinx->isValidTopLevelType(design()))
         setMessage(messages,
             QStringLiteral("Xilinx %1 does not support your design's top level type")
                 .arg(m_hasFlow ? m_flow.label : QStringLiteral("ISE")),
@@ -379,7 +388,8 @@ RefreshMessages XilinxBuildConfigurationTemplate::checkedRefresh(
 }
 
 // A flow template records its own checks only, and sends the steps'
-// unassigned outputs to its node.
+// unassigned outputs to its node (worked out at each refresh and never
+// stored, so no change of the design's).
 RefreshMessages XilinxBuildConfigurationTemplate::refresh(
     RefreshMessages messages, bool clear_macros, bool notify)
 {
@@ -392,7 +402,7 @@ RefreshMessages XilinxBuildConfigurationTemplate::refresh(
         const auto found
             = findConfigurationStepProperty(QStringLiteral("customUnassignedNode"), false, QString());
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-            it.key()->setValueString(m_flow.unassignedNode);
+            it.key()->setComputedValueString(m_flow.unassignedNode);
     }
     if (notify) {
         emit messagesChanged(messages);

@@ -281,6 +281,34 @@ void XilinxDeviceSelectionWidget::on_cmbSpeed_currentTextChanged(const QString&)
     emit selectionChanged(currentPartName());
 }
 
+// A box reports its activation after the boxes below it have been reloaded,
+// so the part announced is the whole part the user now sees.
+void XilinxDeviceSelectionWidget::on_cmbFamily_activated(int)
+{
+    announceChosenPart();
+}
+
+void XilinxDeviceSelectionWidget::on_cmbDevice_activated(int)
+{
+    announceChosenPart();
+}
+
+void XilinxDeviceSelectionWidget::on_cmbPackage_activated(int)
+{
+    announceChosenPart();
+}
+
+void XilinxDeviceSelectionWidget::on_cmbSpeed_activated(int)
+{
+    announceChosenPart();
+}
+
+void XilinxDeviceSelectionWidget::announceChosenPart()
+{
+    if (currentPartValid())
+        emit partChosen(currentPartName());
+}
+
 bool XilinxDeviceSelectionWidget::setCurrentPart(const QString& architecture, const QString& device,
                                                  const QString& package, const QString& speed)
 {
@@ -323,6 +351,26 @@ bool XilinxDeviceSelectionWidget::setCurrentPart(const QString& architecture, co
     enableControls();
     emit selectionChanged(currentPartName());
     return true;
+}
+
+bool XilinxDeviceSelectionWidget::showOfferedPart(const QString& architecture, const QString& device,
+                                                  const QString& package, const QString& speed)
+{
+    QStringList environments{currentEnvironment()};
+    for (int i = 0; i < ui->cmbEnvironments->count(); ++i)
+        environments << ui->cmbEnvironments->itemText(i);
+    environments.removeDuplicates();
+    XilinxManager* manager = XilinxManager::instance();
+    for (const QString& environment : std::as_const(environments)) {
+        if (manager->partOffer(environment, architecture, device, package, speed) != XilinxManager::PartOffered)
+            continue;
+        if (environment != currentEnvironment())
+            setActiveEnvironment(environment);
+        if (setCurrentPart(architecture, device, package, speed))
+            return true;
+    }
+    clearPart();
+    return false;
 }
 
 void XilinxDeviceSelectionWidget::clearPart()
@@ -369,6 +417,9 @@ bool XilinxDeviceSelectionWidget::showPart(const QStringList& fields)
 {
     const bool shown = setCurrentPart(fields.value(0), fields.value(1), fields.value(2), fields.value(3));
     emit selectionChanged(currentPartName());
+    // Only the user picks a saved part.
+    if (shown)
+        announceChosenPart();
     return shown;
 }
 

@@ -42,6 +42,11 @@ public:
 
     bool setCurrentPart(const QString& architecture, const QString& device, const QString& package,
                         const QString& speed);
+    // Shows the part in an environment of the list that offers it: the one
+    // shown when it does, else the first that does (shown without making it
+    // active). When none does, no part is shown and false is answered.
+    bool showOfferedPart(const QString& architecture, const QString& device, const QString& package,
+                         const QString& speed);
     // Shows no part: no family chosen, no devices, packages or speeds listed.
     void clearPart();
     void setEnvironmentSelectionVisible(bool visible);
@@ -61,6 +66,11 @@ public slots:
 
 signals:
     void selectionChanged(const QString& part_name);
+    // The user chose the part: a family, device, package or speed grade
+    // picked in its box, or a saved part. Never sent for what the program
+    // shows (a part set from outside, another environment followed, a list
+    // reloaded).
+    void partChosen(const QString& part_name);
 
 private slots:
     void refreshEnvironments(const QString& selected_environment);
@@ -72,8 +82,13 @@ private slots:
     void on_cmbDevice_currentTextChanged(const QString& new_text);
     void on_cmbPackage_currentTextChanged(const QString& new_text);
     void on_cmbSpeed_currentTextChanged(const QString& new_text);
+    void on_cmbFamily_activated(int index);
+    void on_cmbDevice_activated(int index);
+    void on_cmbPackage_activated(int index);
+    void on_cmbSpeed_activated(int index);
 
 private:
+    void announceChosenPart();
     void activate(const QString& environment);
     void disableControls();
     void enableControls();

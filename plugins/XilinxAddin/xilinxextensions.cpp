@@ -17,6 +17,7 @@
 
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesigntab.h>
 #include <manager/designmanager.h>
 
 #include <logging/logger.h>
@@ -88,6 +89,30 @@ IDesign* singleActiveDesign()
     return active.size() == 1 ? active.first() : nullptr;
 }
 
+// The design shown by the design tab whose tool bar holds the action where
+// the user can see it (the active window's first): the design the user acts
+// on, also when the open designs list has another one or none selected.
+IDesign* shownDesign(const QAction* action)
+{
+    IDesign* shown = nullptr;
+    for (QObject* holder : action->associatedObjects()) {
+        auto* widget = qobject_cast<QWidget*>(holder);
+        if (!widget || !widget->isVisible())
+            continue;
+        for (QObject* up = widget; up; up = up->parent()) {
+            auto* tab = qobject_cast<TervalonCore::Interfaces::IDesignTab*>(up);
+            if (!tab || !tab->design())
+                continue;
+            if (widget->isActiveWindow())
+                return tab->design();
+            if (!shown)
+                shown = tab->design();
+            break;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 struct XilinxExtensions::Data
@@ -98,7 +123,6 @@ struct XilinxExtensions::Data
     XilinxDeviceSelectionWidget* window = nullptr;
     // The design the part selection was opened for; its choices go there only.
     QPointer<QObject> design;
-    bool presetting = false;
 };
 
 XilinxExtensions::XilinxExtensions(QObject* parent)
@@ -252,9 +276,15 @@ void XilinxExtensions::handleActionCopyCoreSearchPathString()
 
 void XilinxExtensions::handleAssignDevice()
 {
-    IDesign* design = singleActiveDesign();
+    IDesign* design = d->assignAction ? shownDesign(d->assignAction) : nullptr;
     if (!design)
+        design = singleActiveDesign();
+    if (!design) {
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error,
+            tr("Could not find the design to assign a Xilinx device to: show a firmware design "
+               "and try again."));
         return;
+    }
     if (!d->window) {
         d->window = new XilinxDeviceSelectionWidget(
             XilinxManager::ScopeIse | XilinxManager::ScopeVivado, QString(), true, true, nullptr);
@@ -265,23 +295,38 @@ void XilinxExtensions::handleAssignDevice()
             frame.moveCenter(screen->availableGeometry().center());
             d->window->move(frame.topLeft());
         }
-        connect(d->window, &XilinxDeviceSelectionWidget::selectionChanged, this,
+        // The window shows the installation the user picked in it: a run,
+        // which makes its own installation active for its time, changes
+        // neither what the window shows nor the design's part.
+        XilinxManager* xilinx = XilinxManager::instance();
+        disconnect(xilinx, &XilinxManager::activeIseEnvironmentChanged, d->window, nullptr);
+        disconnect(xilinx, &XilinxManager::activeVivadoEnvironmentChanged, d->window, nullptr);
+        connect(d->window, &XilinxDeviceSelectionWidget::partChosen, this,
             &XilinxExtensions::handleDeviceChanged);
     }
     d->design = design->objectBase();
     d->window->show();
-    // Showing the design's part is no choice of the user's: nothing is written.
+    // The design's own part, in an installation that offers it; showing it
+    // writes nothing.
     XilinxManager* xilinx = XilinxManager::instance();
-    d->presetting = true;
-    d->window->setCurrentPart(xilinx->getXilinxArchitecture(design, QString()),
-        xilinx->getXilinxDevice(design, QString()), xilinx->getXilinxPackage(design, QString()),
-        xilinx->getXilinxSpeed(design, QString()));
-    d->presetting = false;
+    const QString architecture = xilinx->getXilinxArchitecture(design, QString());
+    if (architecture.isEmpty())
+        return;
+    if (!d->window->showOfferedPart(architecture, xilinx->getXilinxDevice(design, QString()),
+            xilinx->getXilinxPackage(design, QString()), xilinx->getXilinxSpeed(design, QString())))
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning,
+            tr("The part %1 of design \"%2\" is not offered by any Xilinx installation "
+               "configured here: the window shows no part. Choosing one there replaces the "
+               "design's part.")
+                .arg(xilinx->getXilinxPart(design, XilinxManager::FormatAutomatic),
+                    design->designName()));
 }
 
+// Only a part the user chose in the window is written, into the design it
+// was opened for.
 void XilinxExtensions::handleDeviceChanged()
 {
-    if (!d->window || d->presetting || !d->window->isVisible())
+    if (!d->window || !d->window->isVisible())
         return;
     IDesign* design = qobject_cast<IDesign*>(d->design.data());
     if (!design || design->isReadOnly() || design->isBusy() || !d->window->currentPartValid())

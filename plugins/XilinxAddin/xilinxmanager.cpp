@@ -105,6 +105,14 @@ QString XilinxManager::unknownEnvironment()
     return QStringLiteral("Unknown Environment");
 }
 
+QString XilinxManager::missingInstallationText(const QString& family, const QString& environment)
+{
+    const QString missing = environment.isEmpty()
+        ? QStringLiteral("No %1 installation is configured").arg(family)
+        : QStringLiteral("No %1 installation is configured for the environment \"%2\"").arg(family, environment);
+    return missing + QStringLiteral(": choose one in the settings under Xilinx Integration.");
+}
+
 QString XilinxManager::invalidActiveEnvironment()
 {
     return QStringLiteral("Invalid Active Environment");

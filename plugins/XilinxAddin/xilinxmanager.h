@@ -74,6 +74,10 @@ public:
     static QString unknownEnvironment();
     static QString invalidActiveEnvironment();
     static QString unknownVersion();
+    // Why nothing of the family ("ISE", "Vivado") can be run for the
+    // environment (none chosen when empty): no installation is configured
+    // for it. Said the same way wherever a tool of it is needed.
+    static QString missingInstallationText(const QString& family, const QString& environment);
 
     // Environments
     void notifyIseEnvironmentsChanged();

@@ -432,7 +432,11 @@ void OutputParserOptionsDialog::refreshAcceptance()
         showMessage(QStringLiteral(":/corvexa/coregui/icons/warning_16x16.png"),
                     tr("Nothing would be exported: tick \"Design Files\" or \"Implementation Options\"."));
     }
-    if (!XilinxManager::instance()->isValidTopLevelType(m_design)) {
+    if (m_design && !m_design->findDesignTopLevel()) {
+        ok->setEnabled(false);
+        showMessage(QStringLiteral(":/corvexa/coregui/icons/error_16x16.png"),
+                    tr("The design has no top level: set its top-level file before exporting."));
+    } else if (!XilinxManager::instance()->isValidTopLevelType(m_design)) {
         ok->setEnabled(false);
         showMessage(QStringLiteral(":/corvexa/coregui/icons/error_16x16.png"),
                     tr("Unsupported top level type for target output file type."));

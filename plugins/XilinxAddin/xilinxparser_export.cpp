@@ -372,15 +372,10 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
         const QString tools = vivado ? xilinx->findVivadoExePathForEnvironment(vivado_environment, 0)
                                      : xilinx->findIseExePathForEnvironment(ise_environment, 0);
         if (tools == XilinxManager::unknownEnvironment()) {
-            const QString family = vivado ? QStringLiteral("Vivado") : QStringLiteral("ISE");
-            const QString environment = vivado ? vivado_environment : ise_environment;
-            const QString why =
-                environment.isEmpty()
-                    ? QStringLiteral("No %1 installation is configured").arg(family)
-                    : QStringLiteral("No %1 installation is configured for the environment \"%2\"").arg(family, environment);
+            const QString why = XilinxManager::missingInstallationText(
+                vivado ? QStringLiteral("Vivado") : QStringLiteral("ISE"), vivado ? vivado_environment : ise_environment);
             // Told in the task of the project writer, where its other failures go.
-            reportExportError(why + QStringLiteral(": choose one in the settings under Xilinx Integration."), true,
-                              task ? task : findTask(taskNameToString(writerTask(kind))));
+            reportExportError(why, true, task ? task : findTask(taskNameToString(writerTask(kind))));
             return false;
         }
     }

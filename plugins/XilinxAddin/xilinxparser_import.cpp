@@ -49,10 +49,23 @@ XilinxParser::ContentMatch XilinxParser::matchFileContent(const QString& file_pa
     QByteArray bytes;
     if (!Core::RegularFileReader::read(file_path, &bytes))
         return ContentUnknown;
-    for (const QByteArray& line : bytes.split('\n')) {
-        const QByteArray command = line.trimmed().split(' ').value(0).split('\t').value(0);
+    // Only the first word of each line is looked at: a line of any length
+    // costs no more than reading it.
+    const QByteArrayView text(bytes);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        qsizetype word = start;
+        while (word < end && (text.at(word) == ' ' || text.at(word) == '\t' || text.at(word) == '\r'))
+            ++word;
+        qsizetype word_end = word;
+        while (word_end < end && text.at(word_end) != ' ' && text.at(word_end) != '\t' && text.at(word_end) != '\r')
+            ++word_end;
+        const QByteArrayView command = text.sliced(word, word_end - word);
         if (command == "project" || command == "xfile")
             return ContentRecognized;
+        start = end + 1;
     }
     return ContentRefused;
 }

@@ -50,6 +50,20 @@ const Extraction kFiles{":/scripts/get_files.sh", "get_files.sh", "files.tcl", "
 const Extraction kOptions{":/scripts/get_option_values.sh", "get_option_values.sh", "options.tcl", "options",
                           "Extracting Properties From Ise Project"};
 
+// Why the text of an ISE project is not read (empty when it is): a line
+// longer than any line of a received file, which ISE, writing one element a
+// line, never writes. Checked before the XML parser or xtclsh gets the text,
+// whose work on one line grows with it.
+QString longLineRefusal(const QString& text, const QString& project)
+{
+    qsizetype length = 0;
+    const qsizetype line = Core::RegularFileReader::firstLongLine(text, &length);
+    if (line == 0)
+        return QString();
+    return QStringLiteral("The ISE project %1 is not read: %2")
+        .arg(project, Core::RegularFileReader::longLineText(line, length));
+}
+
 // The files of an ISE project that are for simulation only (test benches):
 // each file of its "files" element whose associations name a simulation
 // and not "Implementation", by its name as the project lists it.
@@ -62,8 +76,9 @@ QSet<QString> simulationOnlyFiles(const QString& project)
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
+    const QString text = Core::RegularFileReader::text(bytes);
     QDomDocument document(QStringLiteral("project"));
-    if (!Core::XmlText::parse(&document, Core::RegularFileReader::text(bytes)))
+    if (!longLineRefusal(text, project).isEmpty() || !Core::XmlText::parse(&document, text))
         return files;
     const QString name_attribute = QStringLiteral("xil_pn:name");
     for (QDomElement list = document.documentElement().firstChildElement(QStringLiteral("files")); !list.isNull();
@@ -106,13 +121,22 @@ QString XilinxParser::getIseProjectFileVersion(const QString& file_path, bool* s
     const qsizetype nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
+    const QString text = Core::RegularFileReader::text(bytes);
+    const QString refusal = longLineRefusal(text, file_path);
+    if (!refusal.isEmpty()) {
+        addParseError(refusal);
+        fail(own, refusal);
+        if (success)
+            *success = false;
+        return QString();
+    }
     QDomDocument document(QStringLiteral("project"));
     QString message;
     int line = 0;
     int column = 0;
     // Bounded in depth as design files are: deep nesting costs the DOM time
     // by its square.
-    if (!Core::XmlText::parse(&document, Core::RegularFileReader::text(bytes), &message, &line, &column)) {
+    if (!Core::XmlText::parse(&document, text, &message, &line, &column)) {
         const QString error = QStringLiteral("The ISE project file could not be parsed by QDomDocument. Error on "
                                              "line %1 column %2: %3")
                                   .arg(line)
@@ -163,6 +187,13 @@ bool XilinxParser::runIseExtraction(bool files, const QString& file_path, const 
         fail(own, message);
         return false;
     };
+    QByteArray project;
+    QString read_error;
+    if (!Core::RegularFileReader::read(file_path, &project, &read_error))
+        return failed(QStringLiteral("Cannot read the ISE project: %1").arg(read_error));
+    const QString refusal = longLineRefusal(Core::RegularFileReader::text(project), file_path);
+    if (!refusal.isEmpty())
+        return failed(refusal);
 
     if (!QFile::copy(QLatin1String(kind.resource), script))
         return failed(QStringLiteral("Failed to create a copy of the \"%1\" template script, %2 will not be "
@@ -358,6 +389,22 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     types = d->iseProjectOptions->propertyTypeFlags();
     const QString environment = d->iseProjectOptions->getEnvironment();
 
+    // Files, settings and build configurations come through xtclsh: without
+    // it nothing can be read, which is said once, before anything is made.
+    const QString tools = manager->findIseExePathForEnvironment(environment, 0);
+    const bool through_xtclsh = items.testFlag(TervalonCore::ItemFiles) || items.testFlag(TervalonCore::ItemProperties)
+                                || items.testFlag(TervalonCore::ItemBuildConfigurations) || types != PropertyTypes();
+    if (through_xtclsh && tools == XilinxManager::unknownEnvironment()) {
+        addParseError(XilinxManager::missingInstallationText(QStringLiteral("ISE"), environment));
+        return nullptr;
+    }
+    if (through_xtclsh && !QFileInfo(tools + QStringLiteral("xtclsh")).isExecutable()) {
+        addParseError(QStringLiteral("The ISE Tcl shell is not found at %1: choose an ISE installation that has it in "
+                                     "the settings under Xilinx Integration.")
+                          .arg(tools + QStringLiteral("xtclsh")));
+        return nullptr;
+    }
+
     const QFileInfo info(project);
     const QString name = info.fileName();
     ITask* own = activeTask(ParsingIseProject);
@@ -372,7 +419,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
         return nullptr;
     }
     design->startProcessingCycle();
-    const QString xtclsh = manager->findIseExePathForEnvironment(environment, 0) + QStringLiteral("xtclsh");
+    const QString xtclsh = tools + QStringLiteral("xtclsh");
     const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input project"), QStringLiteral("ISE project file path"),
                                        QStringLiteral("ISE project location")};

@@ -10,8 +10,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <climits>
-
 class QAction;
 class QWizard;
 class QWizardPage;
@@ -93,13 +91,6 @@ struct XilinxParserData
 
 // Steps the imports of ISE Tcl scripts and ISE projects share.
 namespace ImportSteps {
-
-// No path is longer than this: a longer word of an input names no file.
-#ifdef PATH_MAX
-constexpr qsizetype kPathLimit = PATH_MAX;
-#else
-constexpr qsizetype kPathLimit = 4096;
-#endif
 
 using Options = TervalonCore::Interfaces::IDesignParser::DesignParserOption;
 

@@ -46,7 +46,12 @@ void serveEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-using ImportSteps::kPathLimit;
+using Core::RegularFileReader;
+
+// Past this many groups of unknown file types, a list is no list of XST's:
+// the rest are counted, not each named, so that the messages stay few
+// whatever the list holds.
+constexpr int kNamedUnknownGroups = 100;
 
 // One line of a list, cut into words: runs of characters between white space
 // (blanks, tabs, a carriage return); a double-quoted run keeps its blanks
@@ -68,7 +73,7 @@ PrjLine prjLineOf(QStringView line)
     qsizetype length = 0;
     bool quoted = false;
     const auto endWord = [&]() {
-        if (length > 0 && length <= kPathLimit)
+        if (length > 0 && length <= RegularFileReader::MaximumWordLength)
             result.words.append(word);
         result.longest = std::max(result.longest, length);
         word.clear();
@@ -83,7 +88,7 @@ PrjLine prjLineOf(QStringView line)
             break;
         if (c == QLatin1Char('"'))
             quoted = !quoted;
-        if (++length <= kPathLimit)
+        if (++length <= RegularFileReader::MaximumWordLength)
             word.append(c);
     }
     endWord();
@@ -199,57 +204,65 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     // VHDL source.
     QMap<QString, QString> files;
     qsizetype token_count = 0;
-    qsizetype line_number = 0;
-    for (const QStringView line : QStringView(content).split(QLatin1Char('\n'))) {
-        ++line_number;
-        const PrjLine words = prjLineOf(line);
-        token_count += words.words.size();
-        if (words.longest > kPathLimit) {
-            note(QStringLiteral("Parsing: Line %1 holds a word of %2 characters, longer than any path can be (%3). "
-                                "The line is ignored.")
-                     .arg(line_number)
-                     .arg(words.longest)
-                     .arg(kPathLimit),
-                 Logger::Warning);
-            continue;
-        }
-        if (words.unclosedQuote) {
-            note(QStringLiteral("Parsing: Line %1 has a double quote that is not closed (%2). The line is ignored.")
-                     .arg(line_number)
-                     .arg(words.words.join(QLatin1Char(' '))),
-                 Logger::Warning);
-            continue;
-        }
-        QStringList groups = words.words;
-        if (groups.size() == 2 && !isLanguage(groups.first()))
-            groups.prepend(QStringLiteral("vhdl"));
-        if (groups.size() % 3 != 0) {
-            note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
-                     .arg(line_number)
-                     .arg(groups.join(QLatin1Char(' '))),
-                 Logger::Warning);
-            continue;
-        }
-        for (qsizetype at = 0; at + 2 < groups.size(); at += 3) {
-            const QString& type = groups.at(at);
-            if (!isLanguage(type)) {
-                note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with this "
-                                    "file and library group ignored.")
-                         .arg(type),
+    qsizetype unknown_groups = 0;
+    RegularFileReader::forEachLine(
+        content,
+        [&](qsizetype line_number, QStringView line) {
+            const PrjLine words = prjLineOf(line);
+            token_count += words.words.size();
+            if (words.longest > RegularFileReader::MaximumWordLength) {
+                note(QStringLiteral("Parsing: ") + RegularFileReader::longWordText(line_number, words.longest)
+                         + QStringLiteral(" The line is ignored."),
                      Logger::Warning);
-                continue;
+                return;
             }
-            const QString library = unquoted(groups.at(at + 1));
-            const QString file = unquoted(groups.at(at + 2));
-            const QString unholdable = ImportSteps::unholdableNote(line_number, prj, file, library);
-            if (!unholdable.isEmpty()) {
-                note(QStringLiteral("Parsing: ") + unholdable, Logger::Warning);
-                continue;
+            if (words.unclosedQuote) {
+                note(QStringLiteral("Parsing: Line %1 has a double quote that is not closed (%2). The line is ignored.")
+                         .arg(line_number)
+                         .arg(RegularFileReader::excerpt(words.words.join(QLatin1Char(' ')))),
+                     Logger::Warning);
+                return;
             }
-            files.insert(file, library);
-            note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(file, library));
-        }
-    }
+            QStringList groups = words.words;
+            if (groups.size() == 2 && !isLanguage(groups.first()))
+                groups.prepend(QStringLiteral("vhdl"));
+            if (groups.size() % 3 != 0) {
+                note(QStringLiteral("Parsing: Line %1 holds an incomplete file group (%2). The line is ignored.")
+                         .arg(line_number)
+                         .arg(RegularFileReader::excerpt(groups.join(QLatin1Char(' ')))),
+                     Logger::Warning);
+                return;
+            }
+            for (qsizetype at = 0; at + 2 < groups.size(); at += 3) {
+                const QString& type = groups.at(at);
+                if (!isLanguage(type)) {
+                    if (++unknown_groups <= kNamedUnknownGroups)
+                        note(QStringLiteral("Parsing: Found unrecognized file type (%1). Parsing will continue with "
+                                            "this file and library group ignored.")
+                                 .arg(type),
+                             Logger::Warning);
+                    continue;
+                }
+                const QString library = unquoted(groups.at(at + 1));
+                const QString file = unquoted(groups.at(at + 2));
+                const QString unholdable = ImportSteps::unholdableNote(line_number, prj, file, library);
+                if (!unholdable.isEmpty()) {
+                    note(QStringLiteral("Parsing: ") + unholdable, Logger::Warning);
+                    continue;
+                }
+                files.insert(file, library);
+                note(QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(file, library));
+            }
+        },
+        [&](qsizetype line_number, qsizetype length) {
+            note(QStringLiteral("Parsing: ") + RegularFileReader::longLineText(line_number, length)
+                     + QStringLiteral(" The line is ignored."),
+                 Logger::Warning);
+        });
+    if (unknown_groups > kNamedUnknownGroups)
+        note(QStringLiteral("Parsing: %1 further groups of unrecognized file types were ignored.")
+                 .arg(unknown_groups - kNamedUnknownGroups),
+             Logger::Warning);
     serveEvents();
     pending.prepend(qMakePair(QStringLiteral("Parsing: Found %1 tokens in input file...").arg(raw_count), Logger::Info));
     if (token_count != raw_count)
@@ -304,6 +317,11 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
     const QString shown = d->preprocessor ? d->preprocessor->inputFilePath() : QString();
     if (!shown.isEmpty() && info.absoluteFilePath() == FirmwareBase::FirmwareScriptPreprocessor::previewFilePath(shown))
         prj_folder = QFileInfo(shown).absolutePath();
+    // A path that climbs above the root is kept as the system reads it.
+    QMap<QString, QString> cleaned;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        cleaned.insert(FirmwareBase::inputPathBelowRoot(it.key(), prj_folder), it.value());
+    files.swap(cleaned);
     QList<QPointer<DesignFile>> items;
     QStringList hds_folders;
     QHash<QString, bool> library_checked;

@@ -19,9 +19,13 @@
 #include <QFileInfo>
 #include <QWizard>
 
+#include <algorithm>
+
 // Reading ISE Tcl scripts: the files of "xfile add" and "lib_vhdl add_file"
 // lines and the settings of "project set" lines.
 
+using Core::Interfaces::ITask;
+using Core::RegularFileReader;
 using Logging::Logger;
 using TervalonCore::DesignProperty;
 
@@ -165,9 +169,13 @@ QString backslashed(QStringView text, qsizetype* i)
 // The words of one command line as Tcl cuts it: separated by white space
 // (and ";"), a word in double quotes with its backslash sequences undone, a
 // word in braces as written, a bare word with its backslash sequences undone.
-QStringList tclWords(QStringView line)
+// *longest gets the length of the longest word; a word longer than any path
+// is measured but not built, so that a line costs time in proportion to its
+// length, whatever it holds (braces nested a hundred thousand deep too).
+QStringList tclWords(QStringView line, qsizetype* longest)
 {
     QStringList words;
+    *longest = 0;
     const qsizetype size = line.size();
     qsizetype i = 0;
     const auto isSeparator = [](QChar c) { return c.isSpace() || c == QLatin1Char(';'); };
@@ -177,34 +185,73 @@ QStringList tclWords(QStringView line)
         if (i >= size)
             break;
         QString word;
+        qsizetype length = 0;
+        const auto add = [&](QStringView text) {
+            length += text.size();
+            if (length <= RegularFileReader::MaximumWordLength)
+                word += text;
+        };
         const QChar first = line.at(i);
         if (first == QLatin1Char('"')) {
-            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i)
-                word += line.at(i) == QLatin1Char('\\') ? backslashed(line, &i) : QString(line.at(i));
+            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i) {
+                if (line.at(i) == QLatin1Char('\\'))
+                    add(backslashed(line, &i));
+                else
+                    add(line.mid(i, 1));
+            }
             ++i;
         } else if (first == QLatin1Char('{')) {
             int depth = 1;
             for (++i; i < size; ++i) {
                 const QChar c = line.at(i);
                 if (c == QLatin1Char('\\') && i + 1 < size) {
-                    word += c;
-                    word += line.at(++i);
+                    add(line.mid(i, 2));
+                    ++i;
                     continue;
                 }
                 if (c == QLatin1Char('{'))
                     ++depth;
                 else if (c == QLatin1Char('}') && --depth == 0)
                     break;
-                word += c;
+                add(line.mid(i, 1));
             }
             ++i;
         } else {
-            for (; i < size && !isSeparator(line.at(i)); ++i)
-                word += line.at(i) == QLatin1Char('\\') ? backslashed(line, &i) : QString(line.at(i));
+            for (; i < size && !isSeparator(line.at(i)); ++i) {
+                if (line.at(i) == QLatin1Char('\\'))
+                    add(backslashed(line, &i));
+                else
+                    add(line.mid(i, 1));
+            }
         }
-        words.append(word);
+        *longest = std::max(*longest, length);
+        if (length <= RegularFileReader::MaximumWordLength)
+            words.append(word);
     }
     return words;
+}
+
+// Hands each line of a script that lies within the bounds of a received file
+// to take, with its number and its Tcl words. A line past them is not read;
+// it is named once (the readers of one import read the same script).
+template<typename Take>
+void forEachScriptLine(const XilinxParser* parser, const QString& text, const QString& path, ITask* task, Take take)
+{
+    const QString ignored = QStringLiteral(" The line is ignored.");
+    RegularFileReader::forEachLine(
+        text,
+        [&](qsizetype number, QStringView line) {
+            qsizetype longest = 0;
+            const QStringList words = tclWords(line, &longest);
+            if (longest > RegularFileReader::MaximumWordLength) {
+                parser->addParseNote(RegularFileReader::longWordText(number, longest, path) + ignored, task);
+                return;
+            }
+            take(number, line, words);
+        },
+        [&](qsizetype number, qsizetype length) {
+            parser->addParseNote(RegularFileReader::longLineText(number, length, path) + ignored, task);
+        });
 }
 
 } // namespace
@@ -270,26 +317,14 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     // Each line decides alone whether it is UTF-8 or Latin-1.
     const QString text = Core::RegularFileReader::text(bytes);
-    qsizetype line_number = 0;
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        ++line_number;
+    forEachScriptLine(this, text, file_path, own,
+                      [&](qsizetype line_number, QStringView line, const QStringList& words) {
         // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?", read as Tcl
         // reads its words, quoted or not.
-        const QStringList words = tclWords(line);
         for (qsizetype k = 0; k + 2 < words.size(); ++k) {
             if (!words.at(k).endsWith(QLatin1String("xfile")) || words.at(k + 1) != QLatin1String("add"))
                 continue;
             const QString& path = words.at(k + 2);
-            if (path.size() > ImportSteps::kPathLimit) {
-                addParseNote(QStringLiteral("Line %1 of %2 names a file of %3 characters, longer than any path can "
-                                            "be (%4). It is ignored.")
-                                 .arg(line_number)
-                                 .arg(file_path)
-                                 .arg(path.size())
-                                 .arg(ImportSteps::kPathLimit),
-                             own);
-                continue;
-            }
             QString library;
             QString view;
             for (qsizetype option = k + 3; option + 1 < words.size(); ++option) {
@@ -331,7 +366,7 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
                 log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
             }
         }
-    }
+    });
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));
     if (success)
@@ -363,7 +398,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
     const QString text = Core::RegularFileReader::text(bytes);
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+    forEachScriptLine(this, text, file_path, own, [&](qsizetype, QStringView line, const QStringList&) {
         const QStringList tokens = tokenizeTclLine(line.toString());
         for (int i = 0; i < tokens.size(); ++i) {
             Setting setting;
@@ -392,7 +427,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
                          + QStringLiteral(" with value ") + quote + setting.value + quote
                          + QStringLiteral(". It is specified under process: ") + setting.process);
         }
-    }
+    });
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 properties from ISE Tcl Script: %2")
                .arg(properties.size())

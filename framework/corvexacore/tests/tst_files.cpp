@@ -55,6 +55,7 @@ private slots:
     void regularFilesOnly_data();
     void regularFilesOnly();
     void receivedTextDecodedPerLine();
+    void receivedLinesWithinTheBound();
     void backupsKeepEveryFormerContent();
     void stampTellsAnEditedFile_data();
     void stampTellsAnEditedFile();
@@ -359,17 +360,21 @@ void tst_Files::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("throughDevice");
+    QTest::addColumn<int>("left"); // bytes the disk keeps free
     // Content smaller than the writer's buffer reaches the disk only at the
     // last flush, the road that once left an empty file behind.
-    QTest::newRow("small, in one call") << 2000 << false;
-    QTest::newRow("small, through the device") << 2000 << true;
-    QTest::newRow("large, in one call") << 200 * 1024 << false;
+    QTest::newRow("small, in one call") << 2000 << false << 0;
+    QTest::newRow("small, through the device") << 2000 << true << 0;
+    QTest::newRow("large, in one call") << 200 * 1024 << false << 0;
+    // The disk fills up in the middle of a write, which stops short.
+    QTest::newRow("large, disk full in its middle") << 200 * 1024 << false << 8192;
 }
 
 void tst_Files::fullDiskKeepsOldFile()
 {
     QFETCH(int, size);
     QFETCH(bool, throughDevice);
+    QFETCH(int, left);
     TestSupport::FullDisk disk;
     QVERIFY(disk.isValid());
     if (!disk.isOwnFileSystem())
@@ -379,7 +384,7 @@ void tst_Files::fullDiskKeepsOldFile()
     const QByteArray old = QByteArray("OLD CONTENT ").repeated(100);
     QVERIFY(Core::SafeFileWriter::writeFile(path, old));
     const QStringList before = QDir(disk.path()).entryList(QDir::Files);
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(left));
 
     const QByteArray content(size, 'n');
     QString error;
@@ -619,6 +624,34 @@ void tst_Files::receivedTextDecodedPerLine()
              QString::fromUtf8("vhdl work \"caf\u00e9 \u00fc.vhd\"\r\nvhdl work old\u00e9.vhd\nverilog work b.v"));
     QCOMPARE(Core::RegularFileReader::text("a\xff"), QString::fromUtf8("a\u00ff"));
     QCOMPARE(Core::RegularFileReader::text(QByteArray()), QString());
+}
+
+// Every line of a received text reaches its reader, numbered from 1, the
+// last one too, unless it is longer than the bound: that one is only
+// measured, and its number and length are told instead.
+void tst_Files::receivedLinesWithinTheBound()
+{
+    using Core::RegularFileReader;
+    const qsizetype bound = RegularFileReader::MaximumLineLength;
+    const QString text = QStringLiteral("a\n") + QString(bound, QLatin1Char('b')) + QStringLiteral("\n")
+                         + QString(bound + 1, QLatin1Char('c')) + QStringLiteral("\nd");
+    QStringList taken;
+    QStringList refused;
+    RegularFileReader::forEachLine(
+        text,
+        [&](qsizetype number, QStringView line) {
+            taken << QStringLiteral("%1:%2:%3").arg(number).arg(line.size()).arg(line.left(1));
+        },
+        [&](qsizetype number, qsizetype length) { refused << QStringLiteral("%1:%2").arg(number).arg(length); });
+    QCOMPARE(taken, (QStringList{"1:1:a", QStringLiteral("2:%1:b").arg(bound), "4:1:d"}));
+    QCOMPARE(refused, QStringList{QStringLiteral("3:%1").arg(bound + 1)});
+    qsizetype length = 0;
+    QCOMPARE(RegularFileReader::firstLongLine(text, &length), 3);
+    QCOMPARE(length, bound + 1);
+    QCOMPARE(RegularFileReader::firstLongLine(QStringLiteral("a\nb\n")), 0);
+    // A message quotes a piece of the text, never all of it.
+    QCOMPARE(RegularFileReader::excerpt(text).size(), 201);
+    QCOMPARE(RegularFileReader::excerpt(u"short"), QStringLiteral("short"));
 }
 
 // Each copy takes a free name; the file and its neighbours stay as they are.

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -83,6 +84,7 @@ private slots:
     void storedEnvironmentKept_data();
     void storedEnvironmentKept();
     void runWindowLeavesTheStoredEnvironment();
+    void runWindowLeavesAnOpenedDesignUnmodified();
     void defaultStateAndFactory();
     void refreshMessages();
     void partModes();
@@ -451,6 +453,48 @@ void tst_AlteraQuartusFlow::runWindowLeavesTheStoredEnvironment()
     QCOMPARE(configuration->getPropertyValueString(QStringLiteral("targetAlteraEnvironmentName")),
              QStringLiteral("A"));
     QCOMPARE(stored(), QStringLiteral("A"));
+}
+
+// A design read from its file and shown in the run window, its part panel
+// unfolded and refreshed, is no more modified than it was saved: the
+// refresh's own bookkeeping and the flow following the design's part are
+// no edit of the user's.
+void tst_AlteraQuartusFlow::runWindowLeavesAnOpenedDesignUnmodified()
+{
+    QVERIFY(flowDesign(QStringLiteral("opened")));
+    QString error;
+    QVERIFY2(m_design->saveDesign(&error), qPrintable(error));
+    const QString file = m_design->designFilePath();
+    m_design.reset();
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    TervalonCore::Interfaces::IDesign* design = designs->addDesignFromFile(file);
+    QVERIFY2(design, qPrintable(designs->lastParseError()));
+    QVERIFY(!design->isModified());
+    // A part given to the design and saved since the flow last followed it.
+    Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(
+        design, QStringLiteral("Cyclone II"), QStringLiteral("EP2C8F256C6"), QString());
+    QVERIFY2(design->saveDesign(&error), qPrintable(error));
+    const QByteArray saved = TestSupport::readFile(file);
+
+    auto* window = new BuildBase::BuildManagementWidget(BuildBase::BuildManagementWidget::DesignRunMode);
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->setDesign(design);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    BuildBase::BuildConfigurationWidget* editor = window->currentEditor();
+    QVERIFY(editor && editor->isVisible());
+    auto* heading = editor->findChild<Plugins::AlteraBuildConfigurationGeneralWidget*>()
+                        ->findChild<Marrowkit::DetailsWidget*>();
+    QTest::mouseClick(heading->findChild<QToolButton*>(), Qt::LeftButton);
+    QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("btnRefresh")), Qt::LeftButton);
+    QCOMPARE(heading->summaryText(), QStringLiteral("<b>Target Device: </b>Cyclone II EP2C8F256C6"));
+    QVERIFY(!design->isModified());
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!design->isModified());
+    QVERIFY(designs->closeOpenDesign(design->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(TestSupport::readFile(file), saved);
 }
 
 void tst_AlteraQuartusFlow::defaultStateAndFactory()

@@ -157,6 +157,7 @@ private slots:
     void replacingKeepsForeignFiles();
     void failingQuartusSh();
     void noTopLevelWritesNothing();
+    void failedScriptWriteKeepsOldScript_data();
     void failedScriptWriteKeepsOldScript();
     void alteraStructureExtension_data();
     void alteraStructureExtension();
@@ -701,39 +702,62 @@ void tst_AlteraQuartusParser::noTopLevelWritesNothing()
     QVERIFY(TestSupport::readFile(out).contains("TOP_LEVEL_ENTITY \"chip\""));
 }
 
-// A script export that cannot be written keeps the script before it and
-// says why.
+// A script or project export that cannot be written keeps the script before
+// it and says why: also when the disk fills up in the middle of the script,
+// a write that stops short.
+void tst_AlteraQuartusParser::failedScriptWriteKeepsOldScript_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("left"); // bytes the disk keeps free
+    QTest::newRow("script, disk full") << "top.tcl" << 0;
+    QTest::newRow("script, disk full in its middle") << "top.tcl" << 4096;
+    QTest::newRow("project, disk full in its middle") << "top.qpf" << 4096;
+}
+
 void tst_AlteraQuartusParser::failedScriptWriteKeepsOldScript()
 {
-    auto design = exportDesign(QStringLiteral("Full"));
+    QFETCH(QString, name);
+    QFETCH(int, left);
+    // Sources enough for a script longer than what the disk keeps free.
+    QList<TestSupport::DesignFileContent> sources;
+    for (int i = 0; i < 100; ++i)
+        sources.append({QStringLiteral("src/unit_%1.vhd").arg(i), "--"});
+    auto design = exportDesign(QStringLiteral("Full") + QString::number(left) + name.section(QLatin1Char('.'), 1),
+                               sources);
     QVERIFY(design);
     TestSupport::FullDisk disk;
     QVERIFY(disk.isValid());
-    const QString out = disk.filePath(QStringLiteral("script/top.tcl"));
-    QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
+    const QString folder = disk.filePath(QStringLiteral("script"));
+    const QString out = folder + QLatin1Char('/') + name;
+    QVERIFY(QDir().mkpath(folder));
     // A script of this program's, unchanged since: it is replaced without a copy.
+    const QString script = folder + QStringLiteral("/top.tcl");
     const QByteArray previous = Core::GeneratedFileStamp::stamp(
         "#\n# Created for Altera Quartus by Tervalon Workspace v1.0.0\nset_global_assignment -name VHDL_FILE "
         "\"old.vhd\"\n");
     {
-        QFile file(out);
+        QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(previous), previous.size());
     }
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(left));
     Core::Task task(QStringLiteral("export"));
     task.startTask(1);
-    const bool written = m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
-                                                     TervalonCore::ItemFiles, kSilent, &task);
+    const QString format = name.endsWith(QLatin1String(".qpf")) ? Altera_Quartus_Parser::projectFormat()
+                                                               : Altera_Quartus_Parser::tclScriptFormat();
+    const bool written =
+        m_parser->parseDesignToFile(design.get(), out, format, TervalonCore::ItemFiles, kSilent, &task);
     const QString reason = disk.reason();
     disk.release();
     QVERIFY(!written);
-    QCOMPARE(TestSupport::readFile(out), previous);
-    QCOMPARE(QDir(QFileInfo(out).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"top.tcl"});
+    QCOMPARE(TestSupport::readFile(script), previous);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"top.tcl"});
     const QString log = task.logText();
-    QVERIFY2(log.contains(QStringLiteral("Could not open script file to write modified template script at: ") + out),
+    QVERIFY2(log.contains(QStringLiteral("Could not open script file to write modified template script at: ")),
              qPrintable(log));
     QVERIFY2(log.contains(reason), qPrintable(log));
+    QVERIFY2(m_parser->lastParseErrors().join(QLatin1Char(' ')).contains(reason),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char(' '))));
     QVERIFY(!design->isBusy());
 }
 

@@ -591,7 +591,8 @@ void tst_IseBuild::refreshAndEnvironmentBinding()
     messages = configuration->refresh(TervalonCore::RefreshMessages(), true, false);
     QVERIFY(messages.contains("Invalid Xilinx environment version detected"));
     QCOMPARE(messages.count("Invalid Xilinx environment version detected"), 1);
-    QVERIFY(messages.contains("Xilinx ISE does not support your design's top level type"));
+    QVERIFY(messages.contains("The design \"fw\" has no top level: set its top-level file before building."));
+    QVERIFY(!messages.contains("Xilinx ISE does not support your design's top level type"));
 
     configuration->propertyManager()->setPropertyValueString("targetXilinxEnvironmentName", "Gone");
     QStringList logged;

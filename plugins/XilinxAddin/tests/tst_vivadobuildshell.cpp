@@ -145,11 +145,11 @@ void tst_VivadoBuildShell::missingTopLevelStopsBeforeVivado()
         shell.output.contains("ANSWER=1 Build configuration run failed"), qPrintable(shell.output));
     QVERIFY2(shell.output.contains("The design \"fw\" has no top level: set its top-level file"),
         qPrintable(shell.output));
-    // The refresh names the flow that refused the design.
-    QVERIFY2(shell.output.contains(
-                 "Refresh Error   1: Xilinx Vivado does not support your design's top level type\n"),
+    // The refresh says what is missing rather than refusing a type.
+    QVERIFY2(shell.output.contains("Refresh Error   1: The design \"fw\" has no top level: set its "
+                                   "top-level file before building.\n"),
         qPrintable(shell.output));
-    QVERIFY(!shell.output.contains("Xilinx ISE does not support"));
+    QVERIFY(!shell.output.contains("does not support your design's top level type"));
     // The shell tells the build's progress as plain text: the configuration's
     // name and run time without the log window's markup.
     QVERIFY2(shell.output.contains(QRegularExpression(

@@ -770,8 +770,8 @@ void tst_XilinxBuildChoices::copyCoreSearchPaths()
 }
 
 // The window shows the design's part without writing it; a complete part
-// chosen in it goes into the design it was opened for at once, never into a
-// read-only one.
+// the user picks in it goes into the design it was opened for at once, never
+// into a read-only one.
 void tst_XilinxBuildChoices::assignDefaultDevice()
 {
     XilinxExtensions extensions;
@@ -780,8 +780,15 @@ void tst_XilinxBuildChoices::assignDefaultDevice()
                               TervalonCore::DesignIdParameters("Firmware Design"), QString())
                           .value(0);
     QVERIFY(assign);
-    assign->trigger(); // no active design: nothing opens
-    QVERIFY(!extensions.partSelectionWindow());
+    {
+        // No design shown or active: nothing opens, and the user is told.
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
+        assign->trigger();
+        QVERIFY(!extensions.partSelectionWindow());
+        QCOMPARE(errors.messages(),
+            QStringList { "Could not find the design to assign a Xilinx device to: show a firmware design and "
+                          "try again." });
+    }
 
     TervalonCore::Interfaces::IDesign* design = activeDesign(false);
     QVERIFY(design);

@@ -134,6 +134,7 @@ private slots:
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
     void failedProjectExportFromTheMenuSaysSo();
+    void designWithoutTopLevel();
 
     void diffDialogFirstUse();
     void diffDialogItemsAndSettings();
@@ -643,6 +644,34 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
                                                        .arg(out)),
              qPrintable(errors.messages().join('\n')));
     QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
+}
+
+// Export Design > Xilinx on a design with no top level: the dialog says what
+// is missing, not that a type is unsupported, and OK stays off.
+void tst_XilinxExportDialogs::designWithoutTopLevel()
+{
+    std::unique_ptr<FirmwareBase::FirmwareDesign> owned = XilinxExportTest::firmwareDesign(
+        QStringLiteral("topless"), m_work.filePath(QStringLiteral("topless%1").arg(++m_counter)),
+        {{QStringLiteral("src/top.vhd"), "--"}});
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    QVERIFY(owned && designs->addDesign(owned.get(), true));
+    TervalonCore::Interfaces::IDesign* design = owned.release();
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    QVERIFY(!design->findDesignTopLevel());
+    TestSupport::ScriptedAnswers answers;
+    XilinxParser parser;
+    const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            click(panelBox(dialog, QStringLiteral("Design Files")));
+            QLabel* text = child<QLabel>(dialog, "lblMessageText");
+            QVERIFY(text->isVisible());
+            QCOMPARE(text->text(), QStringLiteral("The design has no top level: set its top-level file before exporting."));
+            QVERIFY(!okButton(dialog)->isEnabled());
+            click(child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
+        },
+        [&] { parser.handle_actionCreateXilinxVivadoScript(); });
+    QVERIFY(shown);
 }
 
 void tst_XilinxExportDialogs::diffDialogFirstUse()

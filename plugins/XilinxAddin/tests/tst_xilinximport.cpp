@@ -20,6 +20,7 @@
 #include <items/designfolder.h>
 #include <items/designproperty.h>
 #include <testsupport/designfixture.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <corvexacore/objectmanager.h>
@@ -42,7 +43,10 @@
 #include <QWizard>
 #include <QtTest>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <memory>
 #include <testsupport/testmain.h>
@@ -149,6 +153,33 @@ CoreGui::CodeEditorWidget* preprocessingPage(QWizard* wizard)
     return wizard->findChild<CoreGui::CodeEditorWidget*>(QStringLiteral("codeEditor"));
 }
 
+// For its lifetime, the calling thread is held to the files' permissions also
+// when it runs as root: the capabilities that override them leave its
+// effective set (they stay permitted, and come back at the end).
+class PermissionsHold
+{
+public:
+    PermissionsHold()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            lowered[capability / 32].effective &= ~(1u << (capability % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsHold()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
 } // namespace
 
 class tst_XilinxImport : public QObject
@@ -176,9 +207,12 @@ private slots:
     void malformedInputs();
     void prjText_data();
     void prjText();
+    void prjMessagesStayFew();
     void prjOnlyFromRegularFiles_data();
     void prjOnlyFromRegularFiles();
     void prjNamesFilesItCannotFind();
+    void prjNamesFoldersAndUnreadableFiles();
+    void prjPathsAboveTheRootAreCleaned();
     void tclScriptFilesAsTheShellReadsThem_data();
     void tclScriptFilesAsTheShellReadsThem();
     void partOfTheInputIsTheDesignsPart_data();
@@ -201,6 +235,8 @@ private slots:
     void iseProjectToolFailures_data();
     void iseProjectToolFailures();
     void iseProjectWizardCancelKeepsTheEnvironment();
+    void iseProjectWithoutIseIsSaidOnce_data();
+    void iseProjectWithoutIseIsSaidOnce();
 
     void exampleUnpackedAndImported();
     void readActionAsksForTheFile();
@@ -729,6 +765,25 @@ void tst_XilinxImport::prjText()
         QVERIFY2(parsing.size() == 1 && parsing.first().startsWith(warning), qPrintable(parsing.join(QLatin1Char('\n'))));
 }
 
+// However much a list holds that it cannot take, what it says of it stays
+// short: groups of unknown types are named up to a number and then counted,
+// and a line is quoted by its start.
+void tst_XilinxImport::prjMessagesStayFew()
+{
+    QByteArray list = "vhdl work a.vhd\n" + QByteArray("sv work x.sv\n").repeated(150);
+    list += "vhdl work" + QByteArray(" b.vhd").repeated(10001) + "\n";
+    const QString prj = m_work.writeFile(QStringLiteral("few/few.prj"), list);
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    const QStringList warnings = taskWarnings(m_parser, QStringLiteral("Parsing Design From .prj File"));
+    QCOMPARE(warnings.filter(QStringLiteral("Parsing: Found unrecognized file type (sv)")).size(), 100);
+    QVERIFY2(warnings.contains(QStringLiteral("Parsing: 50 further groups of unrecognized file types were ignored.")),
+             qPrintable(warnings.join(QLatin1Char('\n'))));
+    const QStringList incomplete = warnings.filter(QStringLiteral("Parsing: Line 152 holds an incomplete file group"));
+    QCOMPARE(incomplete.size(), 1);
+    QVERIFY2(incomplete.first().size() < 400, qPrintable(incomplete.first().left(400)));
+}
+
 // A file the list names that is not there is imported and named: one that
 // does not exist, one below a folder that cannot be read, and a Windows path,
 // which stays as written instead of being joined onto the list's folder.
@@ -770,6 +825,63 @@ void tst_XilinxImport::prjNamesFilesItCannotFind()
     const QStringList notes = m_parser->lastParseNotes();
     for (const QString& warning : warnings.filter(QRegularExpression(QStringLiteral("^Warning: The file "))))
         QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes.join(QLatin1Char('\n'))));
+}
+
+// A folder that the list names as a file, and a file that cannot be read,
+// are taken as the list says and named, as a file that is not there is.
+void tst_XilinxImport::prjNamesFoldersAndUnreadableFiles()
+{
+    const QString folder = m_work.filePath(QStringLiteral("noread"));
+    m_work.writeFile(QStringLiteral("noread/src/here.vhd"), "--");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src/adir.vhd")));
+    const QString secret = m_work.writeFile(QStringLiteral("noread/src/secret.vhd"), "--");
+    QVERIFY(QFile::setPermissions(secret, QFileDevice::Permissions()));
+    const QString prj = m_work.writeFile(QStringLiteral("noread/scripts/names.prj"),
+                                         "vhdl work ../src/here.vhd\nvhdl work ../src/adir.vhd\n"
+                                         "vhdl work ../src/secret.vhd\n");
+    IDesign* design = nullptr;
+    bool files_bite = false;
+    {
+        const PermissionsHold hold;
+        files_bite = !QFile(secret).open(QIODevice::ReadOnly);
+        design = import(prj, QStringLiteral("Xilinx Project Script"));
+    }
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder),
+             (QStringList{"F/src/adir.vhd|WORK", "F/src/here.vhd|WORK", "F/src/secret.vhd|WORK"}));
+    const QStringList notes = m_parser->lastParseNotes();
+    QVERIFY2(notes.contains(QStringLiteral("The file %1/src/adir.vhd that the input names is a folder: no source can "
+                                           "be read from it. It is in the design.")
+                                .arg(folder)),
+             qPrintable(notes.join(QLatin1Char('\n'))));
+    if (files_bite)
+        QVERIFY2(notes.contains(QStringLiteral("The file %1 that the input names cannot be read (Permission denied). "
+                                               "It is in the design.")
+                                    .arg(secret)),
+                 qPrintable(notes.join(QLatin1Char('\n'))));
+    else
+        qInfo("This process reads files whatever their permissions: the unreadable file is not tried.");
+    const QString all = notes.join(QLatin1Char('\n'));
+    QVERIFY2(!all.contains(QLatin1String("here.vhd")), qPrintable(all));
+}
+
+// The system stays at the root where a path climbs above it: the design
+// keeps the path of the file the system reads, not a path through "/..".
+void tst_XilinxImport::prjPathsAboveTheRootAreCleaned()
+{
+    const QString folder = m_work.filePath(QStringLiteral("above"));
+    const QString prj = m_work.writeFile(QStringLiteral("above/list.prj"),
+                                         "vhdl work " + QByteArray("../").repeated(64) + "opt/up.vhd\n"
+                                         "vhdl work /../../opt/absolute.vhd\nvhdl work src/../here.vhd\n");
+    IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    QCOMPARE(describeActualFiles(design, folder),
+             (QStringList{"/opt/absolute.vhd|WORK", "/opt/up.vhd|WORK", "F/here.vhd|WORK"}));
+    // A relative path stays relative to the list.
+    for (DesignFile* file : design->designFiles()) {
+        if (file->fileName() == QLatin1String("up.vhd"))
+            QVERIFY2(file->filePath().startsWith(QLatin1String("../")), qPrintable(file->filePath()));
+    }
 }
 
 // An ISE Tcl script's "xfile add" lines read as the vendor's shell reads
@@ -1253,6 +1365,48 @@ void tst_XilinxImport::iseProjectToolFailures()
     QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
     const QString errors = m_parser->lastParseErrors().join(QLatin1Char('\n'));
     QVERIFY2(errors.contains(message), qPrintable(errors));
+    QCOMPARE(snapshot(folder), before);
+}
+
+// An ISE project is read through xtclsh: without an ISE installation, or
+// with one that lacks its Tcl shell, the import says so once, in the words
+// the exports use, and starts nothing.
+void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no installation")
+        << false << "No ISE installation is configured: choose one in the settings under Xilinx Integration.";
+    QTest::newRow("installation without xtclsh") << true << "The ISE Tcl shell is not found at ";
+}
+
+void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce()
+{
+    QFETCH(bool, configured);
+    QFETCH(QString, said);
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
+    if (configured) {
+        QVERIFY(QFile::remove(XilinxTest::xtclshPath(root + QStringLiteral("/ISE"))));
+    } else {
+        XilinxTest::setEnvironments({});
+        XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    }
+    const QByteArray xilinx = qgetenv("XILINX");
+    qunsetenv("XILINX");
+    const auto restore = qScopeGuard([&] {
+        if (!xilinx.isEmpty())
+            qputenv("XILINX", xilinx);
+    });
+    const QMap<QString, QByteArray> before = snapshot(folder);
+    TestSupport::LogRecorder log;
+    QVERIFY(!import(folder + QStringLiteral("/top.xise"), QStringLiteral("Xilinx ISE Project")));
+    const QStringList errors = m_parser->lastParseErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(said), qPrintable(errors.first()));
+    QVERIFY2(!log.contains(QStringLiteral("Failed to launch")) && !log.contains(QStringLiteral("Failed to start")),
+             qPrintable(log.messages().join(QLatin1Char('\n'))));
+    QVERIFY(!QFileInfo::exists(XilinxTest::xtclshLog(root)));
     QCOMPARE(snapshot(folder), before);
 }
 

@@ -53,6 +53,7 @@ private slots:
     void prjDirect();
     void prjWithoutSourcesIsNotWritten();
     void prjQuotesBlanksAndRefusesLineBreaks();
+    void prjOnFullDiskSaysWhy_data();
     void prjOnFullDiskSaysWhy();
     void prjRefusesNothingToWork();
     void prjWithoutToolWritesDirectAndLeavesNoScratch();
@@ -588,16 +589,29 @@ void tst_XilinxScripts::prjQuotesBlanksAndRefusesLineBreaks()
 }
 
 // A list that cannot be written answers with the system's reason, not with
-// the launch of a tool it could do without, and leaves no file behind.
+// the launch of a tool it could do without, and leaves no file behind: also
+// when the disk fills up in the middle of the list, a write that stops short.
+void tst_XilinxScripts::prjOnFullDiskSaysWhy_data()
+{
+    QTest::addColumn<int>("left"); // bytes the disk keeps free
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("disk full in the middle of the list") << 4096;
+}
+
 void tst_XilinxScripts::prjOnFullDiskSaysWhy()
 {
-    auto design = XilinxExportTest::firmwareDesign(QStringLiteral("fullprj"), m_work.filePath(QStringLiteral("fullprj")),
-                                                   {{QStringLiteral("src/top.vhd"), "--"}}, QStringLiteral("src/top.vhd"));
+    QFETCH(int, left);
+    // Sources enough for a list longer than what the disk keeps free.
+    QList<TestSupport::DesignFileContent> sources{{QStringLiteral("src/top.vhd"), "--"}};
+    for (int i = 0; i < 100; ++i)
+        sources.append({QStringLiteral("src/unit_%1.vhd").arg(i), "--"});
+    const QString name = QStringLiteral("fullprj") + QString::number(left);
+    auto design = XilinxExportTest::firmwareDesign(name, m_work.filePath(name), sources, QStringLiteral("src/top.vhd"));
     QVERIFY(design);
     TestSupport::FullDisk disk;
     QVERIFY(disk.isValid());
     const QString out = disk.filePath(QStringLiteral("top.prj"));
-    QVERIFY(disk.fill());
+    QVERIFY(disk.fill(left));
     Plugins::XilinxParser parser;
     const bool written = parser.parseDesignToFile(design.get(), out, QStringLiteral("Xilinx Project Script"),
                                                   TervalonCore::ItemFiles,

@@ -1,0 +1,592 @@
+// The Xilinx flows in the workbench as a user drives them: the main window in
+// the Designs mode with the firmware, build and Xilinx plug-ins, a design
+// opened from its file, the "Parameters" tab's "Assign Default Xilinx Device"
+// window and the run window of "Build Design" docked beside the design. Every
+// step goes through the mouse, the keys or the window's own close; what the
+// design file holds is checked on disk.
+#include "vivadobuildsession.h"
+
+#include <XilinxAddin/xilinxdeviceselectionwidget.h>
+
+#include <BuildBase/buildconfigurationwidget.h>
+#include <BuildBase/buildmanagementwidget.h>
+#include <BuildBase/buildsystemextensions.h>
+#include <BuildBase/designbuildtab.h>
+#include <FirmwareBase/firmwareplugin.h>
+
+#include <appcore/designmanagementmode.h>
+#include <appcore/tervalonmainwindow.h>
+#include <appcore/tervalonmanager.h>
+#include <builds/buildmanager.h>
+#include <manager/designlistwidget.h>
+#include <manager/designmanager.h>
+#include <views/designwidget.h>
+
+#include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/objectmanager.h>
+#include <corvexagui/corvexaapplication.h>
+#include <corvexagui/imode.h>
+#include <corvexagui/modemanager.h>
+#include <corvexagui/observerwidget.h>
+#include <extensionsystem/iplugin.h>
+#include <marrowkit/detailswidget.h>
+#include <projectmanagement/projectmanager.h>
+#include <testsupport/loggedmessages.h>
+#include <testsupport/scriptedanswers.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPluginLoader>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include <testsupport/testmain.h>
+
+using Plugins::XilinxDeviceSelectionWidget;
+using Plugins::XilinxManager;
+using TervalonCore::DesignManager;
+using TervalonCore::Interfaces::IDesign;
+
+namespace Xw {
+
+// The page the workbench starts on, so that a switch to Designs shows.
+class WelcomeMode : public QObject, public CoreGui::Interfaces::IMode
+{
+    Q_OBJECT
+    Q_INTERFACES(CoreGui::Interfaces::IMode)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QWidget* modeWidget() override { return &m_widget; }
+    QIcon modeIcon() const override { return QIcon(); }
+    QString modeName() const override { return QStringLiteral("Welcome"); }
+    int modeID() const override { return 100; }
+
+private:
+    QWidget m_widget;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+const QStringList kVirtex { "virtex6", "xc6vlx240t", "ff1156", "-1" };
+
+} // namespace Xw
+
+class tst_XilinxWorkbench : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void assignWindowLeftOpenDuringAVivadoRun();
+    void showingPanelsChangesNothing();
+    void assignActsOnTheShownDesign();
+    void runPanelFitsItsPane();
+    void runWindowNamesAMissingTopLevel();
+
+private:
+    // The design file of a firmware design targeting virtex6 xc6vlx240t
+    // ff1156 -1, with an ISE and a Vivado flow, written and closed.
+    QString writeDesign(const QString& name, bool with_top = true);
+    IDesign* open(const QString& file);
+    void clickMenu(const QStringList& path);
+    void showTab(IDesign* design, const QString& tab);
+    QToolButton* assignButton(IDesign* design);
+    BuildBase::BuildManagementWidget* runWindow(IDesign* design);
+    void selectWithKeys(QComboBox* box, const QString& text);
+    // Opens the run button's menu with the mouse and clicks the entry.
+    void clickRunEntry(BuildBase::BuildManagementWidget* window, const QString& entry);
+    XilinxDeviceSelectionWidget* assignWindow() const;
+    QString designPart(IDesign* design) const;
+
+    TestSupport::TemporaryFolder m_session;
+    TestSupport::TemporaryFolder m_work;
+    Plugins::XilinxAddin m_xilinx;
+    FirmwareBase::FirmwarePlugin m_firmware;
+    TervalonCore::TervalonMainWindow* m_window = nullptr;
+    QString m_ise;
+    QString m_vivado;
+    int m_designs = 0;
+};
+
+void tst_XilinxWorkbench::initTestCase()
+{
+    qunsetenv("XILINX");
+    QCoreApplication::setApplicationName(QStringLiteral("Tervalon Workspace"));
+    QVERIFY(VivadoBuildTest::startSession(m_session, &m_xilinx));
+    QVERIFY(TervalonCore::BuildManager::instance());
+    QString errors;
+    // The standard parsers' plug-in (pooled by the session) also gives the
+    // "Parameters" tab.
+    auto* parsers = qobject_cast<ExtensionSystem::IPlugin*>(
+        QPluginLoader(QStringLiteral(TRV_PLUGIN_OUTPUT_DIR "/libCommonParsers.so")).instance());
+    QVERIFY2(parsers && parsers->initialize(&errors), qPrintable(errors));
+    QVERIFY2(m_firmware.initialize(&errors) && m_firmware.initializeDependencies(&errors),
+        qPrintable(errors));
+    // What the build plug-in pools: the "Builds" tab and "Build Design".
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        new BuildBase::BuildSystemDefaultDesignTabProvider);
+    Core::CorvexaCoreApplication::objectManager()->registerObject(
+        new BuildBase::BuildSystemExtensions);
+
+    m_window = new TervalonCore::TervalonMainWindow(CoreGui::CorvexaMainWindow::ModesTop);
+    CoreGui::CorvexaApplication::setMainWindow(m_window);
+    ProjectManagement::ProjectManager::instance()->initialize();
+    TervalonCore::TervalonManager::instance()->initialize();
+    TervalonCore::TervalonManager::instance()->initMenuBarsIDE();
+    for (QObject* mode : std::initializer_list<QObject*> {
+             new Xw::WelcomeMode, new TervalonCore::DesignManagementMode })
+        Core::CorvexaCoreApplication::objectManager()->registerObject(
+            mode, Core::CorvexaCategory(QStringLiteral("GUI::Application Modes (IMode)")));
+    TervalonCore::BuildManager::instance()->initialize();
+    CoreGui::ModeManager* modes = m_window->modeManager();
+    modes->refreshModeList();
+    modes->setActiveMode(QStringLiteral("Welcome"), false);
+    modes->initialize();
+    QVERIFY(DesignManager::instance()->isInitialized());
+
+    // One installation of each family: ISE lists virtex6, the Vivado one
+    // only 7-series parts, its first xc7a100t-1-csg324.
+    FakeIse::install(m_work.filePath("ise"));
+    m_ise = XilinxTest::makeIseInstallation(m_work.filePath("ise"));
+    m_vivado = FakeVivado::install(m_work.filePath("vivado"));
+}
+
+void tst_XilinxWorkbench::init()
+{
+    XilinxTest::setEnvironments(
+        { { "ISE A", m_ise } }, { { "Vivado A", m_vivado } }, "ISE A", "Vivado A");
+    m_window->resize(1600, 1000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void tst_XilinxWorkbench::cleanup()
+{
+    if (XilinxDeviceSelectionWidget* window = assignWindow())
+        window->close();
+    DesignManager* manager = DesignManager::instance();
+    for (const QString& id : manager->openDesignIds())
+        manager->closeOpenDesign(id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void tst_XilinxWorkbench::cleanupTestCase()
+{
+    CoreGui::CorvexaApplication::setMainWindow(nullptr);
+    delete m_window;
+}
+
+QString tst_XilinxWorkbench::writeDesign(const QString& name, bool with_top)
+{
+    auto design = IseBuildTest::makeDesign(m_work.filePath(name), false);
+    if (!design || (!with_top && !design->setIsTopLevelFile(design->findDesignTopLevel(), false))
+        || !IseBuildTest::makeConfiguration(design.get()))
+        return QString();
+    // The flow the runs use is the design's active one already.
+    TervalonCore::BuildConfiguration* vivado = VivadoBuildTest::makeConfiguration(design.get());
+    if (!vivado)
+        return QString();
+    design->setActiveBuildConfiguration(vivado);
+    QString error;
+    if (!design->saveDesign(&error)) {
+        qWarning() << error;
+        return QString();
+    }
+    return design->designFilePath();
+}
+
+// As "-i" on the command line opens it: the Designs mode shows it.
+IDesign* tst_XilinxWorkbench::open(const QString& file)
+{
+    IDesign* design = DesignManager::instance()->addDesignFromFile(file);
+    QCoreApplication::processEvents();
+    return design;
+}
+
+void tst_XilinxWorkbench::clickMenu(const QStringList& path)
+{
+    QMenuBar* bar = m_window->menuBar();
+    QAction* top = nullptr;
+    for (QAction* action : bar->actions()) {
+        // "Design" is named after the design shown: "Design (fw)".
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (text == path.first() || text.startsWith(path.first() + QLatin1String(" (")))
+            top = action;
+    }
+    QStringList names;
+    for (QAction* action : bar->actions())
+        names << action->text();
+    QVERIFY2(top, qPrintable(path.first() + " in " + names.join(',')));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    for (int i = 1; i < path.size(); ++i) {
+        QTRY_VERIFY(menu && menu->isVisible());
+        QAction* entry = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == path.at(i))
+                entry = action;
+        }
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(path.at(i)));
+        QMenu* current = menu;
+        menu = entry->menu();
+        QTest::mouseClick(current, Qt::LeftButton, {}, current->actionGeometry(entry).center());
+    }
+}
+
+void tst_XilinxWorkbench::showTab(IDesign* design, const QString& tab)
+{
+    TervalonCore::DesignWidget* widget
+        = DesignManager::instance()->designWidgetForDesign(design->designId());
+    QVERIFY(widget && widget->isVisible());
+    auto* tabs = widget->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QVERIFY(tabs);
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i).remove(QLatin1Char('&')) == tab) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QCOMPARE(tabs->currentIndex(), i);
+            return;
+        }
+    }
+    QStringList shown;
+    for (int i = 0; i < bar->count(); ++i)
+        shown << bar->tabText(i);
+    QFAIL(qPrintable("no tab " + tab + " in " + shown.join(',')));
+}
+
+QToolButton* tst_XilinxWorkbench::assignButton(IDesign* design)
+{
+    TervalonCore::DesignWidget* widget
+        = DesignManager::instance()->designWidgetForDesign(design->designId());
+    if (!widget)
+        return nullptr;
+    for (QToolBar* bar : widget->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->text() == QLatin1String("Assign Default Xilinx Device") && bar->isVisible())
+                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        }
+    }
+    return nullptr;
+}
+
+// "Build Design" docks the design's run window beside it.
+BuildBase::BuildManagementWidget* tst_XilinxWorkbench::runWindow(IDesign* design)
+{
+    for (auto* window : m_window->findChildren<BuildBase::BuildManagementWidget*>()) {
+        if (window->mode() == BuildBase::BuildManagementWidget::DesignRunMode
+            && window->design() == design && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void tst_XilinxWorkbench::selectWithKeys(QComboBox* box, const QString& text)
+{
+    QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
+    box->setFocus();
+    const int target = box->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text + " in " + Xw::items(box).join(',')));
+    while (box->currentIndex() != target)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+void tst_XilinxWorkbench::clickRunEntry(
+    BuildBase::BuildManagementWidget* window, const QString& entry)
+{
+    bool clicked = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                clicked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    auto* run = window->findChild<QPushButton*>(QStringLiteral("btnRun"));
+    QVERIFY(run && run->isVisible() && run->isEnabled());
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY2(clicked, qPrintable(entry));
+}
+
+XilinxDeviceSelectionWidget* tst_XilinxWorkbench::assignWindow() const
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<XilinxDeviceSelectionWidget*>(widget))
+            return window;
+    }
+    return nullptr;
+}
+
+QString tst_XilinxWorkbench::designPart(IDesign* design) const
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    return QStringList { xilinx->getXilinxArchitecture(design), xilinx->getXilinxDevice(design),
+        xilinx->getXilinxPackage(design), xilinx->getXilinxSpeed(design) }
+        .join(' ');
+}
+
+// The window of "Assign Default Xilinx Device" is left open on the ISE
+// installation, which offers the design's part, while the design's Vivado
+// flow runs. The run makes the Vivado installation active for its time; the
+// window keeps showing what the user left, and the run stops, naming the
+// part that Vivado does not offer, instead of building and keeping another:
+// the design saved on the way out still names its own part.
+void tst_XilinxWorkbench::assignWindowLeftOpenDuringAVivadoRun()
+{
+    const QString file = writeDesign(QString("run%1").arg(++m_designs));
+    QVERIFY(!file.isEmpty());
+    const QByteArray saved = Xw::contents(file);
+    QVERIFY(saved.contains("xc6vlx240t"));
+    IDesign* design = open(file);
+    QVERIFY(design);
+    QVERIFY(!design->isModified());
+
+    showTab(design, "Parameters");
+    QToolButton* assign = assignButton(design);
+    QVERIFY(assign);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    XilinxDeviceSelectionWidget* window = assignWindow();
+    QVERIFY(window && window->isVisible());
+    auto* environments = window->findChild<QComboBox*>("cmbEnvironments");
+    if (window->currentEnvironment() != "ISE A")
+        selectWithKeys(environments, "ISE A");
+    const char* boxes[] = { "cmbFamily", "cmbDevice", "cmbPackage", "cmbSpeed" };
+    for (int i = 0; i < 4; ++i) {
+        auto* box = window->findChild<QComboBox*>(boxes[i]);
+        if (box->currentText() != Xw::kVirtex.at(i))
+            selectWithKeys(box, Xw::kVirtex.at(i));
+    }
+    QCOMPARE(designPart(design), Xw::kVirtex.join(' '));
+
+    clickMenu({ "Design", "Build Design" });
+    BuildBase::BuildManagementWidget* run = runWindow(design);
+    QVERIFY(run);
+    selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), "Xilinx Vivado Flow");
+    TervalonCore::BuildConfiguration* vivado = run->currentConfiguration();
+    QVERIFY(vivado);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes); // "continue with the build?"
+    FakeVivado::clear(m_vivado);
+    clickRunEntry(run, "Run All Steps");
+    QTRY_VERIFY(!run->isRunning());
+
+    const QString log = vivado->logText();
+    QVERIFY2(
+        log.contains("The target part xc6vlx240t-1-ff1156 is not offered by the Vivado environment "
+                     "\"Vivado A\""),
+        qPrintable(log.right(2000)));
+    QVERIFY2(!log.contains("xc7a100t"), qPrintable(log.right(2000)));
+    QVERIFY(FakeVivado::runs(m_vivado).isEmpty());
+    QCOMPARE(window->currentEnvironment(), QString("ISE A"));
+    QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+    QCOMPARE(designPart(design), Xw::kVirtex.join(' '));
+
+    // The run's outcome is the design's to keep: saved on the way out, the
+    // file still names the design's part.
+    TestSupport::ScriptedAnswers quitting;
+    quitting.answerButton(QMessageBox::Save);
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    const QByteArray written = Xw::contents(file);
+    QVERIFY(written != saved);
+    QVERIFY(written.contains("xc6vlx240t"));
+    QVERIFY(!written.contains("xc7a100t"));
+}
+
+// Opening a design and looking at its tabs and its run window, both flows
+// and their part panels, is no edit: the design stays unmodified and Exit
+// asks nothing. That holds also when the flows follow a part the user
+// assigned and saved since they were last shown.
+void tst_XilinxWorkbench::showingPanelsChangesNothing()
+{
+    const QString file = writeDesign(QString("show%1").arg(++m_designs));
+    QVERIFY(!file.isEmpty());
+    IDesign* design = open(file);
+    QVERIFY(design);
+    for (const char* tab : { "Builds", "Design Items", "Parameters" })
+        showTab(design, tab);
+    QVERIFY(!design->isModified());
+
+    QToolButton* assign = assignButton(design);
+    QVERIFY(assign);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    XilinxDeviceSelectionWidget* window = assignWindow();
+    QVERIFY(window && window->isVisible());
+    selectWithKeys(window->findChild<QComboBox*>("cmbSpeed"), "-2");
+    QVERIFY(design->isModified());
+    clickMenu({ "Design", "Save" });
+    QVERIFY(!design->isModified());
+    const QByteArray saved = Xw::contents(file);
+    QVERIFY(saved.contains("<spirit:value>-2</spirit:value>"));
+    window->close();
+
+    clickMenu({ "Design", "Build Design" });
+    BuildBase::BuildManagementWidget* run = runWindow(design);
+    QVERIFY(run);
+    auto* builds = run->findChild<QComboBox*>("cmbBuilds");
+    for (const char* flow : { "Xilinx Vivado Flow", "Xilinx ISE Flow", "Xilinx Vivado Flow" }) {
+        selectWithKeys(builds, flow);
+        BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
+        QVERIFY(editor && editor->isVisible());
+        // The part panel unfolded with its arrow.
+        auto* panel = editor->findChild<Marrowkit::DetailsWidget*>();
+        QVERIFY(panel);
+        if (panel->state() != Marrowkit::DetailsWidget::Expanded)
+            QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+        QCOMPARE(panel->state(), Marrowkit::DetailsWidget::Expanded);
+        QTest::mouseClick(editor->findChild<QToolButton*>("btnRefresh"), Qt::LeftButton);
+        QVERIFY2(!design->isModified(), flow);
+    }
+
+    TestSupport::ScriptedAnswers quitting;
+    quitting.answerButton(QMessageBox::Save);
+    clickMenu({ "File", "Exit" });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(quitting.askedTitles(), QStringList());
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(Xw::contents(file), saved);
+}
+
+// The action works on the design its tab shows, also when the open designs
+// list has none selected, and opens on that design's part in the
+// installation that offers it, not on the first part of the active Vivado
+// installation. Only a part the user picks is written.
+void tst_XilinxWorkbench::assignActsOnTheShownDesign()
+{
+    const QString file = writeDesign(QString("shown%1").arg(++m_designs));
+    QVERIFY(!file.isEmpty());
+    IDesign* design = open(file);
+    QVERIFY(design);
+    showTab(design, "Parameters");
+    // Nothing selected in the open designs list: no design is active, the
+    // design's widget stays shown.
+    auto* list = DesignManager::instance()
+                     ->managementWidget()
+                     ->findChild<TervalonCore::DesignListWidget*>();
+    QTreeView* tree = list ? list->treeView() : nullptr;
+    QVERIFY(tree && tree->isVisible());
+    const QModelIndex row = tree->selectionModel()->currentIndex();
+    QVERIFY(row.isValid());
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualRect(row).center());
+    QVERIFY(DesignManager::instance()->activeDesigns().isEmpty());
+    QToolButton* assign = assignButton(design);
+    QVERIFY(assign && assign->isEnabled());
+
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    QCOMPARE(errors.messages(), QStringList());
+    XilinxDeviceSelectionWidget* window = assignWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->currentEnvironment(), QString("ISE A"));
+    QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+    QVERIFY(!design->isModified());
+    // Showing another installation's parts is no choice either.
+    selectWithKeys(window->findChild<QComboBox*>("cmbEnvironments"), "Vivado A");
+    QVERIFY(window->currentPartValid());
+    QVERIFY(!design->isModified());
+    QCOMPARE(designPart(design), Xw::kVirtex.join(' '));
+
+    selectWithKeys(window->findChild<QComboBox*>("cmbSpeed"), "-2");
+    QCOMPARE(XilinxManager::instance()->getXilinxPart(design, XilinxManager::FormatAutomatic),
+        window->currentPartName());
+    QVERIFY(design->isModified());
+}
+
+// In a 1600-pixel wide window the Vivado flow's run window fits the pane it
+// is docked in: no part box and no "More Options" lies beyond its right edge.
+void tst_XilinxWorkbench::runPanelFitsItsPane()
+{
+    const QString file = writeDesign(QString("wide%1").arg(++m_designs));
+    QVERIFY(!file.isEmpty());
+    IDesign* design = open(file);
+    QVERIFY(design);
+    QCOMPARE(m_window->width(), 1600);
+    clickMenu({ "Design", "Build Design" });
+    BuildBase::BuildManagementWidget* run = runWindow(design);
+    QVERIFY(run);
+    selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), "Xilinx Vivado Flow");
+    BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
+    QVERIFY(editor && editor->isVisible());
+    auto* panel = editor->findChild<Marrowkit::DetailsWidget*>();
+    if (panel->state() != Marrowkit::DetailsWidget::Expanded)
+        QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    auto* area = editor->findChild<QScrollArea*>("scrollArea");
+    QVERIFY(area);
+    QVERIFY2(area->widget()->minimumSizeHint().width() <= area->viewport()->width(),
+        qPrintable(QString("%1 > %2")
+                       .arg(area->widget()->minimumSizeHint().width())
+                       .arg(area->viewport()->width())));
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    const QRect shown = area->viewport()->rect();
+    QList<QWidget*> ends { editor->findChild<QPushButton*>("btnMoreOptions") };
+    for (const char* box : { "cmbFamily", "cmbDevice", "cmbPackage", "cmbSpeed" })
+        ends << editor->findChild<QComboBox*>(box);
+    for (QWidget* end : ends) {
+        QVERIFY(end && end->isVisible());
+        const QRect at(end->mapTo(area->viewport(), QPoint(0, 0)), end->size());
+        QVERIFY2(at.right() <= shown.right(), qPrintable(end->objectName()));
+    }
+}
+
+// A design whose top level nobody set: the run window's messages of either
+// flow say so, rather than refusing a top-level type.
+void tst_XilinxWorkbench::runWindowNamesAMissingTopLevel()
+{
+    const QString file = writeDesign(QString("topless%1").arg(++m_designs), false);
+    QVERIFY(!file.isEmpty());
+    IDesign* design = open(file);
+    QVERIFY(design);
+    clickMenu({ "Design", "Build Design" });
+    BuildBase::BuildManagementWidget* run = runWindow(design);
+    QVERIFY(run);
+    for (const char* flow : { "Xilinx ISE Flow", "Xilinx Vivado Flow" }) {
+        selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), flow);
+        BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
+        QVERIFY(editor && editor->isVisible());
+        QStringList shown;
+        for (int i = 0; i < editor->messagesList()->count(); ++i)
+            shown << editor->messagesList()->item(i)->text();
+        QVERIFY2(shown.contains(
+                     "The design \"fw\" has no top level: set its top-level file before building."),
+            qPrintable(shown.join('\n')));
+        QVERIFY2(shown.filter("top level type").isEmpty(), qPrintable(shown.join('\n')));
+    }
+}
+
+TRV_TEST_MAIN(tst_XilinxWorkbench)
+#include "tst_xilinxworkbench.moc"
