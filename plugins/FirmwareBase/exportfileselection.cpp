@@ -39,14 +39,17 @@ ExportFileSelection::ExportFileSelection(
     const QList<DesignFile*>& files, const Rules& rules, const QStringList& own_outputs)
 {
     QSet<QString> own;
-    for (const QString& path : own_outputs)
-        own.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    for (const QString& path : own_outputs) {
+        if (!path.isEmpty())
+            own.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    }
     for (DesignFile* file : files) {
         if (!file || own.contains(QDir::cleanPath(file->actualFilePath())))
             continue;
-        const QString missing = missingReason(file);
+        const QFileInfo info(file->actualFilePath());
+        const QString missing = missingReason(info);
         // A folder is never a source, whatever its name says.
-        if (QFileInfo(file->actualFilePath()).isDir()) {
+        if (info.isDir()) {
             m_leftOut.append({ file, missing });
             continue;
         }
@@ -75,7 +78,11 @@ QString ExportFileSelection::note(const QString& path, const QString& output, co
 
 QString ExportFileSelection::missingReason(const DesignFile* file)
 {
-    const QFileInfo info(file ? file->actualFilePath() : QString());
+    return missingReason(QFileInfo(file ? file->actualFilePath() : QString()));
+}
+
+QString ExportFileSelection::missingReason(const QFileInfo& info)
+{
     if (info.filePath().isEmpty() || !info.exists())
         return QStringLiteral("it does not exist");
     if (info.isDir())

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QFileInfo;
+
 namespace TervalonCore {
 class DesignFile;
 }
@@ -71,6 +73,8 @@ public:
     static QString missingReason(const TervalonCore::DesignFile* file);
 
 private:
+    static QString missingReason(const QFileInfo& info);
+
     QList<TervalonCore::DesignFile*> m_written;
     QList<LeftOut> m_leftOut;
 };

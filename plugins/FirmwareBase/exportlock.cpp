@@ -49,8 +49,9 @@ bool ExportLock::acquire(QString* error)
 {
     if (m_held)
         return true;
-    const QString busy = QStringLiteral("Cannot export to %1: another export writes it at this moment (%2). Nothing "
-                                        "was written; export again once it has ended.");
+    const QString busy = QStringLiteral(
+        "Cannot export to %1: another export writes it at this moment (%2). Nothing "
+        "was written; export again once it has ended.");
     if (heldHere().contains(m_output)) {
         if (error)
             *error = busy.arg(m_output, QStringLiteral("in this program"));

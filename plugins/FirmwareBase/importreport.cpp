@@ -16,10 +16,12 @@
 
 namespace FirmwareBase {
 
-void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons)
+namespace {
+
+// The failure to the log and, when it has reasons, into a message headed
+// said.
+void reportFailure(const QString& title, const QString& failed, const QString& said, const QStringList& reasons)
 {
-    const QString failed = QCoreApplication::translate("FirmwareBase", "Failed to parse design from input file: %1")
-                               .arg(file);
     Logging::Logger::instance()->logPriorityMessage(
         QString(), Logging::Logger::Error,
         reasons.isEmpty() ? failed : failed + QLatin1Char(' ') + reasons.join(QLatin1Char(' ')));
@@ -27,9 +29,23 @@ void reportFailedImport(const QString& title, const QString& file, const QString
     // say the same twice.
     if (reasons.isEmpty() || Core::Questions::isCommandLine())
         return;
-    Core::Questions::warning(nullptr, title,
-                             QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file),
-                             reasons.join(QLatin1Char('\n')));
+    Core::Questions::warning(nullptr, title, said, reasons.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons)
+{
+    reportFailure(title,
+                  QCoreApplication::translate("FirmwareBase", "Failed to parse design from input file: %1").arg(file),
+                  QCoreApplication::translate("FirmwareBase", "No design was imported from %1.").arg(file), reasons);
+}
+
+void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons)
+{
+    reportFailure(title,
+                  QCoreApplication::translate("FirmwareBase", "Failed to export design to output file: %1").arg(file),
+                  QCoreApplication::translate("FirmwareBase", "The design was not exported to %1.").arg(file), reasons);
 }
 
 bool isWindowsAbsolutePath(const QString& path)

@@ -14,6 +14,10 @@ namespace FirmwareBase {
 // does not watch the log pane learns what went wrong. title heads the
 // message, file is the file the import read.
 FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons);
+// The same for an export the user started from a menu that wrote nothing
+// (or not all): the failure goes to the log and, with its reasons, into a
+// message. An export the user declined (no reasons) is only logged.
+FIRMWAREBASE_EXPORT void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons);
 
 // A path absolute on Windows ("E:/src/a.vhd", "C:\\src", "\\\\server\\share"):
 // it names no file on this machine, but no folder here makes it relative.

@@ -88,6 +88,12 @@ void XilinxExportContext::note(const QString& text) const
         m_notes->append(text);
 }
 
+void XilinxExportContext::error(const QString& text) const
+{
+    if (m_errors && !m_errors->contains(text))
+        m_errors->append(text);
+}
+
 XilinxReplacedFiles::XilinxReplacedFiles(const XilinxExportContext* context, ITask* task)
     : m_context(context)
     , m_task(task)
@@ -232,44 +238,77 @@ QString library(const TervalonCore::DesignFile* file)
     return category.isEmpty() ? QStringLiteral("work") : category;
 }
 
-QList<LeftOutFile> leftOutFiles(IDesign* design, const QString& architecture_match, int source_types,
-                               bool synthesis_only, XilinxManager::EnvironmentScopes scope, const QString& tool)
+OutputKinds OutputKinds::ise()
 {
-    QList<LeftOutFile> left_out;
-    const IDesign::ItemFilterParameters filter(IDesign::FilterActive | IDesign::FilterNotGenerated);
-    const QList<TervalonCore::DesignFile*> sources = FirmwareBase::FirmwareDesignManager::instance()->sourceFilesInDesign(
-        design, filter, FirmwareBase::FirmwareDesignManager::FirmwareSourceTypeFlags(
-            FirmwareBase::FirmwareDesignManager::FirmwareSourceType(source_types)), architecture_match,
-        QString(), Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
-    for (const TervalonCore::DesignFile* file : sources) {
-        if (!file->exists())
-            left_out.append({file->actualFilePath(), QStringLiteral("it does not exist")});
-        else if (synthesis_only && XilinxManager::isSimulationOnlyFile(file))
-            left_out.append({file->actualFilePath(), QStringLiteral("it is a test bench, for simulation only")});
-    }
-    const XilinxManager::EnvironmentScopes all(XilinxManager::ScopeIse | XilinxManager::ScopeVivado);
-    const QList<TervalonCore::DesignFile*> constraints = XilinxManager::instance()->constraintFilesInDesign(
-        design, all, int(filter), QString(), Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
-    for (TervalonCore::DesignFile* file : constraints) {
-        if (XilinxManager::isConstraintsFileInEnvironmentScope(file, scope))
-            continue;
-        const bool ucf = XilinxManager::isConstraintsFileInEnvironmentScope(file, XilinxManager::ScopeIse);
-        const QString reason =
-            tool.isEmpty()
-                ? QStringLiteral("the file lists HDL sources only")
-                : QStringLiteral("%1 reads %2 constraints, not %3").arg(tool, ucf ? QStringLiteral("XDC") : QStringLiteral("UCF"),
-                                                                        ucf ? QStringLiteral("UCF") : QStringLiteral("XDC"));
-        left_out.append({file->actualFilePath(), reason});
-    }
-    return left_out;
+    return {FirmwareBase::FirmwareDesignManager::SourceTypeHDL, false, XilinxManager::ScopeIse, QStringLiteral("ISE")};
 }
 
-void reportLeftOut(const QList<LeftOutFile>& files, const QString& output, XilinxWriterTask* task,
+OutputKinds OutputKinds::fileList()
+{
+    return {FirmwareBase::FirmwareDesignManager::SourceTypeHDL, true, XilinxManager::ScopeNone, QString()};
+}
+
+OutputKinds OutputKinds::planAhead()
+{
+    return {FirmwareBase::FirmwareDesignManager::SourceTypeAll, false, XilinxManager::ScopeIse,
+            QStringLiteral("PlanAhead")};
+}
+
+OutputKinds OutputKinds::vivado()
+{
+    return {FirmwareBase::FirmwareDesignManager::SourceTypeAll, false, XilinxManager::ScopeVivado,
+            QStringLiteral("Vivado")};
+}
+
+namespace {
+
+// Why an output of these kinds takes no file of another kind.
+QString otherKindReason(const OutputKinds& kinds)
+{
+    if (kinds.tool.isEmpty())
+        return QStringLiteral("the file lists HDL sources only");
+    const QString sources = kinds.sourceTypes == FirmwareBase::FirmwareDesignManager::SourceTypeHDL
+        ? QStringLiteral("HDL sources")
+        : QStringLiteral("HDL sources, netlists");
+    const QString constraints =
+        kinds.constraints.testFlag(XilinxManager::ScopeVivado) ? QStringLiteral("XDC") : QStringLiteral("UCF");
+    return QStringLiteral("the %1 export writes %2 and %3 constraints only").arg(kinds.tool, sources, constraints);
+}
+
+} // namespace
+
+FirmwareBase::ExportFileSelection selectFiles(IDesign* design, const QString& architecture_match,
+                                              const OutputKinds& kinds, const QString& output_path)
+{
+    using FirmwareBase::ExportFileSelection;
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    const XilinxManager::EnvironmentScopes all(XilinxManager::ScopeIse | XilinxManager::ScopeVivado);
+    const auto rules = [&](const TervalonCore::DesignFile* file) {
+        ExportFileSelection::Rule rule;
+        if (firmware->fileFirmwareSourceType(file) & kinds.sourceTypes) {
+            if (kinds.synthesisOnly && XilinxManager::isSimulationOnlyFile(file))
+                rule.refusal = QStringLiteral("it is a test bench, for simulation only");
+        } else if (XilinxManager::isConstraintsFileInEnvironmentScope(file, kinds.constraints)) {
+            rule.evenWhenMissing = true;
+        } else if (!kinds.tool.isEmpty() && XilinxManager::isConstraintsFileInEnvironmentScope(file, all)) {
+            const bool ucf = XilinxManager::isConstraintsFileInEnvironmentScope(file, XilinxManager::ScopeIse);
+            rule.refusal = QStringLiteral("%1 reads %2 constraints, not %3")
+                               .arg(kinds.tool, ucf ? QStringLiteral("XDC") : QStringLiteral("UCF"),
+                                    ucf ? QStringLiteral("UCF") : QStringLiteral("XDC"));
+        } else {
+            rule.refusal = otherKindReason(kinds);
+        }
+        return rule;
+    };
+    return ExportFileSelection(
+        ExportFileSelection::candidates(design, IDesign::FilterActive | IDesign::FilterNotGenerated, architecture_match),
+        rules, {output_path});
+}
+
+void reportLeftOut(const FirmwareBase::ExportFileSelection& selection, const QString& output, XilinxWriterTask* task,
                    const XilinxExportContext* context)
 {
-    for (const LeftOutFile& file : files) {
-        const QString message =
-            QStringLiteral("The file %1 is left out of the %2: %3.").arg(file.path, output, file.reason);
+    for (const QString& message : selection.notes(output)) {
         task->log(message, Logging::Logger::Warning);
         if (context)
             context->note(message);
@@ -279,7 +318,8 @@ void reportLeftOut(const QList<LeftOutFile>& files, const QString& output, Xilin
 } // namespace XilinxExportFiles
 
 XilinxWriterTask::XilinxWriterTask(const XilinxExportContext* context, const QString& name)
-    : m_task(context ? context->activeTask(name) : nullptr)
+    : m_context(context)
+    , m_task(context ? context->activeTask(name) : nullptr)
 {
 }
 
@@ -324,6 +364,8 @@ void XilinxWriterTask::complete(int result, const QString& message, Logging::Log
 
 void XilinxWriterTask::fail(const QString& message, Logging::Logger::MessageType type)
 {
+    if (m_context)
+        m_context->error(message);
     // A failure reaches the user also when the parser's task is not in use.
     if (!m_task) {
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, message);

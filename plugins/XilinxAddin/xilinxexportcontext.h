@@ -3,6 +3,7 @@
 #include "xilinxaddin_global.h"
 #include "xilinxmanager.h"
 
+#include <FirmwareBase/exportfileselection.h>
 #include <FirmwareBase/tclword.h>
 
 #include <interfaces/idesignparser.h>
@@ -85,6 +86,10 @@ public:
     // nowhere, the log has them all the same.
     void setNotes(QStringList* notes) { m_notes = notes; }
     void note(const QString& text) const;
+    // Where the writers' failures go besides their tasks, so that the caller
+    // of the export can tell the user why it failed; by default nowhere.
+    void setErrors(QStringList* errors) { m_errors = errors; }
+    void error(const QString& text) const;
 
     // The record of the files the export in progress writes over, which the
     // writers nested in it join (so that a failure of the whole export puts
@@ -97,6 +102,7 @@ private:
     QPointer<QObject> m_dialog;
     const XilinxExportChoices* m_choices = nullptr;
     QStringList* m_notes = nullptr;
+    QStringList* m_errors = nullptr;
     mutable XilinxReplacedFiles* m_replaced = nullptr;
 };
 
@@ -170,24 +176,38 @@ XILINXADDIN_EXPORT bool replaceFile(const QString& path, const QString& text, Xi
 // "work" for a file that is not HDL by its type or has no category.
 XILINXADDIN_EXPORT QString library(const TervalonCore::DesignFile* file);
 
-// A file of the design that an export leaves out, and why.
-struct LeftOutFile
+// The kinds of the design's files that one output takes.
+struct XILINXADDIN_EXPORT OutputKinds
 {
-    QString path;
-    QString reason;
+    // The sources it writes (FirmwareDesignManager::FirmwareSourceType flags).
+    int sourceTypes = 0;
+    // Test benches stay out (XST synthesises).
+    bool synthesisOnly = false;
+    // The constraints it writes (UCF, XDC); a missing one is still written.
+    XilinxManager::EnvironmentScopes constraints;
+    // The tool the output is for ("ISE", "PlanAhead", "Vivado"), as the
+    // reasons name it; empty for a file list of HDL sources.
+    QString tool;
+
+    // ISE Tcl scripts and projects: HDL sources and UCF constraints.
+    static OutputKinds ise();
+    // A .prj file: the HDL sources XST synthesises.
+    static OutputKinds fileList();
+    // PlanAhead (UCF) and Vivado (XDC): HDL sources, netlists, constraints.
+    static OutputKinds planAhead();
+    static OutputKinds vivado();
 };
-// What an export leaves out of the design's active, not generated files:
-// the sources of source_types (matching the architecture string) that do
-// not exist; with synthesis_only, the test benches among them; and every
-// constraints file outside the scope the output takes, named after tool
-// ("ISE", "PlanAhead", "Vivado"; an empty tool: the output takes none).
-XILINXADDIN_EXPORT QList<LeftOutFile> leftOutFiles(TervalonCore::Interfaces::IDesign* design,
-                                                   const QString& architecture_match, int source_types,
-                                                   bool synthesis_only, XilinxManager::EnvironmentScopes scope,
-                                                   const QString& tool);
+
+// Which of the design's active, not generated files the output at
+// output_path writes and which it leaves out, and why (see
+// FirmwareBase::ExportFileSelection); sources of other architectures than
+// the match string's are not the export's.
+XILINXADDIN_EXPORT FirmwareBase::ExportFileSelection selectFiles(TervalonCore::Interfaces::IDesign* design,
+                                                                 const QString& architecture_match,
+                                                                 const OutputKinds& kinds, const QString& output_path);
 // Each file left out as a warning in the task's log and a note of the
 // context, naming the output ("ISE Tcl script", ".prj file").
-XILINXADDIN_EXPORT void reportLeftOut(const QList<LeftOutFile>& files, const QString& output,
+XILINXADDIN_EXPORT void reportLeftOut(const FirmwareBase::ExportFileSelection& selection, const QString& output,
                                       XilinxWriterTask* task, const XilinxExportContext* context);
 
 } // namespace XilinxExportFiles
@@ -214,6 +234,7 @@ public:
     void fail(const QString& message, Logging::Logger::MessageType type = Logging::Logger::Error);
 
 private:
+    const XilinxExportContext* m_context;
     Core::Interfaces::ITask* m_task = nullptr;
 };
 

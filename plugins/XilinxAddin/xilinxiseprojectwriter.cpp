@@ -80,11 +80,10 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Failed to create target path at: ") + folder);
     if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        XilinxExportFiles::reportLeftOut(
-            XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(),
-                                            FirmwareBase::FirmwareDesignManager::SourceTypeHDL, false,
-                                            XilinxManager::ScopeIse, QStringLiteral("ISE")),
-            QStringLiteral("ISE project"), &task, m_context);
+        XilinxExportFiles::reportLeftOut(XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
+                                                                        XilinxExportFiles::OutputKinds::ise(),
+                                                                        project_file),
+                                         QStringLiteral("ISE project"), &task, m_context);
     QString reason;
     if (!XilinxExportFiles::replaceFile(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'),
                                         &task, &replaced, &reason))

@@ -54,14 +54,12 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
     property_types = m_context->propertyTypes(property_types);
     const ParserOptions nested = XilinxExportContext::nestedOptions(options);
     if (items.testFlag(TervalonCore::ItemFiles)) {
-        text += designFilesSection(design, output_path, nested, task.task());
+        const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
+            design, m_context->architectureMatchString(), XilinxExportFiles::OutputKinds::ise(), output_path);
+        text += designFilesSection(design, output_path, nested, task.task(), &selection);
         task.subTask(QStringLiteral("Successfully added design files section to output script."));
         if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
-            XilinxExportFiles::reportLeftOut(
-                XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(),
-                                                FirmwareDesignManager::SourceTypeHDL, false, XilinxManager::ScopeIse,
-                                                QStringLiteral("ISE")),
-                QStringLiteral("ISE Tcl script"), &task, m_context);
+            XilinxExportFiles::reportLeftOut(selection, QStringLiteral("ISE Tcl script"), &task, m_context);
     } else {
         task.subTask(QStringLiteral(
             "Design files were not added to the output file. They were not part of your selected output items."));
@@ -90,7 +88,8 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
 }
 
 QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString& output_path, ParserOptions options,
-                                                  ITask* parent_task) const
+                                                  ITask* parent_task,
+                                                  const FirmwareBase::ExportFileSelection* chosen) const
 {
     if (!design)
         return QLatin1String(Q_FUNC_INFO) + QStringLiteral(": Invalid design reference.");
@@ -102,26 +101,27 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
     const bool custom = m_context->useCustomRepositoryPath();
     const QString custom_path = m_context->customRepositoryPath();
     const QDir base(QFileInfo(output_path).absolutePath());
-    const QList<TervalonCore::DesignFile*> files = firmware->sourceFilesInDesign(
-        design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
-        FirmwareDesignManager::SourceTypeHDL, m_context->architectureMatchString(), QString(), Qt::MatchWildcard,
-        CoreGui::TreeFileItem::DisplayActualFilePath);
+    const FirmwareBase::ExportFileSelection selection = chosen
+        ? *chosen
+        : XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
+                                         XilinxExportFiles::OutputKinds::ise(), output_path);
 
     QString text = sectionHeading(QStringLiteral("Design Files"));
     QStringList libraries;
-    for (TervalonCore::DesignFile* file : files) {
-        if (!file->exists())
-            continue;
+    QList<TervalonCore::DesignFile*> constraints;
+    for (TervalonCore::DesignFile* file : selection.written()) {
         const FirmwareDesignManager::FirmwareSourceType type = firmware->fileFirmwareSourceType(file);
-        if (type == FirmwareDesignManager::SourceTypeNone)
+        if (!(type & FirmwareDesignManager::SourceTypeHDL)) {
+            constraints.append(file);
             continue;
-        QString library;
-        if (type == FirmwareDesignManager::SourceTypeVHDL) {
-            library = XilinxExportFiles::library(file);
-            if (!libraries.contains(library)) {
-                text += QStringLiteral("\nlib_vhdl new ") + tclWord(library);
-                libraries.append(library);
-            }
+        }
+        // ISE keeps a Verilog file in a library of its own as it keeps a
+        // VHDL one; one in "work" needs no word of it.
+        const QString library = XilinxExportFiles::library(file);
+        const bool in_library = type == FirmwareDesignManager::SourceTypeVHDL || library != QLatin1String("work");
+        if (in_library && !libraries.contains(library)) {
+            text += QStringLiteral("\nlib_vhdl new ") + tclWord(library);
+            libraries.append(library);
         }
         QString path;
         if (relative)
@@ -131,16 +131,13 @@ QString XilinxIseScriptWriter::designFilesSection(IDesign* design, const QString
         else
             path = file->actualFilePath();
         text += QStringLiteral("\nxfile add ") + tclWord(Core::FileUtils::toNativeSeparators(path));
-        if (type == FirmwareDesignManager::SourceTypeVHDL)
+        if (in_library)
             text += QStringLiteral(" -lib_vhdl ") + tclWord(library);
         text += viewPart(file);
     }
 
     text += sectionHeading(QStringLiteral("Constraint Files"));
-    const QList<TervalonCore::DesignFile*> constraints = XilinxManager::instance()->constraintFilesInDesign(
-        design, XilinxManager::ScopeIse, IDesign::FilterActive | IDesign::FilterNotGenerated, QString(),
-        Qt::MatchWildcard, CoreGui::TreeFileItem::DisplayActualFilePath);
-    for (TervalonCore::DesignFile* file : constraints) {
+    for (TervalonCore::DesignFile* file : std::as_const(constraints)) {
         const QString path = relative ? base.relativeFilePath(file->actualFilePath()) : file->actualFilePath();
         text += QStringLiteral("\nxfile add ") + tclWord(Core::FileUtils::toNativeSeparators(path))
             + QStringLiteral(" -view \"Implementation\"");

@@ -28,8 +28,11 @@ public:
                      TervalonCore::DesignItems items, XilinxManager::XilinxPropertyTypes property_types,
                      ParserOptions options, Core::Interfaces::ITask* parent_task = nullptr) const;
     // The design-files section; output_path is only the base of relative paths.
+    // The files are chosen (XilinxExportFiles::selectFiles) unless the
+    // caller has chosen them already.
     QString designFilesSection(TervalonCore::Interfaces::IDesign* design, const QString& output_path,
-                               ParserOptions options, Core::Interfaces::ITask* parent_task = nullptr) const;
+                               ParserOptions options, Core::Interfaces::ITask* parent_task = nullptr,
+                               const FirmwareBase::ExportFileSelection* chosen = nullptr) const;
     // The implementation-options section.
     QString propertiesSection(TervalonCore::Interfaces::IDesign* design,
                               XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,

@@ -184,7 +184,7 @@ public:
     XilinxPropertyType iseImplementationPropertyTypeForCategory(const QString& category) const;
     QMap<TervalonCore::DesignProperty*, int> iseImplementationOptions(QList<TervalonCore::DesignProperty*> properties,
                                                                       XilinxPropertyTypes types) const;
-    static bool isConstraintsFileInEnvironmentScope(TervalonCore::DesignFile* file, EnvironmentScopes scope);
+    static bool isConstraintsFileInEnvironmentScope(const TervalonCore::DesignFile* file, EnvironmentScopes scope);
     // A testbench (by its file type, "VHDL testbench" and its kin, or an
     // old-style name): simulation only, never synthesised or implemented.
     static bool isSimulationOnlyFile(const TervalonCore::DesignFile* file);

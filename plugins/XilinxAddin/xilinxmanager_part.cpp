@@ -282,7 +282,7 @@ QMap<TervalonCore::DesignProperty*, int> XilinxManager::iseImplementationOptions
     return options;
 }
 
-bool XilinxManager::isConstraintsFileInEnvironmentScope(TervalonCore::DesignFile* file, EnvironmentScopes scope)
+bool XilinxManager::isConstraintsFileInEnvironmentScope(const TervalonCore::DesignFile* file, EnvironmentScopes scope)
 {
     if (!file)
         return false;

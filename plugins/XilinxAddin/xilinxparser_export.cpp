@@ -13,6 +13,9 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <FirmwareBase/exportlock.h>
+#include <FirmwareBase/importreport.h>
+
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
@@ -58,72 +61,116 @@ bool isProject(int format)
     return format == IseProject || format == PlanAheadProject || format == VivadoProject;
 }
 
-// What an earlier export of the project leaves in its folder: the project
-// file, the scripts of the three project writers, entries named after the
-// project (the tools' folders such as "<name>.runs") and the tools' own logs,
-// journals and work folders.
-bool leftByExport(const QFileInfo& entry, const QString& project_name)
+// The task of the format's writer, where its failures are told.
+XilinxParser::ContainedTasks writerTask(int format)
 {
-    static const QStringList scripts{
-        XilinxIseProjectWriter::createScriptName(),
-        XilinxIseProjectWriter::filesScriptName(),
-        XilinxIseProjectWriter::optionsScriptName(),
-        XilinxToolProjectWriter::creationScriptName(XilinxToolScriptWriter::PlanAhead),
-        XilinxToolProjectWriter::additionScriptName(XilinxToolScriptWriter::PlanAhead),
-        XilinxToolProjectWriter::creationScriptName(XilinxToolScriptWriter::Vivado),
-        XilinxToolProjectWriter::additionScriptName(XilinxToolScriptWriter::Vivado)};
-    static const QStringList tool_folders{QStringLiteral("iseconfig"), QStringLiteral("_xmsgs"),
-                                          QStringLiteral("xst"), QStringLiteral(".Xil")};
+    static const XilinxParser::ContainedTasks tasks[] = {
+        XilinxParser::ParsingDesignToIseTclScript,   XilinxParser::ParsingDesignToPrjFile,
+        XilinxParser::ParsingDesignToVivadoTclScript, XilinxParser::ParsingDesignToIseProject,
+        XilinxParser::ParsingDesignToPrjFile,         XilinxParser::ParsingDesignToPlanAheadProject,
+        XilinxParser::ParsingDesignToVivadoProject};
+    return tasks[format];
+}
+
+// The scripts the export of a project format writes beside the project.
+QStringList scriptsOf(int format)
+{
+    if (format == IseProject)
+        return {XilinxIseProjectWriter::createScriptName(), XilinxIseProjectWriter::filesScriptName(),
+                XilinxIseProjectWriter::optionsScriptName()};
+    const XilinxToolScriptWriter::Tool tool =
+        format == VivadoProject ? XilinxToolScriptWriter::Vivado : XilinxToolScriptWriter::PlanAhead;
+    return {XilinxToolProjectWriter::creationScriptName(tool), XilinxToolProjectWriter::additionScriptName(tool)};
+}
+
+// The project file as the output names it and as the tool names it after
+// the project ("a.b.xpr" gives "a.xpr").
+QStringList projectFileNames(const QFileInfo& output)
+{
+    QStringList names{output.fileName(), output.baseName() + QLatin1Char('.') + output.suffix()};
+    names.removeDuplicates();
+    return names;
+}
+
+// What the export of a project writes into its folder, itself or through the
+// tool it starts: the project file and what the tool keeps beside it under
+// its name, the format's scripts, and the tool's own files named after the
+// project, its logs and its work folders. Only these are replaced with the
+// project; whatever else the folder holds (another tool's project, scripts
+// of another format, the user's notes) stays where it is.
+bool writtenByExport(const QFileInfo& entry, int format, const QFileInfo& output)
+{
     const QString name = entry.fileName();
-    if (scripts.contains(name) || name == project_name || name.startsWith(project_name + QLatin1Char('.')))
+    for (const QString& project_file : projectFileNames(output)) {
+        if (name == project_file || name.startsWith(project_file + QLatin1Char('.')))
+            return true;
+    }
+    if (scriptsOf(format).contains(name))
         return true;
-    if (entry.isDir() && !entry.isSymLink())
+    const QString project = output.baseName();
+    const bool folder = entry.isDir() && !entry.isSymLink();
+    QStringList tool_files;
+    QStringList tool_folders;
+    QStringList logs;
+    switch (format) {
+    case IseProject:
+        tool_files = {project + QStringLiteral(".gise")};
+        tool_folders = {QStringLiteral("iseconfig"), QStringLiteral("_xmsgs"), QStringLiteral("xst")};
+        break;
+    case PlanAheadProject:
+        tool_folders = {project + QStringLiteral(".data"), project + QStringLiteral(".runs"),
+                        project + QStringLiteral(".cache"), QStringLiteral(".Xil")};
+        logs = {QStringLiteral("planAhead")};
+        break;
+    default:
+        tool_folders = {project + QStringLiteral(".runs"),          project + QStringLiteral(".cache"),
+                        project + QStringLiteral(".hw"),            project + QStringLiteral(".sim"),
+                        project + QStringLiteral(".ip_user_files"), project + QStringLiteral(".gen"),
+                        QStringLiteral(".Xil")};
+        logs = {QStringLiteral("vivado"), QStringLiteral("webtalk")};
+        break;
+    }
+    if (folder)
         return tool_folders.contains(name);
-    for (const char* tool : {"vivado", "planAhead", "webtalk"}) {
-        if (name.startsWith(QLatin1String(tool))
-            && (name.endsWith(QLatin1String(".log")) || name.endsWith(QLatin1String(".jou"))))
+    if (tool_files.contains(name))
+        return true;
+    for (const QString& tool : std::as_const(logs)) {
+        if (name.startsWith(tool) && (name.endsWith(QLatin1String(".log")) || name.endsWith(QLatin1String(".jou"))))
             return true;
     }
     return false;
 }
 
-// A copy an export kept of a file it wrote over ("x.bak", "x.bak2"): it
-// stays when the folder is emptied for the next export.
-bool isKeptCopy(const QFileInfo& entry)
+// A copy an export kept of a file it wrote over ("x.bak", "x.bak2"), or the
+// lock of an export in progress: it stays when the project is replaced.
+bool isKeptBeside(const QFileInfo& entry)
 {
     static const QRegularExpression copy(QStringLiteral("\\.bak[0-9]*$"));
-    return entry.isFile() && copy.match(entry.fileName()).hasMatch();
+    return entry.isFile()
+        && (copy.match(entry.fileName()).hasMatch() || FirmwareBase::ExportLock::isLockFile(entry.filePath()));
 }
 
-QFileInfoList folderEntries(const QString& folder)
+// The entries of the folder that the export of the project replaces.
+QFileInfoList entriesOfProject(const QString& folder, int format, const QString& output_path)
 {
-    return QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-QStringList foreignEntries(const QString& folder, const QString& project_name)
-{
-    QStringList foreign;
-    for (const QFileInfo& entry : folderEntries(folder)) {
-        if (!isKeptCopy(entry) && !leftByExport(entry, project_name))
-            foreign << entry.fileName();
+    const QFileInfo output(output_path);
+    QFileInfoList entries;
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!isKeptBeside(entry) && writtenByExport(entry, format, output))
+            entries << entry;
     }
-    return foreign;
+    return entries;
 }
 
 // The files of an earlier export that may hold the user's work: the project
-// file itself and the scripts beside it (an unchanged script of this
-// program's own is not kept, see XilinxReplacedFiles).
-QStringList userWorkBeside(const QString& output_path)
+// file itself and the format's scripts beside it (an unchanged script of
+// this program's own is not kept, see XilinxReplacedFiles).
+QStringList userWorkBeside(const QString& output_path, int format)
 {
     const QFileInfo output(output_path);
-    QStringList names{output.fileName(), output.baseName() + QLatin1Char('.') + output.suffix(),
-                      XilinxIseProjectWriter::createScriptName(), XilinxIseProjectWriter::filesScriptName(),
-                      XilinxIseProjectWriter::optionsScriptName()};
-    for (const XilinxToolScriptWriter::Tool tool : {XilinxToolScriptWriter::PlanAhead, XilinxToolScriptWriter::Vivado})
-        names << XilinxToolProjectWriter::creationScriptName(tool) << XilinxToolProjectWriter::additionScriptName(tool);
-    names.removeDuplicates();
     QStringList paths;
-    for (const QString& name : std::as_const(names)) {
+    for (const QString& name : projectFileNames(output) + scriptsOf(format)) {
         const QFileInfo entry(output.absolutePath() + QLatin1Char('/') + name);
         if (entry.isFile())
             paths << entry.filePath();
@@ -138,6 +185,7 @@ XilinxExportContext XilinxParser::exportContext() const
     XilinxExportContext context(const_cast<XilinxParser*>(this));
     context.setOptionsDialog(d->outputOptionsDialog.data());
     context.setNotes(&d->parseNotes);
+    context.setErrors(&d->parseErrors);
     context.setReplacedFiles(d->replacedFiles);
     return context;
 }
@@ -181,7 +229,8 @@ bool XilinxParser::prepareOneFile(const QString& output_path, int format, Design
     question.detailedText = QStringLiteral("Target path: ") + output_path;
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::Yes;
-    return Core::Questions::ask(question).button != QMessageBox::No;
+    d->exportDeclined = Core::Questions::ask(question).button == QMessageBox::No;
+    return !d->exportDeclined;
 }
 
 bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, int format,
@@ -201,37 +250,48 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
     const int bits = int(options);
     if (bits & UseDirectoryAsItIs)
         return true;
+    // Nothing of the project is there: nothing to replace, nothing to ask.
+    const QFileInfoList entries = entriesOfProject(folder, format, output_path);
+    if (entries.isEmpty())
+        return true;
     const bool silent = bits & SilentParsing;
     const bool graphical = !silent && !Core::Questions::isCommandLine();
     if (!(bits & (EmptyDirectoryFirst | SilentParsing))) {
+        // The question names what is there to replace, and only that.
+        QStringList names;
+        for (const QFileInfo& entry : entries)
+            names << entry.fileName();
+        const QStringList project_files = projectFileNames(QFileInfo(output_path));
+        const bool project_there = std::any_of(entries.cbegin(), entries.cend(), [&](const QFileInfo& entry) {
+            return project_files.contains(entry.fileName());
+        });
         Core::Question question;
         question.icon = QMessageBox::Question;
         question.title = QStringLiteral("Xilinx Addin");
-        question.text = QStringLiteral("The project already exists. Do you want to overwrite it?");
-        question.detailedText = QStringLiteral("Target path: ") + output_path;
+        question.text = project_there
+            ? QStringLiteral("The project already exists. Do you want to overwrite it?")
+            : QStringLiteral("The folder holds files of an earlier export of the project. Do you want to overwrite "
+                             "them?");
+        question.detailedText = QStringLiteral("Target folder: ") + folder + QStringLiteral("\nReplaced: ")
+            + names.join(QStringLiteral(", "));
         question.customButtons = QStringList{tr(" Overwrite Project "), tr(" No ")};
         question.defaultCustomButton = 1;
         question.buttons = QMessageBox::NoButton;
         if (Core::Questions::ask(question).customButton != 0) {
+            d->exportDeclined = true;
             reportExportError(QStringLiteral("You decided not to overwrite project directory at: ") + folder + aborted,
                               ise, task);
             return false;
         }
     }
 
-    // Only a folder that holds what an earlier export of this project left is
-    // removed; the working folder, home and root never are.
-    const QString project_name = QFileInfo(output_path).baseName();
+    // The working folder, home and root are never where an export's files
+    // are removed from.
     QString refusal;
     if (design && Core::FileUtils::comparePaths(folder, design->workingFolderPath()))
         refusal = QStringLiteral("It is the design's working folder.");
     else if (Core::GuardedRemoval::isProtectedFolder(Core::GuardedRemoval::physicalPath(folder)))
         refusal = QStringLiteral("It is the home folder or above it.");
-    const QStringList foreign = refusal.isEmpty() ? foreignEntries(folder, project_name) : QStringList();
-    if (!foreign.isEmpty())
-        refusal = QStringLiteral("It holds files that no earlier export of this project left: ")
-            + foreign.mid(0, 5).join(QStringLiteral(", ")) + (foreign.size() > 5 ? QStringLiteral(", ...") : QString())
-            + QLatin1Char('.');
     if (!refusal.isEmpty()) {
         const QString text =
             QStringLiteral("Failed to remove existing project directory at: ") + folder + QStringLiteral(". ") + refusal;
@@ -250,9 +310,10 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         return false;
     }
     QString error;
-    // What may hold the user's work is kept as a copy beside it first; the
-    // folder is then emptied entry by entry, so that the copies stay.
-    for (const QString& path : userWorkBeside(output_path)) {
+    // What may hold the user's work is kept as a copy beside it first; then
+    // what the export writes anew is removed, entry by entry, so that the
+    // copies and everything else in the folder stay.
+    for (const QString& path : userWorkBeside(output_path, format)) {
         if (!replaced->keep(path, &error)) {
             replaced->restore();
             reportExportError(QStringLiteral("Failed to keep a copy of %1 before the project is replaced%2 %3")
@@ -262,8 +323,8 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
         }
     }
     bool emptied = true;
-    for (const QFileInfo& entry : folderEntries(folder)) {
-        if (!isKeptCopy(entry) && !Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
+    for (const QFileInfo& entry : entries) {
+        if (!Core::GuardedRemoval::remove(entry.filePath(), folder, &error)) {
             emptied = false;
             break;
         }
@@ -282,13 +343,6 @@ bool XilinxParser::prepareProject(IDesign* design, const QString& output_path, i
                                       QStringLiteral("Target path: ") + output_path);
         return false;
     }
-    if (!QDir().mkpath(folder) && ise) {
-        reportExportError(QStringLiteral("Failed to recreate output path after it was deleted during overwrite "
-                                         "operation: ")
-                              + folder + aborted,
-                          true, task);
-        return false;
-    }
     return true;
 }
 
@@ -297,6 +351,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    d->exportDeclined = false;
     if (file_path.isEmpty())
         return false;
     const int kind = formatIndex(format);
@@ -320,13 +375,18 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
             const QString why = XilinxManager::missingInstallationText(
                 vivado ? QStringLiteral("Vivado") : QStringLiteral("ISE"), vivado ? vivado_environment : ise_environment);
             // Told in the task of the project writer, where its other failures go.
-            const ContainedTasks writer = vivado                      ? ParsingDesignToVivadoProject
-                                          : kind == PlanAheadProject ? ParsingDesignToPlanAheadProject
-                                                                     : ParsingDesignToIseProject;
-            reportExportError(why, true,
-                              task ? task : findTask(taskNameToString(writer)));
+            reportExportError(why, true, task ? task : findTask(taskNameToString(writerTask(kind))));
             return false;
         }
+    }
+    // One export at a time to one output, in this program and any other: the
+    // one that comes second says so and writes nothing. Without its folder
+    // nothing can be written there, which the preparation tells.
+    FirmwareBase::ExportLock lock(file_path);
+    QString busy;
+    if (QDir().mkpath(QFileInfo(file_path).absolutePath()) && !lock.acquire(&busy)) {
+        reportExportError(busy, kind != PrjScript, task ? task : findTask(taskNameToString(writerTask(kind))));
+        return false;
     }
     // Every file the export writes over is kept, by the dispatcher for what
     // it clears and by the writers for what they replace; a failed export
@@ -344,11 +404,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
         replaced.restore();
     if (!written && d->parseErrors.isEmpty()) {
         // Why, for the design manager's callers: the writer's task says it.
-        static const ContainedTasks tasks[] = {ParsingDesignToIseTclScript,   ParsingDesignToPrjFile,
-                                               ParsingDesignToVivadoTclScript, ParsingDesignToIseProject,
-                                               ParsingDesignToPrjFile,         ParsingDesignToPlanAheadProject,
-                                               ParsingDesignToVivadoProject};
-        const ITask* writer = findTask(taskNameToString(tasks[kind]));
+        const ITask* writer = findTask(taskNameToString(writerTask(kind)));
         const QStringList errors = writer ? writer->lastErrorMessages(1) : QStringList();
         addParseError(errors.isEmpty() ? QStringLiteral("Failed to write design as \"%1\" to %2.").arg(format, file_path)
                                        : errors.first());
@@ -517,9 +573,12 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
     options.setFlag(AddInputFileFolderToDesign, dialog->addParsingFileFolderToDesign());
     options.setFlag(RelativeToOutput, dialog->makeFilesRelativeToOutput());
     const QString format = dialog->getOutputFileDescription();
-    if (!parseDesignToFile(
-            design, destination, format, dialog->designItemFlags(), options, nullptr))
+    if (!parseDesignToFile(design, destination, format, dialog->designItemFlags(), options, nullptr)) {
+        // Told where the user looks, unless the user said "No" to it.
+        FirmwareBase::reportFailedExport(QStringLiteral("Xilinx Addin"), destination,
+                                         d->exportDeclined ? QStringList() : lastParseErrors());
         return;
+    }
     Logging::Logger* log = Logging::Logger::instance();
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();

@@ -83,6 +83,8 @@ struct XilinxParserData
     // What the last import or export left out or kept aside although it
     // succeeded.
     QStringList parseNotes;
+    // The user answered the last export's question with "No".
+    bool exportDeclined = false;
     // The record of the files the export in progress writes over.
     XilinxReplacedFiles* replacedFiles = nullptr;
 };

@@ -106,25 +106,20 @@ XilinxPrjWriter::XilinxPrjWriter(const XilinxExportContext* context)
 {
 }
 
-QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string, QStringList* missing,
-                                    QStringList* unwritable)
+QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string, QStringList* unwritable,
+                                    const QString& output_path)
+{
+    return listText(XilinxExportFiles::selectFiles(design, architecture_match_string,
+                                                   XilinxExportFiles::OutputKinds::fileList(), output_path),
+                    unwritable);
+}
+
+QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable)
 {
     FirmwareDesignManager* firmware = FirmwareDesignManager::instance();
-    const QList<TervalonCore::DesignFile*> files = firmware->sourceFilesInDesign(
-        design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
-        FirmwareDesignManager::SourceTypeHDL, architecture_match_string, QString(), Qt::MatchWildcard,
-        CoreGui::TreeFileItem::DisplayActualFilePath);
     QString text;
-    for (TervalonCore::DesignFile* file : files) {
+    for (TervalonCore::DesignFile* file : selection.written()) {
         const QString path = file->actualFilePath();
-        if (!file->exists()) {
-            if (missing)
-                missing->append(path);
-            continue;
-        }
-        // XST synthesises: test benches stay out.
-        if (XilinxManager::isSimulationOnlyFile(file))
-            continue;
         // A list has one file per line and quotes a path with blanks: a line
         // break or a quote in a name would make another name of it.
         if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QLatin1Char('"'))) {
@@ -178,10 +173,9 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     const QString tools = XilinxManager::instance()->findIseExePathForEnvironment(ise_environment, 0);
     const QString xtclsh = tools + QStringLiteral("xtclsh");
     XilinxReplacedFiles replaced(m_context, task.task());
-    XilinxExportFiles::reportLeftOut(
-        XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(), FirmwareDesignManager::SourceTypeHDL,
-                                        true, XilinxManager::ScopeNone, QString()),
-        QStringLiteral(".prj file"), &task, m_context);
+    const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
+        design, m_context->architectureMatchString(), XilinxExportFiles::OutputKinds::fileList(), output_path);
+    XilinxExportFiles::reportLeftOut(selection, QStringLiteral(".prj file"), &task, m_context);
 
     // XST puts the sources in compile order; without an ISE installation
     // that can run it the list is written directly, and the user is told so
@@ -233,7 +227,7 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     }
     if (!written) {
         QStringList unwritable;
-        text = directText(design, m_context->architectureMatchString(), nullptr, &unwritable);
+        text = listText(selection, &unwritable);
         if (!unwritable.isEmpty()) {
             removeTemporaryFolder(scratch.get(), &task);
             task.fail(QStringLiteral("The .prj file %1 was not written: a file list cannot hold these files of the "

@@ -36,13 +36,15 @@ public:
 
     // The direct form: "\n<vhdl|verilog> <library> <path>" for every active,
     // not generated HDL source that exists and is no test bench, in the
-    // design's order; a library or path with blanks (or starting with the
-    // comment sign) is written in double quotes, as the reader takes it back.
-    // missing gets the sources that do not exist, unwritable those a list
-    // cannot hold (a line break or a double quote in the path); both are
-    // left out of the text.
+    // design's order (output_path, the list itself, is none); a library or
+    // path with blanks (or starting with the comment sign) is written in
+    // double quotes, as the reader takes it back. unwritable gets the sources
+    // a list cannot hold (a line break or a double quote in the path), which
+    // are left out of the text.
     static QString directText(TervalonCore::Interfaces::IDesign* design, const QString& architecture_match_string,
-                              QStringList* missing = nullptr, QStringList* unwritable = nullptr);
+                              QStringList* unwritable = nullptr, const QString& output_path = QString());
+    // The same text of the files chosen for a .prj file.
+    static QString listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable = nullptr);
     // XST's file text with the quoted relative path of each line (its last
     // word) made absolute against the folder XST ran in.
     static QString resolvedXstText(const QString& text, const QString& project_folder);

@@ -104,7 +104,8 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     };
     const XilinxToolScriptWriter files(m_tool, m_context);
     if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        files.reportLeftOut(design, tool + QStringLiteral(" project"), &task);
+        XilinxExportFiles::reportLeftOut(files.selectFiles(design, output_path), tool + QStringLiteral(" project"),
+                                         &task, m_context);
     if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
                      parent_task))
         return fail(QStringLiteral("Could not create project addition script at: ") + addition);

@@ -59,18 +59,17 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
         return tclWord(Core::FileUtils::toNativeSeparators(path));
     };
 
-    const QList<TervalonCore::DesignFile*> files = firmware->sourceFilesInDesign(
-        design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated),
-        FirmwareDesignManager::SourceTypeAll, m_context->architectureMatchString(), QString(), Qt::MatchWildcard,
-        CoreGui::TreeFileItem::DisplayActualFilePath);
     text += XilinxScriptText::sectionHeading(QStringLiteral("Design Files"));
     text += QStringLiteral("\nset srcset [get_property srcset [current_run -impl]]");
-    for (TervalonCore::DesignFile* file : files) {
-        if (!file->exists())
-            continue;
+    QList<TervalonCore::DesignFile*> constraints;
+    const FirmwareBase::ExportFileSelection selection = selectFiles(design, output_path);
+    for (TervalonCore::DesignFile* file : selection.written()) {
         const FirmwareDesignManager::FirmwareSourceType type = firmware->fileFirmwareSourceType(file);
-        if (type == FirmwareDesignManager::SourceTypeNone)
+        // Vivado reads XDC constraints; UCF files are PlanAhead's.
+        if (type == FirmwareDesignManager::SourceTypeNone) {
+            constraints.append(file);
             continue;
+        }
         // Testbenches join the simulation sources, out of synthesis.
         const QString fileset = XilinxManager::isSimulationOnlyFile(file) ? QStringLiteral("-fileset sim_1 ")
                                                                           : QString();
@@ -84,12 +83,7 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
         }
     }
 
-    // Vivado reads XDC constraints; UCF files are PlanAhead's.
     text += XilinxScriptText::sectionHeading(QStringLiteral("Constraint Files"));
-    const QList<TervalonCore::DesignFile*> constraints = XilinxManager::instance()->constraintFilesInDesign(
-        design, m_tool == Vivado ? XilinxManager::ScopeVivado : XilinxManager::ScopeIse,
-        IDesign::FilterActive | IDesign::FilterNotGenerated, QString(), Qt::MatchWildcard,
-        CoreGui::TreeFileItem::DisplayActualFilePath);
     bool first = true;
     for (TervalonCore::DesignFile* file : constraints) {
         const QString path = pathOf(file, false);
@@ -103,14 +97,12 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
     return text;
 }
 
-void XilinxToolScriptWriter::reportLeftOut(IDesign* design, const QString& output, XilinxWriterTask* task) const
+FirmwareBase::ExportFileSelection XilinxToolScriptWriter::selectFiles(IDesign* design, const QString& output_path) const
 {
-    XilinxExportFiles::reportLeftOut(
-        XilinxExportFiles::leftOutFiles(design, m_context->architectureMatchString(),
-                                        FirmwareDesignManager::SourceTypeAll, false,
-                                        m_tool == Vivado ? XilinxManager::ScopeVivado : XilinxManager::ScopeIse,
-                                        toolName(m_tool)),
-        output, task, m_context);
+    return XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
+                                          m_tool == Vivado ? XilinxExportFiles::OutputKinds::vivado()
+                                                           : XilinxExportFiles::OutputKinds::planAhead(),
+                                          output_path);
 }
 
 bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, TervalonCore::DesignItems items,
@@ -128,7 +120,8 @@ bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, 
     task.subTask(QStringLiteral("Successfully added summary to output script."));
     task.subTask(QStringLiteral("Successfully added contents section to output script."));
     if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        reportLeftOut(design, toolName(m_tool) + QStringLiteral(" Tcl script"), &task);
+        XilinxExportFiles::reportLeftOut(selectFiles(design, output_path),
+                                         toolName(m_tool) + QStringLiteral(" Tcl script"), &task, m_context);
     QString reason;
     if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
         replaced.restore();

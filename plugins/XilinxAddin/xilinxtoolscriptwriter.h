@@ -31,9 +31,10 @@ public:
     // The script text.
     QString scriptText(const QString& output_path, TervalonCore::Interfaces::IDesign* design,
                        TervalonCore::DesignItems items, ParserOptions options) const;
-    // Names in the log and the answer the files of the design that the
-    // tool's files leave out (missing sources, the other tool's constraints).
-    void reportLeftOut(TervalonCore::Interfaces::IDesign* design, const QString& output, XilinxWriterTask* task) const;
+    // Which files of the design the script (or the project it fills, at
+    // output_path) writes, and which it leaves out.
+    FirmwareBase::ExportFileSelection selectFiles(TervalonCore::Interfaces::IDesign* design,
+                                                  const QString& output_path) const;
 
 private:
     Tool m_tool;

@@ -96,6 +96,19 @@ QCheckBox* panelBox(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// As a user asks for the design files to go to out: ticks "Design Files",
+// types the destination over the proposed one, and opens nothing after.
+void chooseFilesTo(QWidget* dialog, const QString& out)
+{
+    click(panelBox(dialog, QStringLiteral("Design Files")));
+    auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
+    destination->setFocus();
+    QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(destination, out);
+    tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
+    tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
+}
+
 } // namespace
 
 // The export and diff options dialogs, driven offscreen as a user drives them.
@@ -120,6 +133,7 @@ private slots:
     void exportActionTakesTheDialogsChoices();
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
+    void failedProjectExportFromTheMenuSaysSo();
     void designWithoutTopLevel();
 
     void diffDialogFirstUse();
@@ -559,15 +573,9 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
         [&](OutputParserOptionsDialog* dialog) {
             QCOMPARE(dialog->getOutputFileDescription(), format);
             QVERIFY(!okButton(dialog)->isEnabled());
-            click(panelBox(dialog, QStringLiteral("Design Files")));
-            auto* destination = child<QLineEdit>(dialog, "txtDestinationFile");
-            destination->setFocus();
-            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(destination, out);
+            chooseFilesTo(dialog, out);
             tick(child<QCheckBox>(dialog, "chkMakePathsRelativeToOutputFile"), relative);
             tick(child<QCheckBox>(dialog, "chkAddParsingFileToDesign"), addFile);
-            tick(child<QCheckBox>(dialog, "chkOpenOutputPath"), false);
-            tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
             QVERIFY(okButton(dialog)->isEnabled());
             click(ok ? okButton(dialog)
                      : child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Cancel));
@@ -592,6 +600,50 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
     QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
     if (relative)
         QVERIFY2(!text.contains(top), qPrintable(text));
+}
+
+// Export Design > Xilinx Vivado Project into a folder that holds no project
+// yet asks nothing; when Vivado then fails, the user learns it from a
+// message and the log, not from silence.
+void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
+{
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menufail"));
+    QVERIFY(design);
+    const QString vivado = m_work.filePath(QStringLiteral("vivado"));
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '"
+                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+                                    + "' vivado \"$@\"\n");
+    XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), vivado}}, QString(), QStringLiteral("Vivado 2013"));
+    qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
+    qputenv("TRV_XILINX_MODE", "fail");
+    const auto restore = qScopeGuard([] { qunsetenv("TRV_XILINX_MODE"); });
+    // The folder is there, with a file of the user's, but no project.
+    const QString out = m_work.filePath(QStringLiteral("menufail%1/viv/menufail.xpr").arg(m_counter));
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(QFileInfo(out).path()) + QStringLiteral("/notes.txt"), "mine");
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    XilinxParser parser;
+    const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            chooseFilesTo(dialog, out);
+            click(okButton(dialog));
+        },
+        [&] { parser.handle_actionCreateXilinxVivadoProject(); });
+    QVERIFY(shown);
+    const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
+    QCOMPARE(asked.size(), 1);
+    const Core::Question& message = asked.first().question;
+    QCOMPARE(message.icon, QMessageBox::Warning);
+    QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
+    QVERIFY2(message.informativeText.contains(QLatin1String("Failed to create new Vivado project at: ")),
+             qPrintable(message.informativeText));
+    QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 Failed to "
+                                                                  "create new Vivado project at: ")
+                                                       .arg(out)),
+             qPrintable(errors.messages().join('\n')));
+    QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
 }
 
 // Export Design > Xilinx on a design with no top level: the dialog says what

@@ -37,6 +37,7 @@ class tst_XilinxExportShell : public QObject
 private slots:
     void saveAsPrjAndIseProject();
     void saveAnswersWhatItKeptAndLeftOut();
+    void secondExportToTheSameProjectSaysItLost();
     void endedShellLeavesNoToolNorScratch_data();
     void endedShellLeavesNoToolNorScratch();
 };
@@ -129,6 +130,65 @@ quit 0
     QCOMPARE(output.count(missing), 2);
     QVERIFY2(!output.contains(QLatin1String("execvp")) && !output.contains(QLatin1String("Failed to start")),
              qPrintable(output));
+}
+
+// Two shells save their designs to the same Vivado project at once: the one
+// that comes while the other's Vivado still runs writes nothing and says so;
+// the other succeeds.
+void tst_XilinxExportShell::secondExportToTheSameProjectSaysItLost()
+{
+    TestSupport::TemporaryFolder work;
+    const QString vivado = work.filePath(QStringLiteral("vivado"));
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '"
+                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+                                    + "' vivado \"$@\"\n");
+    const QStringList sessions{work.filePath(QStringLiteral("first")), work.filePath(QStringLiteral("second"))};
+    for (const QString& session : sessions) {
+        QDir().mkpath(session);
+        QSettings settings(session + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
+                          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
+        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
+                          QStringLiteral("Vivado 2013"));
+    }
+    const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
+    const QString project = work.filePath(QStringLiteral("out/fw.xpr"));
+    const QString script = work.writeFile(QStringLiteral("export.tcl"),
+                                          "set top {" + top.toUtf8() + "}\nset xpr {" + project.toUtf8() + "}\n" + R"TCL(
+designs new fw {Firmware Design} {HDL Design}
+designs set_active [lindex [designs list] 0]
+files add $top
+set code [catch {design save $xpr} answer]
+puts "ANSWER $code: $answer"
+quit 0
+)TCL");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TRV_TOOL_LOG"), work.filePath(QStringLiteral("vivado.log")));
+    environment.insert(QStringLiteral("TRV_XILINX_MODE"), QStringLiteral("slow"));
+    QProcess first;
+    QProcess second;
+    first.setProcessEnvironment(environment);
+    second.setProcessEnvironment(environment);
+    XilinxShellTest::startShell(&first, sessions.at(0), script);
+    // The second starts while the first one's Vivado makes the project.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::readFile(work.filePath(QStringLiteral("vivado.log"))).contains("create_project"),
+                             20000);
+    XilinxShellTest::startShell(&second, sessions.at(1), script);
+    QVERIFY(second.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(60000));
+    const QString won = QString::fromUtf8(first.readAll());
+    const QString lost = QString::fromUtf8(second.readAll());
+    QVERIFY2(won.contains(QStringLiteral("ANSWER 0: Successfully parsed design to file \"%1\"").arg(project)),
+             qPrintable(won));
+    QVERIFY2(lost.contains(QStringLiteral("ANSWER 1: Failed to parse design to file \"%1\": Cannot export to %1: another "
+                                          "export writes it at this moment (")
+                               .arg(project)),
+             qPrintable(lost));
+    // The project is the first one's, kept as it made it; no lock stays.
+    QVERIFY(QFileInfo::exists(project));
+    QVERIFY(!QFileInfo::exists(project + QStringLiteral(".bak")));
+    QVERIFY(!QFileInfo::exists(project + QStringLiteral(".export.lck")));
 }
 
 void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch_data()

@@ -10,6 +10,7 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 
+#include <corvexacore/filelocker.h>
 #include <corvexacore/itaskcontainer.h>
 #include <corvexacore/task.h>
 
@@ -69,11 +70,17 @@ private slots:
 
     void exportsKeepWhatTheyWriteOver_data();
     void exportsKeepWhatTheyWriteOver();
+    void projectExportsLeaveOtherFilesWhereTheyAre_data();
+    void projectExportsLeaveOtherFilesWhereTheyAre();
     void failedExportPutsTheUsersFilesBack_data();
     void failedExportPutsTheUsersFilesBack();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing();
+    void exportRefusesWhileAnotherHoldsTheOutput_data();
+    void exportRefusesWhileAnotherHoldsTheOutput();
+    void verilogLibraryReachesEveryOutput_data();
+    void verilogLibraryReachesEveryOutput();
 
     void toolProjects_data();
     void toolProjects();
@@ -335,15 +342,17 @@ void tst_XilinxProjects::dispatcher_data()
     QTest::newRow("prj, file, No") << "Xilinx Project Script" << 0 << "file" << "no" << false;
     QTest::newRow("project, earlier export, no questions") << vivado << 0x1 << "export" << "" << true;
     QTest::newRow("project, earlier export, 0x400") << vivado << 0x400 << "export" << "" << true;
-    QTest::newRow("project, foreign file, no questions") << vivado << 0x1 << "foreign" << "" << false;
-    QTest::newRow("project, foreign file, 0x400") << vivado << 0x400 << "foreign" << "" << false;
+    QTest::newRow("project, other files stay, no questions") << vivado << 0x1 << "foreign" << "" << true;
+    QTest::newRow("project, other files stay, 0x400") << vivado << 0x400 << "foreign" << "" << true;
     QTest::newRow("project, foreign file, 0x800") << vivado << 0x800 << "foreign" << "" << true;
     QTest::newRow("project, 0x800 wins over 0x400") << vivado << 0xC00 << "foreign" << "" << true;
     QTest::newRow("project, earlier export, Overwrite") << vivado << 0 << "export" << "overwrite" << true;
     QTest::newRow("project, earlier export, No") << vivado << 0 << "export" << "no" << false;
-    QTest::newRow("project, foreign, Overwrite, keep No") << vivado << 0 << "foreign" << "overwrite no" << false;
-    QTest::newRow("project, foreign, Overwrite, keep Yes") << vivado << 0 << "foreign" << "overwrite yes" << true;
+    QTest::newRow("project, other files stay, Overwrite") << vivado << 0 << "foreign" << "overwrite" << true;
+    // Nothing of the project in its folder: nothing to replace, no question.
+    QTest::newRow("project folder without the project") << vivado << 0 << "unrelated" << "" << true;
     QTest::newRow("project in the working folder") << vivado << 0x1 << "working" << "" << false;
+    QTest::newRow("project in the working folder, none there yet") << vivado << 0x1 << "working empty" << "" << true;
     QTest::newRow("ISE project, earlier export") << "Xilinx ISE Project" << 0x400 << "export" << "" << true;
 }
 
@@ -362,21 +371,29 @@ void tst_XilinxProjects::dispatcher()
         : format == QLatin1String("Xilinx Project Script")                  ? QStringLiteral("prj")
         : project                                                           ? QStringLiteral("xpr")
                                                                             : QStringLiteral("tcl");
-    const QString folder = existing == QLatin1String("working") ? wf : wf + QStringLiteral("/out");
+    const QString folder = existing.startsWith(QLatin1String("working")) ? wf : wf + QStringLiteral("/out");
     const QString output = folder + QStringLiteral("/disp.") + extension;
     const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    const bool ise = format == QLatin1String("Xilinx ISE Project");
     QString stale;
     QString foreign;
     if (existing == QLatin1String("file")) {
         m_work.writeFile(QDir(m_work.path()).relativeFilePath(output), "old");
-    } else if (!existing.isEmpty() && existing != QLatin1String("working")) {
+    } else if (existing == QLatin1String("export") || existing == QLatin1String("foreign")
+               || existing == QLatin1String("working")) {
+        // What an earlier export of the project left: the project, a script,
+        // the tool's log and a file in its work folder.
         m_work.writeFile(relative + QStringLiteral("/disp.") + extension, "old");
-        m_work.writeFile(relative + QStringLiteral("/create_vivado_project.tcl"), "old");
+        m_work.writeFile(relative + (ise ? QStringLiteral("/create_ise_project.tcl")
+                                         : QStringLiteral("/create_vivado_project.tcl")),
+                         "old");
         m_work.writeFile(relative + QStringLiteral("/vivado.jou"), "old");
-        stale = m_work.writeFile(relative + QStringLiteral("/disp.runs/impl_1/stale.txt"), "old");
-        if (existing == QLatin1String("foreign"))
-            foreign = m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
+        stale = m_work.writeFile(relative + (ise ? QStringLiteral("/xst/stale.txt")
+                                                 : QStringLiteral("/disp.runs/impl_1/stale.txt")),
+                                 "old");
     }
+    if (existing == QLatin1String("foreign") || existing == QLatin1String("unrelated"))
+        foreign = m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
     TestSupport::ScriptedAnswers scripted;
     for (const QString& answer : answers.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (answer == QLatin1String("yes"))
@@ -394,13 +411,22 @@ void tst_XilinxProjects::dispatcher()
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(options), nullptr),
              result);
     QCOMPARE(scripted.pendingAnswers(), 0);
+    // Only what is there to replace is asked about, and named.
+    if (answers.isEmpty())
+        QVERIFY2(scripted.records().isEmpty(), qPrintable(scripted.askedTitles().join('\n')));
+    for (const auto& record : scripted.records()) {
+        if (project && record.question.text.contains(QLatin1String("overwrite")))
+            QCOMPARE(record.question.detailedText.section(QStringLiteral("Replaced: "), 1).split(QStringLiteral(", ")),
+                     (QStringList{"create_vivado_project.tcl", "disp.runs", "disp.xpr", "vivado.jou"}));
+    }
     if (existing == QLatin1String("file"))
         QCOMPARE(readText(output) == QLatin1String("old"), !result);
+    // The user's other files stay where they are, whatever the export did.
     if (!foreign.isEmpty())
         QCOMPARE(readText(foreign), QStringLiteral("mine"));
     if (!stale.isEmpty()) {
-        // Replaced exactly when the export ran into a cleared folder.
-        const bool kept = foreign.isEmpty() ? !result : true;
+        // Replaced exactly when the export ran and replaced the project.
+        const bool kept = !result || (options & 0x800);
         QCOMPARE(QFile::exists(stale), kept);
     }
     if (result && project)
@@ -537,6 +563,47 @@ void tst_XilinxProjects::exportsKeepWhatTheyWriteOver()
     QVERIFY(parser.lastParseNotes().contains(QStringLiteral("Kept a copy of the former %1 at: %2.").arg(changed, copy)));
 }
 
+void tst_XilinxProjects::projectExportsLeaveOtherFilesWhereTheyAre_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("others");
+    const QStringList ise{"x.xise", "create_ise_project.tcl", "add_files.tcl", "add_options.tcl", "xst/work.txt"};
+    const QStringList planahead{"x.ppr", "create_planahead_project.tcl", "add_planahead_files.tcl",
+                                "x.data/wt/project.wdf", "planAhead.jou"};
+    const QStringList vivado{"x.xpr", "create_vivado_project.tcl", "add_vivado_files.tcl", "x.hw/hw.xml", "vivado.jou"};
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "x.xise" << planahead + vivado;
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "x.ppr" << ise + vivado;
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "x.xpr" << ise + planahead;
+}
+
+// A project written, as "design save" writes it, over an earlier one in a
+// folder that also holds another tool's project of the same name, its
+// files and scripts of other formats: only what this export writes is
+// replaced; every other file stays where it is, as it is, with no copy and
+// no word of it. (The user's own notes stay too: see the dispatcher.)
+void tst_XilinxProjects::projectExportsLeaveOtherFilesWhereTheyAre()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QStringList, others);
+    auto design = this->design(QStringLiteral("others"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString folder = usersFiles(design.get(), QStringList(others) << file);
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), folder + QLatin1Char('/') + file, format,
+                                      TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr),
+             qPrintable(parser.lastParseErrors().join('\n')));
+    QCOMPARE(readText(folder + QLatin1Char('/') + file + QStringLiteral(".bak")), QStringLiteral("the user's ") + file);
+    for (const QString& name : std::as_const(others)) {
+        QCOMPARE(readText(folder + QLatin1Char('/') + name), QStringLiteral("the user's ") + name);
+        QVERIFY2(!QFileInfo::exists(folder + QLatin1Char('/') + name + QStringLiteral(".bak")), qPrintable(name));
+        QVERIFY2(parser.lastParseNotes().filter(QLatin1Char('/') + name).isEmpty(),
+                 qPrintable(parser.lastParseNotes().join('\n')));
+    }
+}
+
 void tst_XilinxProjects::failedExportPutsTheUsersFilesBack_data()
 {
     // A one-file output is replaced in one step or not at all: the rows
@@ -585,63 +652,98 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("left");
-    const QString gone = QStringLiteral("src/gone.vhd|it does not exist");
-    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/left.tcl"
-                                    << QStringList{gone, "constraints/top.xdc|ISE reads UCF constraints, not XDC"};
-    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/left.prj"
-                               << QStringList{gone, "constraints/top.ucf|the file lists HDL sources only",
-                                              "constraints/top.xdc|the file lists HDL sources only"};
-    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/left.xise"
-                                 << QStringList{gone, "constraints/top.xdc|ISE reads UCF constraints, not XDC"};
-    QTest::newRow("PlanAhead project")
-        << "Xilinx PlanAhead Project" << "pa/left.ppr"
-        << QStringList{gone, "constraints/top.xdc|PlanAhead reads UCF constraints, not XDC"};
-    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/left.xpr"
-                                    << QStringList{gone, "constraints/top.ucf|Vivado reads XDC constraints, not UCF"};
+    // The kinds no Xilinx output takes, the files that are not there, and
+    // what each output says of the others.
+    const QStringList others{"src/ram.xco", "src/clocks.xaw", "src/rom.mif", "src/rom.hex", "src/prog.psm",
+                             "src/notes.txt", "src/table.dat", "src/Makefile"};
+    const QStringList missing{"src/gone.vhd|it does not exist",
+                              "src/was.vhd|it does not exist, a folder stands in its place"};
+    const auto because = [](QStringList files, const QString& reason) {
+        for (QString& file : files)
+            file += QLatin1Char('|') + reason;
+        return files;
+    };
+    const QStringList ise = missing + because(others + QStringList{"src/ram.ngc"},
+                                              "the ISE export writes HDL sources and UCF constraints only")
+        + QStringList{"constraints/top.xdc|ISE reads UCF constraints, not XDC"};
+    const QStringList planahead =
+        missing + because(others, "the PlanAhead export writes HDL sources, netlists and UCF constraints only")
+        + QStringList{"constraints/top.xdc|PlanAhead reads UCF constraints, not XDC"};
+    const QStringList vivado =
+        missing + because(others, "the Vivado export writes HDL sources, netlists and XDC constraints only")
+        + QStringList{"constraints/top.ucf|Vivado reads XDC constraints, not UCF"};
+    const QStringList prj =
+        missing + because(others + QStringList{"src/ram.ngc", "constraints/top.ucf", "constraints/top.xdc"},
+                          "the file lists HDL sources only");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/left.tcl" << "ISE Tcl script"
+                                    << "Parsing Design To ISE Tcl Script" << "out/left.tcl" << ise;
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/left.xise" << "ISE project"
+                                 << "Parsing Design To ISE Project" << "ise/add_files.tcl" << ise;
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/left.prj" << ".prj file"
+                               << "Parsing Design To .prj File" << "out/left.prj" << prj;
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/left_pa.tcl"
+                                          << "PlanAhead Tcl script" << "Parsing Design To .prj File"
+                                          << "out/left_pa.tcl" << planahead;
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/left.ppr" << "PlanAhead project"
+                                       << "Parsing Design To PlanAhead Project" << "pa/add_planahead_files.tcl"
+                                       << planahead;
+    QTest::newRow("Vivado Tcl script") << "Xilinx Vivado Tcl Script" << "out/left_viv.tcl" << "Vivado Tcl script"
+                                       << "Parsing Design To Vivado Tcl Script" << "out/left_viv.tcl" << vivado;
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/left.xpr" << "Vivado project"
+                                    << "Parsing Design To Vivado Project" << "viv/add_vivado_files.tcl" << vivado;
 }
 
-// Every file of the design that an export leaves out is named, with why,
-// in the answer and in the log.
+// Every file of the design that an export does not write is named, with
+// why, in the answer and in the log: files of kinds the output takes none
+// of, files that are not there, and a folder that now stands where a source
+// was, which is never written as one. A source whose suffix is in capitals
+// is written as the tools take it.
 void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
 {
     QFETCH(QString, format);
     QFETCH(QString, file);
+    QFETCH(QString, what);
+    QFETCH(QString, task);
+    QFETCH(QString, list);
     QFETCH(QStringList, left);
-    auto design = this->design(QStringLiteral("left"), QStringLiteral("src/top.vhd"));
+    auto design = this->design(QStringLiteral("left"), QString());
     QVERIFY(design);
     const QString wf = design->workingFolderPath();
-    m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/src/gone.vhd"), "--");
-    QVERIFY(design->addDesignFile(wf + QStringLiteral("/src/gone.vhd")));
+    const QString folder = QDir(m_work.path()).relativeFilePath(wf);
+    for (const QString& entry : std::as_const(left)) {
+        const QString name = entry.section(QLatin1Char('|'), 0, 0);
+        if (!QFileInfo::exists(wf + QLatin1Char('/') + name))
+            QVERIFY(design->addDesignFile(m_work.writeFile(folder + QLatin1Char('/') + name, "--")));
+    }
+    QVERIFY(design->addDesignFile(m_work.writeFile(folder + QStringLiteral("/src/B.VHD"), "--")));
     QVERIFY(QFile::remove(wf + QStringLiteral("/src/gone.vhd")));
+    QVERIFY(QFile::remove(wf + QStringLiteral("/src/was.vhd")) && QDir().mkpath(wf + QStringLiteral("/src/was.vhd")));
     XilinxParser parser;
     const QString output = wf + QLatin1Char('/') + file;
     QVERIFY2(parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
                                       TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
              qPrintable(parser.lastParseErrors().join('\n')));
-    const QString what = format == QLatin1String("Xilinx Project Script") ? QStringLiteral(".prj file")
-        : format == QLatin1String("Xilinx ISE Tcl Script")               ? QStringLiteral("ISE Tcl script")
-                                                                          : format.mid(7, format.size() - 7).replace(
-                                                                                QLatin1String(" Project"), QLatin1String(" project"));
     QStringList expected;
     for (const QString& entry : std::as_const(left))
         expected << QStringLiteral("The file %1/%2 is left out of the %3: %4.")
                         .arg(wf, entry.section(QLatin1Char('|'), 0, 0), what, entry.section(QLatin1Char('|'), 1));
-    QStringList named;
-    for (const QString& note : parser.lastParseNotes()) {
-        if (note.contains(QLatin1String(" is left out of the ")))
-            named << note;
-    }
+    QStringList named = parser.lastParseNotes().filter(QStringLiteral(" is left out of the "));
+    named.sort();
+    expected.sort();
     QCOMPARE(named, expected);
     // The writer's task tells the same.
-    const QString task = format == QLatin1String("Xilinx Project Script") ? QStringLiteral("Parsing Design To .prj File")
-                                                                          : QStringLiteral("Parsing Design To ")
-            + what.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
-            + (file.endsWith(QLatin1String(".tcl")) ? QStringLiteral("Tcl Script") : QStringLiteral("Project"));
-    const QStringList warnings =
-        qobject_cast<Core::Task*>(parser.findTask(task)->objectBase())->lastWarningMessages();
+    const QStringList warnings = qobject_cast<Core::Task*>(parser.findTask(task)->objectBase())->lastWarningMessages();
     for (const QString& message : std::as_const(expected))
         QVERIFY2(warnings.contains(message), qPrintable(task + QLatin1Char('\n') + warnings.join('\n')));
+    // What the output lists: the source in capitals, none of the files named.
+    const QString written = readText(wf + QLatin1Char('/') + list);
+    QVERIFY2(written.contains(wf + QStringLiteral("/src/B.VHD")), qPrintable(written));
+    for (const QString& entry : std::as_const(left))
+        QVERIFY2(!written.contains(wf + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0)), qPrintable(written));
 }
 
 // Without an ISE installation the list is written directly, and the user
@@ -669,6 +771,100 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
     const QString told = task->logText() + messages.join('\n');
     QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
+}
+
+void tst_XilinxProjects::exportRefusesWhileAnotherHoldsTheOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/held_ise.tcl";
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/held.prj";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/held.xise";
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/held_planahead.tcl";
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/held.ppr";
+    QTest::newRow("Vivado Tcl script") << "Xilinx Vivado Tcl Script" << "out/held_vivado.tcl";
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/held.xpr";
+}
+
+// While another running program exports to the same output (it holds the
+// output's export lock), an export writes nothing and says who holds it;
+// once that program has ended, its lock is no hindrance.
+void tst_XilinxProjects::exportRefusesWhileAnotherHoldsTheOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    auto design = this->design(QStringLiteral("held"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString output = design->workingFolderPath() + QLatin1Char('/') + file;
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(holder.waitForStarted());
+    const QString lock = m_work.writeFile(
+        QDir(m_work.path()).relativeFilePath(output) + QStringLiteral(".export.lck"),
+        QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=/usr/bin/sleep\ntime=%4\n")
+            .arg(Core::FileLocker::currentHost(), Core::FileLocker::currentUser())
+            .arg(holder.processId())
+            .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+            .toUtf8());
+    const auto save = [&](XilinxParser& parser) {
+        return parser.parseDesignToFile(design.get(), output, format, TervalonCore::ItemFiles,
+                                        TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr);
+    };
+    XilinxParser parser;
+    QVERIFY(!save(parser));
+    const QString said = parser.lastParseErrors().join('\n');
+    QVERIFY2(said.startsWith(QStringLiteral("Cannot export to %1: another export writes it at this moment (").arg(output))
+                 && said.contains(QStringLiteral("Process id: %1").arg(holder.processId())),
+             qPrintable(said));
+    QVERIFY(!QFileInfo::exists(output));
+    QVERIFY(QFileInfo::exists(lock));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QVERIFY2(save(parser), qPrintable(parser.lastParseErrors().join('\n')));
+    QVERIFY(QFileInfo::exists(output));
+    QVERIFY(!QFileInfo::exists(lock));
+}
+
+void tst_XilinxProjects::verilogLibraryReachesEveryOutput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("expected");
+    const QString ise = QStringLiteral("lib_vhdl new \"vlib\"\n");
+    const QString xfile = QStringLiteral("xfile add \"%1/src/d.v\" -lib_vhdl \"vlib\" -view \"All\"\n");
+    const QString tool = QStringLiteral("[list \"%1/src/d.v\"]]\nset_property file_type Verilog $hdlfile\n"
+                                        "set_property library \"vlib\" $hdlfile\n");
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/v.tcl" << "out/v.tcl" << ise + "|" + xfile;
+    QTest::newRow("ISE project, the files xtclsh adds")
+        << "Xilinx ISE Project" << "ise/v.xise" << "ise/add_files.tcl" << ise + "|" + xfile;
+    // What XST makes of the project the export asks xtclsh to build.
+    QTest::newRow(".prj through XST") << "Xilinx Project Script" << "out/v.prj" << "out/v.prj"
+                                      << "verilog vlib \"%1/src/d.v\"\n";
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/v.ppr" << "pa/add_planahead_files.tcl" << tool;
+    QTest::newRow("Vivado project") << "Xilinx Vivado Project" << "viv/v.xpr" << "viv/add_vivado_files.tcl" << tool;
+}
+
+// A Verilog file's library reaches every output, as a VHDL file's does.
+void tst_XilinxProjects::verilogLibraryReachesEveryOutput()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, read);
+    QFETCH(QString, expected);
+    auto design = this->design(QStringLiteral("vlib"), QStringLiteral("src/top.vhd"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    QVERIFY(design->addDesignFile(m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/src/d.v"), "//")));
+    fileOf(design.get(), QStringLiteral("src/d.v"))->setCategoryString(QStringLiteral("vlib"));
+    XilinxParser parser;
+    QVERIFY2(parser.parseDesignToFile(design.get(), wf + QLatin1Char('/') + file, format, TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr),
+             qPrintable(parser.lastParseErrors().join('\n')));
+    const QString text = readText(wf + QLatin1Char('/') + read);
+    for (const QString& part : expected.split(QLatin1Char('|')))
+        QVERIFY2(text.contains(part.arg(wf)), qPrintable(text));
 }
 
 void tst_XilinxProjects::toolProjects_data()

@@ -247,7 +247,8 @@ void tst_XilinxScripts::iseScript()
         "\n# ------------------------------\n# Design Files\n# ------------------------------\n"
         "lib_vhdl new \"cores\"\n"
         "xfile add \"%1/src/core.vhd\" -lib_vhdl \"cores\" -view \"All\"\n"
-        "xfile add \"%1/src/uart.v\" -view \"All\"\n"
+        "lib_vhdl new \"io::serial\"\n"
+        "xfile add \"%1/src/uart.v\" -lib_vhdl \"io::serial\" -view \"All\"\n"
         "lib_vhdl new \"work\"\n"
         "xfile add \"%1/src/top.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
         "xfile add \"%1/src/my \\$\\[odd\\] dir/odd.vhd\" -lib_vhdl \"work\" -view \"All\"\n"
@@ -286,7 +287,7 @@ void tst_XilinxScripts::iseScript()
     QVERIFY(lines.contains(QStringLiteral("xfile add {%1/src/my $[odd] dir/odd.vhd} -lib_vhdl work -view All").arg(wf)));
     QVERIFY(lines.contains(QStringLiteral("project set {Evil Value} {say \"hi\" $x [exit 3]}")));
     QVERIFY(lines.contains(QStringLiteral("project set top top")));
-    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.size(), 22);
 }
 
 void tst_XilinxScripts::iseScriptSectionsByChoice_data()
