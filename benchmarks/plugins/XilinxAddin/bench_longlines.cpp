@@ -8,7 +8,7 @@
 #include <AlteraQuartusAddin/altera_quartus_parser.h>
 #include <XilinxAddin/xilinxparser.h>
 
-#include <FirmwareBase/firmwareplugin.h>
+#include "../firmwarebenchmarksession.h"
 
 #include <interfaces/idesign.h>
 #include <structures/designstructuremanager.h>
@@ -86,23 +86,12 @@ int main(int argc, char** argv)
     QTemporaryDir session;
     QTemporaryDir work;
     Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
-    QFile structure(QStringLiteral(TRV_SOURCE_DIR "/plugins/FirmwareBase/config/session/design_structures/"
-                                   "HDL_Design.tds.xml"));
-    QDir().mkpath(session.filePath(QStringLiteral("session/design_structures")));
-    structure.copy(session.filePath(QStringLiteral("session/design_structures/HDL_Design.tds.xml")));
-    QFile types(QStringLiteral(TRV_BUILD_DIR "/bin/config/tervalon_mime_types.xml"));
-    types.open(QIODevice::ReadOnly);
     QString error;
-    if (!TestSupport::startBenchmarkSession(session, types.readAll(), &error)) {
-        out << error << "\n";
-        return 1;
-    }
     FirmwareBase::FirmwarePlugin firmware;
-    if (!firmware.initialize(&error)) {
+    if (!TestSupport::startFirmwareBenchmarkSession(session, &firmware, &error)) {
         out << error << "\n";
         return 1;
     }
-    TervalonCore::DesignStructureManager::instance()->initialize();
     Plugins::XilinxParser xilinx;
     Plugins::Altera_Quartus_Parser quartus;
 
