@@ -34,13 +34,14 @@ namespace {
 const char s_displayName[] = "Display Name";
 const char s_description[] = "Description";
 
-// A view asks for every visible cell in one go: what every row needs of the
-// disk and of the design is looked up once per turn of the event loop.
+// A view asks for every visible cell in one go: the folder listings every row
+// needs of the disk are read once per turn of the event loop. What a row needs
+// of its design is asked of the design itself each time: it is cheap, and a
+// design may change, or close and leave its place in memory to another, within
+// one turn.
 struct PaintCache
 {
     QHash<QString, QSet<QString>> listings;
-    QHash<const Interfaces::IDesign*, QString> workingFolders;
-    QHash<const Interfaces::IDesign*, bool> topLevelSupport;
     bool armed = false;
 
     void arm()
@@ -50,8 +51,6 @@ struct PaintCache
         armed = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [this]() {
             listings.clear();
-            workingFolders.clear();
-            topLevelSupport.clear();
             armed = false;
         });
     }
@@ -99,13 +98,7 @@ bool itemExists(const ModelState& state, const AbstractDesignLinkedItem* item)
 bool isTopLevel(DesignFile* file)
 {
     Interfaces::IDesign* design = file ? file->design() : nullptr;
-    if (!design)
-        return false;
-    PaintCache& cache = paintCache();
-    auto it = cache.topLevelSupport.find(design);
-    if (it == cache.topLevelSupport.end())
-        it = cache.topLevelSupport.insert(design, design->supportsTopLevelSourceFile());
-    return *it && design->getIsTopLevelFile(file);
+    return design && design->supportsTopLevelSourceFile() && design->getIsTopLevelFile(file);
 }
 
 bool isLink(const AbstractDesignLinkedItem* item)
@@ -113,12 +106,8 @@ bool isLink(const AbstractDesignLinkedItem* item)
     Interfaces::IDesign* design = item->design();
     if (!design)
         return false;
-    PaintCache& cache = paintCache();
-    auto it = cache.workingFolders.find(design);
-    if (it == cache.workingFolders.end())
-        it = cache.workingFolders.insert(design, design->workingFolderPath());
     const QString path = item->actualFilePath();
-    const QString& folder = *it;
+    const QString folder = design->workingFolderPath();
     if (folder.isEmpty())
         return true;
     if (path.compare(folder, Qt::CaseInsensitive) == 0)

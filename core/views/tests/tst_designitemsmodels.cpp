@@ -27,6 +27,7 @@ private slots:
     void pathDisplaySettings();
     void descriptionEditing();
     void tableModel();
+    void iconFollowsTheWorkingFolderAtOnce();
     void simpleRegime();
     void advancedRegime_data();
     void advancedRegime();
@@ -281,6 +282,23 @@ void tst_DesignItemsModels::tableModel()
     QCOMPARE(table.data(row.siblingAtColumn(n - 1), Qt::DisplayRole).toString(), QStringLiteral("notes text"));
     QVERIFY(table.setData(row.siblingAtColumn(n - 1), QStringLiteral("new"), Qt::EditRole));
     QCOMPARE(table.data(row.siblingAtColumn(n - 1), Qt::DisplayRole).toString(), QStringLiteral("new"));
+}
+
+// The icon of a file is drawn from the design as it is now: a file outside
+// the working folder stops showing as a link as soon as a script moves the
+// working folder over it, before the event loop turns again.
+void tst_DesignItemsModels::iconFollowsTheWorkingFolderAtOnce()
+{
+    m_model->setPerformanceMode(2);
+    auto* outside = m_objects.value(QStringLiteral("outside.vhd"));
+    const QImage linked = AbstractDesignLinkedItem::createPixmapWithLinkedOverlay(
+                              QIcon(QStringLiteral(":/icons/text_file_16x16.png")).pixmap(16, 16))
+                              .toImage();
+    QCOMPARE(m_model->data(indexOf(outside, 0), Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage(), linked);
+    QVERIFY(m_design->design->setWorkingFolderPath(m_design->path(QStringLiteral("elsewhere")), false,
+                                                   Interfaces::IDesign::UseFolderAsIs));
+    QVERIFY(sameIcon(m_model->data(indexOf(outside, 0), Qt::DecorationRole),
+                     QStringLiteral(":/icons/text_file_16x16.png")));
 }
 
 QStringList tst_DesignItemsModels::visibleNames(QSortFilterProxyModel* proxy, const QModelIndex& parent) const
