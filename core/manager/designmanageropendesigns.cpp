@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace TervalonCore {
 
@@ -376,15 +377,18 @@ bool DesignManager::mayWriteDesignFile(const Interfaces::IDesign* design, const 
                                        QString* reason) const
 {
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    // A design not yet saved owns the file its first save goes to: an import
-    // locked it when it reserved the design's name.
+    // A design owns its design file and, while that is not on disk (not yet
+    // saved, or deleted behind its back), the file its save goes to instead:
+    // the one named after it in its working folder. An import locked that file
+    // when it reserved the design's name, a save when it began.
+    const QString current = design ? design->designFilePath() : QString();
     const bool own_file = design
-                          && (design->designFilePath().isEmpty()
-                                  ? Core::FileUtils::isSameFile(
-                                        design->workingFolderPath() + QLatin1Char('/') + design->designName()
-                                            + QLatin1Char('.') + QLatin1String(Constants::DESIGN_FILE_SUFFIX),
-                                        target)
-                                  : Core::FileUtils::isSameFile(design->designFilePath(), target));
+                          && (Core::FileUtils::isSameFile(current, target)
+                              || (!QFileInfo(current).isFile()
+                                  && Core::FileUtils::isSameFile(
+                                      design->workingFolderPath() + QLatin1Char('/') + design->designName()
+                                          + QLatin1Char('.') + QLatin1String(Constants::DESIGN_FILE_SUFFIX),
+                                      target)));
     const Interfaces::IDesign* other = openDesignWithFile(target);
     if (other && other != design) {
         if (reason)

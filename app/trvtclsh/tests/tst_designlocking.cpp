@@ -83,6 +83,7 @@ private slots:
     void changeByAnotherProgramIsNeverOverwritten();
     void savesNeverLandOnAnotherDesign();
     void newDesignIsLockedFromItsFirstSave();
+    void designWhoseFileWentMissingIsSavedAnew();
     void lockedDesignAnswersNameTheHolder();
 
 private:
@@ -326,6 +327,32 @@ void tst_DesignLocking::newDesignIsLockedFromItsFirstSave()
     other.endInput();
     QCOMPARE(other.finish(), 0);
     QVERIFY(!hasLock(file));
+}
+
+// A design whose file was deleted behind its back and that was renamed
+// meanwhile is saved to a new file under its new name: the lock this shell
+// takes on that file is its own, never a reason to refuse the save.
+void tst_DesignLocking::designWhoseFileWentMissingIsSavedAnew()
+{
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), m_session->path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new alpha");
+    QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+    const QString folder = shell.command("design get wfp");
+    const QString alpha = QDir(folder).filePath(QStringLiteral("alpha.tvd.xml"));
+    QVERIFY(QFile::remove(alpha));
+    QVERIFY(shell.command("design set name beta").startsWith(QLatin1String("Successfully")));
+    const QString saved = shell.command("design save");
+    QVERIFY2(saved.startsWith(QLatin1String("Successfully saved")), qPrintable(saved));
+    const QString beta = QDir(folder).filePath(QStringLiteral("beta.tvd.xml"));
+    QVERIFY(TestSupport::readFile(beta).contains("<spirit:name>beta</spirit:name>"));
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QCOMPARE(locker.lockInfo(beta).pid, shell.command("pid").toLongLong());
+    QVERIFY(!hasLock(alpha));
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QVERIFY(!hasLock(beta));
 }
 
 // A design that another shell holds: the answers name who holds it (user,
