@@ -122,6 +122,10 @@ public:
     void clearVivadoEnvironmentVersionHistory();
     bool setActiveIseEnvironmentName(const QString& name, bool force = false);
     bool setActiveVivadoEnvironmentName(const QString& name, bool force = false);
+    // The same for the family of scope (ScopeIse or ScopeVivado; false for
+    // any other). With force the installation's settings script runs again,
+    // also when it is the active installation already.
+    bool setActiveEnvironmentName(EnvironmentScope scope, const QString& name, bool force = false);
     // The family's stored active environment as the settings hold it (empty,
     // or a name that is gone, as it is), for a run that makes its own
     // environment active for a while to put back afterwards.
@@ -203,7 +207,6 @@ private:
     XilinxManager();
     QMap<QString, QString> environmentMap(EnvironmentScope scope) const;
     QString readVersion(EnvironmentScope scope, const QString& name) const;
-    bool activate(EnvironmentScope scope, const QString& name, bool force);
     bool runSettingsScript(EnvironmentScope scope, const QString& script);
     bool startFetch(const QString& task_name) const;
     void finishFetch() const;
