@@ -78,6 +78,11 @@ public:
     // environment (none chosen when empty): no installation is configured
     // for it. Said the same way wherever a tool of it is needed.
     static QString missingInstallationText(const QString& family, const QString& environment);
+    // Why the environment's ISE Tcl shell (xtclsh in its tools folder) cannot
+    // run: no ISE installation is configured for it, or the installation has
+    // none; empty when it can. The cause is followed by the consequence the
+    // caller gives, or else by where to choose another installation.
+    QString iseTclShellMissingText(const QString& environment, const QString& consequence = QString()) const;
 
     // Environments
     void notifyIseEnvironmentsChanged();

@@ -181,17 +181,14 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     // that can run it the list is written directly, and the user is told so
     // once.
     bool through_xst = design->findDesignTopLevel();
-    if (through_xst && (tools == XilinxManager::unknownEnvironment() || !QFileInfo(xtclsh).isExecutable())) {
-        const QString missing = tools != XilinxManager::unknownEnvironment()
-            ? QStringLiteral("The ISE Tcl shell is not found at %1").arg(xtclsh)
-            : ise_environment.isEmpty()
-            ? QStringLiteral("No ISE installation is configured")
-            : QStringLiteral("No ISE installation is configured for the environment \"%1\"").arg(ise_environment);
-        const QString message = missing
-            + QStringLiteral(": XST cannot put the sources in compile order, so the .prj file lists them in the "
-                             "design's order.");
-        task.log(message, Logger::Warning);
-        m_context->note(message);
+    const QString missing = through_xst
+        ? XilinxManager::instance()->iseTclShellMissingText(
+              ise_environment, QStringLiteral("XST cannot put the sources in compile order, so the .prj file lists "
+                                              "them in the design's order"))
+        : QString();
+    if (!missing.isEmpty()) {
+        task.log(missing, Logger::Warning);
+        m_context->note(missing);
         through_xst = false;
     }
 
