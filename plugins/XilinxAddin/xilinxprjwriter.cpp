@@ -106,12 +106,10 @@ XilinxPrjWriter::XilinxPrjWriter(const XilinxExportContext* context)
 {
 }
 
-QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string, QStringList* unwritable,
-                                    const QString& output_path)
+QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string)
 {
     return listText(XilinxExportFiles::selectFiles(design, architecture_match_string,
-                                                   XilinxExportFiles::OutputKinds::fileList(), output_path),
-                    unwritable);
+                                                   XilinxExportFiles::OutputKinds::fileList(), QString()));
 }
 
 QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable)
@@ -128,9 +126,7 @@ QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selec
             continue;
         }
         const bool verilog = firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeVerilog;
-        QString library = file->getCategoryString(QStringLiteral("::"), -1);
-        if (library.isEmpty())
-            library = QStringLiteral("work");
+        const QString library = XilinxExportFiles::library(file);
         // A word with blanks, or one that would start a comment, is quoted.
         const auto word = [](const QString& text) {
             const bool quoted = text.startsWith(QLatin1Char('#'))
