@@ -137,11 +137,7 @@ QString XilinxBuildConfigurationGeneralWidget::activeEnvironment() const
 
 void XilinxBuildConfigurationGeneralWidget::makeActive(const QString& environment_name) const
 {
-    XilinxManager* xilinx = XilinxManager::instance();
-    if (d->scope == XilinxManager::ScopeVivado)
-        xilinx->setActiveVivadoEnvironmentName(environment_name, false);
-    else
-        xilinx->setActiveIseEnvironmentName(environment_name, false);
+    XilinxManager::instance()->setActiveEnvironmentName(d->scope, environment_name, false);
 }
 
 XilinxManager::EnvironmentScope XilinxBuildConfigurationGeneralWidget::environmentScope() const

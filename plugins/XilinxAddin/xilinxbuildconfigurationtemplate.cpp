@@ -72,15 +72,6 @@ struct XilinxInstallations
     {
         return ise() ? XilinxManager::ScopeIse : XilinxManager::ScopeVivado;
     }
-    // With force the installation's settings script runs again, also when
-    // it is the active installation already.
-    void activate(const QString& name, bool force) const
-    {
-        if (ise())
-            xilinx->setActiveIseEnvironmentName(name, force);
-        else
-            xilinx->setActiveVivadoEnvironmentName(name, force);
-    }
 };
 
 } // namespace
@@ -518,7 +509,7 @@ Core::Interfaces::ITask::TaskResult XilinxBuildConfigurationTemplate::startBuild
     const QString stored = xilinx->storedActiveEnvironmentName(scope);
     const QString own = propertyManager()->getPropertyValueString(kEnvironmentName);
     if (installations.names().contains(own, Qt::CaseSensitive))
-        installations.activate(own, true);
+        xilinx->setActiveEnvironmentName(scope, own, true);
     const ITask::TaskResult result = BuildConfiguration::startBuild(run_type, silent);
     xilinx->restoreStoredActiveEnvironmentName(scope, stored);
     return result;

@@ -237,16 +237,9 @@ void XilinxDeviceSelectionWidget::on_cmbEnvironments_activated(int index)
 void XilinxDeviceSelectionWidget::activate(const QString& environment)
 {
     XilinxManager* manager = XilinxManager::instance();
-    switch (manager->scopeForEnvironmentName(environment)) {
-    case XilinxManager::ScopeIse:
-        manager->setActiveIseEnvironmentName(environment, false);
-        break;
-    case XilinxManager::ScopeVivado:
-        manager->setActiveVivadoEnvironmentName(environment, false);
-        break;
-    default:
-        break;
-    }
+    const XilinxManager::EnvironmentScope scope = manager->scopeForEnvironmentName(environment);
+    if (scope != XilinxManager::ScopeNone)
+        manager->setActiveEnvironmentName(scope, environment, false);
 }
 
 void XilinxDeviceSelectionWidget::on_cmbFamily_currentTextChanged(const QString&)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace Plugins {
 
 using Core::Interfaces::ITask;
@@ -79,11 +81,14 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     const QString folder = QFileInfo(project_file).path();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Failed to create target path at: ") + folder);
-    if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        XilinxExportFiles::reportLeftOut(XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
-                                                                        XilinxExportFiles::OutputKinds::ise(),
-                                                                        project_file),
-                                         QStringLiteral("ISE project"), &task, m_context);
+    // The files step adds the files reported here, chosen once.
+    std::optional<FirmwareBase::ExportFileSelection> selection;
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        selection.emplace(XilinxExportFiles::selectFiles(design, m_context->architectureMatchString(),
+                                                         XilinxExportFiles::OutputKinds::ise(), project_file));
+        if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+            XilinxExportFiles::reportLeftOut(*selection, QStringLiteral("ISE project"), &task, m_context);
+    }
     QString reason;
     if (!XilinxExportFiles::replaceFile(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'),
                                         &task, &replaced, &reason))
@@ -111,7 +116,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     const ParserOptions nested = XilinxExportContext::nestedOptions(options);
     QStringList failed_steps;
     if (items.testFlag(TervalonCore::ItemFiles)) {
-        if (addFiles(design, project_file, xtclsh, nested, task.task())) {
+        if (addFiles(design, project_file, xtclsh, nested, task.task(), &*selection)) {
             task.subTask(QStringLiteral("Successfully added design files to ISE project."));
         } else {
             task.subTask(QStringLiteral("Failed to add design files to ISE project."), Logger::Error);
@@ -152,21 +157,22 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
 }
 
 bool XilinxIseProjectWriter::addFiles(IDesign* design, const QString& project_file, const QString& xtclsh,
-                                      ParserOptions options, ITask* parent_task) const
+                                      ParserOptions options, ITask* parent_task,
+                                      const FirmwareBase::ExportFileSelection* chosen) const
 {
-    return addStep(true, design, project_file, xtclsh, XilinxManager::PropertiesNone, options, parent_task);
+    return addStep(true, design, project_file, xtclsh, XilinxManager::PropertiesNone, options, parent_task, chosen);
 }
 
 bool XilinxIseProjectWriter::addProperties(IDesign* design, const QString& project_file, const QString& xtclsh,
                                            XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
                                            ITask* parent_task) const
 {
-    return addStep(false, design, project_file, xtclsh, property_types, options, parent_task);
+    return addStep(false, design, project_file, xtclsh, property_types, options, parent_task, nullptr);
 }
 
 bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString& project_file, const QString& xtclsh,
                                      XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
-                                     ITask* parent_task) const
+                                     ITask* parent_task, const FirmwareBase::ExportFileSelection* chosen) const
 {
     if (project_file.isEmpty() || !design)
         return false;
@@ -182,7 +188,7 @@ bool XilinxIseProjectWriter::addStep(bool files, IDesign* design, const QString&
     const QString script = scriptPath(project_file, files ? filesScriptName() : optionsScriptName());
     const XilinxIseScriptWriter sections(m_context);
     const ParserOptions nested = options | XilinxExportContext::Parser::NestedOperation;
-    const QString section = files ? sections.designFilesSection(design, script, nested, task.task())
+    const QString section = files ? sections.designFilesSection(design, script, nested, task.task(), chosen)
                                   : sections.propertiesSection(design, property_types, nested, task.task());
     const QString text = QStringLiteral("project open ") + tclWord(project_file) + QLatin1Char('\n') + section
         + QStringLiteral("\nproject close\n");

@@ -32,9 +32,11 @@ public:
     bool writeProject(const QString& project_file, TervalonCore::Interfaces::IDesign* design, const QString& xtclsh,
                       TervalonCore::DesignItems items, XilinxManager::XilinxPropertyTypes property_types,
                       ParserOptions options, Core::Interfaces::ITask* parent_task = nullptr) const;
-    // The two steps on an existing project.
+    // The two steps on an existing project. The files are chosen
+    // (XilinxExportFiles::selectFiles) unless the caller has chosen them.
     bool addFiles(TervalonCore::Interfaces::IDesign* design, const QString& project_file, const QString& xtclsh,
-                  ParserOptions options, Core::Interfaces::ITask* parent_task = nullptr) const;
+                  ParserOptions options, Core::Interfaces::ITask* parent_task = nullptr,
+                  const FirmwareBase::ExportFileSelection* chosen = nullptr) const;
     bool addProperties(TervalonCore::Interfaces::IDesign* design, const QString& project_file, const QString& xtclsh,
                        XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
                        Core::Interfaces::ITask* parent_task = nullptr) const;
@@ -50,7 +52,7 @@ public:
 private:
     bool addStep(bool files, TervalonCore::Interfaces::IDesign* design, const QString& project_file,
                  const QString& xtclsh, XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
-                 Core::Interfaces::ITask* parent_task) const;
+                 Core::Interfaces::ITask* parent_task, const FirmwareBase::ExportFileSelection* chosen) const;
 
     const XilinxExportContext* m_context;
     XilinxExportContext m_default;

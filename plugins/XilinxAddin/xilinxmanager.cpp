@@ -105,12 +105,44 @@ QString XilinxManager::unknownEnvironment()
     return QStringLiteral("Unknown Environment");
 }
 
-QString XilinxManager::missingInstallationText(const QString& family, const QString& environment)
+namespace {
+
+QString missingInstallationCause(const QString& family, const QString& environment)
 {
-    const QString missing = environment.isEmpty()
+    return environment.isEmpty()
         ? QStringLiteral("No %1 installation is configured").arg(family)
         : QStringLiteral("No %1 installation is configured for the environment \"%2\"").arg(family, environment);
-    return missing + QStringLiteral(": choose one in the settings under Xilinx Integration.");
+}
+
+QString chooseInstallationText()
+{
+    return QStringLiteral("choose one in the settings under Xilinx Integration");
+}
+
+} // namespace
+
+QString XilinxManager::missingInstallationText(const QString& family, const QString& environment)
+{
+    return missingInstallationCause(family, environment) + QStringLiteral(": ") + chooseInstallationText()
+        + QLatin1Char('.');
+}
+
+QString XilinxManager::iseTclShellMissingText(const QString& environment, const QString& consequence) const
+{
+    const QString tools = findIseExePathForEnvironment(environment, 0);
+    const QString xtclsh = tools + QStringLiteral("xtclsh");
+    QString cause;
+    QString remedy;
+    if (tools == unknownEnvironment()) {
+        cause = missingInstallationCause(QStringLiteral("ISE"), environment);
+        remedy = chooseInstallationText();
+    } else if (!QFileInfo(xtclsh).isExecutable()) {
+        cause = QStringLiteral("The ISE Tcl shell is not found at %1").arg(xtclsh);
+        remedy = QStringLiteral("choose an ISE installation that has it in the settings under Xilinx Integration");
+    } else {
+        return QString();
+    }
+    return cause + QStringLiteral(": ") + (consequence.isEmpty() ? remedy : consequence) + QLatin1Char('.');
 }
 
 QString XilinxManager::invalidActiveEnvironment()

@@ -78,6 +78,11 @@ public:
     // environment (none chosen when empty): no installation is configured
     // for it. Said the same way wherever a tool of it is needed.
     static QString missingInstallationText(const QString& family, const QString& environment);
+    // Why the environment's ISE Tcl shell (xtclsh in its tools folder) cannot
+    // run: no ISE installation is configured for it, or the installation has
+    // none; empty when it can. The cause is followed by the consequence the
+    // caller gives, or else by where to choose another installation.
+    QString iseTclShellMissingText(const QString& environment, const QString& consequence = QString()) const;
 
     // Environments
     void notifyIseEnvironmentsChanged();
@@ -122,6 +127,10 @@ public:
     void clearVivadoEnvironmentVersionHistory();
     bool setActiveIseEnvironmentName(const QString& name, bool force = false);
     bool setActiveVivadoEnvironmentName(const QString& name, bool force = false);
+    // The same for the family of scope (ScopeIse or ScopeVivado; false for
+    // any other). With force the installation's settings script runs again,
+    // also when it is the active installation already.
+    bool setActiveEnvironmentName(EnvironmentScope scope, const QString& name, bool force = false);
     // The family's stored active environment as the settings hold it (empty,
     // or a name that is gone, as it is), for a run that makes its own
     // environment active for a while to put back afterwards.
@@ -203,7 +212,6 @@ private:
     XilinxManager();
     QMap<QString, QString> environmentMap(EnvironmentScope scope) const;
     QString readVersion(EnvironmentScope scope, const QString& name) const;
-    bool activate(EnvironmentScope scope, const QString& name, bool force);
     bool runSettingsScript(EnvironmentScope scope, const QString& script);
     bool startFetch(const QString& task_name) const;
     void finishFetch() const;

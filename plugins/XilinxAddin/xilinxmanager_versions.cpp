@@ -179,12 +179,12 @@ void XilinxManager::clearVivadoEnvironmentVersionHistory()
 
 bool XilinxManager::setActiveIseEnvironmentName(const QString& name, bool force)
 {
-    return activate(ScopeIse, name, force);
+    return setActiveEnvironmentName(ScopeIse, name, force);
 }
 
 bool XilinxManager::setActiveVivadoEnvironmentName(const QString& name, bool force)
 {
-    return activate(ScopeVivado, name, force);
+    return setActiveEnvironmentName(ScopeVivado, name, force);
 }
 
 namespace {
@@ -221,8 +221,10 @@ void XilinxManager::restoreStoredActiveEnvironmentName(
         emit activeVivadoEnvironmentChanged(activeVivadoEnvironmentName());
 }
 
-bool XilinxManager::activate(EnvironmentScope scope, const QString& name, bool force)
+bool XilinxManager::setActiveEnvironmentName(EnvironmentScope scope, const QString& name, bool force)
 {
+    if (scope != ScopeIse && scope != ScopeVivado)
+        return false;
     const bool ise = scope == ScopeIse;
     const QString family = familyName(scope);
     const QStringList names = ise ? iseEnvironments(true) : vivadoEnvironments();

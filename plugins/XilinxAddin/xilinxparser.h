@@ -128,10 +128,12 @@ public:
     // backslash escapes of Tcl's special characters are undone.
     static QStringList tokenizeTclLine(const QString& line);
 
-    // Reading ISE Tcl scripts.
+    // Reading ISE Tcl scripts. simulation_only, when given, gets the files
+    // added with the view "Simulation" (test benches).
     QMap<QString, QString> getFilesFromIseTclScript(const QString& file_path, bool* success = nullptr,
                                                     DesignParserOption options = DesignParserOption(),
-                                                    Core::Interfaces::ITask* task = nullptr) const;
+                                                    Core::Interfaces::ITask* task = nullptr,
+                                                    QSet<QString>* simulation_only = nullptr) const;
     PropertyMap getPropertiesFromIseTclScript(const QString& file_path, PropertyTypes types, bool* success = nullptr,
                                               DesignParserOption options = DesignParserOption(),
                                               Core::Interfaces::ITask* task = nullptr) const;

@@ -394,14 +394,9 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseProject(DesignIdParameters 
     const QString tools = manager->findIseExePathForEnvironment(environment, 0);
     const bool through_xtclsh = items.testFlag(TervalonCore::ItemFiles) || items.testFlag(TervalonCore::ItemProperties)
                                 || items.testFlag(TervalonCore::ItemBuildConfigurations) || types != PropertyTypes();
-    if (through_xtclsh && tools == XilinxManager::unknownEnvironment()) {
-        addParseError(XilinxManager::missingInstallationText(QStringLiteral("ISE"), environment));
-        return nullptr;
-    }
-    if (through_xtclsh && !QFileInfo(tools + QStringLiteral("xtclsh")).isExecutable()) {
-        addParseError(QStringLiteral("The ISE Tcl shell is not found at %1: choose an ISE installation that has it in "
-                                     "the settings under Xilinx Integration.")
-                          .arg(tools + QStringLiteral("xtclsh")));
+    const QString missing = through_xtclsh ? manager->iseTclShellMissingText(environment) : QString();
+    if (!missing.isEmpty()) {
+        addParseError(missing);
         return nullptr;
     }
 

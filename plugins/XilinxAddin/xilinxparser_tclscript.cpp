@@ -287,10 +287,10 @@ QStringList XilinxParser::tokenizeTclLine(const QString& line)
 }
 
 QMap<QString, QString> XilinxParser::getFilesFromIseTclScript(const QString& file_path, bool* success,
-                                                              DesignParserOption options,
-                                                              Core::Interfaces::ITask* task) const
+                                                              DesignParserOption options, Core::Interfaces::ITask* task,
+                                                              QSet<QString>* simulation_only) const
 {
-    return readFilesFromTclScript(file_path, success, options, task, false);
+    return readFilesFromTclScript(file_path, success, options, task, false, simulation_only);
 }
 
 QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_path, bool* success,
@@ -520,7 +520,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     if (items.testFlag(TervalonCore::ItemFiles)) {
         bool ok = false;
         QSet<QString> testbenches;
-        const QMap<QString, QString> files = readFilesFromTclScript(script, &ok, nested, own, false, &testbenches);
+        const QMap<QString, QString> files = getFilesFromIseTclScript(script, &ok, nested, own, &testbenches);
         if (ok)
             subTask(own, QStringLiteral("Successfully parsed files from input file."));
         else

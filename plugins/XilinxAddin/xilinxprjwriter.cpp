@@ -106,12 +106,10 @@ XilinxPrjWriter::XilinxPrjWriter(const XilinxExportContext* context)
 {
 }
 
-QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string, QStringList* unwritable,
-                                    const QString& output_path)
+QString XilinxPrjWriter::directText(IDesign* design, const QString& architecture_match_string)
 {
     return listText(XilinxExportFiles::selectFiles(design, architecture_match_string,
-                                                   XilinxExportFiles::OutputKinds::fileList(), output_path),
-                    unwritable);
+                                                   XilinxExportFiles::OutputKinds::fileList(), QString()));
 }
 
 QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable)
@@ -128,9 +126,7 @@ QString XilinxPrjWriter::listText(const FirmwareBase::ExportFileSelection& selec
             continue;
         }
         const bool verilog = firmware->fileFirmwareSourceType(file) == FirmwareDesignManager::SourceTypeVerilog;
-        QString library = file->getCategoryString(QStringLiteral("::"), -1);
-        if (library.isEmpty())
-            library = QStringLiteral("work");
+        const QString library = XilinxExportFiles::library(file);
         // A word with blanks, or one that would start a comment, is quoted.
         const auto word = [](const QString& text) {
             const bool quoted = text.startsWith(QLatin1Char('#'))
@@ -181,17 +177,14 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     // that can run it the list is written directly, and the user is told so
     // once.
     bool through_xst = design->findDesignTopLevel();
-    if (through_xst && (tools == XilinxManager::unknownEnvironment() || !QFileInfo(xtclsh).isExecutable())) {
-        const QString missing = tools != XilinxManager::unknownEnvironment()
-            ? QStringLiteral("The ISE Tcl shell is not found at %1").arg(xtclsh)
-            : ise_environment.isEmpty()
-            ? QStringLiteral("No ISE installation is configured")
-            : QStringLiteral("No ISE installation is configured for the environment \"%1\"").arg(ise_environment);
-        const QString message = missing
-            + QStringLiteral(": XST cannot put the sources in compile order, so the .prj file lists them in the "
-                             "design's order.");
-        task.log(message, Logger::Warning);
-        m_context->note(message);
+    const QString missing = through_xst
+        ? XilinxManager::instance()->iseTclShellMissingText(
+              ise_environment, QStringLiteral("XST cannot put the sources in compile order, so the .prj file lists "
+                                              "them in the design's order"))
+        : QString();
+    if (!missing.isEmpty()) {
+        task.log(missing, Logger::Warning);
+        m_context->note(missing);
         through_xst = false;
     }
 

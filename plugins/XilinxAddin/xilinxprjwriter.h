@@ -36,14 +36,13 @@ public:
 
     // The direct form: "\n<vhdl|verilog> <library> <path>" for every active,
     // not generated HDL source that exists and is no test bench, in the
-    // design's order (output_path, the list itself, is none); a library or
-    // path with blanks (or starting with the comment sign) is written in
-    // double quotes, as the reader takes it back. unwritable gets the sources
-    // a list cannot hold (a line break or a double quote in the path), which
-    // are left out of the text.
-    static QString directText(TervalonCore::Interfaces::IDesign* design, const QString& architecture_match_string,
-                              QStringList* unwritable = nullptr, const QString& output_path = QString());
-    // The same text of the files chosen for a .prj file.
+    // design's order; a library or path with blanks (or starting with the
+    // comment sign) is written in double quotes, as the reader takes it back.
+    // A source a list cannot hold (a line break or a double quote in the
+    // path) is left out of the text.
+    static QString directText(TervalonCore::Interfaces::IDesign* design, const QString& architecture_match_string);
+    // The same text of the files chosen for a .prj file; unwritable gets the
+    // sources left out because a list cannot hold them.
     static QString listText(const FirmwareBase::ExportFileSelection& selection, QStringList* unwritable = nullptr);
     // XST's file text with the quoted relative path of each line (its last
     // word) made absolute against the folder XST ran in.

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace Plugins {
 
 using Core::Interfaces::ITask;
@@ -103,11 +105,15 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
         return false;
     };
     const XilinxToolScriptWriter files(m_tool, m_context);
-    if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        XilinxExportFiles::reportLeftOut(files.selectFiles(design, output_path), tool + QStringLiteral(" project"),
-                                         &task, m_context);
+    // The addition script adds the files reported here, chosen once.
+    std::optional<FirmwareBase::ExportFileSelection> selection;
+    if (items.testFlag(TervalonCore::ItemFiles)) {
+        selection.emplace(files.selectFiles(design, output_path));
+        if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+            XilinxExportFiles::reportLeftOut(*selection, tool + QStringLiteral(" project"), &task, m_context);
+    }
     if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
-                     parent_task))
+                     parent_task, selection ? &*selection : nullptr))
         return fail(QStringLiteral("Could not create project addition script at: ") + addition);
     task.subTask(QStringLiteral("Successfully created project addition script at: ") + addition);
     bool supported = true;

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace Plugins {
 
 using Core::Interfaces::ITask;
@@ -36,7 +38,8 @@ QString XilinxToolScriptWriter::toolName(Tool tool)
 }
 
 QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* design, TervalonCore::DesignItems items,
-                                           ParserOptions options) const
+                                           ParserOptions options,
+                                           const FirmwareBase::ExportFileSelection* chosen) const
 {
     QString text = XilinxScriptText::summaryBlock(toolName(m_tool), output_path, design);
     text.chop(1); // no line feed after the last line
@@ -62,7 +65,7 @@ QString XilinxToolScriptWriter::scriptText(const QString& output_path, IDesign* 
     text += XilinxScriptText::sectionHeading(QStringLiteral("Design Files"));
     text += QStringLiteral("\nset srcset [get_property srcset [current_run -impl]]");
     QList<TervalonCore::DesignFile*> constraints;
-    const FirmwareBase::ExportFileSelection selection = selectFiles(design, output_path);
+    const FirmwareBase::ExportFileSelection selection = chosen ? *chosen : selectFiles(design, output_path);
     for (TervalonCore::DesignFile* file : selection.written()) {
         const FirmwareDesignManager::FirmwareSourceType type = firmware->fileFirmwareSourceType(file);
         // Vivado reads XDC constraints; UCF files are PlanAhead's.
@@ -107,7 +110,7 @@ FirmwareBase::ExportFileSelection XilinxToolScriptWriter::selectFiles(IDesign* d
 
 bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, TervalonCore::DesignItems items,
                                    XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
-                                   ITask* parent_task) const
+                                   ITask* parent_task, const FirmwareBase::ExportFileSelection* chosen) const
 {
     Q_UNUSED(property_types)
     if (output_path.isEmpty() || !design)
@@ -116,12 +119,15 @@ bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, 
     task.start(3, taskName(m_tool) + QStringLiteral(": ") + QFileInfo(output_path).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);
     XilinxReplacedFiles replaced(m_context, task.task());
-    const QString text = scriptText(output_path, design, items, options);
+    // The script writes the files it reports, chosen once.
+    std::optional<FirmwareBase::ExportFileSelection> own;
+    if (!chosen && items.testFlag(TervalonCore::ItemFiles))
+        chosen = &own.emplace(selectFiles(design, output_path));
+    const QString text = scriptText(output_path, design, items, options, chosen);
     task.subTask(QStringLiteral("Successfully added summary to output script."));
     task.subTask(QStringLiteral("Successfully added contents section to output script."));
     if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        XilinxExportFiles::reportLeftOut(selectFiles(design, output_path),
-                                         toolName(m_tool) + QStringLiteral(" Tcl script"), &task, m_context);
+        XilinxExportFiles::reportLeftOut(*chosen, toolName(m_tool) + QStringLiteral(" Tcl script"), &task, m_context);
     QString reason;
     if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
         replaced.restore();

@@ -25,12 +25,16 @@ public:
     static QString toolName(Tool tool);
 
     // True when the script was written; false (old file kept) otherwise.
+    // The files are chosen (selectFiles) unless the caller, an export this
+    // script is part of, has chosen them already.
     bool write(const QString& output_path, TervalonCore::Interfaces::IDesign* design, TervalonCore::DesignItems items,
                XilinxManager::XilinxPropertyTypes property_types, ParserOptions options,
-               Core::Interfaces::ITask* parent_task = nullptr) const;
-    // The script text.
+               Core::Interfaces::ITask* parent_task = nullptr,
+               const FirmwareBase::ExportFileSelection* chosen = nullptr) const;
+    // The script text, of the chosen files or else of those selectFiles chooses.
     QString scriptText(const QString& output_path, TervalonCore::Interfaces::IDesign* design,
-                       TervalonCore::DesignItems items, ParserOptions options) const;
+                       TervalonCore::DesignItems items, ParserOptions options,
+                       const FirmwareBase::ExportFileSelection* chosen = nullptr) const;
     // Which files of the design the script (or the project it fills, at
     // output_path) writes, and which it leaves out.
     FirmwareBase::ExportFileSelection selectFiles(TervalonCore::Interfaces::IDesign* design,

@@ -1378,15 +1378,19 @@ void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce_data()
 {
     QTest::addColumn<bool>("configured");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("ending");
     QTest::newRow("no installation")
-        << false << "No ISE installation is configured: choose one in the settings under Xilinx Integration.";
-    QTest::newRow("installation without xtclsh") << true << "The ISE Tcl shell is not found at ";
+        << false << "No ISE installation is configured: choose one in the settings under Xilinx Integration." << "";
+    QTest::newRow("installation without xtclsh")
+        << true << "The ISE Tcl shell is not found at "
+        << "/bin/lin64/xtclsh: choose an ISE installation that has it in the settings under Xilinx Integration.";
 }
 
 void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce()
 {
     QFETCH(bool, configured);
     QFETCH(QString, said);
+    QFETCH(QString, ending);
     const QString folder = iseProject(QStringLiteral("ISE 13.4"));
     const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(m_counter - 1));
     if (configured) {
@@ -1407,6 +1411,7 @@ void tst_XilinxImport::iseProjectWithoutIseIsSaidOnce()
     const QStringList errors = m_parser->lastParseErrors();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(said), qPrintable(errors.first()));
+    QVERIFY2(errors.first().endsWith(ending), qPrintable(errors.first()));
     QVERIFY2(!log.contains(QStringLiteral("Failed to launch")) && !log.contains(QStringLiteral("Failed to start")),
              qPrintable(log.messages().join(QLatin1Char('\n'))));
     QVERIFY(!QFileInfo::exists(XilinxTest::xtclshLog(root)));

@@ -76,6 +76,7 @@ private slots:
     void failedExportPutsTheUsersFilesBack();
     void exportsNameWhatTheyLeaveOut_data();
     void exportsNameWhatTheyLeaveOut();
+    void prjWithoutIseSaysOnceWhatIsMissing_data();
     void prjWithoutIseSaysOnceWhatIsMissing();
     void exportRefusesWhileAnotherHoldsTheOutput_data();
     void exportRefusesWhileAnotherHoldsTheOutput();
@@ -746,13 +747,28 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
         QVERIFY2(!written.contains(wf + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0)), qPrintable(written));
 }
 
-// Without an ISE installation the list is written directly, and the user
-// learns once what is missing and what is done instead; no tool is started.
+void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("no installation") << false << "ISE installation";
+    QTest::newRow("installation without xtclsh") << true << "ISE Tcl shell";
+}
+
+// Without an ISE installation, or with one that lacks its Tcl shell, the
+// list is written directly, and the user learns once what is missing and
+// what is done instead; no tool is started.
 void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
 {
+    QFETCH(bool, installed);
+    QFETCH(QString, topic);
     auto design = this->design(QStringLiteral("noise"), QStringLiteral("src/top.vhd"));
     QVERIFY(design);
-    XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), m_vivado}});
+    const QString bare =
+        installed ? XilinxTest::makeIseInstallation(m_work.filePath(QStringLiteral("bare%1").arg(m_counter)))
+                  : QString();
+    XilinxTest::setEnvironments(installed ? QVariantMap{{QStringLiteral("ISE bare"), bare}} : QVariantMap(),
+                                {{QStringLiteral("Vivado 2013"), m_vivado}});
     const auto restore = qScopeGuard([this] {
         XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), m_ise}}, {{QStringLiteral("Vivado 2013"), m_vivado}});
     });
@@ -763,12 +779,16 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
                                          TervalonCore::ItemFiles,
                                          TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
     });
-    const QString said = QStringLiteral("No ISE installation is configured: XST cannot put the sources in compile "
-                                        "order, so the .prj file lists them in the design's order.");
-    QCOMPARE(parser.lastParseNotes().filter(QLatin1String("ISE installation")), QStringList{said});
+    const QString missing = installed
+        ? QStringLiteral("The ISE Tcl shell is not found at ") + XilinxTest::xtclshPath(bare)
+        : QStringLiteral("No ISE installation is configured");
+    const QString said = missing
+        + QStringLiteral(": XST cannot put the sources in compile order, so the .prj file lists them in the design's "
+                         "order.");
+    QCOMPARE(parser.lastParseNotes().filter(topic), QStringList{said});
     auto* task = qobject_cast<Core::Task*>(parser.findTask(QStringLiteral("Parsing Design To .prj File"))->objectBase());
-    QCOMPARE(task->lastWarningMessages().filter(QLatin1String("ISE installation")), QStringList{said});
-    const QString told = task->logText() + messages.join('\n');
+    QCOMPARE(task->lastWarningMessages().filter(topic), QStringList{said});
+    const QString told = QString(task->logText() + messages.join(QLatin1Char('\n'))).remove(said);
     QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
 }
