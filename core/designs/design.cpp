@@ -89,13 +89,8 @@ Design::~Design()
         else
             clearTemporaryFolder();
     }
-    if (!d->previousVersionDesign && designFileExists()) {
-        const Core::FileLocker file_locker = d->locker->designOpenLocker();
-        QString error;
-        if (file_locker.isLockedByThisProcess(designFilePath())
-            && !file_locker.unlockFile(designFilePath(), &error))
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
-    }
+    if (!d->previousVersionDesign && designFileExists())
+        d->locker->designOpenLocker().releaseOwnLock(designFilePath());
     Interfaces::IWorkbench::instance()->unregisterExtensionWidgetsForDesign(designId(QStringLiteral(".")), true);
     startProcessingCycle();
     setBusy(false, QString(), true);

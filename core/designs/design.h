@@ -454,6 +454,9 @@ private:
                               Core::Interfaces::ITask* task, bool batch) const;
     void autoSaveOnCountChange();
     void deliverHeldCountChange();
+    // Marks an open design modified and saves it when the settings save on
+    // added and removed items; designs not (or no longer) open are left alone.
+    void markOpenDesignChanged();
     // The path index follows the design's own additions without a rebuild.
     bool filePathIndexCurrent() const;
     quint64 filesTreeGeneration() const;

@@ -338,17 +338,18 @@ void Design::deliverHeldCountChange()
     if (!d->countChangedInCycle)
         return;
     d->countChangedInCycle = false;
-    Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
-    if (d->beingDestroyed || !manager || !manager->openDesigns().contains(static_cast<Interfaces::IDesign*>(this)))
-        return;
-    setModificationState(true);
-    autoSaveOnCountChange();
+    markOpenDesignChanged();
 }
 
 // The design file names the item's new path from now on: the design is
 // marked modified, and saved when the settings save on added and removed
 // items.
 void Design::handleItemRepointed()
+{
+    markOpenDesignChanged();
+}
+
+void Design::markOpenDesignChanged()
 {
     Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     if (d->beingDestroyed || !manager || !manager->openDesigns().contains(static_cast<Interfaces::IDesign*>(this)))

@@ -266,12 +266,9 @@ void Design::repointDesignFile(const QString& old_path, const QString& new_path,
         file_item->setFileForce(new_path, QString(), true);
     setDesignFilePath(new_path);
     const Core::FileLocker locker = d->locker->designOpenLocker();
-    if (locker.isLockedByThisProcess(old_path)) {
-        QString error;
-        locker.unlockFile(old_path, &error);
-        if (!locker.lockFile(new_path, &error))
-            Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
-    }
+    QString error;
+    if (locker.releaseOwnLock(old_path) && !locker.lockFile(new_path, &error))
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
 }
 
 } // namespace TervalonCore

@@ -202,10 +202,7 @@ void Design::releaseMovedDesignFileLock(const QString& previous_file, const QStr
 {
     if (previous_file.isEmpty() || Core::FileUtils::isSameFile(previous_file, target))
         return;
-    const Core::FileLocker locker = d->locker->designOpenLocker();
-    QString error;
-    if (locker.isLockedByThisProcess(previous_file) && !locker.unlockFile(previous_file, &error))
-        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
+    d->locker->designOpenLocker().releaseOwnLock(previous_file);
 }
 
 // The recovery copy the design was opened with is saved now: it goes.
@@ -304,11 +301,8 @@ bool Design::closeDesign(bool save_changes, bool silent_save, bool abort_if_not_
         projects->setActiveProjectBusy(false);
         return false;
     }
-    if (!designFilePath().isEmpty()) {
-        const Core::FileLocker file_locker = d->locker->designOpenLocker();
-        if (file_locker.isLockedByThisProcess(designFilePath()))
-            file_locker.unlockFile(designFilePath());
-    }
+    if (!designFilePath().isEmpty())
+        d->locker->designOpenLocker().releaseOwnLock(designFilePath());
     if (!d->designFileWatcher.files().isEmpty())
         d->designFileWatcher.removePaths(d->designFileWatcher.files());
     deleteLater();

@@ -124,9 +124,7 @@ void releaseAbandonedImport(Interfaces::IDesign* design, const QString& design_f
     QObject::connect(design->objectBase(), &QObject::destroyed, [design_file, made_folder]() {
         if (QFileInfo::exists(design_file))
             return;
-        const Core::FileLocker locker{QLatin1String(kImportLockSuffix)};
-        if (locker.isLockedByThisProcess(design_file))
-            locker.unlockFile(design_file);
+        Core::FileLocker(QLatin1String(kImportLockSuffix)).releaseOwnLock(design_file);
         if (!made_folder.isEmpty() && QDir(made_folder).isEmpty())
             Core::GuardedRemoval::remove(made_folder, made_folder, nullptr);
     });

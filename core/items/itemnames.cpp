@@ -5,40 +5,29 @@
 namespace TervalonCore {
 namespace ItemNames {
 
-namespace {
-
-QString codeOf(QChar c)
-{
-    return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
-} // namespace
-
 QString unholdableReason(const QString& name)
 {
     const qsizetype at = Core::XmlText::findForbiddenCharacter(name);
     if (at < 0)
         return QString();
-    return QStringLiteral("holds the character U+%1, which a design file cannot hold").arg(codeOf(name.at(at)));
+    return QStringLiteral("holds the character U+%1, which a design file cannot hold")
+        .arg(Core::XmlText::codePoint(name.at(at)));
 }
 
 QString shown(const QString& name)
 {
-    if (Core::XmlText::findForbiddenCharacter(name) < 0)
+    qsizetype at = Core::XmlText::findForbiddenCharacter(name);
+    if (at < 0)
         return name;
     QString text;
     text.reserve(name.size() + 8);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            text += c;
-            text += name.at(++i);
-        } else if (Core::XmlText::findForbiddenCharacter(QString(c)) == 0) {
-            text += QStringLiteral("\\u") + codeOf(c);
-        } else {
-            text += c;
-        }
+    QStringView rest(name);
+    for (; at >= 0; at = Core::XmlText::findForbiddenCharacter(rest)) {
+        text += rest.left(at);
+        text += QStringLiteral("\\u") + Core::XmlText::codePoint(rest.at(at));
+        rest = rest.mid(at + 1);
     }
+    text += rest;
     return text;
 }
 

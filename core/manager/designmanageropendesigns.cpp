@@ -360,8 +360,7 @@ void DesignManager::releaseDesignFileLock(Interfaces::IDesign* design) const
     const Locker* locker = design->designLocker();
     const Core::FileLocker file_locker = locker ? locker->designOpenLocker() : Core::FileLocker(QStringLiteral("tvd.xml.lck"));
     // A design opened read-only beside another instance's lock leaves that lock alone.
-    if (file_locker.isLockedByThisProcess(path))
-        file_locker.unlockFile(path);
+    file_locker.releaseOwnLock(path);
 }
 
 Interfaces::IDesign* DesignManager::openDesignWithFile(const QString& path) const

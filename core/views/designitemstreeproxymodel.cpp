@@ -62,11 +62,14 @@ bool DesignItemsTreeProxyModel::filterAcceptsRow(int source_row, const QModelInd
     }
     // Items and category rows of a node that a node filter hides go with
     // it: the text search would otherwise bring the node back for their sake.
-    const bool node_hidden = settings.advanced() && designAlive() && underFilteredNode(model, source_parent);
+    // The walk up asks every view extension, so only the rows it decides take it.
+    const auto node_hidden = [&] {
+        return settings.advanced() && designAlive() && underFilteredNode(model, source_parent);
+    };
     if (!obj)
-        return !node_hidden && CoreGui::ObserverTreeModelProxyFilter::filterAcceptsRow(source_row, source_parent);
+        return !node_hidden() && CoreGui::ObserverTreeModelProxyFilter::filterAcceptsRow(source_row, source_parent);
     if (auto* item = qobject_cast<AbstractDesignLinkedItem*>(obj)) {
-        if (node_hidden) {
+        if (node_hidden()) {
             if (settings.marks())
                 DesignItemsFiltering::markVisible(item, false);
             return false;

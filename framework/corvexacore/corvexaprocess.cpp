@@ -67,9 +67,6 @@ int CorvexaProcess::stopTimeout() const
 
 void CorvexaProcess::setEndsWithThisProgram(bool ends)
 {
-    if (ends == m_endsWithThisProgram)
-        return;
-    m_endsWithThisProgram = ends;
     if (!ends) {
         m_process->setChildProcessModifier([]() {});
         return;

@@ -54,7 +54,6 @@ public:
     // when this program is killed and can end nothing itself. Off by
     // default: an editor or viewer the user opened outlives the workbench.
     void setEndsWithThisProgram(bool ends);
-    bool endsWithThisProgram() const { return m_endsWithThisProgram; }
 
     // Waits, with the event loop turning but the thread asleep, until the
     // current run has ended or msecs have passed (-1: no limit). True when
@@ -88,7 +87,6 @@ private:
     bool m_readBuffers = true;
     bool m_stopRequested = false;
     bool m_running = false;
-    bool m_endsWithThisProgram = false;
 };
 
 } // namespace Core

@@ -1,6 +1,8 @@
 #include "filelocker.h"
 #include "guardedremoval.h"
 
+#include "logging/logger.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -259,6 +261,16 @@ bool FileLocker::unlockFile(const QString& filePath, QString* error) const
     if (error)
         *error = lockerTr("Cannot remove the lock file %1.").arg(lockPath);
     return false;
+}
+
+bool FileLocker::releaseOwnLock(const QString& filePath) const
+{
+    if (!isLockedByThisProcess(filePath))
+        return false;
+    QString error;
+    if (!unlockFile(filePath, &error))
+        Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Warning, error);
+    return true;
 }
 
 QString FileLocker::lastLockSummary(const QString& filePath, const QString& lineBreak,

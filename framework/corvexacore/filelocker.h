@@ -42,6 +42,10 @@ public:
     // Releases the lock, whoever holds it (breaking a lock is the user's
     // decision, asked before this is called). No lock is success.
     bool unlockFile(const QString& filePath, QString* error = nullptr) const;
+    // Releases the lock when this process holds it and leaves another
+    // program's lock alone; a release that fails is logged as a warning.
+    // True when this process held the lock.
+    bool releaseOwnLock(const QString& filePath) const;
     // A description of the existing lock, its lines joined by lineBreak.
     QString lastLockSummary(const QString& filePath, const QString& lineBreak = QStringLiteral("\n"),
                             QString* error = nullptr) const;

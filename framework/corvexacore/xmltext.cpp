@@ -233,11 +233,6 @@ bool isForbidden(char16_t c)
     return c == 0xFFFE || c == 0xFFFF;
 }
 
-QString codePoint(QChar c)
-{
-    return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
 qsizetype forbiddenCharacterIn(QStringView text)
 {
     const qsizetype size = text.size();
@@ -260,7 +255,7 @@ QString unwritableMessage(qint64 line, QChar c)
 {
     return xmlTextTr("Not written: line %1 would hold the character U+%2, which an XML file cannot hold.")
         .arg(line)
-        .arg(codePoint(c));
+        .arg(XmlText::codePoint(c));
 }
 
 // Texts of a document with many characters to escape. QDomDocument (of Qt
@@ -981,9 +976,14 @@ bool XmlText::readFile(const QString& path, QByteArray* bytes, QString* error)
     return readAll(&file, bytes, error);
 }
 
-qsizetype XmlText::findForbiddenCharacter(const QString& text)
+qsizetype XmlText::findForbiddenCharacter(QStringView text)
 {
     return forbiddenCharacterIn(text);
+}
+
+QString XmlText::codePoint(QChar c)
+{
+    return QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
 QString XmlText::forbiddenCharacterMessage(const QString& text)

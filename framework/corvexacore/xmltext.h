@@ -51,7 +51,10 @@ public:
     // The position of the first character XML 1.0 cannot carry (control
     // characters other than tab, line feed and carriage return, U+FFFE,
     // U+FFFF, unpaired surrogates), or -1 when the text is fine.
-    static qsizetype findForbiddenCharacter(const QString& text);
+    static qsizetype findForbiddenCharacter(QStringView text);
+    // The character's code as messages name it after "U+": upper-case
+    // hexadecimal, at least four digits ("000B").
+    static QString codePoint(QChar c);
     // Empty when the text can be written; otherwise a message naming the
     // first forbidden character and its position.
     static QString forbiddenCharacterMessage(const QString& text);

@@ -59,19 +59,22 @@ void WindowPlacer::placeOver(QWidget* window, const QWidget* anchor)
 
 bool WindowPlacer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!watched->isWidgetType())
+    // Every event of the application passes here: only the shows and resizes
+    // of windows are looked at further.
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Resize && type != QEvent::Show) || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (!widget->isWindow())
+        return false;
     // A window that settles its size as it shows (a message box lays out its
     // text then) is placed again with that size, before anyone sees it move.
-    if (event->type() == QEvent::Resize) {
+    if (type == QEvent::Resize) {
         if (widget->property(kWindowSettlingProperty).toBool() && m_mainWindow)
             placeOver(widget, m_mainWindow);
         return false;
     }
-    if (event->type() != QEvent::Show)
-        return false;
-    if (!widget->isWindow() || widget == m_mainWindow || !isPlacedWindowType(widget)
+    if (widget == m_mainWindow || !isPlacedWindowType(widget)
         || widget->property(kWindowPlacedProperty).toBool())
         return false;
     if (!m_mainWindow || !m_mainWindow->isVisible() || m_mainWindow->isMinimized())

@@ -272,6 +272,8 @@ void tst_DesignItems::namesNoDesignCanHoldAreRefusedByEveryAddition()
                            + QStringLiteral(", which a design file cannot hold.");
     const QString shown = ItemNames::shown(file);
     QCOMPARE(shown == file, code.isEmpty());
+    if (!code.isEmpty())
+        QCOMPARE(shown, QString(file).replace(QChar(code.toUShort(nullptr, 16)), QStringLiteral("\\u") + code));
 
     QString error;
     DesignFile* single = design->addDesignFile(file, QString(), &error, false, QString(), true);

@@ -110,6 +110,11 @@ void tst_Files::lockDetectUnlock()
     QVERIFY(!locker.isFileLocked(design));
     QVERIFY(locker.unlockFile(design)); // nothing to release is no failure
     QCOMPARE(TestSupport::readFile(design), QByteArray("<component/>"));
+
+    QVERIFY(locker.lockFile(design));
+    QVERIFY(locker.releaseOwnLock(design));
+    QVERIFY(!locker.isFileLocked(design));
+    QVERIFY(!locker.releaseOwnLock(design));
 }
 
 void tst_Files::writeLock(const QString& lockPath, const QString& host, qint64 pid, const QString& user)
@@ -134,6 +139,8 @@ void tst_Files::foreignAndStaleLocks()
     QVERIFY(!locker.lockFile(design, &error));
     QVERIFY(error.contains("other-host"));
     QVERIFY(locker.lastLockSummary(design).contains("someone"));
+    QVERIFY(!locker.releaseOwnLock(design)); // only our own lock is released unasked
+    QVERIFY(locker.isFileLocked(design));
     QVERIFY(locker.unlockFile(design)); // breaking it is the user's choice
     QVERIFY(!locker.isFileLocked(design));
 }
