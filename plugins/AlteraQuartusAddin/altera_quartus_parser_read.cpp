@@ -177,10 +177,16 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
                                              bool* success) const
 {
     *task = startReaderTask(taskNameToString(reader), file_path, options, parent, false);
-    if (readSettings(file_path, settings, nullptr))
+    QString error;
+    if (readSettings(file_path, settings, &error))
         return true;
-    finishTask(*task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
-               Logging::Logger::Error);
+    // Why it cannot be read (a folder, too large, no access) goes with it.
+    const QString message = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
+        + QStringLiteral(". ") + error;
+    if (*task)
+        finishTask(*task, ITask::TaskFailed, message, Logging::Logger::Error);
+    else
+        logTo(nullptr, message, Logging::Logger::Error);
     if (success)
         *success = false;
     return false;

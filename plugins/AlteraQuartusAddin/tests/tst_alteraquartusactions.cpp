@@ -106,6 +106,7 @@ private slots:
     void scriptWizardVerifiesLikeTheImport();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
+    void projectWizardSaysWhySettingsCannotBeRead();
     void readActionRemembersFolder();
     void readActionNamesMissingSettings();
 
@@ -479,6 +480,42 @@ void tst_AlteraQuartusActions::projectWizardDefaultsKeepTopLevel()
     if (id >= 0 && m_parser->task(id))
         words += static_cast<Core::Task*>(m_parser->task(id))->logText();
     QVERIFY2(words.contains(QStringLiteral("The file %1 that the input names does not exist").arg(folder + QStringLiteral("/top.sdc"))),
+             qPrintable(words));
+}
+
+// A settings file that a folder replaced while the wizard was open: the
+// reading that fails says why, in its task's log or the application's.
+void tst_AlteraQuartusActions::projectWizardSaysWhySettingsCannotBeRead()
+{
+    const QString folder = m_work.filePath(QStringLiteral("in/replaced"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
+    const QList<QPair<const char*, const char*>> copies{
+        {"top.qpf", "lost.qpf"}, {"top.qsf", "lost.qsf"}, {"src/top.vhd", "src/top.vhd"}};
+    for (const auto& copy : copies)
+        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + QLatin1String(copy.first)),
+                            folder + QLatin1Char('/') + QLatin1String(copy.second)));
+    const QString settings = folder + QStringLiteral("/lost.qsf");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(folder + QStringLiteral("/lost.qpf"));
+    TestSupport::LogRecorder log;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QVERIFY(QFile::remove(settings));
+            QVERIFY(QDir().mkpath(settings));
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
+    QString words = log.messages().join(QLatin1Char('\n'));
+    for (const char* reader : {"Getting Properties From Quartus Tcl Script", "Getting Files From Quartus Tcl Script"}) {
+        const int id = m_parser->findTaskID(QLatin1String(reader));
+        if (id >= 0 && m_parser->task(id))
+            words += static_cast<Core::Task*>(m_parser->task(id))->logText();
+    }
+    QVERIFY2(words.contains(QStringLiteral("Failed to open file in ReadOnly mode: %1. %1 is a folder; only regular "
+                                           "files are read.")
+                                .arg(settings)),
              qPrintable(words));
 }
 
