@@ -609,6 +609,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    d->exportDeclined = false;
     if (file_path.isEmpty())
         return false;
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
@@ -644,8 +645,10 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
             const QMessageBox::StandardButton answer = Core::Questions::question(
                 nullptr, addinTitle(), QStringLiteral("Output file already exists. Do you want to overwrite it?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QStringLiteral("Target path: ") + file_path);
-            if (answer != QMessageBox::Yes)
+            if (answer != QMessageBox::Yes) {
+                d->exportDeclined = true;
                 return false;
+            }
         }
         // The writer replaces the old script only once the new one is
         // complete, and keeps a copy of one it did not write.
@@ -681,6 +684,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         question.defaultCustomButton = 1;
         const Core::Answer answer = Core::Questions::ask(question);
         if (answer.customButton != 0) {
+            d->exportDeclined = true;
             const QString message = QStringLiteral("You decided not to overwrite Quartus project directory at: %1. "
                                                    "Project parsing will be aborted.")
                                         .arg(folder);
