@@ -130,11 +130,12 @@ QString designNameOfProject(const QString& project)
 // what the script or the project's settings file says.
 QString quartusInputRefusal(const QString& file_path, bool project, QuartusSettings* settings)
 {
-    QByteArray bytes;
     QString error;
-    if (!Core::RegularFileReader::read(file_path, &bytes, &error))
-        return QStringLiteral("Nothing was imported from the Quartus %1: %2")
-            .arg(project ? QStringLiteral("project") : QStringLiteral("Tcl script"), error);
+    // A script is read as its settings below, which says the same of one
+    // that cannot be read; a project's own file is checked here.
+    QByteArray bytes;
+    if (project && !Core::RegularFileReader::read(file_path, &bytes, &error))
+        return QStringLiteral("Nothing was imported from the Quartus project: %1").arg(error);
     const QString read_from = project ? QuartusSettings::settingsFileForProject(file_path) : file_path;
     if (!settings->read(read_from, QFileInfo(file_path).absolutePath(), &error)) {
         if (!project)
