@@ -24,6 +24,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
@@ -116,8 +117,7 @@ QString completeSuffix(const QString& path)
 QString designNameOfProject(const QString& project)
 {
     QString reason;
-    if (project.isEmpty() || project.contains(QLatin1Char('/')) || project.contains(QLatin1Char('\\'))
-        || project == QLatin1String(".") || project == QLatin1String("..")
+    if (!Core::PathSafety::isSafeFileName(project)
         || !TervalonCore::Interfaces::IDesignManager::instance()->validateDesignName(project, &reason))
         return QString();
     return project;
