@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -446,6 +447,9 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
     // a setting the script writes names (a simulation test bench), go in
     // otherwise.
     QList<DesignFile*> files;
+    // Each file's assignment, found once: finding it may ask the type
+    // database and the disk.
+    QHash<const DesignFile*, QString> kinds;
     for (DesignFile* file : FirmwareBase::ExportFileSelection::candidates(
              design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated), match)) {
         const QString kind = quartusFileAssignment(file);
@@ -453,12 +457,13 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
             || (!kind.isEmpty() && !QuartusSettings::isFileAssignment(kind) && written_settings.contains(kind.toUpper())))
             continue;
         files << file;
+        kinds.insert(file, kind);
     }
     const FirmwareBase::ExportFileSelection selection(
         files,
-        [](const DesignFile* file) {
+        [&kinds](const DesignFile* file) {
             FirmwareBase::ExportFileSelection::Rule rule;
-            const QString kind = quartusFileAssignment(file);
+            const QString kind = kinds.value(file);
             if (kind.isEmpty())
                 rule.refusal = QStringLiteral("Quartus takes no such file");
             // Never a source of its own: only its setting names it.
@@ -474,7 +479,7 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
         if (seen.contains(actual))
             continue;
         seen.insert(actual);
-        const QString kind = quartusFileAssignment(file);
+        const QString kind = kinds.value(file);
         const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
         QString line = QStringLiteral("set_global_assignment -name %1 %2").arg(kind, tclWord(path));
         const QString library = file->getCategoryString(QStringLiteral("::"), -1);
