@@ -74,6 +74,12 @@ bool failTask(const Altera_Quartus_Parser* parser, ITask* task, const QString& m
     return false;
 }
 
+// The settings file of a project's revision, beside the project.
+QString revisionSettingsFile(const QString& project_path, const QString& revision)
+{
+    return QFileInfo(project_path).absolutePath() + QDir::separator() + revision + QStringLiteral(".qsf");
+}
+
 QString lastChange(Altera_Quartus_Parser::IDesign* design)
 {
     const QList<TervalonCore::DesignVersionStepInfo*> history = design->versionHistory();
@@ -507,7 +513,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     const QString folder = info.absolutePath();
     const QString project = info.fileName().section(QLatin1Char('.'), 0, 0);
     const QString revision = revision_name.isEmpty() ? project : revision_name;
-    const QString settings = folder + QDir::separator() + revision + QStringLiteral(".qsf");
+    const QString settings = revisionSettingsFile(project_path, revision);
     const QString script = QDir::toNativeSeparators(folder + QDir::separator() + QStringLiteral("create_project.tcl"));
     ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectFile), 2, project_path, options,
                                   parent_task);
@@ -732,8 +738,8 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                           .arg(file_path, script));
     // A project written over keeps its revision, and with it the settings
     // file its revision names.
-    const QString settings = QuartusSettings::settingsFileForProject(file_path);
-    const QString revision = QFileInfo(settings).completeBaseName();
+    const QString revision = QFileInfo(QuartusSettings::settingsFileForProject(file_path)).completeBaseName();
+    const QString settings = revisionSettingsFile(file_path, revision);
     // The former project, settings file and a creation script changed since
     // this program wrote it stay beside the new ones, and come back when the
     // new project cannot be made.
