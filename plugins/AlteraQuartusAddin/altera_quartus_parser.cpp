@@ -5,6 +5,7 @@
 #include "alteraquartusresources.h"
 
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
+#include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclword.h>
 
 #include <designs/designconstructor.h>
@@ -256,8 +257,12 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
     const bool written = parseDesignToFile(designs.first(), destination, type, dialog->designItemFlags(), options,
                                            nullptr);
     d->runningExportDialog = nullptr;
-    if (!written)
+    if (!written) {
+        // Told where the user looks, unless the user said "No" to it.
+        FirmwareBase::reportFailedExport(addinTitle(), destination,
+                                         d->exportDeclined ? QStringList() : lastParseErrors());
         return;
+    }
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))

@@ -35,6 +35,9 @@ struct Altera_Quartus_ParserData
     QPointer<Altera_Quartus_OutputParserOptionsDialog> runningExportDialog;
     QStringList parseErrors;
     QStringList parseNotes;
+    // The last export stopped because the user answered "No" to replacing
+    // what is there: nothing to report but the log line.
+    bool exportDeclined = false;
     // Set while an import reads a copy of its input kept elsewhere: the
     // folder its relative paths and sourced files are relative to.
     QString settingsFolder;

@@ -24,6 +24,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/regularfilereader.h>
 #include <corvexacore/safefilewriter.h>
@@ -116,8 +117,7 @@ QString completeSuffix(const QString& path)
 QString designNameOfProject(const QString& project)
 {
     QString reason;
-    if (project.isEmpty() || project.contains(QLatin1Char('/')) || project.contains(QLatin1Char('\\'))
-        || project == QLatin1String(".") || project == QLatin1String("..")
+    if (!Core::PathSafety::isSafeFileName(project)
         || !TervalonCore::Interfaces::IDesignManager::instance()->validateDesignName(project, &reason))
         return QString();
     return project;
@@ -130,11 +130,12 @@ QString designNameOfProject(const QString& project)
 // what the script or the project's settings file says.
 QString quartusInputRefusal(const QString& file_path, bool project, QuartusSettings* settings)
 {
-    QByteArray bytes;
     QString error;
-    if (!Core::RegularFileReader::read(file_path, &bytes, &error))
-        return QStringLiteral("Nothing was imported from the Quartus %1: %2")
-            .arg(project ? QStringLiteral("project") : QStringLiteral("Tcl script"), error);
+    // A script is read as its settings below, which says the same of one
+    // that cannot be read; a project's own file is checked here.
+    QByteArray bytes;
+    if (project && !Core::RegularFileReader::read(file_path, &bytes, &error))
+        return QStringLiteral("Nothing was imported from the Quartus project: %1").arg(error);
     const QString read_from = project ? QuartusSettings::settingsFileForProject(file_path) : file_path;
     if (!settings->read(read_from, QFileInfo(file_path).absolutePath(), &error)) {
         if (!project)
@@ -177,10 +178,16 @@ bool Altera_Quartus_Parser::startScriptReader(ContainedTasks reader, const QStri
                                              bool* success) const
 {
     *task = startReaderTask(taskNameToString(reader), file_path, options, parent, false);
-    if (readSettings(file_path, settings, nullptr))
+    QString error;
+    if (readSettings(file_path, settings, &error))
         return true;
-    finishTask(*task, ITask::TaskFailed, QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path,
-               Logging::Logger::Error);
+    // Why it cannot be read (a folder, too large, no access) goes with it.
+    const QString message = QStringLiteral("Failed to open file in ReadOnly mode: ") + file_path
+        + QStringLiteral(". ") + error;
+    if (*task)
+        finishTask(*task, ITask::TaskFailed, message, Logging::Logger::Error);
+    else
+        logTo(nullptr, message, Logging::Logger::Error);
     if (success)
         *success = false;
     return false;

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -71,6 +72,12 @@ bool failTask(const Altera_Quartus_Parser* parser, ITask* task, const QString& m
         logTo(nullptr, message, Logging::Logger::Error);
     }
     return false;
+}
+
+// The settings file of a project's revision, beside the project.
+QString revisionSettingsFile(const QString& project_path, const QString& revision)
+{
+    return QFileInfo(project_path).absolutePath() + QDir::separator() + revision + QStringLiteral(".qsf");
 }
 
 QString lastChange(Altera_Quartus_Parser::IDesign* design)
@@ -446,6 +453,9 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
     // a setting the script writes names (a simulation test bench), go in
     // otherwise.
     QList<DesignFile*> files;
+    // Each file's assignment, found once: finding it may ask the type
+    // database and the disk.
+    QHash<const DesignFile*, QString> kinds;
     for (DesignFile* file : FirmwareBase::ExportFileSelection::candidates(
              design, IDesign::ItemFilterParameters(IDesign::FilterActive | IDesign::FilterNotGenerated), match)) {
         const QString kind = quartusFileAssignment(file);
@@ -453,12 +463,13 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
             || (!kind.isEmpty() && !QuartusSettings::isFileAssignment(kind) && written_settings.contains(kind.toUpper())))
             continue;
         files << file;
+        kinds.insert(file, kind);
     }
     const FirmwareBase::ExportFileSelection selection(
         files,
-        [](const DesignFile* file) {
+        [&kinds](const DesignFile* file) {
             FirmwareBase::ExportFileSelection::Rule rule;
-            const QString kind = quartusFileAssignment(file);
+            const QString kind = kinds.value(file);
             if (kind.isEmpty())
                 rule.refusal = QStringLiteral("Quartus takes no such file");
             // Never a source of its own: only its setting names it.
@@ -474,7 +485,7 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
         if (seen.contains(actual))
             continue;
         seen.insert(actual);
-        const QString kind = quartusFileAssignment(file);
+        const QString kind = kinds.value(file);
         const QString path = QDir::toNativeSeparators(relative ? output_folder.relativeFilePath(actual) : actual);
         QString line = QStringLiteral("set_global_assignment -name %1 %2").arg(kind, tclWord(path));
         const QString library = file->getCategoryString(QStringLiteral("::"), -1);
@@ -502,7 +513,7 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     const QString folder = info.absolutePath();
     const QString project = info.fileName().section(QLatin1Char('.'), 0, 0);
     const QString revision = revision_name.isEmpty() ? project : revision_name;
-    const QString settings = folder + QDir::separator() + revision + QStringLiteral(".qsf");
+    const QString settings = revisionSettingsFile(project_path, revision);
     const QString script = QDir::toNativeSeparators(folder + QDir::separator() + QStringLiteral("create_project.tcl"));
     ITask* task = startWriterTask(this, taskNameToString(ParsingDesignToQuartusProjectFile), 2, project_path, options,
                                   parent_task);
@@ -609,6 +620,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
 {
     d->parseErrors.clear();
     d->parseNotes.clear();
+    d->exportDeclined = false;
     if (file_path.isEmpty())
         return false;
     Altera_Quartus_OutputParserOptionsDialog* dialog = exportChoices();
@@ -644,8 +656,10 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
             const QMessageBox::StandardButton answer = Core::Questions::question(
                 nullptr, addinTitle(), QStringLiteral("Output file already exists. Do you want to overwrite it?"),
                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QStringLiteral("Target path: ") + file_path);
-            if (answer != QMessageBox::Yes)
+            if (answer != QMessageBox::Yes) {
+                d->exportDeclined = true;
                 return false;
+            }
         }
         // The writer replaces the old script only once the new one is
         // complete, and keeps a copy of one it did not write.
@@ -681,6 +695,7 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
         question.defaultCustomButton = 1;
         const Core::Answer answer = Core::Questions::ask(question);
         if (answer.customButton != 0) {
+            d->exportDeclined = true;
             const QString message = QStringLiteral("You decided not to overwrite Quartus project directory at: %1. "
                                                    "Project parsing will be aborted.")
                                         .arg(folder);
@@ -723,8 +738,8 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                           .arg(file_path, script));
     // A project written over keeps its revision, and with it the settings
     // file its revision names.
-    const QString settings = QuartusSettings::settingsFileForProject(file_path);
-    const QString revision = QFileInfo(settings).completeBaseName();
+    const QString revision = QFileInfo(QuartusSettings::settingsFileForProject(file_path)).completeBaseName();
+    const QString settings = revisionSettingsFile(file_path, revision);
     // The former project, settings file and a creation script changed since
     // this program wrote it stay beside the new ones, and come back when the
     // new project cannot be made.

@@ -8,6 +8,7 @@
 #include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/regularfilereader.h>
 
 #include <QDir>
@@ -543,9 +544,7 @@ QString QuartusSettings::settingsFileForProject(const QString& project_path, QSt
     const QString revision = projectRevision(project_path, &skipped);
     if (note)
         *note = skipped;
-    const bool is_name = !revision.isEmpty() && !revision.contains(QLatin1Char('/'))
-        && !revision.contains(QLatin1Char('\\')) && revision != QLatin1String(".")
-        && revision != QLatin1String("..");
+    const bool is_name = Core::PathSafety::isSafeFileName(revision);
     const QString by_base = info.path() + QDir::separator() + base + QStringLiteral(".qsf");
     if (revision.isEmpty())
         return by_base;

@@ -67,18 +67,9 @@ QStringList ExportFileSelection::notes(const QString& output) const
 {
     QStringList notes;
     for (const LeftOut& left : m_leftOut)
-        notes << note(left.file->actualFilePath(), output, left.reason);
+        notes << QStringLiteral("The file %1 is left out of the %2: %3.")
+                     .arg(left.file->actualFilePath(), output, left.reason);
     return notes;
-}
-
-QString ExportFileSelection::note(const QString& path, const QString& output, const QString& reason)
-{
-    return QStringLiteral("The file %1 is left out of the %2: %3.").arg(path, output, reason);
-}
-
-QString ExportFileSelection::missingReason(const DesignFile* file)
-{
-    return missingReason(QFileInfo(file ? file->actualFilePath() : QString()));
 }
 
 QString ExportFileSelection::missingReason(const QFileInfo& info)

@@ -63,16 +63,13 @@ public:
 
     const QList<TervalonCore::DesignFile*>& written() const { return m_written; }
     const QList<LeftOut>& leftOut() const { return m_leftOut; }
-    // One sentence for each file left out, in the design's order (see note).
+    // One sentence for each file left out, in the design's order:
+    // "The file <path> is left out of the <output>: <reason>."
     QStringList notes(const QString& output) const;
 
-    // "The file <path> is left out of the <output>: <reason>."
-    static QString note(const QString& path, const QString& output, const QString& reason);
-    // Why there is no file to write at the file's path ("it does not exist",
-    // also when a folder stands there); empty for a file on disk.
-    static QString missingReason(const TervalonCore::DesignFile* file);
-
 private:
+    // Why there is no file to write at the path ("it does not exist", also
+    // when a folder stands there); empty for a file on disk.
     static QString missingReason(const QFileInfo& info);
 
     QList<TervalonCore::DesignFile*> m_written;

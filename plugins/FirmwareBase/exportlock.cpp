@@ -73,11 +73,6 @@ bool ExportLock::acquire(QString* error)
     return true;
 }
 
-QString ExportLock::lockFilePath(const QString& output_path)
-{
-    return locker().lockFilePath(normalized(output_path));
-}
-
 bool ExportLock::isLockFile(const QString& path)
 {
     return path.endsWith(QLatin1String(".export.lck"));

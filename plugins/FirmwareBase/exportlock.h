@@ -26,7 +26,6 @@ public:
     // write then tells why nothing can be written there.
     bool acquire(QString* error);
 
-    static QString lockFilePath(const QString& output_path);
     // Whether path is the lock file of some export (never one of its outputs).
     static bool isLockFile(const QString& path);
 

@@ -18,6 +18,14 @@ namespace FirmwareBase {
 
 namespace {
 
+// A path absolute on Windows ("E:/src/a.vhd", "C:\\src", "\\\\server\\share"):
+// it names no file on this machine, but no folder here makes it relative.
+bool isWindowsAbsolutePath(const QString& path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    return drive.match(path).hasMatch() || path.startsWith(QLatin1String("\\\\"));
+}
+
 // The failure to the log and, when it has reasons, into a message headed
 // said.
 void reportFailure(const QString& title, const QString& failed, const QString& said, const QStringList& reasons)
@@ -46,12 +54,6 @@ void reportFailedExport(const QString& title, const QString& file, const QString
     reportFailure(title,
                   QCoreApplication::translate("FirmwareBase", "Failed to export design to output file: %1").arg(file),
                   QCoreApplication::translate("FirmwareBase", "The design was not exported to %1.").arg(file), reasons);
-}
-
-bool isWindowsAbsolutePath(const QString& path)
-{
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    return drive.match(path).hasMatch() || path.startsWith(QLatin1String("\\\\"));
 }
 
 bool isRelativeInputPath(const QString& path)

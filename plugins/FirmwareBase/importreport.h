@@ -19,9 +19,6 @@ FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString&
 // message. An export the user declined (no reasons) is only logged.
 FIRMWAREBASE_EXPORT void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons);
 
-// A path absolute on Windows ("E:/src/a.vhd", "C:\\src", "\\\\server\\share"):
-// it names no file on this machine, but no folder here makes it relative.
-FIRMWAREBASE_EXPORT bool isWindowsAbsolutePath(const QString& path);
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);
 // What an import says of a file that its input names and the design takes

@@ -1,11 +1,13 @@
 // The Quartus parser's menu actions as a user meets them offscreen: the
 // export action with its options dialog (the option bits it hands on, the
-// folder and file it opens, the clipboard text), the message when no design
-// is active in either execution style, and the import wizards behind the
-// read actions with their file dialog and remembered folder.
+// folder and file it opens, the clipboard text, the message when it fails),
+// the message when no design is active in either execution style, and the
+// import wizards behind the read actions with their file dialog and
+// remembered folder.
 #include "quartustestsession.h"
 
 #include <AlteraQuartusAddin/altera_quartus_outputparseroptionsdialog.h>
+#include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwarescriptpreprocessor.h>
 
@@ -100,12 +102,15 @@ private slots:
     void exportAction_data();
     void exportAction();
     void dialogChoicesHoldForThatExportOnly();
+    void failedExportFromTheMenuSaysSo_data();
+    void failedExportFromTheMenuSaysSo();
     void scriptWizardReadsEditedScript_data();
     void scriptWizardReadsEditedScript();
     void scriptWizardCancelKeepsFile();
     void scriptWizardVerifiesLikeTheImport();
     void projectWizardTakesItsOptions();
     void projectWizardDefaultsKeepTopLevel();
+    void projectWizardSaysWhySettingsCannotBeRead();
     void readActionRemembersFolder();
     void readActionNamesMissingSettings();
 
@@ -284,6 +289,90 @@ void tst_AlteraQuartusActions::dialogChoicesHoldForThatExportOnly()
     const QByteArray text = TestSupport::readFile(later);
     QVERIFY2(text.contains("set_global_assignment -name FAMILY \"Cyclone II\""), text.constData());
     QVERIFY(text.contains("set_global_assignment -name DEVICE \"EP2C5F256C6\""));
+}
+
+void tst_AlteraQuartusActions::failedExportFromTheMenuSaysSo_data()
+{
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<bool>("outputThere");
+    QTest::addColumn<bool>("userScript");
+    QTest::addColumn<bool>("heldElsewhere");
+    QTest::addColumn<bool>("overwrite");
+    // What the message says; empty when the user declined and no message is due.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("script: the user answers No to overwriting")
+        << false << true << false << false << false << QString();
+    QTest::newRow("script: another export writes it")
+        << false << false << false << true << true << QStringLiteral("another export writes it at this moment");
+    QTest::newRow("project: the user answers No to the folder")
+        << true << true << false << false << false << QString();
+    QTest::newRow("project: the folder holds a creation script of the user's")
+        << true << true << true << false << true << QStringLiteral("that this program did not write");
+}
+
+// Export > Altera Quartus that writes nothing says why in a message and in
+// the log; an export the user declined is only logged.
+void tst_AlteraQuartusActions::failedExportFromTheMenuSaysSo()
+{
+    QFETCH(bool, project);
+    QFETCH(bool, outputThere);
+    QFETCH(bool, userScript);
+    QFETCH(bool, heldElsewhere);
+    QFETCH(bool, overwrite);
+    QFETCH(QString, reason);
+    QVERIFY(activeDesign(QStringLiteral("Fail")));
+    const QString folder = QStringLiteral("failed%1").arg(m_count);
+    const QString out = m_work.filePath(folder + (project ? QStringLiteral("/fail.qpf") : QStringLiteral("/fail.tcl")));
+    // The user's files there stay as they are.
+    QMap<QString, QByteArray> mine;
+    if (outputThere)
+        mine.insert(project ? m_work.writeFile(folder + QStringLiteral("/notes.txt"), "mine")
+                            : m_work.writeFile(folder + QStringLiteral("/fail.tcl"), "# the old script\n"),
+                    project ? "mine" : "# the old script\n");
+    if (userScript)
+        mine.insert(m_work.writeFile(folder + QStringLiteral("/create_project.tcl"), "# mine\n"), "# mine\n");
+    // An export to the same file that has not ended: its lock stands beside the file.
+    FirmwareBase::ExportLock other(out);
+    if (heldElsewhere) {
+        QVERIFY(QDir().mkpath(QFileInfo(out).absolutePath()));
+        QVERIFY(other.acquire(nullptr));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral(".export.lck")));
+    }
+    TestSupport::ScriptedAnswers answers;
+    if (project)
+        answers.answerCustomButton(overwrite ? 0 : 1);
+    else
+        answers.answerButton(overwrite ? QMessageBox::Yes : QMessageBox::No);
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    const QString format = project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat();
+    QVERIFY(whenModal<Altera_Quartus_OutputParserOptionsDialog>(
+        this,
+        [&](Altera_Quartus_OutputParserOptionsDialog* dialog) {
+            tick(sectionBox(dialog, "widgetDesignFiles"), true);
+            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile")), out);
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        [&]() { action("Output Parsers", format)->trigger(); }));
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon == QMessageBox::Warning)
+            messages << record.question;
+    }
+    const QString logged = errors.messages().join(QLatin1Char('\n'));
+    QVERIFY2(logged.contains(QStringLiteral("Failed to export design to output file: ") + out), qPrintable(logged));
+    if (reason.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().title, QStringLiteral("Altera Quartus Addin"));
+        QCOMPARE(messages.first().text, QStringLiteral("The design was not exported to %1.").arg(out));
+        QVERIFY2(messages.first().informativeText.contains(reason), qPrintable(messages.first().informativeText));
+        QVERIFY2(logged.contains(reason), qPrintable(logged));
+    }
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
+        QCOMPARE(TestSupport::readFile(it.key()), it.value());
+    if (!outputThere)
+        QVERIFY(!QFileInfo::exists(out));
 }
 
 // Import > Altera Quartus Tcl Script: the file dialog, the design page and
@@ -479,6 +568,42 @@ void tst_AlteraQuartusActions::projectWizardDefaultsKeepTopLevel()
     if (id >= 0 && m_parser->task(id))
         words += static_cast<Core::Task*>(m_parser->task(id))->logText();
     QVERIFY2(words.contains(QStringLiteral("The file %1 that the input names does not exist").arg(folder + QStringLiteral("/top.sdc"))),
+             qPrintable(words));
+}
+
+// A settings file that a folder replaced while the wizard was open: the
+// reading that fails says why, in its task's log or the application's.
+void tst_AlteraQuartusActions::projectWizardSaysWhySettingsCannotBeRead()
+{
+    const QString folder = m_work.filePath(QStringLiteral("in/replaced"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/src")));
+    const QList<QPair<const char*, const char*>> copies{
+        {"top.qpf", "lost.qpf"}, {"top.qsf", "lost.qsf"}, {"src/top.vhd", "src/top.vhd"}};
+    for (const auto& copy : copies)
+        QVERIFY(QFile::copy(TestSupport::fixturesPath(QStringLiteral("proj/") + QLatin1String(copy.first)),
+                            folder + QLatin1Char('/') + QLatin1String(copy.second)));
+    const QString settings = folder + QStringLiteral("/lost.qsf");
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(folder + QStringLiteral("/lost.qpf"));
+    TestSupport::LogRecorder log;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QVERIFY(QFile::remove(settings));
+            QVERIFY(QDir().mkpath(settings));
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() { action("Input Parsers", Altera_Quartus_Parser::projectFormat())->trigger(); }));
+    QString words = log.messages().join(QLatin1Char('\n'));
+    for (const char* reader : {"Getting Properties From Quartus Tcl Script", "Getting Files From Quartus Tcl Script"}) {
+        const int id = m_parser->findTaskID(QLatin1String(reader));
+        if (id >= 0 && m_parser->task(id))
+            words += static_cast<Core::Task*>(m_parser->task(id))->logText();
+    }
+    QVERIFY2(words.contains(QStringLiteral("Failed to open file in ReadOnly mode: %1. %1 is a folder; only regular "
+                                           "files are read.")
+                                .arg(settings)),
              qPrintable(words));
 }
 
