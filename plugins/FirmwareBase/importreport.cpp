@@ -114,6 +114,28 @@ QString missingInputFileNote(const QString& written, const QString& actual)
         .arg(actual);
 }
 
+QString MissingInputFileNotes::noteFor(const QString& written, const QString& actual)
+{
+    const QString note = missingInputFileNote(written, actual);
+    if (note.isEmpty())
+        return QString();
+    if (m_named < NamedFiles) {
+        ++m_named;
+        return note;
+    }
+    ++m_counted;
+    return QString();
+}
+
+QString MissingInputFileNotes::closingNote() const
+{
+    if (m_counted == 0)
+        return QString();
+    return QStringLiteral("%1 further files that the input names are missing or cannot be read. They are in the "
+                          "design.")
+        .arg(m_counted);
+}
+
 QString inputPathBelowRoot(const QString& path, const QString& folder)
 {
     const bool absolute = path.startsWith(QLatin1Char('/'));
