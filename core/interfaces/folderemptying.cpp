@@ -156,7 +156,8 @@ FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Inter
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return survey;
     const QList<Interfaces::IDesign*> open = Interfaces::IDesignManager::instance()->openDesigns();
-    for (const QString& file : designFilesBelow(root)) {
+    const QStringList found = designFilesBelow(root);
+    for (const QString& file : found) {
         const QString holder = holderOf(file, open, requester, root);
         if (!holder.isEmpty())
             survey.held << holder;
@@ -165,10 +166,11 @@ FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Inter
             survey.designFiles << file;
     }
     // A design of this program keeps its working folder's files there, saved
-    // or not.
+    // or not; one already named by its design file is not named again.
     for (const Interfaces::IDesign* design : open) {
         const QString working_folder = physical(design->workingFolderPath());
-        if (design != requester && !working_folder.isEmpty() && Core::PathSafety::isInside(root, working_folder))
+        if (design != requester && !working_folder.isEmpty() && Core::PathSafety::isInside(root, working_folder)
+            && !found.contains(physical(design->designFilePath())))
             survey.held << emptyingTr("%1 is the working folder of the design \"%2\", which is open in this program")
                                .arg(QDir::toNativeSeparators(working_folder), design->designName());
     }

@@ -985,6 +985,15 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
     else
         QVERIFY2(said.contains(QStringLiteral("open in this program")), qPrintable(said));
     QVERIFY(!openDesignNamed(QStringLiteral("Delta")));
+    if (wizard == QLatin1String("new design")) {
+        // Finish made nothing, and says why.
+        const int failed = answers.askedTitles().indexOf(QStringLiteral("Design Creation Failed"));
+        QVERIFY(failed >= 0);
+        const QString why = answers.records().at(failed).question.informativeText;
+        QVERIFY2(why.contains(QStringLiteral("the design was not created"))
+                     && why.contains(QStringLiteral("Gamma.tvd.xml is the design file of the design \"Gamma\"")),
+                 qPrintable(why));
+    }
 
     // The holder goes on with Gamma where it is.
     if (heldByShell) {
