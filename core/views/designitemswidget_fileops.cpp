@@ -7,8 +7,10 @@
 #include "overwritetarget.h"
 
 #include <corelog.h>
+#include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <structures/designstructure.h>
@@ -47,6 +49,50 @@ bool askOverwrite(const QString& text)
     question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
     question.defaultButton = QMessageBox::Cancel;
     return Core::Questions::ask(question).button == QMessageBox::Yes;
+}
+
+// A rename happens on disk at once, so the design file follows it at once:
+// closing the design without saving would otherwise leave that file naming a
+// file that is gone, and the renamed one in no design. Only an open design
+// has a design file that a close could leave behind.
+bool savesWithRename(Interfaces::IDesign* design)
+{
+    const Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
+    return manager && manager->openDesigns().contains(design);
+}
+
+// The save that follows a rename writes what was changed before it as well,
+// which the user may still have meant to discard: asked first, unless the
+// settings save the design on its own when its files change anyway.
+bool mayRenameAndSave(Interfaces::IDesign* design, const QString& file_name)
+{
+    const auto* saving = qobject_cast<const Design*>(design->objectBase());
+    if (!savesWithRename(design) || !design->isModified() || (saving && saving->savesOnItemCountChange()))
+        return true;
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = QStringLiteral("Rename File And Save Design?");
+    question.text = QStringLiteral("Design \"%1\" has unsaved changes.").arg(design->designName());
+    question.informativeText =
+        QStringLiteral("Renaming \"%1\" renames the file on disk at once, and the design is then saved so that its "
+                       "design file names the renamed file: your other unsaved changes are saved as well. Do you want "
+                       "to rename the file and save the design?")
+            .arg(file_name);
+    question.buttons = QMessageBox::Save | QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    return Core::Questions::ask(question).button == QMessageBox::Save;
+}
+
+void saveRename(Interfaces::IDesign* design, const QString& target)
+{
+    if (!savesWithRename(design))
+        return;
+    QString error;
+    if (!design->saveDesign(&error))
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("The file was renamed on disk to %1, but design \"%2\" could not be saved, so its "
+                                   "design file still names the file by its former name: %3")
+                        .arg(target, design->designName(), error));
 }
 
 bool targetExists(const QString& path)
@@ -239,6 +285,8 @@ bool DesignItemsWidget::renameOrVersion(DesignFile* file, const QString& target)
         && existing->actualFilePath().compare(QDir::toNativeSeparators(QDir::cleanPath(target)), Qt::CaseSensitive) == 0)
         delete existing.data();
     design->endProcessingCycle(true);
+    if (moved)
+        saveRename(design, target);
     return moved;
 }
 
@@ -267,6 +315,8 @@ void DesignItemsWidget::handle_actionRenameFile_Triggered()
                         .arg(name));
         return;
     }
+    if (!mayRenameAndSave(d->design, file->fileName()) || !itemStillValid(guard))
+        return;
     renameOrVersion(file, file->actualPath() + QDir::separator() + name);
 }
 
@@ -307,6 +357,8 @@ void DesignItemsWidget::handle_actionAppendVersionNumber_Triggered()
         Core::Questions::ask(question);
         return;
     }
+    if (!mayRenameAndSave(d->design, file->fileName()) || !itemStillValid(guard))
+        return;
     const QString target = Core::FileUtils::appendToFileName(file->actualFilePath(), suffix);
     if (!renameOrVersion(file, target) && isBound()) {
         Core::Question question;

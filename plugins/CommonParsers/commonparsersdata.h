@@ -66,6 +66,9 @@ struct CommonParsersData
     // began. Both are reset when the next read or write starts.
     QPointer<QObject> lastFileTask;
     QString lastFailure;
+    // What the last read or write did beside its file that its caller should
+    // tell the user (a copy it kept of what it replaced); reset with the above.
+    QStringList lastNotes;
 
     // Published in the object pool by initialize(); they go with the plug-in.
     StandardDesignViewExtensions viewExtensions;

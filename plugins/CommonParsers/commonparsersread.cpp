@@ -131,6 +131,7 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
 {
     d->lastFileTask = nullptr;
     d->lastFailure.clear();
+    d->lastNotes.clear();
     if (input_file.isEmpty())
         return nullptr;
     const QFileInfo info(input_file);

@@ -849,19 +849,29 @@ void tst_WorkbenchDesigns::templateDesignIsWrittenAsTheWizardShowsIt()
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()
 {
     QTest::addColumn<bool>("saveAtOnce");
-    QTest::newRow("default settings: saved at once") << true;
-    QTest::newRow("saving on added files off: marked modified") << false;
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when F2 is pressed
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    QTest::newRow("default settings") << true << false << int(QMessageBox::NoButton);
+    QTest::newRow("saving on added files off") << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("an unsaved change, saved with the rename") << false << true << int(QMessageBox::Save);
+    QTest::newRow("an unsaved change, rename cancelled") << false << true << int(QMessageBox::Cancel);
 }
 
-// F2 on a file of the design renames it on disk and in the design: the
-// design file names the new file (at once, or after Save where the settings
-// do not save at once), and the recent files follow it.
+// F2 on a file of the design renames it on disk and in the design, and the
+// design file names the new file at once whatever the settings say, so that
+// Design > Close > Discard afterwards leaves design file and disk agreeing;
+// the recent files follow. A change made before the rename is saved with it
+// only when the user says so; otherwise nothing is renamed.
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
 {
     QFETCH(bool, saveAtOnce);
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), saveAtOnce);
     settings.sync();
+    const auto restore = qScopeGuard(
+        [&settings] { settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders")); });
     Interfaces::IDesign* alpha = alphaOpenAndSaved();
     QVERIFY(alpha);
     DesignManager::instance()->setActiveDesign(alpha->designId());
@@ -875,54 +885,74 @@ void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
     }
     m_session.writeFile(QDir(m_session.path()).relativeFilePath(before), "entity b is end;\n");
     QVERIFY(alpha->addDesignFile(before));
-    QString error;
-    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
-    QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
-    EditorManager::instance()->addRecentFile(before);
-
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     QTreeView* tree = itemsTree(alpha);
     QVERIFY(tree && tree->isVisible());
+    // Expanded before the save: the expanded nodes are a change of their own.
     QTRY_VERIFY(rowShowing(tree, QStringLiteral("b.vhd")).isValid());
+    alpha->setDesignDescription(QStringLiteral("saved"));
+    QString error;
+    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    EditorManager::instance()->addRecentFile(before);
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the rename"));
+    QCOMPARE(alpha->isModified(), changedBefore);
+
     const QModelIndex row = rowShowing(tree, QStringLiteral("b.vhd"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     {
         TestSupport::ScriptedAnswers answers;
         answers.answerText(QStringLiteral("c.vhd"));
+        if (changedBefore)
+            answers.answerButton(QMessageBox::StandardButton(answer));
         QTest::keyClick(tree, Qt::Key_F2);
-        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Rename File:")});
+        QStringList asked{QStringLiteral("Rename File:")};
+        if (changedBefore)
+            asked << QStringLiteral("Rename File And Save Design?");
+        QCOMPARE(answers.askedTitles().join(QLatin1Char('|')), asked.join(QLatin1Char('|')));
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QVERIFY(!QFileInfo::exists(after));
+        QVERIFY(alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY(alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the rename"));
+        return;
     }
     QVERIFY(QFileInfo::exists(after));
     QVERIFY(!QFileInfo::exists(before));
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
-    if (saveAtOnce) {
-        QTRY_VERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
-        QVERIFY(!alpha->isModified());
-    } else {
-        QVERIFY(alpha->isModified());
-        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
-        // The header marks the unsaved change as the window title does.
-        const QString title = m_window->windowTitle();
-        QVERIFY2(title.contains(QStringLiteral("Alpha*")), qPrintable(title));
-        QVERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(!alpha->isModified());
-        QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
-        QVERIFY2(headerName(alpha).endsWith("</font>Alpha"), qPrintable(headerName(alpha)));
-    }
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    QVERIFY(!alpha->isModified());
+    QCOMPARE(contents(m_alphaFile).contains("changed before the rename"), changedBefore);
     const QStringList recent = EditorManager::instance()->recentFilePaths();
     QVERIFY2(recent.contains(after) && !recent.contains(before), qPrintable(recent.join('\n')));
-    // Read again, the design has the renamed file and nothing missing.
-    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+
+    // A change after the rename, dropped at the close: the design file still
+    // names the renamed file, as the disk has it.
+    alpha->setDesignDescription(QStringLiteral("dropped at the close"));
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Discard);
+        clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+        QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
+    }
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+    QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
+    // Read again, the design has the renamed file and nothing missing.
     alpha = reopen(m_alphaFile);
     QVERIFY(alpha);
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
-    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
