@@ -67,6 +67,7 @@ public:
                            const QString& format, TervalonCore::DesignItems items, DesignParserOption options,
                            Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
+    QStringList lastParseNotes() const override;
 
     // Design identities read without opening the design.
     TervalonCore::DesignIdParameters extractDesignParametersFromFile(const QString& file_path,

@@ -66,6 +66,9 @@ struct CommonParsersData
     // began. Both are reset when the next read or write starts.
     QPointer<QObject> lastFileTask;
     QString lastFailure;
+    // What the user must know of a read or write that succeeded (a design
+    // opened read-only), reset as the failures are.
+    QStringList lastNotes;
 
     // Published in the object pool by initialize(); they go with the plug-in.
     StandardDesignViewExtensions viewExtensions;

@@ -234,6 +234,11 @@ bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* 
 
 } // namespace
 
+QStringList CommonParsers::lastParseNotes() const
+{
+    return d->lastNotes;
+}
+
 QStringList CommonParsers::lastParseErrors() const
 {
     if (!d->lastFailure.isEmpty())
@@ -255,6 +260,7 @@ bool CommonParsers::parseDesignToFile(IDesign* design, const QString& file_path,
 {
     d->lastFileTask = nullptr;
     d->lastFailure.clear();
+    d->lastNotes.clear();
     if (!design)
         return false;
     const QString file_name = QFileInfo(file_path).fileName();
