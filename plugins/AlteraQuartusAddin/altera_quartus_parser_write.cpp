@@ -412,7 +412,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
                                                    "at: ")
                                         + output_path + QStringLiteral(" (") + error + QLatin1Char(')'));
     }
-    QFile::setPermissions(output_path, QFile::ReadOwner | QFile::WriteOwner);
+    // The script is the user's, made with the mode any file of theirs gets
+    // (a team sharing the folder reads it), as every other export is.
     if (task)
         task->addCompletedSubTasks(1, QStringLiteral("Successfully wrote the project script at: ") + output_path);
     if (options.testFlag(AddInputFileToDesign)) {

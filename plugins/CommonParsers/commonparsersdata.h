@@ -66,8 +66,9 @@ struct CommonParsersData
     // began. Both are reset when the next read or write starts.
     QPointer<QObject> lastFileTask;
     QString lastFailure;
-    // What the last read or write did beside its file that its caller should
-    // tell the user (a copy it kept of what it replaced); reset with the above.
+    // What the user must know of a read or write that succeeded (a design
+    // opened read-only, a copy kept of what a write replaced); reset with the
+    // failures above.
     QStringList lastNotes;
 
     // Published in the object pool by initialize(); they go with the plug-in.

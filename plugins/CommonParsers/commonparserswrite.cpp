@@ -243,17 +243,17 @@ bool isOwnFile(const IDesign* design, const QString& target)
 
 } // namespace
 
+QStringList CommonParsers::lastParseNotes() const
+{
+    return d->lastNotes;
+}
+
 QStringList CommonParsers::lastParseErrors() const
 {
     if (!d->lastFailure.isEmpty())
         return {d->lastFailure};
     auto* task = qobject_cast<Core::Task*>(d->lastFileTask.data());
     return task ? task->lastErrorMessages() : QStringList();
-}
-
-QStringList CommonParsers::lastParseNotes() const
-{
-    return d->lastNotes;
 }
 
 // What a path held that is no design (the user's notes, a damaged design

@@ -85,6 +85,8 @@ private slots:
     void newDesignIsLockedFromItsFirstSave();
     void designWhoseFileWentMissingIsSavedAnew();
     void lockedDesignAnswersNameTheHolder();
+    void lockThatCannotBeTakenIsNamedAtOpening_data();
+    void lockThatCannotBeTakenIsNamedAtOpening();
 
 private:
     // Starts a shell on the session that holds the design "name" open (and
@@ -402,6 +404,49 @@ void tst_DesignLocking::lockedDesignAnswersNameTheHolder()
     holder.endInput();
     QCOMPARE(shell.finish(), 0);
     QCOMPARE(holder.finish(), 0);
+}
+
+void tst_DesignLocking::lockThatCannotBeTakenIsNamedAtOpening_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("lock path is a folder") << "folder" << "it is a folder";
+    QTest::newRow("lock path is a dangling link") << "link" << "which does not exist";
+}
+
+// Where the design file's lock cannot be taken, the design opens read-only:
+// the answer of the opening says so and why, not only a later refused save,
+// and what stands at the lock's path stays.
+void tst_DesignLocking::lockThatCannotBeTakenIsNamedAtOpening()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ShellRun::Session maker;
+    const QString file = openInShell(&maker, QStringLiteral("gamma"));
+    QVERIFY2(!file.isEmpty(), qPrintable(maker.output()));
+    QVERIFY(maker.command("design close").startsWith(QLatin1String("Successfully closed")));
+    const QString lock = file + QStringLiteral(".lck");
+    QVERIFY(!QFileInfo::exists(lock));
+    TestSupport::TemporaryFolder elsewhere;
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+    else
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("gone")), lock));
+    const QByteArray before = TestSupport::readFile(file);
+
+    const QString opened = maker.command("designs add " + ShellRun::tclWord(file));
+    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed design")), qPrintable(opened));
+    for (const QString& part : {QStringLiteral("opened read-only"), lock, reason})
+        QVERIFY2(opened.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + opened));
+    QCOMPARE(maker.command("design get read_only"), QStringLiteral("true"));
+    QVERIFY(maker.command("design set description {not saved}").startsWith(QLatin1String("Successfully")));
+    QVERIFY(maker.command("design save").startsWith(QLatin1String("Failed")));
+    QVERIFY(maker.command("design close discard").startsWith(QLatin1String("Successfully closed")));
+    maker.endInput();
+    QCOMPARE(maker.finish(), 0);
+    QCOMPARE(TestSupport::readFile(file), before);
+    QCOMPARE(QFileInfo(lock).isDir(), kind == "folder");
+    QCOMPARE(QFileInfo(lock).isSymLink(), kind == "link");
 }
 
 TRV_TEST_MAIN(tst_DesignLocking)

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -201,7 +202,8 @@ void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch_data()
 
 // A shell that ends while XST writes the .prj file of an export leaves no
 // xtclsh running; a folder of the export that a killed shell could not
-// remove goes with the next export, and nothing else beside it.
+// remove goes with the next export, and nothing else beside it: not the
+// user's own folders of that name, whatever their "owner.lck" holds.
 void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch()
 {
     QFETCH(int, signal);
@@ -220,7 +222,20 @@ void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch()
     }
     const QString temp = work.filePath(QStringLiteral("tmp"));
     work.writeFile(QStringLiteral("tmp/notes.txt"), "the user's");
-    work.writeFile(QStringLiteral("tmp/trv-prj-mine00/keep.txt"), "the user's");
+    // The user's own folders named like the export's, one without a lock and
+    // some whose "owner.lck" is no lock this program wrote.
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QMap<QString, QByteArray> mine{
+        {QStringLiteral("trv-prj-mine00"), QByteArray()},
+        {QStringLiteral("trv-prj-mine01"), "the user's notes\n"},
+        {QStringLiteral("trv-prj-mine02"), "host=" + host + "\npid=4194304\n"},
+        {QStringLiteral("trv-prj-mine03"), "host=" + host + "\nuser=ada\npid=4194304\nprogram=/opt/other/bin/tool\n"
+                                           "time=2026-01-02T03:04:05\n"}};
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        work.writeFile(QStringLiteral("tmp/") + it.key() + QStringLiteral("/keep.txt"), "the user's");
+        if (!it.value().isNull())
+            work.writeFile(QStringLiteral("tmp/") + it.key() + QStringLiteral("/owner.lck"), it.value());
+    }
     // A design whose "_entity" file is its top level: XST runs.
     work.writeFile(QStringLiteral("in/src/fw_entity.vhd"), "--\n");
     const QString list = work.writeFile(QStringLiteral("in/fw.prj"), "vhdl work src/fw_entity.vhd\n");
@@ -253,7 +268,7 @@ quit 0
     }
     QVERIFY(runs(xst));
     const QStringList scratch = QDir(temp).entryList({QStringLiteral("trv-prj-*")}, QDir::Dirs).filter(
-        QRegularExpression(QStringLiteral("^(?!trv-prj-mine00$)")));
+        QRegularExpression(QStringLiteral("^(?!trv-prj-mine)")));
     QCOMPARE(scratch.size(), 1);
 
     QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
@@ -270,9 +285,15 @@ quit 0
     const QString output = QString::fromUtf8(shell.readAll());
     QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
     QCOMPARE(QDir(temp).entryList({QStringLiteral("trv-prj-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
-             QStringList{QStringLiteral("trv-prj-mine00")});
+             mine.keys());
     QCOMPARE(TestSupport::readFile(temp + QStringLiteral("/notes.txt")), QByteArray("the user's"));
-    QCOMPARE(TestSupport::readFile(temp + QStringLiteral("/trv-prj-mine00/keep.txt")), QByteArray("the user's"));
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        QCOMPARE(TestSupport::readFile(temp + QLatin1Char('/') + it.key() + QStringLiteral("/keep.txt")),
+                 QByteArray("the user's"));
+        if (!it.value().isNull())
+            QCOMPARE(TestSupport::readFile(temp + QLatin1Char('/') + it.key() + QStringLiteral("/owner.lck")),
+                     it.value());
+    }
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)
