@@ -579,6 +579,9 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
                                          d->exportDeclined ? QStringList() : lastParseErrors());
         return;
     }
+    // What the export left out or kept aside is said here as the shell's
+    // answer says it.
+    FirmwareBase::reportExported(QStringLiteral("Xilinx Addin"), destination, lastParseNotes());
     Logging::Logger* log = Logging::Logger::instance();
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();

@@ -112,6 +112,10 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
         if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
             XilinxExportFiles::reportLeftOut(*selection, tool + QStringLiteral(" project"), &task, m_context);
     }
+    if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        XilinxExportFiles::reportSettingsLeftOut(
+            design, {property_types, property_types.testFlag(XilinxManager::PropertiesProject), false},
+            tool + QStringLiteral(" project"), &task, m_context);
     if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
                      parent_task, selection ? &*selection : nullptr))
         return fail(QStringLiteral("Could not create project addition script at: ") + addition);

@@ -1,3 +1,4 @@
+#include "isestandin.h"
 #include "xilinxexportsession.h"
 #include "xilinxtestsession.h"
 
@@ -133,6 +134,8 @@ private slots:
     void exportActionTakesTheDialogsChoices();
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
+    void menuExportNamesWhatItLeavesOut_data();
+    void menuExportNamesWhatItLeavesOut();
     void failedProjectExportFromTheMenuSaysSo();
     void designWithoutTopLevel();
 
@@ -600,6 +603,128 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
     QVERIFY2(text.contains(XilinxScriptText::tclWord(written)), qPrintable(text));
     if (relative)
         QVERIFY2(!text.contains(top), qPrintable(text));
+}
+
+void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    // How the notes name the output, and the tool in the constraint's reason.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("tool");
+    // The written file that lists the design's files.
+    QTest::addColumn<QString>("list");
+    // A script of the user's stands at the output: the user answers Yes to
+    // writing over it.
+    QTest::addColumn<bool>("usersScript");
+    // The design holds an ISE synthesis setting, which no export dialog
+    // offers to write.
+    QTest::addColumn<bool>("synthesisSetting");
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE"
+                                 << "ise/add_files.tcl" << false << false;
+    QTest::newRow("ISE project of a design with a synthesis setting")
+        << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE" << "ise/add_files.tcl" << false << true;
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/fw.ppr" << "PlanAhead project"
+                                       << "PlanAhead" << "pa/add_planahead_files.tcl" << false << true;
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE"
+                                    << "out/fw.tcl" << false << false;
+    QTest::newRow("ISE Tcl script over the user's script")
+        << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE" << "out/fw.tcl" << true << false;
+}
+
+// Export Design > Xilinx ISE Project, PlanAhead Project or ISE Tcl Script of
+// a design with an XDC constraint file and a part, with only "Design Files"
+// ticked as the dialog first offers: the output holds neither, and the
+// message and the session log name both (and the top level, an ISE setting
+// of the design, and the copy kept of a script of the user's written over) as
+// the shell's answer does.
+void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, output);
+    QFETCH(QString, tool);
+    QFETCH(QString, list);
+    QFETCH(bool, usersScript);
+    QFETCH(bool, synthesisSetting);
+    const QString root = m_work.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
+    XilinxTest::writeExecutable(root + QStringLiteral("/PlanAhead/bin/planAhead"),
+                                "#!/bin/sh\nexec tclsh8.6 '"
+                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+                                    + "' planahead \"$@\"\n");
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), ise}}, {}, QStringLiteral("ISE 14.7"));
+    qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("tool.log")).toUtf8());
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("left"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString folder = QDir(m_work.path()).relativeFilePath(wf);
+    const QString xdc = m_work.writeFile(folder + QStringLiteral("/constraints/top.xdc"), "# Vivado's\n");
+    QVERIFY(design->addDesignFile(xdc));
+    XilinxManager::instance()->addTargetDeviceToDesign(design, QStringLiteral("virtex6"), QStringLiteral("xc6vcx130t"),
+                                                       QStringLiteral("ff1156"), QStringLiteral("-1"), QString());
+    if (synthesisSetting)
+        QVERIFY(design->addDesignProperty(QStringLiteral("Optimization Goal"), QStringLiteral("Area"), nullptr, true,
+                                          Core::CorvexaCategory(QStringLiteral("ISE::Synthesize (XST)"))));
+    const QString out = wf + QLatin1Char('/') + file;
+    if (usersScript)
+        m_work.writeFile(folder + QLatin1Char('/') + file, "# the user's own\n");
+
+    TestSupport::ScriptedAnswers answers;
+    if (usersScript)
+        answers.answerButton(QMessageBox::Yes);
+    TestSupport::LogRecorder log;
+    XilinxParser parser;
+    parser.actions(Core::CorvexaCategory(), TervalonCore::DesignIdParameters());
+    QVERIFY(TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            QCOMPARE(dialog->getOutputFileDescription(), format);
+            chooseFilesTo(dialog, out);
+            click(okButton(dialog));
+        },
+        [&] { parser.action(Core::CorvexaCategory(QStringLiteral("Output Parsers")), format)->trigger(); }));
+
+    QStringList said{
+        QStringLiteral("The file %1 is left out of the %2: %3 reads UCF constraints, not XDC.").arg(xdc, output, tool),
+        QStringLiteral("The design's part xc6vcx130tff1156-1 is left out of the %1: the export's implementation "
+                       "options leave it out.")
+            .arg(output),
+        QStringLiteral("The design's top level top is left out of the %1: the export's implementation options leave "
+                       "it out.")
+            .arg(output)};
+    // A PlanAhead project takes no ISE settings: there is nothing to name.
+    if (synthesisSetting && tool == QLatin1String("ISE"))
+        said << QStringLiteral("The design's Synthesize - XST settings \"Optimization Goal\" are left out of the %1: the "
+                               "export's implementation options leave them out.")
+                    .arg(output);
+    if (usersScript)
+        said << QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(out);
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon != QMessageBox::Question)
+            messages << record.question;
+    }
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().icon, QMessageBox::Information);
+    QCOMPARE(messages.first().title, QStringLiteral("Xilinx Addin"));
+    QCOMPARE(messages.first().text, QStringLiteral("The design was exported to %1.").arg(out));
+    QCOMPARE(messages.first().informativeText.split(QLatin1Char('\n')), said);
+    const QStringList logged = log.messages();
+    QVERIFY2(logged.contains(QStringLiteral("Successfully exported design to output file: ") + out),
+             qPrintable(logged.join('\n')));
+    for (const QString& line : std::as_const(said))
+        QVERIFY2(logged.contains(line), qPrintable(line + QStringLiteral("\nnot in:\n") + logged.join('\n')));
+
+    // The output lists the source and names neither the XDC file nor the part.
+    const QString listed = XilinxExportTest::readText(wf + QLatin1Char('/') + list);
+    QVERIFY2(listed.contains(QLatin1String("top.vhd")) && !listed.contains(QLatin1String("top.xdc")), qPrintable(listed));
+    for (const QFileInfo& entry : QDir(QFileInfo(out).path()).entryInfoList(QDir::Files))
+        QVERIFY2(!XilinxExportTest::readText(entry.filePath()).contains(QLatin1String("xc6vcx130t")),
+                 qPrintable(entry.filePath()));
+    QVERIFY(QFileInfo::exists(out));
+    if (usersScript)
+        QCOMPARE(XilinxExportTest::readText(out + QStringLiteral(".bak")), QStringLiteral("# the user's own\n"));
 }
 
 // Export Design > Xilinx Vivado Project into a folder that holds no project
