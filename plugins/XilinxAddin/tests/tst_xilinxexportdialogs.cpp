@@ -729,16 +729,22 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
 
 // Export Design > Xilinx Vivado Project into a folder that holds no project
 // yet asks nothing; when Vivado then fails, the user learns it from a
-// message and the log, not from silence.
+// message and the log, not from silence: the project, the exit status,
+// Vivado's last error line and what the run left in the folder.
 void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
 {
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menufail"));
     QVERIFY(design);
     const QString vivado = m_work.filePath(QStringLiteral("vivado"));
+    // Vivado's stand-in makes an empty project file, then fails; its error
+    // line comes after an unrelated line on standard error.
     XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
-                                "#!/bin/sh\nexec tclsh8.6 '"
+                                "#!/bin/sh\ntclsh8.6 '"
                                     + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
-                                    + "' vivado \"$@\"\n");
+                                    + "' vivado \"$@\"\ncode=$?\n"
+                                      "echo \"ERROR: [Common 17-39] 'create_project' failed due to earlier errors.\"\n"
+                                      "echo 'INFO: [Common 17-206] Exiting Vivado'\n"
+                                      "echo 'some trace' >&2\nexit $code\n");
     XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), vivado}}, QString(), QStringLiteral("Vivado 2013"));
     qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
     qputenv("TRV_XILINX_MODE", "fail");
@@ -762,12 +768,20 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     const Core::Question& message = asked.first().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
-    QVERIFY2(message.informativeText.contains(QLatin1String("Failed to create new Vivado project at: ")),
-             qPrintable(message.informativeText));
-    QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 Failed to "
-                                                                  "create new Vivado project at: ")
-                                                       .arg(out)),
+    const QString folder = QFileInfo(out).path();
+    const QString why =
+        QStringLiteral("Failed to create new Vivado project at: %1 (exit code 1). The project %2 was not made. "
+                       "Vivado's last error: ERROR: [Common 17-39] 'create_project' failed due to earlier errors. "
+                       "Left in %3: add_vivado_files.tcl, create_vivado_project.tcl, menufail.xpr (empty).")
+            .arg(vivado + QStringLiteral("/bin/vivado"), out, folder);
+    QCOMPARE(message.informativeText, why);
+    QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
+                                                       .arg(out, why)),
              qPrintable(errors.messages().join('\n')));
+    // What the message names is what the folder holds, beside the user's file.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"add_vivado_files.tcl", "create_vivado_project.tcl", "menufail.xpr", "notes.txt"}));
+    QCOMPARE(QFileInfo(out).size(), 0);
     QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
 }
 
