@@ -32,6 +32,7 @@ private slots:
     void namesNoDesignCanHoldAreRefused();
     void tclScriptAnswerNamesWhatItCannotTake_data();
     void tclScriptAnswerNamesWhatItCannotTake();
+    void xiseFileNamesKeepTheirLineBreaks();
 };
 
 using XilinxShellTest::runShell;
@@ -576,6 +577,45 @@ quit 0
         QVERIFY2(design.contains(word.toUtf8()), qPrintable(word));
     for (const QString& word : std::as_const(lacks))
         QVERIFY2(!design.contains(word.toUtf8()), qPrintable(word));
+}
+
+// An ISE project whose file name holds a line break: the list xtclsh writes
+// keeps the name whole, and the design holds the file, which is there.
+void tst_XilinxShell::xiseFileNamesKeepTheirLineBreaks()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    installIse(session, work.filePath(QStringLiteral("ise")));
+    work.writeFile(QStringLiteral("src/top_entity.vhd"), "-- top\n");
+    work.writeFile(QStringLiteral("src/nl\nx.vhd"), "-- two lines\n");
+    work.writeFile(QStringLiteral("src/odd $x [y].vhd"), "-- odd\n");
+    work.writeFile(QStringLiteral("in/top.xise"),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
+                   "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n");
+    // The stand-in's project: a Tcl dict, the line break written as \n.
+    work.writeFile(QStringLiteral("in/top.xise.state"),
+                   "libraries {} files {../src/top_entity.vhd \"../src/nl\\nx.vhd\" {../src/odd $x [y].vhd}} "
+                   "project {Top top_entity {Working Directory} .} processes {}\n");
+    const QString run = work.writeFile(QStringLiteral("run.tcl"),
+                                       "set xise " + tclWord(work.filePath(QStringLiteral("in/top.xise"))) + "\n" + R"TCL(
+if {[catch {designs add $xise} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+puts "ANSWER: [string map [list \n <LF>] $answer]"
+designs set_active [lindex [designs list] 0]
+foreach file [lsort [files list]] { puts "FILE: [string map [list \n <LF>] $file] [file exists $file]" }
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), run);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    const QString src = work.filePath(QStringLiteral("src/"));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1nl<LF>x.vhd 1\n").arg(src)), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1odd $x [y].vhd 1\n").arg(src)), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1top_entity.vhd 1\n").arg(src)), qPrintable(output));
+    QCOMPARE(output.count(QLatin1String("FILE: ")), 3);
+    QVERIFY2(!output.contains(QLatin1String("does not exist")), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("is computed")), qPrintable(output));
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)
