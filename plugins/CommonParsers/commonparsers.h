@@ -67,6 +67,7 @@ public:
                            const QString& format, TervalonCore::DesignItems items, DesignParserOption options,
                            Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
+    QStringList lastParseNotes() const override;
 
     // Design identities read without opening the design.
     TervalonCore::DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
@@ -168,6 +169,7 @@ private:
     QDomElement prepareEnvelope(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, bool* reused,
                                 Core::Task* saving) const;
     void keepDocument(QObject* design, const QDomDocument& doc, const QByteArray& text);
+    bool keepFormerContent(const QString& target, Core::Task* saving);
 
     // Design archives: reading.
     struct ArchiveIdentity

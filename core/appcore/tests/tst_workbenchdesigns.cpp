@@ -38,6 +38,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,47 @@ bool listsFile(const QString& design_file, const QString& name)
     return entry.match(QString::fromUtf8(contents(design_file))).hasMatch();
 }
 
+// Whether the design file has an entry for the file at that path (entries
+// are relative to the design file's folder or absolute).
+bool namesPath(const QString& design_file, const QString& path)
+{
+    const QRegularExpression entry(QStringLiteral("<spirit:file>\\s*<spirit:name>([^<]*)</spirit:name>"));
+    const QDir folder = QFileInfo(design_file).dir();
+    for (const QRegularExpressionMatch& match : entry.globalMatch(QString::fromUtf8(contents(design_file)))) {
+        if (QDir::cleanPath(folder.absoluteFilePath(match.captured(1))) == QDir::cleanPath(path))
+            return true;
+    }
+    return false;
+}
+
+// Opens the context menu of the view's row as a right click does and picks
+// the entry; false when the menu did not show it enabled.
+bool chooseFromContextMenu(QTreeView* tree, const QModelIndex& row, const QString& entry)
+{
+    const QPoint position = tree->visualRect(row).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, position);
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry && action->isVisible() && action->isEnabled()) {
+                menu->setActiveAction(action);
+                chosen = true;
+            }
+        }
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    poll.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tree->viewport()->mapToGlobal(position));
+    QApplication::sendEvent(tree->viewport(), &event);
+    return chosen;
+}
+
 Interfaces::IDesign* openDesignNamed(const QString& name)
 {
     for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
@@ -165,6 +207,7 @@ class tst_WorkbenchDesigns : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void firstDesignIsShownInTheDesignsMode();
     void wizardSaysWhenTheVendorIsMissing();
@@ -185,6 +228,8 @@ private slots:
     void emptyFirstNamesTheDesignFilesThatGo();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
+    void moveToWorkingFolderChangesTheDesign_data();
+    void moveToWorkingFolderChangesTheDesign();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -212,6 +257,15 @@ private:
     QString headerName(Interfaces::IDesign* design) const;
     // The category rows above the design in the Open Designs tree, outermost first.
     QStringList openDesignsGroups(Interfaces::IDesign* design) const;
+    // Whether the design is saved when files come or go ("Add / remove files
+    // or folders to the active design"); back to the default after each test.
+    void setSavingOnAddedFiles(bool on);
+    // Alpha with a fresh file at path (the files at the paths in gone leave
+    // the design and the disk first), shown with its row in view and saved;
+    // its items view.
+    QTreeView* showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path, const QStringList& gone);
+    // A change, then Design > Close > Discard on Alpha, as the user drops it.
+    void closeAlphaDiscardingAChange();
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -400,6 +454,64 @@ QModelIndex rowShowing(QTreeView* tree, const QString& text)
         return QModelIndex();
     tree->scrollTo(found.first());
     return found.first();
+}
+
+void tst_WorkbenchDesigns::setSavingOnAddedFiles(bool on)
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), on);
+}
+
+void tst_WorkbenchDesigns::cleanup()
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
+}
+
+QTreeView* tst_WorkbenchDesigns::showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path,
+                                                      const QStringList& gone)
+{
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    for (const QString& other : gone + QStringList{path}) {
+        if (alpha->hasFileAtPath(other) && !alpha->removeDesignFile(other))
+            return nullptr;
+        QFile::remove(other);
+    }
+    m_session.writeFile(QDir(m_session.path()).relativeFilePath(path), "entity e is end;\n");
+    if (!alpha->addDesignFile(path))
+        return nullptr;
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        return nullptr;
+    QTreeView* tree = itemsTree(alpha);
+    if (!tree || !tree->isVisible())
+        return nullptr;
+    // Expanded before the save: the expanded nodes are a change of their own.
+    const QString name = QFileInfo(path).fileName();
+    if (!QTest::qWaitFor([&] { return rowShowing(tree, name).isValid(); }))
+        return nullptr;
+    alpha->setDesignDescription(QStringLiteral("saved"));
+    QString error;
+    if (!alpha->saveDesign(&error)) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    return tree;
+}
+
+void tst_WorkbenchDesigns::closeAlphaDiscardingAChange()
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    QVERIFY(alpha);
+    alpha->setDesignDescription(QStringLiteral("dropped at the close"));
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Discard);
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+    QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
 }
 
 void tst_WorkbenchDesigns::firstDesignIsShownInTheDesignsMode()
@@ -1058,80 +1170,174 @@ void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo()
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()
 {
     QTest::addColumn<bool>("saveAtOnce");
-    QTest::newRow("default settings: saved at once") << true;
-    QTest::newRow("saving on added files off: marked modified") << false;
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when F2 is pressed
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    QTest::newRow("default settings") << true << false << int(QMessageBox::NoButton);
+    QTest::newRow("saving on added files off") << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("an unsaved change, saved with the rename") << false << true << int(QMessageBox::Save);
+    QTest::newRow("an unsaved change, rename cancelled") << false << true << int(QMessageBox::Cancel);
 }
 
-// F2 on a file of the design renames it on disk and in the design: the
-// design file names the new file (at once, or after Save where the settings
-// do not save at once), and the recent files follow it.
+// F2 on a file of the design renames it on disk and in the design, and the
+// design file names the new file at once whatever the settings say, so that
+// Design > Close > Discard afterwards leaves design file and disk agreeing;
+// the recent files follow. A change made before the rename is saved with it
+// only when the user says so; otherwise nothing is renamed.
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
 {
     QFETCH(bool, saveAtOnce);
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), saveAtOnce);
-    settings.sync();
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
     Interfaces::IDesign* alpha = alphaOpenAndSaved();
     QVERIFY(alpha);
-    DesignManager::instance()->setActiveDesign(alpha->designId());
     const QString folder = alpha->workingFolderPath() + QStringLiteral("/src");
     const QString before = QDir::toNativeSeparators(folder + QStringLiteral("/b.vhd"));
     const QString after = QDir::toNativeSeparators(folder + QStringLiteral("/c.vhd"));
-    for (const QString& path : {before, after}) {
-        if (alpha->hasFileAtPath(path))
-            QVERIFY(alpha->removeDesignFile(path));
-        QFile::remove(path);
-    }
-    m_session.writeFile(QDir(m_session.path()).relativeFilePath(before), "entity b is end;\n");
-    QVERIFY(alpha->addDesignFile(before));
-    QString error;
-    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QTreeView* tree = showSavedWithNewFile(alpha, before, {after});
+    QVERIFY(tree);
     QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
     EditorManager::instance()->addRecentFile(before);
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the rename"));
+    QCOMPARE(alpha->isModified(), changedBefore);
 
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QTreeView* tree = itemsTree(alpha);
-    QVERIFY(tree && tree->isVisible());
-    QTRY_VERIFY(rowShowing(tree, QStringLiteral("b.vhd")).isValid());
     const QModelIndex row = rowShowing(tree, QStringLiteral("b.vhd"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     {
         TestSupport::ScriptedAnswers answers;
         answers.answerText(QStringLiteral("c.vhd"));
+        if (changedBefore)
+            answers.answerButton(QMessageBox::StandardButton(answer));
         QTest::keyClick(tree, Qt::Key_F2);
-        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Rename File:")});
+        QStringList asked{QStringLiteral("Rename File:")};
+        if (changedBefore)
+            asked << QStringLiteral("Rename File And Save Design?");
+        QCOMPARE(answers.askedTitles().join(QLatin1Char('|')), asked.join(QLatin1Char('|')));
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QVERIFY(!QFileInfo::exists(after));
+        QVERIFY(alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY(alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the rename"));
+        return;
     }
     QVERIFY(QFileInfo::exists(after));
     QVERIFY(!QFileInfo::exists(before));
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
-    if (saveAtOnce) {
-        QTRY_VERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
-        QVERIFY(!alpha->isModified());
-    } else {
-        QVERIFY(alpha->isModified());
-        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
-        // The header marks the unsaved change as the window title does.
-        const QString title = m_window->windowTitle();
-        QVERIFY2(title.contains(QStringLiteral("Alpha*")), qPrintable(title));
-        QVERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(!alpha->isModified());
-        QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
-        QVERIFY2(headerName(alpha).endsWith("</font>Alpha"), qPrintable(headerName(alpha)));
-    }
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    QVERIFY(!alpha->isModified());
+    QCOMPARE(contents(m_alphaFile).contains("changed before the rename"), changedBefore);
     const QStringList recent = EditorManager::instance()->recentFilePaths();
     QVERIFY2(recent.contains(after) && !recent.contains(before), qPrintable(recent.join('\n')));
+
+    // A change after the rename, dropped at the close: the design file still
+    // names the renamed file, as the disk has it.
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+    QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
     // Read again, the design has the renamed file and nothing missing.
-    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     alpha = reopen(m_alphaFile);
     QVERIFY(alpha);
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
-    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
+}
+
+void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("from"); // where the file lies: outside the working folder or misplaced in it
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when the command is chosen
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    const QString move = QStringLiteral("Move To Working Folder");
+    const QString relocate = QStringLiteral("Relocate In Working Folder");
+    const QString outside = QStringLiteral("outside");
+    const QString misplaced = QStringLiteral("misplaced");
+    QTest::newRow("move, saving on added files off") << move << outside << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("relocate, saving on added files off")
+        << relocate << misplaced << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("move, default settings, an unsaved change")
+        << move << outside << true << true << int(QMessageBox::NoButton);
+    QTest::newRow("move, an unsaved change, saved with the move")
+        << move << outside << false << true << int(QMessageBox::Save);
+    QTest::newRow("relocate, an unsaved change, cancelled")
+        << relocate << misplaced << false << true << int(QMessageBox::Cancel);
+}
+
+// Moving a file of the design into its place in the working folder (from
+// outside it, or from elsewhere inside it) moves it on disk at once; the
+// design file follows at once, so that Design > Close > Discard afterwards
+// leaves design file and disk agreeing. A change made before is saved with
+// it only when the user says so; otherwise nothing is moved.
+void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, from);
+    QFETCH(bool, saveAtOnce);
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString outside = QDir::toNativeSeparators(m_session.filePath(QStringLiteral("outside/m.vhd")));
+    const QString misplaced = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/misc/m.vhd"));
+    const QString before = from == QLatin1String("outside") ? outside : misplaced;
+    const QString after = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/m.vhd"));
+    QTreeView* tree = showSavedWithNewFile(alpha, before, {outside, misplaced, after});
+    QVERIFY(tree);
+    QVERIFY(namesPath(m_alphaFile, before));
+    // A file of the user's stands at the target: a cancelled move asks
+    // nothing about it and leaves it.
+    if (answer == QMessageBox::Cancel)
+        m_session.writeFile(QDir(m_session.path()).relativeFilePath(after), "the user's");
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the move"));
+    QCOMPARE(alpha->isModified(), changedBefore);
+
+    const QModelIndex row = rowShowing(tree, QStringLiteral("m.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    const bool asked = changedBefore && !saveAtOnce;
+    {
+        TestSupport::ScriptedAnswers answers;
+        if (asked)
+            answers.answerButton(QMessageBox::StandardButton(answer));
+        QVERIFY(chooseFromContextMenu(tree, row, command));
+        const QString title = command.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" File And Save Design?");
+        QCOMPARE(answers.askedTitles(), asked ? QStringList{title} : QStringList());
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QCOMPARE(contents(after), QByteArray("the user's"));
+        QVERIFY(alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY(alpha->isModified());
+        QVERIFY(namesPath(m_alphaFile, before));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the move"));
+        return;
+    }
+    QVERIFY(QFileInfo::exists(after));
+    QVERIFY(!QFileInfo::exists(before));
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+
+    // A change after the move, dropped at the close: the design file names
+    // the moved file, as the disk has it.
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(namesPath(m_alphaFile, after));
+    QVERIFY(!namesPath(m_alphaFile, before));
+    QCOMPARE(contents(m_alphaFile).contains("changed before the move"), changedBefore);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
