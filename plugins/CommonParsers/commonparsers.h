@@ -185,6 +185,7 @@ private:
     bool runArchiveWizard(const QString& input_file, int kind, QString* destination, DesignParserOption* options,
                           ArchiveIdentity* identity);
     bool prepareArchiveDestination(QString* destination, DesignParserOption options);
+    bool emptyArchiveDestination(const QString& destination, bool silent);
     bool extractArchive(const QString& input_file, const QString& destination, bool show);
     void applyTemplateIdentity(TervalonCore::Interfaces::IDesign* design, const ArchiveIdentity& identity);
 

@@ -4,6 +4,7 @@
 // the keys or the window's own close; questions are answered through scripted
 // answers, and what the user's files hold is checked on disk.
 #include "../../editors/tests/fakeeditors.h"
+#include "../../../app/trvtclsh/tests/shellrun.h"
 
 #include <appcore/designmanagementmode.h>
 #include <appcore/tervalonmainwindow.h>
@@ -36,6 +37,7 @@
 #include <testsupport/testsupport.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -186,6 +188,16 @@ void retype(QLineEdit* edit, const QString& text)
         QTest::keyClicks(edit, text);
 }
 
+// Picks the entry of a combo box with the keys, as a user does with the box
+// in focus: Home, then Down until the entry shows.
+void pick(QComboBox* combo, const QString& text)
+{
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
 } // namespace
 
 class tst_WorkbenchDesigns : public QObject
@@ -210,6 +222,10 @@ private slots:
     void descriptionClearedInThePropertiesDialog();
     void vendorAndLibraryClearedInThePropertiesDialog();
     void templateDesignIsWrittenAsTheWizardShowsIt();
+    void emptyFirstNeverDeletesAHeldDesign_data();
+    void emptyFirstNeverDeletesAHeldDesign();
+    void emptyFirstNamesTheDesignFilesThatGo_data();
+    void emptyFirstNamesTheDesignFilesThatGo();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
     void moveToWorkingFolderChangesTheDesign_data();
@@ -227,6 +243,14 @@ private:
     void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
     Interfaces::IDesign* reopen(const QString& file);
     Interfaces::IDesign* alphaOpenAndSaved();
+    // The design "Gamma", saved by a trvtclsh in a folder that also holds an
+    // edited source and a note of the user's; the shell is left holding it
+    // open unless kept is false. Returns the folder.
+    QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
+    // Finishes the wizard (new design or template) with the folder typed and
+    // "Empty Directory First" picked; the design it made, or null. picked is
+    // the policy the wizard showed at Finish.
+    Interfaces::IDesign* finishEmptyingFirst(const QString& wizard, const QString& folder, QString* picked);
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
     // The name shown in the header of the design's view.
@@ -955,6 +979,191 @@ void tst_WorkbenchDesigns::templateDesignIsWrittenAsTheWizardShowsIt()
     QVERIFY(design);
     QCOMPARE(design->designId(QStringLiteral(".")), QStringLiteral("acme.lib.pipe1.1.000"));
     QVERIFY(DesignManager::instance()->closeOpenDesign(design->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept)
+{
+    if (!shell->start({QStringLiteral("-session_path"), session}))
+        return QString();
+    shell->command("designs new Gamma");
+    if (!shell->command("design save").startsWith(QLatin1String("Successfully saved")))
+        return QString();
+    const QString folder = shell->command("design get wfp");
+    QFile source(folder + QStringLiteral("/src/top.vhd"));
+    if (!QDir().mkpath(folder + QStringLiteral("/src")) || !source.open(QIODevice::WriteOnly))
+        return QString();
+    source.write("entity top is -- edited, not yet in any version\nend;\n");
+    source.close();
+    QFile note(folder + QStringLiteral("/notes.txt"));
+    if (!note.open(QIODevice::WriteOnly))
+        return QString();
+    note.write("the user's own notes\n");
+    note.close();
+    if (!kept) {
+        shell->command("design close");
+        shell->endInput();
+        if (shell->finish() != 0)
+            return QString();
+    }
+    return folder;
+}
+
+Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wizard, const QString& folder,
+                                                              QString* picked)
+{
+    if (wizard == QLatin1String("template")) {
+        ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* shown) {
+            shown->show();
+            if (!QTest::qWaitForWindowExposed(shown))
+                return false;
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("vendorEdit")), QStringLiteral("acme"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("libraryEdit")), QStringLiteral("lib"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("versionEdit")), QStringLiteral("1.0"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), folder);
+            auto* combo = shown->findChild<QComboBox*>(QStringLiteral("existingFolderCombo"));
+            pick(combo, QStringLiteral("Empty Directory First"));
+            *picked = combo->currentText();
+            QTest::mouseClick(shown->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+            return shown->result() == QDialog::Accepted;
+        });
+        Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(
+            QStringLiteral(TRV_BINARY_DIR "/bin/config/examples/pipeline.zip"), QString(), AllDesignItems,
+            Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
+        ArchiveOpenWizard::setScript(nullptr);
+        return design;
+    }
+    runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* shown) {
+        retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
+        retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit")), folder);
+        auto* combo = shown->findChild<QComboBox*>(QStringLiteral("resolutionCombo"));
+        pick(combo, QStringLiteral("Empty Directory First"));
+        // The page names what it found, as the user saw it.
+        *picked = shown->findChild<QLabel*>(QStringLiteral("existingFolderLabel"))->text() + QLatin1Char(' ')
+                  + combo->currentText();
+        QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    return openDesignNamed(QStringLiteral("Delta"));
+}
+
+void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign_data()
+{
+    QTest::addColumn<QString>("wizard");
+    QTest::addColumn<bool>("heldByShell");
+    for (const char* wizard : {"new design", "template"}) {
+        QTest::addRow("%s wizard, Gamma open in a trvtclsh", wizard) << QString::fromLatin1(wizard) << true;
+        QTest::addRow("%s wizard, Gamma open in this workbench", wizard) << QString::fromLatin1(wizard) << false;
+    }
+}
+
+// "Empty Directory First" for a typed folder that holds the design Gamma, its
+// lock, an edited source and a note, while a program holds Gamma open: the
+// folder is left whole, the user is told which design and who holds it, no
+// design is made, and the holder still saves Gamma where it was.
+void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
+{
+    QFETCH(QString, wizard);
+    QFETCH(bool, heldByShell);
+    TestSupport::TemporaryFolder shellSession;
+    ShellRun::Session shell;
+    const QString folder = gammaFromShell(&shell, shellSession.path(), heldByShell);
+    QVERIFY2(!folder.isEmpty(), qPrintable(shell.output()));
+    const QString gamma_file = folder + QStringLiteral("/Gamma.tvd.xml");
+    const QString shell_pid = heldByShell ? shell.command("pid") : QString();
+    Interfaces::IDesign* gamma = heldByShell ? nullptr : reopen(gamma_file);
+    QVERIFY(heldByShell || gamma);
+    const QStringList before = TestSupport::treeListing(folder);
+    QVERIFY(before.filter(QRegularExpression(QStringLiteral("^Gamma\\.tvd\\.xml\\.lck "))).size() == 1);
+    QVERIFY(before.filter(QStringLiteral("notes.txt")).size() == 1);
+
+    TestSupport::ScriptedAnswers answers;
+    QString picked;
+    QVERIFY(!finishEmptyingFirst(wizard, folder, &picked));
+    QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
+    if (wizard == QLatin1String("new design"))
+        QVERIFY2(picked.startsWith(QStringLiteral("Existing design(s) found in target path:")), qPrintable(picked));
+    QCOMPARE(TestSupport::treeListing(folder), before);
+    QVERIFY2(answers.askedTitles().contains(QStringLiteral("Folder Not Emptied")),
+             qPrintable(answers.askedTitles().join(", ")));
+    const QString said = answers.records().at(answers.askedTitles().indexOf("Folder Not Emptied")).question.text;
+    QVERIFY2(said.contains(QDir::toNativeSeparators(gamma_file)) && said.contains(QStringLiteral("\"Gamma\"")),
+             qPrintable(said));
+    if (heldByShell)
+        QVERIFY2(said.contains(QStringLiteral("another program holds"))
+                     && said.contains(QStringLiteral("Process id: ") + shell_pid),
+                 qPrintable(said));
+    else
+        QVERIFY2(said.contains(QStringLiteral("open in this program")), qPrintable(said));
+    QVERIFY(!openDesignNamed(QStringLiteral("Delta")));
+    if (wizard == QLatin1String("new design")) {
+        // Finish made nothing, and says why.
+        const int failed = answers.askedTitles().indexOf(QStringLiteral("Design Creation Failed"));
+        QVERIFY(failed >= 0);
+        const QString why = answers.records().at(failed).question.informativeText;
+        QVERIFY2(why.contains(QStringLiteral("the design was not created"))
+                     && why.contains(QStringLiteral("Gamma.tvd.xml is the design file of the design \"Gamma\"")),
+                 qPrintable(why));
+    }
+
+    // The holder goes on with Gamma where it is.
+    if (heldByShell) {
+        QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+        shell.command("design close");
+        shell.endInput();
+        QCOMPARE(shell.finish(), 0);
+    } else {
+        QCOMPARE(openDesignNamed(QStringLiteral("Gamma")), gamma);
+        QString error;
+        gamma->setModificationState(true);
+        QVERIFY2(gamma->saveDesign(&error), qPrintable(error));
+        QVERIFY(DesignManager::instance()->closeOpenDesign(gamma->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(QFileInfo::exists(gamma_file));
+}
+
+void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo_data()
+{
+    QTest::addColumn<QString>("wizard");
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("new design wizard, emptied") << QStringLiteral("new design") << true;
+    QTest::newRow("new design wizard, kept") << QStringLiteral("new design") << false;
+    QTest::newRow("template wizard, emptied") << QStringLiteral("template") << true;
+}
+
+// A folder whose design nobody holds is emptied only once the user has seen
+// which design files go; declined, it stays whole and nothing is made.
+void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo()
+{
+    QFETCH(QString, wizard);
+    QFETCH(bool, agreed);
+    TestSupport::TemporaryFolder shellSession;
+    ShellRun::Session shell;
+    const QString folder = gammaFromShell(&shell, shellSession.path(), false);
+    QVERIFY2(!folder.isEmpty(), qPrintable(shell.output()));
+    const QStringList before = TestSupport::treeListing(folder);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(agreed ? QMessageBox::Yes : QMessageBox::No);
+    QString picked;
+    Interfaces::IDesign* made = finishEmptyingFirst(wizard, folder, &picked);
+    QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
+    QVERIFY2(answers.askedTitles().value(0) == QStringLiteral("Delete Design Files?"),
+             qPrintable(answers.askedTitles().join(", ")));
+    const QString asked = answers.records().first().question.text;
+    QVERIFY2(asked.contains(QDir::toNativeSeparators(folder + QStringLiteral("/Gamma.tvd.xml"))), qPrintable(asked));
+    if (!agreed) {
+        QVERIFY(!made);
+        QCOMPARE(TestSupport::treeListing(folder), before);
+        return;
+    }
+    QVERIFY(made);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Gamma.tvd.xml")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/notes.txt")));
+    QVERIFY(Core::FileUtils::isSameFile(QFileInfo(made->designFilePath()).absolutePath(), folder));
+    QVERIFY(DesignManager::instance()->closeOpenDesign(made->designId()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
