@@ -112,11 +112,15 @@ int setProperty(Tcl_Interp* interp, const PropertyOwner& owner, const QString& n
     Core::SharedProperty property(name, value, read_only == ReadOnlyWord::True,
                                   stored.propertyName().isEmpty() || stored.isRemovable(),
                                   stored.propertyName().isEmpty() || stored.isExportable());
+    QString error;
     initExec();
-    const bool stored_now = Core::ObjectManager::setSharedProperty(owner.object, property);
+    const bool stored_now = Core::ObjectManager::setSharedProperty(owner.object, property, &error);
     finalizeExec();
     if (!stored_now)
-        return answer(interp, QStringLiteral("Failed to set %1").arg(on), TCL_ERROR);
+        return answer(interp,
+                      error.isEmpty() ? QStringLiteral("Failed to set %1").arg(on)
+                                      : QStringLiteral("Failed to set %1: %2").arg(on, error),
+                      TCL_ERROR);
     return answer(interp, QStringLiteral("Successfully set %1").arg(on), TCL_OK);
 }
 

@@ -206,9 +206,11 @@ int deleteAllItems(Tcl_Interp* interp, const ItemKind& kind, IDesign* design, co
     }
     finalizeExec();
     const int total = int(items.size());
+    // The files are gone from the disk, not only from the design: the answer
+    // says so, as the single delete's does.
     if (removed == total)
         return answer(interp,
-                      QStringLiteral("Successfully removed \"%1\" %2 from design \"%3\"")
+                      QStringLiteral("Successfully deleted \"%1\" %2 from disk and removed them from design \"%3\"")
                           .arg(removed)
                           .arg(kind.plural, name),
                       TCL_OK);

@@ -40,6 +40,7 @@ void QConsole::reset(const QString& welcomeText)
     m_historyIndex = 0;
     m_commandHistory.clear();
     m_recordedCommands.clear();
+    m_continuedLines.clear();
 }
 
 void QConsole::clear()
@@ -57,10 +58,28 @@ void QConsole::setPrompt(const QString& newPrompt, bool display)
 
 void QConsole::displayPrompt()
 {
+    m_continuedLines.clear();
+    writePrompt(m_prompt);
+}
+
+// As wide as the prompt, so that the lines of a command line up, and the
+// prompt's blanks and arrow kept: "tervalon > " continues as "........ > ".
+QString QConsole::continuationPrompt() const
+{
+    QString continuation = m_prompt;
+    for (QChar& c : continuation) {
+        if (!c.isSpace() && c != QLatin1Char('>'))
+            c = QLatin1Char('.');
+    }
+    return continuation;
+}
+
+void QConsole::writePrompt(const QString& prompt)
+{
     document()->setUndoRedoEnabled(false);
     setTextColor(m_commandColor);
     QTextCursor cursor = textCursor();
-    cursor.insertText(m_prompt);
+    cursor.insertText(prompt);
     cursor.movePosition(QTextCursor::EndOfLine);
     setTextCursor(cursor);
     m_promptParagraph = cursor.blockNumber();
@@ -164,7 +183,7 @@ bool QConsole::execCommand(const QString& command, bool echo, bool showPrompt, Q
     QString text = command;
     correctPathName(text);
     if (echo) {
-        if (!getCurrentCommand().isEmpty()) {
+        if (!getCurrentCommand().isEmpty() || !m_continuedLines.isEmpty()) {
             append(QString());
             moveCursor(QTextCursor::End);
             displayPrompt();
@@ -185,16 +204,24 @@ bool QConsole::execCommand(const QString& command, bool echo, bool showPrompt, Q
     return code == 0;
 }
 
+// A line that leaves the command open (a brace or quote not yet closed)
+// waits, as in the shell, for the lines that complete it, each typed after a
+// continuation prompt; the command then runs as one, its lines joined by
+// line feeds. Lines already entered stay as they were typed.
 void QConsole::handleReturnKeyPress()
 {
-    const QString command = getCurrentCommand();
+    const QStringList lines = m_continuedLines + QStringList{getCurrentCommand()};
+    const QString command = lines.join(QLatin1Char('\n'));
     if (isCommandComplete(command)) {
+        m_continuedLines.clear();
         execCommand(command, false, true);
         keepKeyboardFocus();
         return;
     }
     append(QString());
     moveCursor(QTextCursor::End);
+    writePrompt(continuationPrompt());
+    m_continuedLines = lines;
 }
 
 // A command typed here may open or show other views (a new design shows in

@@ -19,6 +19,8 @@ public:
 
     void setPrompt(const QString& newPrompt, bool display = true);
     QString prompt() const { return m_prompt; }
+    // What stands before each further line of a command not yet complete.
+    QString continuationPrompt() const;
     // Runs one command; true when its result code is 0.
     bool execCommand(const QString& command, bool echo, bool showPrompt, QString* result = nullptr);
     // Writes the commands that succeeded, one a line; -1 with the reason when
@@ -79,6 +81,7 @@ protected:
     QColor m_completionColor;
 
 private:
+    void writePrompt(const QString& prompt);
     bool handleSpecialKey(QKeyEvent* event);
     void keepKeyboardFocus();
     QTextCursor currentCommandCursor() const;
@@ -89,6 +92,8 @@ private:
     QString m_prompt;
     QStringList m_commandHistory;
     QStringList m_recordedCommands;
+    // The lines of the command typed so far, while it is not complete.
+    QStringList m_continuedLines;
     int m_historyIndex = 0;
     int m_promptParagraph = 0;
 };

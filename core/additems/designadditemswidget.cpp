@@ -287,6 +287,10 @@ void DesignAddItemsWidget::setUpSearchTask()
             &DesignAddItemsWidget::handleFileListAvailable);
     connect(d->fileUtils.searchTask(), &Core::Task::taskStarted, this,
             &DesignAddItemsWidget::handleFileListProcessBusy);
+    // The search's log (and the files it found that are not offered) is
+    // what the task display's Log button shows: the filter log is no tab of
+    // this mode.
+    CoreGui::TaskManagerGui::instance()->assignLoggerEngineToTask(d->fileUtils.searchTask(), 0);
     d->taskWidget = CoreGui::TaskManagerGui::instance()->singleTaskWidget(d->fileUtils.searchTask()->taskID());
     d->taskWidget->setMinimumWidth(700);
     d->taskWidget->progressBar()->setMinimumWidth(300);

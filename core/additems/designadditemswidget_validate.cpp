@@ -234,8 +234,13 @@ bool DesignAddItemsWidget::refuseUnholdable(const QString& path, const QString& 
     if (reason.isEmpty())
         return false;
     const QString prefix = folder ? QStringLiteral(">> Ignoring folder ") : QStringLiteral(">> Ignoring file ");
-    recordLine(Logging::Logger::Warning,
-               prefix + quotedPath(ItemNames::shown(shown_path)) + QStringLiteral(". It ") + reason + QLatin1Char('.'));
+    const QString line =
+        prefix + quotedPath(ItemNames::shown(shown_path)) + QStringLiteral(". It ") + reason + QLatin1Char('.');
+    recordLine(Logging::Logger::Warning, line);
+    // The filter log is no tab of the search's mode: the search's own log
+    // names what it found and does not offer.
+    if (widgetMode() == AddFilesUnderPath && d->searchTask)
+        d->searchTask->logMessage(line, Logging::Logger::Warning);
     ++(folder ? d->ignoredFolderCount : d->ignoredFileCount);
     return true;
 }

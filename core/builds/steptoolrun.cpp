@@ -17,6 +17,9 @@ TervalonProcess* createStepProcess(const QString& name, Core::Task* task, Interf
     QObject::connect(task, &Core::Task::stopTaskRequest, process, &TervalonProcess::stopProcess);
     QObject::connect(task, &Core::Task::stopTaskRequest, step, [step]() { step->setBuildTerminated(true); });
     process->setTaskType(ITask::TaskLocal);
+    // A tool left running after the workbench was killed would go on writing
+    // into the build folder that the next run builds in again.
+    process->setEndsWithThisProgram(true);
     return process;
 }
 

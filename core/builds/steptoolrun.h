@@ -29,7 +29,8 @@ struct StepToolEnd
 
 // The process a build step runs its programs with, made once per step: a
 // stop request on the step's task stops the program and marks the build
-// terminated.
+// terminated, and the program ends with this one, also when this one is
+// killed.
 TERVALONCORE_EXPORT TervalonProcess* createStepProcess(const QString& name, Core::Task* task,
                                                        Interfaces::BuildStep* step);
 

@@ -6,6 +6,7 @@
 #include <corelog.h>
 #include <corvexagui/holderlayout.h>
 #include <interfaces/designpropertynames.h>
+#include <interfaces/folderemptying.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
@@ -525,6 +526,10 @@ bool DesignLocalizationWidget::confirmEmptying(const QString& destination)
                                      .arg(destination));
         return false;
     }
+    // Design files there are named, and held ones refused, where the
+    // destination is emptied: one question says it all.
+    if (!FolderEmptying::survey(destination).designFiles.isEmpty())
+        return true;
     return Core::Questions::question(this, tr("Empty Destination Folder?"),
                                      tr("The localization destination is not empty:<br><br>%1<br><br>Everything in it "
                                         "will be deleted before the design is localized there. Do you want to "

@@ -231,6 +231,9 @@ public:
     // waiting; false when that save failed.
     bool flushPendingAutoSave(QString* error_msg = nullptr);
     bool hasPendingAutoSave() const;
+    // Whether the settings save the design on its own when files or folders
+    // come or go.
+    bool savesOnItemCountChange() const;
     int designFileCount(const QString& node_name = QString(), bool whole_subtree = true) const override;
     int nodeCount() const override;
     QList<QPointer<CoreGui::TreeNode>> designFileNodes() const override;

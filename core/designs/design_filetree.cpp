@@ -360,15 +360,19 @@ void Design::markOpenDesignChanged()
 
 void Design::autoSaveOnCountChange()
 {
+    if (savesOnItemCountChange())
+        scheduleAutoSave();
+}
+
+bool Design::savesOnItemCountChange() const
+{
     if (!Interfaces::IDesignManager::instance()->respectProjectSaveSettings())
-        return;
+        return false;
     QSettings settings(SettingsLocation::localSettingsPath(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("Designs"));
     settings.beginGroup(QStringLiteral("General"));
-    if (!settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()
-        || !settings.value(QStringLiteral("auto_save_add_remove_files_folders"), true).toBool())
-        return;
-    scheduleAutoSave();
+    return settings.value(QStringLiteral("enable_auto_project_saves"), true).toBool()
+           && settings.value(QStringLiteral("auto_save_add_remove_files_folders"), true).toBool();
 }
 
 void Design::scheduleAutoSave()

@@ -9,6 +9,7 @@
 #include <corvexacore/sharedvalue.h>
 #include <corvexacore/texthelpers.h>
 #include <interfaces/designpropertynames.h>
+#include <interfaces/folderemptying.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>
@@ -275,9 +276,17 @@ bool DesignLocalizeRun::emptyDestination()
             Logger::Error);
         return false;
     }
-    if (!Core::GuardedRemoval::remove(m_destination, m_destination, nullptr)) {
-        log(localizeTr("Failed to remove existing localization destination folder path at: ")
-                + m_destination,
+    FolderEmptying::Request request;
+    request.folder = m_destination;
+    request.mayAsk = !m_commandLine;
+    request.requester = m_design;
+    request.task = m_task;
+    const FolderEmptying::Result emptied = FolderEmptying::emptyFirst(request);
+    if (emptied.refused)
+        return false;
+    if (!emptied.emptied) {
+        log(localizeTr("Failed to remove existing localization destination folder path at: ") + m_destination
+                + QStringLiteral(". ") + emptied.reason,
             Logger::Error);
         return false;
     }

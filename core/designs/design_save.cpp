@@ -139,6 +139,21 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
     if (!designFileChangedOnDisk(target))
         return true;
     const QString name = designName();
+    // The program that changed the file may hold it now (a second workbench
+    // that broke this design's lock): nothing can be saved there, so no save
+    // is offered, and the user is told why.
+    const Core::FileLocker locker = d->locker->designOpenLocker();
+    if (locker.isFileLocked(target) && !locker.isLockedByThisProcess(target)) {
+        const QString held = tr("Not saving design \"%1\": its design file %2 was changed by another program since "
+                                "the design was opened or last saved, and that program holds the file now (%3). "
+                                "Close the design in that program first, or save your version to another file.")
+                                 .arg(name, target, locker.lastLockSummary(target, QStringLiteral(", ")));
+        if (!Core::Questions::isCommandLine())
+            Core::Questions::warning(nullptr, tr("Design File Held By Another Program"), held);
+        if (error_msg)
+            *error_msg = held;
+        return false;
+    }
     if (Core::Questions::isCommandLine()) {
         if (error_msg)
             *error_msg = tr("Not saving design \"%1\": its design file %2 was changed by another program since "

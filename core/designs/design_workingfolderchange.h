@@ -58,7 +58,6 @@ private:
     bool refusedAgainstCurrentFolder(const QString& old_path);
     bool applyHandling();
     bool emptyTarget();
-    bool saveAndCloseDesignsLivingIn(const QString& folder);
     void mergeWithTarget();
     QString mergePartnerFile() const;
     int instancePortHolding(const QString& design_file, int* open_count) const;
@@ -94,6 +93,8 @@ private:
     bool m_removeOld = false;
     bool m_pathChanged = false;
     QStringList m_designFiles;
+    // The design files the prompt named when the user chose to empty the target.
+    QStringList m_designFilesShown;
 };
 
 } // namespace TervalonCore

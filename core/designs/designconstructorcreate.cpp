@@ -168,13 +168,27 @@ Interfaces::IDesign* DesignConstructor::createEmptyDesign(DesignIdParameters des
         design->setDesignLibrary(design_id_parameters.library);
         setVersionFromText(design, design_id_parameters.version);
         design->setDesignStructureID(structureIdentifier(design_id_parameters.designStructureID));
-        if (assign_physical_working_folder)
-            assignPhysicalWorkingFolderToDesign(
-                design, design_id_parameters.workingFolderPath, parserOptions, own, true);
-        else
+        const int errors_before = own ? int(own->lastErrorMessages().size()) : 0;
+        if (!assign_physical_working_folder) {
             design->setWorkingFolderPath(design_id_parameters.workingFolderPath, false,
                 Interfaces::IDesign::UseFolderAsIs, false, false, own);
-        design->setModificationState(false, 2, false);
+        } else if (!assignPhysicalWorkingFolderToDesign(
+                       design, design_id_parameters.workingFolderPath, parserOptions, own, true)) {
+            // A design without its folder could never be saved: it is not
+            // made, and the first error of the folder's set-up says why.
+            const QStringList errors = own ? own->lastErrorMessages().mid(errors_before) : QStringList();
+            const QString reason = QStringLiteral("The working folder %1 of the new design \"%2\" could not be "
+                                                  "set up, so the design was not created.%3")
+                                       .arg(design_id_parameters.workingFolderPath, design->designName(),
+                                            errors.isEmpty() ? QString() : QLatin1Char(' ') + errors.first());
+            logTo(own, reason, Logging::Logger::Error);
+            if (errorMsg)
+                *errorMsg = reason;
+            delete design->objectBase();
+            design = nullptr;
+        }
+        if (design)
+            design->setModificationState(false, 2, false);
     }
     finishConstruction(own, design, errorMsg, emit_on_completion);
     return design;

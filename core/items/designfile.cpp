@@ -411,10 +411,11 @@ DesignFile::ExportResultFlags DesignFile::importParameters(const QList<SharedPro
         } else if (name == QLatin1String("Custom Category")) {
             setHasCustomCategory(true);
             setCategoryString(property.value().toString(), QStringLiteral("::"));
-        } else if (!ObjectManager::setSharedProperty(this, property)) {
+        } else if (QString error; !ObjectManager::setSharedProperty(this, property, &error)) {
             Core::Interfaces::ITask::logMessageToTask(
                 QStringLiteral("Failed to set file parameter \"") + name
-                    + QStringLiteral("\" during import. Import will be incomplete on file: ") + actualFilePath(),
+                    + QStringLiteral("\" during import. Import will be incomplete on file: ") + actualFilePath()
+                    + (error.isEmpty() ? QString() : QStringLiteral(". ") + error),
                 exportTask(), Logging::Logger::Warning);
             result = Incomplete;
         }

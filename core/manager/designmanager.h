@@ -213,11 +213,17 @@ public:
     // Where the unsaved changes of a design are kept when the program ends
     // without being able to save them: beside its design file.
     static QString recoveryCopyPath(const QString& design_file_path);
+    // Where they are kept instead while another program holds the design
+    // file: in the session folder.
+    static QString sessionRecoveryCopyPath(const Interfaces::IDesign* design, const QString& design_file_path);
     // Keeps the unsaved changes of an open design that could not be saved in
-    // its recovery copy, which the next opening of the design offers. False
+    // its recovery copy, which the next opening of the design offers. While
+    // another program holds the design file, the copy goes to this program's
+    // session folder instead and holder names that program's lock. False
     // with nothing written when the design holds no unsaved changes, or (with
     // error) when the copy could not be written.
-    bool keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error);
+    bool keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error,
+                          QString* holder = nullptr);
     // Releases the design file locks that open designs of this process hold,
     // for a process that ends with designs still open.
     void releaseOpenDesignLocks() const;

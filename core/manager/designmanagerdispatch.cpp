@@ -16,12 +16,14 @@
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/observer.h>
+#include <corvexacore/pathsafety.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -307,7 +309,24 @@ QString DesignManager::recoveryCopyPath(const QString& design_file_path)
     return design_file_path + QStringLiteral(".recovery.xml");
 }
 
-bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error)
+// Named after the design and its design file, so that two designs of one
+// name (or one design read from two folders) keep apart; the suffix lets the
+// user open it as a design.
+QString DesignManager::sessionRecoveryCopyPath(const Interfaces::IDesign* design, const QString& design_file_path)
+{
+    const QByteArray hash = QCryptographicHash::hash(QFileInfo(design_file_path).absoluteFilePath().toUtf8(),
+                                                     QCryptographicHash::Sha1)
+                                .toHex()
+                                .left(8);
+    QString name = design->designName();
+    if (!Core::PathSafety::isSafeFileName(name))
+        name = QStringLiteral("design");
+    return CoreGui::CorvexaApplication::applicationSessionPath() + QLatin1Char('/') + name + QLatin1Char('-')
+           + QString::fromLatin1(hash) + QStringLiteral(".tvd.xml");
+}
+
+bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error,
+                                     QString* holder)
 {
     if (!design || !(design->isModified() || !design->designFileExists()))
         return false;
@@ -323,9 +342,17 @@ bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recov
                      .arg(design->designName());
         return false;
     }
-    const QString recovery = recoveryCopyPath(file);
+    // Beside a design file that another running program holds lies that
+    // program's recovery copy, perhaps another user's unsaved work: this
+    // program's changes go to its own session folder instead, which nothing
+    // offers at the next opening, and the caller names the holder.
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    const bool held_elsewhere = locker.isFileLocked(file) && !locker.isLockedByThisProcess(file);
+    const QString recovery = held_elsewhere ? sessionRecoveryCopyPath(design, file) : recoveryCopyPath(file);
     if (recovery_path)
         *recovery_path = recovery;
+    if (holder)
+        *holder = held_elsewhere ? locker.lastLockSummary(file, QStringLiteral(", ")) : QString();
     QString reason;
     if (writeDesignCopy(design, recovery, &reason))
         return true;

@@ -10,9 +10,11 @@
 #include <structures/designnode.h>
 #include "structurelog.h"
 
+#include <interfaces/folderemptying.h>
+
 #include <corvexacore/fileutils.h>
-#include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
+#include <corvexacore/questions.h>
 #include <corvexacore/wildcardmatcher.h>
 #include <mimetypes/mimedatabase.h>
 
@@ -64,11 +66,18 @@ int DesignStructure::populateFolder(const QString& folder_path, int existing_fol
     if (QFileInfo::exists(folder_path) && isNonEmptyFolder(folder_path)) {
         if (existing_folder_handling == RefuseNonEmptyFolder)
             return PopulateFailed;
-        if (existing_folder_handling == EmptyFolderFirst
-            && !Core::GuardedRemoval::remove(folder_path, folder_path, nullptr)) {
-            StructureLog::error(QStringLiteral("Failed to remove existing folder during population of folder ")
-                                + quoted(folder_path) + suffix);
-            return PopulateFailed;
+        if (existing_folder_handling == EmptyFolderFirst) {
+            FolderEmptying::Request request;
+            request.folder = folder_path;
+            request.mayAsk = !Core::Questions::isCommandLine();
+            const FolderEmptying::Result emptied = FolderEmptying::emptyFirst(request);
+            if (emptied.refused)
+                return PopulateFailed;
+            if (!emptied.emptied) {
+                StructureLog::error(QStringLiteral("Failed to remove existing folder during population of folder ")
+                                    + quoted(folder_path) + suffix + QStringLiteral(". ") + emptied.reason);
+                return PopulateFailed;
+            }
         }
     }
     // A file in the folder's place cannot become a working folder.

@@ -6,6 +6,7 @@
 #include <corvexagui/observertreemodelproxyfilter.h>
 
 namespace CoreGui {
+class ObserverTreeModel;
 class TreeNode;
 }
 

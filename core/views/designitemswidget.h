@@ -134,8 +134,9 @@ private:
     void placeFilterButtons();
     void fillFileMenu(DesignFile* file);
     void addExtensionContributions(AbstractDesignLinkedItem* item, bool tell_state);
-    void moveToWorkingFolder(const QString& failure_prefix);
-    bool prepareWorkingFolderTarget(DesignFile* file, const QString& failure_prefix, QString* target);
+    void moveToWorkingFolder(bool relocate);
+    bool workingFolderTarget(DesignFile* file, const QString& failure_prefix, QString* target);
+    bool clearWorkingFolderTarget(DesignFile* file, const QString& target, bool copying);
     bool renameOrVersion(DesignFile* file, const QString& target);
     void removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items);
     void runSelectionDelete();

@@ -7,8 +7,10 @@
 #include "overwritetarget.h"
 
 #include <corelog.h>
+#include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <structures/designstructure.h>
@@ -47,6 +49,76 @@ bool askOverwrite(const QString& text)
     question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
     question.defaultButton = QMessageBox::Cancel;
     return Core::Questions::ask(question).button == QMessageBox::Yes;
+}
+
+// The commands that move a design file on disk at once, in the words their
+// question and their report use.
+struct FileMoveWords
+{
+    QString command;  // "Rename", as in the question's title
+    QString doing;    // "Renaming \"%1\" renames", %1 the file's name
+    QString done;     // "renamed"
+    QString formerly; // how the design file still names the file when the save fails
+};
+
+FileMoveWords renameWords()
+{
+    return {QStringLiteral("Rename"), QStringLiteral("Renaming \"%1\" renames"), QStringLiteral("renamed"),
+            QStringLiteral("by its former name")};
+}
+
+FileMoveWords workingFolderMoveWords(bool relocate)
+{
+    return {relocate ? QStringLiteral("Relocate") : QStringLiteral("Move"),
+            relocate ? QStringLiteral("Relocating \"%1\" in the working folder moves")
+                     : QStringLiteral("Moving \"%1\" to the working folder moves"),
+            QStringLiteral("moved"), QStringLiteral("at its former place")};
+}
+
+// A rename or a move happens on disk at once, so the design file follows it
+// at once: closing the design without saving would otherwise leave that file
+// naming a file that is gone, and the moved one in no design. Only an open
+// design has a design file that a close could leave behind.
+bool savesWithFileMove(Interfaces::IDesign* design)
+{
+    const Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
+    return manager && manager->openDesigns().contains(design);
+}
+
+// The save that follows a rename or move writes what was changed before it
+// as well, which the user may still have meant to discard: asked first,
+// unless the settings save the design on its own when its files change
+// anyway.
+bool mayMoveFileAndSave(Interfaces::IDesign* design, const QString& file_name, const FileMoveWords& words)
+{
+    const auto* saving = qobject_cast<const Design*>(design->objectBase());
+    if (!savesWithFileMove(design) || !design->isModified() || (saving && saving->savesOnItemCountChange()))
+        return true;
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = words.command + QStringLiteral(" File And Save Design?");
+    question.text = QStringLiteral("Design \"%1\" has unsaved changes.").arg(design->designName());
+    question.informativeText =
+        words.doing.arg(file_name)
+        + QStringLiteral(" the file on disk at once, and the design is then saved so that its design file names the "
+                         "%1 file: your other unsaved changes are saved as well. Do you want to %2 the file and save "
+                         "the design?")
+              .arg(words.done, words.command.toLower());
+    question.buttons = QMessageBox::Save | QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    return Core::Questions::ask(question).button == QMessageBox::Save;
+}
+
+void saveFileMove(Interfaces::IDesign* design, const QString& target, const FileMoveWords& words)
+{
+    if (!savesWithFileMove(design))
+        return;
+    QString error;
+    if (!design->saveDesign(&error))
+        logPriority(Logging::Logger::Error,
+                    QStringLiteral("The file was %1 on disk to %2, but design \"%3\" could not be saved, so its "
+                                   "design file still names the file %4: %5")
+                        .arg(words.done, target, design->designName(), words.formerly, error));
 }
 
 bool targetExists(const QString& path)
@@ -115,9 +187,8 @@ void DesignItemsWidget::handle_actionMakeCopy_Triggered()
         logPriority(Logging::Logger::Error, QStringLiteral("Failed to remove copied file at: ") + target);
 }
 
-bool DesignItemsWidget::prepareWorkingFolderTarget(DesignFile* file, const QString& failure_prefix, QString* target)
+bool DesignItemsWidget::workingFolderTarget(DesignFile* file, const QString& failure_prefix, QString* target)
 {
-    const QPointer<DesignFile> guard(file);
     Interfaces::IDesign* design = file->design();
     if (!design) {
         logPriority(Logging::Logger::Error,
@@ -142,17 +213,24 @@ bool DesignItemsWidget::prepareWorkingFolderTarget(DesignFile* file, const QStri
                         + *target);
         return false;
     }
-    if (!targetExists(*target))
+    return true;
+}
+
+// A file that stands at the target goes first, when the user agrees.
+bool DesignItemsWidget::clearWorkingFolderTarget(DesignFile* file, const QString& target, bool copying)
+{
+    if (!targetExists(target))
         return true;
-    const bool copying = failure_prefix.startsWith(QLatin1String("Copy"));
+    const QPointer<DesignFile> guard(file);
+    Interfaces::IDesign* design = file->design();
     if (!askOverwrite(QStringLiteral("A file with the name you specified already exists in your design's working "
                                      "folder at path:\n\n")
-                      + *target))
+                      + target))
         return false;
     if (!guard || !isBound())
         return false;
-    if (design->hasFileAtPath(*target, Qt::CaseInsensitive)
-        || !OverwriteTarget::remove(*target, design->workingFolderPath(), design)) {
+    if (design->hasFileAtPath(target, Qt::CaseInsensitive)
+        || !OverwriteTarget::remove(target, design->workingFolderPath(), design)) {
         logPriority(Logging::Logger::Error,
                     copying ? QStringLiteral("Failed to remove existing file. Copying file to your design's working "
                                              "folder failed.")
@@ -160,7 +238,7 @@ bool DesignItemsWidget::prepareWorkingFolderTarget(DesignFile* file, const QStri
                                              "folder failed."));
         return false;
     }
-    logPlain(Logging::Logger::Info, QStringLiteral("Successfully removed existing file at: ") + *target);
+    logPlain(Logging::Logger::Info, QStringLiteral("Successfully removed existing file at: ") + target);
     return true;
 }
 
@@ -171,7 +249,8 @@ void DesignItemsWidget::handle_actionCopyToWorkingFolder_Triggered()
     if (!file || !isBound())
         return;
     QString target;
-    if (!prepareWorkingFolderTarget(file, QStringLiteral("Copy to working folder"), &target) || !guard)
+    if (!workingFolderTarget(file, QStringLiteral("Copy to working folder"), &target)
+        || !clearWorkingFolderTarget(file, target, true) || !guard)
         return;
     if (file->copy(target, true, nullptr))
         logPriority(Logging::Logger::Info,
@@ -184,22 +263,27 @@ void DesignItemsWidget::handle_actionCopyToWorkingFolder_Triggered()
 
 void DesignItemsWidget::handle_actionMoveToWorkingFolder_Triggered()
 {
-    moveToWorkingFolder(QStringLiteral("Move to working folder"));
+    moveToWorkingFolder(false);
 }
 
 void DesignItemsWidget::handle_actionRelocateInWorkingFolder_Triggered()
 {
-    moveToWorkingFolder(QStringLiteral("Move to working folder"));
+    moveToWorkingFolder(true);
 }
 
-void DesignItemsWidget::moveToWorkingFolder(const QString& failure_prefix)
+void DesignItemsWidget::moveToWorkingFolder(bool relocate)
 {
     const QPointer<AbstractDesignLinkedItem> guard = d->currentItem;
     auto* file = qobject_cast<DesignFile*>(guard.data());
     if (!file || !isBound())
         return;
     QString target;
-    if (!prepareWorkingFolderTarget(file, failure_prefix, &target) || !guard)
+    if (!workingFolderTarget(file, QStringLiteral("Move to working folder"), &target))
+        return;
+    const FileMoveWords words = workingFolderMoveWords(relocate);
+    Interfaces::IDesign* design = file->design();
+    if (!mayMoveFileAndSave(design, file->fileName(), words) || !itemStillValid(guard)
+        || !clearWorkingFolderTarget(file, target, false) || !guard)
         return;
     bool copied = false;
     const QString source = file->actualFilePath();
@@ -218,6 +302,10 @@ void DesignItemsWidget::moveToWorkingFolder(const QString& failure_prefix)
                     QStringLiteral("Failed to make delete file in original location while moving file to your "
                                    "design's working folder at path: ")
                         + target);
+    // The item names the copy once there is one, whether or not the source
+    // could be deleted: so does the design file.
+    if (copied && guard && isBound())
+        saveFileMove(design, target, words);
 }
 
 // Moves the file to target; an item of the design that referred to exactly
@@ -239,6 +327,8 @@ bool DesignItemsWidget::renameOrVersion(DesignFile* file, const QString& target)
         && existing->actualFilePath().compare(QDir::toNativeSeparators(QDir::cleanPath(target)), Qt::CaseSensitive) == 0)
         delete existing.data();
     design->endProcessingCycle(true);
+    if (moved)
+        saveFileMove(design, target, renameWords());
     return moved;
 }
 
@@ -267,6 +357,8 @@ void DesignItemsWidget::handle_actionRenameFile_Triggered()
                         .arg(name));
         return;
     }
+    if (!mayMoveFileAndSave(d->design, file->fileName(), renameWords()) || !itemStillValid(guard))
+        return;
     renameOrVersion(file, file->actualPath() + QDir::separator() + name);
 }
 
@@ -307,6 +399,8 @@ void DesignItemsWidget::handle_actionAppendVersionNumber_Triggered()
         Core::Questions::ask(question);
         return;
     }
+    if (!mayMoveFileAndSave(d->design, file->fileName(), renameWords()) || !itemStillValid(guard))
+        return;
     const QString target = Core::FileUtils::appendToFileName(file->actualFilePath(), suffix);
     if (!renameOrVersion(file, target) && isBound()) {
         Core::Question question;

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QRandomGenerator>
 #include <QStringList>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <csignal>
@@ -84,13 +84,34 @@ static QString userShown(const QString& user)
     return name.isEmpty() ? lockerTr("user id %1").arg(user) : lockerTr("%1 (user id %2)").arg(name, user);
 }
 
+bool FileLocker::hasLockFile(const QString& filePath) const
+{
+    const QFileInfo entry(lockFilePath(filePath));
+    return entry.exists() || entry.isSymLink();
+}
+
 FileLocker::LockInfo FileLocker::lockInfo(const QString& filePath) const
 {
     LockInfo info;
-    QFile file(lockFilePath(filePath));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString lockPath = lockFilePath(filePath);
+    const QFileInfo entry(lockPath);
+    if (!entry.exists()) {
+        if (entry.isSymLink())
+            info.unreadableReason = lockerTr("it is a link to %1, which does not exist").arg(entry.symLinkTarget());
         return info;
-    const QStringList lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+    }
+    // Opening a pipe would wait for a writer.
+    if (!entry.isFile()) {
+        info.unreadableReason = entry.isDir() ? lockerTr("it is a folder") : lockerTr("it is not a regular file");
+        return info;
+    }
+    QFile file(lockPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        info.unreadableReason = lockerTr("it cannot be read: %1").arg(file.errorString());
+        return info;
+    }
+    const QByteArray content = file.read(4096);
+    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
         const QString value = line.section(QLatin1Char('='), 1).trimmed();
@@ -106,9 +127,13 @@ FileLocker::LockInfo FileLocker::lockInfo(const QString& filePath) const
             info.program = value;
     }
     info.readable = !info.host.isEmpty() && info.pid > 0;
+    if (!info.readable)
+        info.unreadableReason = content.trimmed().isEmpty() ? lockerTr("it is empty")
+                                                            : lockerTr("it is not a lock file of this program");
     return info;
 }
 
+// A process of another user answers "no permission": it runs all the same.
 static bool processRuns(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
@@ -129,6 +154,15 @@ static QString programOf(qint64 pid)
     return program;
 }
 
+// Whether an executable of that name is this program or one installed beside it.
+static bool isOfThisInstallation(const QString& name)
+{
+    if (name == QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+        return true;
+    const QFileInfo sibling(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    return sibling.isFile() && sibling.isExecutable();
+}
+
 // Whether the process runs this program: the executable that took the lock,
 // or for older lock files this executable or one installed beside it.
 static bool runsThisProgram(qint64 pid, const QString& lockingProgram)
@@ -139,16 +173,13 @@ static bool runsThisProgram(qint64 pid, const QString& lockingProgram)
     const QString name = QFileInfo(program).fileName();
     if (!lockingProgram.isEmpty())
         return name == QFileInfo(lockingProgram).fileName();
-    if (name == QFileInfo(QCoreApplication::applicationFilePath()).fileName())
-        return true;
-    const QFileInfo sibling(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
-    return sibling.isFile() && sibling.isExecutable();
+    return isOfThisInstallation(name);
 }
 
 QString FileLocker::staleReason(const LockInfo& info) const
 {
     if (!info.readable)
-        return lockerTr("the lock file is empty or unreadable");
+        return QString(); // whose it is cannot be told: it holds
     if (info.host != currentHost())
         return QString(); // another host's processes cannot be checked from here
     if (info.pid == QCoreApplication::applicationPid())
@@ -162,15 +193,25 @@ QString FileLocker::staleReason(const LockInfo& info) const
 
 QString FileLocker::staleReason(const QString& filePath) const
 {
-    const QString lockPath = lockFilePath(filePath);
-    if (!QFileInfo::exists(lockPath) && !QFileInfo(lockPath).isSymLink())
+    if (!hasLockFile(filePath))
         return QString();
     return staleReason(lockInfo(filePath));
 }
 
+bool FileLocker::isAbandoned(const QString& filePath) const
+{
+    if (!hasLockFile(filePath))
+        return false;
+    const LockInfo info = lockInfo(filePath);
+    if (!info.readable || info.user.isEmpty() || info.program.isEmpty() || !info.time.isValid()
+        || info.host != currentHost() || !isOfThisInstallation(QFileInfo(info.program).fileName()))
+        return false;
+    return isStale(info);
+}
+
 bool FileLocker::isFileLocked(const QString& filePath) const
 {
-    if (!QFileInfo::exists(lockFilePath(filePath)))
+    if (!hasLockFile(filePath))
         return false;
     return !isStale(lockInfo(filePath));
 }
@@ -187,7 +228,7 @@ bool FileLocker::lockFile(const QString& filePath, QString* error) const
     const QString lockPath = lockFilePath(filePath);
     if (isLockedByThisProcess(filePath))
         return true;
-    if (QFileInfo::exists(lockPath)) {
+    if (hasLockFile(filePath)) {
         if (!isStale(lockInfo(filePath))) {
             if (error)
                 *error = lockerTr("The file is locked: %1").arg(lastLockSummary(filePath, QStringLiteral(", ")));
@@ -205,7 +246,10 @@ bool FileLocker::lockFile(const QString& filePath, QString* error) const
 
 // The lock file appears whole or not at all: its content is written to a
 // file of its own first and then linked into place, which fails when another
-// process got there first. A reader never sees a half-written lock.
+// process got there first. A reader never sees a half-written lock. Both are
+// made as any new file of the user's is (mode 0666 less the umask), not with
+// a temporary file's private mode: another user of a shared folder must read
+// the lock to know that it holds.
 bool FileLocker::createLockFile(const QString& lockPath, QString* error) const
 {
     const QString folder = QFileInfo(lockPath).absolutePath();
@@ -215,24 +259,31 @@ bool FileLocker::createLockFile(const QString& lockPath, QString* error) const
                                    .arg(QCoreApplication::applicationFilePath(),
                                         QDateTime::currentDateTime().toString(Qt::ISODate))
                                    .toUtf8();
-    QTemporaryFile pending(lockPath + QStringLiteral(".XXXXXX"));
-    pending.setAutoRemove(false);
-    if (pending.open() && pending.write(content) == content.size() && pending.flush()) {
+    QFile pending;
+    for (int attempt = 0; attempt < 8 && !pending.isOpen(); ++attempt) {
+        pending.setFileName(QStringLiteral("%1.%2-%3")
+                                .arg(lockPath)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (!pending.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFileInfo(pending.fileName()).isSymLink()
+            && !QFileInfo::exists(pending.fileName()))
+            break; // not a name taken: the folder cannot be written
+    }
+    if (pending.isOpen()) {
+        const bool written = pending.write(content) == content.size() && pending.flush();
         pending.close();
-        const int linked = ::link(QFile::encodeName(pending.fileName()).constData(),
-                                  QFile::encodeName(lockPath).constData());
+        const int linked = written ? ::link(QFile::encodeName(pending.fileName()).constData(),
+                                            QFile::encodeName(lockPath).constData())
+                                   : -1;
         const int reason = errno;
         GuardedRemoval::removeFile(pending.fileName(), folder, nullptr);
         if (linked == 0)
             return true;
-        if (reason == EEXIST) {
+        if (written && reason == EEXIST) {
             if (error)
                 *error = lockerTr("The file is locked: %1").arg(lockPath);
             return false;
         }
-    } else if (!pending.fileName().isEmpty()) {
-        pending.close();
-        GuardedRemoval::removeFile(pending.fileName(), folder, nullptr);
     }
     // File systems without hard links: create the lock file exclusively.
     QFile file(lockPath);
@@ -276,14 +327,14 @@ bool FileLocker::releaseOwnLock(const QString& filePath) const
 QString FileLocker::lastLockSummary(const QString& filePath, const QString& lineBreak,
                                     QString* error) const
 {
-    if (!QFileInfo::exists(lockFilePath(filePath))) {
+    if (!hasLockFile(filePath)) {
         if (error)
             *error = lockerTr("The file is not locked.");
         return QString();
     }
     const LockInfo info = lockInfo(filePath);
     if (!info.readable)
-        return lockerTr("Lock file: %1 (its owner is unknown)").arg(lockFilePath(filePath));
+        return lockerTr("Lock file: %1 (its owner is unknown: %2)").arg(lockFilePath(filePath), info.unreadableReason);
     QStringList lines;
     lines << lockerTr("Locked by user: %1").arg(userShown(info.user)) << lockerTr("On host: %1").arg(info.host)
           << lockerTr("Process id: %1").arg(info.pid)

@@ -10,10 +10,13 @@ namespace Core {
 // Marks a file as in use by writing a lock file beside it: the file's name
 // followed by the locker's suffix's last part ("x.tvd.xml" with the suffix
 // "tvd.xml.lck" gives "x.tvd.xml.lck"). The lock file records the host, the
-// user, the process id, the program and the time. A lock of this host that
-// does not name a live instance of this program is stale and counts as no
-// lock: an empty or unreadable lock file, a process that no longer runs, or a
-// process id that now belongs to another program. Copies of a locker are
+// user, the process id, the program and the time; it is made with the mode
+// any new file of the user gets (the umask), so that a team sharing a folder
+// reads who holds its files. A lock of this host whose process no longer
+// runs, or now runs another program, is stale and counts as no lock. A lock
+// file that is there but cannot be read as a lock (another user's that this
+// one may not read, an empty or foreign file, a folder, a dangling link)
+// holds: its owner is unknown, and may be alive. Copies of a locker are
 // equivalent.
 class CORVEXA_EXPORT FileLocker
 {
@@ -26,6 +29,9 @@ public:
         QDateTime time;
         QString program;       // the executable that took the lock (empty in older lock files)
         bool readable = false; // false for an empty or foreign-format lock file
+        // Why a lock file that is there cannot be read as a lock ("it is
+        // empty"); empty when it is readable or there is none.
+        QString unreadableReason;
     };
 
     explicit FileLocker(const QString& lockFileSuffix = QStringLiteral("lck"));
@@ -53,6 +59,11 @@ public:
     // Why the existing lock of filePath is stale, or an empty text when there
     // is no lock file or it holds.
     QString staleReason(const QString& filePath) const;
+    // Whether the lock of filePath is one this program wrote (every field of
+    // its format, naming this program or one installed beside it) on this
+    // host, and the process that took it has ended. Folders of the program's
+    // own that a killed program left are found so, never the user's files.
+    bool isAbandoned(const QString& filePath) const;
 
     static QString currentHost();
     static QString currentUser();
@@ -61,6 +72,7 @@ private:
     bool isStale(const LockInfo& info) const { return !staleReason(info).isEmpty(); }
     QString staleReason(const LockInfo& info) const;
     bool createLockFile(const QString& lockPath, QString* error) const;
+    bool hasLockFile(const QString& filePath) const;
 
     QString m_suffix;
 };

@@ -231,6 +231,15 @@ bool ObjectManager::setSharedProperty(QObject* obj, const SharedProperty& proper
         setError(error, tr("Cannot set a property without a name."));
         return false;
     }
+    if (property.value().isValid()) {
+        if (const ObjectManager* pool = CorvexaCoreApplication::objectManager()) {
+            const QString refusal = pool->valueRefusal(obj, property.propertyName(), property.value());
+            if (!refusal.isEmpty()) {
+                setError(error, refusal);
+                return false;
+            }
+        }
+    }
     // The property is read once for its kind and its old value: items set
     // their properties by the thousand.
     const PropertyKey name(property.propertyName());
@@ -456,6 +465,37 @@ QList<SharedProperty> ObjectManager::defaultProperties(const QObject* obj) const
     if (generation == m_generation)
         m_defaultsCache.insert(type, defaults);
     return defaults;
+}
+
+QString ObjectManager::valueRefusal(const QObject* obj, const QString& name, const QVariant& value) const
+{
+    quint64 generation = 0;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_checkedGeneration == m_generation && !m_checkedNames.contains(name))
+            return QString();
+        generation = m_generation;
+    }
+    // The providers are asked without the lock: they may use the pool.
+    QSet<QString> checked;
+    QString refusal;
+    for (QObject* object : registeredInterfaces(QLatin1String(kPropertyProviderId))) {
+        auto* provider = reinterpret_cast<Interfaces::IAvailablePropertyProvider*>(
+            object->qt_metacast(kPropertyProviderId));
+        if (!provider)
+            continue;
+        const QStringList names = provider->checkedProperties();
+        for (const QString& checked_name : names)
+            checked.insert(checked_name);
+        if (refusal.isEmpty() && names.contains(name))
+            refusal = provider->valueRefusal(obj, name, value);
+    }
+    QMutexLocker locker(&m_mutex);
+    if (generation == m_generation) {
+        m_checkedNames = checked;
+        m_checkedGeneration = generation;
+    }
+    return refusal;
 }
 
 } // namespace Core

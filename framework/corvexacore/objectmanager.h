@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 namespace Core {
@@ -95,6 +96,9 @@ private:
     // The defaults the providers declare for objects of the class, asked of
     // them once until the pool changes.
     QList<SharedProperty> defaultProperties(const QObject* obj) const;
+    // Why a provider refuses value for the property name on obj; empty when
+    // none does.
+    QString valueRefusal(const QObject* obj, const QString& name, const QVariant& value) const;
     void clearCaches();
 
     mutable QMutex m_mutex;
@@ -106,6 +110,11 @@ private:
     // The providers' defaults by class: every item of a design asks for them,
     // and the providers' lists are fixed while the pool is.
     mutable QHash<const QMetaObject*, QList<SharedProperty>> m_defaultsCache;
+    // The names of the properties the providers check, as of the pool's
+    // generation m_checkedGeneration: every property an item sets is looked
+    // up here.
+    mutable QSet<QString> m_checkedNames;
+    mutable quint64 m_checkedGeneration = ~quint64(0);
     // Counts the pool's changes, so that an answer made while it changed is not kept.
     quint64 m_generation = 0;
 };

@@ -80,9 +80,12 @@ QStringList ScratchFolder::removeAbandoned(const QString& prefix, const QString&
         if (entry.ownerId() != ::getuid())
             continue;
         const QString folder = entry.absoluteFilePath();
-        if (!QFileInfo(folder + QLatin1Char('/') + lockName()).isFile())
+        // Only a folder whose lock this program wrote is its own: the user
+        // may keep a folder of that name, with a file of that name in it.
+        const QFileInfo lock(folder + QLatin1Char('/') + lockName());
+        if (lock.isSymLink() || !lock.isFile() || lock.ownerId() != ::getuid())
             continue;
-        if (locker().staleReason(lockedName(folder)).isEmpty())
+        if (!locker().isAbandoned(lockedName(folder)))
             continue;
         if (GuardedRemoval::remove(folder, folder, nullptr))
             removed << folder;

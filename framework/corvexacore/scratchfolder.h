@@ -12,9 +12,10 @@ namespace Core {
 // as "<prefix>-XXXXXX" and holding a lock of this process, "owner.lck". It
 // is removed, through the guarded removal, when the object goes. A program
 // that is killed removes nothing: each new scratch folder first removes the
-// folders of its prefix (this user's) whose lock is stale, its process
-// ended or now another program. A folder whose lock holds, or that has no
-// lock (one being made, or none of ours), is left as it is.
+// folders of its prefix (this user's) whose lock this program wrote and
+// whose process has ended (or now runs another program). A folder whose lock
+// holds, that has no lock (one being made), or whose lock is not this
+// program's (the user's own folder of that name), is left as it is.
 class CORVEXA_EXPORT ScratchFolder
 {
 public:

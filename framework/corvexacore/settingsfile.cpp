@@ -6,10 +6,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <sys/statvfs.h>
 
 namespace Core {
 
@@ -63,6 +66,26 @@ bool holdsAllOf(const QString& path, QSettings& settings)
     return true;
 }
 
+// Why the lock beside the settings file at path could not be taken: another
+// program holds it, or the folder takes no new file at all (a read-only file
+// system, no write permission), which no wait mends.
+QString lockRefusal(const QLockFile& lock, const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    if (lock.error() == QLockFile::LockFailedError)
+        return settingsFileTr("another program holds its lock file %1.lock").arg(native);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    if (lock.error() == QLockFile::PermissionError) {
+        struct statvfs volume;
+        const bool read_only = ::statvfs(QFile::encodeName(folder).constData(), &volume) == 0
+                               && (volume.f_flag & ST_RDONLY);
+        return read_only ? settingsFileTr("the folder %1 cannot be written: its file system is read-only").arg(folder)
+                         : settingsFileTr("the folder %1 cannot be written: no permission to make files there")
+                               .arg(folder);
+    }
+    return settingsFileTr("its lock file %1.lock cannot be made in the folder %2").arg(native, folder);
+}
+
 } // namespace
 
 bool SettingsFile::change(const QString& path, const std::function<void(QSettings&)>& edit, QString* error)
@@ -79,7 +102,7 @@ bool SettingsFile::change(const QString& path, const std::function<void(QSetting
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000))
-        return fail(settingsFileTr("another program holds its lock file %1.lock").arg(QDir::toNativeSeparators(path)));
+        return fail(lockRefusal(lock, path));
     QByteArray before;
     QString reason;
     if (!readWhole(path, &before, &reason))

@@ -1,6 +1,7 @@
 #include "objectdynamicpropertybrowser.h"
 
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/questions.h>
 #include <corvexacore/sharedproperty.h>
 
 #include <QAction>
@@ -135,7 +136,20 @@ void ObjectDynamicPropertyBrowser::handleItemChanged(QTreeWidgetItem* item, int 
     if (property.value().isValid() && value.canConvert(property.value().metaType()))
         value.convert(property.value().metaType());
     property.setValue(value);
-    Core::ObjectManager::setSharedProperty(m_object, property);
+    QString error;
+    if (Core::ObjectManager::setSharedProperty(m_object, property, &error))
+        return;
+    // Refused: the row shows the value the property kept, and the user is
+    // told why. Both wait until the view is done with the edited row, which
+    // the refresh deletes and the message's own event loop would let go.
+    QMetaObject::invokeMethod(
+        this,
+        [this, name, error]() {
+            refresh();
+            Core::Questions::warning(this, tr("Property Not Changed"),
+                                     tr("The property \"%1\" keeps its value.").arg(name), error);
+        },
+        Qt::QueuedConnection);
 }
 
 void ObjectDynamicPropertyBrowser::removeSelectedProperty()

@@ -41,6 +41,11 @@ QString installStandInProgram(const QString& name, const QByteArray& script);
 
 QByteArray readFile(const QString& path);
 
+// Every entry below root with what it holds (a hash of a file's bytes, the
+// target of a link, "/" after a folder), sorted: comparing two listings shows
+// any entry that was created, changed, moved or removed.
+QStringList treeListing(const QString& root);
+
 // The path cleaned and with the platform's separators, as the product shows a
 // path to the user.
 QString nativePath(const QString& path);

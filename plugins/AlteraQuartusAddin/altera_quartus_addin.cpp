@@ -3,6 +3,7 @@
 #include "altera_quartus_parser.h"
 #include "alterabuildconfigurationtemplate.h"
 #include "alteraextensions.h"
+#include "alteraquartuspropertyprovider.h"
 #include "alteraquartusresources.h"
 #include "buildstepquartuscompileflow.h"
 #include "configpagealteraquartus.h"
@@ -22,6 +23,7 @@ struct Altera_Quartus_Addin::Data
     Altera_Quartus_Parser* parser = nullptr;
     CoreGui::DeferredConfigPage* page = nullptr;
     AlteraExtensions* extensions = nullptr;
+    AlteraQuartusPropertyProvider* properties = nullptr;
 };
 
 Altera_Quartus_Addin::Altera_Quartus_Addin(QObject* parent)
@@ -50,6 +52,8 @@ bool Altera_Quartus_Addin::initialize(QString* errorString)
     pool->registerObject(d->page, Core::CorvexaCategory(QString()));
     d->extensions = new AlteraExtensions;
     pool->registerObject(d->extensions, Core::CorvexaCategory(QString()));
+    d->properties = new AlteraQuartusPropertyProvider;
+    pool->registerObject(d->properties, Core::CorvexaCategory(QString()));
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
     designs->registerFactoryInterface(
         &AlteraBuildConfigurationTemplate::factory,

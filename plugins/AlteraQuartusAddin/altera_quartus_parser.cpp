@@ -263,6 +263,9 @@ void Altera_Quartus_Parser::handle_actionCreateExportFile(const QString& default
                                          d->exportDeclined ? QStringList() : lastParseErrors());
         return;
     }
+    // What the export left out or kept aside is said here as the shell's
+    // answer says it.
+    FirmwareBase::reportExported(addinTitle(), destination, lastParseNotes());
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))

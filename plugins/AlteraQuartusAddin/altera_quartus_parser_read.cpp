@@ -860,10 +860,12 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
         const FileList files = getFilesFromQuartusTclScript(read_from, &files_read, reader_options, own);
         subTask(own, files_read, QStringLiteral("Successfully parsed files from input file."),
                 QStringLiteral("Failed to parse files from input file."));
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
         if (top_level.isEmpty())
-            logTo(own, QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input script. The top "
-                                      "level of your design will not be set."),
-                  Logging::Logger::Warning);
+            addParseNote(QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input script. The "
+                                        "top level of your design will not be set."),
+                         own);
         else
             logTo(own, QStringLiteral("Successfully found the \"TOP_LEVEL_ENTITY\" property in the input script. The "
                                       "top level of your design will be set to this file at: ")
@@ -979,9 +981,9 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
             if (!top_level.isEmpty())
                 FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(design, top_level);
             else
-                logTo(own, QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input project. "
-                                          "The top level of your design will not be set."),
-                      Logging::Logger::Warning);
+                addParseNote(QStringLiteral("Failed to find the \"TOP_LEVEL_ENTITY\" property in the input project. "
+                                            "The top level of your design will not be set."),
+                             own);
         }
         if (own)
             own->addCompletedSubTasks(1, QStringLiteral("Added all found files to design."));

@@ -362,16 +362,25 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
                      task);
     }
     text.replace(QLatin1String("$TOP_LEVEL_NAME$"), tclWord(top_level));
+    Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
+    const QString family = manager->getAlteraArchitecture(design, QString());
+    const QString device = manager->getAlteraDevice(design, QString());
     if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
-        Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
-        const QString family = manager->getAlteraArchitecture(design, QString());
-        const QString device = manager->getAlteraDevice(design, QString());
         QString lines;
         if (!family.isEmpty())
             lines += QStringLiteral("set_global_assignment -name FAMILY %1\n").arg(tclWord(family));
         if (!device.isEmpty())
             lines += QStringLiteral("set_global_assignment -name DEVICE %1\n").arg(tclWord(device));
         text.replace(QLatin1String("#$PROP_DEVICE_HOLDER$"), lines);
+    } else if (!family.isEmpty() || !device.isEmpty()) {
+        QStringList settings;
+        if (!family.isEmpty())
+            settings << QStringLiteral("FAMILY %1").arg(tclWord(family));
+        if (!device.isEmpty())
+            settings << QStringLiteral("DEVICE %1").arg(tclWord(device));
+        addParseNote(QStringLiteral("Left out of %1, as device settings were not chosen for it: %2.")
+                         .arg(target, settings.join(QStringLiteral(", "))),
+                     task);
     }
     // The Quartus settings the design holds (read from a project): written
     // when implementation settings are asked for, named when they are not.
@@ -412,7 +421,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
                                                    "at: ")
                                         + output_path + QStringLiteral(" (") + error + QLatin1Char(')'));
     }
-    QFile::setPermissions(output_path, QFile::ReadOwner | QFile::WriteOwner);
+    // The script is the user's, made with the mode any file of theirs gets
+    // (a team sharing the folder reads it), as every other export is.
     if (task)
         task->addCompletedSubTasks(1, QStringLiteral("Successfully wrote the project script at: ") + output_path);
     if (options.testFlag(AddInputFileToDesign)) {

@@ -457,6 +457,24 @@ bool QuartusSettings::optionTakesArgument(const QString& option)
     return optionsWithArgument().contains(option);
 }
 
+QString QuartusSettings::fileOptionsRefusal(const QString& options)
+{
+    // Read as the export writes them: an option's argument is a word of its
+    // own, whatever it looks like.
+    const QStringList list = words(options);
+    for (int i = 0; i < list.size(); ++i) {
+        if (optionTakesArgument(list.at(i))) {
+            ++i;
+            continue;
+        }
+        if (list.at(i).compare(QLatin1String("-name"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("The Quartus options \"%1\" start another assignment with \"-name\": a file's "
+                                  "options only add to the assignment that names the file.")
+                .arg(options);
+    }
+    return QString();
+}
+
 QString QuartusSettings::rebasedPathValue(const QString& value, const QString& base_folder,
                                           const QString& output_folder, bool relative)
 {

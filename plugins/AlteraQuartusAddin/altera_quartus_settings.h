@@ -85,6 +85,11 @@ public:
     // Whether an assignment's option is followed by an argument (-comment
     // TEXT), as against a flag (-rise).
     static bool optionTakesArgument(const QString& option);
+    // Why a file's kept options (quartusFileOptionsProperty) cannot follow
+    // the assignment that names the file: one of them starts another
+    // assignment (-name), which would make the file's line a different
+    // assignment. Empty when they can.
+    static QString fileOptionsRefusal(const QString& options);
     // A path setting's value written for a project in output_folder: each
     // relative entry of its ';'-separated list resolved against base_folder
     // (a "quartus_sh:" tool prefix stays in front), then relative to

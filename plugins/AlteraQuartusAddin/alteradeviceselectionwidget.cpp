@@ -202,6 +202,16 @@ bool AlteraDeviceSelectionWidget::setCurrentPart(const QString& family, const QS
     return true;
 }
 
+void AlteraDeviceSelectionWidget::clearPart()
+{
+    blockComboSignals();
+    ui->cmbFamily->setCurrentIndex(-1);
+    ui->cmbDevice->clear();
+    unblockComboSignals();
+    enableControls();
+    announce();
+}
+
 void AlteraDeviceSelectionWidget::setEnvironment(const QString& environment_name)
 {
     const int index = ui->cmbEnvironment->findText(environment_name, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -32,6 +32,8 @@ public:
     QString currentDevice() const;
     // False, with nothing announced, when the family or device is not offered.
     bool setCurrentPart(const QString& family, const QString& device);
+    // Shows no part: no family chosen, no devices listed.
+    void clearPart();
     void setDefaultPart();
     bool currentPartValid() const;
     void refreshFrequentDevicesList();

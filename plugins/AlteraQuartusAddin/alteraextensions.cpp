@@ -5,13 +5,13 @@
 #include "alteradeviceselectionwidget.h"
 #include "buildstepquartuscompileflow.h"
 
+#include <FirmwareBase/partassignmenttarget.h>
+
 #include <interfaces/idesign.h>
-#include <manager/designmanager.h>
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPointer>
 #include <QScreen>
 
 namespace Plugins {
@@ -22,8 +22,8 @@ struct AlteraExtensions::Data
 {
     QAction* assignAction = nullptr;
     AlteraDeviceSelectionWidget* assignWindow = nullptr;
-    // The design the window was opened for; its choices go there only.
-    QPointer<QObject> design;
+    // The design on screen, which the window's picks go to.
+    FirmwareBase::PartAssignmentTarget* target = nullptr;
     bool loading = false;
 };
 
@@ -36,6 +36,7 @@ AlteraExtensions::AlteraExtensions(QObject* parent)
 
 AlteraExtensions::~AlteraExtensions()
 {
+    delete d->target;
     delete d->assignWindow;
     delete d->assignAction;
     delete d;
@@ -120,19 +121,9 @@ void AlteraExtensions::refreshForDesignState(bool busy, bool readOnly)
 
 AlteraDeviceSelectionWidget* AlteraExtensions::assignWindow() const { return d->assignWindow; }
 
-namespace {
-
-IDesign* singleActiveDesign()
-{
-    const QList<IDesign*> active = TervalonCore::DesignManager::instance()->activeDesigns();
-    return active.size() == 1 ? active.first() : nullptr;
-}
-
-} // namespace
-
 void AlteraExtensions::handleAssignDevice()
 {
-    IDesign* design = singleActiveDesign();
+    IDesign* design = FirmwareBase::PartAssignmentTarget::shownDesign(d->assignAction);
     if (!design)
         return;
     if (!d->assignWindow) {
@@ -145,23 +136,33 @@ void AlteraExtensions::handleAssignDevice()
         }
         connect(d->assignWindow, &AlteraDeviceSelectionWidget::selectionChanged, this,
                 &AlteraExtensions::handleDeviceChanged);
+        d->target = new FirmwareBase::PartAssignmentTarget(
+            d->assignWindow, [this](IDesign* shown) { showDesignPart(shown); }, this);
     }
-    d->design = design->objectBase();
-    d->assignWindow->show();
-    // Showing the design's part is no choice of the user's: nothing is written.
+    d->target->open(design);
+}
+
+// Showing the design's part is no choice of the user's: nothing is written.
+// A design without a part shows empty boxes.
+void AlteraExtensions::showDesignPart(IDesign* design)
+{
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     d->loading = true;
-    d->assignWindow->setCurrentPart(manager->getAlteraArchitecture(design, QString()),
-                                    manager->getAlteraDevice(design, QString()));
+    const QString family = manager->getAlteraArchitecture(design, QString());
+    if (family.isEmpty())
+        d->assignWindow->clearPart();
+    else
+        d->assignWindow->setCurrentPart(family, manager->getAlteraDevice(design, QString()));
     d->loading = false;
 }
 
 void AlteraExtensions::handleDeviceChanged()
 {
-    if (!d->assignWindow || d->loading || !d->assignWindow->isVisible())
+    if (!d->assignWindow || d->loading || !d->assignWindow->isVisible() || !d->target
+        || !d->assignWindow->currentPartValid())
         return;
-    IDesign* design = qobject_cast<IDesign*>(d->design.data());
-    if (!design || design->isReadOnly() || design->isBusy() || !d->assignWindow->currentPartValid())
+    IDesign* design = d->target->designForPick();
+    if (!design)
         return;
     Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design, d->assignWindow->currentArchitecture(),
                                                                 d->assignWindow->currentDevice(), QString());

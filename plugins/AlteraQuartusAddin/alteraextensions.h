@@ -18,7 +18,7 @@ class AlteraDeviceSelectionWidget;
 // How the Quartus flow plugs into the core: it offers the "Quartus Compile"
 // step and the "Altera Quartus Flow" template, and gives firmware designs'
 // "Parameters" tool bar "Assign Default Altera Device", whose window writes
-// every complete part chosen in it into the design it was opened for.
+// every complete part chosen in it into the design on screen.
 class ALTERAQUARTUSADDIN_EXPORT AlteraExtensions : public QObject,
                                                    public TervalonCore::Interfaces::IDesignViewExtensions,
                                                    public TervalonCore::Interfaces::IBuildConfigurationProvider,
@@ -63,6 +63,8 @@ public slots:
     void handleDeviceChanged();
 
 private:
+    void showDesignPart(TervalonCore::Interfaces::IDesign* design);
+
     struct Data;
     Data* d;
 };

@@ -67,6 +67,7 @@ public:
                            const QString& format, TervalonCore::DesignItems items, DesignParserOption options,
                            Core::Interfaces::ITask* task) override;
     QStringList lastParseErrors() const override;
+    QStringList lastParseNotes() const override;
 
     // Design identities read without opening the design.
     TervalonCore::DesignIdParameters extractDesignParametersFromFile(const QString& file_path,
@@ -168,6 +169,7 @@ private:
     QDomElement prepareEnvelope(TervalonCore::Interfaces::IDesign* design, QDomDocument* doc, bool* reused,
                                 Core::Task* saving) const;
     void keepDocument(QObject* design, const QDomDocument& doc, const QByteArray& text);
+    bool keepFormerContent(const QString& target, Core::Task* saving);
 
     // Design archives: reading.
     struct ArchiveIdentity
@@ -183,6 +185,7 @@ private:
     bool runArchiveWizard(const QString& input_file, int kind, QString* destination, DesignParserOption* options,
                           ArchiveIdentity* identity);
     bool prepareArchiveDestination(QString* destination, DesignParserOption options);
+    bool emptyArchiveDestination(const QString& destination, bool silent);
     bool extractArchive(const QString& input_file, const QString& destination, bool show);
     void applyTemplateIdentity(TervalonCore::Interfaces::IDesign* design, const ArchiveIdentity& identity);
 

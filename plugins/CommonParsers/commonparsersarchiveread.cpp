@@ -5,6 +5,7 @@
 #include <archiving/archiveddesigndescriptor.h>
 #include <creation/archiveopenwizard.h>
 #include <archiving/zipper.h>
+#include <interfaces/folderemptying.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
@@ -299,18 +300,13 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
 {
     if (options.testFlag(IDesignParser::UseDirectoryAsItIs))
         return true;
-    if (options.testFlag(IDesignParser::EmptyDirectoryFirst)) {
-        if (QFileInfo::exists(*destination) && !Core::GuardedRemoval::remove(*destination, *destination, nullptr)) {
-            logError(tr("Failed to remove existing archive output directory at: ") + *destination
-                + tr(". Archive extraction will be aborted."));
-            return false;
-        }
-        return true;
-    }
+    const bool silent = options.testFlag(IDesignParser::SilentParsing) || Core::Questions::isCommandLine();
+    if (options.testFlag(IDesignParser::EmptyDirectoryFirst))
+        return emptyArchiveDestination(*destination, silent);
     if (!occupied(*destination) || !holdsEntries(*destination))
         return true;
     // Nobody can be asked: a folder of its own, as for the usual destination.
-    if (options.testFlag(IDesignParser::SilentParsing) || Core::Questions::isCommandLine()) {
+    if (silent) {
         const QString fresh = freshDestination(*destination);
         Logger::instance()->logMessage(QString(), Logger::Warning,
             tr("The target directory to which the design archive will be extracted is not empty. "
@@ -341,8 +337,9 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
     case 0:
         return true;
     case 1:
-        // Emptied as the user chose; extraction reports a folder it cannot use.
-        Core::GuardedRemoval::remove(*destination, *destination, nullptr);
+        if (!emptyArchiveDestination(*destination, false))
+            return false;
+        // Extraction reports a folder it cannot use.
         QDir().mkpath(*destination);
         return true;
     case 2: {
@@ -359,6 +356,21 @@ bool CommonParsers::prepareArchiveDestination(QString* destination, DesignParser
     default:
         return false;
     }
+}
+
+// Emptied as the user chose, unless a design held there stops it.
+bool CommonParsers::emptyArchiveDestination(const QString& destination, bool silent)
+{
+    TervalonCore::FolderEmptying::Request request;
+    request.folder = destination;
+    request.mayAsk = !silent;
+    const TervalonCore::FolderEmptying::Result emptied = TervalonCore::FolderEmptying::emptyFirst(request);
+    if (emptied.emptied)
+        return true;
+    logError(tr("Failed to remove existing archive output directory at: ") + destination
+        + tr(". Archive extraction will be aborted.")
+        + (emptied.refused ? QString() : QLatin1Char(' ') + emptied.reason));
+    return false;
 }
 
 bool CommonParsers::extractArchive(const QString& input_file, const QString& destination, bool show)

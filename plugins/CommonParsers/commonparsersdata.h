@@ -66,6 +66,10 @@ struct CommonParsersData
     // began. Both are reset when the next read or write starts.
     QPointer<QObject> lastFileTask;
     QString lastFailure;
+    // What the user must know of a read or write that succeeded (a design
+    // opened read-only, a copy kept of what a write replaced); reset with the
+    // failures above.
+    QStringList lastNotes;
 
     // Published in the object pool by initialize(); they go with the plug-in.
     StandardDesignViewExtensions viewExtensions;

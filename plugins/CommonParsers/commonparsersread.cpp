@@ -132,6 +132,7 @@ IDesign* CommonParsers::parseDesignFromFile(const QString& input_file, const QSt
 {
     d->lastFileTask = nullptr;
     d->lastFailure.clear();
+    d->lastNotes.clear();
     if (input_file.isEmpty())
         return nullptr;
     const QFileInfo info(input_file);
@@ -327,6 +328,10 @@ bool CommonParsers::resolveExistingLock(const QString& input_file, DesignParserO
     }
     if (!locker.isFileLocked(input_file) || locker.isLockedByThisProcess(input_file))
         return true;
+    // A lock file that cannot be read names no holder to ask about or to
+    // wait for: the design opens read-only, and says why.
+    if (!locker.lockInfo(input_file).readable)
+        return true;
     if (Core::Questions::isCommandLine()) {
         opening->logError(lockedWithoutQuestionMessage(input_file));
         return false;
@@ -379,7 +384,7 @@ bool CommonParsers::takeDesignFileLock(const QString& input_file, DesignParserOp
     }
     // Another program took the lock between the check and this call: the
     // same rules as for a lock found at once.
-    if (locker.isFileLocked(input_file) && !options.testFlag(SkipLockCheck)
+    if (locker.isFileLocked(input_file) && locker.lockInfo(input_file).readable && !options.testFlag(SkipLockCheck)
         && Core::Questions::isCommandLine()) {
         opening->logError(lockedWithoutQuestionMessage(input_file));
         return false;
@@ -398,8 +403,15 @@ void CommonParsers::settleDesignFileLock(IDesign* design, const QString& input_f
     if (!options.testFlag(SkipLockCheck))
         opening->logWarning(tr("Failed to lock design file"));
     design->setForcedReadOnly(true);
-    opening->logWarning(tr("The design is opened read-only because its design file could not be locked: ")
-                        + lock_error);
+    const QString read_only = tr("The design is opened read-only because its design file could not be locked: ")
+        + lock_error;
+    opening->logWarning(read_only);
+    // Said where the user opened it: nothing can be saved to the file.
+    if (options.testFlag(SkipLockCheck))
+        return;
+    d->lastNotes << read_only;
+    if (!Core::Questions::isCommandLine())
+        Core::Questions::warning(nullptr, tr("Design Opened Read-Only"), read_only);
 }
 
 // The recovery copy of the design file, when there is one and the user takes

@@ -8,6 +8,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/safefilewriter.h>
@@ -232,7 +233,20 @@ bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* 
     return true;
 }
 
+// The file the design names as its own; a link it names stays its own.
+bool isOwnFile(const IDesign* design, const QString& target)
+{
+    const QString own = design->designFilePath();
+    return !own.isEmpty()
+           && Core::FileUtils::comparePaths(QFileInfo(own).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+}
+
 } // namespace
+
+QStringList CommonParsers::lastParseNotes() const
+{
+    return d->lastNotes;
+}
 
 QStringList CommonParsers::lastParseErrors() const
 {
@@ -240,6 +254,27 @@ QStringList CommonParsers::lastParseErrors() const
         return {d->lastFailure};
     auto* task = qobject_cast<Core::Task*>(d->lastFileTask.data());
     return task ? task->lastErrorMessages() : QStringList();
+}
+
+// What a path held that is no design (the user's notes, a damaged design
+// file being mended by hand) is the user's: a copy of it stays beside the
+// path, named in the answer, as the vendor exports keep what they replace.
+// A design there is this design's own copy, or one the caller was told to
+// replace.
+bool CommonParsers::keepFormerContent(const QString& target, Core::Task* saving)
+{
+    if (!QFileInfo(target).isFile() || !extractDesignParametersFromFile(target, nullptr).name.isEmpty())
+        return true;
+    QString copy;
+    QString error;
+    if (!Core::FileBackup::keepCopy(target, &copy, &error)) {
+        saving->logError(tr("The design file was not written: %1").arg(error));
+        return false;
+    }
+    const QString note = tr("Kept a copy of the former %1 at: %2").arg(target, copy);
+    saving->logMessage(note, Logging::Logger::Info);
+    d->lastNotes.append(note + QLatin1Char('.'));
+    return true;
 }
 
 void CommonParsers::keepDocument(QObject* design, const QDomDocument& doc, const QByteArray& text)
@@ -255,6 +290,7 @@ bool CommonParsers::parseDesignToFile(IDesign* design, const QString& file_path,
 {
     d->lastFileTask = nullptr;
     d->lastFailure.clear();
+    d->lastNotes.clear();
     if (!design)
         return false;
     const QString file_name = QFileInfo(file_path).fileName();
@@ -333,6 +369,16 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
         saving->logError(tr("The design file was not written: %1").arg(refusal));
         return finish(false);
     }
+    // Written through a link, the design would land in the file the link
+    // points at, which the caller did not name.
+    const bool own_file = isOwnFile(design, target);
+    const QFileInfo target_info(target);
+    if (!own_file && target_info.isSymLink()) {
+        saving->logError(tr("The design file was not written: %1 is a link to %2, and a design is not written "
+                            "through a link. Name %2 itself to write there.")
+                             .arg(target, target_info.symLinkTarget()));
+        return finish(false);
+    }
     // The new content replaces the file only once it is complete, so a
     // failed export never leaves a truncated or half-written design file.
     Core::SafeFileWriter writer(target);
@@ -384,7 +430,7 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
             return finish(false);
         }
     }
-    if (!keepBackupOfUnreadFile(design, target, saving)) {
+    if (!keepBackupOfUnreadFile(design, target, saving) || (!own_file && !keepFormerContent(target, saving))) {
         writer.cancel();
         return finish(false);
     }

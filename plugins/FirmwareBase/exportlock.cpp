@@ -64,8 +64,16 @@ bool ExportLock::acquire(QString* error)
         // and its own write says why it fails.
         if (!locker().isFileLocked(m_output))
             return true;
-        if (error)
+        // A lock that cannot be read (another user's, an older program's)
+        // may be a running export's all the same.
+        const Core::FileLocker::LockInfo held = locker().lockInfo(m_output);
+        if (error && held.readable)
             *error = busy.arg(m_output, locker().lastLockSummary(m_output, QStringLiteral(", ")));
+        else if (error)
+            *error = QStringLiteral("Cannot export to %1: its export lock %2 is there but %3, so another export may "
+                                    "write it at this moment. Nothing was written; export again once it has ended, "
+                                    "or remove that lock file when no export runs.")
+                         .arg(m_output, locker().lockFilePath(m_output), held.unreadableReason);
         return false;
     }
     heldHere().insert(m_output);

@@ -11,7 +11,8 @@ namespace FirmwareBase {
 // ".export.lck"); a second export to the same output, from this program or
 // another instance of it, refuses and says who holds it, instead of both
 // saying they succeeded while only one export stands on disk. A lock left by
-// a process that has ended counts as none. The lock goes with the object.
+// a process that has ended counts as none; one that cannot be read holds.
+// The lock goes with the object.
 class FIRMWAREBASE_EXPORT ExportLock
 {
 public:

@@ -56,6 +56,21 @@ void reportFailedExport(const QString& title, const QString& file, const QString
                   QCoreApplication::translate("FirmwareBase", "The design was not exported to %1.").arg(file), reasons);
 }
 
+void reportExported(const QString& title, const QString& file, const QStringList& notes)
+{
+    Logging::Logger* log = Logging::Logger::instance();
+    log->logPriorityMessage(
+        QString(), Logging::Logger::Info,
+        QCoreApplication::translate("FirmwareBase", "Successfully exported design to output file: %1").arg(file));
+    for (const QString& note : notes)
+        log->logPriorityMessage(QString(), Logging::Logger::Warning, note);
+    if (notes.isEmpty() || Core::Questions::isCommandLine())
+        return;
+    Core::Questions::information(
+        nullptr, title, QCoreApplication::translate("FirmwareBase", "The design was exported to %1.").arg(file),
+        notes.join(QLatin1Char('\n')));
+}
+
 bool isRelativeInputPath(const QString& path)
 {
     return QDir::isRelativePath(path) && !isWindowsAbsolutePath(path);

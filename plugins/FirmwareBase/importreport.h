@@ -19,6 +19,12 @@ FIRMWAREBASE_EXPORT void reportFailedImport(const QString& title, const QString&
 // (or not all): the failure goes to the log and, with its reasons, into a
 // message. An export the user declined (no reasons) is only logged.
 FIRMWAREBASE_EXPORT void reportFailedExport(const QString& title, const QString& file, const QStringList& reasons);
+// How an export the user started from a menu ends when it wrote its output:
+// the success and each note of the export (a file or setting it left out, a
+// copy it kept of a file it wrote over) go to the log, and the notes, when
+// there are any, into a message as well, so that the menu tells the user
+// what the shell's answer tells.
+FIRMWAREBASE_EXPORT void reportExported(const QString& title, const QString& file, const QStringList& notes);
 
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);

@@ -3,6 +3,11 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/designproperty.h>
+#include <builds/buildconfiguration.h>
+#include <builds/buildstep.h>
+#include <builds/buildsteppropertymanager.h>
+#include <builds/buildstepproperty.h>
 #include <versioning/designversionstepinfo.h>
 
 #include <FirmwareBase/firmwaredesignmanager.h>
@@ -313,6 +318,93 @@ void reportLeftOut(const FirmwareBase::ExportFileSelection& selection, const QSt
         if (context)
             context->note(message);
     }
+}
+
+namespace {
+
+// The ISE process settings of the design's build configurations that differ
+// from the steps' defaults, one "name" "value" (process) each, by
+// configuration name.
+QList<QPair<QString, QStringList>> buildConfigurationSettings(IDesign* design)
+{
+    const XilinxManager* xilinx = XilinxManager::instance();
+    const XilinxManager::XilinxPropertyTypes processes =
+        XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesAll)
+        & ~XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesDevice | XilinxManager::PropertiesProject);
+    QList<QPair<QString, QStringList>> found;
+    for (TervalonCore::BuildConfiguration* configuration : design->buildConfigurations()) {
+        if (!configuration)
+            continue;
+        QStringList settings;
+        for (TervalonCore::Interfaces::BuildStep* step : configuration->steps(-1)) {
+            const XilinxManager::XilinxPropertyType type =
+                step ? xilinx->iseImplementationPropertyTypeForCategory(step->stepName()) : XilinxManager::PropertiesNone;
+            if (type == XilinxManager::PropertiesNone || !processes.testFlag(type))
+                continue;
+            const QString process = xilinx->iseCategoryForIseImplementationPropertyType(type);
+            // The run state and the flow's own controls are no settings of
+            // the tool, and what the design decides is filled in at each run.
+            for (TervalonCore::BuildStepProperty* property : step->propertyManager()->allProperties(false, true)) {
+                if (property->isExportable() && !property->designDependent())
+                    settings << QStringLiteral("%1 %2 (%3)").arg(XilinxScriptText::tclWord(property->propertyName()),
+                                                                XilinxScriptText::tclWord(property->valueString()),
+                                                                process);
+            }
+        }
+        if (!settings.isEmpty())
+            found.append({configuration->configurationName(), settings});
+    }
+    return found;
+}
+
+} // namespace
+
+void reportSettingsLeftOut(IDesign* design, const WrittenSettings& written, const QString& output,
+                           XilinxWriterTask* task, const XilinxExportContext* context)
+{
+    if (!design)
+        return;
+    const auto say = [&](const QString& message) {
+        task->log(message, Logging::Logger::Warning);
+        if (context)
+            context->note(message);
+    };
+    const QString because = QStringLiteral("the export's implementation options leave it out");
+    XilinxManager* xilinx = XilinxManager::instance();
+    const QString part =
+        xilinx->formatPartName(XilinxManager::DevicePackage_Speed, QString(), xilinx->getXilinxDevice(design, QString()),
+                               xilinx->getXilinxPackage(design, QString()), xilinx->getXilinxSpeed(design, QString()));
+    if (!part.isEmpty() && !written.types.testFlag(XilinxManager::PropertiesDevice))
+        say(QStringLiteral("The design's part %1 is left out of the %2: %3.").arg(part, output, because));
+    const QString top = FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(design);
+    if (!top.isEmpty() && !written.top)
+        say(QStringLiteral("The design's top level %1 is left out of the %2: %3.").arg(top, output, because));
+    if (!written.ise)
+        return;
+    // The design's own settings by group, in the design's order.
+    const QList<TervalonCore::DesignProperty*> properties = design->designProperties();
+    const QMap<TervalonCore::DesignProperty*, int> groups = xilinx->iseImplementationOptions(
+        properties, XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesAll)
+                        & ~XilinxManager::XilinxPropertyTypes(XilinxManager::PropertiesDevice));
+    QMap<int, QStringList> left;
+    for (TervalonCore::DesignProperty* property : properties) {
+        const int type = groups.value(property, XilinxManager::PropertiesNone);
+        if (type == XilinxManager::PropertiesNone || written.types.testFlag(XilinxManager::XilinxPropertyType(type))
+            || property->getName().compare(QLatin1String("Top"), Qt::CaseInsensitive) == 0)
+            continue;
+        left[type] << XilinxScriptText::tclWord(property->getName());
+    }
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        const QString process = xilinx->iseCategoryForIseImplementationPropertyType(XilinxManager::XilinxPropertyType(it.key()));
+        say(QStringLiteral("The design's %1 settings %2 are left out of the %3: the export's implementation options "
+                           "leave them out.")
+                .arg(process.isEmpty() ? QStringLiteral("project") : process, it.value().join(QStringLiteral(", ")),
+                     output));
+    }
+    for (const auto& configuration : buildConfigurationSettings(design))
+        say(QStringLiteral("The build configuration %1 holds settings that the %2 does not carry: %3.")
+                .arg(XilinxScriptText::tclWord(configuration.first), output,
+                     configuration.second.join(QStringLiteral(", "))));
 }
 
 } // namespace XilinxExportFiles

@@ -210,6 +210,27 @@ XILINXADDIN_EXPORT FirmwareBase::ExportFileSelection selectFiles(TervalonCore::I
 XILINXADDIN_EXPORT void reportLeftOut(const FirmwareBase::ExportFileSelection& selection, const QString& output,
                                       XilinxWriterTask* task, const XilinxExportContext* context);
 
+// What of the design's settings an output writes: the groups of its
+// implementation options it writes (the part is written with the device
+// group), whether it names the top level, and whether it is one for ISE,
+// which could carry ISE process settings.
+struct XILINXADDIN_EXPORT WrittenSettings
+{
+    XilinxManager::XilinxPropertyTypes types;
+    bool top = false;
+    bool ise = false;
+};
+
+// Each setting of the design that the output leaves out, as a warning in the
+// task's log and a note of the context, as the files left out are named: the
+// design's part and top level that its implementation options leave out;
+// for an ISE output also the design's own ISE settings of the groups left
+// out, and the settings of the design's ISE build configurations, which no
+// export carries.
+XILINXADDIN_EXPORT void reportSettingsLeftOut(TervalonCore::Interfaces::IDesign* design,
+                                              const WrittenSettings& written, const QString& output,
+                                              XilinxWriterTask* task, const XilinxExportContext* context);
+
 } // namespace XilinxExportFiles
 
 // A writer's own task for one call: started when the parser has it active,

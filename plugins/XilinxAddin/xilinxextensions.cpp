@@ -16,8 +16,8 @@
 #include "xilinxmanager.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/partassignmenttarget.h>
 #include <interfaces/idesign.h>
-#include <interfaces/idesigntab.h>
 #include <manager/designmanager.h>
 
 #include <logging/logger.h>
@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 
 namespace Plugins {
@@ -89,30 +88,6 @@ IDesign* singleActiveDesign()
     return active.size() == 1 ? active.first() : nullptr;
 }
 
-// The design shown by the design tab whose tool bar holds the action where
-// the user can see it (the active window's first): the design the user acts
-// on, also when the open designs list has another one or none selected.
-IDesign* shownDesign(const QAction* action)
-{
-    IDesign* shown = nullptr;
-    for (QObject* holder : action->associatedObjects()) {
-        auto* widget = qobject_cast<QWidget*>(holder);
-        if (!widget || !widget->isVisible())
-            continue;
-        for (QObject* up = widget; up; up = up->parent()) {
-            auto* tab = qobject_cast<TervalonCore::Interfaces::IDesignTab*>(up);
-            if (!tab || !tab->design())
-                continue;
-            if (widget->isActiveWindow())
-                return tab->design();
-            if (!shown)
-                shown = tab->design();
-            break;
-        }
-    }
-    return shown;
-}
-
 } // namespace
 
 struct XilinxExtensions::Data
@@ -121,8 +96,8 @@ struct XilinxExtensions::Data
     QAction* copyAction = nullptr;
     QAction* assignAction = nullptr;
     XilinxDeviceSelectionWidget* window = nullptr;
-    // The design the part selection was opened for; its choices go there only.
-    QPointer<QObject> design;
+    // The design on screen, which the window's picks go to.
+    FirmwareBase::PartAssignmentTarget* target = nullptr;
 };
 
 XilinxExtensions::XilinxExtensions(QObject* parent)
@@ -276,9 +251,7 @@ void XilinxExtensions::handleActionCopyCoreSearchPathString()
 
 void XilinxExtensions::handleAssignDevice()
 {
-    IDesign* design = d->assignAction ? shownDesign(d->assignAction) : nullptr;
-    if (!design)
-        design = singleActiveDesign();
+    IDesign* design = FirmwareBase::PartAssignmentTarget::shownDesign(d->assignAction);
     if (!design) {
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Error,
             tr("Could not find the design to assign a Xilinx device to: show a firmware design "
@@ -303,15 +276,22 @@ void XilinxExtensions::handleAssignDevice()
         disconnect(xilinx, &XilinxManager::activeVivadoEnvironmentChanged, d->window, nullptr);
         connect(d->window, &XilinxDeviceSelectionWidget::partChosen, this,
             &XilinxExtensions::handleDeviceChanged);
+        d->target = new FirmwareBase::PartAssignmentTarget(
+            d->window, [this](IDesign* shown) { showDesignPart(shown); }, this);
     }
-    d->design = design->objectBase();
-    d->window->show();
-    // The design's own part, in an installation that offers it; showing it
-    // writes nothing.
+    d->target->open(design);
+}
+
+// The design's own part, in an installation that offers it; a design without
+// a part shows empty boxes. Showing it writes nothing.
+void XilinxExtensions::showDesignPart(IDesign* design)
+{
     XilinxManager* xilinx = XilinxManager::instance();
     const QString architecture = xilinx->getXilinxArchitecture(design, QString());
-    if (architecture.isEmpty())
+    if (architecture.isEmpty()) {
+        d->window->clearPart();
         return;
+    }
     if (!d->window->showOfferedPart(architecture, xilinx->getXilinxDevice(design, QString()),
             xilinx->getXilinxPackage(design, QString()), xilinx->getXilinxSpeed(design, QString())))
         Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning,
@@ -322,14 +302,14 @@ void XilinxExtensions::handleAssignDevice()
                     design->designName()));
 }
 
-// Only a part the user chose in the window is written, into the design it
-// was opened for.
+// Only a part the user chose in the window is written, into the design on
+// screen, which the window names.
 void XilinxExtensions::handleDeviceChanged()
 {
-    if (!d->window || !d->window->isVisible())
+    if (!d->window || !d->window->isVisible() || !d->target || !d->window->currentPartValid())
         return;
-    IDesign* design = qobject_cast<IDesign*>(d->design.data());
-    if (!design || design->isReadOnly() || design->isBusy() || !d->window->currentPartValid())
+    IDesign* design = d->target->designForPick();
+    if (!design)
         return;
     XilinxManager::instance()->addTargetDeviceToDesign(design, d->window->currentArchitecture(),
         d->window->currentDevice(), d->window->currentPackage(), d->window->currentSpeed(),

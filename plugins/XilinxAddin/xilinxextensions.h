@@ -77,6 +77,8 @@ public slots:
     void handleDeviceChanged();
 
 private:
+    void showDesignPart(TervalonCore::Interfaces::IDesign* design);
+
     struct Data;
     Data* d;
 };

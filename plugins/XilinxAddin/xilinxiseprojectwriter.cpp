@@ -89,6 +89,13 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
             XilinxExportFiles::reportLeftOut(*selection, QStringLiteral("ISE project"), &task, m_context);
     }
+    const bool settings = items.testFlag(TervalonCore::ItemProperties) || property_types != XilinxManager::PropertiesNone;
+    if (settings)
+        property_types = m_context->propertyTypes(property_types);
+    if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        XilinxExportFiles::reportSettingsLeftOut(
+            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true},
+            QStringLiteral("ISE project"), &task, m_context);
     QString reason;
     if (!XilinxExportFiles::replaceFile(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'),
                                         &task, &replaced, &reason))
@@ -126,8 +133,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         task.subTask(QStringLiteral(
             "Design files were not added to the ISE project. They were not part of your selected output items."));
     }
-    if (items.testFlag(TervalonCore::ItemProperties) || property_types != XilinxManager::PropertiesNone) {
-        property_types = m_context->propertyTypes(property_types);
+    if (settings) {
         if (addProperties(design, project_file, xtclsh, property_types, nested, task.task())) {
             task.subTask(QStringLiteral("Successfully added design's project and devices settings to ISE project."));
         } else {
@@ -139,8 +145,11 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         task.subTask(QStringLiteral("Project and devices settings options were not added to the ISE project. They "
                                     "were not part of your selected output items."));
     }
+    // No step writes them: what the design's build configurations hold is
+    // named among the settings left out.
     if (items.testFlag(TervalonCore::ItemBuildConfigurations))
-        task.subTask(QStringLiteral("Successfully added design's build configuration settings to ISE project."));
+        task.subTask(QStringLiteral("Build configuration settings were not added to the ISE project: the export "
+                                    "writes the design's own settings only."));
     else
         task.subTask(QStringLiteral("Build configuration settingswere not added to the ISE project. They were not "
                                     "part of your selected output items."));

@@ -64,7 +64,12 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
         task.subTask(QStringLiteral(
             "Design files were not added to the output file. They were not part of your selected output items."));
     }
-    if (items.testFlag(TervalonCore::ItemProperties) || property_types != XilinxManager::PropertiesNone) {
+    const bool settings = items.testFlag(TervalonCore::ItemProperties) || property_types != XilinxManager::PropertiesNone;
+    if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        XilinxExportFiles::reportSettingsLeftOut(
+            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true},
+            QStringLiteral("ISE Tcl script"), &task, m_context);
+    if (settings) {
         text += propertiesSection(design, property_types, nested, task.task());
         task.subTask(QStringLiteral("Successfully added implementation options section to output script."));
     } else {

@@ -227,6 +227,11 @@ private:
     QMap<QString, QString> readFilesFromTclScript(const QString& file_path, bool* success,
                                                   DesignParserOption options, Core::Interfaces::ITask* task,
                                                   bool keep_libraries, QSet<QString>* simulation_only = nullptr) const;
+    // skipped, when given, gets the settings of processes that the read
+    // left out, each as its name and process.
+    PropertyMap readPropertiesFromTclScript(const QString& file_path, PropertyTypes types, bool* success,
+                                            DesignParserOption options, Core::Interfaces::ITask* task,
+                                            QStringList* skipped) const;
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,

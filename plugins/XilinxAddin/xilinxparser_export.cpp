@@ -31,6 +31,9 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 // The export side of the parser: the dispatcher that prepares the output
 // place and picks the writer, the writers as the parser's members, and the
 // export and diff actions.
@@ -384,9 +387,28 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     // nothing can be written there, which the preparation tells.
     FirmwareBase::ExportLock lock(file_path);
     QString busy;
-    if (QDir().mkpath(QFileInfo(file_path).absolutePath()) && !lock.acquire(&busy)) {
+    const bool folder_there = QDir().mkpath(QFileInfo(file_path).absolutePath());
+    if (folder_there && !lock.acquire(&busy)) {
         reportExportError(busy, kind != PrjScript, task ? task : findTask(taskNameToString(writerTask(kind))));
         return false;
+    }
+    // The scripts that make a project have fixed names beside it: an export
+    // of another project into the same folder would run this one's scripts
+    // (and remove them when it replaces its own). One export at a time
+    // writes them; the other says who holds them and writes nothing.
+    std::vector<std::unique_ptr<FirmwareBase::ExportLock>> script_locks;
+    if (folder_there && isProject(kind)) {
+        const QStringList scripts = scriptsOf(kind);
+        for (const QString& name : scripts) {
+            script_locks.push_back(std::make_unique<FirmwareBase::ExportLock>(QFileInfo(file_path).absolutePath()
+                                                                              + QLatin1Char('/') + name));
+            if (!script_locks.back()->acquire(&busy)) {
+                busy.prepend(QStringLiteral("The project %1 is made by the scripts %2 beside it. ")
+                                 .arg(file_path, scripts.join(QStringLiteral(", "))));
+                reportExportError(busy, true, task ? task : findTask(taskNameToString(writerTask(kind))));
+                return false;
+            }
+        }
     }
     // Every file the export writes over is kept, by the dispatcher for what
     // it clears and by the writers for what they replace; a failed export
@@ -579,6 +601,9 @@ void XilinxParser::handle_actionCreateExportFile(QString default_selection)
                                          d->exportDeclined ? QStringList() : lastParseErrors());
         return;
     }
+    // What the export left out or kept aside is said here as the shell's
+    // answer says it.
+    FirmwareBase::reportExported(QStringLiteral("Xilinx Addin"), destination, lastParseNotes());
     Logging::Logger* log = Logging::Logger::instance();
     if (dialog->checkOpenOutputPath()) {
         const QString folder = QFileInfo(destination).absolutePath();

@@ -10,6 +10,7 @@
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 #include <items/designproperty.h>
+#include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
 
@@ -20,6 +21,7 @@
 #include <QWizard>
 
 #include <algorithm>
+#include <functional>
 
 // Reading ISE Tcl scripts: the files of "xfile add" and "lib_vhdl add_file"
 // lines and the settings of "project set" lines.
@@ -46,6 +48,83 @@ bool isEscapedCharacter(QChar c)
     }
 }
 
+// Whether text[i], unescaped and outside braces, starts a Tcl substitution:
+// "[" that of a command, "$" followed by a variable's name (or "{", or the
+// namespace separator "::") that of a variable.
+bool startsSubstitution(QStringView text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('['))
+        return true;
+    if (c != QLatin1Char('$') || i + 1 >= text.size())
+        return false;
+    const char16_t next = text.at(i + 1).unicode();
+    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9')
+        || next == '_' || next == '{'
+        || (next == ':' && i + 2 < text.size() && text.at(i + 2) == QLatin1Char(':'));
+}
+
+// The tokens of a line (XilinxParser::tokenizeTclLine) and, for each, whether
+// Tcl would substitute a part of it: the script computes what it holds.
+QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
+{
+    QStringList pieces;
+    QList<bool> substituted;
+    QString piece;
+    bool piece_substituted = false;
+    // Tcl's own reading of the line: a quote in braces is a character, a
+    // brace in quotes too, and nothing in braces is substituted.
+    int braces = 0;
+    bool quoted = false;
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char('\n'))
+            continue;
+        if (c == QLatin1Char('\\') && i + 1 < size && isEscapedCharacter(line.at(i + 1))) {
+            piece += line.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            if (braces == 0)
+                quoted = !quoted;
+            pieces.append(piece);
+            substituted.append(piece_substituted);
+            piece.clear();
+            piece_substituted = false;
+            continue;
+        }
+        if (!quoted && c == QLatin1Char('{'))
+            ++braces;
+        else if (!quoted && c == QLatin1Char('}') && braces > 0)
+            --braces;
+        else if (braces == 0 && startsSubstitution(line, i))
+            piece_substituted = true;
+        piece += c;
+    }
+    pieces.append(piece);
+    substituted.append(piece_substituted);
+    QStringList tokens;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString trimmed = pieces.at(i).trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        tokens.append(trimmed);
+        if (computed)
+            computed->append(substituted.at(i));
+    }
+    return tokens;
+}
+
+bool holdsSubstitution(const QString& word)
+{
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (startsSubstitution(word, i))
+            return true;
+    }
+    return false;
+}
+
 struct Setting
 {
     QString name;
@@ -53,39 +132,69 @@ struct Setting
     QString secondary;
     bool hasSecondary = false;
     QString process;
+    // The part of the setting the script computes ("name", "value",
+    // "process") and the word that computes it; empty when none.
+    QString computedPart;
+    QString computedWord;
+
+    void markComputed(const QString& part, const QString& word)
+    {
+        if (computedPart.isEmpty()) {
+            computedPart = part;
+            computedWord = word;
+        }
+    }
 };
 
 // The setting that starts at token i, or false when token i starts none.
-bool settingAt(const QStringList& tokens, int i, Setting* setting)
+// computed tells, for each token, whether the script computes it.
+bool settingAt(const QStringList& tokens, const QList<bool>& computed, int i, Setting* setting)
 {
     const QStringList words = tokens.at(i).trimmed().split(QLatin1Char(' '));
     if (words.size() < 2 || !words.at(0).contains(QLatin1String("project"))
         || !words.at(1).contains(QLatin1String("set")))
         return false;
     const int count = int(tokens.size());
+    const auto take = [&](int index, const QString& part, QString* into) {
+        if (index >= count)
+            return false;
+        *into = tokens.at(index);
+        if (computed.value(index))
+            setting->markComputed(part, tokens.at(index));
+        return true;
+    };
     if (words.size() == 2) {
-        setting->name = i + 1 < count ? tokens.at(i + 1) : QString();
-        setting->value = i + 2 < count ? tokens.at(i + 2) : QString();
+        take(i + 1, QStringLiteral("name"), &setting->name);
+        take(i + 2, QStringLiteral("value"), &setting->value);
         if (i + 4 < count) {
-            setting->process = tokens.at(i + 4);
+            take(i + 4, QStringLiteral("process"), &setting->process);
         } else if (i + 3 < count && tokens.at(i + 2).contains(QLatin1String("-process"))) {
-            setting->value.clear();
-            setting->process = tokens.at(i + 3);
+            // The value, when there is one, was written without quotes
+            // before -process (a variable, as a rule).
+            setting->value = tokens.at(i + 2).section(QLatin1String("-process"), 0, 0).trimmed();
+            if (setting->computedPart == QLatin1String("value"))
+                setting->computedWord = setting->value;
+            take(i + 3, QStringLiteral("process"), &setting->process);
         }
         return true;
     }
     setting->name = words.at(2);
     setting->process = kProjectDeviceSettings;
+    // The unquoted name and, without a quoted value, the value are words of
+    // this one token: a substitution in it is the name's when the name
+    // shows one, else the value's.
+    if (computed.value(i) && holdsSubstitution(setting->name))
+        setting->markComputed(QStringLiteral("name"), setting->name);
     if (i + 1 < count) {
-        setting->value = tokens.at(i + 1);
+        take(i + 1, QStringLiteral("value"), &setting->value);
     } else if (words.size() > 3) {
         // project set top NAME: the value written without quotes.
         setting->value = words.mid(3).join(QLatin1Char(' ')).trimmed();
+        if (computed.value(i))
+            setting->markComputed(QStringLiteral("value"), setting->value);
     }
-    if (i + 2 < count) {
-        setting->secondary = tokens.at(i + 2);
+    if (take(i + 2, QStringLiteral("value"), &setting->secondary))
         setting->hasSecondary = true;
-    }
     return true;
 }
 
@@ -166,15 +275,26 @@ QString backslashed(QStringView text, qsizetype* i)
     return QStringLiteral("\\");
 }
 
+// One word of a Tcl command: its text, whether it was written in braces (a
+// script body, perhaps) and whether Tcl would substitute a part of it (the
+// script computes it).
+struct TclWord
+{
+    QString text;
+    bool braced = false;
+    bool computed = false;
+};
+
 // The words of one command line as Tcl cuts it: separated by white space
 // (and ";"), a word in double quotes with its backslash sequences undone, a
-// word in braces as written, a bare word with its backslash sequences undone.
+// word in braces as written, a bare word with its backslash sequences undone;
+// a command substitution in brackets stays in its word whatever it holds.
 // *longest gets the length of the longest word; a word longer than any path
 // is measured but not built, so that a line costs time in proportion to its
 // length, whatever it holds (braces nested a hundred thousand deep too).
-QStringList tclWords(QStringView line, qsizetype* longest)
+QList<TclWord> tclWords(QStringView line, qsizetype* longest)
 {
-    QStringList words;
+    QList<TclWord> words;
     *longest = 0;
     const qsizetype size = line.size();
     qsizetype i = 0;
@@ -184,23 +304,46 @@ QStringList tclWords(QStringView line, qsizetype* longest)
             ++i;
         if (i >= size)
             break;
-        QString word;
+        TclWord word;
         qsizetype length = 0;
         const auto add = [&](QStringView text) {
             length += text.size();
             if (length <= RegularFileReader::MaximumWordLength)
-                word += text;
+                word.text += text;
+        };
+        // The character at i of a quoted or bare word: a backslash sequence,
+        // a whole command substitution, or itself.
+        const auto addSubstituted = [&]() {
+            if (line.at(i) == QLatin1Char('\\')) {
+                add(backslashed(line, &i));
+                return;
+            }
+            if (startsSubstitution(line, i))
+                word.computed = true;
+            if (line.at(i) != QLatin1Char('[')) {
+                add(line.mid(i, 1));
+                return;
+            }
+            const qsizetype start = i;
+            for (int depth = 0; i < size; ++i) {
+                if (line.at(i) == QLatin1Char('\\')) {
+                    ++i;
+                    continue;
+                }
+                if (line.at(i) == QLatin1Char('['))
+                    ++depth;
+                else if (line.at(i) == QLatin1Char(']') && --depth == 0)
+                    break;
+            }
+            add(line.mid(start, std::min(i, size - 1) - start + 1));
         };
         const QChar first = line.at(i);
         if (first == QLatin1Char('"')) {
-            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i) {
-                if (line.at(i) == QLatin1Char('\\'))
-                    add(backslashed(line, &i));
-                else
-                    add(line.mid(i, 1));
-            }
+            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i)
+                addSubstituted();
             ++i;
         } else if (first == QLatin1Char('{')) {
+            word.braced = true;
             int depth = 1;
             for (++i; i < size; ++i) {
                 const QChar c = line.at(i);
@@ -217,18 +360,61 @@ QStringList tclWords(QStringView line, qsizetype* longest)
             }
             ++i;
         } else {
-            for (; i < size && !isSeparator(line.at(i)); ++i) {
-                if (line.at(i) == QLatin1Char('\\'))
-                    add(backslashed(line, &i));
-                else
-                    add(line.mid(i, 1));
-            }
+            for (; i < size && !isSeparator(line.at(i)); ++i)
+                addSubstituted();
         }
         *longest = std::max(*longest, length);
         if (length <= RegularFileReader::MaximumWordLength)
             words.append(word);
     }
     return words;
+}
+
+// How deep the file reader looks into script bodies in braces.
+constexpr int kMaximumBodyDepth = 4;
+
+// Why line line_number of script is ignored: its what (a file, a library, a
+// setting's value) is the word Tcl would substitute, which the reader, not
+// running the script, cannot know.
+QString computedNote(qsizetype line_number, const QString& script, const QString& what, const QString& word)
+{
+    return QStringLiteral("Line %1 of %2 is ignored: its %3 %4 is computed by the script, which the import reads "
+                          "without running it.")
+        .arg(line_number)
+        .arg(script, what, TervalonCore::ItemNames::shown(word));
+}
+
+// A part that the active ISE installation does not offer is named, as a run
+// names it; a catalogue that cannot be read leaves the part unchecked.
+void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* design, const QString& script,
+                        ITask* task)
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    const QString architecture = xilinx->getXilinxArchitecture(design);
+    const QString device = xilinx->getXilinxDevice(design);
+    const QString package = xilinx->getXilinxPackage(design);
+    const QString speed = xilinx->getXilinxSpeed(design);
+    const QString environment = xilinx->activeIseEnvironmentName();
+    if (environment.isEmpty() || (architecture.isEmpty() && device.isEmpty() && package.isEmpty() && speed.isEmpty()))
+        return;
+    QString part = xilinx->getXilinxPart(design, XilinxManager::FormatAutomatic);
+    if (part.isEmpty())
+        part = QStringList{architecture, device, package, speed}.join(QLatin1Char(' ')).simplified();
+    switch (xilinx->partOffer(environment, architecture, device, package, speed)) {
+    case XilinxManager::PartOffered:
+        return;
+    case XilinxManager::PartNotOffered:
+        parser->addParseNote(QStringLiteral("The target part %1 that %2 names is not offered by the ISE environment "
+                                            "\"%3\". Choose a part that it offers for the design before building it.")
+                                 .arg(part, script, environment),
+                             task);
+        return;
+    case XilinxManager::PartUnknown:
+        ParserTasks::log(task, QStringLiteral("The parts of the ISE environment \"%1\" could not be read: the target "
+                                              "part %2 is not checked against them.")
+                                   .arg(environment, part));
+        return;
+    }
 }
 
 // Hands each line of a script that lies within the bounds of a received file
@@ -242,7 +428,7 @@ void forEachScriptLine(const XilinxParser* parser, const QString& text, const QS
         text,
         [&](qsizetype number, QStringView line) {
             qsizetype longest = 0;
-            const QStringList words = tclWords(line, &longest);
+            const QList<TclWord> words = tclWords(line, &longest);
             if (longest > RegularFileReader::MaximumWordLength) {
                 parser->addParseNote(RegularFileReader::longWordText(number, longest, path) + ignored, task);
                 return;
@@ -258,32 +444,7 @@ void forEachScriptLine(const XilinxParser* parser, const QString& text, const QS
 
 QStringList XilinxParser::tokenizeTclLine(const QString& line)
 {
-    QStringList pieces;
-    QString piece;
-    const qsizetype size = line.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('\n'))
-            continue;
-        if (c == QLatin1Char('\\') && i + 1 < size && isEscapedCharacter(line.at(i + 1))) {
-            piece += line.at(++i);
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            pieces.append(piece);
-            piece.clear();
-            continue;
-        }
-        piece += c;
-    }
-    pieces.append(piece);
-    QStringList tokens;
-    for (const QString& p : std::as_const(pieces)) {
-        const QString trimmed = p.trimmed();
-        if (!trimmed.isEmpty())
-            tokens.append(trimmed);
-    }
-    return tokens;
+    return splitAtQuotes(line, nullptr);
 }
 
 QMap<QString, QString> XilinxParser::getFilesFromIseTclScript(const QString& file_path, bool* success,
@@ -317,21 +478,36 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     // Each line decides alone whether it is UTF-8 or Latin-1.
     const QString text = Core::RegularFileReader::text(bytes);
-    forEachScriptLine(this, text, file_path, own,
-                      [&](qsizetype line_number, QStringView line, const QStringList& words) {
-        // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?", read as Tcl
-        // reads its words, quoted or not.
+    // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?", read as Tcl reads
+    // its words, quoted or not; also in a script body in braces on the line
+    // (a loop's, a condition's).
+    const std::function<void(qsizetype, const QList<TclWord>&, int)> readCommands =
+        [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
         for (qsizetype k = 0; k + 2 < words.size(); ++k) {
-            if (!words.at(k).endsWith(QLatin1String("xfile")) || words.at(k + 1) != QLatin1String("add"))
+            if (!words.at(k).text.endsWith(QLatin1String("xfile")) || words.at(k + 1).text != QLatin1String("add"))
                 continue;
-            const QString& path = words.at(k + 2);
+            const TclWord& path_word = words.at(k + 2);
+            const QString& path = path_word.text;
+            // The reader does not run the script: a name it computes is none
+            // the design could take.
+            if (path_word.computed) {
+                addParseNote(computedNote(line_number, file_path, QStringLiteral("file"), path), own);
+                continue;
+            }
             QString library;
             QString view;
             for (qsizetype option = k + 3; option + 1 < words.size(); ++option) {
-                if (words.at(option) == QLatin1String("-lib_vhdl"))
-                    library = words.at(option + 1);
-                else if (words.at(option) == QLatin1String("-view"))
-                    view = words.at(option + 1);
+                if (words.at(option).text == QLatin1String("-lib_vhdl")) {
+                    library = words.at(option + 1).text;
+                    if (words.at(option + 1).computed) {
+                        addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), library)
+                                         + QStringLiteral(" The file is added without a library."),
+                                     own);
+                        library.clear();
+                    }
+                } else if (words.at(option).text == QLatin1String("-view")) {
+                    view = words.at(option + 1).text;
+                }
             }
             // The design keeps the file's path and its library (as its
             // category) in its design file, which could not be written again.
@@ -352,6 +528,20 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
             else
                 log(own, QStringLiteral("Parsing: Found HDL file (%1) without any library specification.").arg(path));
         }
+        // A body nested deeper than any script writes its loops is not
+        // looked into: each level is read once more.
+        if (depth >= kMaximumBodyDepth)
+            return;
+        for (const TclWord& word : words) {
+            if (word.braced && word.text.contains(QLatin1String("xfile"))) {
+                qsizetype longest = 0;
+                readCommands(line_number, tclWords(word.text, &longest), depth + 1);
+            }
+        }
+    };
+    forEachScriptLine(this, text, file_path, own,
+                      [&](qsizetype line_number, QStringView line, const QList<TclWord>& words) {
+        readCommands(line_number, words, 0);
         const QStringList tokens = tokenizeTclLine(line.toString());
         const int count = int(tokens.size());
         for (int i = 0; i < count; ++i) {
@@ -378,6 +568,14 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
                                                                       bool* success, DesignParserOption options,
                                                                       Core::Interfaces::ITask* task) const
 {
+    return readPropertiesFromTclScript(file_path, types, success, options, task, nullptr);
+}
+
+XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QString& file_path, PropertyTypes types,
+                                                                    bool* success, DesignParserOption options,
+                                                                    Core::Interfaces::ITask* task,
+                                                                    QStringList* skipped) const
+{
     using namespace ParserTasks;
     ITask* own = activeTask(GettingPropertiesFromIseTclScript);
     const QString name = QFileInfo(file_path).fileName();
@@ -398,22 +596,48 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
     XilinxManager* manager = XilinxManager::instance();
     const QChar quote = QLatin1Char('"');
     const QString text = Core::RegularFileReader::text(bytes);
-    forEachScriptLine(this, text, file_path, own, [&](qsizetype, QStringView line, const QStringList&) {
-        const QStringList tokens = tokenizeTclLine(line.toString());
+    forEachScriptLine(this, text, file_path, own, [&](qsizetype line_number, QStringView line, const QList<TclWord>&) {
+        QList<bool> computed;
+        const QStringList tokens = splitAtQuotes(line, &computed);
         for (int i = 0; i < tokens.size(); ++i) {
             Setting setting;
-            if (!settingAt(tokens, i, &setting))
+            if (!settingAt(tokens, computed, i, &setting))
                 continue;
-            if (setting.name.isEmpty() || setting.value.isEmpty()
-                || setting.process.compare(QLatin1String("Implement"), Qt::CaseInsensitive) == 0)
+            if (setting.name.isEmpty() || setting.value.isEmpty())
                 continue;
-            const XilinxManager::XilinxPropertyType group = classify(&setting, types);
+            // A name the script computes belongs to no group the reader knows.
+            if (setting.computedPart == QLatin1String("name")) {
+                addParseNote(computedNote(line_number, file_path, QStringLiteral("setting name"), setting.computedWord),
+                             own);
+                continue;
+            }
+            const Setting as_written = setting;
+            const XilinxManager::XilinxPropertyType group =
+                setting.process.compare(QLatin1String("Implement"), Qt::CaseInsensitive) == 0
+                    ? XilinxManager::PropertiesNone
+                    : classify(&setting, types);
             if (group == XilinxManager::PropertiesNone) {
                 log(own, QStringLiteral("Skipping property ") + quote + setting.name + quote + QStringLiteral(" with value ")
                              + quote + setting.value + quote
                              + QStringLiteral(". It was not part of the processes for which properties were "
                                               "requested. It is specified under process: ")
                              + setting.process);
+                // Settings of the project and the part are no process's: the
+                // import takes them for its files and part, or the user left
+                // them out.
+                const QString entry = QStringLiteral("%1 (%2)").arg(as_written.name, as_written.process);
+                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings
+                    && !skipped->contains(entry))
+                    skipped->append(entry);
+                continue;
+            }
+            // Taken as written, a word the script computes would become the
+            // design's part, top level or setting.
+            if (!setting.computedPart.isEmpty()) {
+                addParseNote(computedNote(line_number, file_path,
+                                          quote + as_written.name + quote + QLatin1Char(' ') + setting.computedPart,
+                                          setting.computedWord),
+                             own);
                 continue;
             }
             auto* property = new DesignProperty(setting.name, setting.value, nullptr);
@@ -508,10 +732,11 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
     PropertyMap properties;
+    QStringList skipped;
     bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
     if (read_properties) {
         bool ok = false;
-        properties = getPropertiesFromIseTclScript(script, types, &ok, nested, own);
+        properties = readPropertiesFromTclScript(script, types, &ok, nested, own, &skipped);
         if (ok)
             subTask(own, QStringLiteral("Successfully parsed implementation properties from input file."));
         else
@@ -529,8 +754,8 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         // are: read them also when the project settings are not imported.
         const bool own_read = !read_properties || !types.testFlag(XilinxManager::PropertiesProject);
         PropertyMap project = own_read
-            ? getPropertiesFromIseTclScript(
-                script, XilinxManager::PropertiesProject, nullptr, DefaultOpenOptions, nullptr)
+            ? readPropertiesFromTclScript(script, XilinxManager::PropertiesProject, nullptr, DefaultOpenOptions,
+                                          nullptr, read_properties ? nullptr : &skipped)
             : properties;
         const QString working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
@@ -543,8 +768,13 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     }
     if (read_properties) {
         ImportSteps::addProperties(design, properties);
+        notePartNotOffered(this, design, script, own);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
+    if (!skipped.isEmpty())
+        addParseNote(QStringLiteral("Not imported from %1, as the import takes no settings of these processes: %2.")
+                         .arg(script, skipped.join(QStringLiteral(", "))),
+                     own);
     design->endProcessingCycle(true);
     if (own)
         own->setDisplayName(QStringLiteral("Parsed File: ") + name);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <optional>
 
@@ -21,6 +22,62 @@ using FirmwareBase::FirmwareDesignManager;
 using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
 using XilinxScriptText::tclWord;
+
+namespace {
+
+// The line of a tool's output that says best why it failed: its last error
+// line ("ERROR: ..."), else the last line it wrote to standard error.
+class ToolErrorLine
+{
+public:
+    void take(const QString& line, bool standard_error)
+    {
+        const QString text = line.trimmed();
+        if (text.isEmpty())
+            return;
+        if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive))
+            m_error = text;
+        else if (standard_error)
+            m_standardError = text;
+    }
+    // As a sentence of a message: ending with a full stop.
+    QString text() const
+    {
+        const QString line = m_error.isEmpty() ? m_standardError : m_error;
+        return line.isEmpty() || line.endsWith(QLatin1Char('.')) ? line : line + QLatin1Char('.');
+    }
+
+private:
+    QString m_error;
+    QString m_standardError;
+};
+
+QSet<QString> folderEntries(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+// What a failed run leaves in the folder: the scripts it wrote and what came
+// there while the tool ran (an empty file marked so: it is no project).
+QString leftByRun(const QString& folder, const QSet<QString>& before, const QStringList& scripts)
+{
+    QStringList left = scripts;
+    for (const QString& name : folderEntries(folder)) {
+        if (!before.contains(name) && !left.contains(name))
+            left << name;
+    }
+    left.sort();
+    for (QString& name : left) {
+        const QFileInfo entry(folder + QLatin1Char('/') + name);
+        if (entry.isFile() && entry.size() == 0)
+            name += QStringLiteral(" (empty)");
+    }
+    return left.join(QStringLiteral(", "));
+}
+
+} // namespace
 
 XilinxToolProjectWriter::XilinxToolProjectWriter(Tool tool, const XilinxExportContext* context)
     : m_tool(tool)
@@ -112,6 +169,10 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
         if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
             XilinxExportFiles::reportLeftOut(*selection, tool + QStringLiteral(" project"), &task, m_context);
     }
+    if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
+        XilinxExportFiles::reportSettingsLeftOut(
+            design, {property_types, property_types.testFlag(XilinxManager::PropertiesProject), false},
+            tool + QStringLiteral(" project"), &task, m_context);
     if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
                      parent_task, selection ? &*selection : nullptr))
         return fail(QStringLiteral("Could not create project addition script at: ") + addition);
@@ -155,6 +216,13 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     process.process()->setWorkingDirectory(folder);
     process.setEndsWithThisProgram(true);
     process.setCanStop(true);
+    // The tool's last error line says why it made no project.
+    ToolErrorLine error_line;
+    QObject::connect(&process, &Core::CorvexaProcess::newStandardOutputMessage,
+                     [&error_line](const QString& line) { error_line.take(line, false); });
+    QObject::connect(&process, &Core::CorvexaProcess::newStandardErrorMessage,
+                     [&error_line](const QString& line) { error_line.take(line, true); });
+    const QSet<QString> before = folderEntries(folder);
     if (!process.startProcess(program, {QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), creation},
                               QIODevice::ReadWrite, 30000)) {
         process.removeParentTask();
@@ -165,12 +233,28 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     }
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
-    if (process.result() == ITask::TaskFailed || process.state() == ITask::TaskStopped)
-        return fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program);
-    // A tool that ends well without the project has not made it.
-    if (!QFileInfo::exists(project_file))
-        return fail(QStringLiteral("Failed to create new %1 project at: ").arg(tool) + program
-                    + QStringLiteral(". The project file was not created: ") + project_file);
+    const bool stopped = process.state() == ITask::TaskStopped;
+    // A tool that ends well without the project has not made it either.
+    if (process.result() == ITask::TaskFailed || stopped || !QFileInfo::exists(project_file)) {
+        // What was written over is back first: what is left then is the
+        // run's own.
+        replaced.restore();
+        QString message = QStringLiteral("Failed to create new %1 project at: %2 (%3).")
+                              .arg(tool, program,
+                                   stopped ? QStringLiteral("stopped")
+                                   : process.process()->exitStatus() == QProcess::CrashExit
+                                       ? QStringLiteral("crashed")
+                                       : QStringLiteral("exit code %1").arg(process.process()->exitCode()));
+        message += QFileInfo::exists(project_file)
+            ? QStringLiteral(" The project %1 was not made.").arg(project_file)
+            : QStringLiteral(" The project file was not created: %1.").arg(project_file);
+        message += error_line.text().isEmpty() ? QStringLiteral(" %1 wrote no error line.").arg(tool)
+                                               : QStringLiteral(" %1's last error: %2").arg(tool, error_line.text());
+        message += QStringLiteral(" Left in %1: %2.")
+                       .arg(folder, leftByRun(folder, before, {creationScriptName(m_tool), additionScriptName(m_tool)}));
+        task.fail(message);
+        return false;
+    }
     task.subTask(QStringLiteral("Successfully created new %1 project at: ").arg(tool) + output_path);
     addOutputToDesign(design, project_file, folder, options, true, QStringLiteral("output %1 project").arg(tool),
                       QStringLiteral("output %1 project folder").arg(tool), &task);

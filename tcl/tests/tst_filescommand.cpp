@@ -346,14 +346,17 @@ void tst_FilesCommand::deleteAllShortfall_data()
     QTest::addColumn<QStringList>("staying"); // files still in the design afterwards
 
     QTest::newRow("all") << QString() << false << TCL_OK
-                         << "Successfully removed \"3\" files from design \"Top\"" << QStringList();
+                         << "Successfully deleted \"3\" files from disk and removed them from design \"Top\""
+                         << QStringList();
     QTest::newRow("one of three cannot be deleted")
         << QString() << true << TCL_ERROR
         << "Failed to delete needed files. Only \"2\" of \"3\" files were deleted. Only these files were removed "
            "from design \"Top\": Did not remove \"{wf}/a.vhd\": it does not exist."
         << QStringList{"a.vhd"};
     QTest::newRow("under a node") << QStringLiteral("HDL") << false << TCL_OK
-                                  << "Successfully removed \"2\" files from design \"Top\"" << QStringList{"b.txt"};
+                                  << "Successfully deleted \"2\" files from disk and removed them from design "
+                                     "\"Top\""
+                                  << QStringList{"b.txt"};
 }
 
 void tst_FilesCommand::deleteAllShortfall()

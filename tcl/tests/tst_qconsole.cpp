@@ -91,7 +91,7 @@ private slots:
     void historyNavigation();
     void wrappedCommandIsOneCommand();
     void multiLineCommandsAndHistoryEntries();
-    void incompleteCommandOpensALine();
+    void incompleteCommandContinuesOnTheNextLine();
     void tabCompletion();
     void tabWithoutSuggestions();
     void drivePathsAreCorrected_data();
@@ -260,16 +260,45 @@ void tst_QConsole::multiLineCommandsAndHistoryEntries()
     QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("a\\nb"));
 }
 
-void tst_QConsole::incompleteCommandOpensALine()
+// A command left open continues on the next line after a continuation
+// prompt as wide as the prompt; once complete it runs as one command, its
+// lines joined by line feeds. The continuation prompt is kept like the prompt.
+void tst_QConsole::incompleteCommandContinuesOnTheNextLine()
 {
+    m_console->reset(QStringLiteral("Welcome"));
+    m_console->setPrompt(QStringLiteral("tcl> "), true);
+    QCOMPARE(m_console->continuationPrompt(), QStringLiteral("...> "));
     QTest::keyClicks(m_console, "x {");
     QTest::keyClick(m_console, Qt::Key_Return);
     QVERIFY(m_console->interpreted.isEmpty());
-    QCOMPARE(lastBlockText(*m_console), QString());
-    // The next line is read as a command of its own, minus the prompt's width.
-    QTest::keyClicks(m_console, "..run");
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("...> "));
+    QTest::keyClick(m_console, Qt::Key_Backspace);
+    QTest::keyClick(m_console, Qt::Key_Home);
+    QTest::keyClicks(m_console, "  y");
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("...>   y"));
     QTest::keyClick(m_console, Qt::Key_Return);
-    QCOMPARE(m_console->interpreted, QStringList{QStringLiteral("run")});
+    QVERIFY(m_console->interpreted.isEmpty());
+    QTest::keyClicks(m_console, "}");
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(m_console->interpreted, QStringList{QStringLiteral("x {\n  y\n}")});
+    QCOMPARE(m_console->history().last(), QStringLiteral("x {\\n  y\\n}"));
+    QCOMPARE(lastBlockText(*m_console, 4), QStringLiteral("tcl> x {"));
+    QCOMPARE(lastBlockText(*m_console, 3), QStringLiteral("...>   y"));
+    QCOMPARE(lastBlockText(*m_console, 2), QStringLiteral("...> }"));
+    QCOMPARE(lastBlockText(*m_console, 1), QStringLiteral("ok"));
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("tcl> "));
+
+    // A command run from outside meanwhile starts afresh on its own prompt
+    // line; the open lines are dropped, not joined to what is typed next.
+    QTest::keyClicks(m_console, "x {");
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QVERIFY(m_console->execCommand(QStringLiteral("run"), true, true));
+    QCOMPARE(lastBlockText(*m_console, 3), QStringLiteral("...> "));
+    QCOMPARE(lastBlockText(*m_console, 2), QStringLiteral("tcl> run"));
+    QTest::keyClicks(m_console, "single");
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(m_console->interpreted.mid(1),
+             (QStringList{QStringLiteral("run"), QStringLiteral("single")}));
 }
 
 void tst_QConsole::tabCompletion()

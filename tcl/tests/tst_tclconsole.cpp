@@ -84,6 +84,8 @@ private slots:
     void focusStaysAfterALineThatMovesIt();
     void longLinesRunWhole_data();
     void longLinesRunWhole();
+    void continuedCommandsRunWhole_data();
+    void continuedCommandsRunWhole();
     void cleanupTestCase();
 
 private:
@@ -448,6 +450,65 @@ void tst_TclConsole::longLinesRunWhole()
         QCOMPARE(output.count(), 0);
         QCOMPARE(m_manager->execCommad(QStringLiteral("set ") + variable), expected);
     }
+}
+
+void tst_TclConsole::continuedCommandsRunWhole_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("shown"); // the console's lines from the first typed on
+    QTest::addColumn<QString>("check");     // a line that reads the command's effect back
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("puts of a braced word over two lines")
+        << QStringList{"puts {", "0123456789ABCDEF}"}
+        << QStringList{"tervalon > puts {", "........ > 0123456789ABCDEF}", "", "0123456789ABCDEF",
+                       "tervalon > "}
+        << QString() << QString();
+    QTest::newRow("foreach with its body on three lines")
+        << QStringList{"foreach n {1 2 3} {", "    puts \"item $n\"", "}"}
+        << QStringList{"tervalon > foreach n {1 2 3} {", "........ >     puts \"item $n\"", "........ > }",
+                       "item 1", "item 2", "item 3", "tervalon > "}
+        << "set n" << "3";
+    QTest::newRow("quoted value over two lines")
+        << QStringList{"set greeting \"hello", "world\""}
+        << QStringList{"tervalon > set greeting \"hello", "........ > world\"", "hello", "world", "tervalon > "}
+        << "set greeting" << "hello\nworld";
+}
+
+// A command whose first line leaves a brace or a quote open continues on the
+// lines typed after it, each after the continuation prompt, and runs once,
+// whole, when it is complete: as the shell reads it.
+void tst_TclConsole::continuedCommandsRunWhole()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    m_manager->execCommad(QStringLiteral("unset -nocomplain n greeting"));
+    init();
+    QSignalSpy errors(m_console, &QtclConsole::newErrorOutput);
+    QSignalSpy executed(m_console, &QConsole::commandExecuted);
+    const int first = m_console->document()->blockCount() - 1;
+    m_console->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), m_console);
+    for (int i = 0; i < lines.size(); ++i) {
+        QTest::keyClicks(QApplication::focusWidget(), lines.at(i));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (i + 1 < lines.size()) {
+            QCOMPARE(executed.count(), 0);
+            QCOMPARE(blockText(*m_console, 0), QStringLiteral("........ > "));
+        }
+    }
+    QStringList screen;
+    for (int block = first; block < m_console->document()->blockCount(); ++block)
+        screen << m_console->document()->findBlockByNumber(block).text();
+    QCOMPARE(screen, shown);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(executed.count(), 1);
+    QCOMPARE(m_console->history().last(), lines.join(QStringLiteral("\\n")));
+    QCOMPARE(m_console->recordedCommands().last(), lines.join(QLatin1Char('\n')));
+    if (!check.isEmpty())
+        QCOMPARE(m_manager->execCommad(check), expected);
 }
 
 void tst_TclConsole::cleanupTestCase()

@@ -2,6 +2,7 @@
 
 #include <testsupport/testsupport.h>
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Runs the command-line shell as a child process, as build launch scripts
 // and users run it.
@@ -46,12 +50,70 @@ inline Run run(const QStringList& arguments, const QByteArray& input = QByteArra
     return result;
 }
 
+// Another user of this machine, for what the users of one group share: a
+// shell runs under these numeric ids (no entry in the user database is
+// needed), in its own group and the team's, with the umask the team's
+// folders are used with, its own home folder (holding "runtime", the
+// folder of its runtime files) and its login name. Only root starts one.
+struct User
+{
+    QString name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    gid_t teamGid = 0; // none when 0
+    mode_t umask = 002;
+    QString home;
+
+    static bool canSwitch() { return ::geteuid() == 0; }
+};
+
+// Gives the folder and everything below it to the user, as if they had made it.
+inline bool giveTo(const QString& folder, const User& user)
+{
+    bool given = ::chown(QFile::encodeName(folder).constData(), user.uid, user.gid) == 0;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        given = ::lchown(QFile::encodeName(entries.next()).constData(), user.uid, user.gid) == 0 && given;
+    return given;
+}
+
+// The process starts as the user (the ids are switched in the child before
+// the program runs).
+inline void startAs(QProcess* process, const User& user)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), user.home);
+    environment.insert(QStringLiteral("USER"), user.name);
+    environment.insert(QStringLiteral("LOGNAME"), user.name);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), user.home + QStringLiteral("/runtime"));
+    process->setProcessEnvironment(environment);
+    const uid_t uid = user.uid;
+    const gid_t gid = user.gid;
+    const gid_t team = user.teamGid;
+    const mode_t mask = user.umask;
+    process->setChildProcessModifier([uid, gid, team, mask] {
+        const gid_t groups[] = {team};
+        if (::setgroups(team ? 1 : 0, groups) != 0 || ::setresgid(gid, gid, gid) != 0
+            || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(126);
+        ::umask(mask);
+    });
+}
+
 // A shell that stays open between commands, as a user keeps one open at a
 // terminal: each command waits for its answer, and the test decides when and
 // how the shell ends (end of input, a signal).
 class Session
 {
 public:
+    // The shell runs as that user.
+    explicit Session(const User* user = nullptr)
+    {
+        if (user)
+            startAs(&m_process, *user);
+    }
+
     ~Session()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -96,6 +158,7 @@ public:
     }
 
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
+    qint64 processId() const { return m_process.processId(); }
 
     // Waits for the shell to end: its exit status, -2 after a crash, -1 when
     // it did not end in time.

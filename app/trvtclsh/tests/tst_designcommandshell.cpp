@@ -15,6 +15,8 @@ private slots:
     void deeplyNestedDesignFilesAreRefused();
     void copySavedBesideTheDesignSurvivesLaterSaves();
     void anotherDesignsFileIsReplacedOnlyOnRequest();
+    void fileHoldingNoDesignIsKept_data();
+    void fileHoldingNoDesignIsKept();
 
 private:
     static ShellRun::Run run(const QByteArray& body);
@@ -187,6 +189,79 @@ puts DONE
 quit 0
 )TCL");
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+}
+
+void tst_DesignCommandShell::fileHoldingNoDesignIsKept_data()
+{
+    QTest::addColumn<QString>("before"); // what stands at the path: "file", "link", "dangling link" or "copy"
+    QTest::addColumn<QByteArray>("content"); // of the file, or of the file the link points at
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("kept"); // a copy of the former content beside the path
+
+    const QByteArray design = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<spirit:component xmlns:spirit=\"s\">"
+                              "<spirit:vendor>Ostrel</spirit:vendor><spirit:library>lib</spirit:library>"
+                              "<spirit:name>Damaged</spirit:name><spirit:version>1.0</spirit:version>"
+                              "<spirit:vendorExtensions><tervalon:exten";
+    QTest::newRow("the user's notes") << "file" << QByteArray("my notes, not a design\n") << true << true;
+    QTest::newRow("a damaged design file") << "file" << design << true << true;
+    QTest::newRow("an empty file") << "file" << QByteArray() << true << true;
+    QTest::newRow("a link to the user's notes") << "link" << QByteArray("notes behind a link\n") << false << false;
+    QTest::newRow("a link to nothing") << "dangling link" << QByteArray() << false << false;
+    QTest::newRow("a copy of this design") << "copy" << QByteArray() << true << false;
+}
+
+// "design save <path>" over a file that holds no design writes the design
+// and keeps what the file held beside it, naming the copy; a link at the
+// path is refused, so nothing is written into the file it points at.
+void tst_DesignCommandShell::fileHoldingNoDesignIsKept()
+{
+    QFETCH(QString, before);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, written);
+    QFETCH(bool, kept);
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.filePath(QStringLiteral("out/D.tvd.xml"));
+    const QString pointed = folder.filePath(QStringLiteral("elsewhere/notes.txt"));
+    QDir().mkpath(folder.filePath(QStringLiteral("out")));
+    if (before == QLatin1String("file"))
+        folder.writeFile(QStringLiteral("out/D.tvd.xml"), content);
+    if (before == QLatin1String("link"))
+        folder.writeFile(QStringLiteral("elsewhere/notes.txt"), content);
+    if (before.endsWith(QLatin1String("link")))
+        QVERIFY(QFile::link(pointed, path));
+    const ShellRun::Run result = run("set path " + ShellRun::tclWord(path) + "\nset twice "
+                                     + (before == QLatin1String("copy") ? "1" : "0") + R"TCL(
+expect 0 {designs new D {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+if {$twice} { expect 0 [list design save $path] "Successfully parsed design to file \"$path\"" }
+set code [catch {design save $path} answer]
+puts "ANSWER=$code $answer"
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    const QString answer = result.output.section(QStringLiteral("ANSWER="), 1).section(QLatin1Char('\n'), 0, 0);
+    const QString backup = path + QStringLiteral(".bak");
+    QString expected = written ? QStringLiteral("0 Successfully parsed design to file \"%1\"").arg(path)
+                               : QStringLiteral("1 Failed to parse design to file \"%1\": ").arg(path);
+    if (kept)
+        expected += QStringLiteral(". Kept a copy of the former %1 at: %2.").arg(path, backup);
+    QVERIFY2(written ? answer == expected : answer.startsWith(expected), qPrintable(answer));
+    QCOMPARE(QFileInfo::exists(backup), kept);
+    if (kept)
+        QCOMPARE(TestSupport::readFile(backup), content);
+    if (written) {
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(TestSupport::readFile(path).contains("<spirit:name>D</spirit:name>"));
+        return;
+    }
+    // The link stays as it was, and so does what it points at.
+    QVERIFY2(answer.contains(QStringLiteral("%1 is a link to %2").arg(path, pointed)), qPrintable(answer));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QFileInfo(path).symLinkTarget(), pointed);
+    QCOMPARE(QFileInfo::exists(pointed), before == QLatin1String("link"));
+    if (before == QLatin1String("link"))
+        QCOMPARE(TestSupport::readFile(pointed), content);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_DesignCommandShell)

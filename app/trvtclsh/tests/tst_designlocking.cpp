@@ -85,6 +85,9 @@ private slots:
     void newDesignIsLockedFromItsFirstSave();
     void designWhoseFileWentMissingIsSavedAnew();
     void lockedDesignAnswersNameTheHolder();
+    void lockThatCannotBeTakenIsNamedAtOpening_data();
+    void lockThatCannotBeTakenIsNamedAtOpening();
+    void recoveryCopyNeverLandsBesideAnotherHoldersFile();
 
 private:
     // Starts a shell on the session that holds the design "name" open (and
@@ -402,6 +405,105 @@ void tst_DesignLocking::lockedDesignAnswersNameTheHolder()
     holder.endInput();
     QCOMPARE(shell.finish(), 0);
     QCOMPARE(holder.finish(), 0);
+}
+
+void tst_DesignLocking::lockThatCannotBeTakenIsNamedAtOpening_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("lock path is a folder") << "folder" << "it is a folder";
+    QTest::newRow("lock path is a dangling link") << "link" << "which does not exist";
+}
+
+// Where the design file's lock cannot be taken, the design opens read-only:
+// the answer of the opening says so and why, not only a later refused save,
+// and what stands at the lock's path stays.
+void tst_DesignLocking::lockThatCannotBeTakenIsNamedAtOpening()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    ShellRun::Session maker;
+    const QString file = openInShell(&maker, QStringLiteral("gamma"));
+    QVERIFY2(!file.isEmpty(), qPrintable(maker.output()));
+    QVERIFY(maker.command("design close").startsWith(QLatin1String("Successfully closed")));
+    const QString lock = file + QStringLiteral(".lck");
+    QVERIFY(!QFileInfo::exists(lock));
+    TestSupport::TemporaryFolder elsewhere;
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+    else
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("gone")), lock));
+    const QByteArray before = TestSupport::readFile(file);
+
+    const QString opened = maker.command("designs add " + ShellRun::tclWord(file));
+    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed design")), qPrintable(opened));
+    for (const QString& part : {QStringLiteral("opened read-only"), lock, reason})
+        QVERIFY2(opened.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + opened));
+    QCOMPARE(maker.command("design get read_only"), QStringLiteral("true"));
+    QVERIFY(maker.command("design set description {not saved}").startsWith(QLatin1String("Successfully")));
+    QVERIFY(maker.command("design save").startsWith(QLatin1String("Failed")));
+    QVERIFY(maker.command("design close discard").startsWith(QLatin1String("Successfully closed")));
+    maker.endInput();
+    QCOMPARE(maker.finish(), 0);
+    QCOMPARE(TestSupport::readFile(file), before);
+    QCOMPARE(QFileInfo(lock).isDir(), kind == "folder");
+    QCOMPARE(QFileInfo(lock).isSymLink(), kind == "link");
+}
+
+// The shell holds the design open when another program takes its lock over
+// (a workbench whose user broke the lock) and holds it. The shell ends with
+// changes it may no longer save: they are kept in its own session folder.
+// Beside the design file lies the holder's recovery copy, unsaved work of
+// theirs from a crash, which stays as it is; written over, it would be lost
+// and the holder's next opening would offer the shell's changes as theirs.
+void tst_DesignLocking::recoveryCopyNeverLandsBesideAnotherHoldersFile()
+{
+    TestSupport::TemporaryFolder ownSession;
+    ShellRun::prepareSession(ownSession);
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), ownSession.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new shared");
+    QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+    const QString file = QDir(shell.command("design get wfp")).filePath(QStringLiteral("shared.tvd.xml"));
+    QVERIFY(hasLock(file));
+
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.unlockFile(file));
+    const QString besideFile = TervalonCore::DesignManager::recoveryCopyPath(file);
+    QByteArray theirs = TestSupport::readFile(file);
+    theirs.replace("</spirit:component>", "<!-- the holder's unsaved work -->\n</spirit:component>");
+    TestSupport::TemporaryFolder scratch;
+    QVERIFY(QFile::copy(scratch.writeFile(QStringLiteral("theirs.xml"), theirs), besideFile));
+    ShellRun::Session holder;
+    QVERIFY(holder.start({QStringLiteral("-session_path"), m_session->path()}));
+    QVERIFY(holder.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully parsed")));
+    const QString holderPid = holder.command("pid");
+    QCOMPARE(QString::number(locker.lockInfo(file).pid), holderPid);
+    const QByteArray fileBefore = TestSupport::readFile(file);
+
+    QVERIFY(shell.command("design set description {the shell's change}").startsWith(QLatin1String("Successfully")));
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(TestSupport::readFile(besideFile), theirs);
+    QCOMPARE(TestSupport::readFile(file), fileBefore);
+    const QString said = shell.errors();
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("The unsaved changes of design \"shared\" are kept in (\\S+\\.tvd\\.xml)\\b"))
+            .match(said);
+    QVERIFY2(kept.hasMatch(), qPrintable(said));
+    const QString copy = kept.captured(1);
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(ownSession.path()).absoluteFilePath());
+    QVERIFY2(TestSupport::readFile(copy).contains("the shell's change"), qPrintable(copy));
+    // The note names the holder, and the copy opens as the design.
+    QVERIFY2(said.contains(QStringLiteral("Process id: ") + holderPid), qPrintable(said));
+    QVERIFY(holder.command("design close").startsWith(QLatin1String("Successfully closed")));
+    QVERIFY(holder.command("designs add " + ShellRun::tclWord(copy)).startsWith(QLatin1String("Successfully parsed")));
+    QCOMPARE(holder.command("design get description"), QStringLiteral("the shell's change"));
+    holder.command("design close discard");
+    holder.endInput();
+    QCOMPARE(holder.finish(), 0);
+    QCOMPARE(TestSupport::readFile(besideFile), theirs);
 }
 
 TRV_TEST_MAIN(tst_DesignLocking)

@@ -12,6 +12,7 @@ class tst_ItemCommandsShell : public QObject
     Q_OBJECT
 private slots:
     void fillThenReadBack();
+    void deleteAllSaysTheFilesLeftTheDisk();
 };
 
 void tst_ItemCommandsShell::fillThenReadBack()
@@ -81,6 +82,43 @@ quit 0
     const ShellRun::Run reread =
         ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), read});
     QVERIFY2(reread.exitCode == 0 && reread.output.contains(QLatin1String("DONE")), qPrintable(reread.output));
+}
+
+// "files delete_all" deletes the files from disk, one of them through a
+// linked folder into the folder the link points at: the answer says they
+// left the disk, not only the design. What the design did not list stays.
+void tst_ItemCommandsShell::deleteAllSaysTheFilesLeftTheDisk()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    TestSupport::TemporaryFolder folder;
+    const QString top = folder.writeFile(QStringLiteral("src/top.vhd"), "entity top is end;\n");
+    const QString notes = folder.writeFile(QStringLiteral("src/notes.txt"), "notes\n");
+    const QString shared = folder.writeFile(QStringLiteral("shared/ip.vhd"), "entity ip is end;\n");
+    const QString unlisted = folder.writeFile(QStringLiteral("shared/other.vhd"), "entity other is end;\n");
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("shared")), folder.filePath(QStringLiteral("src/linked"))));
+    const QString linked = folder.filePath(QStringLiteral("src/linked/ip.vhd"));
+    const QString script = folder.writeFile(
+        QStringLiteral("delete.tcl"),
+        ShellRun::prelude() + "set paths [list " + ShellRun::tclWord(top) + ' ' + ShellRun::tclWord(notes) + ' '
+            + ShellRun::tclWord(linked) + "]\n" + R"TCL(
+expect 0 {designs new Gone {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+foreach path $paths { expect 0 [list files add $path] * }
+puts "ANSWER=[files delete_all]"
+expect 0 {files list} {}
+puts DONE
+quit 0
+)TCL");
+    const ShellRun::Run result =
+        ShellRun::run({QStringLiteral("-session_path"), session.path(), QStringLiteral("-s"), script});
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    const QString answer = result.output.section(QStringLiteral("ANSWER="), 1).section(QLatin1Char('\n'), 0, 0);
+    QCOMPARE(answer, QStringLiteral("Successfully deleted \"3\" files from disk and removed them from design \"Gone\""));
+    for (const QString& path : {top, notes, shared})
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    QCOMPARE(TestSupport::readFile(unlisted), QByteArray("entity other is end;\n"));
+    QVERIFY(QFileInfo(folder.filePath(QStringLiteral("src/linked"))).isSymLink());
 }
 
 TRV_TEST_GUILESS_MAIN(tst_ItemCommandsShell)

@@ -27,6 +27,7 @@ private slots:
     void latin1PathNamesTheFile();
     void failedExportSaysWhy();
     void answersNameWhatWasNotCarried();
+    void fileOptionsThatStartAnotherAssignmentAreRefused();
     void concurrentExportTellsTheLoser_data();
     void concurrentExportTellsTheLoser();
 
@@ -302,6 +303,68 @@ puts "LIST=[designs list]"
     QVERIFY2(exportCaptured(run.output, QStringLiteral("LIST")).contains(QLatin1String(".global.myproj.0.000")),
              qPrintable(run.output));
     QVERIFY2(!run.output.contains(QLatin1String("Cannot save design")), qPrintable(run.output));
+}
+
+// A file's Quartus options follow the assignment that names the file in
+// the exported line: options that would start another assignment ("-name
+// PRE_FLOW_SCRIPT_FILE ...") are refused where they enter, set by a script
+// or read from a design file, and the line stays the file's; as an
+// option's argument the same words are only that argument.
+void tst_QuartusExportShell::fileOptionsThatStartAnotherAssignmentAreRefused()
+{
+    TestSupport::TemporaryFolder work;
+    work.writeFile(QStringLiteral("in/opt.qpf"), "PROJECT_REVISION = \"opt\"\n");
+    work.writeFile(QStringLiteral("in/opt.qsf"), "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                                 "set_global_assignment -name VHDL_FILE top.vhd -hdl_version VHDL_2008\n");
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    const QString in = work.filePath(QStringLiteral("in"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    const ShellRun::Run run = runShell("set in " + ShellRun::tclWord(in) + "\nset out " + ShellRun::tclWord(out) + "\n"
+                                       + R"TCL(
+set bad {-name PRE_FLOW_SCRIPT_FILE quartus_sh:x.tcl}
+set argument {-hdl_version VHDL_2008 -comment {-name PRE_FLOW_SCRIPT_FILE}}
+expect 0 [list designs add [file join $in opt.qpf]] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 [list files set_active [file join $in top.vhd]] *
+puts "REFUSED=[expect 1 [list sfile property set {Quartus Options} QString $bad] *]"
+puts "KEPT=[expect 0 {sfile property get {Quartus Options}} *]"
+expect 0 [list sfile property set {Quartus Options} QString $argument] *
+expect 0 [list design save [file join $out set.tcl]] *
+# The design file, changed behind the workbench's back, read again.
+expect 0 {design save} *
+set design_file [file join [design get wfp] opt.tvd.xml]
+expect 0 {designs close_all} *
+set channel [open $design_file]; set text [read $channel]; close $channel
+check {[string first {-comment {-name PRE_FLOW_SCRIPT_FILE}} $text] >= 0} "options in the design file"
+set channel [open $design_file w]
+puts -nonewline $channel [string map [list $argument $bad] $text]
+close $channel
+expect 0 [list designs add $design_file] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+expect 0 [list files set_active [file join $in top.vhd]] *
+puts "REREAD=[expect 1 {sfile property exists {Quartus Options}} *]"
+expect 0 [list design save [file join $out reread.tcl]] *
+)TCL");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    QVERIFY2(exportCaptured(run.output, QStringLiteral("REFUSED"))
+                 .endsWith(QLatin1String(": The Quartus options \"-name PRE_FLOW_SCRIPT_FILE quartus_sh:x.tcl\" start "
+                                         "another assignment with \"-name\": a file's options only add to the "
+                                         "assignment that names the file.")),
+             qPrintable(run.output));
+    QCOMPARE(exportCaptured(run.output, QStringLiteral("KEPT")), QStringLiteral("-hdl_version VHDL_2008"));
+    QCOMPARE(exportCaptured(run.output, QStringLiteral("REREAD")), QStringLiteral("false"));
+    for (const QString& name : {QStringLiteral("set"), QStringLiteral("reread")}) {
+        const QString folder = out + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(runStub(out + QLatin1Char('/') + name + QStringLiteral(".tcl"), folder), QString());
+        const QString log = QString::fromUtf8(TestSupport::readFile(folder + QStringLiteral("/assignments.log")));
+        QVERIFY2(log.contains(name == QLatin1String("set")
+                                  ? QStringLiteral("VHDL_FILE=../in/top.vhd -hdl_version VHDL_2008 -comment {-name "
+                                                   "PRE_FLOW_SCRIPT_FILE}\n")
+                                  : QStringLiteral("VHDL_FILE=../in/top.vhd\n")),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QLatin1String("PRE_FLOW_SCRIPT_FILE=")), qPrintable(log));
+    }
 }
 
 void tst_QuartusExportShell::concurrentExportTellsTheLoser_data()

@@ -5,6 +5,8 @@
 #include <testsupport/testmain.h>
 
 #include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 // The settings files of the session when the disk under the session folder
@@ -17,6 +19,8 @@ class tst_SettingsFullSession : public QObject
     Q_OBJECT
 private slots:
     void settingsSurviveAFullDisk();
+    void sessionFolderThatCannotBeWritten_data();
+    void sessionFolderThatCannotBeWritten();
 };
 
 namespace {
@@ -78,6 +82,71 @@ void tst_SettingsFullSession::settingsSurviveAFullDisk()
     QCOMPARE(TestSupport::readFile(local), local_before);
     QCOMPARE(TestSupport::readFile(projects), projects_before);
     QVERIFY2(errors.contains(QStringLiteral("Cannot write ") + QDir::toNativeSeparators(local)), qPrintable(errors));
+}
+
+void tst_SettingsFullSession::sessionFolderThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("readOnlyMount");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("on a read-only file system") << true << "its file system is read-only";
+    QTest::newRow("without write permission") << false << "no permission to make files there";
+}
+
+// A session folder the shell cannot write to: every settings file it could
+// not keep names the folder that cannot be written, not a lock of another
+// program (none runs), and the settings stay as they were.
+void tst_SettingsFullSession::sessionFolderThatCannotBeWritten()
+{
+    QFETCH(bool, readOnlyMount);
+    QFETCH(QString, reason);
+    if (readOnlyMount && !ShellRun::User::canSwitch())
+        QSKIP("A read-only mount of the session folder needs root.");
+    TestSupport::TemporaryFolder root;
+    const QString session = root.filePath(QStringLiteral("session"));
+    const QString local = root.writeFile(QStringLiteral("session/local_settings.ini"),
+                                         "[Designs]\nGeneral\\enable_auto_project_saves=false\n");
+    const QByteArray before = TestSupport::readFile(local);
+
+    QProcess shell;
+    const QByteArray folder = QFile::encodeName(session);
+    if (readOnlyMount) {
+        // The mount lives in the shell's own mount namespace and goes with it.
+        shell.setChildProcessModifier([folder] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0
+                || ::mount(nullptr, folder.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                ::_exit(125);
+        });
+    } else if (ShellRun::User::canSwitch()) {
+        // Root writes into any folder: the shell runs as a user of its own.
+        QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther));
+        const ShellRun::User user{QStringLiteral("ada"), 47101, 47101, 0, 022, root.filePath(QStringLiteral("home"))};
+        QVERIFY(QDir().mkpath(user.home + QStringLiteral("/runtime")));
+        QVERIFY(QFile::setPermissions(user.home + QStringLiteral("/runtime"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(ShellRun::giveTo(user.home, user) && ShellRun::giveTo(session, user));
+        ShellRun::startAs(&shell, user);
+    }
+    if (!readOnlyMount)
+        QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    shell.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
+    shell.setArguments({QStringLiteral("-session_path"), session});
+    shell.start();
+    QVERIFY(shell.waitForStarted(10000));
+    shell.write("designs new Unkept\nquit\n");
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(shell.readAllStandardError());
+    if (readOnlyMount && shell.exitCode() == 125 && errors.isEmpty())
+        QSKIP("The session folder cannot be mounted read-only here (no mount namespace).");
+    QCOMPARE(::chmod(folder.constData(), 0755), 0);
+
+    QCOMPARE(TestSupport::readFile(local), before);
+    const QString refusal = QStringLiteral("Cannot write %1: the folder %2 cannot be written: %3")
+                                .arg(QDir::toNativeSeparators(local), QDir::toNativeSeparators(session), reason);
+    QVERIFY2(errors.contains(refusal), qPrintable(errors));
+    QVERIFY2(!errors.contains(QLatin1String("another program holds")), qPrintable(errors));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_SettingsFullSession)

@@ -7,6 +7,7 @@
 #include <corvexacore/fileutils.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/task.h>
+#include <corvexagui/widgetloggerengine.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <testsupport/testmain.h>
 
 using namespace TervalonCore;
@@ -44,6 +46,7 @@ private slots:
     void appendedFilesComeInTicked();
     void namesNoDesignCanHoldAreNotOffered_data();
     void namesNoDesignCanHoldAreNotOffered();
+    void searchLogNamesWhatItDoesNotOffer();
     void applyWithNothingTickedSaysWhy();
     void modeComboAppliesMode();
     void withoutWorkingFolder();
@@ -411,6 +414,47 @@ void tst_DesignAddItemsWidget::namesNoDesignCanHoldAreNotOffered()
     QCOMPARE(m_design->design->designFolderCount(), 0);
     QString error;
     QVERIFY2(m_design->design->saveDesign(&error), qPrintable(error));
+}
+
+// "Add All Files Under Path" as a user drives it: the mode chosen in its
+// box with the keyboard, the folder typed, Search clicked. A file found
+// whose name the design file cannot hold is not offered, and the search's
+// Log button (the filter log is no tab of this mode) shows why.
+void tst_DesignAddItemsWidget::searchLogNamesWhatItDoesNotOffer()
+{
+    m_design->write(QStringLiteral("src/good.vhd"));
+    m_design->write(QStringLiteral("src/deep/a\x01.vhd"));
+    m_widget = new DesignAddItemsWidget(m_design->design.get(), QList<QUrl>());
+    m_widget->show();
+    m_widget->enableUpdating();
+    QVERIFY(QTest::qWaitForWindowExposed(m_widget));
+    auto* mode = child<QComboBox>("comboMode");
+    mode->setFocus();
+    QTest::keyClick(mode, Qt::Key_End);
+    QCOMPARE(mode->currentText(), QStringLiteral("Add All Files Under Path"));
+    auto* search = child<QLineEdit>("txtSearchPath");
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(search, m_design->path("src"));
+    QSignalSpy done(m_widget->fileUtils()->searchTask(), &Core::Task::taskCompleted);
+    QTest::mouseClick(child<QWidget>("btnStartSearch"), Qt::LeftButton);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(listed(true), QStringList{"good.vhd"});
+
+    auto* log_button = child<QToolButton>("btnShowLog");
+    QVERIFY(log_button && log_button->isVisible());
+    QVERIFY(log_button->isEnabled());
+    QTest::mouseClick(log_button, Qt::LeftButton);
+    auto* engine = qobject_cast<CoreGui::WidgetLoggerEngine*>(m_widget->fileUtils()->searchTask()->loggerEngine());
+    QVERIFY(engine);
+    QPointer<QWidget> window = engine->getWidget();
+    QTRY_VERIFY(window && window->isVisible());
+    const QString text = engine->loggerWidget()->plainText();
+    const QString line = QStringLiteral(">> Ignoring file \"%1/deep/a\\u0001.vhd\". It holds the character U+0001, "
+                                        "which a design file cannot hold.")
+                             .arg(m_design->path("src"));
+    QVERIFY2(text.contains(line), qPrintable(text));
+    window->close();
 }
 
 // An OK or Apply that would add nothing tells the user why.

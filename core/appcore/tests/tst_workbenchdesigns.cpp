@@ -4,6 +4,7 @@
 // the keys or the window's own close; questions are answered through scripted
 // answers, and what the user's files hold is checked on disk.
 #include "../../editors/tests/fakeeditors.h"
+#include "../../../app/trvtclsh/tests/shellrun.h"
 
 #include <appcore/designmanagementmode.h>
 #include <appcore/tervalonmainwindow.h>
@@ -36,6 +37,8 @@
 #include <testsupport/testsupport.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +115,47 @@ bool listsFile(const QString& design_file, const QString& name)
     return entry.match(QString::fromUtf8(contents(design_file))).hasMatch();
 }
 
+// Whether the design file has an entry for the file at that path (entries
+// are relative to the design file's folder or absolute).
+bool namesPath(const QString& design_file, const QString& path)
+{
+    const QRegularExpression entry(QStringLiteral("<spirit:file>\\s*<spirit:name>([^<]*)</spirit:name>"));
+    const QDir folder = QFileInfo(design_file).dir();
+    for (const QRegularExpressionMatch& match : entry.globalMatch(QString::fromUtf8(contents(design_file)))) {
+        if (QDir::cleanPath(folder.absoluteFilePath(match.captured(1))) == QDir::cleanPath(path))
+            return true;
+    }
+    return false;
+}
+
+// Opens the context menu of the view's row as a right click does and picks
+// the entry; false when the menu did not show it enabled.
+bool chooseFromContextMenu(QTreeView* tree, const QModelIndex& row, const QString& entry)
+{
+    const QPoint position = tree->visualRect(row).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, position);
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry && action->isVisible() && action->isEnabled()) {
+                menu->setActiveAction(action);
+                chosen = true;
+            }
+        }
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    poll.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tree->viewport()->mapToGlobal(position));
+    QApplication::sendEvent(tree->viewport(), &event);
+    return chosen;
+}
+
 Interfaces::IDesign* openDesignNamed(const QString& name)
 {
     for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
@@ -144,6 +188,16 @@ void retype(QLineEdit* edit, const QString& text)
         QTest::keyClicks(edit, text);
 }
 
+// Picks the entry of a combo box with the keys, as a user does with the box
+// in focus: Home, then Down until the entry shows.
+void pick(QComboBox* combo, const QString& text)
+{
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
 } // namespace
 
 class tst_WorkbenchDesigns : public QObject
@@ -153,6 +207,7 @@ class tst_WorkbenchDesigns : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
     void firstDesignIsShownInTheDesignsMode();
     void wizardSaysWhenTheVendorIsMissing();
@@ -167,8 +222,14 @@ private slots:
     void descriptionClearedInThePropertiesDialog();
     void vendorAndLibraryClearedInThePropertiesDialog();
     void templateDesignIsWrittenAsTheWizardShowsIt();
+    void emptyFirstNeverDeletesAHeldDesign_data();
+    void emptyFirstNeverDeletesAHeldDesign();
+    void emptyFirstNamesTheDesignFilesThatGo_data();
+    void emptyFirstNamesTheDesignFilesThatGo();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
+    void moveToWorkingFolderChangesTheDesign_data();
+    void moveToWorkingFolderChangesTheDesign();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -182,12 +243,29 @@ private:
     void runNewDesign(const QString& option, const std::function<void(QWizard*)>& drive);
     Interfaces::IDesign* reopen(const QString& file);
     Interfaces::IDesign* alphaOpenAndSaved();
+    // The design "Gamma", saved by a trvtclsh in a folder that also holds an
+    // edited source and a note of the user's; the shell is left holding it
+    // open unless kept is false. Returns the folder.
+    QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
+    // Finishes the wizard (new design or template) with the folder typed and
+    // "Empty Directory First" picked; the design it made, or null. picked is
+    // the policy the wizard showed at Finish.
+    Interfaces::IDesign* finishEmptyingFirst(const QString& wizard, const QString& folder, QString* picked);
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
     // The name shown in the header of the design's view.
     QString headerName(Interfaces::IDesign* design) const;
     // The category rows above the design in the Open Designs tree, outermost first.
     QStringList openDesignsGroups(Interfaces::IDesign* design) const;
+    // Whether the design is saved when files come or go ("Add / remove files
+    // or folders to the active design"); back to the default after each test.
+    void setSavingOnAddedFiles(bool on);
+    // Alpha with a fresh file at path (the files at the paths in gone leave
+    // the design and the disk first), shown with its row in view and saved;
+    // its items view.
+    QTreeView* showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path, const QStringList& gone);
+    // A change, then Design > Close > Discard on Alpha, as the user drops it.
+    void closeAlphaDiscardingAChange();
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -376,6 +454,64 @@ QModelIndex rowShowing(QTreeView* tree, const QString& text)
         return QModelIndex();
     tree->scrollTo(found.first());
     return found.first();
+}
+
+void tst_WorkbenchDesigns::setSavingOnAddedFiles(bool on)
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), on);
+}
+
+void tst_WorkbenchDesigns::cleanup()
+{
+    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
+    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
+}
+
+QTreeView* tst_WorkbenchDesigns::showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path,
+                                                      const QStringList& gone)
+{
+    DesignManager::instance()->setActiveDesign(alpha->designId());
+    for (const QString& other : gone + QStringList{path}) {
+        if (alpha->hasFileAtPath(other) && !alpha->removeDesignFile(other))
+            return nullptr;
+        QFile::remove(other);
+    }
+    m_session.writeFile(QDir(m_session.path()).relativeFilePath(path), "entity e is end;\n");
+    if (!alpha->addDesignFile(path))
+        return nullptr;
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window))
+        return nullptr;
+    QTreeView* tree = itemsTree(alpha);
+    if (!tree || !tree->isVisible())
+        return nullptr;
+    // Expanded before the save: the expanded nodes are a change of their own.
+    const QString name = QFileInfo(path).fileName();
+    if (!QTest::qWaitFor([&] { return rowShowing(tree, name).isValid(); }))
+        return nullptr;
+    alpha->setDesignDescription(QStringLiteral("saved"));
+    QString error;
+    if (!alpha->saveDesign(&error)) {
+        qWarning("%s", qPrintable(error));
+        return nullptr;
+    }
+    return tree;
+}
+
+void tst_WorkbenchDesigns::closeAlphaDiscardingAChange()
+{
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    QVERIFY(alpha);
+    alpha->setDesignDescription(QStringLiteral("dropped at the close"));
+    QTRY_VERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Discard);
+    clickMenu({QStringLiteral("Design (Alpha)"), QStringLiteral("Close")});
+    QTRY_COMPARE(answers.askedTitles(), QStringList{QStringLiteral("Save Design?")});
+    QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
 }
 
 void tst_WorkbenchDesigns::firstDesignIsShownInTheDesignsMode()
@@ -846,83 +982,362 @@ void tst_WorkbenchDesigns::templateDesignIsWrittenAsTheWizardShowsIt()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept)
+{
+    if (!shell->start({QStringLiteral("-session_path"), session}))
+        return QString();
+    shell->command("designs new Gamma");
+    if (!shell->command("design save").startsWith(QLatin1String("Successfully saved")))
+        return QString();
+    const QString folder = shell->command("design get wfp");
+    QFile source(folder + QStringLiteral("/src/top.vhd"));
+    if (!QDir().mkpath(folder + QStringLiteral("/src")) || !source.open(QIODevice::WriteOnly))
+        return QString();
+    source.write("entity top is -- edited, not yet in any version\nend;\n");
+    source.close();
+    QFile note(folder + QStringLiteral("/notes.txt"));
+    if (!note.open(QIODevice::WriteOnly))
+        return QString();
+    note.write("the user's own notes\n");
+    note.close();
+    if (!kept) {
+        shell->command("design close");
+        shell->endInput();
+        if (shell->finish() != 0)
+            return QString();
+    }
+    return folder;
+}
+
+Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wizard, const QString& folder,
+                                                              QString* picked)
+{
+    if (wizard == QLatin1String("template")) {
+        ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* shown) {
+            shown->show();
+            if (!QTest::qWaitForWindowExposed(shown))
+                return false;
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("vendorEdit")), QStringLiteral("acme"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("libraryEdit")), QStringLiteral("lib"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("versionEdit")), QStringLiteral("1.0"));
+            retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), folder);
+            auto* combo = shown->findChild<QComboBox*>(QStringLiteral("existingFolderCombo"));
+            pick(combo, QStringLiteral("Empty Directory First"));
+            *picked = combo->currentText();
+            QTest::mouseClick(shown->button(QWizard::NextButton), Qt::LeftButton);
+            QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+            return shown->result() == QDialog::Accepted;
+        });
+        Interfaces::IDesign* design = DesignManager::instance()->addDesignFromFile(
+            QStringLiteral(TRV_BINARY_DIR "/bin/config/examples/pipeline.zip"), QString(), AllDesignItems,
+            Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
+        ArchiveOpenWizard::setScript(nullptr);
+        return design;
+    }
+    runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* shown) {
+        retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
+        retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit")), folder);
+        auto* combo = shown->findChild<QComboBox*>(QStringLiteral("resolutionCombo"));
+        pick(combo, QStringLiteral("Empty Directory First"));
+        // The page names what it found, as the user saw it.
+        *picked = shown->findChild<QLabel*>(QStringLiteral("existingFolderLabel"))->text() + QLatin1Char(' ')
+                  + combo->currentText();
+        QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+    });
+    return openDesignNamed(QStringLiteral("Delta"));
+}
+
+void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign_data()
+{
+    QTest::addColumn<QString>("wizard");
+    QTest::addColumn<bool>("heldByShell");
+    for (const char* wizard : {"new design", "template"}) {
+        QTest::addRow("%s wizard, Gamma open in a trvtclsh", wizard) << QString::fromLatin1(wizard) << true;
+        QTest::addRow("%s wizard, Gamma open in this workbench", wizard) << QString::fromLatin1(wizard) << false;
+    }
+}
+
+// "Empty Directory First" for a typed folder that holds the design Gamma, its
+// lock, an edited source and a note, while a program holds Gamma open: the
+// folder is left whole, the user is told which design and who holds it, no
+// design is made, and the holder still saves Gamma where it was.
+void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
+{
+    QFETCH(QString, wizard);
+    QFETCH(bool, heldByShell);
+    TestSupport::TemporaryFolder shellSession;
+    ShellRun::Session shell;
+    const QString folder = gammaFromShell(&shell, shellSession.path(), heldByShell);
+    QVERIFY2(!folder.isEmpty(), qPrintable(shell.output()));
+    const QString gamma_file = folder + QStringLiteral("/Gamma.tvd.xml");
+    const QString shell_pid = heldByShell ? shell.command("pid") : QString();
+    Interfaces::IDesign* gamma = heldByShell ? nullptr : reopen(gamma_file);
+    QVERIFY(heldByShell || gamma);
+    const QStringList before = TestSupport::treeListing(folder);
+    QVERIFY(before.filter(QRegularExpression(QStringLiteral("^Gamma\\.tvd\\.xml\\.lck "))).size() == 1);
+    QVERIFY(before.filter(QStringLiteral("notes.txt")).size() == 1);
+
+    TestSupport::ScriptedAnswers answers;
+    QString picked;
+    QVERIFY(!finishEmptyingFirst(wizard, folder, &picked));
+    QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
+    if (wizard == QLatin1String("new design"))
+        QVERIFY2(picked.startsWith(QStringLiteral("Existing design(s) found in target path:")), qPrintable(picked));
+    QCOMPARE(TestSupport::treeListing(folder), before);
+    QVERIFY2(answers.askedTitles().contains(QStringLiteral("Folder Not Emptied")),
+             qPrintable(answers.askedTitles().join(", ")));
+    const QString said = answers.records().at(answers.askedTitles().indexOf("Folder Not Emptied")).question.text;
+    QVERIFY2(said.contains(QDir::toNativeSeparators(gamma_file)) && said.contains(QStringLiteral("\"Gamma\"")),
+             qPrintable(said));
+    if (heldByShell)
+        QVERIFY2(said.contains(QStringLiteral("another program holds"))
+                     && said.contains(QStringLiteral("Process id: ") + shell_pid),
+                 qPrintable(said));
+    else
+        QVERIFY2(said.contains(QStringLiteral("open in this program")), qPrintable(said));
+    QVERIFY(!openDesignNamed(QStringLiteral("Delta")));
+    if (wizard == QLatin1String("new design")) {
+        // Finish made nothing, and says why.
+        const int failed = answers.askedTitles().indexOf(QStringLiteral("Design Creation Failed"));
+        QVERIFY(failed >= 0);
+        const QString why = answers.records().at(failed).question.informativeText;
+        QVERIFY2(why.contains(QStringLiteral("the design was not created"))
+                     && why.contains(QStringLiteral("Gamma.tvd.xml is the design file of the design \"Gamma\"")),
+                 qPrintable(why));
+    }
+
+    // The holder goes on with Gamma where it is.
+    if (heldByShell) {
+        QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+        shell.command("design close");
+        shell.endInput();
+        QCOMPARE(shell.finish(), 0);
+    } else {
+        QCOMPARE(openDesignNamed(QStringLiteral("Gamma")), gamma);
+        QString error;
+        gamma->setModificationState(true);
+        QVERIFY2(gamma->saveDesign(&error), qPrintable(error));
+        QVERIFY(DesignManager::instance()->closeOpenDesign(gamma->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(QFileInfo::exists(gamma_file));
+}
+
+void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo_data()
+{
+    QTest::addColumn<QString>("wizard");
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("new design wizard, emptied") << QStringLiteral("new design") << true;
+    QTest::newRow("new design wizard, kept") << QStringLiteral("new design") << false;
+    QTest::newRow("template wizard, emptied") << QStringLiteral("template") << true;
+}
+
+// A folder whose design nobody holds is emptied only once the user has seen
+// which design files go; declined, it stays whole and nothing is made.
+void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo()
+{
+    QFETCH(QString, wizard);
+    QFETCH(bool, agreed);
+    TestSupport::TemporaryFolder shellSession;
+    ShellRun::Session shell;
+    const QString folder = gammaFromShell(&shell, shellSession.path(), false);
+    QVERIFY2(!folder.isEmpty(), qPrintable(shell.output()));
+    const QStringList before = TestSupport::treeListing(folder);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(agreed ? QMessageBox::Yes : QMessageBox::No);
+    QString picked;
+    Interfaces::IDesign* made = finishEmptyingFirst(wizard, folder, &picked);
+    QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
+    QVERIFY2(answers.askedTitles().value(0) == QStringLiteral("Delete Design Files?"),
+             qPrintable(answers.askedTitles().join(", ")));
+    const QString asked = answers.records().first().question.text;
+    QVERIFY2(asked.contains(QDir::toNativeSeparators(folder + QStringLiteral("/Gamma.tvd.xml"))), qPrintable(asked));
+    if (!agreed) {
+        QVERIFY(!made);
+        QCOMPARE(TestSupport::treeListing(folder), before);
+        return;
+    }
+    QVERIFY(made);
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Gamma.tvd.xml")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/notes.txt")));
+    QVERIFY(Core::FileUtils::isSameFile(QFileInfo(made->designFilePath()).absolutePath(), folder));
+    QVERIFY(DesignManager::instance()->closeOpenDesign(made->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign_data()
 {
     QTest::addColumn<bool>("saveAtOnce");
-    QTest::newRow("default settings: saved at once") << true;
-    QTest::newRow("saving on added files off: marked modified") << false;
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when F2 is pressed
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    QTest::newRow("default settings") << true << false << int(QMessageBox::NoButton);
+    QTest::newRow("saving on added files off") << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("an unsaved change, saved with the rename") << false << true << int(QMessageBox::Save);
+    QTest::newRow("an unsaved change, rename cancelled") << false << true << int(QMessageBox::Cancel);
 }
 
-// F2 on a file of the design renames it on disk and in the design: the
-// design file names the new file (at once, or after Save where the settings
-// do not save at once), and the recent files follow it.
+// F2 on a file of the design renames it on disk and in the design, and the
+// design file names the new file at once whatever the settings say, so that
+// Design > Close > Discard afterwards leaves design file and disk agreeing;
+// the recent files follow. A change made before the rename is saved with it
+// only when the user says so; otherwise nothing is renamed.
 void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
 {
     QFETCH(bool, saveAtOnce);
-    QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"), saveAtOnce);
-    settings.sync();
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
     Interfaces::IDesign* alpha = alphaOpenAndSaved();
     QVERIFY(alpha);
-    DesignManager::instance()->setActiveDesign(alpha->designId());
     const QString folder = alpha->workingFolderPath() + QStringLiteral("/src");
     const QString before = QDir::toNativeSeparators(folder + QStringLiteral("/b.vhd"));
     const QString after = QDir::toNativeSeparators(folder + QStringLiteral("/c.vhd"));
-    for (const QString& path : {before, after}) {
-        if (alpha->hasFileAtPath(path))
-            QVERIFY(alpha->removeDesignFile(path));
-        QFile::remove(path);
-    }
-    m_session.writeFile(QDir(m_session.path()).relativeFilePath(before), "entity b is end;\n");
-    QVERIFY(alpha->addDesignFile(before));
-    QString error;
-    QVERIFY2(alpha->saveDesign(&error), qPrintable(error));
+    QTreeView* tree = showSavedWithNewFile(alpha, before, {after});
+    QVERIFY(tree);
     QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
     EditorManager::instance()->addRecentFile(before);
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the rename"));
+    QCOMPARE(alpha->isModified(), changedBefore);
 
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QTreeView* tree = itemsTree(alpha);
-    QVERIFY(tree && tree->isVisible());
-    QTRY_VERIFY(rowShowing(tree, QStringLiteral("b.vhd")).isValid());
     const QModelIndex row = rowShowing(tree, QStringLiteral("b.vhd"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
     QTRY_COMPARE(QApplication::focusWidget(), tree);
     {
         TestSupport::ScriptedAnswers answers;
         answers.answerText(QStringLiteral("c.vhd"));
+        if (changedBefore)
+            answers.answerButton(QMessageBox::StandardButton(answer));
         QTest::keyClick(tree, Qt::Key_F2);
-        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Rename File:")});
+        QStringList asked{QStringLiteral("Rename File:")};
+        if (changedBefore)
+            asked << QStringLiteral("Rename File And Save Design?");
+        QCOMPARE(answers.askedTitles().join(QLatin1Char('|')), asked.join(QLatin1Char('|')));
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QVERIFY(!QFileInfo::exists(after));
+        QVERIFY(alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY(alpha->isModified());
+        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the rename"));
+        return;
     }
     QVERIFY(QFileInfo::exists(after));
     QVERIFY(!QFileInfo::exists(before));
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
-    if (saveAtOnce) {
-        QTRY_VERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
-        QVERIFY(!alpha->isModified());
-    } else {
-        QVERIFY(alpha->isModified());
-        QVERIFY(listsFile(m_alphaFile, QStringLiteral("b.vhd")));
-        // The header marks the unsaved change as the window title does.
-        const QString title = m_window->windowTitle();
-        QVERIFY2(title.contains(QStringLiteral("Alpha*")), qPrintable(title));
-        QVERIFY2(headerName(alpha).endsWith("Alpha*"), qPrintable(headerName(alpha)));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
-        QVERIFY(!alpha->isModified());
-        QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
-        QVERIFY2(headerName(alpha).endsWith("</font>Alpha"), qPrintable(headerName(alpha)));
-    }
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
+    QVERIFY(!alpha->isModified());
+    QCOMPARE(contents(m_alphaFile).contains("changed before the rename"), changedBefore);
     const QStringList recent = EditorManager::instance()->recentFilePaths();
     QVERIFY2(recent.contains(after) && !recent.contains(before), qPrintable(recent.join('\n')));
+
+    // A change after the rename, dropped at the close: the design file still
+    // names the renamed file, as the disk has it.
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
+    QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
     // Read again, the design has the renamed file and nothing missing.
-    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     alpha = reopen(m_alphaFile);
     QVERIFY(alpha);
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
-    settings.remove(QStringLiteral("Designs/General/auto_save_add_remove_files_folders"));
+}
+
+void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("from"); // where the file lies: outside the working folder or misplaced in it
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when the command is chosen
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    const QString move = QStringLiteral("Move To Working Folder");
+    const QString relocate = QStringLiteral("Relocate In Working Folder");
+    const QString outside = QStringLiteral("outside");
+    const QString misplaced = QStringLiteral("misplaced");
+    QTest::newRow("move, saving on added files off") << move << outside << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("relocate, saving on added files off")
+        << relocate << misplaced << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("move, default settings, an unsaved change")
+        << move << outside << true << true << int(QMessageBox::NoButton);
+    QTest::newRow("move, an unsaved change, saved with the move")
+        << move << outside << false << true << int(QMessageBox::Save);
+    QTest::newRow("relocate, an unsaved change, cancelled")
+        << relocate << misplaced << false << true << int(QMessageBox::Cancel);
+}
+
+// Moving a file of the design into its place in the working folder (from
+// outside it, or from elsewhere inside it) moves it on disk at once; the
+// design file follows at once, so that Design > Close > Discard afterwards
+// leaves design file and disk agreeing. A change made before is saved with
+// it only when the user says so; otherwise nothing is moved.
+void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, from);
+    QFETCH(bool, saveAtOnce);
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString outside = QDir::toNativeSeparators(m_session.filePath(QStringLiteral("outside/m.vhd")));
+    const QString misplaced = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/misc/m.vhd"));
+    const QString before = from == QLatin1String("outside") ? outside : misplaced;
+    const QString after = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/m.vhd"));
+    QTreeView* tree = showSavedWithNewFile(alpha, before, {outside, misplaced, after});
+    QVERIFY(tree);
+    QVERIFY(namesPath(m_alphaFile, before));
+    // A file of the user's stands at the target: a cancelled move asks
+    // nothing about it and leaves it.
+    if (answer == QMessageBox::Cancel)
+        m_session.writeFile(QDir(m_session.path()).relativeFilePath(after), "the user's");
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the move"));
+    QCOMPARE(alpha->isModified(), changedBefore);
+
+    const QModelIndex row = rowShowing(tree, QStringLiteral("m.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    const bool asked = changedBefore && !saveAtOnce;
+    {
+        TestSupport::ScriptedAnswers answers;
+        if (asked)
+            answers.answerButton(QMessageBox::StandardButton(answer));
+        QVERIFY(chooseFromContextMenu(tree, row, command));
+        const QString title = command.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" File And Save Design?");
+        QCOMPARE(answers.askedTitles(), asked ? QStringList{title} : QStringList());
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QCOMPARE(contents(after), QByteArray("the user's"));
+        QVERIFY(alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY(alpha->isModified());
+        QVERIFY(namesPath(m_alphaFile, before));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the move"));
+        return;
+    }
+    QVERIFY(QFileInfo::exists(after));
+    QVERIFY(!QFileInfo::exists(before));
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+
+    // A change after the move, dropped at the close: the design file names
+    // the moved file, as the disk has it.
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(namesPath(m_alphaFile, after));
+    QVERIFY(!namesPath(m_alphaFile, before));
+    QCOMPARE(contents(m_alphaFile).contains("changed before the move"), changedBefore);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()

@@ -18,6 +18,7 @@
 #include <mimetypes/mimedatabase.h>
 #include <testsupport/designfixture.h>
 #include <testsupport/desktopopens.h>
+#include <testsupport/fakedesign.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -105,6 +106,8 @@ private slots:
     void designFileOptions();
     void localizesOnlyListedActiveItems();
     void emptiesDestinationOnlyAfterAsking();
+    void destinationWithADesignIsNamedOrRefused_data();
+    void destinationWithADesignIsNamedOrRefused();
     void okClosesApplyStaysAndOpensDestination();
     void closedDesignIsNotUsed();
 
@@ -509,6 +512,59 @@ void tst_DesignLocalization::emptiesDestinationOnlyAfterAsking()
         QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Destination Not Emptied")));
         QCOMPARE(m_design->calls.size(), 1);
     }
+}
+
+void tst_DesignLocalization::destinationWithADesignIsNamedOrRefused_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("open in this program") << true << int(QMessageBox::Yes) << "Folder Not Emptied";
+    QTest::newRow("held by nobody, kept") << false << int(QMessageBox::No) << "Delete Design Files?";
+    QTest::newRow("held by nobody, emptied") << false << int(QMessageBox::Yes) << "Delete Design Files?";
+}
+
+// "Overwrite" on a destination that holds a design file: one question names
+// the design files that would go, and a design open in this program keeps
+// the destination whole whatever the user answers.
+void tst_DesignLocalization::destinationWithADesignIsNamedOrRefused()
+{
+    QFETCH(bool, held);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    const QString beta = m_files->writeFile(QStringLiteral("target/Beta.tvd.xml"), "<design name=\"Beta\"/>\n");
+    m_files->writeFile(QStringLiteral("target/keep.txt"), "keep");
+    TestSupport::FakeDesign open_beta;
+    open_beta.name = QStringLiteral("Beta");
+    open_beta.vendor = QStringLiteral("acme");
+    open_beta.designFile = beta;
+    open_beta.workingFolder_ = path(QStringLiteral("target"));
+    if (held)
+        QVERIFY(DesignManager::instance()->addDesign(&open_beta, true));
+    const auto closeBeta = qScopeGuard([&] {
+        if (held)
+            DesignManager::instance()->closeOpenDesign(open_beta.designId(), false);
+    });
+    DesignLocalizationWidget dialog(m_design.get(), path(QStringLiteral("target")));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* policy = child<QComboBox>(&dialog, "cmbLocalizationDestinationExists");
+    // Its first letter picks an entry, as a user types it into the box.
+    policy->setFocus();
+    QTest::keyClick(policy, Qt::Key_O);
+    QCOMPARE(policy->currentText(), QStringLiteral("Overwrite"));
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::StandardButton(answer));
+    QTest::mouseClick(button(&dialog, QDialogButtonBox::Apply), Qt::LeftButton);
+
+    QCOMPARE(answers.askedTitles(), QStringList{asked});
+    const QString text = answers.records().first().question.text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(beta)), qPrintable(text));
+    const bool emptied = !held && answer == QMessageBox::Yes;
+    QCOMPARE(QFileInfo::exists(beta), !emptied);
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("target/keep.txt"))), !emptied);
+    QCOMPARE(QFileInfo::exists(path(QStringLiteral("target/hdl/sources/vhdl/out.vhd"))), emptied);
 }
 
 void tst_DesignLocalization::okClosesApplyStaysAndOpensDestination()

@@ -4,6 +4,7 @@
 #include <manager/designmanager.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <logging/logger.h>
@@ -11,6 +12,8 @@
 #include <testsupport/testsupport.h>
 
 #include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -106,6 +109,7 @@ private slots:
     void closingWithoutDesignFileSavesOrStaysOpen();
     void externalChangesAreNoticed();
     void changedDesignFileIsNeverOverwrittenUnasked();
+    void fileHeldByTheProgramThatChangedItIsNotOffered();
     void reloadRunsAfterTheHandlerReturns();
     void removedFileClosesTheDesignWhenAsked();
 
@@ -337,6 +341,61 @@ void tst_DesignSave::changedDesignFileIsNeverOverwrittenUnasked()
     design->setModificationState(true);
     QVERIFY(design->saveDesign(&error));
     QVERIFY(!QFileInfo::exists(recovery));
+}
+
+// A second workbench broke this design's lock, opened the design, saved its
+// change and holds the file now: a save cannot happen, so none is offered;
+// the answer says who holds the file, in the window and in the refusal.
+void tst_DesignSave::fileHeldByTheProgramThatChangedItIsNotOffered()
+{
+    std::unique_ptr<Design> design(savedDesign(QStringLiteral("Kappa")));
+    const QString path = design->designFilePath();
+    design->setProperty(Interfaces::DesignFileFingerprintProperty, Design::designFileFingerprint(readFile(path)));
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.isLockedByThisProcess(path));
+
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    QVERIFY(other.waitForStarted());
+    const auto stop = qScopeGuard([&other] {
+        other.kill();
+        other.waitForFinished();
+    });
+    QVERIFY(locker.unlockFile(path));
+    const QByteArray theirs = "design\nsaved by the other workbench\n";
+    writeFile(locker.lockFilePath(path), QStringLiteral("host=%1\nuser=ada\npid=%2\nprogram=/usr/bin/sleep\n"
+                                                        "time=2026-01-02T03:04:05\n")
+                                             .arg(Core::FileLocker::currentHost())
+                                             .arg(other.processId())
+                                             .toUtf8());
+    const QByteArray lock = readFile(locker.lockFilePath(path));
+    writeFile(path, theirs);
+    design->setModificationState(true);
+
+    DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Save);
+    QString error;
+    QVERIFY(!design->saveDesign(&error));
+    QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Design File Held By Another Program")));
+    const Core::Question shown = answers.records().constFirst().question;
+    QVERIFY(shown.isNotice());
+    QCOMPARE(shown.text, error);
+    for (const QString& part : {path, QStringLiteral("that program holds the file now"),
+                                QStringLiteral("Locked by user: ada"),
+                                QStringLiteral("Process id: %1").arg(other.processId())})
+        QVERIFY2(error.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + error));
+    QCOMPARE(answers.pendingAnswers(), 1);
+    QCOMPARE(readFile(path), theirs);
+    QCOMPARE(readFile(locker.lockFilePath(path)), lock);
+    QVERIFY(design->isModified());
+
+    // Nobody to ask: the same refusal.
+    DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);
+    QString refused;
+    QVERIFY(!design->saveDesign(&refused));
+    QCOMPARE(refused, error);
+    QCOMPARE(readFile(path), theirs);
 }
 
 void tst_DesignSave::reloadRunsAfterTheHandlerReturns()

@@ -1,3 +1,5 @@
+#include "../../../app/trvtclsh/tests/shellrun.h"
+
 #include <appcore/iinstancerequesthandler.h>
 #include <appcore/instancemessenger.h>
 #include <appcore/tervalonmanager.h>
@@ -16,8 +18,6 @@
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -105,32 +105,6 @@ public:
     void closeInstance() override { ++closeRequests; }
 };
 
-// Every entry below a folder with what it holds, so that a comparison shows
-// any file that was created, changed, moved or removed.
-QStringList treeListing(const QString& root)
-{
-    QStringList listing;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        QString entry = QDir(root).relativeFilePath(info.filePath());
-        if (info.isSymLink()) {
-            entry += QStringLiteral(" -> ") + info.symLinkTarget();
-        } else if (info.isDir()) {
-            entry += QLatin1Char('/');
-        } else {
-            QFile file(info.filePath());
-            if (file.open(QIODevice::ReadOnly))
-                entry += QLatin1Char(' ') + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
-        }
-        listing.append(entry);
-    }
-    listing.sort();
-    return listing;
-}
-
 void writeFileWithFolders(const QString& path, const QByteArray& content)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -141,6 +115,7 @@ void writeFileWithFolders(const QString& path, const QByteArray& content)
 
 using TestSupport::readFile;
 using TestSupport::nativePath;
+using TestSupport::treeListing;
 
 } // namespace
 
@@ -159,8 +134,8 @@ private slots:
     void useAsIsKeepsTheTargetsFiles();
     void refusedChangesTouchNothing_data();
     void refusedChangesTouchNothing();
-    void emptyingSavesAndClosesDesignsLivingThere();
-    void emptyingIsRefusedWhenALivingDesignCannotBeSaved();
+    void emptyingIsRefusedWhileADesignIsHeldThere_data();
+    void emptyingIsRefusedWhileADesignIsHeldThere();
     void promptInTheGui();
     void promptFromTheCommandLine();
     void mergeNeverPicksTheDesignItself();
@@ -417,38 +392,71 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing()
     QCOMPARE(logged(QStringLiteral("Setup of new working folder for design \"Alpha\" failed.")), 1);
 }
 
-void tst_DesignWorkingFolder::emptyingSavesAndClosesDesignsLivingThere()
+void tst_DesignWorkingFolder::emptyingIsRefusedWhileADesignIsHeldThere_data()
 {
-    Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
-    const QString target = scratch(QStringLiteral("Beta"));
-    QPointer<Design> living = openDesignIn(QStringLiteral("Beta"), target);
-    QVERIFY(design && living);
-    living->setModificationState(true);
-    m_parser.written.clear();
-
-    QVERIFY(design->setWorkingFolderPath(target, true, IDesign::EmptyFolderFirst, false));
-    QCOMPARE(m_parser.written, QStringList{QStringLiteral("Beta")});
-    QVERIFY(!DesignManager::instance()->openDesigns().contains(living.data()));
-    QCOMPARE(design->workingFolderPath(), target);
-    QVERIFY(QFileInfo::exists(target + QStringLiteral("/Alpha.tvd.xml")));
-    QVERIFY(!QFileInfo::exists(target + QStringLiteral("/Beta.tvd.xml")));
-    QVERIFY(!QFileInfo::exists(scratch(QStringLiteral("Alpha"))));
+    QTest::addColumn<bool>("heldByShell");
+    QTest::addColumn<bool>("prompted");
+    QTest::newRow("empty first, open and modified in this program") << false << false;
+    QTest::newRow("empty first, open in a trvtclsh") << true << false;
+    QTest::newRow("chosen in the prompt, open and modified in this program") << false << true;
+    QTest::newRow("chosen in the prompt, open in a trvtclsh") << true << true;
 }
 
-void tst_DesignWorkingFolder::emptyingIsRefusedWhenALivingDesignCannotBeSaved()
+// A target that holds the design file of a design that this program or a
+// real trvtclsh holds open is never emptied: nothing in it is deleted, the
+// holder keeps the design open, and the log names the design and its holder.
+void tst_DesignWorkingFolder::emptyingIsRefusedWhileADesignIsHeldThere()
 {
+    QFETCH(bool, heldByShell);
+    QFETCH(bool, prompted);
     Design* design = designIn(QStringLiteral("Alpha"), scratch(QStringLiteral("Alpha")));
-    QPointer<Design> living = openDesignIn(QStringLiteral("Beta"), scratch(QStringLiteral("Beta")));
-    QVERIFY(design && living);
-    living->setModificationState(true);
-    m_parser.failingDesigns = QStringList{QStringLiteral("Beta")};
-    const QStringList before = treeListing(m_files->path());
+    QVERIFY(design);
+    TestSupport::TemporaryFolder shell_session;
+    ShellRun::Session shell;
+    QString target = scratch(QStringLiteral("Beta"));
+    QPointer<Design> living;
+    if (heldByShell) {
+        QVERIFY(shell.start({QStringLiteral("-session_path"), shell_session.path()}));
+        shell.command("designs new Beta");
+        QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+        target = shell.command("design get wfp");
+    } else {
+        living = openDesignIn(QStringLiteral("Beta"), target);
+        QVERIFY(living);
+        living->setModificationState(true);
+    }
+    writeFileWithFolders(target + QStringLiteral("/notes.txt"), "the user's own notes\n");
+    const QStringList before = treeListing(target);
+    m_parser.written.clear();
 
-    QVERIFY(!design->setWorkingFolderPath(scratch(QStringLiteral("Beta")), true, IDesign::EmptyFolderFirst));
-    QCOMPARE(treeListing(m_files->path()), before);
-    QVERIFY(DesignManager::instance()->openDesigns().contains(living.data()));
-    QVERIFY(living->isModified());
-    QCOMPARE(logged(QStringLiteral("the open design \"Beta\" that lives there could not be saved")), 1);
+    TestSupport::ScriptedAnswers answers;
+    if (prompted) {
+        DesignManager::instance()->setExecutionStyle(DesignManager::GraphicalExecution);
+        answers.answerCustomButton(2);
+    }
+    QVERIFY(!design->setWorkingFolderPath(
+        target, true, prompted ? IDesign::PromptForFolderHandling : IDesign::EmptyFolderFirst, false));
+    QCOMPARE(treeListing(target), before);
+    QCOMPARE(design->workingFolderPath(), scratch(QStringLiteral("Alpha")));
+    QVERIFY(QFileInfo::exists(scratch(QStringLiteral("Alpha/Alpha.tvd.xml"))));
+    const QString holder = heldByShell ? QStringLiteral("which another program holds")
+                                       : QStringLiteral("which is open in this program");
+    const QString said = QStringLiteral("Beta.tvd.xml is the design file of the design \"Beta\", ") + holder;
+    QVERIFY(logged(said) >= 1);
+    if (prompted) {
+        QCOMPARE(answers.askedTitles(), (QStringList{QStringLiteral("Existing Design In Target Directory"),
+                                                     QStringLiteral("Folder Not Emptied")}));
+        QVERIFY(answers.records().last().question.text.contains(said));
+    }
+    if (heldByShell) {
+        QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+        shell.endInput();
+        QCOMPARE(shell.finish(), 0);
+    } else {
+        QVERIFY(DesignManager::instance()->openDesigns().contains(living.data()));
+        QVERIFY(living->isModified());
+        QVERIFY(m_parser.written.isEmpty());
+    }
 }
 
 void tst_DesignWorkingFolder::promptInTheGui()

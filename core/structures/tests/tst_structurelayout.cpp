@@ -3,6 +3,7 @@
 #include "structuretestutils.h"
 
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/filelocker.h>
 #include <corvexagui/corvexaapplication.h>
 #include <manager/designmanager.h>
 #include <mimetypes/mimedatabase.h>
@@ -313,6 +314,21 @@ void tst_StructureLayout::populateFolderPolicies()
     QCOMPARE(m_structure->populateFolder(busy, 1), 0);
     QVERIFY(populated(busy));
     QVERIFY(!QFileInfo::exists(busy + "/keep.txt"));
+
+    // A design file that this program holds keeps its folder whole.
+    const QString held = root.writeFile("held/Held.tvd.xml", "<design/>\n");
+    root.writeFile("held/keep.txt", "x");
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.lockFile(held));
+    {
+        TestSupport::LogRecorder errors(Logging::Logger::Error);
+        QCOMPARE(m_structure->populateFolder(root.filePath("held"), 1), 2);
+        QVERIFY2(errors.contains("Held.tvd.xml is the design file of the design \"Held\", which this program holds"),
+                 qPrintable(errors.messages().join('\n')));
+    }
+    QVERIFY(locker.unlockFile(held));
+    QVERIFY(QFileInfo::exists(held));
+    QVERIFY(QFileInfo::exists(root.filePath("held/keep.txt")));
 
     const QString file = root.writeFile("plain-file", "x");
     {

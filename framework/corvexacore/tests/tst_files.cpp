@@ -42,6 +42,10 @@ private slots:
     void lockNamesTheUser();
     void staleLocks_data();
     void staleLocks();
+    void unreadableLocksHold_data();
+    void unreadableLocksHold();
+    void lockFilesFollowTheUmask_data();
+    void lockFilesFollowTheUmask();
     void scratchFoldersOfEndedProgramsGo_data();
     void scratchFoldersOfEndedProgramsGo();
     void safeWriteReplacesWholeFile();
@@ -194,8 +198,6 @@ void tst_Files::staleLocks_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray host = FileLocker::currentHost().toUtf8();
-    QTest::newRow("empty") << QByteArray() << true << "empty or unreadable";
-    QTest::newRow("garbage") << QByteArray("\x01\x02 not a lock \xff") << true << "empty or unreadable";
     QTest::newRow("dead process")
         << "host=" + host + "\npid=%DEAD%\n" << true << "no longer runs";
     QTest::newRow("pid reused by another program")
@@ -208,7 +210,8 @@ void tst_Files::staleLocks_data()
 }
 
 // A lock counts only while it names a live instance of the program that took
-// it; any other lock is stale, and taking the file breaks it.
+// it; a lock whose process ended, or now runs another program, is stale, and
+// taking the file breaks it.
 void tst_Files::staleLocks()
 {
     QFETCH(QByteArray, content);
@@ -240,16 +243,132 @@ void tst_Files::staleLocks()
     sleeper.waitForFinished();
 }
 
+void tst_Files::unreadableLocksHold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << "empty" << "it is empty";
+    QTest::newRow("another program's file") << "garbage" << "it is not a lock file of this program";
+    QTest::newRow("a folder") << "folder" << "it is a folder";
+    QTest::newRow("a dangling link") << "link" << "which does not exist";
+    QTest::newRow("a pipe") << "pipe" << "it is not a regular file";
+    QTest::newRow("no read permission") << "unreadable" << "it cannot be read: ";
+}
+
+// A lock file that is there but cannot be read as a lock (another user's
+// that this one may not read, one an older program left, something else in
+// its place) may stand for a live holder: it holds, says why its owner is
+// unknown, and nothing of it is removed or written over.
+void tst_Files::unreadableLocksHold()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == "unreadable" && ::geteuid() == 0)
+        QSKIP("Root reads every file: the shell test of two users of a team folder covers an unreadable lock.");
+    TestSupport::TemporaryFolder folder;
+    const FileLocker locker("tvd.xml.lck");
+    const QString design = folder.writeFile("d.tvd.xml", "x");
+    const QString lock = locker.lockFilePath(design);
+    if (kind == "empty" || kind == "unreadable")
+        folder.writeFile("d.tvd.xml.lck", kind == "empty" ? QByteArray() : QByteArray("host=h\npid=1\n"));
+    if (kind == "unreadable")
+        QVERIFY(QFile::setPermissions(lock, QFile::WriteOwner));
+    if (kind == "garbage")
+        folder.writeFile("d.tvd.xml.lck", "\x01\x02 not a lock \xff");
+    if (kind == "folder")
+        folder.writeFile("d.tvd.xml.lck/inside.txt", "the user's");
+    if (kind == "link")
+        QVERIFY(QFile::link(folder.filePath("gone"), lock));
+    if (kind == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    const auto entry = [&lock] {
+        const QFileInfo info(lock);
+        return info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
+                                : QByteArray::number(int(info.isDir())) + QByteArray::number(info.size());
+    };
+    const QByteArray before = entry();
+
+    QVERIFY(locker.isFileLocked(design));
+    QVERIFY(locker.staleReason(design).isEmpty());
+    QVERIFY(!locker.isLockedByThisProcess(design));
+    QVERIFY(!locker.isAbandoned(design));
+    QVERIFY(!locker.releaseOwnLock(design));
+    const FileLocker::LockInfo info = locker.lockInfo(design);
+    QVERIFY(!info.readable);
+    QVERIFY2(info.unreadableReason.contains(reason), qPrintable(info.unreadableReason));
+    QString error;
+    QVERIFY(!locker.lockFile(design, &error));
+    QVERIFY2(error.contains(lock) && error.contains(reason), qPrintable(error));
+    QCOMPARE(locker.lastLockSummary(design), QStringLiteral("Lock file: %1 (its owner is unknown: %2)")
+                                                 .arg(lock, info.unreadableReason));
+    QCOMPARE(entry(), before);
+    if (kind == "folder")
+        QCOMPARE(TestSupport::readFile(folder.filePath("d.tvd.xml.lck/inside.txt")), QByteArray("the user's"));
+    QCOMPARE(TestSupport::readFile(design), QByteArray("x"));
+}
+
+void tst_Files::lockFilesFollowTheUmask_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("group folder of a team (002)") << 002 << 0664;
+    QTest::newRow("usual (022)") << 022 << 0644;
+    QTest::newRow("private (077)") << 077 << 0600;
+}
+
+// A lock file is made as any new file of the user's, so that another user of
+// a shared folder reads who holds the file; the lock's format stays the one
+// older programs read.
+void tst_Files::lockFilesFollowTheUmask()
+{
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    const mode_t before = ::umask(mode_t(umask));
+    const auto restore = qScopeGuard([before] { ::umask(before); });
+    const auto modeOf = [](const QString& path) {
+        struct stat status {};
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+    TestSupport::TemporaryFolder folder;
+    const QString design = folder.writeFile("d.tvd.xml", "x");
+    for (const QString& suffix : {QStringLiteral("tvd.xml.lck"), QStringLiteral("export.lck")}) {
+        const FileLocker locker(suffix);
+        QVERIFY(locker.lockFile(design));
+        QCOMPARE(modeOf(locker.lockFilePath(design)), mode);
+        const QByteArray content = TestSupport::readFile(locker.lockFilePath(design));
+        QCOMPARE(content, QStringLiteral("host=%1\nuser=%2\npid=%3\nprogram=%4\ntime=%5\n")
+                              .arg(FileLocker::currentHost(), FileLocker::currentUser())
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QCoreApplication::applicationFilePath(),
+                                   locker.lockInfo(design).time.toString(Qt::ISODate))
+                              .toUtf8());
+        QVERIFY(locker.unlockFile(design));
+    }
+    // Nothing but the design is left: no pending lock beside it.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"d.tvd.xml"});
+    Core::ScratchFolder scratch(QStringLiteral("trv-mode"));
+    QVERIFY(scratch.isValid());
+    QCOMPARE(modeOf(scratch.filePath(Core::ScratchFolder::lockName())), mode);
+}
+
 void tst_Files::scratchFoldersOfEndedProgramsGo_data()
 {
     QTest::addColumn<QString>("name"); // an entry of the temporary folder
     QTest::addColumn<QString>("kind"); // "folder", "file" or "link" (to a folder)
-    QTest::addColumn<QString>("lock"); // "dead", "live", "own" or "none"
+    // "dead", "live", "own", "none", or an owner lock that is not this
+    // program's: "another program's" (of an ended process), "older" (no
+    // program, user or time), "user's file"
+    QTest::addColumn<QString>("lock");
     QTest::addColumn<bool>("removed");
     QTest::newRow("left by an ended program") << "trv-x-a1b2c3" << "folder" << "dead" << true;
     QTest::newRow("of a running program") << "trv-x-a1b2c3" << "folder" << "live" << false;
     QTest::newRow("of this program") << "trv-x-a1b2c3" << "folder" << "own" << false;
     QTest::newRow("without a lock") << "trv-x-a1b2c3" << "folder" << "none" << false;
+    QTest::newRow("lock of another program that ended") << "trv-x-a1b2c3" << "folder" << "another program's" << false;
+    QTest::newRow("lock of another format") << "trv-x-a1b2c3" << "folder" << "older" << false;
+    QTest::newRow("the user's file named like the lock") << "trv-x-a1b2c3" << "folder" << "user's file" << false;
+    QTest::newRow("empty lock") << "trv-x-a1b2c3" << "folder" << "empty" << false;
     QTest::newRow("another prefix") << "trv-y-a1b2c3" << "folder" << "dead" << false;
     QTest::newRow("a longer name") << "trv-x-a1b2c3d" << "folder" << "dead" << false;
     QTest::newRow("a file of that name") << "trv-x-a1b2c3" << "file" << "none" << false;
@@ -278,15 +397,22 @@ void tst_Files::scratchFoldersOfEndedProgramsGo()
     const QByteArray pid = lock == "live" ? QByteArray::number(sleeper.processId())
         : lock == "own"                   ? QByteArray::number(QCoreApplication::applicationPid())
                                           : QByteArray("4194304"); // above any pid
-    const QByteArray program = lock == "live" ? "/usr/bin/sleep" : QCoreApplication::applicationFilePath().toUtf8();
+    const QByteArray program = lock == "live"                ? "/usr/bin/sleep"
+        : lock == "another program's"                        ? "/opt/other/bin/otherprogram"
+                                                             : QCoreApplication::applicationFilePath().toUtf8();
+    const QByteArray user = FileLocker::currentUser().toUtf8();
+    const QByteArray content = lock == "older"   ? "host=" + host + "\npid=" + pid + "\n"
+        : lock == "user's file"                  ? QByteArray("the user's notes\n")
+        : lock == "empty"                        ? QByteArray()
+                                                 : "host=" + host + "\nuser=" + user + "\npid=" + pid + "\nprogram="
+                                 + program + "\ntime=2026-01-02T03:04:05\n";
     const QString folder = kind == "link" ? QStringLiteral("target") : name;
     if (kind == "file") {
         temp.writeFile(name, "the user's");
     } else {
         temp.writeFile(folder + "/work.txt", "scratch");
         if (lock != "none")
-            temp.writeFile(folder + '/' + Core::ScratchFolder::lockName(),
-                           "host=" + host + "\npid=" + pid + "\nprogram=" + program + "\n");
+            temp.writeFile(folder + '/' + Core::ScratchFolder::lockName(), content);
         if (kind == "link")
             QVERIFY(QFile::link(temp.filePath(folder), temp.filePath(name)));
     }

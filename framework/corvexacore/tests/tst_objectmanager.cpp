@@ -85,6 +85,28 @@ public:
     }
 };
 
+// Refuses a "Hint" with "-name" in it on notes, wherever it is set.
+class HintCheck : public QObject, public Interfaces::IAvailablePropertyProvider
+{
+    Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::IAvailablePropertyProvider)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QList<PropertySpecification> availableProperties() const override { return {}; }
+    QStringList checkedProperties() const override { return {QStringLiteral("Hint")}; }
+    QString valueRefusal(const QObject* obj, const QString&, const QVariant& value) const override
+    {
+        ++asked;
+        return qobject_cast<const Note*>(obj) && value.toString().contains(QLatin1String("-name"))
+                   ? QStringLiteral("A hint names nothing.")
+                   : QString();
+    }
+
+    mutable int asked = 0;
+};
+
 } // namespace
 
 class tst_ObjectManager : public QObject
@@ -101,6 +123,7 @@ private slots:
     void multiContextProperties();
     void cloneAndCompare();
     void defaultPropertiesFromProviders();
+    void providersRefuseValuesTheyCheck();
     void constructVariant_data();
     void constructVariant();
     void constructVariantStrict_data();
@@ -338,6 +361,35 @@ void tst_ObjectManager::defaultPropertiesFromProviders()
     QVERIFY(ObjectManager::constructDefaultPropertiesOnObject(&again));
     QCOMPARE(ObjectManager::getSharedProperty(&again, QStringLiteral("Generated")).value(), QVariant(true));
     CorvexaCoreApplication::objectManager()->removeObject(&provider);
+}
+
+// A provider's check holds on every set of its property, by name or by a
+// whole property, and tells why; other properties and objects are not asked
+// about, a removal is never refused, and the check leaves with its provider.
+void tst_ObjectManager::providersRefuseValuesTheyCheck()
+{
+    HintCheck check;
+    ObjectManager* pool = CorvexaCoreApplication::objectManager();
+    pool->registerObject(&check);
+    Note note;
+    QString error;
+    QVERIFY(ObjectManager::setSharedProperty(&note, QStringLiteral("Hint"), QStringLiteral("-comment x"), &error));
+    QVERIFY(!ObjectManager::setSharedProperty(&note, QStringLiteral("Hint"), QStringLiteral("-name X y"), &error));
+    QCOMPARE(error, QStringLiteral("A hint names nothing."));
+    error.clear();
+    QVERIFY(!ObjectManager::setSharedProperty(&note, SharedProperty(QStringLiteral("Hint"), QStringLiteral("-name Z")),
+                                              &error));
+    QCOMPARE(error, QStringLiteral("A hint names nothing."));
+    QCOMPARE(ObjectManager::getSharedProperty(&note, QStringLiteral("Hint")).value(), QVariant(QStringLiteral("-comment x")));
+    QObject other;
+    QVERIFY(ObjectManager::setSharedProperty(&other, QStringLiteral("Hint"), QStringLiteral("-name X y")));
+    const int asked = check.asked;
+    QVERIFY(ObjectManager::setSharedProperty(&note, QStringLiteral("Text"), QStringLiteral("-name X y")));
+    QCOMPARE(check.asked, asked);
+    QVERIFY(ObjectManager::setSharedProperty(&note, QStringLiteral("Hint"), QVariant()));
+    QVERIFY(!ObjectManager::propertyExists(&note, QStringLiteral("Hint")));
+    pool->removeObject(&check);
+    QVERIFY(ObjectManager::setSharedProperty(&note, QStringLiteral("Hint"), QStringLiteral("-name X y")));
 }
 
 void tst_ObjectManager::constructVariant_data()

@@ -79,6 +79,23 @@ void typeInto(QWidget* field, const QString& text)
 
 using TestSupport::whenModal;
 
+// Export > Altera Quartus as a user asks for the design files to go to out:
+// the dialog that the action shows gets "Design Files" ticked, the
+// destination typed and nothing opened after; OK. False when no dialog showed.
+bool exportFilesTo(QObject* test, QAction* action, const QString& out)
+{
+    return whenModal<Altera_Quartus_OutputParserOptionsDialog>(
+        test,
+        [&](Altera_Quartus_OutputParserOptionsDialog* dialog) {
+            tick(sectionBox(dialog, "widgetDesignFiles"), true);
+            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile")), out);
+            tick(dialog->findChild<QCheckBox*>(QStringLiteral("chkOpenOutputPath")), false);
+            tick(dialog->findChild<QCheckBox*>(QStringLiteral("chkOpenOutputFile")), false);
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        [&]() { action->trigger(); });
+}
+
 QStringList actionFileNames(IDesign* design)
 {
     QStringList names;
@@ -102,6 +119,8 @@ private slots:
     void exportAction_data();
     void exportAction();
     void dialogChoicesHoldForThatExportOnly();
+    void menuExportNamesWhatItLeavesOut_data();
+    void menuExportNamesWhatItLeavesOut();
     void failedExportFromTheMenuSaysSo_data();
     void failedExportFromTheMenuSaysSo();
     void scriptWizardReadsEditedScript_data();
@@ -291,6 +310,78 @@ void tst_AlteraQuartusActions::dialogChoicesHoldForThatExportOnly()
     QVERIFY(text.contains("set_global_assignment -name DEVICE \"EP2C5F256C6\""));
 }
 
+void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut_data()
+{
+    QTest::addColumn<bool>("project");
+    // A script of the user's stands at the output: the user answers Yes to
+    // writing over it.
+    QTest::addColumn<bool>("usersScript");
+    QTest::newRow("script") << false << false;
+    QTest::newRow("project") << true << false;
+    QTest::newRow("script over the user's script") << false << true;
+}
+
+// Export > Altera Quartus of a design with an XDC constraint file, with only
+// "Design Files" ticked as the dialog first offers: the output holds neither
+// that file nor the device, and the message and the session log name both
+// (and the copy kept of a script of the user's written over) as the shell's
+// answer does.
+void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut()
+{
+    QFETCH(bool, project);
+    QFETCH(bool, usersScript);
+    IDesign* design = activeDesign(QStringLiteral("Left"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString xdc = m_work.writeFile(QDir(m_work.path()).relativeFilePath(wf) + QStringLiteral("/constraints/top.xdc"),
+                                         "# Vivado's\n");
+    QVERIFY(design->addDesignFile(xdc));
+    const QString folder = QStringLiteral("left%1").arg(m_count);
+    const QString out = m_work.filePath(folder + (project ? QStringLiteral("/top.qpf") : QStringLiteral("/left.tcl")));
+    if (usersScript)
+        m_work.writeFile(folder + QStringLiteral("/left.tcl"), "# the user's own\n");
+    TestSupport::ScriptedAnswers answers;
+    if (usersScript)
+        answers.answerButton(QMessageBox::Yes);
+    TestSupport::LogRecorder log;
+    const QString format = project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat();
+    QVERIFY(exportFilesTo(this, action("Output Parsers", format), out));
+
+    const QString output =
+        project ? QStringLiteral("Quartus project top") : QStringLiteral("Quartus script %1").arg(out);
+    QStringList said{
+        QStringLiteral("Left out of the %1, as device settings were not chosen for it: FAMILY \"Cyclone II\", DEVICE "
+                       "\"EP2C5F256C6\".")
+            .arg(output),
+        QStringLiteral("The file %1 is left out of the %2: Quartus takes no such file.").arg(xdc, output)};
+    if (usersScript)
+        said << QStringLiteral("The former file %1 was not written by this program or was changed since; it is kept "
+                               "at %1.bak.")
+                    .arg(out);
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon != QMessageBox::Question)
+            messages << record.question;
+    }
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().icon, QMessageBox::Information);
+    QCOMPARE(messages.first().title, QStringLiteral("Altera Quartus Addin"));
+    QCOMPARE(messages.first().text, QStringLiteral("The design was exported to %1.").arg(out));
+    QCOMPARE(messages.first().informativeText.split(QLatin1Char('\n')), said);
+    const QStringList logged = log.messages();
+    QVERIFY2(logged.contains(QStringLiteral("Successfully exported design to output file: ") + out),
+             qPrintable(logged.join(QLatin1Char('\n'))));
+    for (const QString& line : std::as_const(said))
+        QVERIFY2(logged.contains(line), qPrintable(line + QStringLiteral("\nnot in:\n") + logged.join(QLatin1Char('\n'))));
+
+    // The written script names the source, and neither the XDC file nor the device.
+    const QString script = project ? QFileInfo(out).absolutePath() + QStringLiteral("/create_project.tcl") : out;
+    const QByteArray text = TestSupport::readFile(script);
+    QVERIFY2(text.contains("top.vhd") && !text.contains("top.xdc") && !text.contains("EP2C5F256C6"), text.constData());
+    if (usersScript)
+        QCOMPARE(TestSupport::readFile(out + QStringLiteral(".bak")), QByteArray("# the user's own\n"));
+}
+
 void tst_AlteraQuartusActions::failedExportFromTheMenuSaysSo_data()
 {
     QTest::addColumn<bool>("project");
@@ -345,14 +436,7 @@ void tst_AlteraQuartusActions::failedExportFromTheMenuSaysSo()
         answers.answerButton(overwrite ? QMessageBox::Yes : QMessageBox::No);
     TestSupport::LogRecorder errors(Logging::Logger::Error);
     const QString format = project ? Altera_Quartus_Parser::projectFormat() : Altera_Quartus_Parser::tclScriptFormat();
-    QVERIFY(whenModal<Altera_Quartus_OutputParserOptionsDialog>(
-        this,
-        [&](Altera_Quartus_OutputParserOptionsDialog* dialog) {
-            tick(sectionBox(dialog, "widgetDesignFiles"), true);
-            typeInto(dialog->findChild<QLineEdit*>(QStringLiteral("txtDestinationFile")), out);
-            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        },
-        [&]() { action("Output Parsers", format)->trigger(); }));
+    QVERIFY(exportFilesTo(this, action("Output Parsers", format), out));
     QList<Core::Question> messages;
     for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
         if (record.question.icon == QMessageBox::Warning)

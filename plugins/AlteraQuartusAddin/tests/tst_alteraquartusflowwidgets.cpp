@@ -273,15 +273,30 @@ void tst_AlteraQuartusFlowWidgets::generalWidget()
     QVERIFY(widget.summaryText().isEmpty());
 }
 
-// The window shows the design's part without writing it; only a part the
-// user then picks goes into that design, and never into a read-only one.
+// The window names the design shown and shows its part (empty boxes for a
+// design without one) without writing it; only a part the user then picks
+// goes into that design, and never into a read-only one. When another design
+// is shown the window follows it; when that design closes, the window closes.
 void tst_AlteraQuartusFlowWidgets::assignDefaultDevice()
 {
-    auto* design = new FirmwareBase::FirmwareDesign(QStringLiteral("board"), QStringLiteral("HDL Design"));
-    QVERIFY(TestSupport::setUpDesign(design, QStringLiteral("HDL Design"), m_work.filePath(QStringLiteral("board"))));
     TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
-    QVERIFY(designs->addDesign(design, true));
-    QVERIFY(designs->setActiveDesign(design->designId()));
+    const auto addDesign = [this, designs](const QString& name) -> FirmwareBase::FirmwareDesign* {
+        auto* made = new FirmwareBase::FirmwareDesign(name, QStringLiteral("HDL Design"));
+        if (!TestSupport::setUpDesign(made, QStringLiteral("HDL Design"), m_work.filePath(name))
+            || !designs->addDesign(made, true)) {
+            delete made;
+            return nullptr;
+        }
+        return made;
+    };
+    FirmwareBase::FirmwareDesign* design = addDesign(QStringLiteral("board"));
+    FirmwareBase::FirmwareDesign* other = addDesign(QStringLiteral("other"));
+    QVERIFY(design && other);
+    Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
+    manager->addTargetDeviceToDesign(other, QStringLiteral("Cyclone II"), QStringLiteral("EP2C5F256C6"), QString());
+    // The window shows the other design's part first, so that the first
+    // design's empty boxes are its own.
+    QVERIFY(designs->setActiveDesign(other->designId()));
     Plugins::AlteraExtensions extensions;
     QString group;
     const QList<QAction*> actions = extensions.toolBarActions(
@@ -291,9 +306,17 @@ void tst_AlteraQuartusFlowWidgets::assignDefaultDevice()
     AlteraDeviceSelectionWidget* window = extensions.assignWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Altera Device Selection"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Altera Device Selection: other"));
+    QCOMPARE(window->currentPartFields(), (QStringList{"Cyclone II", "EP2C5F256C6"}));
+    window->close();
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    actions.first()->trigger();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Altera Device Selection: board"));
     QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
-    Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
+    QCOMPARE(window->currentPartFields(), (QStringList{QString(), QString()}));
+    QCOMPARE(combo(window, "cmbDevice")->count(), 0);
+    QVERIFY(manager->getAlteraArchitecture(design).isEmpty());
     QVERIFY(manager->getAlteraDevice(design).isEmpty());
     QVERIFY(window->setCurrentPart(QStringLiteral("Stratix"), QStringLiteral("EP2C8F256C6")));
     QCOMPARE(manager->getAlteraArchitecture(design), QStringLiteral("Stratix"));
@@ -306,11 +329,27 @@ void tst_AlteraQuartusFlowWidgets::assignDefaultDevice()
     QVERIFY(window->setCurrentPart(QStringLiteral("Cyclone II"), QStringLiteral("EP2C5F256C6")));
     QCOMPARE(manager->getAlteraDevice(design), QStringLiteral("EP2C8F256C6"));
     design->setForcedReadOnly(false);
-    window->close();
+
+    // The other design shown: the window names it and shows its part, and a
+    // device picked goes there alone.
+    QVERIFY(designs->setActiveDesign(other->designId()));
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Altera Device Selection: other"));
+    QCOMPARE(window->currentPartFields(), (QStringList{"Cyclone II", "EP2C5F256C6"}));
+    QComboBox* devices = combo(window, "cmbDevice");
+    devices->setFocus();
+    QTest::keyClick(devices, Qt::Key_Down);
+    QCOMPARE(devices->currentText(), QStringLiteral("EP2C8F256C6"));
+    QCOMPARE(manager->getAlteraDevice(other), QStringLiteral("EP2C8F256C6"));
+    QCOMPARE(manager->getAlteraArchitecture(design), QStringLiteral("Stratix"));
+    QVERIFY(designs->closeOpenDesign(other->designId()));
+    QVERIFY(!window->isVisible());
+
     // No active design: the action does nothing.
     QVERIFY(designs->setActiveDesign(QString()));
     actions.first()->trigger();
     QVERIFY(!window->isVisible());
+    QVERIFY(designs->closeOpenDesign(design->designId()));
 }
 
 void tst_AlteraQuartusFlowWidgets::settingsPageFirstUse()

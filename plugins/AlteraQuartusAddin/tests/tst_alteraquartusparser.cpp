@@ -28,6 +28,7 @@
 #include <QDirIterator>
 
 #include <functional>
+#include <sys/stat.h>
 #include <QtTest>
 #include <testsupport/testmain.h>
 
@@ -542,9 +543,14 @@ void tst_AlteraQuartusParser::scriptGoldenText()
     auto design = exportDesign(QStringLiteral("Gold"));
     QVERIFY(design);
     const QString out = m_work.filePath(QStringLiteral("out/gold/gold.tcl"));
-    QVERIFY(m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
-                                        TervalonCore::ItemFiles, Altera_Quartus_Parser::ParserOptions(0x0201),
-                                        nullptr));
+    // Written in a team's folder: the script is the group's to read, as any
+    // file the user makes there.
+    const mode_t umask = ::umask(002);
+    const bool written_ok = m_parser->parseDesignToFile(design.get(), out, Altera_Quartus_Parser::tclScriptFormat(),
+                                                        TervalonCore::ItemFiles,
+                                                        Altera_Quartus_Parser::ParserOptions(0x0201), nullptr);
+    ::umask(umask);
+    QVERIFY(written_ok);
     QByteArray golden = TestSupport::readFile(TestSupport::fixturesPath(QStringLiteral("golden_script.tcl")));
     golden.replace("@OUT@", out.toUtf8());
     // The script ends in the checksum line that tells a later export whether
@@ -552,10 +558,8 @@ void tst_AlteraQuartusParser::scriptGoldenText()
     const QByteArray written = TestSupport::readFile(out);
     QCOMPARE(written.left(written.lastIndexOf("# Checksum: ")), golden);
     QVERIFY(Core::GeneratedFileStamp::isUnchanged(out));
-    const QFile::Permissions others = QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QVERIFY(QFile::permissions(out).testFlag(QFile::WriteOwner));
-    QVERIFY(!(QFile::permissions(out) & others));
+    QCOMPARE(QFile::permissions(out) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther);
 
     // Read back: the same files and the same device.
     bool ok = false;

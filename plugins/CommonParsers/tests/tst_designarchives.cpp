@@ -753,6 +753,22 @@ void tst_DesignArchives::existingDestination()
     }
     cleanup();
     {
+        // Not while a design file there is held: the folder stays whole.
+        const QString held = m_folder->writeFile(
+            QStringLiteral("designs/ExtractedArchives/proj/Held.tvd.xml"), "<design/>\n");
+        const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+        QVERIFY(locker.lockFile(held));
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(1);
+        QVERIFY(!open(archive, {}));
+        QCOMPARE(answers.askedTitles(),
+            QStringList({ "Archive Output Directory Not Empty", "Folder Not Emptied" }));
+        QVERIFY(answers.records().last().question.text.contains(QStringLiteral("which this program holds")));
+        QCOMPARE(entriesOf(destination), QStringList({ "Held.tvd.xml", "mine.txt" }));
+        QVERIFY(locker.unlockFile(held));
+        QVERIFY(QFile::remove(held));
+    }
+    {
         // Emptied first: the user's file goes, as chosen.
         TestSupport::ScriptedAnswers answers;
         answers.answerCustomButton(1);

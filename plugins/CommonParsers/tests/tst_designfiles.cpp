@@ -185,6 +185,8 @@ private Q_SLOTS:
     void lockedDesignFile_data();
     void lockedDesignFile();
     void unlockableFileOpensReadOnly();
+    void unreadableLockOpensReadOnly_data();
+    void unreadableLockOpensReadOnly();
     void recoveryCopyIsOffered();
     void alreadyOpenDesignIsReturned();
     void requestedItemsThatFailAreReported();
@@ -623,6 +625,41 @@ void tst_DesignFiles::unlockableFileOpensReadOnly()
     QVERIFY(design->isReadOnly());
     auto* opening = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Opening"))->objectBase());
     QVERIFY(!messages(opening, Logging::Logger::Warning).contains(QStringLiteral("Failed to lock design file")));
+    QVERIFY(!m_parser->parseDesignToFile(design, path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
+    QCOMPARE(TestSupport::readFile(path), designFile("Fake Design").toUtf8());
+}
+
+void tst_DesignFiles::unreadableLockOpensReadOnly_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("command line") << 1;
+    QTest::newRow("graphical") << 0;
+}
+
+// A lock file whose holder cannot be read (here one an older program left
+// empty) names nobody to ask about or wait for: the design opens read-only,
+// the user is told why, and the lock stays.
+void tst_DesignFiles::unreadableLockOpensReadOnly()
+{
+    QFETCH(int, style);
+    Core::Questions::setExecutionStyle(Core::Questions::ExecutionStyle(style));
+    const QString path = m_folder->writeFile(QStringLiteral("top.tvd.xml"), designFile("Fake Design").toUtf8());
+    const QString lock = m_folder->writeFile(QStringLiteral("top.tvd.xml.lck"), QByteArray());
+    TestSupport::ScriptedAnswers answers;
+    IDesign* design = m_parser->parseDesignFromFile(path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr);
+    QVERIFY(design);
+    QScopedPointer<QObject> owner(design->objectBase());
+    QVERIFY(design->isReadOnly());
+    const QStringList notes = m_parser->lastParseNotes();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.constFirst().startsWith(QLatin1String("The design is opened read-only because its design file "
+                                                         "could not be locked: "))
+                 && notes.constFirst().contains(lock) && notes.constFirst().contains(QLatin1String("it is empty")),
+             qPrintable(notes.constFirst()));
+    QCOMPARE(answers.askedTitles(), style == 1 ? QStringList() : QStringList("Design Opened Read-Only"));
+    if (style == 0)
+        QCOMPARE(answers.records().constFirst().question.text, notes.constFirst());
+    QVERIFY(QFileInfo(lock).isFile() && QFileInfo(lock).size() == 0);
     QVERIFY(!m_parser->parseDesignToFile(design, path, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
     QCOMPARE(TestSupport::readFile(path), designFile("Fake Design").toUtf8());
 }

@@ -1,9 +1,13 @@
 # Writes the source files of an ISE project as ISE Tcl script lines: first
 # the files of each VHDL library with their library, then every other file.
-# Quotes and backslashes in names are escaped with a backslash.
+# Names are written as Tcl words in double quotes: quotes, backslashes, "$"
+# and brackets are escaped with a backslash, a line break, a carriage return
+# and a tab written as \n, \r and \t, so that each file is one line.
 project open $PROJECT_FILE$
 set output [open $OUTPUT_FILE$ w]
-proc quoted {text} { return "\"[string map {\\ \\\\ \" \\\"} $text]\"" }
+proc quoted {text} {
+    return "\"[string map [list \\ \\\\ \" \\\" \$ \\\$ \[ \\\[ \] \\\] \n \\n \r \\r \t \\t] $text]\""
+}
 array set listed {}
 collection foreach library [search * -type lib_vhdl] {
     set library_name [object name $library]

@@ -1,10 +1,11 @@
 # Writes the process and project settings of an ISE project as ISE Tcl
-# script lines. Empty values are left out; quotes and backslashes in names
-# and values are escaped with a backslash.
+# script lines. Empty values are left out; quotes, backslashes, "$" and
+# brackets in names and values are escaped with a backslash, so that no value
+# reads as one the script computes.
 project open $PROJECT_FILE$
 set processes [project get_processes]
 set output [open $OUTPUT_FILE$ w]
-proc quoted {text} { return "\"[string map {\\ \\\\ \" \\\"} $text]\"" }
+proc quoted {text} { return "\"[string map [list \\ \\\\ \" \\\" \$ \\\$ \[ \\\[ \] \\\]] $text]\"" }
 foreach ISE_app $processes {
     puts $output "# ****** Properties for < $ISE_app > *********"
     foreach property [project properties -process $ISE_app] {

@@ -70,8 +70,8 @@ inline bool startSession(const TestSupport::TemporaryFolder& session, Plugins::X
 
 // A firmware design in folder: src/top.vhd (the top level), src/sub.vhd,
 // constraints/top.ucf and, when asked, cores/fifo.xco.
-inline std::unique_ptr<FirmwareBase::FirmwareDesign> makeDesign(
-    const QString& folder, bool with_core = true, bool with_part = true)
+inline std::unique_ptr<FirmwareBase::FirmwareDesign> makeDesign(const QString& folder,
+    bool with_core = true, bool with_part = true, const QString& name = QStringLiteral("fw"))
 {
     QList<TestSupport::DesignFileContent> files { { QStringLiteral("src/top.vhd"),
                                                       "entity top is end;\n" },
@@ -80,7 +80,7 @@ inline std::unique_ptr<FirmwareBase::FirmwareDesign> makeDesign(
     if (with_core)
         files.append({ QStringLiteral("cores/fifo.xco"), "SELECT Fifo_Generator\n" });
     auto design = TestSupport::openDesign<FirmwareBase::FirmwareDesign>(
-        QStringLiteral("fw"), QStringLiteral("HDL Design"), folder, files);
+        name, QStringLiteral("HDL Design"), folder, files);
     if (!design)
         return nullptr;
     TervalonCore::DesignFile* top = design->hasFileAtPath(folder + QStringLiteral("/src/top.vhd"));

@@ -4,9 +4,47 @@
 
 #include <builds/buildsteplist.h>
 
+#include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <csignal>
+
+namespace {
+
+// The fields of /proc/<pid>/stat after the program's name: state, parent, ...
+QList<QByteArray> statFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
+// A zombie that nobody reaped has ended.
+bool isRunning(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return !fields.isEmpty() && fields.first() != "Z";
+}
+
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    QDirIterator entries(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        bool number = false;
+        const qint64 pid = entries.next().section(QLatin1Char('/'), -1).toLongLong(&number);
+        if (number && statFields(pid).value(1).toLongLong() == parent && isRunning(pid))
+            children.append(pid);
+    }
+    return children;
+}
+
+} // namespace
 
 // The headless road of an ISE build: a design file holding an "Xilinx ISE
 // Flow" configuration, opened by the Tcl shell in a child process, built with
@@ -23,6 +61,7 @@ private slots:
     void chipscopeNetlistReachesTranslate();
     void missingTopLevelStopsBeforeTheTools_data();
     void missingTopLevelStopsBeforeTheTools();
+    void killedShellEndsTheRunningTool();
 
 private:
     struct Shell
@@ -268,6 +307,41 @@ void tst_IseBuildShell::missingTopLevelStopsBeforeTheTools()
             + failingStep + "\""),
         qPrintable(shell.output));
     QCOMPARE(programs(m_ise.path()), QStringList());
+}
+
+// The shell running a build is killed while map runs: map ends with it
+// instead of going on, re-parented, in the build folder that the next run
+// builds in again.
+void tst_IseBuildShell::killedShellEndsTheRunningTool()
+{
+    QString path;
+    {
+        auto design = IseBuildTest::makeDesign(m_work.filePath("killed"), false);
+        QVERIFY(design);
+        QVERIFY(IseBuildTest::makeConfiguration(design.get()));
+        QString error;
+        QVERIFY2(design->saveDesign(&error), qPrintable(error));
+        path = design->designFilePath();
+    }
+    FakeIse::clearRuns(m_ise.path());
+    qputenv("TRV_ISE_HANG", "map");
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"),
+        { QStringLiteral("-session_path"), m_session.path(), QStringLiteral("-s"), buildScript("killed", path) });
+    qunsetenv("TRV_ISE_HANG");
+    QList<qint64> tools;
+    const auto reap = qScopeGuard([&] {
+        for (qint64 pid : std::as_const(tools))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(programs(m_ise.path()).contains("map"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((tools = childrenOf(shell.processId())).size() == 1, 10000);
+    QCOMPARE(programs(m_ise.path()).constLast(), QStringLiteral("map"));
+
+    QVERIFY(::kill(pid_t(shell.processId()), SIGKILL) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(tools.first()), 10000);
 }
 
 TRV_TEST_MAIN(tst_IseBuildShell)

@@ -6,13 +6,25 @@
 
 #include <builds/buildmanager.h>
 
+#include <XilinxAddin/xilinxoutputparseroptionsdialog.h>
 #include <XilinxAddin/xilinxparser.h>
 
 #include <FirmwareBase/firmwareplugin.h>
 #include <interfaces/idesign.h>
+#include <manager/designmanager.h>
+#include <marrowkit/detailswidget.h>
+#include <marrowkit/fadingpanel.h>
 
 #include <corvexacore/task.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
+#include <testsupport/whenmodal.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QScopeGuard>
 #include <QtTest>
@@ -43,6 +55,7 @@ private slots:
     void formats();
     void nothingIsWritten();
     void designImportGetsTheConfiguration();
+    void menuExportNamesWhatTheProjectDoesNotCarry();
 
 private:
     // Copies the project into a folder of its own under the given file name,
@@ -262,6 +275,71 @@ void tst_IseConfigImport::designImportGetsTheConfiguration()
                  ->valueString(),
         QStringLiteral("Area"));
     QVERIFY(!task.logText().contains("Failed to parse build configuration from input file"));
+}
+
+// The project imported as a design with its build configuration, exported
+// again from the menu (Export Design > Xilinx ISE Project, design files and
+// implementation options ticked): the project's process settings are in the
+// design's configuration, which the export does not carry into its
+// add_options.tcl; the message and the session log name each of them.
+void tst_IseConfigImport::menuExportNamesWhatTheProjectDoesNotCarry()
+{
+    const QString path = project("carried.xise");
+    const QString folder = QFileInfo(path).path();
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder) + "/src/top.vhd", "entity top is end;\n");
+    TestSupport::ScriptedAnswers answers;
+    Plugins::XilinxParser parser;
+    TervalonCore::Interfaces::IDesign* design = parser.parseDesignFromFile(path, "Xilinx ISE Project",
+        TervalonCore::AllDesignItems, TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1383), nullptr);
+    QVERIFY2(design, qPrintable(parser.lastParseErrors().join('\n')));
+    TervalonCore::DesignManager* designs = TervalonCore::DesignManager::instance();
+    QVERIFY(designs->addDesign(design, true));
+    const auto close = qScopeGuard([designs, design] { designs->closeOpenDesign(design->designId()); });
+    QVERIFY(designs->setActiveDesign(design->designId()));
+    QVERIFY(design->containsBuildConfiguration("carried"));
+
+    const QString out = folder + "/out/carried.xise";
+    TestSupport::LogRecorder log;
+    parser.actions(Core::CorvexaCategory(), TervalonCore::DesignIdParameters());
+    QVERIFY(TestSupport::whenModal<Plugins::OutputParserOptionsDialog>(
+        this,
+        [&](Plugins::OutputParserOptionsDialog* dialog) {
+            // Both panels ticked on their check boxes, as the user does.
+            for (Marrowkit::DetailsWidget* panel : dialog->findChildren<Marrowkit::DetailsWidget*>()) {
+                for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
+                    if (box->text() == panel->summaryText() && !box->isChecked())
+                        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                }
+            }
+            // The project's own installation, whose xtclsh makes the project.
+            auto* environments = dialog->findChild<QComboBox*>("cmbIseEnvironments");
+            environments->setCurrentIndex(environments->findText("ISE 13.4"));
+            auto* destination = dialog->findChild<QLineEdit*>("txtDestinationFile");
+            destination->setFocus();
+            QTest::keyClick(destination, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(destination, out);
+            for (const char* name : { "chkOpenOutputPath", "chkOpenOutputFile" })
+                dialog->findChild<QCheckBox*>(name)->setChecked(false);
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        },
+        [&] {
+            parser.action(Core::CorvexaCategory("Output Parsers"), "Xilinx ISE Project")->trigger();
+        }));
+    QVERIFY2(QFileInfo::exists(out), qPrintable(parser.lastParseErrors().join('\n')));
+
+    const QString said = "The build configuration \"carried\" holds settings that the ISE project does not carry: "
+                         "\"Optimization Goal\" \"Area\" (Synthesize - XST), \"Extra Effort Level\" \"Normal\" "
+                         "(Map).";
+    QCOMPARE(answers.records().size(), 1);
+    const Core::Question& message = answers.records().first().question;
+    QCOMPARE(message.text, QStringLiteral("The design was exported to %1.").arg(out));
+    QCOMPARE(message.informativeText, said);
+    QVERIFY2(log.messages().contains(said), qPrintable(log.messages().join('\n')));
+    // The design's own settings went into the project; the configuration's did not.
+    const QString options = QString::fromUtf8(TestSupport::readFile(folder + "/out/add_options.tcl"));
+    QVERIFY2(options.contains("project set device \"xc6vlx240t\""), qPrintable(options));
+    QVERIFY2(!options.contains("Optimization Goal") && !options.contains("Extra Effort Level"), qPrintable(options));
 }
 
 TRV_TEST_MAIN(tst_IseConfigImport)

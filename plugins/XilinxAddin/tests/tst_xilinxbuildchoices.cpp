@@ -770,8 +770,8 @@ void tst_XilinxBuildChoices::copyCoreSearchPaths()
 }
 
 // The window shows the design's part without writing it; a complete part
-// the user picks in it goes into the design it was opened for at once, never
-// into a read-only one.
+// the user picks in it goes into the design shown at once, never into a
+// read-only one, which the log then names.
 void tst_XilinxBuildChoices::assignDefaultDevice()
 {
     XilinxExtensions extensions;
@@ -818,17 +818,31 @@ void tst_XilinxBuildChoices::assignDefaultDevice()
     QCOMPARE(window->currentPartName(), QString("xc7a100t-1-csg324"));
 
     design->setForcedReadOnly(true);
-    choosePart(window, { "artix7", "xc7a100t", "fgg484", "-2" });
+    {
+        TestSupport::LogRecorder warnings(Logging::Logger::Warning);
+        choosePart(window, { "artix7", "xc7a100t", "fgg484", "-2" });
+        QVERIFY(!warnings.messages().isEmpty());
+        for (const QString& message : warnings.messages())
+            QCOMPARE(message,
+                QString("The part was not assigned: the design \"%1\" is read-only.")
+                    .arg(design->designName()));
+    }
     QCOMPARE(xilinx->getXilinxPackage(design), QString("csg324"));
     design->setForcedReadOnly(false);
 
-    // Another design becomes active while the window is open: the choice
-    // still goes to the design the window shows.
+    // Another design becomes active while the window is open: the window
+    // follows it, naming it and showing its part (none), and the choice goes
+    // there.
     TervalonCore::Interfaces::IDesign* other = activeDesign(false);
     QVERIFY(other);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), "Xilinx Device Selection: " + other->designName());
+    QCOMPARE(window->currentPartFields(), QStringList({ "", "", "", "" }));
     choosePart(window, { "artix7", "xc7a100t", "csg324", "-2" });
-    QCOMPARE(xilinx->getXilinxSpeed(design), QString("-2"));
-    QVERIFY(!xilinx->partSetOnDesign(other));
+    QCOMPARE(xilinx->getXilinxPart(other, XilinxManager::FormatAutomatic),
+        QString("xc7a100t-2-csg324"));
+    QCOMPARE(xilinx->getXilinxPart(design, XilinxManager::FormatAutomatic),
+        QString("xc7a100t-1-csg324"));
     window->close();
 }
 

@@ -1,3 +1,4 @@
+#include "isestandin.h"
 #include "xilinxexportsession.h"
 #include "xilinxtestsession.h"
 
@@ -133,6 +134,8 @@ private slots:
     void exportActionTakesTheDialogsChoices();
     void exportDialogAsTheUserDrivesIt_data();
     void exportDialogAsTheUserDrivesIt();
+    void menuExportNamesWhatItLeavesOut_data();
+    void menuExportNamesWhatItLeavesOut();
     void failedProjectExportFromTheMenuSaysSo();
     void designWithoutTopLevel();
 
@@ -602,18 +605,146 @@ void tst_XilinxExportDialogs::exportDialogAsTheUserDrivesIt()
         QVERIFY2(!text.contains(top), qPrintable(text));
 }
 
+void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    // How the notes name the output, and the tool in the constraint's reason.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("tool");
+    // The written file that lists the design's files.
+    QTest::addColumn<QString>("list");
+    // A script of the user's stands at the output: the user answers Yes to
+    // writing over it.
+    QTest::addColumn<bool>("usersScript");
+    // The design holds an ISE synthesis setting, which no export dialog
+    // offers to write.
+    QTest::addColumn<bool>("synthesisSetting");
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE"
+                                 << "ise/add_files.tcl" << false << false;
+    QTest::newRow("ISE project of a design with a synthesis setting")
+        << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE" << "ise/add_files.tcl" << false << true;
+    QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/fw.ppr" << "PlanAhead project"
+                                       << "PlanAhead" << "pa/add_planahead_files.tcl" << false << true;
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE"
+                                    << "out/fw.tcl" << false << false;
+    QTest::newRow("ISE Tcl script over the user's script")
+        << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE" << "out/fw.tcl" << true << false;
+}
+
+// Export Design > Xilinx ISE Project, PlanAhead Project or ISE Tcl Script of
+// a design with an XDC constraint file and a part, with only "Design Files"
+// ticked as the dialog first offers: the output holds neither, and the
+// message and the session log name both (and the top level, an ISE setting
+// of the design, and the copy kept of a script of the user's written over) as
+// the shell's answer does.
+void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, output);
+    QFETCH(QString, tool);
+    QFETCH(QString, list);
+    QFETCH(bool, usersScript);
+    QFETCH(bool, synthesisSetting);
+    const QString root = m_work.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
+    XilinxTest::writeExecutable(root + QStringLiteral("/PlanAhead/bin/planAhead"),
+                                "#!/bin/sh\nexec tclsh8.6 '"
+                                    + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
+                                    + "' planahead \"$@\"\n");
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), ise}}, {}, QStringLiteral("ISE 14.7"));
+    qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("tool.log")).toUtf8());
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("left"));
+    QVERIFY(design);
+    const QString wf = design->workingFolderPath();
+    const QString folder = QDir(m_work.path()).relativeFilePath(wf);
+    const QString xdc = m_work.writeFile(folder + QStringLiteral("/constraints/top.xdc"), "# Vivado's\n");
+    QVERIFY(design->addDesignFile(xdc));
+    XilinxManager::instance()->addTargetDeviceToDesign(design, QStringLiteral("virtex6"), QStringLiteral("xc6vcx130t"),
+                                                       QStringLiteral("ff1156"), QStringLiteral("-1"), QString());
+    if (synthesisSetting)
+        QVERIFY(design->addDesignProperty(QStringLiteral("Optimization Goal"), QStringLiteral("Area"), nullptr, true,
+                                          Core::CorvexaCategory(QStringLiteral("ISE::Synthesize (XST)"))));
+    const QString out = wf + QLatin1Char('/') + file;
+    if (usersScript)
+        m_work.writeFile(folder + QLatin1Char('/') + file, "# the user's own\n");
+
+    TestSupport::ScriptedAnswers answers;
+    if (usersScript)
+        answers.answerButton(QMessageBox::Yes);
+    TestSupport::LogRecorder log;
+    XilinxParser parser;
+    parser.actions(Core::CorvexaCategory(), TervalonCore::DesignIdParameters());
+    QVERIFY(TestSupport::whenModal<OutputParserOptionsDialog>(
+        this,
+        [&](OutputParserOptionsDialog* dialog) {
+            QCOMPARE(dialog->getOutputFileDescription(), format);
+            chooseFilesTo(dialog, out);
+            click(okButton(dialog));
+        },
+        [&] { parser.action(Core::CorvexaCategory(QStringLiteral("Output Parsers")), format)->trigger(); }));
+
+    QStringList said{
+        QStringLiteral("The file %1 is left out of the %2: %3 reads UCF constraints, not XDC.").arg(xdc, output, tool),
+        QStringLiteral("The design's part xc6vcx130tff1156-1 is left out of the %1: the export's implementation "
+                       "options leave it out.")
+            .arg(output),
+        QStringLiteral("The design's top level top is left out of the %1: the export's implementation options leave "
+                       "it out.")
+            .arg(output)};
+    // A PlanAhead project takes no ISE settings: there is nothing to name.
+    if (synthesisSetting && tool == QLatin1String("ISE"))
+        said << QStringLiteral("The design's Synthesize - XST settings \"Optimization Goal\" are left out of the %1: the "
+                               "export's implementation options leave them out.")
+                    .arg(output);
+    if (usersScript)
+        said << QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(out);
+    QList<Core::Question> messages;
+    for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
+        if (record.question.icon != QMessageBox::Question)
+            messages << record.question;
+    }
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().icon, QMessageBox::Information);
+    QCOMPARE(messages.first().title, QStringLiteral("Xilinx Addin"));
+    QCOMPARE(messages.first().text, QStringLiteral("The design was exported to %1.").arg(out));
+    QCOMPARE(messages.first().informativeText.split(QLatin1Char('\n')), said);
+    const QStringList logged = log.messages();
+    QVERIFY2(logged.contains(QStringLiteral("Successfully exported design to output file: ") + out),
+             qPrintable(logged.join('\n')));
+    for (const QString& line : std::as_const(said))
+        QVERIFY2(logged.contains(line), qPrintable(line + QStringLiteral("\nnot in:\n") + logged.join('\n')));
+
+    // The output lists the source and names neither the XDC file nor the part.
+    const QString listed = XilinxExportTest::readText(wf + QLatin1Char('/') + list);
+    QVERIFY2(listed.contains(QLatin1String("top.vhd")) && !listed.contains(QLatin1String("top.xdc")), qPrintable(listed));
+    for (const QFileInfo& entry : QDir(QFileInfo(out).path()).entryInfoList(QDir::Files))
+        QVERIFY2(!XilinxExportTest::readText(entry.filePath()).contains(QLatin1String("xc6vcx130t")),
+                 qPrintable(entry.filePath()));
+    QVERIFY(QFileInfo::exists(out));
+    if (usersScript)
+        QCOMPARE(XilinxExportTest::readText(out + QStringLiteral(".bak")), QStringLiteral("# the user's own\n"));
+}
+
 // Export Design > Xilinx Vivado Project into a folder that holds no project
 // yet asks nothing; when Vivado then fails, the user learns it from a
-// message and the log, not from silence.
+// message and the log, not from silence: the project, the exit status,
+// Vivado's last error line and what the run left in the folder.
 void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
 {
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menufail"));
     QVERIFY(design);
     const QString vivado = m_work.filePath(QStringLiteral("vivado"));
+    // Vivado's stand-in makes an empty project file, then fails; its error
+    // line comes after an unrelated line on standard error.
     XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
-                                "#!/bin/sh\nexec tclsh8.6 '"
+                                "#!/bin/sh\ntclsh8.6 '"
                                     + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
-                                    + "' vivado \"$@\"\n");
+                                    + "' vivado \"$@\"\ncode=$?\n"
+                                      "echo \"ERROR: [Common 17-39] 'create_project' failed due to earlier errors.\"\n"
+                                      "echo 'INFO: [Common 17-206] Exiting Vivado'\n"
+                                      "echo 'some trace' >&2\nexit $code\n");
     XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), vivado}}, QString(), QStringLiteral("Vivado 2013"));
     qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
     qputenv("TRV_XILINX_MODE", "fail");
@@ -637,12 +768,20 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     const Core::Question& message = asked.first().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
-    QVERIFY2(message.informativeText.contains(QLatin1String("Failed to create new Vivado project at: ")),
-             qPrintable(message.informativeText));
-    QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 Failed to "
-                                                                  "create new Vivado project at: ")
-                                                       .arg(out)),
+    const QString folder = QFileInfo(out).path();
+    const QString why =
+        QStringLiteral("Failed to create new Vivado project at: %1 (exit code 1). The project %2 was not made. "
+                       "Vivado's last error: ERROR: [Common 17-39] 'create_project' failed due to earlier errors. "
+                       "Left in %3: add_vivado_files.tcl, create_vivado_project.tcl, menufail.xpr (empty).")
+            .arg(vivado + QStringLiteral("/bin/vivado"), out, folder);
+    QCOMPARE(message.informativeText, why);
+    QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
+                                                       .arg(out, why)),
              qPrintable(errors.messages().join('\n')));
+    // What the message names is what the folder holds, beside the user's file.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"add_vivado_files.tcl", "create_vivado_project.tcl", "menufail.xpr", "notes.txt"}));
+    QCOMPARE(QFileInfo(out).size(), 0);
     QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
 }
 

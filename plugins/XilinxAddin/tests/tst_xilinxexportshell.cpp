@@ -3,8 +3,10 @@
 
 #include <testsupport/testsupport.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSysInfo>
 #include <QSettings>
 #include <QtTest>
 #include <testsupport/testmain.h>
@@ -29,6 +31,55 @@ bool runs(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
 
+// A script for the shell that saves a new design holding the file top to
+// output and prints "ANSWER <code>: <answer>".
+QString saveScript(const TestSupport::TemporaryFolder& work, const QString& name, const QString& top,
+                   const QString& output)
+{
+    return work.writeFile(name + QStringLiteral(".tcl"),
+                          "set top {" + top.toUtf8() + "}\nset output {" + output.toUtf8() + "}\n" + R"TCL(
+designs new fw {Firmware Design} {HDL Design}
+designs set_active [lindex [designs list] 0]
+files add $top
+set code [catch {design save $output} answer]
+puts "ANSWER $code: $answer"
+quit 0
+)TCL");
+}
+
+// Two shells in sessions of their own ("first" and "second" in work) with
+// the settings given run a script each; the second starts once the tool log
+// holds started, while the first one's tool runs, and the tool stand-ins
+// take their time ("slow"). Answers what each printed, the first one's first.
+QStringList raceTwoShells(const TestSupport::TemporaryFolder& work, const QVariantMap& settings,
+                          const QStringList& scripts, const QString& tool_log, const QByteArray& started)
+{
+    QStringList sessions;
+    for (const char* name : {"first", "second"}) {
+        sessions << work.filePath(QLatin1String(name));
+        QDir().mkpath(sessions.last());
+        QSettings local(sessions.last() + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            local.setValue(it.key(), it.value());
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TRV_TOOL_LOG"), tool_log);
+    environment.insert(QStringLiteral("TRV_XILINX_MODE"), QStringLiteral("slow"));
+    QProcess first;
+    QProcess second;
+    first.setProcessEnvironment(environment);
+    second.setProcessEnvironment(environment);
+    XilinxShellTest::startShell(&first, sessions.at(0), scripts.at(0));
+    QElapsedTimer waited;
+    waited.start();
+    while (!TestSupport::readFile(tool_log).contains(started) && waited.elapsed() < 20000)
+        QTest::qWait(50);
+    XilinxShellTest::startShell(&second, sessions.at(1), scripts.at(1));
+    second.waitForFinished(60000);
+    first.waitForFinished(60000);
+    return {QString::fromUtf8(first.readAll()), QString::fromUtf8(second.readAll())};
+}
+
 } // namespace
 
 class tst_XilinxExportShell : public QObject
@@ -38,6 +89,8 @@ private slots:
     void saveAsPrjAndIseProject();
     void saveAnswersWhatItKeptAndLeftOut();
     void secondExportToTheSameProjectSaysItLost();
+    void secondProjectInTheSameFolderSaysItLost_data();
+    void secondProjectInTheSameFolderSaysItLost();
     void endedShellLeavesNoToolNorScratch_data();
     void endedShellLeavesNoToolNorScratch();
 };
@@ -143,42 +196,18 @@ void tst_XilinxExportShell::secondExportToTheSameProjectSaysItLost()
                                 "#!/bin/sh\nexec tclsh8.6 '"
                                     + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8()
                                     + "' vivado \"$@\"\n");
-    const QStringList sessions{work.filePath(QStringLiteral("first")), work.filePath(QStringLiteral("second"))};
-    for (const QString& session : sessions) {
-        QDir().mkpath(session);
-        QSettings settings(session + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
-                          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
-        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
-                          QStringLiteral("Vivado 2013"));
-    }
     const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
     const QString project = work.filePath(QStringLiteral("out/fw.xpr"));
-    const QString script = work.writeFile(QStringLiteral("export.tcl"),
-                                          "set top {" + top.toUtf8() + "}\nset xpr {" + project.toUtf8() + "}\n" + R"TCL(
-designs new fw {Firmware Design} {HDL Design}
-designs set_active [lindex [designs list] 0]
-files add $top
-set code [catch {design save $xpr} answer]
-puts "ANSWER $code: $answer"
-quit 0
-)TCL");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TRV_TOOL_LOG"), work.filePath(QStringLiteral("vivado.log")));
-    environment.insert(QStringLiteral("TRV_XILINX_MODE"), QStringLiteral("slow"));
-    QProcess first;
-    QProcess second;
-    first.setProcessEnvironment(environment);
-    second.setProcessEnvironment(environment);
-    XilinxShellTest::startShell(&first, sessions.at(0), script);
+    const QString script = saveScript(work, QStringLiteral("export"), top, project);
     // The second starts while the first one's Vivado makes the project.
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::readFile(work.filePath(QStringLiteral("vivado.log"))).contains("create_project"),
-                             20000);
-    XilinxShellTest::startShell(&second, sessions.at(1), script);
-    QVERIFY(second.waitForFinished(60000));
-    QVERIFY(first.waitForFinished(60000));
-    const QString won = QString::fromUtf8(first.readAll());
-    const QString lost = QString::fromUtf8(second.readAll());
+    const QStringList answers = raceTwoShells(
+        work,
+        {{QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
+          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}}},
+         {QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"), QStringLiteral("Vivado 2013")}},
+        {script, script}, work.filePath(QStringLiteral("vivado.log")), "create_project");
+    const QString won = answers.at(0);
+    const QString lost = answers.at(1);
     QVERIFY2(won.contains(QStringLiteral("ANSWER 0: Successfully parsed design to file \"%1\"").arg(project)),
              qPrintable(won));
     QVERIFY2(lost.contains(QStringLiteral("ANSWER 1: Failed to parse design to file \"%1\": Cannot export to %1: another "
@@ -191,6 +220,81 @@ quit 0
     QVERIFY(!QFileInfo::exists(project + QStringLiteral(".export.lck")));
 }
 
+void tst_XilinxExportShell::secondProjectInTheSameFolderSaysItLost_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QStringList>("scripts");
+    // How the creation script names the project it makes.
+    QTest::addColumn<QString>("named");
+    QTest::newRow("Vivado") << "xpr" << QStringList{"create_vivado_project.tcl", "add_vivado_files.tcl"}
+                            << "create_project -name \"%1\"";
+    QTest::newRow("PlanAhead") << "ppr" << QStringList{"create_planahead_project.tcl", "add_planahead_files.tcl"}
+                               << "create_project -name \"%1\"";
+    QTest::newRow("ISE") << "xise" << QStringList{"create_ise_project.tcl", "add_files.tcl", "add_options.tcl"}
+                         << "/%1.xise";
+}
+
+// Two shells save their designs as two projects of one kind into the same
+// folder at once: the scripts that make a project there have fixed names,
+// so the one that comes while the other's tool still runs writes nothing and
+// names the export that holds them; the other makes its project from its
+// own scripts, and its tool runs once.
+void tst_XilinxExportShell::secondProjectInTheSameFolderSaysItLost()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QStringList, scripts);
+    QFETCH(QString, named);
+    TestSupport::TemporaryFolder work;
+    const QString toolLog = work.filePath(QStringLiteral("tool.log"));
+    const QString xilinx = work.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallation(xilinx);
+    // xtclsh takes a while over each script, so that the second export comes
+    // while the first one's runs.
+    XilinxTest::writeExecutable(XilinxTest::xtclshPath(ise),
+                                "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + toolLog.toUtf8()
+                                    + "'\nsleep 2\nexec tclsh8.6 '"
+                                    + XilinxTest::fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8()
+                                    + "' \"$@\"\n");
+    const QString vivado = work.filePath(QStringLiteral("vivado"));
+    const QByteArray standin = TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8();
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' vivado \"$@\"\n");
+    XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"),
+                                "#!/bin/sh\nexec tclsh8.6 '" + standin + "' planahead \"$@\"\n");
+    const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
+    const QString folder = work.filePath(QStringLiteral("out"));
+    const QString x = folder + QStringLiteral("/x.") + suffix;
+    const QString y = folder + QStringLiteral("/y.") + suffix;
+    // The second starts while the first one's tool runs its creation script.
+    const QByteArray creation = scripts.first().toUtf8();
+    const QStringList answers = raceTwoShells(
+        work,
+        {{QStringLiteral("Plugins/Xilinx ISE Integration/environments"), QVariantMap{{QStringLiteral("ISE 14.7"), ise}}},
+         {QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"), QStringLiteral("ISE 14.7")},
+         {QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
+          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}}},
+         {QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"), QStringLiteral("Vivado 2013")}},
+        {saveScript(work, QStringLiteral("x"), top, x), saveScript(work, QStringLiteral("y"), top, y)}, toolLog,
+        creation);
+    const QString won = answers.at(0);
+    const QString lost = answers.at(1);
+    QVERIFY2(won.contains(QStringLiteral("ANSWER 0: Successfully parsed design to file \"%1\"").arg(x)), qPrintable(won));
+    QVERIFY2(lost.contains(QStringLiteral("ANSWER 1: Failed to parse design to file \"%1\": The project %1 is made by "
+                                          "the scripts %2 beside it. Cannot export to %3/%4: another export writes it "
+                                          "at this moment (")
+                               .arg(y, scripts.join(QStringLiteral(", ")), folder, scripts.first())),
+             qPrintable(lost));
+    // The first one's project, made from its own scripts by one run of the
+    // tool; nothing of the second one's, and no lock stays.
+    QVERIFY(QFileInfo::exists(x));
+    QVERIFY(!QFileInfo::exists(y));
+    const QString creation_script = QString::fromUtf8(TestSupport::readFile(folder + QLatin1Char('/') + scripts.first()));
+    QVERIFY2(creation_script.contains(named.arg(QLatin1Char('x'))) && !creation_script.contains(named.arg(QLatin1Char('y'))),
+             qPrintable(creation_script));
+    QCOMPARE(TestSupport::readFile(toolLog).count(creation), 1);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.lck")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch_data()
 {
     QTest::addColumn<int>("signal");
@@ -201,7 +305,8 @@ void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch_data()
 
 // A shell that ends while XST writes the .prj file of an export leaves no
 // xtclsh running; a folder of the export that a killed shell could not
-// remove goes with the next export, and nothing else beside it.
+// remove goes with the next export, and nothing else beside it: not the
+// user's own folders of that name, whatever their "owner.lck" holds.
 void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch()
 {
     QFETCH(int, signal);
@@ -220,7 +325,20 @@ void tst_XilinxExportShell::endedShellLeavesNoToolNorScratch()
     }
     const QString temp = work.filePath(QStringLiteral("tmp"));
     work.writeFile(QStringLiteral("tmp/notes.txt"), "the user's");
-    work.writeFile(QStringLiteral("tmp/trv-prj-mine00/keep.txt"), "the user's");
+    // The user's own folders named like the export's, one without a lock and
+    // some whose "owner.lck" is no lock this program wrote.
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QMap<QString, QByteArray> mine{
+        {QStringLiteral("trv-prj-mine00"), QByteArray()},
+        {QStringLiteral("trv-prj-mine01"), "the user's notes\n"},
+        {QStringLiteral("trv-prj-mine02"), "host=" + host + "\npid=4194304\n"},
+        {QStringLiteral("trv-prj-mine03"), "host=" + host + "\nuser=ada\npid=4194304\nprogram=/opt/other/bin/tool\n"
+                                           "time=2026-01-02T03:04:05\n"}};
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        work.writeFile(QStringLiteral("tmp/") + it.key() + QStringLiteral("/keep.txt"), "the user's");
+        if (!it.value().isNull())
+            work.writeFile(QStringLiteral("tmp/") + it.key() + QStringLiteral("/owner.lck"), it.value());
+    }
     // A design whose "_entity" file is its top level: XST runs.
     work.writeFile(QStringLiteral("in/src/fw_entity.vhd"), "--\n");
     const QString list = work.writeFile(QStringLiteral("in/fw.prj"), "vhdl work src/fw_entity.vhd\n");
@@ -253,7 +371,7 @@ quit 0
     }
     QVERIFY(runs(xst));
     const QStringList scratch = QDir(temp).entryList({QStringLiteral("trv-prj-*")}, QDir::Dirs).filter(
-        QRegularExpression(QStringLiteral("^(?!trv-prj-mine00$)")));
+        QRegularExpression(QStringLiteral("^(?!trv-prj-mine)")));
     QCOMPARE(scratch.size(), 1);
 
     QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
@@ -270,9 +388,15 @@ quit 0
     const QString output = QString::fromUtf8(shell.readAll());
     QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
     QCOMPARE(QDir(temp).entryList({QStringLiteral("trv-prj-*")}, QDir::AllEntries | QDir::Hidden | QDir::System),
-             QStringList{QStringLiteral("trv-prj-mine00")});
+             mine.keys());
     QCOMPARE(TestSupport::readFile(temp + QStringLiteral("/notes.txt")), QByteArray("the user's"));
-    QCOMPARE(TestSupport::readFile(temp + QStringLiteral("/trv-prj-mine00/keep.txt")), QByteArray("the user's"));
+    for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
+        QCOMPARE(TestSupport::readFile(temp + QLatin1Char('/') + it.key() + QStringLiteral("/keep.txt")),
+                 QByteArray("the user's"));
+        if (!it.value().isNull())
+            QCOMPARE(TestSupport::readFile(temp + QLatin1Char('/') + it.key() + QStringLiteral("/owner.lck")),
+                     it.value());
+    }
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)

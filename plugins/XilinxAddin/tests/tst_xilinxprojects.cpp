@@ -905,6 +905,14 @@ void tst_XilinxProjects::toolProjects()
     auto design = this->design(QStringLiteral("cpu"), QStringLiteral("src/top.vhd"));
     QVERIFY(design);
     const QString wf = design->workingFolderPath();
+    // A test bench, which the project takes among its simulation sources.
+    const QString bench = wf + QStringLiteral("/src/top_tb.vhd");
+    {
+        QFile file(bench);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("-- bench\n") > 0);
+    }
+    QString error;
+    QVERIFY2(design->addDesignFile(bench, QString(), &error, true, QStringLiteral("sim_lib"), false), qPrintable(error));
     const QString folder = wf + QStringLiteral("/out/my \"proj\" $[x]");
     const QString output = folder + QStringLiteral("/cpu.v1.") + extension;
     const QString program = installTool(m_work.filePath(QStringLiteral("bin/tool")),
@@ -930,6 +938,14 @@ void tst_XilinxProjects::toolProjects()
     QCOMPARE(calls.value(1), QStringLiteral("argv -mode tcl -source {%1}").arg(creation));
     QCOMPARE(calls.value(2), QStringLiteral("create_project -name cpu -dir {%1} -part xc6vcx130tff1156-1").arg(folder));
     QVERIFY2(calls.contains(QStringLiteral("add_files ../../src/top.vhd")), qPrintable(calls.join('\n')));
+    // Each file's type and library are set on the file the tool added, the
+    // test bench's among the simulation sources too.
+    QVERIFY(calls.contains(QStringLiteral("add_files -fileset sim_1 ../../src/top_tb.vhd")));
+    for (const QString& file : {wf + QStringLiteral("/src/top.vhd"), bench})
+        QVERIFY2(calls.contains(QStringLiteral("set_property file_type VHDL ") + file), qPrintable(calls.join('\n')));
+    QVERIFY2(calls.contains(QStringLiteral("set_property library work %1/src/top.vhd").arg(wf)),
+             qPrintable(calls.join('\n')));
+    QVERIFY2(calls.contains(QStringLiteral("set_property library sim_lib ") + bench), qPrintable(calls.join('\n')));
     QVERIFY(calls.contains(QStringLiteral("add_files ../../constraints/") + constraint + QStringLiteral(" -fileset constrset")));
     QVERIFY(calls.contains(QStringLiteral("set_property top top srcset")));
     QVERIFY(calls.contains(QStringLiteral("set_property design_mode RTL srcset")));

@@ -30,6 +30,9 @@ private slots:
     void tclScriptWithoutTopGivesNoGuessedTop();
     void namesNoDesignCanHoldAreRefused_data();
     void namesNoDesignCanHoldAreRefused();
+    void tclScriptAnswerNamesWhatItCannotTake_data();
+    void tclScriptAnswerNamesWhatItCannotTake();
+    void xiseFileNamesKeepTheirLineBreaks();
 };
 
 using XilinxShellTest::runShell;
@@ -65,6 +68,14 @@ void installIse(const TestSupport::TemporaryFolder& session, const QString& root
     QFile fileset(root + QStringLiteral("/common/fileset.txt"));
     QVERIFY(fileset.open(QIODevice::WriteOnly));
     fileset.write("name=ISE\nversion=13.4\n");
+    // partgen lists the families, and the parts of virtex6 for any family.
+    QFile partgen(root + QStringLiteral("/ISE/bin/lin64/partgen"));
+    QVERIFY(partgen.open(QIODevice::WriteOnly));
+    partgen.write("#!/bin/sh\nif [ \"$1\" = -arch ]; then cat '"
+                  + TestSupport::fixturesPath(QStringLiteral("partgen_arch_virtex6.txt")).toUtf8() + "'; else cat '"
+                  + TestSupport::fixturesPath(QStringLiteral("partgen_list.txt")).toUtf8() + "'; fi\n");
+    partgen.close();
+    QVERIFY(partgen.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QSettings settings(session.filePath(QStringLiteral("local_settings.ini")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
                       QVariantMap{{QStringLiteral("ISE 13.4"), root + QStringLiteral("/ISE")}});
@@ -466,6 +477,145 @@ quit 0
     QVERIFY2(back.contains(QLatin1String("FILE: top_entity.vhd")), qPrintable(back));
     if (!added.isEmpty())
         QVERIFY2(back.contains(QLatin1String("DESCRIPTION: Kept through the refusal")), qPrintable(back));
+}
+
+// An ISE Tcl script is read, not run: a part, top level, file or setting
+// that the script computes (a variable, a command) is not taken as the word
+// that computes it, and the answer names each one; so are the process
+// settings the import leaves out, and a part the ISE installation does not
+// offer. The design holds what the script names as it stands.
+void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("ise");          // an ISE installation (ISE 13.4) is the active one
+    QTest::addColumn<QStringList>("notes"); // what the answer names; %1 stands for the script
+    QTest::addColumn<QString>("unsaid");    // what the answer does not say (empty: not checked)
+    QTest::addColumn<QStringList>("kept");  // words the saved design file holds
+    QTest::addColumn<QStringList>("lacks"); // words the saved design file does not hold
+
+    const QString computed =
+        "Line %2 of %1 is ignored: its %3 is computed by the script, which the import reads without running it.";
+    QTest::newRow("variables and commands")
+        << QByteArray("set FAMILY \"Spartan6\"\nset TOP \"top\"\nproject set family $FAMILY\n"
+                      "project set device \"xc6slx9\"\nproject set top $TOP\n"
+                      "foreach f [glob src/*.vhd] { xfile add $f }\n"
+                      "foreach f [glob src/*.vhd] {\n    xfile add $f\n}\n"
+                      "xfile add \"src/top.vhd\" -lib_vhdl $LIB\nxfile add [file join src gen.vhd]\n")
+        << false
+        << QStringList{computed.arg("%1", "3", "\"family\" value $FAMILY"),
+                       computed.arg("%1", "5", "\"top\" value $TOP"), computed.arg("%1", "6", "file $f"),
+                       computed.arg("%1", "8", "file $f"),
+                       computed.arg("%1", "10", "library $LIB") + " The file is added without a library.",
+                       computed.arg("%1", "11", "file [file join src gen.vhd]")}
+        << QString() << QStringList{"xc6slx9", "top.vhd"}
+        << QStringList{"$FAMILY", "$TOP", "$f", "$LIB", "Spartan6", "gen.vhd"};
+    QTest::newRow("process settings")
+        << QByteArray("project set family \"Virtex5\"\n"
+                      "project set \"FSM Encoding Algorithm\" \"Sequential\" -process \"Synthesize - XST\"\n"
+                      "project set \"Simulation Run Time\" \"1000 ns\" -process \"Simulate Behavioral Model\"\n"
+                      "project set \"Optimization Goal\" $goal -process \"Synthesize - XST\"\n"
+                      "xfile add \"src/top.vhd\"\n")
+        << false
+        << QStringList{"Not imported from %1, as the import takes no settings of these processes: FSM Encoding "
+                       "Algorithm (Synthesize - XST), Simulation Run Time (Simulate Behavioral Model), Optimization "
+                       "Goal (Synthesize - XST)."}
+        << QString() << QStringList{"Virtex5", "top.vhd"} << QStringList{"Sequential", "$goal"};
+    QTest::newRow("part the installation does not offer")
+        << QByteArray("project set device \"xc9bogus\"\nxfile add \"src/top.vhd\"\n") << true
+        << QStringList{"The target part xc9bogus that %1 names is not offered by the ISE environment \"ISE 13.4\". "
+                       "Choose a part that it offers for the design before building it."}
+        << QString() << QStringList{"xc9bogus"} << QStringList();
+    QTest::newRow("part the installation offers")
+        << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\n"
+                      "project set package \"ff484\"\nproject set speed \"-1\"\nxfile add \"src/top.vhd\"\n")
+        << true << QStringList() << "not offered" << QStringList{"xc6vlx75t", "ff484"} << QStringList();
+}
+
+void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, ise);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, unsaid);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, lacks);
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    if (ise)
+        installIse(session, work.filePath(QStringLiteral("xilinx")));
+    work.writeFile(QStringLiteral("in/src/top.vhd"), "-- top\n");
+    const QString tcl = work.writeFile(QStringLiteral("in/top.tcl"), script);
+    const QString run = work.writeFile(QStringLiteral("run.tcl"), "set tcl " + tclWord(tcl) + "\n" + R"TCL(
+if {[catch {designs add $tcl} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+puts "ANSWER: $answer"
+designs set_active [lindex [designs list] 0]
+foreach file [lsort [files list]] { puts "FILE: [file tail $file]" }
+if {[catch {design save} saved]} { puts "SAVE FAILED: $saved"; quit 1 }
+puts "SAVED: [file join [design get wfp] top.tvd.xml]"
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), run);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    const qsizetype at = output.indexOf(QLatin1String("ANSWER: "));
+    const QString answer = output.mid(at, output.indexOf(QLatin1Char('\n'), at) - at);
+    for (QString note : std::as_const(notes)) {
+        note.replace(QLatin1String("%1"), tcl);
+        QVERIFY2(answer.contains(note), qPrintable(QStringLiteral("%1\n-- lacks --\n%2").arg(answer, note)));
+    }
+    if (!unsaid.isEmpty())
+        QVERIFY2(!answer.contains(unsaid), qPrintable(answer));
+    // The one file the script names as it stands, nothing named by a word.
+    QCOMPARE(output.count(QLatin1String("FILE: ")), 1);
+    QVERIFY2(output.contains(QLatin1String("FILE: top.vhd\n")), qPrintable(output));
+    const qsizetype saved_at = output.indexOf(QLatin1String("SAVED: ")) + 7;
+    const QByteArray design =
+        TestSupport::readFile(output.mid(saved_at, output.indexOf(QLatin1Char('\n'), saved_at) - saved_at).trimmed());
+    for (const QString& word : std::as_const(kept))
+        QVERIFY2(design.contains(word.toUtf8()), qPrintable(word));
+    for (const QString& word : std::as_const(lacks))
+        QVERIFY2(!design.contains(word.toUtf8()), qPrintable(word));
+}
+
+// An ISE project whose file name holds a line break: the list xtclsh writes
+// keeps the name whole, and the design holds the file, which is there.
+void tst_XilinxShell::xiseFileNamesKeepTheirLineBreaks()
+{
+    TestSupport::TemporaryFolder session;
+    TestSupport::TemporaryFolder repository;
+    TestSupport::TemporaryFolder work;
+    configureSession(session, repository);
+    installIse(session, work.filePath(QStringLiteral("ise")));
+    work.writeFile(QStringLiteral("src/top_entity.vhd"), "-- top\n");
+    work.writeFile(QStringLiteral("src/nl\nx.vhd"), "-- two lines\n");
+    work.writeFile(QStringLiteral("src/odd $x [y].vhd"), "-- odd\n");
+    work.writeFile(QStringLiteral("in/top.xise"),
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project xmlns:xil_pn=\"http://www.xilinx.com/"
+                   "XMLSchema\"><version xil_pn:ise_version=\"13.4\" xil_pn:schema_version=\"2\"/></project>\n");
+    // The stand-in's project: a Tcl dict, the line break written as \n.
+    work.writeFile(QStringLiteral("in/top.xise.state"),
+                   "libraries {} files {../src/top_entity.vhd \"../src/nl\\nx.vhd\" {../src/odd $x [y].vhd}} "
+                   "project {Top top_entity {Working Directory} .} processes {}\n");
+    const QString run = work.writeFile(QStringLiteral("run.tcl"),
+                                       "set xise " + tclWord(work.filePath(QStringLiteral("in/top.xise"))) + "\n" + R"TCL(
+if {[catch {designs add $xise} answer]} { puts "ADD FAILED: $answer"; quit 1 }
+puts "ANSWER: [string map [list \n <LF>] $answer]"
+designs set_active [lindex [designs list] 0]
+foreach file [lsort [files list]] { puts "FILE: [string map [list \n <LF>] $file] [file exists $file]" }
+puts DONE
+quit 0
+)TCL");
+    const QString output = runShell(session.path(), run);
+    QVERIFY2(output.contains(QLatin1String("DONE")), qPrintable(output));
+    const QString src = work.filePath(QStringLiteral("src/"));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1nl<LF>x.vhd 1\n").arg(src)), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1odd $x [y].vhd 1\n").arg(src)), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("FILE: %1top_entity.vhd 1\n").arg(src)), qPrintable(output));
+    QCOMPARE(output.count(QLatin1String("FILE: ")), 3);
+    QVERIFY2(!output.contains(QLatin1String("does not exist")), qPrintable(output));
+    QVERIFY2(!output.contains(QLatin1String("is computed")), qPrintable(output));
 }
 
 TRV_TEST_MAIN(tst_XilinxShell)

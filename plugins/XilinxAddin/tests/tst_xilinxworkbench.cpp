@@ -107,16 +107,21 @@ private slots:
     void assignWindowLeftOpenDuringAVivadoRun();
     void showingPanelsChangesNothing();
     void assignActsOnTheShownDesign();
+    void assignFollowsTheShownDesign();
     void runPanelFitsItsPane();
     void runWindowNamesAMissingTopLevel();
 
 private:
-    // The design file of a firmware design targeting virtex6 xc6vlx240t
-    // ff1156 -1, with an ISE and a Vivado flow, written and closed.
-    QString writeDesign(const QString& name, bool with_top = true);
+    // The design file of a firmware design named design (targeting part, by
+    // default virtex6 xc6vlx240t ff1156 -1; none when part is empty) in
+    // folder, with an ISE and a Vivado flow, written and closed.
+    QString writeDesign(const QString& folder, bool with_top = true,
+        const QString& design = QStringLiteral("fw"), const QStringList& part = Xw::kVirtex);
     IDesign* open(const QString& file);
     void clickMenu(const QStringList& path);
     void showTab(IDesign* design, const QString& tab);
+    // Clicks the design's row in the Designs mode's list of open designs.
+    void showInOpenDesigns(IDesign* design);
     QToolButton* assignButton(IDesign* design);
     BuildBase::BuildManagementWidget* runWindow(IDesign* design);
     void selectWithKeys(QComboBox* box, const QString& text);
@@ -203,11 +208,16 @@ void tst_XilinxWorkbench::cleanupTestCase()
     delete m_window;
 }
 
-QString tst_XilinxWorkbench::writeDesign(const QString& name, bool with_top)
+QString tst_XilinxWorkbench::writeDesign(
+    const QString& folder, bool with_top, const QString& name, const QStringList& part)
 {
-    auto design = IseBuildTest::makeDesign(m_work.filePath(name), false);
-    if (!design || (!with_top && !design->setIsTopLevelFile(design->findDesignTopLevel(), false))
-        || !IseBuildTest::makeConfiguration(design.get()))
+    auto design = IseBuildTest::makeDesign(m_work.filePath(folder), false, false, name);
+    if (!design || (!with_top && !design->setIsTopLevelFile(design->findDesignTopLevel(), false)))
+        return QString();
+    if (!part.isEmpty())
+        XilinxManager::instance()->addTargetDeviceToDesign(
+            design.get(), part.value(0), part.value(1), part.value(2), part.value(3), QString());
+    if (!IseBuildTest::makeConfiguration(design.get()))
         return QString();
     // The flow the runs use is the design's active one already.
     TervalonCore::BuildConfiguration* vivado = VivadoBuildTest::makeConfiguration(design.get());
@@ -279,6 +289,24 @@ void tst_XilinxWorkbench::showTab(IDesign* design, const QString& tab)
     for (int i = 0; i < bar->count(); ++i)
         shown << bar->tabText(i);
     QFAIL(qPrintable("no tab " + tab + " in " + shown.join(',')));
+}
+
+void tst_XilinxWorkbench::showInOpenDesigns(IDesign* design)
+{
+    auto* list = DesignManager::instance()
+                     ->managementWidget()
+                     ->findChild<TervalonCore::DesignListWidget*>();
+    QTreeView* tree = list ? list->treeView() : nullptr;
+    QVERIFY(tree && tree->isVisible());
+    tree->expandAll();
+    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0),
+        Qt::DisplayRole, design->designName(), 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QVERIFY2(found.size() == 1, qPrintable(design->designName()));
+    tree->scrollTo(found.first());
+    QTest::mouseClick(
+        tree->viewport(), Qt::LeftButton, {}, tree->visualRect(found.first()).center());
+    QCOMPARE(DesignManager::instance()->activeDesigns(), QList<IDesign*> { design });
+    QTRY_VERIFY(DesignManager::instance()->designWidgetForDesign(design->designId())->isVisible());
 }
 
 QToolButton* tst_XilinxWorkbench::assignButton(IDesign* design)
@@ -523,6 +551,73 @@ void tst_XilinxWorkbench::assignActsOnTheShownDesign()
     QCOMPARE(XilinxManager::instance()->getXilinxPart(design, XilinxManager::FormatAutomatic),
         window->currentPartName());
     QVERIFY(design->isModified());
+}
+
+// The window opened from one design's "Parameters" tab acts on the design
+// the user shows next, opened or picked in the list of open designs: its
+// title names that design, it shows that design's part (empty boxes for a
+// design without one), and a pick changes that design alone and only what
+// was picked. Closing the design closes the window.
+void tst_XilinxWorkbench::assignFollowsTheShownDesign()
+{
+    const QStringList betaPart { "virtex6", "xc6vlx75t", "ff484", "-2" };
+    const QString fileA = writeDesign("followA", true, "Alpha");
+    const QString fileB = writeDesign("followB", true, "Beta", betaPart);
+    const QString fileC = writeDesign("followC", true, "Gamma", QStringList());
+    QVERIFY(!fileA.isEmpty() && !fileB.isEmpty() && !fileC.isEmpty());
+    IDesign* alpha = open(fileA);
+    QVERIFY(alpha);
+    showTab(alpha, "Parameters");
+    QToolButton* assign = assignButton(alpha);
+    QVERIFY(assign);
+    QTest::mouseClick(assign, Qt::LeftButton);
+    XilinxDeviceSelectionWidget* window = assignWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Alpha"));
+    QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+
+    // Opened, the second design is the one shown.
+    IDesign* beta = open(fileB);
+    QVERIFY(beta);
+    QTRY_VERIFY(DesignManager::instance()->designWidgetForDesign(beta->designId())->isVisible());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Beta"));
+    QCOMPARE(window->currentPartFields(), betaPart);
+    QVERIFY(!beta->isModified());
+    selectWithKeys(window->findChild<QComboBox*>("cmbSpeed"), "-1");
+    QCOMPARE(designPart(beta), "virtex6 xc6vlx75t ff484 -1");
+    QVERIFY(beta->isModified());
+    QCOMPARE(designPart(alpha), Xw::kVirtex.join(' '));
+    QVERIFY(!alpha->isModified());
+
+    // Picked again in the list, the first design is the one the window acts on.
+    showInOpenDesigns(alpha);
+    QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Alpha"));
+    QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+    QVERIFY(!alpha->isModified());
+    selectWithKeys(window->findChild<QComboBox*>("cmbSpeed"), "-3");
+    QCOMPARE(designPart(alpha), "virtex6 xc6vlx240t ff1156 -3");
+    QCOMPARE(designPart(beta), "virtex6 xc6vlx75t ff484 -1");
+
+    // A design without a part: empty boxes, nothing written until a pick.
+    IDesign* gamma = open(fileC);
+    QVERIFY(gamma);
+    QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Gamma"));
+    QCOMPARE(window->currentPartFields(), QStringList({ "", "", "", "" }));
+    for (const char* box : { "cmbDevice", "cmbPackage", "cmbSpeed" })
+        QCOMPARE(window->findChild<QComboBox*>(box)->count(), 0);
+    QVERIFY(!gamma->isModified());
+    QCOMPARE(designPart(gamma), "   ");
+    selectWithKeys(window->findChild<QComboBox*>("cmbFamily"), "virtex6");
+    QVERIFY(window->currentPartValid());
+    QCOMPARE(designPart(gamma), window->currentPartFields().join(' '));
+    QCOMPARE(designPart(alpha), "virtex6 xc6vlx240t ff1156 -3");
+    QCOMPARE(designPart(beta), "virtex6 xc6vlx75t ff484 -1");
+
+    // The design closed, the window goes with it.
+    clickMenu({ "Design", "Close" });
+    QTRY_VERIFY(!DesignManager::instance()->openDesigns().contains(gamma));
+    QVERIFY(!window->isVisible());
 }
 
 // In a 1600-pixel wide window the Vivado flow's run window fits the pane it

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "tervaloncore_global.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Core {
+namespace Interfaces {
+class ITask;
+}
+} // namespace Core
+
+namespace TervalonCore {
+namespace Interfaces {
+class IDesign;
+}
+
+// The one way a folder is emptied before it is used anew ("Empty Directory
+// First": a working folder, a localization destination, the folder an
+// archive is extracted into). A folder that holds a design file which this
+// program or another running program holds is never emptied: the refusal
+// names the design and its holder. Design files that nobody holds are named
+// before they go: the user is asked, or, where nobody can be asked, the log
+// names them.
+class TERVALONCORE_EXPORT FolderEmptying
+{
+public:
+    struct Request
+    {
+        QString folder;
+        // False where nobody can be asked (silent parsing, the command line):
+        // a refusal and the design files that go are then only logged.
+        bool mayAsk = true;
+        // Design files the user saw when choosing to empty the folder; they
+        // are not asked about again.
+        QStringList shownToUser;
+        // The design the folder is emptied for: the lock it took on its own
+        // name there does not hold the folder.
+        const Interfaces::IDesign* requester = nullptr;
+        // Where the messages go; the global log when null.
+        Core::Interfaces::ITask* task = nullptr;
+    };
+
+    struct Result
+    {
+        bool emptied = false; // the folder is gone (or never existed)
+        // Held or kept design files: nothing was touched, and the reason was
+        // logged (and shown, where the user can be asked).
+        bool refused = false;
+        QString reason; // why the folder is not gone
+    };
+
+    struct Survey
+    {
+        // Every design file below the folder (links are neither followed nor
+        // listed: removing one leaves what it points at alone).
+        QStringList designFiles;
+        // One text per held design file, naming the design and its holder.
+        QStringList held;
+    };
+
+    // What emptying the folder would delete, and who holds any of it.
+    static Survey survey(const QString& folder, const Interfaces::IDesign* requester = nullptr);
+
+    // Removes the folder with everything in it, confined to the folder
+    // itself. Refused, with nothing deleted, while a design file in it is
+    // held or when the user keeps the design files it holds.
+    static Result emptyFirst(const Request& request);
+};
+
+} // namespace TervalonCore
