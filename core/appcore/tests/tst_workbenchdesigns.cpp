@@ -259,6 +259,7 @@ private slots:
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
     void exitNamesModifiedEditorFiles();
+    void exitKeepsTheChangesOfAReadOnlyDesign();
 
 private:
     void clickMenu(const QStringList& path);
@@ -1373,6 +1374,53 @@ void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles()
     }
     if (editor)
         editors->editingModeDeleteEditor(editor, true);
+}
+
+// A design opened read-only (its lock could not be taken) may not be saved,
+// so the quit asks nothing about it; its changes are kept in the session
+// folder, never beside or in its design file, and the log names the copy.
+void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString lock = m_alphaFile + QStringLiteral(".lck");
+    QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+    const auto unblock = qScopeGuard([&lock] {
+        QDir().rmdir(lock + QStringLiteral("/inside"));
+        QDir().rmdir(lock);
+    });
+    {
+        TestSupport::ScriptedAnswers answers;
+        alpha = reopen(m_alphaFile);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Opened Read-Only")});
+    }
+    QVERIFY(alpha && alpha->isReadOnly());
+    const QByteArray before = contents(m_alphaFile);
+    alpha->setDesignDescription(QStringLiteral("changed while read-only"));
+    QVERIFY(alpha->isModified());
+
+    TestSupport::LogRecorder logged(Logging::Logger::Warning);
+    WatchingAnswers answers(m_window);
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(answers.askedTitles(), QStringList());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(contents(m_alphaFile), before);
+    QVERIFY(!QFileInfo::exists(DesignManager::recoveryCopyPath(m_alphaFile)));
+    const QString said = logged.messages().join(QLatin1Char('\n'));
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("The unsaved changes of design \"Alpha\" are kept in (\\S+\\.tvd\\.xml)\\b"))
+            .match(said);
+    QVERIFY2(kept.hasMatch(), qPrintable(said));
+    const QString copy = kept.captured(1);
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session.path()).absoluteFilePath());
+    QVERIFY2(contents(copy).contains("changed while read-only"), qPrintable(copy));
+    // The note says why the copy is not beside the design file.
+    QVERIFY2(said.contains(QStringLiteral("it is a folder")), qPrintable(said));
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)
