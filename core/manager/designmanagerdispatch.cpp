@@ -369,14 +369,15 @@ bool DesignManager::keepUnsavedChanges(Interfaces::IDesign* design, QString* not
     QString error;
     QString holder;
     const bool kept = keepRecoveryCopy(design, &recovery, &error, &holder);
-    if (kept && !holder.isEmpty())
+    if (kept && design->isReadOnly())
+        *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2, not beside its design file %3, "
+                               "since the design is read-only here%4; open %2 to take them over.")
+                    .arg(design->designName(), recovery, design->designFilePath(),
+                         holder.isEmpty() ? QString() : QStringLiteral(" and the file is locked (%1)").arg(holder));
+    else if (kept && !holder.isEmpty())
         *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2, not beside its design file %3, "
                                "which another program holds (%4); open %2 to take them over.")
                     .arg(design->designName(), recovery, design->designFilePath(), holder);
-    else if (kept && design->isReadOnly())
-        *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2, not beside its design file %3, "
-                               "since the design is read-only here; open %2 to take them over.")
-                    .arg(design->designName(), recovery, design->designFilePath());
     else if (kept)
         *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2; the next opening of the design "
                                "offers them.")

@@ -562,10 +562,12 @@ void tst_DesignLocking::readOnlyChangesAreKeptWhenTheShellEnds()
     QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session->path()).absoluteFilePath());
     QVERIFY2(TestSupport::readFile(copy).contains("the read-only change"), qPrintable(copy));
     // The note says why the copy is not beside the design file.
-    const QString why = readOnly == "folder" ? QStringLiteral("it is a folder")
-                        : readOnly == "held" ? QStringLiteral("Process id: ") + holderPid
-                                             : QStringLiteral("since the design is read-only here");
-    QVERIFY2(said.section(QStringLiteral("The unsaved changes"), 1).contains(why), qPrintable(said));
+    const QString note = said.section(QStringLiteral("The unsaved changes"), 1);
+    const QString lock = readOnly == "folder" ? QStringLiteral("it is a folder")
+                         : readOnly == "held" ? QStringLiteral("Process id: ") + holderPid
+                                              : QString();
+    QVERIFY2(note.contains(QStringLiteral("since the design is read-only here")) && note.contains(lock),
+             qPrintable(said));
     if (readOnly == "held") {
         QVERIFY(holder.command("design close").startsWith(QLatin1String("Successfully closed")));
         holder.endInput();

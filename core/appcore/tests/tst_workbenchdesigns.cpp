@@ -1420,7 +1420,9 @@ void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign()
     QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session.path()).absoluteFilePath());
     QVERIFY2(contents(copy).contains("changed while read-only"), qPrintable(copy));
     // The note says why the copy is not beside the design file.
-    QVERIFY2(said.contains(QStringLiteral("it is a folder")), qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("since the design is read-only here and the file is locked"))
+                 && said.contains(QStringLiteral("it is a folder")),
+             qPrintable(said));
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)
