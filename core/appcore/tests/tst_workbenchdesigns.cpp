@@ -17,6 +17,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
+#include <items/designfile.h>
 #include <items/designproperty.h>
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructure.h>
@@ -27,6 +28,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/clipboardmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
 #include <corvexagui/modemanager.h>
@@ -41,11 +43,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
@@ -158,6 +162,41 @@ bool chooseFromContextMenu(QTreeView* tree, const QModelIndex& row, const QStrin
     return chosen;
 }
 
+// Drags the row onto another row of the view with the mouse: the press and
+// the moves start the view's own drag, which hands the model's mime data to
+// the clipboard manager. In the tree the items view's drag between nodes is
+// made with the right button (the left one drags files out as URLs). The
+// offscreen platform ends every drag at once without a drop, so the drop
+// then reaches the viewport as Qt delivers it from a drag in progress:
+// enter, move, drop, with the mime data of the dragged row. False when the
+// view took no part of it.
+bool dragRowOnto(QTreeView* tree, const QModelIndex& from, const QModelIndex& onto)
+{
+    CoreGui::ClipboardManager* clipboard = CoreGui::CorvexaApplication::clipboardManager();
+    clipboard->clearMimeData();
+    QWidget* viewport = tree->viewport();
+    const QPoint start = tree->visualRect(from).center();
+    const QPoint end = tree->visualRect(onto).center();
+    QTest::mousePress(viewport, Qt::RightButton, {}, start);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(viewport, start + (end - start) * i / steps);
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, end);
+    if (!clipboard->mimeData())
+        return false;
+    const std::unique_ptr<QMimeData> data(tree->model()->mimeData({from}));
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(end, actions, data.get(), Qt::RightButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(end, actions, data.get(), Qt::RightButton, {});
+    QApplication::sendEvent(viewport, &move);
+    if (!enter.isAccepted() || !move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(end), actions, data.get(), Qt::RightButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
 Interfaces::IDesign* openDesignNamed(const QString& name)
 {
     for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
@@ -234,10 +273,13 @@ private slots:
     void renameByKeyChangesTheDesign();
     void moveToWorkingFolderChangesTheDesign_data();
     void moveToWorkingFolderChangesTheDesign();
+    void dropOntoANodeChangesTheDesign_data();
+    void dropOntoANodeChangesTheDesign();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
     void exitNamesModifiedEditorFiles();
+    void exitKeepsTheChangesOfAReadOnlyDesign();
 
 private:
     void clickMenu(const QStringList& path);
@@ -1413,6 +1455,93 @@ void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
+void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when the file is dropped
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    QTest::newRow("saving on added files off") << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("default settings, an unsaved change") << true << true << int(QMessageBox::NoButton);
+    QTest::newRow("an unsaved change, saved with the move") << false << true << int(QMessageBox::Save);
+    QTest::newRow("an unsaved change, cancelled") << false << true << int(QMessageBox::Cancel);
+}
+
+// A design file dragged onto another node, with its file moved as well,
+// moves on disk at once; the design file follows at once, so that Design >
+// Close > Discard afterwards leaves design file and disk agreeing. A change
+// made before is saved with it only when the user says so; otherwise the
+// drop changes nothing.
+void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign()
+{
+    QFETCH(bool, saveAtOnce);
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString before = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/d.vhd"));
+    const QString after = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/doc/d.vhd"));
+    // The view shows a node once it holds a file.
+    const QString notes = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/doc/notes.txt"));
+    if (!alpha->hasFileAtPath(notes)) {
+        m_session.writeFile(QDir(m_session.path()).relativeFilePath(notes), "notes\n");
+        QVERIFY(alpha->addDesignFile(notes));
+    }
+    QTreeView* tree = showSavedWithNewFile(alpha, before, {after});
+    QVERIFY(tree);
+    QVERIFY(namesPath(m_alphaFile, before));
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the drop"));
+    QCOMPARE(alpha->isModified(), changedBefore);
+
+    const QModelIndex file = rowShowing(tree, QStringLiteral("d.vhd"));
+    const QModelIndex node = rowShowing(tree, QStringLiteral("Documentation"));
+    QVERIFY(file.isValid() && node.isValid());
+    const bool asked = changedBefore && !saveAtOnce;
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        if (asked)
+            answers.answerButton(QMessageBox::StandardButton(answer));
+        QVERIFY(dragRowOnto(tree, file, node));
+        QStringList titles{QStringLiteral("Move Physical File(s) As Well?")};
+        if (asked)
+            titles.append(QStringLiteral("Move File And Save Design?"));
+        QCOMPARE(answers.askedTitles(), titles);
+        if (asked)
+            QVERIFY2(answers.records().last().question.informativeText.startsWith(
+                         QStringLiteral("Moving \"d.vhd\" to the working folder path of node \"Documentation\" moves "
+                                       "the file")),
+                     qPrintable(answers.records().last().question.informativeText));
+    }
+    DesignFile* item = alpha->hasFileAtPath(answer == QMessageBox::Cancel ? before : after, Qt::CaseSensitive);
+    QVERIFY(item);
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QVERIFY(!QFileInfo::exists(after));
+        QCOMPARE(item->parent()->objectName(), QStringLiteral("Sources"));
+        QVERIFY(namesPath(m_alphaFile, before));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the drop"));
+        return;
+    }
+    QCOMPARE(item->parent()->objectName(), QStringLiteral("Documentation"));
+    QVERIFY(QFileInfo::exists(after));
+    QVERIFY(!QFileInfo::exists(before));
+
+    // A change after the drop, dropped at the close: the design file names
+    // the moved file, as the disk has it.
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(namesPath(m_alphaFile, after));
+    QVERIFY(!namesPath(m_alphaFile, before));
+    QCOMPARE(contents(m_alphaFile).contains("changed before the drop"), changedBefore);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
+}
+
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
 {
     QTest::addColumn<bool>("byMenu");
@@ -1527,6 +1656,55 @@ void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles()
     }
     if (editor)
         editors->editingModeDeleteEditor(editor, true);
+}
+
+// A design opened read-only (its lock could not be taken) may not be saved,
+// so the quit asks nothing about it; its changes are kept in the session
+// folder, never beside or in its design file, and the log names the copy.
+void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString lock = m_alphaFile + QStringLiteral(".lck");
+    QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+    const auto unblock = qScopeGuard([&lock] {
+        QDir().rmdir(lock + QStringLiteral("/inside"));
+        QDir().rmdir(lock);
+    });
+    {
+        TestSupport::ScriptedAnswers answers;
+        alpha = reopen(m_alphaFile);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Opened Read-Only")});
+    }
+    QVERIFY(alpha && alpha->isReadOnly());
+    const QByteArray before = contents(m_alphaFile);
+    alpha->setDesignDescription(QStringLiteral("changed while read-only"));
+    QVERIFY(alpha->isModified());
+
+    TestSupport::LogRecorder logged(Logging::Logger::Warning);
+    WatchingAnswers answers(m_window);
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(answers.askedTitles(), QStringList());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(contents(m_alphaFile), before);
+    QVERIFY(!QFileInfo::exists(DesignManager::recoveryCopyPath(m_alphaFile)));
+    const QString said = logged.messages().join(QLatin1Char('\n'));
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("The unsaved changes of design \"Alpha\" are kept in (\\S+\\.tvd\\.xml)\\b"))
+            .match(said);
+    QVERIFY2(kept.hasMatch(), qPrintable(said));
+    const QString copy = kept.captured(1);
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session.path()).absoluteFilePath());
+    QVERIFY2(contents(copy).contains("changed while read-only"), qPrintable(copy));
+    // The note says why the copy is not beside the design file.
+    QVERIFY2(said.contains(QStringLiteral("since the design is read-only here and the file is locked"))
+                 && said.contains(QStringLiteral("it is a folder")),
+             qPrintable(said));
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)
