@@ -11,6 +11,7 @@
 #include <appcore/tervalonmanager.h>
 #include <creation/adddesigndialog.h>
 #include <creation/archiveopenwizard.h>
+#include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
@@ -37,6 +38,7 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
+#include <testsupport/whenmodal.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,6 +265,8 @@ private slots:
     void templateDesignIsWrittenAsTheWizardShowsIt();
     void emptyFirstNeverDeletesAHeldDesign_data();
     void emptyFirstNeverDeletesAHeldDesign();
+    void mergeNeverTouchesAHeldDesign_data();
+    void mergeNeverTouchesAHeldDesign();
     void emptyFirstNamesTheDesignFilesThatGo_data();
     void emptyFirstNamesTheDesignFilesThatGo();
     void renameByKeyChangesTheDesign_data();
@@ -290,9 +294,10 @@ private:
     // open unless kept is false. Returns the folder.
     QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
     // Finishes the wizard (new design or template) with the folder typed and
-    // "Empty Directory First" picked; the design it made, or null. picked is
-    // the policy the wizard showed at Finish.
-    Interfaces::IDesign* finishEmptyingFirst(const QString& wizard, const QString& folder, QString* picked);
+    // the existing-folder policy picked; the design it made, or null. picked
+    // is the policy the wizard showed at Finish.
+    Interfaces::IDesign* finishWithPolicy(const QString& wizard, const QString& folder, const QString& policy,
+                                          QString* picked);
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
     // The name shown in the header of the design's view.
@@ -1051,8 +1056,8 @@ QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QSt
     return folder;
 }
 
-Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wizard, const QString& folder,
-                                                              QString* picked)
+Interfaces::IDesign* tst_WorkbenchDesigns::finishWithPolicy(const QString& wizard, const QString& folder,
+                                                           const QString& policy, QString* picked)
 {
     if (wizard == QLatin1String("template")) {
         ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* shown) {
@@ -1065,7 +1070,7 @@ Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wi
             retype(shown->findChild<QLineEdit*>(QStringLiteral("versionEdit")), QStringLiteral("1.0"));
             retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), folder);
             auto* combo = shown->findChild<QComboBox*>(QStringLiteral("existingFolderCombo"));
-            pick(combo, QStringLiteral("Empty Directory First"));
+            pick(combo, policy);
             *picked = combo->currentText();
             QTest::mouseClick(shown->button(QWizard::NextButton), Qt::LeftButton);
             QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
@@ -1081,11 +1086,14 @@ Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wi
         retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
         retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit")), folder);
         auto* combo = shown->findChild<QComboBox*>(QStringLiteral("resolutionCombo"));
-        pick(combo, QStringLiteral("Empty Directory First"));
+        pick(combo, policy);
         // The page names what it found, as the user saw it.
         *picked = shown->findChild<QLabel*>(QStringLiteral("existingFolderLabel"))->text() + QLatin1Char(' ')
                   + combo->currentText();
         QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+        // A refused Finish leaves the page for the user, who cancels.
+        if (shown->isVisible())
+            shown->reject();
     });
     return openDesignNamed(QStringLiteral("Delta"));
 }
@@ -1122,7 +1130,7 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
 
     TestSupport::ScriptedAnswers answers;
     QString picked;
-    QVERIFY(!finishEmptyingFirst(wizard, folder, &picked));
+    QVERIFY(!finishWithPolicy(wizard, folder, QStringLiteral("Empty Directory First"), &picked));
     QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
     if (wizard == QLatin1String("new design"))
         QVERIFY2(picked.startsWith(QStringLiteral("Existing design(s) found in target path:")), qPrintable(picked));
@@ -1166,6 +1174,71 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
     QVERIFY(QFileInfo::exists(gamma_file));
 }
 
+void tst_WorkbenchDesigns::mergeNeverTouchesAHeldDesign_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::newRow("Automatic Merge, Gamma open in a trvtclsh") << QStringLiteral("Automatic Merge");
+    QTest::newRow("Manual Merge, Gamma open in a trvtclsh") << QStringLiteral("Manual Merge");
+}
+
+// A merge with the design Gamma, which a trvtclsh holds open in the typed
+// folder: the merged design would be saved over Gamma's file, so no merge is
+// made and nothing there changes, even for a user who answers Yes to whatever
+// is asked; the user is told which design and who holds it, no design is
+// made, no dialog waits for a user, and the shell still saves Gamma.
+void tst_WorkbenchDesigns::mergeNeverTouchesAHeldDesign()
+{
+    QFETCH(QString, policy);
+    TestSupport::TemporaryFolder shellSession;
+    ShellRun::Session shell;
+    const QString folder = gammaFromShell(&shell, shellSession.path(), true);
+    QVERIFY2(!folder.isEmpty(), qPrintable(shell.output()));
+    const QString gamma_file = folder + QStringLiteral("/Gamma.tvd.xml");
+    const QString shell_pid = shell.command("pid");
+    const QStringList before = TestSupport::treeListing(folder);
+    QVERIFY(before.filter(QRegularExpression(QStringLiteral("^Gamma\\.tvd\\.xml\\.lck "))).size() == 1);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    QString picked;
+    Interfaces::IDesign* made = nullptr;
+    const auto closeMade = qScopeGuard([] {
+        if (Interfaces::IDesign* delta = openDesignNamed(QStringLiteral("Delta")))
+            DesignManager::instance()->closeOpenDesign(delta->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const bool merge_dialog_shown = TestSupport::whenModal<DesignMergeWidget>(
+        this, [](DesignMergeWidget*) {},
+        [&] { made = finishWithPolicy(QStringLiteral("new design"), folder, policy, &picked); });
+    QVERIFY2(picked.endsWith(policy), qPrintable(picked));
+    QCOMPARE(TestSupport::treeListing(folder), before);
+    QVERIFY(!made);
+    QVERIFY(!merge_dialog_shown);
+    // Nothing was asked that takes an answer (breaking Gamma's lock among them).
+    QVERIFY2(answers.pendingAnswers() == 1, qPrintable(answers.askedTitles().join(", ")));
+    const int refused = answers.askedTitles().indexOf(QStringLiteral("Designs Not Merged"));
+    QVERIFY2(refused >= 0, qPrintable(answers.askedTitles().join(", ")));
+    const QString said = answers.records().at(refused).question.text;
+    QVERIFY2(said.contains(QDir::toNativeSeparators(gamma_file) + QStringLiteral(" is the design file of the design "
+                                                                                 "\"Gamma\", which another program "
+                                                                                 "holds"))
+                 && said.contains(QStringLiteral("Process id: ") + shell_pid),
+             qPrintable(said));
+    const int failed = answers.askedTitles().indexOf(QStringLiteral("Design Creation Failed"));
+    QVERIFY2(failed >= 0, qPrintable(answers.askedTitles().join(", ")));
+    const QString why = answers.records().at(failed).question.informativeText;
+    QVERIFY2(why.contains(QStringLiteral("the design was not created")) && why.contains(QStringLiteral("\"Gamma\"")),
+             qPrintable(why));
+
+    // The holder goes on with Gamma where it is.
+    QVERIFY(shell.command("design set description {kept by the shell}").startsWith(QLatin1String("Successfully")));
+    QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+    QVERIFY(TestSupport::readFile(gamma_file).contains("kept by the shell"));
+    shell.command("design close");
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+}
+
 void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo_data()
 {
     QTest::addColumn<QString>("wizard");
@@ -1190,7 +1263,7 @@ void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo()
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(agreed ? QMessageBox::Yes : QMessageBox::No);
     QString picked;
-    Interfaces::IDesign* made = finishEmptyingFirst(wizard, folder, &picked);
+    Interfaces::IDesign* made = finishWithPolicy(wizard, folder, QStringLiteral("Empty Directory First"), &picked);
     QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
     QVERIFY2(answers.askedTitles().value(0) == QStringLiteral("Delete Design Files?"),
              qPrintable(answers.askedTitles().join(", ")));
