@@ -61,7 +61,10 @@ bool DesignItemsTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction ac
     const QList<QObject*> objects = dragged->subjectList();
     QList<DesignFile*> files;
     for (QObject* obj : objects) {
-        if (auto* file = qobject_cast<DesignFile*>(obj))
+        // Files of another design (a second design view in one window) stay
+        // where their design keeps them.
+        auto* file = qobject_cast<DesignFile*>(obj);
+        if (file && file->design() == design)
             files.append(file);
     }
     Core::Observer* target = nullptr;

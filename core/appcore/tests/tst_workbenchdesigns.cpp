@@ -41,10 +41,11 @@
 #include <testsupport/whenmodal.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -162,39 +163,111 @@ bool chooseFromContextMenu(QTreeView* tree, const QModelIndex& row, const QStrin
     return chosen;
 }
 
-// Drags the row onto another row of the view with the mouse: the press and
-// the moves start the view's own drag, which hands the model's mime data to
-// the clipboard manager. In the tree the items view's drag between nodes is
-// made with the right button (the left one drags files out as URLs). The
-// offscreen platform ends every drag at once without a drop, so the drop
-// then reaches the viewport as Qt delivers it from a drag in progress:
-// enter, move, drop, with the mime data of the dragged row. False when the
-// view took no part of it.
-bool dragRowOnto(QTreeView* tree, const QModelIndex& from, const QModelIndex& onto)
+// Notes every popup menu that opens while a test drives the mouse, with its
+// enabled entries, and closes it with Escape, or picks the entry asked for,
+// as a user does: a menu left open would hold the test in its event loop.
+class PopupWatch
+{
+public:
+    explicit PopupWatch(const QString& choose = QString())
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QStringList entries;
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                    continue;
+                entries << action->text();
+                if (action->text() == choose)
+                    chosen = action;
+            }
+            menus << entries;
+            if (chosen)
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        m_poll.start();
+    }
+    QList<QStringList> menus;
+
+private:
+    QTimer m_poll;
+};
+
+// Where the window system delivers a mouse event meant for that point of the
+// viewport: to the window, which hands it to the widget under the mouse and,
+// for a right press, asks that widget for its context menu at once (X11).
+QPoint inWindow(QWidget* viewport, const QPoint& position)
+{
+    return viewport->window()->windowHandle()->mapFromGlobal(viewport->mapToGlobal(position));
+}
+
+// Drags the row onto another row of the view with the right button, as a
+// user does in the tree (the left one drags files out as URLs): press, moves
+// in steps, release, each given to the window. The offscreen platform ends
+// every drag at once without a drop, so once the drag holds its objects in
+// the clipboard manager the drop reaches the viewport under the mouse as Qt
+// delivers it from a drag in progress: enter, move, drop, carrying the
+// dragged objects (the drag itself starts right after its objects are held).
+// Empty when the drop was taken; otherwise what went wrong.
+QString dragRowOnto(
+    QTreeView* tree, const QModelIndex& from, const QModelIndex& onto, QObject* dragged)
 {
     CoreGui::ClipboardManager* clipboard = CoreGui::CorvexaApplication::clipboardManager();
     clipboard->clearMimeData();
     QWidget* viewport = tree->viewport();
+    QWindow* window = viewport->window()->windowHandle();
     const QPoint start = tree->visualRect(from).center();
     const QPoint end = tree->visualRect(onto).center();
-    QTest::mousePress(viewport, Qt::RightButton, {}, start);
-    const int steps = 4;
+    QList<QObject*> carried;
+    bool taken = false;
+    const QMetaObject::Connection dropping
+        = QObject::connect(clipboard, &CoreGui::ClipboardManager::mimeDataChanged, [&] {
+              if (!carried.isEmpty() || !clipboard->mimeData())
+                  return;
+              carried = clipboard->mimeData()->subjectList();
+              CoreGui::ObserverMimeData data(carried);
+              const Qt::DropActions actions = Qt::CopyAction;
+              QDragEnterEvent enter(end, actions, &data, Qt::RightButton, {});
+              QApplication::sendEvent(viewport, &enter);
+              QDragMoveEvent move(end, actions, &data, Qt::RightButton, {});
+              QApplication::sendEvent(viewport, &move);
+              if (!enter.isAccepted() || !move.isAccepted())
+                  return;
+              QDropEvent drop(QPointF(end), actions, &data, Qt::RightButton, {});
+              QApplication::sendEvent(viewport, &drop);
+              taken = drop.isAccepted();
+          });
+    PopupWatch popups;
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow(viewport, start));
+    QTest::qWait(20);
+    if (!popups.menus.isEmpty()) {
+        QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(viewport, start));
+        QObject::disconnect(dropping);
+        return QStringLiteral("a menu opened at the press: ")
+            + popups.menus.first().join(QStringLiteral(", "));
+    }
+    const int steps = 8;
     for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(viewport, start + (end - start) * i / steps);
-    QTest::mouseRelease(viewport, Qt::RightButton, {}, end);
-    if (!clipboard->mimeData())
-        return false;
-    const std::unique_ptr<QMimeData> data(tree->model()->mimeData({from}));
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(end, actions, data.get(), Qt::RightButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(end, actions, data.get(), Qt::RightButton, {});
-    QApplication::sendEvent(viewport, &move);
-    if (!enter.isAccepted() || !move.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(end), actions, data.get(), Qt::RightButton, {});
-    QApplication::sendEvent(viewport, &drop);
-    return drop.isAccepted();
+        QTest::mouseMove(window, inWindow(viewport, start + (end - start) * i / steps));
+    QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(viewport, end));
+    QTest::qWait(50);
+    QObject::disconnect(dropping);
+    if (!popups.menus.isEmpty())
+        return QStringLiteral("a menu opened during the drag: ")
+            + popups.menus.first().join(QStringLiteral(", "));
+    if (carried != QList<QObject*> { dragged })
+        return QStringLiteral("the drag did not carry the row's object alone (%1 objects)")
+            .arg(carried.size());
+    if (!taken)
+        return QStringLiteral("the view refused the drop");
+    if (clipboard->mimeData())
+        return QStringLiteral("the dragged objects stayed in the clipboard manager after the drop");
+    return QString();
 }
 
 Interfaces::IDesign* openDesignNamed(const QString& name)
@@ -275,6 +348,8 @@ private slots:
     void moveToWorkingFolderChangesTheDesign();
     void dropOntoANodeChangesTheDesign_data();
     void dropOntoANodeChangesTheDesign();
+    void rightClickStillOpensTheContextMenu_data();
+    void rightClickStillOpensTheContextMenu();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -1503,7 +1578,9 @@ void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign()
         answers.answerButton(QMessageBox::Yes);
         if (asked)
             answers.answerButton(QMessageBox::StandardButton(answer));
-        QVERIFY(dragRowOnto(tree, file, node));
+        const QString failed
+            = dragRowOnto(tree, file, node, alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QStringList titles{QStringLiteral("Move Physical File(s) As Well?")};
         if (asked)
             titles.append(QStringLiteral("Move File And Save Design?"));
@@ -1540,6 +1617,55 @@ void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign()
     QVERIFY(alpha);
     QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
+}
+
+void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("moved"); // between press and release, short of a drag
+    QTest::addColumn<QString>("firstEntry");
+    QTest::newRow("a file") << "c.vhd" << 0 << "Open File";
+    QTest::newRow("a file, the hand not quite still")
+        << "c.vhd" << QApplication::startDragDistance() - 1 << "Open File";
+    QTest::newRow("a node") << "Sources" << 0 << "Open Node's Working Folder Path";
+}
+
+// The right button also drags files between nodes: a right click that does
+// not become a drag opens the context menu at the release, not at the press,
+// and its entries work.
+void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu()
+{
+    QFETCH(QString, row);
+    QFETCH(int, moved);
+    QFETCH(QString, firstEntry);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString path
+        = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/c.vhd"));
+    QTreeView* tree = showSavedWithNewFile(alpha, path, {});
+    QVERIFY(tree);
+    const QModelIndex index = rowShowing(tree, row);
+    QVERIFY(index.isValid());
+    QWidget* viewport = tree->viewport();
+    QWindow* window = m_window->windowHandle();
+    const QPoint position = tree->visualRect(index).center();
+    QApplication::clipboard()->clear();
+
+    PopupWatch popups(QStringLiteral("Copy Path To Clipboard"));
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow(viewport, position));
+    QTest::qWait(50);
+    QCOMPARE(popups.menus.size(), 0);
+    if (moved)
+        QTest::mouseMove(window, inWindow(viewport, position + QPoint(moved, 0)));
+    QTest::mouseRelease(
+        window, Qt::RightButton, {}, inWindow(viewport, position + QPoint(moved, 0)));
+    QTRY_COMPARE(popups.menus.size(), 1);
+    QCOMPARE(popups.menus.first().value(0), firstEntry);
+    QCOMPARE(
+        QApplication::clipboard()->text(), row.endsWith(QLatin1String(".vhd")) ? path : QString());
+    QCOMPARE(CoreGui::CorvexaApplication::clipboardManager()->mimeData(), nullptr);
+    QTest::qWait(50);
+    QCOMPARE(popups.menus.size(), 1);
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
