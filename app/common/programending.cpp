@@ -19,23 +19,10 @@ QStringList saveOpenDesignsForEnding()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
     for (TervalonCore::Interfaces::IDesign* design : manager->openDesigns()) {
-        QString recovery;
-        QString error;
-        QString holder;
-        const bool kept = manager->keepRecoveryCopy(design, &recovery, &error, &holder);
-        if (kept && holder.isEmpty())
-            notes.append(QCoreApplication::translate("Programs",
-                                                     "The unsaved changes of design \"%1\" are kept in %2; the next "
-                                                     "opening of the design offers them.")
-                             .arg(design->designName(), recovery));
-        else if (kept)
-            notes.append(QCoreApplication::translate("Programs",
-                                                     "The unsaved changes of design \"%1\" are kept in %2, not "
-                                                     "beside its design file %3, which another program holds (%4); "
-                                                     "open %2 to take them over.")
-                             .arg(design->designName(), recovery, design->designFilePath(), holder));
-        else if (!error.isEmpty())
-            notes.append(error);
+        QString note;
+        manager->keepUnsavedChanges(design, &note);
+        if (!note.isEmpty())
+            notes.append(note);
     }
     // What could not be saved is kept or reported by now: the designs close
     // without a question that nobody may be there to answer.

@@ -184,9 +184,8 @@ bool WorkingFolderChange::applyHandling()
     switch (m_handling) {
     case Interfaces::IDesign::AutomaticMerge:
     case Interfaces::IDesign::ManualMerge:
-        mergeWithTarget();
         m_mayRename = false;
-        return true;
+        return mergeWithTarget();
     case Interfaces::IDesign::EmptyFolderFirst:
         return emptyTarget();
     case Interfaces::IDesign::UseFolderAsIs:

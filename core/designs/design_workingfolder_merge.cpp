@@ -5,8 +5,9 @@
 #include "design.h"
 #include "designmerger.h"
 
-#include <interfaces/iworkbench.h>
+#include <interfaces/folderemptying.h>
 #include <interfaces/idesignmanager.h>
+#include <interfaces/iworkbench.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/questions.h>
@@ -24,7 +25,8 @@ const int kOtherInstanceWait = 2500;
 
 } // namespace
 
-void WorkingFolderChange::mergeWithTarget()
+// False when the merge is refused before anything was read or changed.
+bool WorkingFolderChange::mergeWithTarget()
 {
     const QString abandoned = QStringLiteral(
         "Could not open existing design in target path to produce a merged design. This design will overridden.");
@@ -32,7 +34,7 @@ void WorkingFolderChange::mergeWithTarget()
     if (partner_file.isEmpty()) {
         log(abandoned, Logging::Logger::Warning);
         m_handling = Interfaces::IDesign::UseFolderAsIs;
-        return;
+        return true;
     }
     int open_count = 0;
     const int port = instancePortHolding(partner_file, &open_count);
@@ -52,6 +54,8 @@ void WorkingFolderChange::mergeWithTarget()
         QTimer::singleShot(kOtherInstanceWait, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    if (refusedForHeldPartner(partner_file))
+        return false;
 
     Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
     const DesignCloneConfiguration configuration = manager->cloneConfiguration();
@@ -60,7 +64,7 @@ void WorkingFolderChange::mergeWithTarget()
     if (!partner) {
         log(abandoned, Logging::Logger::Warning);
         m_handling = Interfaces::IDesign::UseFolderAsIs;
-        return;
+        return true;
     }
     const bool partner_open = manager->openDesigns().contains(partner);
     DesignMerger::Request request;
@@ -74,7 +78,7 @@ void WorkingFolderChange::mergeWithTarget()
     if (!merged || !takeOverMergedDesign(merged)) {
         releasePartner(partner, partner_open);
         m_handling = Interfaces::IDesign::UseFolderAsIs;
-        return;
+        return true;
     }
     // The partner's content lives on in this design now.
     if (partner_open) {
@@ -85,6 +89,25 @@ void WorkingFolderChange::mergeWithTarget()
     } else {
         delete partner->objectBase();
     }
+    return true;
+}
+
+// The merged design takes the partner's place and is saved over its design
+// file, so a partner that another program still holds (one that was not
+// asked, or did not give it up in time) is never merged with: its file and
+// lock stay as they are, and the user learns who holds it.
+bool WorkingFolderChange::refusedForHeldPartner(const QString& partner_file) const
+{
+    const QString held = FolderEmptying::heldByAnotherProgram(partner_file);
+    if (held.isEmpty())
+        return false;
+    const QString reason = Design::tr("The design %1 was not merged with the design in %2, and nothing there was "
+                                      "changed: %3. Close the design there first, or choose another folder.")
+                               .arg(quotedName(), m_path, held);
+    log(reason, Logging::Logger::Error);
+    if (!isCommandLine())
+        Core::Questions::warning(nullptr, Design::tr("Designs Not Merged"), reason);
+    return true;
 }
 
 // The first design file of the target that is not this design's own: a

@@ -58,7 +58,8 @@ private:
     bool refusedAgainstCurrentFolder(const QString& old_path);
     bool applyHandling();
     bool emptyTarget();
-    void mergeWithTarget();
+    bool mergeWithTarget();
+    bool refusedForHeldPartner(const QString& partner_file) const;
     QString mergePartnerFile() const;
     int instancePortHolding(const QString& design_file, int* open_count) const;
     Interfaces::IDesign* obtainPartner(const QString& design_file, bool opened_elsewhere) const;

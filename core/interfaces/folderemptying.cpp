@@ -91,11 +91,7 @@ QString holderOf(const QString& design_file, const QList<Interfaces::IDesign*>& 
         return emptyingTr("%1 is the design file of the design \"%2\", which this program holds")
             .arg(QDir::toNativeSeparators(design_file), name);
     }
-    if (locker.isFileLocked(design_file))
-        return emptyingTr("%1 is the design file of the design \"%2\", which another program holds (%3)")
-            .arg(QDir::toNativeSeparators(design_file), name,
-                 locker.lastLockSummary(design_file, QStringLiteral(", ")));
-    return QString();
+    return FolderEmptying::heldByAnotherProgram(design_file);
 }
 
 QString fileList(const QStringList& files, const QString& separator)
@@ -148,6 +144,16 @@ bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList&
 }
 
 } // namespace
+
+QString FolderEmptying::heldByAnotherProgram(const QString& design_file)
+{
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    if (locker.isLockedByThisProcess(design_file) || !locker.isFileLocked(design_file))
+        return QString();
+    return emptyingTr("%1 is the design file of the design \"%2\", which another program holds (%3)")
+        .arg(QDir::toNativeSeparators(design_file), designNameOf(design_file),
+             locker.lastLockSummary(design_file, QStringLiteral(", ")));
+}
 
 FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Interfaces::IDesign* requester)
 {

@@ -60,6 +60,10 @@ public:
         QStringList held;
     };
 
+    // Why another running program (or one on another host) holds the design
+    // file, naming the design and its holder; empty while none does.
+    static QString heldByAnotherProgram(const QString& design_file);
+
     // What emptying the folder would delete, and who holds any of it.
     static Survey survey(const QString& folder, const Interfaces::IDesign* requester = nullptr);
 

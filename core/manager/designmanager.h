@@ -214,16 +214,22 @@ public:
     // without being able to save them: beside its design file.
     static QString recoveryCopyPath(const QString& design_file_path);
     // Where they are kept instead while another program holds the design
-    // file: in the session folder.
+    // file, or the design is read-only: in the session folder.
     static QString sessionRecoveryCopyPath(const Interfaces::IDesign* design, const QString& design_file_path);
     // Keeps the unsaved changes of an open design that could not be saved in
     // its recovery copy, which the next opening of the design offers. While
-    // another program holds the design file, the copy goes to this program's
-    // session folder instead and holder names that program's lock. False
-    // with nothing written when the design holds no unsaved changes, or (with
-    // error) when the copy could not be written.
+    // another program holds the design file, or the design is read-only, the
+    // copy goes to this program's session folder instead and holder names
+    // the lock of the program that holds the file, if any. False with nothing
+    // written when the design holds no unsaved changes, or (with error) when
+    // the copy could not be written.
     bool keepRecoveryCopy(Interfaces::IDesign* design, QString* recovery_path, QString* error,
                           QString* holder = nullptr);
+    // Keeps the unsaved changes of an open design that closes without them
+    // (keepRecoveryCopy), and words for the user where they are kept, or why
+    // they are lost; note stays empty when there was nothing to keep. True
+    // when they are kept.
+    bool keepUnsavedChanges(Interfaces::IDesign* design, QString* note);
     // Releases the design file locks that open designs of this process hold,
     // for a process that ends with designs still open.
     void releaseOpenDesignLocks() const;

@@ -346,9 +346,11 @@ bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recov
     // program's recovery copy, perhaps another user's unsaved work: this
     // program's changes go to its own session folder instead, which nothing
     // offers at the next opening, and the caller names the holder.
+    // A read-only design's file, too, belongs to whoever may write it.
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     const bool held_elsewhere = locker.isFileLocked(file) && !locker.isLockedByThisProcess(file);
-    const QString recovery = held_elsewhere ? sessionRecoveryCopyPath(design, file) : recoveryCopyPath(file);
+    const QString recovery = held_elsewhere || design->isReadOnly() ? sessionRecoveryCopyPath(design, file)
+                                                                     : recoveryCopyPath(file);
     if (recovery_path)
         *recovery_path = recovery;
     if (holder)
@@ -359,6 +361,30 @@ bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recov
     *error = QStringLiteral("The unsaved changes of design \"%1\" could not be kept in %2: %3")
                  .arg(design->designName(), recovery, reason);
     return false;
+}
+
+bool DesignManager::keepUnsavedChanges(Interfaces::IDesign* design, QString* note)
+{
+    QString recovery;
+    QString error;
+    QString holder;
+    const bool kept = keepRecoveryCopy(design, &recovery, &error, &holder);
+    if (kept && design->isReadOnly())
+        *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2, not beside its design file %3, "
+                               "since the design is read-only here%4; open %2 to take them over.")
+                    .arg(design->designName(), recovery, design->designFilePath(),
+                         holder.isEmpty() ? QString() : QStringLiteral(" and the file is locked (%1)").arg(holder));
+    else if (kept && !holder.isEmpty())
+        *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2, not beside its design file %3, "
+                               "which another program holds (%4); open %2 to take them over.")
+                    .arg(design->designName(), recovery, design->designFilePath(), holder);
+    else if (kept)
+        *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2; the next opening of the design "
+                               "offers them.")
+                    .arg(design->designName(), recovery);
+    else
+        *note = error;
+    return kept;
 }
 
 void DesignManager::releaseOpenDesignLocks() const

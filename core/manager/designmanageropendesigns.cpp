@@ -189,6 +189,14 @@ bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
                     to_close.removeAll(design);
             }
         }
+        // No save can write a read-only design's changes, and no question
+        // named them: they are kept where the user can take them over.
+        for (Interfaces::IDesign* design : std::as_const(to_close)) {
+            QString note;
+            if (design->isModified() && design->isReadOnly())
+                logPriority(keepUnsavedChanges(design, &note) ? Logging::Logger::Warning : Logging::Logger::Error,
+                            note);
+        }
     }
     detachDesigns(to_close);
     QCoreApplication::processEvents();

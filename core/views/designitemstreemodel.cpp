@@ -1,6 +1,7 @@
 #include "designitemstreemodel.h"
 
 #include "designitemsmodelsupport.h"
+#include "filemovesave.h"
 #include "overwritetarget.h"
 
 #include <corelog.h>
@@ -60,7 +61,10 @@ bool DesignItemsTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction ac
     const QList<QObject*> objects = dragged->subjectList();
     QList<DesignFile*> files;
     for (QObject* obj : objects) {
-        if (auto* file = qobject_cast<DesignFile*>(obj))
+        // Files of another design (a second design view in one window) stay
+        // where their design keeps them.
+        auto* file = qobject_cast<DesignFile*>(obj);
+        if (file && file->design() == design)
             files.append(file);
     }
     Core::Observer* target = nullptr;
@@ -79,18 +83,29 @@ bool DesignItemsTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction ac
         return CoreGui::ObserverTreeModel::dropMimeData(data, action, row, column, parent);
     Interfaces::IDesign* target_design = design;
     const QPointer<QObject> alive = designObject;
+    const QString node_name = node->objectName();
     target_design->startProcessingCycle();
-    dropDesignFiles(files, node);
+    QStringList moved_to;
+    dropDesignFiles(files, node, &moved_to);
     clipboard->acceptMimeData();
-    if (alive)
-        target_design->endProcessingCycle(true);
+    if (!alive)
+        return true;
+    target_design->endProcessingCycle(true);
+    if (!moved_to.isEmpty()) {
+        QStringList names;
+        for (const QString& path : std::as_const(moved_to))
+            names.append(QFileInfo(path).fileName());
+        FileMoveSave::save(target_design, moved_to.join(QStringLiteral(", ")),
+                           FileMoveSave::dropWords(names, node_name));
+    }
     return true;
 }
 
 // Each file goes to the folder its own category gives under the node's
 // working folder: the folder is worked out per file from the node, so that a
 // category never has to be put into a path that was lower-cased before.
-bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, CoreGui::TreeNode* node)
+bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, CoreGui::TreeNode* node,
+                                           QStringList* moved_to)
 {
     const QString node_name = node->objectName();
     const QString sep = QDir::separator();
@@ -120,6 +135,18 @@ bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, Core
     // The question ran an event loop: the design, the node or the files may be gone.
     if (!design || !designObject || !node_guard || (had_structure_node && !structure_node))
         return false;
+    if (move_files) {
+        QStringList names;
+        for (const QPointer<DesignFile>& file : std::as_const(guarded)) {
+            if (file)
+                names.append(file->fileName());
+        }
+        // Cancelled, the drop changes nothing: neither the nodes nor the disk.
+        if (!FileMoveSave::mayMove(design, FileMoveSave::dropWords(names, node_name)))
+            return false;
+        if (!design || !designObject || !node_guard || (had_structure_node && !structure_node))
+            return false;
+    }
     const bool uses_category = structure_node
         && structure_node->workingFolderPath(QStringLiteral("a")) != structure_node->workingFolderPath(QStringLiteral("b"));
 
@@ -173,9 +200,13 @@ bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, Core
                 continue;
             }
         }
-        if (!moved->move(destination, true, nullptr, false, nullptr))
+        bool copied = false;
+        if (!moved->move(destination, true, &copied, false, nullptr))
             logPriorityError(QStringLiteral("Failed to move file to target path. File will not be moved: ")
                              + (moved ? moved->actualFilePath() : destination));
+        // The item names the new file once there is one, and so must the design file.
+        if (copied)
+            moved_to->append(destination);
     }
     if (design && designObject)
         design->selectFiles(selection);

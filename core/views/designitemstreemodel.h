@@ -26,7 +26,8 @@ public:
     static QString getFileDescription(DesignFile* file);
 
 private:
-    bool dropDesignFiles(const QList<DesignFile*>& files, CoreGui::TreeNode* node);
+    // False when nothing was done; moved_to receives where files went on disk.
+    bool dropDesignFiles(const QList<DesignFile*>& files, CoreGui::TreeNode* node, QStringList* moved_to);
 };
 
 } // namespace TervalonCore

@@ -4,13 +4,12 @@
 #include "designitemswidget.h"
 #include "designitemswidget_p.h"
 
+#include "filemovesave.h"
 #include "overwritetarget.h"
 
 #include <corelog.h>
-#include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
-#include <interfaces/idesignmanager.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <structures/designstructure.h>
@@ -49,76 +48,6 @@ bool askOverwrite(const QString& text)
     question.buttons = QMessageBox::Yes | QMessageBox::Cancel;
     question.defaultButton = QMessageBox::Cancel;
     return Core::Questions::ask(question).button == QMessageBox::Yes;
-}
-
-// The commands that move a design file on disk at once, in the words their
-// question and their report use.
-struct FileMoveWords
-{
-    QString command;  // "Rename", as in the question's title
-    QString doing;    // "Renaming \"%1\" renames", %1 the file's name
-    QString done;     // "renamed"
-    QString formerly; // how the design file still names the file when the save fails
-};
-
-FileMoveWords renameWords()
-{
-    return {QStringLiteral("Rename"), QStringLiteral("Renaming \"%1\" renames"), QStringLiteral("renamed"),
-            QStringLiteral("by its former name")};
-}
-
-FileMoveWords workingFolderMoveWords(bool relocate)
-{
-    return {relocate ? QStringLiteral("Relocate") : QStringLiteral("Move"),
-            relocate ? QStringLiteral("Relocating \"%1\" in the working folder moves")
-                     : QStringLiteral("Moving \"%1\" to the working folder moves"),
-            QStringLiteral("moved"), QStringLiteral("at its former place")};
-}
-
-// A rename or a move happens on disk at once, so the design file follows it
-// at once: closing the design without saving would otherwise leave that file
-// naming a file that is gone, and the moved one in no design. Only an open
-// design has a design file that a close could leave behind.
-bool savesWithFileMove(Interfaces::IDesign* design)
-{
-    const Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
-    return manager && manager->openDesigns().contains(design);
-}
-
-// The save that follows a rename or move writes what was changed before it
-// as well, which the user may still have meant to discard: asked first,
-// unless the settings save the design on its own when its files change
-// anyway.
-bool mayMoveFileAndSave(Interfaces::IDesign* design, const QString& file_name, const FileMoveWords& words)
-{
-    const auto* saving = qobject_cast<const Design*>(design->objectBase());
-    if (!savesWithFileMove(design) || !design->isModified() || (saving && saving->savesOnItemCountChange()))
-        return true;
-    Core::Question question;
-    question.icon = QMessageBox::Question;
-    question.title = words.command + QStringLiteral(" File And Save Design?");
-    question.text = QStringLiteral("Design \"%1\" has unsaved changes.").arg(design->designName());
-    question.informativeText =
-        words.doing.arg(file_name)
-        + QStringLiteral(" the file on disk at once, and the design is then saved so that its design file names the "
-                         "%1 file: your other unsaved changes are saved as well. Do you want to %2 the file and save "
-                         "the design?")
-              .arg(words.done, words.command.toLower());
-    question.buttons = QMessageBox::Save | QMessageBox::Cancel;
-    question.defaultButton = QMessageBox::Cancel;
-    return Core::Questions::ask(question).button == QMessageBox::Save;
-}
-
-void saveFileMove(Interfaces::IDesign* design, const QString& target, const FileMoveWords& words)
-{
-    if (!savesWithFileMove(design))
-        return;
-    QString error;
-    if (!design->saveDesign(&error))
-        logPriority(Logging::Logger::Error,
-                    QStringLiteral("The file was %1 on disk to %2, but design \"%3\" could not be saved, so its "
-                                   "design file still names the file %4: %5")
-                        .arg(words.done, target, design->designName(), words.formerly, error));
 }
 
 bool targetExists(const QString& path)
@@ -280,9 +209,9 @@ void DesignItemsWidget::moveToWorkingFolder(bool relocate)
     QString target;
     if (!workingFolderTarget(file, QStringLiteral("Move to working folder"), &target))
         return;
-    const FileMoveWords words = workingFolderMoveWords(relocate);
+    const FileMoveSave::Words words = FileMoveSave::workingFolderMoveWords(file->fileName(), relocate);
     Interfaces::IDesign* design = file->design();
-    if (!mayMoveFileAndSave(design, file->fileName(), words) || !itemStillValid(guard)
+    if (!FileMoveSave::mayMove(design, words) || !itemStillValid(guard)
         || !clearWorkingFolderTarget(file, target, false) || !guard)
         return;
     bool copied = false;
@@ -305,13 +234,14 @@ void DesignItemsWidget::moveToWorkingFolder(bool relocate)
     // The item names the copy once there is one, whether or not the source
     // could be deleted: so does the design file.
     if (copied && guard && isBound())
-        saveFileMove(design, target, words);
+        FileMoveSave::save(design, target, words);
 }
 
 // Moves the file to target; an item of the design that referred to exactly
 // that path leaves the design afterwards (the moved item now stands for it).
 bool DesignItemsWidget::renameOrVersion(DesignFile* file, const QString& target)
 {
+    const FileMoveSave::Words words = FileMoveSave::renameWords(file->fileName());
     const QPointer<DesignFile> guard(file);
     Interfaces::IDesign* design = d->design;
     design->startProcessingCycle();
@@ -328,7 +258,7 @@ bool DesignItemsWidget::renameOrVersion(DesignFile* file, const QString& target)
         delete existing.data();
     design->endProcessingCycle(true);
     if (moved)
-        saveFileMove(design, target, renameWords());
+        FileMoveSave::save(design, target, words);
     return moved;
 }
 
@@ -357,7 +287,7 @@ void DesignItemsWidget::handle_actionRenameFile_Triggered()
                         .arg(name));
         return;
     }
-    if (!mayMoveFileAndSave(d->design, file->fileName(), renameWords()) || !itemStillValid(guard))
+    if (!FileMoveSave::mayMove(d->design, FileMoveSave::renameWords(file->fileName())) || !itemStillValid(guard))
         return;
     renameOrVersion(file, file->actualPath() + QDir::separator() + name);
 }
@@ -399,7 +329,7 @@ void DesignItemsWidget::handle_actionAppendVersionNumber_Triggered()
         Core::Questions::ask(question);
         return;
     }
-    if (!mayMoveFileAndSave(d->design, file->fileName(), renameWords()) || !itemStillValid(guard))
+    if (!FileMoveSave::mayMove(d->design, FileMoveSave::renameWords(file->fileName())) || !itemStillValid(guard))
         return;
     const QString target = Core::FileUtils::appendToFileName(file->actualFilePath(), suffix);
     if (!renameOrVersion(file, target) && isBound()) {

@@ -174,6 +174,9 @@ bool DesignItemsWidget::eventFilter(QObject* object, QEvent* event)
         view = tableView();
     if (!view || object != view->viewport() || event->type() != QEvent::ContextMenu || !d || !d->contextMenu)
         return CoreGui::ObserverWidget::eventFilter(object, event);
+    // A press of the drag button may yet become a drag: the menu waits for the release.
+    if (CoreGui::ObserverWidget::eventFilter(object, event))
+        return true;
     if (!d->contextMenu->isEmpty())
         d->contextMenu->exec(QCursor::pos());
     return true;

@@ -206,6 +206,10 @@ void DesignWidget::bindItemsView(Interfaces::IDesign* design, bool first_living_
         d->itemsWidget->toggleSearchBox();
     }
     if (first_living_design) {
+        // The right button drags design files onto another structure node;
+        // the left one drags them out of the view as files (eventFilter).
+        d->itemsWidget->setDragDropMoveButton(Qt::NoButton);
+        d->itemsWidget->setDragDropCopyButton(Qt::RightButton);
         d->itemsWidget->installEventFilter(this);
         d->itemsWidget->setAcceptDrops(true);
     }

@@ -219,8 +219,9 @@ bool DesignWidget::handleDragOut(QObject* object, QEvent* event)
     if ((move->position().toPoint() - d->pressPosition).manhattanLength() < QApplication::startDragDistance())
         return false;
     const bool tree = d->itemsWidget->displayMode() == CoreGui::ObserverWidget::TreeView;
-    // The right button copies items between structure nodes in the tree.
-    if (tree && (move->buttons() & Qt::RightButton))
+    // The items view's own drag button moves items between structure nodes in the tree.
+    const Qt::MouseButton copy_button = d->itemsWidget->dragDropCopyButton();
+    if (tree && (move->buttons() & copy_button))
         return false;
     if (!tree && move->buttons() != Qt::LeftButton)
         return false;
@@ -236,10 +237,16 @@ bool DesignWidget::handleDragOut(QObject* object, QEvent* event)
     auto* mime = new QMimeData;
     mime->setUrls(urls);
     drag->setMimeData(mime);
-    if (QAbstractItemView* view = tree ? static_cast<QAbstractItemView*>(d->itemsWidget->treeView())
-                                       : static_cast<QAbstractItemView*>(d->itemsWidget->tableView()))
+    const QPointer<QAbstractItemView> view = tree
+        ? static_cast<QAbstractItemView*>(d->itemsWidget->treeView())
+        : static_cast<QAbstractItemView*>(d->itemsWidget->tableView());
+    const bool indicator = view && view->showDropIndicator();
+    if (view)
         view->setDropIndicatorShown(false);
     drag->exec(Qt::CopyAction);
+    // Drags between the nodes show where they would land again.
+    if (view)
+        view->setDropIndicatorShown(indicator);
     return false;
 }
 

@@ -1,6 +1,8 @@
 #include "observerwidget.h"
 #include "ui_observerwidget.h"
 
+#include "clipboardmanager.h"
+#include "corvexaapplication.h"
 #include "observertablemodel.h"
 #include "observertablemodelproxyfilter.h"
 #include "observertreemodel.h"
@@ -12,9 +14,13 @@
 #include <corvexacore/observerhints.h>
 #include <corvexacore/questions.h>
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QHeaderView>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace CoreGui {
@@ -32,6 +38,9 @@ ObserverWidget::ObserverWidget(DisplayMode display_mode, QWidget* parent, Qt::Wi
     // Names deeper down are wider than those shown before: the columns follow
     // what an expanded node brings into view, so nothing is cut short.
     connect(m_ui->treeView, &QTreeView::expanded, this, &ObserverWidget::scheduleResizeColumns);
+    // Presses, moves and context menus on the items, for the drag buttons.
+    m_ui->treeView->viewport()->installEventFilter(this);
+    m_ui->tableView->viewport()->installEventFilter(this);
 }
 
 ObserverWidget::~ObserverWidget()
@@ -701,9 +710,129 @@ bool ObserverWidget::confirm(const QString& title, const QString& text)
            == QMessageBox::Yes;
 }
 
+void ObserverWidget::setDragDropCopyButton(Qt::MouseButton button)
+{
+    m_dragCopyButton = button;
+}
+
+Qt::MouseButton ObserverWidget::dragDropCopyButton() const
+{
+    return m_dragCopyButton;
+}
+
+void ObserverWidget::setDragDropMoveButton(Qt::MouseButton button)
+{
+    m_dragMoveButton = button;
+}
+
+Qt::MouseButton ObserverWidget::dragDropMoveButton() const
+{
+    return m_dragMoveButton;
+}
+
 bool ObserverWidget::eventFilter(QObject* object, QEvent* event)
 {
+    QAbstractItemView* view = currentView();
+    if (object == view->viewport()
+        && (m_dragCopyButton != Qt::NoButton || m_dragMoveButton != Qt::NoButton)
+        && handleDragButtonEvent(view->viewport(), event))
+        return true;
     return QMainWindow::eventFilter(object, event);
+}
+
+// A drag button pressed on an item starts a drag once the mouse has gone
+// the drag distance. Until the release it is not yet known whether the
+// press is a click or a drag: the context menu that the window system asks
+// for at the press (X11 does) waits, and is shown at a release that ended
+// no drag. Moves while the button is held belong to this drag alone: the
+// view must not start a drag of its own from them.
+bool ObserverWidget::handleDragButtonEvent(QWidget* viewport, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint position = press->position().toPoint();
+        const Qt::MouseButton button = press->button();
+        const bool drag_button
+            = button != Qt::NoButton && (button == m_dragCopyButton || button == m_dragMoveButton);
+        m_deferredMenu = DeferredContextMenu();
+        m_dragPressButton
+            = drag_button && currentView()->indexAt(position).isValid() ? button : Qt::NoButton;
+        m_dragPressPosition = position;
+        return false;
+    }
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (m_dragPressButton == Qt::NoButton || menu->reason() != QContextMenuEvent::Mouse)
+            return false;
+        m_deferredMenu = { viewport, menu->pos(), menu->globalPos(), menu->modifiers() };
+        menu->accept();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (m_dragPressButton == Qt::NoButton)
+            return false;
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (!(move->buttons() & m_dragPressButton)) {
+            // The release went elsewhere (a popup took it): no drag, no menu.
+            m_dragPressButton = Qt::NoButton;
+            m_deferredMenu = DeferredContextMenu();
+            return false;
+        }
+        if ((move->position().toPoint() - m_dragPressPosition).manhattanLength()
+            < QApplication::startDragDistance())
+            return true;
+        const Qt::DropAction action
+            = m_dragPressButton == m_dragCopyButton ? Qt::CopyAction : Qt::MoveAction;
+        m_dragPressButton = Qt::NoButton;
+        m_deferredMenu = DeferredContextMenu();
+        startObjectDrag(action);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* release = static_cast<QMouseEvent*>(event);
+        if (m_dragPressButton == Qt::NoButton || release->button() != m_dragPressButton)
+            return false;
+        m_dragPressButton = Qt::NoButton;
+        // The view takes the release first, as it does before any menu.
+        if (m_deferredMenu.viewport)
+            QTimer::singleShot(0, this, &ObserverWidget::replayDeferredContextMenu);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void ObserverWidget::replayDeferredContextMenu()
+{
+    const DeferredContextMenu menu = m_deferredMenu;
+    m_deferredMenu = DeferredContextMenu();
+    if (!menu.viewport || m_dragPressButton != Qt::NoButton)
+        return;
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, menu.position, menu.globalPosition, menu.modifiers);
+    QApplication::sendEvent(menu.viewport, &event);
+}
+
+void ObserverWidget::startObjectDrag(Qt::DropAction action)
+{
+    QAbstractItemView* view = currentView();
+    const QList<QObject*> objects = selectedObjects();
+    if (!view->dragEnabled() || objects.isEmpty())
+        return;
+    ClipboardManager* clipboard = CorvexaApplication::clipboardManager();
+    auto* held = new ObserverMimeData(objects);
+    const QPointer<ObserverMimeData> guard(held);
+    clipboard->setMimeData(held);
+    // Qt owns and frees the drag's own copy; the objects the drop reads stay
+    // with the clipboard manager until the drop takes them.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(new ObserverMimeData(objects));
+    drag->exec(action);
+    // A drag that no drop took leaves nothing behind for a later drop.
+    if (guard && clipboard->mimeData() == guard)
+        clipboard->clearMimeData();
 }
 
 } // namespace CoreGui

@@ -110,6 +110,17 @@ public:
     void setExpandCollapseVisible(bool visible);
     bool expandCollapseVisible() const;
 
+    // Mouse buttons that drag the selected objects to another place of an
+    // observer view of this program, as a copy or as a move: the objects
+    // travel as observer mime data held by the application's clipboard
+    // manager while the drag runs. Qt::NoButton (the default) drags nothing.
+    // A context menu asked for by pressing a drag button on an item waits
+    // for the release and opens only when the press did not become a drag.
+    void setDragDropCopyButton(Qt::MouseButton button);
+    Qt::MouseButton dragDropCopyButton() const;
+    void setDragDropMoveButton(Qt::MouseButton button);
+    Qt::MouseButton dragDropMoveButton() const;
+
 public slots:
     virtual void selectionDelete();
     virtual void selectionDeleteAll();
@@ -157,6 +168,9 @@ private:
     bool confirm(const QString& title, const QString& text);
     void handleNewItemTriggered();
     void showNewItemAction();
+    bool handleDragButtonEvent(QWidget* viewport, QEvent* event);
+    void startObjectDrag(Qt::DropAction action);
+    void replayDeferredContextMenu();
 
     Ui::ObserverWidget* m_ui;
     DisplayMode m_displayMode;
@@ -187,6 +201,20 @@ private:
     QAction* m_actionCollapseAll = nullptr;
     QAction* m_actionRefresh = nullptr;
     QAction* m_actionFind = nullptr;
+    Qt::MouseButton m_dragCopyButton = Qt::NoButton;
+    Qt::MouseButton m_dragMoveButton = Qt::NoButton;
+    // The drag button pressed on an item and held since, with where it went down.
+    Qt::MouseButton m_dragPressButton = Qt::NoButton;
+    QPoint m_dragPressPosition;
+    // The context menu that the press of a drag button asked for.
+    struct DeferredContextMenu
+    {
+        QPointer<QWidget> viewport;
+        QPoint position;
+        QPoint globalPosition;
+        Qt::KeyboardModifiers modifiers;
+    };
+    DeferredContextMenu m_deferredMenu;
 };
 
 } // namespace CoreGui

@@ -88,6 +88,8 @@ private slots:
     void lockThatCannotBeTakenIsNamedAtOpening_data();
     void lockThatCannotBeTakenIsNamedAtOpening();
     void recoveryCopyNeverLandsBesideAnotherHoldersFile();
+    void readOnlyChangesAreKeptWhenTheShellEnds_data();
+    void readOnlyChangesAreKeptWhenTheShellEnds();
 
 private:
     // Starts a shell on the session that holds the design "name" open (and
@@ -504,6 +506,73 @@ void tst_DesignLocking::recoveryCopyNeverLandsBesideAnotherHoldersFile()
     holder.endInput();
     QCOMPARE(holder.finish(), 0);
     QCOMPARE(TestSupport::readFile(besideFile), theirs);
+}
+
+void tst_DesignLocking::readOnlyChangesAreKeptWhenTheShellEnds_data()
+{
+    QTest::addColumn<QString>("readOnly"); // why the design is read-only
+    QTest::addColumn<QString>("ending");   // how the shell ends
+    QTest::newRow("lock path is a folder, input ends") << "folder" << "input";
+    QTest::newRow("made read-only, quit") << "made" << "quit";
+    QTest::newRow("made read-only, another program holds its file, input ends") << "held" << "input";
+}
+
+// A read-only design's changes may go into no design file, nor beside it,
+// where the recovery copy of whoever may write the file lies. When the shell
+// ends they are kept in its own session folder, and what it says names the
+// copy; the design file stays as it was.
+void tst_DesignLocking::readOnlyChangesAreKeptWhenTheShellEnds()
+{
+    QFETCH(QString, readOnly);
+    QFETCH(QString, ending);
+    ShellRun::Session shell;
+    const QString file = openInShell(&shell, QStringLiteral("delta"));
+    QVERIFY2(!file.isEmpty(), qPrintable(shell.output()));
+    ShellRun::Session holder;
+    QString holderPid;
+    if (readOnly == "folder") {
+        QVERIFY(shell.command("design close").startsWith(QLatin1String("Successfully closed")));
+        QVERIFY(QDir().mkpath(file + QStringLiteral(".lck/inside")));
+        QVERIFY(shell.command("designs add $f").startsWith(QLatin1String("Successfully parsed design")));
+    } else {
+        QVERIFY(shell.command("design set read_only true").startsWith(QLatin1String("Successfully")));
+    }
+    if (readOnly == "held") {
+        QVERIFY(Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(file));
+        QVERIFY(holder.start({QStringLiteral("-session_path"), m_session->path()}));
+        QVERIFY(holder.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")));
+        holderPid = holder.command("pid");
+    }
+    QCOMPARE(shell.command("design get read_only"), QStringLiteral("true"));
+    const QByteArray before = TestSupport::readFile(file);
+
+    QVERIFY(shell.command("design set description {the read-only change}").startsWith(QLatin1String("Successfully")));
+    if (ending == "quit")
+        shell.send("quit");
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+    QCOMPARE(TestSupport::readFile(file), before);
+    QVERIFY(!QFileInfo::exists(TervalonCore::DesignManager::recoveryCopyPath(file)));
+    const QString said = shell.errors();
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("The unsaved changes of design \"delta\" are kept in (\\S+\\.tvd\\.xml)\\b"))
+            .match(said);
+    QVERIFY2(kept.hasMatch(), qPrintable(said));
+    const QString copy = kept.captured(1);
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session->path()).absoluteFilePath());
+    QVERIFY2(TestSupport::readFile(copy).contains("the read-only change"), qPrintable(copy));
+    // The note says why the copy is not beside the design file.
+    const QString note = said.section(QStringLiteral("The unsaved changes"), 1);
+    const QString lock = readOnly == "folder" ? QStringLiteral("it is a folder")
+                         : readOnly == "held" ? QStringLiteral("Process id: ") + holderPid
+                                              : QString();
+    QVERIFY2(note.contains(QStringLiteral("since the design is read-only here")) && note.contains(lock),
+             qPrintable(said));
+    if (readOnly == "held") {
+        QVERIFY(holder.command("design close").startsWith(QLatin1String("Successfully closed")));
+        holder.endInput();
+        QCOMPARE(holder.finish(), 0);
+    }
 }
 
 TRV_TEST_MAIN(tst_DesignLocking)

@@ -11,11 +11,13 @@
 #include <appcore/tervalonmanager.h>
 #include <creation/adddesigndialog.h>
 #include <creation/archiveopenwizard.h>
+#include <designcopies/designmergewidget.h>
 #include <designs/design.h>
 #include <editors/editormanager.h>
 #include <interfaces/idesign.h>
 #include <manager/designlistwidget.h>
 #include <manager/designmanager.h>
+#include <items/designfile.h>
 #include <items/designproperty.h>
 #include <structureeditor/designstructuremanagementwidget.h>
 #include <structures/designstructure.h>
@@ -26,6 +28,7 @@
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/clipboardmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
 #include <corvexagui/modemanager.h>
@@ -35,15 +38,19 @@
 #include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
+#include <testsupport/whenmodal.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
@@ -156,6 +163,113 @@ bool chooseFromContextMenu(QTreeView* tree, const QModelIndex& row, const QStrin
     return chosen;
 }
 
+// Notes every popup menu that opens while a test drives the mouse, with its
+// enabled entries, and closes it with Escape, or picks the entry asked for,
+// as a user does: a menu left open would hold the test in its event loop.
+class PopupWatch
+{
+public:
+    explicit PopupWatch(const QString& choose = QString())
+    {
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, choose] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QStringList entries;
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || !action->isVisible() || !action->isEnabled())
+                    continue;
+                entries << action->text();
+                if (action->text() == choose)
+                    chosen = action;
+            }
+            menus << entries;
+            if (chosen)
+                menu->setActiveAction(chosen);
+            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        m_poll.start();
+    }
+    QList<QStringList> menus;
+
+private:
+    QTimer m_poll;
+};
+
+// Where the window system delivers a mouse event meant for that point of the
+// viewport: to the window, which hands it to the widget under the mouse and,
+// for a right press, asks that widget for its context menu at once (X11).
+QPoint inWindow(QWidget* viewport, const QPoint& position)
+{
+    return viewport->window()->windowHandle()->mapFromGlobal(viewport->mapToGlobal(position));
+}
+
+// Drags the row onto another row of the view with the right button, as a
+// user does in the tree (the left one drags files out as URLs): press, moves
+// in steps, release, each given to the window. The offscreen platform ends
+// every drag at once without a drop, so once the drag holds its objects in
+// the clipboard manager the drop reaches the viewport under the mouse as Qt
+// delivers it from a drag in progress: enter, move, drop, carrying the
+// dragged objects (the drag itself starts right after its objects are held).
+// Empty when the drop was taken; otherwise what went wrong.
+QString dragRowOnto(
+    QTreeView* tree, const QModelIndex& from, const QModelIndex& onto, QObject* dragged)
+{
+    CoreGui::ClipboardManager* clipboard = CoreGui::CorvexaApplication::clipboardManager();
+    clipboard->clearMimeData();
+    QWidget* viewport = tree->viewport();
+    QWindow* window = viewport->window()->windowHandle();
+    const QPoint start = tree->visualRect(from).center();
+    const QPoint end = tree->visualRect(onto).center();
+    QList<QObject*> carried;
+    bool taken = false;
+    const QMetaObject::Connection dropping
+        = QObject::connect(clipboard, &CoreGui::ClipboardManager::mimeDataChanged, [&] {
+              if (!carried.isEmpty() || !clipboard->mimeData())
+                  return;
+              carried = clipboard->mimeData()->subjectList();
+              CoreGui::ObserverMimeData data(carried);
+              const Qt::DropActions actions = Qt::CopyAction;
+              QDragEnterEvent enter(end, actions, &data, Qt::RightButton, {});
+              QApplication::sendEvent(viewport, &enter);
+              QDragMoveEvent move(end, actions, &data, Qt::RightButton, {});
+              QApplication::sendEvent(viewport, &move);
+              if (!enter.isAccepted() || !move.isAccepted())
+                  return;
+              QDropEvent drop(QPointF(end), actions, &data, Qt::RightButton, {});
+              QApplication::sendEvent(viewport, &drop);
+              taken = drop.isAccepted();
+          });
+    PopupWatch popups;
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow(viewport, start));
+    QTest::qWait(20);
+    if (!popups.menus.isEmpty()) {
+        QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(viewport, start));
+        QObject::disconnect(dropping);
+        return QStringLiteral("a menu opened at the press: ")
+            + popups.menus.first().join(QStringLiteral(", "));
+    }
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, inWindow(viewport, start + (end - start) * i / steps));
+    QTest::mouseRelease(window, Qt::RightButton, {}, inWindow(viewport, end));
+    QTest::qWait(50);
+    QObject::disconnect(dropping);
+    if (!popups.menus.isEmpty())
+        return QStringLiteral("a menu opened during the drag: ")
+            + popups.menus.first().join(QStringLiteral(", "));
+    if (carried != QList<QObject*> { dragged })
+        return QStringLiteral("the drag did not carry the row's object alone (%1 objects)")
+            .arg(carried.size());
+    if (!taken)
+        return QStringLiteral("the view refused the drop");
+    if (clipboard->mimeData())
+        return QStringLiteral("the dragged objects stayed in the clipboard manager after the drop");
+    return QString();
+}
+
 Interfaces::IDesign* openDesignNamed(const QString& name)
 {
     for (Interfaces::IDesign* design : DesignManager::instance()->openDesigns()) {
@@ -224,16 +338,23 @@ private slots:
     void templateDesignIsWrittenAsTheWizardShowsIt();
     void emptyFirstNeverDeletesAHeldDesign_data();
     void emptyFirstNeverDeletesAHeldDesign();
+    void mergeNeverTouchesAHeldDesign_data();
+    void mergeNeverTouchesAHeldDesign();
     void emptyFirstNamesTheDesignFilesThatGo_data();
     void emptyFirstNamesTheDesignFilesThatGo();
     void renameByKeyChangesTheDesign_data();
     void renameByKeyChangesTheDesign();
     void moveToWorkingFolderChangesTheDesign_data();
     void moveToWorkingFolderChangesTheDesign();
+    void dropOntoANodeChangesTheDesign_data();
+    void dropOntoANodeChangesTheDesign();
+    void rightClickStillOpensTheContextMenu_data();
+    void rightClickStillOpensTheContextMenu();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
     void exitNamesModifiedEditorFiles();
+    void exitKeepsTheChangesOfAReadOnlyDesign();
 
 private:
     void clickMenu(const QStringList& path);
@@ -248,9 +369,10 @@ private:
     // open unless kept is false. Returns the folder.
     QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
     // Finishes the wizard (new design or template) with the folder typed and
-    // "Empty Directory First" picked; the design it made, or null. picked is
-    // the policy the wizard showed at Finish.
-    Interfaces::IDesign* finishEmptyingFirst(const QString& wizard, const QString& folder, QString* picked);
+    // the existing-folder policy picked; the design it made, or null. picked
+    // is the policy the wizard showed at Finish.
+    Interfaces::IDesign* finishWithPolicy(const QString& wizard, const QString& folder, const QString& policy,
+                                          QString* picked);
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
     // The name shown in the header of the design's view.
@@ -1009,8 +1131,8 @@ QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QSt
     return folder;
 }
 
-Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wizard, const QString& folder,
-                                                              QString* picked)
+Interfaces::IDesign* tst_WorkbenchDesigns::finishWithPolicy(const QString& wizard, const QString& folder,
+                                                           const QString& policy, QString* picked)
 {
     if (wizard == QLatin1String("template")) {
         ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* shown) {
@@ -1023,7 +1145,7 @@ Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wi
             retype(shown->findChild<QLineEdit*>(QStringLiteral("versionEdit")), QStringLiteral("1.0"));
             retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderEdit")), folder);
             auto* combo = shown->findChild<QComboBox*>(QStringLiteral("existingFolderCombo"));
-            pick(combo, QStringLiteral("Empty Directory First"));
+            pick(combo, policy);
             *picked = combo->currentText();
             QTest::mouseClick(shown->button(QWizard::NextButton), Qt::LeftButton);
             QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
@@ -1039,11 +1161,14 @@ Interfaces::IDesign* tst_WorkbenchDesigns::finishEmptyingFirst(const QString& wi
         retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
         retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit")), folder);
         auto* combo = shown->findChild<QComboBox*>(QStringLiteral("resolutionCombo"));
-        pick(combo, QStringLiteral("Empty Directory First"));
+        pick(combo, policy);
         // The page names what it found, as the user saw it.
         *picked = shown->findChild<QLabel*>(QStringLiteral("existingFolderLabel"))->text() + QLatin1Char(' ')
                   + combo->currentText();
         QTest::mouseClick(shown->button(QWizard::FinishButton), Qt::LeftButton);
+        // A refused Finish leaves the page for the user, who cancels.
+        if (shown->isVisible())
+            shown->reject();
     });
     return openDesignNamed(QStringLiteral("Delta"));
 }
@@ -1080,7 +1205,7 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
 
     TestSupport::ScriptedAnswers answers;
     QString picked;
-    QVERIFY(!finishEmptyingFirst(wizard, folder, &picked));
+    QVERIFY(!finishWithPolicy(wizard, folder, QStringLiteral("Empty Directory First"), &picked));
     QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
     if (wizard == QLatin1String("new design"))
         QVERIFY2(picked.startsWith(QStringLiteral("Existing design(s) found in target path:")), qPrintable(picked));
@@ -1124,6 +1249,71 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
     QVERIFY(QFileInfo::exists(gamma_file));
 }
 
+void tst_WorkbenchDesigns::mergeNeverTouchesAHeldDesign_data()
+{
+    QTest::addColumn<QString>("policy");
+    QTest::newRow("Automatic Merge, Gamma open in a trvtclsh") << QStringLiteral("Automatic Merge");
+    QTest::newRow("Manual Merge, Gamma open in a trvtclsh") << QStringLiteral("Manual Merge");
+}
+
+// A merge with the design Gamma, which a trvtclsh holds open in the typed
+// folder: the merged design would be saved over Gamma's file, so no merge is
+// made and nothing there changes, even for a user who answers Yes to whatever
+// is asked; the user is told which design and who holds it, no design is
+// made, no dialog waits for a user, and the shell still saves Gamma.
+void tst_WorkbenchDesigns::mergeNeverTouchesAHeldDesign()
+{
+    QFETCH(QString, policy);
+    TestSupport::TemporaryFolder shellSession;
+    ShellRun::Session shell;
+    const QString folder = gammaFromShell(&shell, shellSession.path(), true);
+    QVERIFY2(!folder.isEmpty(), qPrintable(shell.output()));
+    const QString gamma_file = folder + QStringLiteral("/Gamma.tvd.xml");
+    const QString shell_pid = shell.command("pid");
+    const QStringList before = TestSupport::treeListing(folder);
+    QVERIFY(before.filter(QRegularExpression(QStringLiteral("^Gamma\\.tvd\\.xml\\.lck "))).size() == 1);
+
+    TestSupport::ScriptedAnswers answers;
+    answers.answerButton(QMessageBox::Yes);
+    QString picked;
+    Interfaces::IDesign* made = nullptr;
+    const auto closeMade = qScopeGuard([] {
+        if (Interfaces::IDesign* delta = openDesignNamed(QStringLiteral("Delta")))
+            DesignManager::instance()->closeOpenDesign(delta->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const bool merge_dialog_shown = TestSupport::whenModal<DesignMergeWidget>(
+        this, [](DesignMergeWidget*) {},
+        [&] { made = finishWithPolicy(QStringLiteral("new design"), folder, policy, &picked); });
+    QVERIFY2(picked.endsWith(policy), qPrintable(picked));
+    QCOMPARE(TestSupport::treeListing(folder), before);
+    QVERIFY(!made);
+    QVERIFY(!merge_dialog_shown);
+    // Nothing was asked that takes an answer (breaking Gamma's lock among them).
+    QVERIFY2(answers.pendingAnswers() == 1, qPrintable(answers.askedTitles().join(", ")));
+    const int refused = answers.askedTitles().indexOf(QStringLiteral("Designs Not Merged"));
+    QVERIFY2(refused >= 0, qPrintable(answers.askedTitles().join(", ")));
+    const QString said = answers.records().at(refused).question.text;
+    QVERIFY2(said.contains(QDir::toNativeSeparators(gamma_file) + QStringLiteral(" is the design file of the design "
+                                                                                 "\"Gamma\", which another program "
+                                                                                 "holds"))
+                 && said.contains(QStringLiteral("Process id: ") + shell_pid),
+             qPrintable(said));
+    const int failed = answers.askedTitles().indexOf(QStringLiteral("Design Creation Failed"));
+    QVERIFY2(failed >= 0, qPrintable(answers.askedTitles().join(", ")));
+    const QString why = answers.records().at(failed).question.informativeText;
+    QVERIFY2(why.contains(QStringLiteral("the design was not created")) && why.contains(QStringLiteral("\"Gamma\"")),
+             qPrintable(why));
+
+    // The holder goes on with Gamma where it is.
+    QVERIFY(shell.command("design set description {kept by the shell}").startsWith(QLatin1String("Successfully")));
+    QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
+    QVERIFY(TestSupport::readFile(gamma_file).contains("kept by the shell"));
+    shell.command("design close");
+    shell.endInput();
+    QCOMPARE(shell.finish(), 0);
+}
+
 void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo_data()
 {
     QTest::addColumn<QString>("wizard");
@@ -1148,7 +1338,7 @@ void tst_WorkbenchDesigns::emptyFirstNamesTheDesignFilesThatGo()
     TestSupport::ScriptedAnswers answers;
     answers.answerButton(agreed ? QMessageBox::Yes : QMessageBox::No);
     QString picked;
-    Interfaces::IDesign* made = finishEmptyingFirst(wizard, folder, &picked);
+    Interfaces::IDesign* made = finishWithPolicy(wizard, folder, QStringLiteral("Empty Directory First"), &picked);
     QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
     QVERIFY2(answers.askedTitles().value(0) == QStringLiteral("Delete Design Files?"),
              qPrintable(answers.askedTitles().join(", ")));
@@ -1340,6 +1530,144 @@ void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
+void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when the file is dropped
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    QTest::newRow("saving on added files off") << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("default settings, an unsaved change") << true << true << int(QMessageBox::NoButton);
+    QTest::newRow("an unsaved change, saved with the move") << false << true << int(QMessageBox::Save);
+    QTest::newRow("an unsaved change, cancelled") << false << true << int(QMessageBox::Cancel);
+}
+
+// A design file dragged onto another node, with its file moved as well,
+// moves on disk at once; the design file follows at once, so that Design >
+// Close > Discard afterwards leaves design file and disk agreeing. A change
+// made before is saved with it only when the user says so; otherwise the
+// drop changes nothing.
+void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign()
+{
+    QFETCH(bool, saveAtOnce);
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString before = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/d.vhd"));
+    const QString after = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/doc/d.vhd"));
+    // The view shows a node once it holds a file.
+    const QString notes = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/doc/notes.txt"));
+    if (!alpha->hasFileAtPath(notes)) {
+        m_session.writeFile(QDir(m_session.path()).relativeFilePath(notes), "notes\n");
+        QVERIFY(alpha->addDesignFile(notes));
+    }
+    QTreeView* tree = showSavedWithNewFile(alpha, before, {after});
+    QVERIFY(tree);
+    QVERIFY(namesPath(m_alphaFile, before));
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the drop"));
+    QCOMPARE(alpha->isModified(), changedBefore);
+
+    const QModelIndex file = rowShowing(tree, QStringLiteral("d.vhd"));
+    const QModelIndex node = rowShowing(tree, QStringLiteral("Documentation"));
+    QVERIFY(file.isValid() && node.isValid());
+    const bool asked = changedBefore && !saveAtOnce;
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerButton(QMessageBox::Yes);
+        if (asked)
+            answers.answerButton(QMessageBox::StandardButton(answer));
+        const QString failed
+            = dragRowOnto(tree, file, node, alpha->hasFileAtPath(before, Qt::CaseSensitive));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QStringList titles{QStringLiteral("Move Physical File(s) As Well?")};
+        if (asked)
+            titles.append(QStringLiteral("Move File And Save Design?"));
+        QCOMPARE(answers.askedTitles(), titles);
+        if (asked)
+            QVERIFY2(answers.records().last().question.informativeText.startsWith(
+                         QStringLiteral("Moving \"d.vhd\" to the working folder path of node \"Documentation\" moves "
+                                       "the file")),
+                     qPrintable(answers.records().last().question.informativeText));
+    }
+    DesignFile* item = alpha->hasFileAtPath(answer == QMessageBox::Cancel ? before : after, Qt::CaseSensitive);
+    QVERIFY(item);
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(before));
+        QVERIFY(!QFileInfo::exists(after));
+        QCOMPARE(item->parent()->objectName(), QStringLiteral("Sources"));
+        QVERIFY(namesPath(m_alphaFile, before));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the drop"));
+        return;
+    }
+    QCOMPARE(item->parent()->objectName(), QStringLiteral("Documentation"));
+    QVERIFY(QFileInfo::exists(after));
+    QVERIFY(!QFileInfo::exists(before));
+
+    // A change after the drop, dropped at the close: the design file names
+    // the moved file, as the disk has it.
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(namesPath(m_alphaFile, after));
+    QVERIFY(!namesPath(m_alphaFile, before));
+    QCOMPARE(contents(m_alphaFile).contains("changed before the drop"), changedBefore);
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
+}
+
+void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("moved"); // between press and release, short of a drag
+    QTest::addColumn<QString>("firstEntry");
+    QTest::newRow("a file") << "c.vhd" << 0 << "Open File";
+    QTest::newRow("a file, the hand not quite still")
+        << "c.vhd" << QApplication::startDragDistance() - 1 << "Open File";
+    QTest::newRow("a node") << "Sources" << 0 << "Open Node's Working Folder Path";
+}
+
+// The right button also drags files between nodes: a right click that does
+// not become a drag opens the context menu at the release, not at the press,
+// and its entries work.
+void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu()
+{
+    QFETCH(QString, row);
+    QFETCH(int, moved);
+    QFETCH(QString, firstEntry);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString path
+        = QDir::toNativeSeparators(alpha->workingFolderPath() + QStringLiteral("/src/c.vhd"));
+    QTreeView* tree = showSavedWithNewFile(alpha, path, {});
+    QVERIFY(tree);
+    const QModelIndex index = rowShowing(tree, row);
+    QVERIFY(index.isValid());
+    QWidget* viewport = tree->viewport();
+    QWindow* window = m_window->windowHandle();
+    const QPoint position = tree->visualRect(index).center();
+    QApplication::clipboard()->clear();
+
+    PopupWatch popups(QStringLiteral("Copy Path To Clipboard"));
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow(viewport, position));
+    QTest::qWait(50);
+    QCOMPARE(popups.menus.size(), 0);
+    if (moved)
+        QTest::mouseMove(window, inWindow(viewport, position + QPoint(moved, 0)));
+    QTest::mouseRelease(
+        window, Qt::RightButton, {}, inWindow(viewport, position + QPoint(moved, 0)));
+    QTRY_COMPARE(popups.menus.size(), 1);
+    QCOMPARE(popups.menus.first().value(0), firstEntry);
+    QCOMPARE(
+        QApplication::clipboard()->text(), row.endsWith(QLatin1String(".vhd")) ? path : QString());
+    QCOMPARE(CoreGui::CorvexaApplication::clipboardManager()->mimeData(), nullptr);
+    QTest::qWait(50);
+    QCOMPARE(popups.menus.size(), 1);
+}
+
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
 {
     QTest::addColumn<bool>("byMenu");
@@ -1454,6 +1782,55 @@ void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles()
     }
     if (editor)
         editors->editingModeDeleteEditor(editor, true);
+}
+
+// A design opened read-only (its lock could not be taken) may not be saved,
+// so the quit asks nothing about it; its changes are kept in the session
+// folder, never beside or in its design file, and the log names the copy.
+void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign()
+{
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString lock = m_alphaFile + QStringLiteral(".lck");
+    QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+    const auto unblock = qScopeGuard([&lock] {
+        QDir().rmdir(lock + QStringLiteral("/inside"));
+        QDir().rmdir(lock);
+    });
+    {
+        TestSupport::ScriptedAnswers answers;
+        alpha = reopen(m_alphaFile);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Opened Read-Only")});
+    }
+    QVERIFY(alpha && alpha->isReadOnly());
+    const QByteArray before = contents(m_alphaFile);
+    alpha->setDesignDescription(QStringLiteral("changed while read-only"));
+    QVERIFY(alpha->isModified());
+
+    TestSupport::LogRecorder logged(Logging::Logger::Warning);
+    WatchingAnswers answers(m_window);
+    m_window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(answers.askedTitles(), QStringList());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+    QCOMPARE(contents(m_alphaFile), before);
+    QVERIFY(!QFileInfo::exists(DesignManager::recoveryCopyPath(m_alphaFile)));
+    const QString said = logged.messages().join(QLatin1Char('\n'));
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("The unsaved changes of design \"Alpha\" are kept in (\\S+\\.tvd\\.xml)\\b"))
+            .match(said);
+    QVERIFY2(kept.hasMatch(), qPrintable(said));
+    const QString copy = kept.captured(1);
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session.path()).absoluteFilePath());
+    QVERIFY2(contents(copy).contains("changed while read-only"), qPrintable(copy));
+    // The note says why the copy is not beside the design file.
+    QVERIFY2(said.contains(QStringLiteral("since the design is read-only here and the file is locked"))
+                 && said.contains(QStringLiteral("it is a folder")),
+             qPrintable(said));
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)

@@ -433,6 +433,20 @@ void tst_DesignItemsOperations::dropsHandedOn()
     const QModelIndex docs = model->indexForObject(m_design->design->designFilesNode(QStringLiteral("Docs")));
     QVERIFY(!model->dropMimeData(nullptr, Qt::MoveAction, -1, -1, docs));
     QVERIFY(answers.records().isEmpty());
+    // A file of another design, dragged from that design's view shown in
+    // the same window: it stays with its design, under its node and on disk.
+    TestSupport::TemporaryFolder other_folder;
+    TestDesign other(other_folder);
+    DesignFile* foreign = other.add(QStringLiteral("wf/src/b.vhd"));
+    QVERIFY(foreign);
+    const QString foreign_node = foreign->parent()->objectName();
+    CoreGui::CorvexaApplication::clipboardManager()->setMimeData(
+        new CoreGui::ObserverMimeData({ foreign }));
+    QVERIFY(!model->dropMimeData(nullptr, Qt::MoveAction, -1, -1, docs));
+    QVERIFY(answers.records().isEmpty());
+    QCOMPARE(foreign->parent()->objectName(), foreign_node);
+    QVERIFY(QFileInfo::exists(other.path(QStringLiteral("wf/src/b.vhd"))));
+    QVERIFY(!m_design->design->hasFileAtPath(other.path(QStringLiteral("wf/src/b.vhd"))));
     // A category that cannot name a folder moves nothing, and says so.
     setLowerCasePaths(false);
     DesignFile* notes = m_design->add(QStringLiteral("wf/docs/readme.notes"));

@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void contextMenuOnFilesFoldersAndNodes();
     void doubleClickOpensFilesOnly();
+    void dropIndicatorBackAfterDraggingFilesOut();
     void keysReachTheFocusedView();
     void quickEditorByKey();
     void renameByKeyKeepsTheOpenEditor_data();
@@ -247,6 +248,24 @@ void tst_ItemsViewInput::doubleClickOpensFilesOnly()
     double_click(m_node);
     QTest::qWait(200);
     QVERIFY(urls.paths().isEmpty());
+}
+
+// Dragging files out with the left button hides where a drop would land in
+// the view while it runs; a drag between nodes afterwards shows it again.
+void tst_ItemsViewInput::dropIndicatorBackAfterDraggingFilesOut()
+{
+    QVERIFY(tree()->showDropIndicator());
+    const QPoint start = rectOf(m_file).center();
+    const QPoint end = start + QPoint(0, QApplication::startDragDistance() + 2);
+    QWindow* window = m_window->windowHandle();
+    auto at = [&](const QPoint& point) {
+        return window->mapFromGlobal(tree()->viewport()->mapToGlobal(point));
+    };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(start));
+    QCOMPARE(view()->selectedObjects(), QList<QObject*> { m_file });
+    QTest::mouseMove(window, at(end));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(end));
+    QVERIFY(tree()->showDropIndicator());
 }
 
 void tst_ItemsViewInput::keysReachTheFocusedView()

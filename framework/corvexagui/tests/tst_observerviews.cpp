@@ -1,5 +1,7 @@
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/observerhints.h>
+#include <corvexagui/clipboardmanager.h>
+#include <corvexagui/corvexaapplication.h>
 #include <corvexagui/namingpolicyfilter.h>
 #include <corvexagui/observertablemodel.h>
 #include <corvexagui/observertreemodel.h>
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void widgetDeletesWithConfirmation();
     void widgetFiltersAndExpands();
     void mouseSelectsAndOpensItems();
+    void dragButtonsDragOrOpenTheMenu_data();
+    void dragButtonsDragOrOpenTheMenu();
     void expandedNamesShowWhole();
 };
 
@@ -312,6 +316,95 @@ void tst_ObserverViews::mouseSelectsAndOpensItems()
     QCOMPARE(opened.count(), 1);
     QCOMPARE(opened.first().first().value<QObject*>(), one);
     QCOMPARE(widget.selectedObjects(), QList<QObject*>({one}));
+}
+
+void tst_ObserverViews::dragButtonsDragOrOpenTheMenu_data()
+{
+    QTest::addColumn<int>("copyButton");
+    QTest::addColumn<int>("moveButton");
+    QTest::addColumn<int>("button"); // pressed on "one", or beside the items with onItem false
+    QTest::addColumn<bool>("onItem");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<bool>("dragged");
+    QTest::addColumn<int>("menusAtPress");
+    QTest::addColumn<int>("menusAfter");
+    const int none = Qt::NoButton;
+    const int left = Qt::LeftButton;
+    const int right = Qt::RightButton;
+    const int far = QApplication::startDragDistance() + 5;
+    const int near = QApplication::startDragDistance() - 1;
+    QTest::newRow("copy button, dragged")
+        << right << none << right << true << far << true << 0 << 0;
+    QTest::newRow("move button, dragged") << none << left << left << true << far << true << 0 << 0;
+    QTest::newRow("copy button, clicked") << right << none << right << true << 0 << false << 0 << 1;
+    QTest::newRow("copy button, moved short of a drag")
+        << right << none << right << true << near << false << 0 << 1;
+    QTest::newRow("copy button pressed beside the items")
+        << right << none << right << false << far << false << 1 << 1;
+    QTest::newRow("no drag buttons") << none << none << right << true << far << false << 1 << 1;
+    QTest::newRow("another button than the drag button")
+        << right << none << left << true << far << false << 0 << 0;
+}
+
+// A drag button pressed on an item and moved the drag distance drags the
+// selected objects, held by the clipboard manager while the drag runs and
+// let go after it; the context menu the press asks for (at once, as X11
+// does) waits for a release that ended no drag.
+void tst_ObserverViews::dragButtonsDragOrOpenTheMenu()
+{
+    QFETCH(int, copyButton);
+    QFETCH(int, moveButton);
+    QFETCH(int, button);
+    QFETCH(bool, onItem);
+    QFETCH(int, moved);
+    QFETCH(bool, dragged);
+    QFETCH(int, menusAtPress);
+    QFETCH(int, menusAfter);
+    TreeNode root(QStringLiteral("Root"));
+    CoreGui::TreeItem* one = root.addItem(QStringLiteral("one"));
+    ObserverWidget widget;
+    widget.setObserverContext(&root);
+    widget.initialize();
+    widget.setDragDropCopyButton(Qt::MouseButton(copyButton));
+    widget.setDragDropMoveButton(Qt::MouseButton(moveButton));
+    QCOMPARE(int(widget.dragDropCopyButton()), copyButton);
+    QCOMPARE(int(widget.dragDropMoveButton()), moveButton);
+    widget.resize(400, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTreeView* tree = widget.treeView();
+    tree->setDragEnabled(true);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QSignalSpy menus(tree, &QWidget::customContextMenuRequested);
+    CoreGui::ClipboardManager* clipboard = CoreGui::CorvexaApplication::clipboardManager();
+    QList<QList<QObject*>> held;
+    const QMetaObject::Connection watching
+        = connect(clipboard, &CoreGui::ClipboardManager::mimeDataChanged, this, [&] {
+              if (clipboard->mimeData())
+                  held << clipboard->mimeData()->subjectList();
+          });
+
+    const QModelIndex index = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    const QPoint start = onItem
+        ? tree->visualRect(index).center()
+        : QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 5);
+    QVERIFY(onItem == tree->indexAt(start).isValid());
+    // Given to the window, as the window system does: it asks for the
+    // context menu right after a right press.
+    QWindow* window = widget.windowHandle();
+    auto at = [&](const QPoint& point) {
+        return window->mapFromGlobal(tree->viewport()->mapToGlobal(point));
+    };
+    QTest::mousePress(window, Qt::MouseButton(button), {}, at(start));
+    QCOMPARE(menus.count(), menusAtPress);
+    for (int step = 1; step <= moved; ++step)
+        QTest::mouseMove(window, at(start + QPoint(0, step)));
+    QTest::mouseRelease(window, Qt::MouseButton(button), {}, at(start + QPoint(0, moved)));
+    QTest::qWait(20);
+    disconnect(watching);
+    QCOMPARE(menus.count(), menusAfter);
+    QCOMPARE(held, dragged ? QList<QList<QObject*>> { { one } } : QList<QList<QObject*>>());
+    QCOMPARE(clipboard->mimeData(), nullptr);
 }
 
 // A name that only shows once its node is opened gets a column wide enough.

@@ -1,0 +1,96 @@
+#include "filemovesave.h"
+
+#include <corelog.h>
+#include <designs/design.h>
+#include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
+
+#include <corvexacore/questions.h>
+
+namespace TervalonCore {
+namespace FileMoveSave {
+
+namespace {
+
+QString quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+    return quoted.join(QStringLiteral(", "));
+}
+
+// Only an open design has a design file that a close could leave behind.
+bool savesWithMove(Interfaces::IDesign* design)
+{
+    const Interfaces::IDesignManager* manager = Interfaces::IDesignManager::instance();
+    return manager && manager->openDesigns().contains(design);
+}
+
+} // namespace
+
+Words renameWords(const QString& file_name)
+{
+    return {QStringLiteral("Rename"), QStringLiteral("Renaming \"%1\" renames").arg(file_name),
+            QStringLiteral("renamed"), QStringLiteral("by its former name")};
+}
+
+Words workingFolderMoveWords(const QString& file_name, bool relocate)
+{
+    return {relocate ? QStringLiteral("Relocate") : QStringLiteral("Move"),
+            (relocate ? QStringLiteral("Relocating \"%1\" in the working folder moves")
+                      : QStringLiteral("Moving \"%1\" to the working folder moves"))
+                .arg(file_name),
+            QStringLiteral("moved"), QStringLiteral("at its former place")};
+}
+
+Words dropWords(const QStringList& file_names, const QString& node_name)
+{
+    const bool several = file_names.size() > 1;
+    return {QStringLiteral("Move"),
+            QStringLiteral("Moving %1 to the working folder path of node \"%2\" moves")
+                .arg(quotedNames(file_names), node_name),
+            QStringLiteral("moved"),
+            several ? QStringLiteral("at their former places") : QStringLiteral("at its former place"), several};
+}
+
+// The save that follows the move writes what was changed before it as well,
+// which the user may still have meant to discard.
+bool mayMove(Interfaces::IDesign* design, const Words& words)
+{
+    const auto* saving = qobject_cast<const Design*>(design->objectBase());
+    if (!savesWithMove(design) || !design->isModified() || (saving && saving->savesOnItemCountChange()))
+        return true;
+    const QString file = words.several ? QStringLiteral("files") : QStringLiteral("file");
+    Core::Question question;
+    question.icon = QMessageBox::Question;
+    question.title = words.command + QStringLiteral(" File And Save Design?");
+    question.text = QStringLiteral("Design \"%1\" has unsaved changes.").arg(design->designName());
+    question.informativeText =
+        words.doing
+        + QStringLiteral(" the %1 on disk at once, and the design is then saved so that its design file names the "
+                         "%2 %1: your other unsaved changes are saved as well. Do you want to %3 the %1 and save "
+                         "the design?")
+              .arg(file, words.done, words.command.toLower());
+    question.buttons = QMessageBox::Save | QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Cancel;
+    return Core::Questions::ask(question).button == QMessageBox::Save;
+}
+
+void save(Interfaces::IDesign* design, const QString& target, const Words& words)
+{
+    if (!savesWithMove(design))
+        return;
+    QString error;
+    if (design->saveDesign(&error))
+        return;
+    const QString text = words.several
+        ? QStringLiteral("The files were %1 on disk to %2, but design \"%3\" could not be saved, so its design file "
+                         "still names the files %4: %5")
+        : QStringLiteral("The file was %1 on disk to %2, but design \"%3\" could not be saved, so its design file "
+                         "still names the file %4: %5");
+    logPriority(Logging::Logger::Error, text.arg(words.done, target, design->designName(), words.formerly, error));
+}
+
+} // namespace FileMoveSave
+} // namespace TervalonCore
