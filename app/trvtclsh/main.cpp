@@ -702,6 +702,7 @@ int main(int argc, char* argv[])
     session_start.writeTerminal = &writeTerminal;
     session_start.printError = &printError;
     session_start.quit = &quitShell;
+    session_start.endRequested = [] { return Programs::TerminationSignals::pendingSignal() != 0; };
     if (sessionNeededAtStart(arguments, sessionPath)) {
         QString error;
         if (!startSession(&error)) {

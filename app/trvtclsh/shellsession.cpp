@@ -14,6 +14,7 @@
 
 #include <appcore/notificationmanager.h>
 #include <appcore/tervalonmanager.h>
+#include <designs/designreadingstop.h>
 #include <manager/designmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
@@ -132,6 +133,9 @@ public:
         Tcl_ResetResult(start.interp);
 
         qInstallMessageHandler(shellMessageHandler);
+        // A design still being read when a termination signal comes is
+        // given up, so that the shell ends at once, its file as it was.
+        TervalonCore::DesignReadingStop::setCheck(start.endRequested);
         CoreGui::CorvexaApplication::setApplicationExportVersion(1);
         CoreGui::CorvexaApplication::setApplicationSessionPath(start.sessionPath);
 

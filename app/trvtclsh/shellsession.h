@@ -35,6 +35,8 @@ struct ShellStart
     std::function<void(const QString& message)> printError;
     // "quit" and "exit" of the command set end the shell through this.
     std::function<void(int exitCode)> quit;
+    // Whether a termination signal came; asked on any thread.
+    std::function<bool()> endRequested;
 };
 
 class ShellSession

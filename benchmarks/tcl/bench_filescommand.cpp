@@ -3,6 +3,8 @@
 // measured at 1,000 and at 10,000 files, beside "file stat" of the same
 // files in the same run. The per-file figures should stay flat as the design
 // grows and within a small multiple of the stat baseline.
+#include "benchstructure.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,31 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-const char kStructure[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE tervalon:designStructure>
-<tervalon:designStructure>
-  <spirit:name>Default</spirit:name>
-  <spirit:version>1</spirit:version>
-  <tervalon:designStructureConfiguration>
-    <tervalon:id>bench.default</tervalon:id>
-    <tervalon:extensibility>Extendible</tervalon:extensibility>
-    <tervalon:linkedDesignTypes>Custom Design</tervalon:linkedDesignTypes>
-    <tervalon:exportFormatVersion>1</tervalon:exportFormatVersion>
-  </tervalon:designStructureConfiguration>
-  <tervalon:fileAssociations>
-    <tervalon:fileAssociation>
-      <tervalon:mimeType>text/x-vhdl</tervalon:mimeType>
-      <tervalon:designNode>HDL</tervalon:designNode>
-    </tervalon:fileAssociation>
-  </tervalon:fileAssociations>
-  <tervalon:designNodes>
-    <tervalon:designNode>
-      <tervalon:name>HDL</tervalon:name>
-    </tervalon:designNode>
-  </tervalon:designNodes>
-</tervalon:designStructure>
-)";
 
 // Times are per file in microseconds; "at" is the design's file count.
 const char kScript[] = R"TCL(
@@ -73,7 +50,7 @@ int main(int argc, char* argv[])
     const QString session = scratch.filePath(QStringLiteral("session"));
     QDir().mkpath(session + QStringLiteral("/design_structures"));
     QFile structure(session + QStringLiteral("/design_structures/Default.tds.xml"));
-    if (!structure.open(QIODevice::WriteOnly) || structure.write(kStructure) < 0)
+    if (!structure.open(QIODevice::WriteOnly) || structure.write(kBenchSmallStructure) < 0)
         return 1;
     structure.close();
     const QString folder = scratch.filePath(QStringLiteral("files"));

@@ -484,6 +484,8 @@ private:
     void exportFileSets(QDomDocument* doc, QDomElement& component) const;
     QDomNode exportTextEntry(QDomDocument* doc, AbstractDesignLinkedItem* item, const QString& name,
                              int depth) const;
+    QDomNode exportPropertyRun(QDomDocument* doc, const QList<QPointer<DesignProperty>>& properties,
+                               const QStringList& names, int depth) const;
     bool writeTextEntry(qsizetype index, int indent, QString* markup) const;
     bool leanFileText(const QString& text, QString* lean) const;
     void exportDesignProperties(QDomDocument* doc, QDomElement& component) const;

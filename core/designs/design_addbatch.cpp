@@ -5,6 +5,7 @@
 #include "design.h"
 
 #include "designdata.h"
+#include "designreadingstop.h"
 
 #include <items/designfile.h>
 #include <items/itemnames.h>
@@ -363,6 +364,10 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
         NodeBatchState node_state(node, validate);
         for (const QPointer<DesignFile>& file : std::as_const(files_by_node[name])) {
             events.process();
+            // A design being read is given up as a whole (the reader deletes
+            // it): its files need not be attached.
+            if (d->importListing && DesignReadingStop::isRequested())
+                break;
             if (!file)
                 continue;
             const bool had_temp_activity = file->hasTempActivity();

@@ -33,6 +33,14 @@ namespace TervalonCore {
 namespace {
 
 const char kOwnFileSet[] = "tervalon_file_set";
+// Properties written as text stand in the document as placeholders of runs
+// of them (one node for many: a design may hold a property for every setting
+// of an imported project), each run short enough for its text to be made at
+// once. The names in a placeholder are separated by a character no name that
+// can be written holds (XML cannot carry it), and that is no control
+// character, which would keep the writer from taking long texts out.
+const int kPropertiesPerRun = 64;
+const QChar kRunNameSeparator(0xFFFF);
 
 QDomElement textElement(QDomDocument* doc, const QString& name, const QString& text)
 {
@@ -279,9 +287,18 @@ int depthOf(const QDomNode& node)
 QDomNode Design::exportTextEntry(QDomDocument* doc, AbstractDesignLinkedItem* item, const QString& name,
                                  int depth) const
 {
-    d->textEntries.append(DesignData::TextEntry{item, name, depth});
+    d->textEntries.append(DesignData::TextEntry{item, name, depth, {}, {}});
     return doc->createProcessingInstruction(entryPlaceholderTarget(),
                                             QString::number(d->textEntries.size() - 1) + QLatin1Char(':') + name);
+}
+
+QDomNode Design::exportPropertyRun(QDomDocument* doc, const QList<QPointer<DesignProperty>>& properties,
+                                   const QStringList& names, int depth) const
+{
+    d->textEntries.append(DesignData::TextEntry{nullptr, QString(), depth, properties, names});
+    return doc->createProcessingInstruction(entryPlaceholderTarget(),
+                                            QString::number(d->textEntries.size() - 1) + QLatin1Char(':')
+                                                + names.join(kRunNameSeparator));
 }
 
 bool Design::writeTextEntry(qsizetype index, int indent, QString* markup) const
@@ -289,6 +306,28 @@ bool Design::writeTextEntry(qsizetype index, int indent, QString* markup) const
     if (index < 0 || index >= d->textEntries.size())
         return false;
     const DesignData::TextEntry& entry = d->textEntries.at(index);
+    if (!entry.item && !entry.properties.isEmpty()) {
+        // As exportDesignProperties() builds a new parameter, one after the other.
+        Core::XmlMarkupWriter writer(markup, entry.depth, indent);
+        for (qsizetype i = 0; i < entry.properties.size(); ++i) {
+            const DesignProperty* property = entry.properties.at(i);
+            if (!property)
+                return false;
+            writer.startElement(QLatin1String("spirit:parameter"));
+            writer.textElement(QLatin1String("spirit:name"), entry.propertyNames.at(i));
+            writer.textElement(QLatin1String("spirit:value"), SharedPropertyXml::valueText(property->value()));
+            writer.startElement(QLatin1String("spirit:vendorExtensions"));
+            writer.startElement(QLatin1String("tervalon:extensions"));
+            property->writeExtensionsContent(&writer);
+            writer.endElement();
+            writer.endElement();
+            writer.endElement();
+        }
+        // The DOM ends the placeholder's line.
+        if (markup->endsWith(QLatin1Char('\n')))
+            markup->chop(1);
+        return true;
+    }
     AbstractDesignLinkedItem* item = entry.item;
     QList<Core::SharedProperty> parameters;
     if (!item || !item->exportParameters(&parameters))
@@ -597,27 +636,61 @@ void Design::exportFileSets(QDomDocument* doc, QDomElement& component) const
     }
 }
 
+// A writer that asked for placeholders gets them for the properties a save
+// writes as new parameters, as for file entries (exportFileSets()), in runs.
+// A placeholder of an earlier save (in a document kept since) stands for the
+// parameters it wrote, with the names it wrote; those of its properties that
+// are still there are written in its place again.
 void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) const
 {
     QDomElement parameters = findOrAppend(doc, component, QStringLiteral("spirit:parameters"));
     QList<DesignProperty*> pending = designProperties();
+    QList<QDomNode> nodes;
+    for (QDomNode node = parameters.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (isElementNamed(node, "spirit:parameter") || isEntryPlaceholder(node))
+            nodes.append(node);
+    }
     // Names are matched ignoring letter case, the first pending property of a
-    // name first.
+    // name first; a new file has nothing to match.
     QHash<QString, QList<DesignProperty*>> by_name;
-    for (DesignProperty* property : std::as_const(pending))
-        by_name[property->objectName().toCaseFolded()].append(property);
+    if (!nodes.isEmpty()) {
+        for (DesignProperty* property : std::as_const(pending))
+            by_name[property->objectName().toCaseFolded()].append(property);
+    }
+    const auto take = [&by_name](const QString& name) -> DesignProperty* {
+        const auto it = by_name.find(name.toCaseFolded());
+        return it != by_name.end() && !it.value().isEmpty() ? it.value().takeFirst() : nullptr;
+    };
+    // A placeholder holds the names, which must not end it early or run into each other.
+    const auto asText = [this](const QString& name) {
+        return d->exportPlaceholders && !name.contains(QLatin1String("?>")) && !name.contains(kRunNameSeparator);
+    };
+    const int parameter_depth = depthOf(parameters) + 1;
     QSet<DesignProperty*> taken;
-    QList<QDomElement> unmatched;
-    for (QDomElement parameter : childElements(parameters, QStringLiteral("spirit:parameter"))) {
-        const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
-        DesignProperty* match = nullptr;
-        if (!name.isNull()) {
-            const auto it = by_name.find(name.text().toCaseFolded());
-            if (it != by_name.end() && !it.value().isEmpty())
-                match = it.value().takeFirst();
+    QList<QDomNode> unmatched;
+    for (QDomNode& node : nodes) {
+        if (!node.isElement()) {
+            QList<QPointer<DesignProperty>> run;
+            QStringList names;
+            const QString data = placeholderName(node.toProcessingInstruction().data());
+            for (const QString& name : data.split(kRunNameSeparator)) {
+                if (DesignProperty* match = take(name)) {
+                    taken.insert(match);
+                    run.append(match);
+                    names.append(name);
+                }
+            }
+            if (run.isEmpty())
+                unmatched.append(node);
+            else
+                parameters.replaceChild(exportPropertyRun(doc, run, names, parameter_depth), node);
+            continue;
         }
+        QDomElement parameter = node.toElement();
+        const QDomElement name = parameter.firstChildElement(QStringLiteral("spirit:name"));
+        DesignProperty* match = name.isNull() ? nullptr : take(name.text());
         if (!match) {
-            unmatched.append(parameter);
+            unmatched.append(node);
             continue;
         }
         taken.insert(match);
@@ -628,12 +701,29 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
         putElement(vendor, extensions);
         exportPropertyExtension(match, doc, extensions);
     }
-    for (QDomElement& parameter : unmatched)
-        parameters.removeChild(parameter);
+    for (QDomNode& node : unmatched)
+        parameters.removeChild(node);
 
+    QList<QPointer<DesignProperty>> run;
+    QStringList names;
+    const auto endRun = [&] {
+        if (run.isEmpty())
+            return;
+        parameters.appendChild(exportPropertyRun(doc, run, names, parameter_depth));
+        run.clear();
+        names.clear();
+    };
     for (DesignProperty* property : std::as_const(pending)) {
         if (taken.contains(property) || property->objectName() == QLatin1String("Design Component File Path"))
             continue;
+        if (asText(property->objectName())) {
+            run.append(property);
+            names.append(property->objectName());
+            if (run.size() == kPropertiesPerRun)
+                endRun();
+            continue;
+        }
+        endRun();
         QDomElement parameter = doc->createElement(QStringLiteral("spirit:parameter"));
         parameter.appendChild(textElement(doc, QStringLiteral("spirit:name"), property->objectName()));
         parameter.appendChild(
@@ -645,6 +735,7 @@ void Design::exportDesignProperties(QDomDocument* doc, QDomElement& component) c
         parameters.appendChild(parameter);
         exportPropertyExtension(property, doc, extensions);
     }
+    endRun();
 }
 
 void Design::exportSettingsParameters(QDomDocument* doc, QDomElement& extensions) const

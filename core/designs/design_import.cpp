@@ -7,6 +7,7 @@
 #include "designconstructor.h"
 #include "designdata.h"
 #include "designfilereader.h"
+#include "designreadingstop.h"
 #include <corvexacore/domhelpers.h>
 #include <interfaces/designpropertynames.h>
 #include <interfaces/settingslocation.h>
@@ -619,6 +620,8 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         files.reserve(entries->size());
         stored_paths.reserve(entries->size());
         for (const DesignFileEntry& entry : *entries) {
+            if (DesignReadingStop::isRequested())
+                break;
             QString path;
             AbstractDesignLinkedItem* item = nullptr;
             if (!entry.element.isNull()) {
@@ -635,6 +638,8 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         const QDomElement file_sets = component.firstChildElement(QStringLiteral("spirit:fileSets"));
         for (const QDomElement& file_set : childElements(file_sets, QStringLiteral("spirit:fileSet"))) {
             for (const QDomElement& entry : childElements(file_set, QStringLiteral("spirit:file"))) {
+                if (DesignReadingStop::isRequested())
+                    break;
                 QString path;
                 if (AbstractDesignLinkedItem* item = importFileElement(doc, entry, &path))
                     take(item, path);
@@ -643,10 +648,19 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
         }
     }
 
+    // Given up: what was made is not the design's, and nothing more is said of it.
+    if (DesignReadingStop::isRequested()) {
+        for (const QPointer<DesignFile>& file : std::as_const(files))
+            delete file.data();
+        qDeleteAll(folders);
+        return;
+    }
     QString error;
     // Without files there is nothing to refuse, also when the structure is not there.
     if (!files.isEmpty())
         addDesignFiles(files, &error, false, false, false, false);
+    if (DesignReadingStop::isRequested())
+        return;
     if (!error.isEmpty()) {
         Core::Interfaces::ITask::logMessageToTask(error, exportTask(), Logging::Logger::Error);
         addModifiedOnLoadDetailsItem(tr("An error was detected while importing the files in your design. View the "
@@ -787,6 +801,15 @@ Core::Interfaces::IExportable::ExportResultFlags Design::importComponent(QDomDoc
     if (extensions.isNull())
         noteUnreadContent(tr("The design file holds no settings of this program."));
     importFileSets(doc, component, entries);
+    if (DesignReadingStop::isRequested()) {
+        endProcessingCycle(false);
+        ITask::logMessageToTask(QStringLiteral("Design (") + designName()
+                                    + QStringLiteral(") import given up: the program is ending."),
+                                exportTask(), Logging::Logger::Warning);
+        if (cursor)
+            QGuiApplication::restoreOverrideCursor();
+        return Failed;
+    }
     for (DesignFile* file : designFiles(QString(), false, true))
         file->setDesign(this);
     takeOverBuildConfigurationChanges();

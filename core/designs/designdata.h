@@ -19,6 +19,7 @@
 
 namespace TervalonCore {
 
+class DesignProperty;
 class DesignStructure;
 class Locker;
 
@@ -97,14 +98,18 @@ struct DesignData
     // (no structure to classify them, refused by it): the user never removed
     // them, so a save keeps their entries as they were read.
     QSet<QString> unreadFileReferences;
-    // The file entries the last export left to be written as text, each in
-    // its document as a placeholder (design_export.cpp), and whether the
-    // writer asked for them.
+    // The file entries and design properties the last export left to be
+    // written as text, each in its document as a placeholder
+    // (design_export.cpp), and whether the writer asked for them. An entry
+    // stands for an item, or for a run of properties written one after the
+    // other (with the names they are written with).
     struct TextEntry
     {
         QPointer<AbstractDesignLinkedItem> item;
         QString name;
         int depth = 0;
+        QList<QPointer<DesignProperty>> properties;
+        QStringList propertyNames;
     };
     mutable QList<TextEntry> textEntries;
     bool exportPlaceholders = false;

@@ -1,4 +1,5 @@
 #include "designfilereader.h"
+#include "designreadingstop.h"
 #include "designxmltokenizer.h"
 
 #include <corvexacore/xmltext.h>
@@ -458,7 +459,11 @@ bool readStream(const QByteArray& bytes, QDomDocument* doc, QList<DesignFileEntr
     bool in_set = false;
     EntryTokens tokens;
     QVector<QString> interned;
+    // Asked every few thousand tokens: a large file takes seconds to read.
+    quint32 tokens_read = 0;
     while (!reader.atEnd()) {
+        if ((++tokens_read & 0xfff) == 0 && DesignReadingStop::isRequested())
+            return false;
         const QXmlStreamReader::TokenType type = reader.readNext();
         switch (type) {
         case QXmlStreamReader::StartDocument:

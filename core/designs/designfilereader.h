@@ -65,7 +65,8 @@ struct TERVALONCORE_EXPORT DesignFileEntry
 // text, a document type with declarations, entity references, another
 // encoding than UTF-8, a document over Core::XmlText's size or depth limits,
 // anything the reader's tokenizer does not take (DesignXmlTokenizer). Its messages then come
-// from the caller's document parse, as for any other document.
+// from the caller's document parse, as for any other document. It is false
+// too when the reading is to be given up (DesignReadingStop).
 class TERVALONCORE_EXPORT DesignFileReader
 {
 public:

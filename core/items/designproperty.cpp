@@ -6,6 +6,7 @@
 
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/xmlmarkupwriter.h>
 #include <corvexagui/treenode.h>
 #include <logging/logger.h>
 
@@ -252,6 +253,20 @@ DesignProperty::ExportResultFlags DesignProperty::exportXml(QDomDocument* doc, Q
     SharedPropertyXml::exportSharedPropertiesAsIpXactParameters(properties, doc, object_node, true,
                                                                 exportTask());
     return Complete;
+}
+
+void DesignProperty::writeExtensionsContent(Core::XmlMarkupWriter* writer) const
+{
+    // As the document writes the attributes of exportXml()'s element: by name.
+    writer->startElement(QLatin1String("tervalon:sharedProperty"));
+    writer->attribute(QLatin1String("readonly"), flagText(d->propertyData.isReadOnly()));
+    writer->attribute(QLatin1String("removable"), flagText(d->propertyData.isRemovable()));
+    const QVariant v = value();
+    writer->attribute(QLatin1String("type"), v.isValid() ? QString::fromLatin1(v.typeName()) : QString());
+    writer->endElement();
+    QList<SharedProperty> properties = SharedPropertyXml::getSharedPropertiesOnObject(this, true);
+    properties.append(SharedProperty(QLatin1String(kCategory), getCategoryString(QStringLiteral("::"), -1)));
+    SharedPropertyXml::writeSharedPropertiesAsIpXactParameters(properties, writer, true);
 }
 
 DesignProperty::ExportResultFlags DesignProperty::importXml(QDomDocument* doc, QDomElement* object_node,

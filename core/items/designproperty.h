@@ -6,6 +6,10 @@
 #include <corvexacore/sharedproperty.h>
 #include <corvexagui/treeitembase.h>
 
+namespace Core {
+class XmlMarkupWriter;
+}
+
 namespace TervalonCore {
 
 namespace Interfaces {
@@ -70,6 +74,9 @@ public:
     ExportModeFlags supportedFormats() const override { return XML; }
     Core::InstanceFactoryInfo instanceFactoryInfo() const override;
     ExportResultFlags exportXml(QDomDocument* doc, QDomElement* object_node) const override;
+    // The content exportXml() gives a new "tervalon:extensions" element,
+    // written as text as the document would write it.
+    void writeExtensionsContent(Core::XmlMarkupWriter* writer) const;
     ExportResultFlags importXml(QDomDocument* doc, QDomElement* object_node,
                                 QList<QPointer<QObject>>& import_list) override;
 

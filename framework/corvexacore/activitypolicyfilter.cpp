@@ -3,6 +3,8 @@
 #include "objectmanager.h"
 #include "observer.h"
 
+#include <QMetaMethod>
+
 namespace Core {
 
 const char* const ActivityPolicyFilter::ActivityMapProperty = "cvx.filters.ActivityMap";
@@ -80,9 +82,32 @@ void ActivityPolicyFilter::enforcePolicies(QObject* preferred)
         storeActivity(all.contains(preferred) ? preferred : all.first(), true);
 }
 
+bool ActivityPolicyFilter::policiesReachOtherSubjects() const
+{
+    return m_enforcement && (m_activityPolicy == UniqueActivity || m_minimumPolicy == ProhibitNoneActive);
+}
+
 void ActivityPolicyFilter::applyActivities(const QHash<QObject*, bool>& wanted, QObject* preferred,
                                            bool refuse_none_active)
 {
+    // Where no policy can reach another subject, a request changes only the
+    // subjects it names: it is answered from those alone, so that setting one
+    // subject's activity (once per file while a design fills a node) does not
+    // walk every subject of the node.
+    if (!policiesReachOtherSubjects()) {
+        const Observer* observer = observerContext();
+        bool changed = false;
+        for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+            if (!observer || !observer->contains(it.key()))
+                continue;
+            const bool before = storedActivity(it.key());
+            storeActivity(it.key(), it.value());
+            changed = changed || storedActivity(it.key()) != before;
+        }
+        if (changed)
+            announceChange();
+        return;
+    }
     const QList<QObject*> all = subjects();
     const QList<QObject*> before = activeSubjects();
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
@@ -204,7 +229,9 @@ void ActivityPolicyFilter::announceChange()
     m_announcementPending = false;
     if (m_monitorModification && observer)
         observer->setModificationState(true);
-    emit activeSubjectsChanged(activeSubjects(), inactiveSubjects());
+    // The two lists walk every subject: only worked out for a listener.
+    if (isSignalConnected(QMetaMethod::fromSignal(&ActivityPolicyFilter::activeSubjectsChanged)))
+        emit activeSubjectsChanged(activeSubjects(), inactiveSubjects());
 }
 
 bool ActivityPolicyFilter::setObserverContext(Observer* observer)

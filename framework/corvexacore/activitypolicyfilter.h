@@ -80,6 +80,8 @@ private:
     QList<QObject*> subjects() const;
     bool storedActivity(const QObject* obj, bool* defined = nullptr) const;
     void storeActivity(QObject* obj, bool active);
+    // Whether enforcing the policies may change subjects a request did not name.
+    bool policiesReachOtherSubjects() const;
     // Applies the wanted activities, then the policies; announces a change.
     void applyActivities(const QHash<QObject*, bool>& wanted, QObject* preferred,
                          bool refuse_none_active = false);

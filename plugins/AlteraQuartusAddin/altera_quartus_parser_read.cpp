@@ -468,15 +468,21 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::parseDesignFromFile(const
     if (TervalonCore::DesignManager::instance()->executionStyle() != TervalonCore::DesignManager::GraphicalExecution
         || Core::Questions::isCommandLine() || (Core::Questions::isHeadless() && !Core::Questions::script()))
         options |= SilentParsing;
-    QuartusSettings settings;
-    const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
-    if (!refusal.isEmpty()) {
-        d->parseErrors << refusal;
-        logTo(task, refusal, Logging::Logger::Error);
-        return nullptr;
+    // The input as read to judge it is let go before the import reads it
+    // again: it holds every assignment's words, one setting of thousands each.
+    QString project_name;
+    {
+        QuartusSettings settings;
+        const QString refusal = quartusInputRefusal(file_path, is_project, &settings);
+        if (!refusal.isEmpty()) {
+            d->parseErrors << refusal;
+            logTo(task, refusal, Logging::Logger::Error);
+            return nullptr;
+        }
+        // A script that creates a project makes the design of that project.
+        if (is_script)
+            project_name = designNameOfProject(settings.projectName());
     }
-    // A script that creates a project makes the design of that project.
-    const QString project_name = is_script ? designNameOfProject(settings.projectName()) : QString();
     if (!project_name.isEmpty())
         parameters.name = project_name;
     IDesign* design = nullptr;
@@ -600,13 +606,48 @@ void subTask(ITask* task, bool ok, const QString& good, const QString& bad)
         task->addCompletedSubTasks(1, ok ? good : bad, ok ? Logging::Logger::Info : Logging::Logger::Error);
 }
 
-void addProperty(Altera_Quartus_Parser::IDesign* design, DesignProperty* property, const QString& reader_category)
+// What the settings of one input are added to a design with: the names of
+// the design's properties, so that a setting is checked against them by a
+// look-up where the design would compare it with every property it holds
+// (one per setting read so far), and one category value per reader category,
+// which the properties of that category share.
+class PropertyTargets
 {
-    QString category = QStringLiteral("Altera Quartus,Settings");
-    if (!reader_category.isEmpty())
-        category += QLatin1Char(',') + reader_category;
+public:
+    explicit PropertyTargets(const Altera_Quartus_Parser::IDesign* design)
+    {
+        for (const DesignProperty* property : design->designProperties())
+            m_names.insert(property->objectName());
+    }
+    bool contains(const QString& name) const { return m_names.contains(name); }
+    void insert(const QString& name) { m_names.insert(name); }
+    const Core::CorvexaCategory& category(const QString& reader_category)
+    {
+        auto known = m_categories.find(reader_category);
+        if (known == m_categories.end()) {
+            QString category = QStringLiteral("Altera Quartus,Settings");
+            if (!reader_category.isEmpty())
+                category += QLatin1Char(',') + reader_category;
+            known = m_categories.insert(reader_category, Core::CorvexaCategory(category, QStringLiteral(",")));
+        }
+        return *known;
+    }
+
+private:
+    QSet<QString> m_names;
+    QHash<QString, Core::CorvexaCategory> m_categories;
+};
+
+void addProperty(Altera_Quartus_Parser::IDesign* design, DesignProperty* property, const QString& reader_category,
+                 PropertyTargets* targets)
+{
     QString error;
-    if (!design->addDesignProperty(property, &error, true, Core::CorvexaCategory(category, QStringLiteral(","))))
+    // A name the design already holds is refused by the design, with its own reason.
+    const QString name = property->objectName();
+    const bool taken = targets->contains(name);
+    if (design->addDesignProperty(property, &error, taken, targets->category(reader_category)))
+        targets->insert(name);
+    else
         Logging::Logger::instance()->logMessage(QString(), Logging::Logger::Error, error);
 }
 
@@ -656,6 +697,7 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         variants_of = FirmwareDesignManager::instance()->findArchitecturesForFiles(paths);
     }
     QStringList missing;
+    FirmwareBase::MissingInputFileNotes missing_notes;
     for (const QPointer<DesignFile>& file : added) {
         if (!file)
             continue;
@@ -669,7 +711,7 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
                 words << QuartusSettings::listElement(word);
             Core::ObjectManager::setSharedProperty(file.data(), quartusFileOptionsProperty(), words.join(QLatin1Char(' ')));
         }
-        const QString note = FirmwareBase::missingInputFileNote(file->filePath(), file->actualFilePath());
+        const QString note = missing_notes.noteFor(file->filePath(), file->actualFilePath());
         if (!note.isEmpty())
             missing << note;
         if (search_architectures) {
@@ -698,6 +740,8 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
             }
         }
     }
+    if (!missing_notes.closingNote().isEmpty())
+        missing << missing_notes.closingNote();
     for (const QString& note : std::as_const(missing))
         parser->addParseNote(note, task);
     return top_set;
@@ -796,6 +840,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
     if (items.testFlag(TervalonCore::ItemProperties)) {
         QString family;
         QString device;
+        PropertyTargets targets(design);
         for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
             DesignProperty* property = it.key();
             if (!property)
@@ -806,7 +851,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusTclSc
             else if (name.compare(QLatin1String("device"), Qt::CaseInsensitive) == 0)
                 device = lastValue(property->value().toString());
             else if (name.compare(QLatin1String("top_level_entity"), Qt::CaseInsensitive) != 0)
-                addProperty(design, property, it.value());
+                addProperty(design, property, it.value(), &targets);
         }
         Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design, family, device, QString());
     }
@@ -895,6 +940,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
                 QStringLiteral("Failed to parse implementation properties from input file."));
         QString family;
         QString device;
+        PropertyTargets targets(design);
         for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
             DesignProperty* property = it.key();
             if (!property)
@@ -911,7 +957,7 @@ Altera_Quartus_Parser::IDesign* Altera_Quartus_Parser::getDesignFromQuartusProje
                 top_level = withoutLeadingSeparator(value);
                 logTo(own, QStringLiteral("Found TOP_LEVEL_ENTITY property in project: ") + value);
             } else {
-                addProperty(design, property, it.value());
+                addProperty(design, property, it.value(), &targets);
             }
         }
         Altera_Quartus_Manager::instance()->addTargetDeviceToDesign(design, family, device, QString());

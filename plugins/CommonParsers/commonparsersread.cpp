@@ -4,6 +4,7 @@
 #include <archiving/zipper.h>
 #include <designs/design.h>
 #include <designs/designfilereader.h>
+#include <designs/designreadingstop.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignrepositories.h>
 #include <manager/designmanager.h>
@@ -182,6 +183,10 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
     if (*streamed) {
         *content = bytes;
         return true;
+    }
+    if (TervalonCore::DesignReadingStop::isRequested()) {
+        opening->logError(tr("The reading of %1 was given up: the program is ending.").arg(input_file));
+        return false;
     }
     QString error;
     int line = 0;

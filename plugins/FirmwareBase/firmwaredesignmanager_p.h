@@ -6,7 +6,10 @@
 #include "firmwaredesignmanager.h"
 
 #include <QColor>
+#include <QMutex>
 #include <QString>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -23,6 +26,20 @@ struct FirmwareDesignManager::Data
 
     // The user's local settings file, opened afresh (INI).
     static QSettings* openLocalSettings();
+
+    // The firmware repository path as last read from the local settings
+    // file, with what that file was then: the path is asked for every file
+    // added outside a design's working folder, and opening the settings each
+    // time cost more than adding the file.
+    struct RepositoryPathCache
+    {
+        QMutex mutex;
+        QString settingsPath;
+        struct stat settingsFile = {};
+        bool valid = false;
+        QString repository;
+    };
+    RepositoryPathCache repositoryPath;
 };
 
 } // namespace FirmwareBase

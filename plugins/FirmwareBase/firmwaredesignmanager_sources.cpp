@@ -14,7 +14,11 @@
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/sharedproperty.h>
 
+#include <manager/designmanager.h>
+
 #include <QDir>
+#include <QFile>
+#include <QMutexLocker>
 #include <QSettings>
 
 using TervalonCore::DesignFile;
@@ -108,9 +112,29 @@ bool FirmwareDesignManager::blackboxesPathOfDesignExists(IDesign* design) const
 
 QString FirmwareDesignManager::pathFirmwareRepository() const
 {
+    // The settings are read again whenever their file is another one or has
+    // changed: QSettings writes the file anew (another inode) and every
+    // writer of the setting is a QSettings that is gone, and so has written,
+    // by the time anything asks again.
+    const QString settings_path = TervalonCore::DesignManager::instance()->localSettingsPath();
+    struct stat file = {};
+    const bool exists = ::stat(QFile::encodeName(settings_path).constData(), &file) == 0;
+    Data::RepositoryPathCache& cache = d->repositoryPath;
+    QMutexLocker locker(&cache.mutex);
+    const auto same = [&file](const struct stat& known) {
+        return known.st_dev == file.st_dev && known.st_ino == file.st_ino && known.st_size == file.st_size
+               && known.st_mtim.tv_sec == file.st_mtim.tv_sec && known.st_mtim.tv_nsec == file.st_mtim.tv_nsec
+               && known.st_ctim.tv_sec == file.st_ctim.tv_sec && known.st_ctim.tv_nsec == file.st_ctim.tv_nsec;
+    };
+    if (exists && cache.valid && cache.settingsPath == settings_path && same(cache.settingsFile))
+        return cache.repository;
     const std::unique_ptr<QSettings> settings(Data::openLocalSettings());
     const QString path = settings->value(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path")).toString();
-    return path.isEmpty() ? QString() : Core::FileUtils::toNativeSeparators(QDir::cleanPath(path));
+    cache.repository = path.isEmpty() ? QString() : Core::FileUtils::toNativeSeparators(QDir::cleanPath(path));
+    cache.settingsPath = settings_path;
+    cache.settingsFile = file;
+    cache.valid = exists;
+    return cache.repository;
 }
 
 QList<DesignFile*> FirmwareDesignManager::sourceFilesInDesign(IDesign* design, IDesign::ItemFilterParameters item_filter,

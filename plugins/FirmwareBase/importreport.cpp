@@ -95,26 +95,50 @@ QString readRefusal(const QString& path)
 
 } // namespace
 
-QString missingInputFileNote(const QString& written, const QString& actual)
+namespace {
+
+// What an input file is to an import that takes it.
+enum class InputFileState { Readable, WindowsPath, Folder, Unreadable, Missing, Other };
+
+InputFileState inputFileState(const QString& written, const QString& actual, QString* refusal)
 {
     if (isWindowsAbsolutePath(written))
+        return InputFileState::WindowsPath;
+    const QFileInfo info(actual);
+    if (info.isDir())
+        return InputFileState::Folder;
+    if (info.isFile()) {
+        const QString why = readRefusal(actual);
+        if (refusal)
+            *refusal = why;
+        return why.isEmpty() ? InputFileState::Readable : InputFileState::Unreadable;
+    }
+    return info.exists() ? InputFileState::Other : InputFileState::Missing;
+}
+
+} // namespace
+
+QString missingInputFileNote(const QString& written, const QString& actual)
+{
+    QString refusal;
+    switch (inputFileState(written, actual, &refusal)) {
+    case InputFileState::Readable:
+    case InputFileState::Other:
+        return QString();
+    case InputFileState::WindowsPath:
         return QStringLiteral("The file %1 that the input names is an absolute Windows path: it does not exist on "
                               "this machine. It is in the design and shown as missing.")
             .arg(written);
-    const QFileInfo info(actual);
-    if (info.isDir())
+    case InputFileState::Folder:
         return QStringLiteral("The file %1 that the input names is a folder: no source can be read from it. It is "
                               "in the design.")
             .arg(actual);
-    if (info.isFile()) {
-        const QString refusal = readRefusal(actual);
-        return refusal.isEmpty()
-            ? QString()
-            : QStringLiteral("The file %1 that the input names cannot be read (%2). It is in the design.")
-                  .arg(actual, refusal);
+    case InputFileState::Unreadable:
+        return QStringLiteral("The file %1 that the input names cannot be read (%2). It is in the design.")
+            .arg(actual, refusal);
+    case InputFileState::Missing:
+        break;
     }
-    if (info.exists())
-        return QString();
     // The nearest folder there is: one that cannot be entered hides whether
     // the file exists.
     QString folder = QFileInfo(actual).absolutePath();
@@ -127,6 +151,30 @@ QString missingInputFileNote(const QString& written, const QString& actual)
             .arg(actual, folder);
     return QStringLiteral("The file %1 that the input names does not exist. It is in the design and shown as missing.")
         .arg(actual);
+}
+
+QString MissingInputFileNotes::noteFor(const QString& written, const QString& actual)
+{
+    if (m_named < NamedFiles) {
+        const QString note = missingInputFileNote(written, actual);
+        if (!note.isEmpty())
+            ++m_named;
+        return note;
+    }
+    // Counted only: what it would be named as need not be worked out.
+    const InputFileState state = inputFileState(written, actual, nullptr);
+    if (state != InputFileState::Readable && state != InputFileState::Other)
+        ++m_counted;
+    return QString();
+}
+
+QString MissingInputFileNotes::closingNote() const
+{
+    if (m_counted == 0)
+        return QString();
+    return QStringLiteral("%1 further files that the input names are missing or cannot be read. They are in the "
+                          "design.")
+        .arg(m_counted);
 }
 
 QString inputPathBelowRoot(const QString& path, const QString& folder)

@@ -2,6 +2,7 @@
 
 #include "firmwarebase_global.h"
 
+#include <QString>
 #include <QStringList>
 
 class QString;
@@ -33,6 +34,25 @@ FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);
 // folder, or a file that cannot be read (actual, the path it resolved to).
 // Empty when the file is there and can be read.
 FIRMWAREBASE_EXPORT QString missingInputFileNote(const QString& written, const QString& actual);
+// The notes of one import on the files its input names that are not there to
+// be read (missingInputFileNote): the first hundred are each named, the rest
+// counted in one closing note, so that an input naming many missing files
+// keeps the messages, and the import's answer, short.
+class FIRMWAREBASE_EXPORT MissingInputFileNotes
+{
+public:
+    static constexpr int NamedFiles = 100;
+
+    // The note on the file; empty when the file is there, or when it is
+    // counted, not named.
+    QString noteFor(const QString& written, const QString& actual);
+    // The note on the files counted; empty when there were none.
+    QString closingNote() const;
+
+private:
+    int m_named = 0;
+    qsizetype m_counted = 0;
+};
 // A path of an input as the design keeps it, relative to folder when it is
 // relative: as written, but without the ".." that would climb above the root
 // of the file system, where the system stays at the root

@@ -324,13 +324,19 @@ QString unholdableNote(qsizetype line_number, const QString& input, const QStrin
         .arg(input, what, TervalonCore::ItemNames::shown(name), reason);
 }
 
-void reportMissing(const XilinxParser* parser, const DesignFile* file, Core::Interfaces::ITask* task)
+void reportMissing(const XilinxParser* parser, const QList<QPointer<DesignFile>>& files, Core::Interfaces::ITask* task)
 {
-    if (!file)
-        return;
-    const QString note = FirmwareBase::missingInputFileNote(file->filePath(), file->actualFilePath());
-    if (!note.isEmpty())
-        parser->addParseNote(note, task);
+    FirmwareBase::MissingInputFileNotes notes;
+    for (const QPointer<DesignFile>& file : files) {
+        if (!file)
+            continue;
+        const QString note = notes.noteFor(file->filePath(), file->actualFilePath());
+        if (!note.isEmpty())
+            parser->addParseNote(note, task);
+    }
+    const QString closing = notes.closingNote();
+    if (!closing.isEmpty())
+        parser->addParseNote(closing, task);
 }
 
 namespace {
@@ -421,8 +427,7 @@ void addFiles(const XilinxParser* parser, IDesign* design, const QMap<QString, Q
         if (!item->design() && !item->parent())
             delete item.data();
     }
-    for (const QPointer<DesignFile>& file : added)
-        reportMissing(parser, file, task);
+    reportMissing(parser, added, task);
     bool top_found = false;
     const QString top_entity = top_name + QStringLiteral("_entity");
     for (const QPointer<DesignFile>& file : added) {

@@ -148,10 +148,11 @@ void deleteProperties(const XilinxParser::PropertyMap& properties);
 // its category). Empty when it can.
 QString unholdableNote(qsizetype line_number, const QString& input, const QString& file, const QString& library);
 
-// Names, as a note of the parser, a file of the input that the design takes
-// but that is not there: a Windows path, a file in a folder that cannot be
-// read, or one that does not exist.
-void reportMissing(const XilinxParser* parser, const TervalonCore::DesignFile* file, Core::Interfaces::ITask* task);
+// Names, as notes of the parser, the files of the input that the design
+// takes but that are not there: a Windows path, a file in a folder that
+// cannot be read, or one that does not exist; past a hundred they are counted.
+void reportMissing(const XilinxParser* parser, const QList<QPointer<TervalonCore::DesignFile>>& files,
+                   Core::Interfaces::ITask* task);
 // The files of the folder that a name pattern of the input ("*.vhd",
 // "src/*_pkg.vhd") matches, relative to base as the pattern is; a note for a
 // pattern that matches none or has a pattern in its folder part.

@@ -400,8 +400,7 @@ XilinxParser::IDesign* XilinxParser::parseDesignFromPrjScript(DesignIdParameters
                                            QStringLiteral("Cannot add files to design during prj parsing. Error: ")
                                                + error);
         } else {
-            for (const QPointer<DesignFile>& item : added)
-                ImportSteps::reportMissing(this, item, own);
+            ImportSteps::reportMissing(this, added, own);
             const QString base = info.fileName().section(QLatin1Char('.'), 0, 0);
             for (const QPointer<DesignFile>& item : std::as_const(items)) {
                 if (!item || item->design() != design)

@@ -141,6 +141,22 @@ public:
     // Writes a command without waiting for its answer.
     void send(const QByteArray& line) { m_process.write(line + '\n'); }
 
+    // Waits until the output holds text; false when it did not come in time.
+    bool waitForOutput(const QString& text, int milliseconds = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+            if (m_output.indexOf(text, m_seen) >= 0)
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return false;
+    }
+
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
     qint64 processId() const { return m_process.processId(); }
 

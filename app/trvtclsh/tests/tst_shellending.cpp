@@ -23,6 +23,7 @@ private slots:
     void everyEndSavesAndShutsDown_data();
     void everyEndSavesAndShutsDown();
     void secondSignalEndsAtOnce();
+    void signalDuringLongOpenGivesItUp();
 };
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
@@ -114,6 +115,65 @@ void tst_ShellEnding::secondSignalEndsAtOnce()
     QTest::qWait(300);
     shell.signal(SIGTERM);
     QCOMPARE(shell.finish(10000), -2);
+}
+
+// A signal that comes while a large design file is being opened ends the
+// shell without waiting for the opening: the design, not open yet, is given
+// up, its file stays byte for byte as it was and keeps no lock.
+void tst_ShellEnding::signalDuringLongOpenGivesItUp()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    QString file;
+    {
+        ShellRun::Session shell;
+        QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+        shell.command("designs structures set_default {Custom Design} Default");
+        shell.command("designs new wide");
+        shell.command("designs set_active [lindex [designs list] 0]");
+        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
+        QVERIFY(!shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")));
+        shell.command("design save");
+        file = shell.command("file join [design get wfp] wide.tvd.xml");
+        shell.command("design close");
+        shell.endInput();
+        QCOMPARE(shell.finish(), 0);
+    }
+    // The entry the shell wrote, repeated for files enough that reading them
+    // takes seconds on any machine (they need not be there).
+    QByteArray text = TestSupport::readFile(file);
+    const qsizetype start = text.indexOf("<spirit:file>");
+    const qsizetype end = text.indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
+    QVERIFY(start > 0 && end > start);
+    const QByteArray entry = text.mid(start, end - start);
+    QVERIFY(entry.contains("sources/unit.vhd"));
+    QByteArray entries;
+    for (int i = 0; i < 40000; ++i) {
+        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
+        entries += "\n      ";
+    }
+    text.replace(start, end - start, entries);
+    {
+        QFile rewritten(file);
+        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(rewritten.write(text), text.size());
+    }
+    const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file);
+    QVERIFY(!QFileInfo::exists(lock));
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    // The session and its plug-ins start before the opening does.
+    shell.command("designs list");
+    shell.send("puts opening; designs add " + ShellRun::tclWord(file));
+    QVERIFY(shell.waitForOutput(QStringLiteral("opening")));
+    QTest::qWait(100);
+    shell.signal(SIGTERM);
+    QCOMPARE(shell.finish(), 128 + SIGTERM);
+    const QString errors = shell.errors();
+    QVERIFY2(errors.contains(QLatin1String("given up: the program is ending")), qPrintable(shell.output()));
+    QVERIFY(TestSupport::readFile(file) == text);
+    QVERIFY(!QFileInfo::exists(lock));
 }
 
 TRV_TEST_MAIN(tst_ShellEnding)

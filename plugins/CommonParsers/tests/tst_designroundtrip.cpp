@@ -3,6 +3,7 @@
 #include <interfaces/idesignparser.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/designproperty.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void savesFollowTheCachedText();
     void largeFileIsReadWhole();
     void fileEntriesAreWrittenAsTheDocumentWritesThem();
+    void propertiesAreWrittenAsTheDocumentWritesThem();
     void openedEntriesAreSavedAsTheDocumentSavesThem_data();
     void openedEntriesAreSavedAsTheDocumentSavesThem();
     void brokenFilesAreRefused_data();
@@ -546,6 +548,85 @@ void tst_DesignRoundTrip::fileEntriesAreWrittenAsTheDocumentWritesThem()
     QVERIFY(DesignManager::instance()->parseDesignToFile(read, path));
     QCOMPARE(fileSetsOf(QString::fromUtf8(TestSupport::readFile(path))).split(QLatin1Char('\n')),
              expected.split(QLatin1Char('\n')));
+    closeAndDelete(read);
+}
+
+// A save writes the design's properties as text too (a design may hold one
+// for every setting of an imported project): the text is what the document
+// would have written, for every kind of value, flag and text to escape, in a
+// new file and in the saves after it, which build on the document the first
+// one kept, also after properties were changed, removed and added.
+void tst_DesignRoundTrip::propertiesAreWrittenAsTheDocumentWritesThem()
+{
+    std::unique_ptr<Design> design = newDesign(QStringLiteral("settings"));
+    QVERIFY(design);
+    const QVariantMap values{
+        {QStringLiteral("Text"), QStringLiteral("tab\there\r\nnew line \"quoted\" <&> ]]> Gr\u00fc\u00dfe \U0001F600")},
+        {QStringLiteral("Empty Text"), QString()},
+        {QStringLiteral("Count"), -42},
+        {QStringLiteral("Flag"), false},
+        {QStringLiteral("Ratio"), 0.125},
+        {QStringLiteral("Day"), QDate(2026, 12, 14)},
+        {QStringLiteral("List"), QStringList{QStringLiteral("a,b"), QString(), QStringLiteral("C:\\dir\\")}},
+        {QStringLiteral("Name ?> & <that> ends a placeholder"), QStringLiteral("kept")},
+    };
+    for (auto it = values.begin(); it != values.end(); ++it)
+        QVERIFY2(design->addDesignProperty(it.key(), it.value()), qPrintable(it.key()));
+    // More than one placeholder's worth of them.
+    for (int i = 0; i < 150; ++i)
+        QVERIFY(design->addDesignProperty(QStringLiteral("Setting %1").arg(i), i % 2 ? QVariant(i) : QVariant(true)));
+    DesignProperty* vendor = design->containsDesignProperty(QStringLiteral("Count"));
+    QVERIFY(vendor);
+    vendor->setVendor(QStringLiteral("Altera"));
+    vendor->setVendorVersion(QStringLiteral("Unknown"));
+    vendor->propertyData().setIsReadOnly(true);
+    QVERIFY(design->containsDesignProperty(QStringLiteral("Flag"))->setCategoryString(QStringLiteral("A::B & <C>")));
+    design->containsDesignProperty(QStringLiteral("Text"))->propertyData().setIsRemovable(false);
+
+    // The top-level parameters of the component, as lines.
+    const auto parametersOf = [](const QString& text) {
+        const qsizetype start = text.indexOf(QLatin1String("\n  <spirit:parameters>"));
+        const qsizetype end = text.indexOf(QLatin1String("\n  </spirit:parameters>"));
+        return start < 0 || end < start ? QStringList() : text.mid(start, end - start).split(QLatin1Char('\n'));
+    };
+    const auto documentText = [&] {
+        QDomDocument doc(QStringLiteral("component"));
+        QDomElement root = doc.createElement(QStringLiteral("spirit:component"));
+        doc.appendChild(root);
+        design->setExportTargetPath(design->workingFolderPath());
+        const bool exported = !Core::Interfaces::IExportable::isFailure(design->exportXml(&doc, &root));
+        design->setExportTargetPath(QString());
+        return exported ? writtenText(doc) : QString();
+    };
+    const QString path = design->workingFolderPath() + QStringLiteral("/settings.tvd.xml");
+    const auto savedText = [&] {
+        return DesignManager::instance()->parseDesignToFile(design.get(), path)
+                   ? QString::fromUtf8(TestSupport::readFile(path))
+                   : QString();
+    };
+    QStringList expected = parametersOf(documentText());
+    QVERIFY(expected.count() > 150 * 10);
+    QCOMPARE(parametersOf(savedText()), expected);
+    QCOMPARE(parametersOf(savedText()), expected);
+
+    design->setDesignPropertyValue(QStringLiteral("Count"), 7);
+    QVERIFY(design->removeDesignProperty(QStringLiteral("Ratio")));
+    QVERIFY(design->removeDesignProperty(QStringLiteral("Setting 70")));
+    QVERIFY(design->addDesignProperty(QStringLiteral("Added Later"), QStringLiteral("<new>")));
+    expected = parametersOf(documentText());
+    QVERIFY(expected.contains(QStringLiteral("      <spirit:value>7</spirit:value>")));
+    QCOMPARE(parametersOf(savedText()), expected);
+
+    // Read into another design, every property comes back.
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(path);
+    IDesign* read = DesignManager::instance()->parseDesignFromFile(path);
+    QVERIFY(read);
+    QCOMPARE(read->getDesignPropertyValue(QStringLiteral("Text")), values.value(QStringLiteral("Text")));
+    QCOMPARE(read->getDesignPropertyValue(QStringLiteral("List")), values.value(QStringLiteral("List")));
+    QCOMPARE(read->getDesignPropertyValue(QStringLiteral("Added Later")), QVariant(QStringLiteral("<new>")));
+    QVERIFY(!read->containsDesignProperty(QStringLiteral("Ratio")));
+    QCOMPARE(read->getDesignPropertyValue(QStringLiteral("Setting 149")), QVariant(149));
+    QCOMPARE(read->designPropertyCount(), design->designPropertyCount());
     closeAndDelete(read);
 }
 

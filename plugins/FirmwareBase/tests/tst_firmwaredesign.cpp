@@ -15,6 +15,7 @@
 #include <operations/designcleanparameters.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
 #include <corvexacore/objectmanager.h>
 #include <marrowkit/infobar.h>
 #include <testsupport/designfixture.h>
@@ -70,6 +71,7 @@ private slots:
     void init();
     void construction();
     void designFileRoundTrip();
+    void programSavedDesignReadsBackWhole();
     void repositoryCheck_data();
     void repositoryCheck();
     void previousVersionCopyIsNotChecked();
@@ -248,6 +250,106 @@ void tst_FirmwareDesign::designFileRoundTrip()
         // A notice changes nothing: there is nothing to save until the switch.
         QVERIFY(!design->isModified());
     }
+}
+
+namespace {
+
+// Every file of a design, in the order of its file tree, with its node, its
+// activity, its category and the properties a save writes for it; and every
+// property of the design with its value, category and flags.
+QStringList designContent(const TervalonCore::Design& design)
+{
+    QStringList content;
+    for (const DesignFile* file : design.designFiles()) {
+        QStringList parameters;
+        QList<Core::SharedProperty> exported;
+        file->exportParameters(&exported);
+        for (const Core::SharedProperty& parameter : std::as_const(exported))
+            parameters << parameter.propertyName() + QLatin1Char('=') + parameter.valueString();
+        content << QStringLiteral("file %1 in %2 active %3 category %4: %5")
+                       .arg(file->actualFilePath(), file->parent() ? file->parent()->objectName() : QString())
+                       .arg(file->isActive() ? QStringLiteral("yes") : QStringLiteral("no"),
+                            file->getCategoryString(), parameters.join(QLatin1Char(',')));
+    }
+    for (const DesignProperty* property : design.designProperties()) {
+        // Set by the reading itself: the time of the reading, and the file
+        // the design was read from (which the file does not hold).
+        if (property->objectName() == QLatin1String("Date Modified")
+            || property->objectName() == QLatin1String("Design Component File Path"))
+            continue;
+        content << QStringLiteral("property %1 = %2 (%3) category %4 read-only %5 removable %6")
+                       .arg(property->objectName(), property->value().toString(),
+                            QString::fromLatin1(property->value().typeName()), property->getCategoryString())
+                       .arg(property->propertyData().isReadOnly() ? QStringLiteral("yes") : QStringLiteral("no"),
+                            property->propertyData().isRemovable() ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    return content;
+}
+
+} // namespace
+
+// A firmware design made as a user makes one (files added one by one in one
+// processing cycle, outside the working folder and below the repository,
+// some made inactive or put in categories of their own, properties added)
+// and saved comes back whole when it is opened again: every file in its
+// node and order with its own properties, every design property.
+void tst_FirmwareDesign::programSavedDesignReadsBackWhole()
+{
+    const QString repository = m_work.filePath(QStringLiteral("whole/fw"));
+    FirmwareTest::setRepository(repository);
+    static const char* const suffixes[] = {"vhd", "v", "xdc", "tcl", "txt"};
+    QStringList paths;
+    for (int i = 0; i < 3000; ++i) {
+        const QString folder = i % 2 ? repository + QStringLiteral("/lib%1").arg(i / 500)
+                                     : m_work.filePath(QStringLiteral("whole/outside/block%1").arg(i / 500));
+        paths << m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder)
+                                      + QStringLiteral("/unit_%1.%2").arg(i).arg(QLatin1String(suffixes[i % 5])),
+                                  "--");
+    }
+    QString file;
+    QStringList written;
+    {
+        FirmwareDesign design(QStringLiteral("whole"), QStringLiteral("HDL Design"));
+        QVERIFY(TestSupport::setUpDesign(&design, QStringLiteral("HDL Design"), m_work.filePath(QStringLiteral("wf/whole"))));
+        QString error;
+        design.startProcessingCycle();
+        for (const QString& path : std::as_const(paths))
+            QVERIFY2(design.addDesignFile(path, QString(), &error, true, QString(), false), qPrintable(error));
+        design.endProcessingCycle(true);
+        const QList<DesignFile*> files = design.designFiles();
+        QCOMPARE(files.size(), paths.size());
+        for (int i = 0; i < files.size(); ++i) {
+            if (i % 7 == 0)
+                design.setFileActivity(files.at(i), false);
+            if (i % 11 == 0) {
+                files.at(i)->setHasCustomCategory(true);
+                files.at(i)->setCategoryString(QStringLiteral("Own::Group %1").arg(i % 3));
+            }
+        }
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(design.addDesignProperty(QStringLiteral("Setting %1").arg(i),
+                                             i % 2 ? QVariant(QStringLiteral("value <%1> & more").arg(i)) : QVariant(i)));
+        FirmwareDesignManager::instance()->setExplicitTopLevelInstanceName(&design, QStringLiteral("soc_top"));
+        QVERIFY2(design.saveDesign(&error), qPrintable(error));
+        file = design.designFilePath();
+        written = designContent(design);
+    }
+    QVERIFY(written.filter(QStringLiteral(" active no ")).size() >= (3000 + 6) / 7);
+    QVERIFY(written.filter(QStringLiteral(" active yes ")).size() > 1000);
+    QCOMPARE(written.filter(QStringLiteral("category Own::Group")).size(), (3000 + 10) / 11);
+
+    TervalonCore::Interfaces::IDesign* read = TervalonCore::DesignManager::instance()->parseDesignFromFile(
+        file, QString(), TervalonCore::AllDesignItems, TervalonCore::Interfaces::IDesignParser::SilentParsing);
+    QVERIFY(read);
+    const std::unique_ptr<QObject> object(read->objectBase());
+    auto* design = qobject_cast<FirmwareDesign*>(object.get());
+    QVERIFY(design);
+    const QStringList back = designContent(*design);
+    QCOMPARE(back.size(), written.size());
+    for (int i = 0; i < back.size(); ++i)
+        QCOMPARE(back.at(i), written.at(i));
+    QVERIFY(!design->isModified());
+    Core::FileLocker(QStringLiteral("tvd.xml.lck")).unlockFile(file);
 }
 
 void tst_FirmwareDesign::repositoryCheck_data()

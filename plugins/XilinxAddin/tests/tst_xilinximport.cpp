@@ -766,12 +766,14 @@ void tst_XilinxImport::prjText()
 }
 
 // However much a list holds that it cannot take, what it says of it stays
-// short: groups of unknown types are named up to a number and then counted,
-// and a line is quoted by its start.
+// short: groups of unknown types and files that are not there are named up
+// to a number and then counted, and a line is quoted by its start.
 void tst_XilinxImport::prjMessagesStayFew()
 {
     QByteArray list = "vhdl work a.vhd\n" + QByteArray("sv work x.sv\n").repeated(150);
     list += "vhdl work" + QByteArray(" b.vhd").repeated(10001) + "\n";
+    for (int i = 0; i < 150; ++i)
+        list += "vhdl work gone_" + QByteArray::number(i) + ".vhd\n";
     const QString prj = m_work.writeFile(QStringLiteral("few/few.prj"), list);
     IDesign* design = import(prj, QStringLiteral("Xilinx Project Script"));
     QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
@@ -782,6 +784,12 @@ void tst_XilinxImport::prjMessagesStayFew()
     const QStringList incomplete = warnings.filter(QStringLiteral("Parsing: Line 152 holds an incomplete file group"));
     QCOMPARE(incomplete.size(), 1);
     QVERIFY2(incomplete.first().size() < 400, qPrintable(incomplete.first().left(400)));
+    // a.vhd and the 150 files after it are all in the design; 100 are named.
+    QCOMPARE(design->designFiles().size(), 151);
+    QCOMPARE(warnings.filter(QStringLiteral("that the input names does not exist")).size(), 100);
+    QVERIFY2(warnings.contains(QStringLiteral("Warning: 51 further files that the input names are missing or cannot be "
+                                              "read. They are in the design.")),
+             qPrintable(warnings.filter(QStringLiteral("further")).join(QLatin1Char('\n'))));
 }
 
 // A file the list names that is not there is imported and named: one that
