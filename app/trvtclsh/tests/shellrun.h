@@ -4,11 +4,13 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
@@ -24,13 +26,19 @@ struct Run
     QString output;
 };
 
+// The shell of the build.
+inline QString program()
+{
+    return QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh");
+}
+
 // Standard output alone holds the prompts and results; with merged channels
 // the log's echo on standard error is mixed in.
 inline Run run(const QStringList& arguments, const QByteArray& input = QByteArray(),
                QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
 {
     QProcess process;
-    process.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
+    process.setProgram(program());
     process.setArguments(arguments);
     process.setProcessChannelMode(channels);
     process.start();
@@ -78,10 +86,105 @@ inline bool giveTo(const QString& folder, const User& user)
     return given;
 }
 
-// The process starts as the user (the ids are switched in the child before
-// the program runs).
+namespace Detail {
+
+inline mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
+// What a user of no group of ours needs to load the entry: to list and pass
+// through a folder, to read a file, and to run one its owner may run.
+inline mode_t othersNeed(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return S_IROTH | S_IXOTH;
+    return (mode & S_IXUSR) ? S_IROTH | S_IXOTH : S_IROTH;
+}
+
+// What the shell loads at run time, relative to the build folder: bin (the
+// program and its configuration beside it) and lib (its shared libraries and
+// plug-ins). Static archives are only linked into programs.
+inline QStringList runtimeEntries(const QString& build)
+{
+    QStringList entries;
+    for (const QString& top : {QStringLiteral("bin"), QStringLiteral("lib")}) {
+        entries << top;
+        QDirIterator below(build + QLatin1Char('/') + top,
+                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (below.hasNext()) {
+            const QString path = below.next();
+            if (!path.endsWith(QLatin1String(".a")))
+                entries << QDir(build).relativeFilePath(path);
+        }
+    }
+    return entries;
+}
+
+} // namespace Detail
+
+// Whether a user of no group of ours can pass through every folder above the
+// path, down from the root.
+inline bool othersCanReach(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (QString folder = QFileInfo(canonical).path();; folder = QFileInfo(folder).path()) {
+        if (!(Detail::modeOf(folder) & S_IXOTH))
+            return false;
+        if (folder == QLatin1String("/"))
+            return true;
+    }
+}
+
+// The shell a User runs. Another user cannot load a build that lies in a
+// folder closed to others (a checkout below a home folder or in a private
+// temporary folder), and giving the shell a capability to pass it would let
+// it read what the tests keep from that user. Such a build is copied, with
+// everything it loads, once per test process into a temporary folder anyone
+// can read, which goes when the process ends. An empty path when the copy
+// could not be made.
+inline QString programForOthers()
+{
+    static const QString path = [] {
+        const QString build = QStringLiteral(TRV_BINARY_DIR);
+        const QStringList entries = Detail::runtimeEntries(build);
+        const auto othersCanLoad = [&build](const QString& entry) {
+            const mode_t mode = Detail::modeOf(build + QLatin1Char('/') + entry);
+            const mode_t needed = Detail::othersNeed(mode);
+            return mode != 0 && (mode & needed) == needed;
+        };
+        if (othersCanReach(program()) && std::all_of(entries.cbegin(), entries.cend(), othersCanLoad))
+            return program();
+        static const TestSupport::TemporaryFolder copy;
+        if (!othersCanReach(copy.path()) || ::chmod(QFile::encodeName(copy.path()).constData(), 0755) != 0) {
+            qWarning("Other users cannot reach %s to run the shell from there", qPrintable(copy.path()));
+            return QString();
+        }
+        for (const QString& entry : entries) {
+            const QString from = build + QLatin1Char('/') + entry;
+            const QString to = copy.filePath(entry);
+            const mode_t mode = Detail::modeOf(from);
+            const bool folder = S_ISDIR(mode);
+            const bool made = folder ? QDir().mkpath(to) : QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
+            if (!made || ::chmod(QFile::encodeName(to).constData(), folder || (mode & S_IXUSR) ? 0755 : 0644) != 0) {
+                qWarning("%s cannot be copied to %s for other users to run", qPrintable(from), qPrintable(to));
+                return QString();
+            }
+        }
+        return copy.filePath(QStringLiteral("bin/trvtclsh"));
+    }();
+    return path;
+}
+
+// The process runs the shell as the user (the ids are switched in the child
+// before the program runs).
 inline void startAs(QProcess* process, const User& user)
 {
+    process->setProgram(programForOthers());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), user.home);
     environment.insert(QStringLiteral("USER"), user.name);
@@ -110,6 +213,7 @@ public:
     // The shell runs as that user.
     explicit Session(const User* user = nullptr)
     {
+        m_process.setProgram(program());
         if (user)
             startAs(&m_process, *user);
     }
@@ -125,7 +229,6 @@ public:
     // Starts the shell and waits for its first prompt.
     bool start(const QStringList& arguments)
     {
-        m_process.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
         m_process.setArguments(arguments);
         m_process.start();
         return m_process.waitForStarted(10000) && !waitForPrompt().isNull();

@@ -108,6 +108,7 @@ void tst_SettingsFullSession::sessionFolderThatCannotBeWritten()
     const QByteArray before = TestSupport::readFile(local);
 
     QProcess shell;
+    shell.setProgram(ShellRun::program());
     const QByteArray folder = QFile::encodeName(session);
     if (readOnlyMount) {
         // The mount lives in the shell's own mount namespace and goes with it.
@@ -121,6 +122,8 @@ void tst_SettingsFullSession::sessionFolderThatCannotBeWritten()
         // Root writes into any folder: the shell runs as a user of its own.
         QVERIFY(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                        | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY2(ShellRun::othersCanReach(root.path()),
+                 "Other users cannot pass through the folders above the temporary folder: set TMPDIR to one they can.");
         const ShellRun::User user{QStringLiteral("ada"), 47101, 47101, 0, 022, root.filePath(QStringLiteral("home"))};
         QVERIFY(QDir().mkpath(user.home + QStringLiteral("/runtime")));
         QVERIFY(QFile::setPermissions(user.home + QStringLiteral("/runtime"),
@@ -130,7 +133,6 @@ void tst_SettingsFullSession::sessionFolderThatCannotBeWritten()
     }
     if (!readOnlyMount)
         QCOMPARE(::chmod(folder.constData(), 0555), 0);
-    shell.setProgram(QStringLiteral(TRV_BINARY_DIR "/bin/trvtclsh"));
     shell.setArguments({QStringLiteral("-session_path"), session});
     shell.start();
     QVERIFY(shell.waitForStarted(10000));

@@ -66,6 +66,8 @@ void tst_TeamFolder::init()
     QVERIFY(QFile::setPermissions(m_root->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                       | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
                                                       | QFile::ExeOther));
+    QVERIFY2(ShellRun::othersCanReach(m_root->path()),
+             "Other users cannot pass through the folders above the temporary folder: set TMPDIR to one they can.");
     const QString team = m_root->filePath(QStringLiteral("team"));
     QVERIFY(QDir().mkpath(team));
     QCOMPARE(::chown(QFile::encodeName(team).constData(), 0, kTeam), 0);
