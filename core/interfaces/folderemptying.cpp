@@ -118,10 +118,18 @@ FolderEmptying::Result refuse(const FolderEmptying::Request& request, const QStr
     return result;
 }
 
-// The design files the user has not seen yet are named before they go; where
-// nobody can be asked the log names them.
-bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList& design_files)
+FolderEmptying::Result refuseHeld(const FolderEmptying::Request& request, const QStringList& held)
 {
+    return refuse(request, emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: %2. Close the "
+                                      "design there first, or choose another folder.")
+                               .arg(QDir::toNativeSeparators(request.folder), held.join(QStringLiteral("; "))));
+}
+
+// The design files the user has not seen yet are named before they go; where
+// nobody can be asked the log names them. asked tells whether the user was.
+bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList& design_files, bool* asked)
+{
+    *asked = false;
     QStringList unseen;
     for (const QString& file : design_files) {
         bool seen = false;
@@ -140,6 +148,7 @@ bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList&
                         .arg(QDir::toNativeSeparators(request.folder), fileList(unseen, QStringLiteral("<br>")));
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::No;
+    *asked = true;
     return Core::Questions::ask(question).button == QMessageBox::Yes;
 }
 
@@ -191,17 +200,23 @@ FolderEmptying::Result FolderEmptying::emptyFirst(const Request& request)
         result.emptied = true;
         return result;
     }
-    const Survey found = survey(request.folder, request.requester);
+    Survey found = survey(request.folder, request.requester);
     if (!found.held.isEmpty())
-        return refuse(request, emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: %2. Close "
-                                          "the design there first, or choose another folder.")
-                                   .arg(folder, found.held.join(QStringLiteral("; "))));
-    if (!designFilesMayGo(request, found.designFiles)) {
+        return refuseHeld(request, found.held);
+    bool asked = false;
+    if (!designFilesMayGo(request, found.designFiles, &asked)) {
         Result result;
         result.refused = true;
         result.reason = emptyingTr("The folder %1 was not emptied: the design files in it were kept.").arg(folder);
         log(request, result.reason, Logging::Logger::Warning);
         return result;
+    }
+    // While the question was up another program may have opened a design
+    // there: it holds the folder now, whatever the user answered.
+    if (asked) {
+        found = survey(request.folder, request.requester);
+        if (!found.held.isEmpty())
+            return refuseHeld(request, found.held);
     }
     if (!found.designFiles.isEmpty())
         log(request,
