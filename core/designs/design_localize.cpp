@@ -8,8 +8,8 @@
 #include <corvexacore/pathhelpers.h>
 #include <corvexacore/sharedvalue.h>
 #include <corvexacore/texthelpers.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
-#include <interfaces/folderemptying.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>

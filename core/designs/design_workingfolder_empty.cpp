@@ -3,7 +3,7 @@
 
 #include "design.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 
 namespace TervalonCore {
 

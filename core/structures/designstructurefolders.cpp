@@ -10,7 +10,7 @@
 #include <structures/designnode.h>
 #include "structurelog.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/pathsafety.h>

@@ -5,7 +5,7 @@
 #include <archiving/archiveddesigndescriptor.h>
 #include <creation/archiveopenwizard.h>
 #include <archiving/zipper.h>
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 

@@ -3,7 +3,7 @@
 // deleted, and design files that nobody holds are named before they go.
 #include "../../../app/trvtclsh/tests/shellrun.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>

@@ -1,8 +1,8 @@
 #include "folderemptying.h"
 
-#include "designpropertynames.h"
-#include "idesign.h"
-#include "idesignmanager.h"
+#include <interfaces/designpropertynames.h>
+#include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/filelocker.h>
 #include <corvexacore/guardedremoval.h>
