@@ -33,8 +33,14 @@ const QString& designSuffix()
 
 const QString& lockSuffix()
 {
-    static const QString suffix = designSuffix() + QStringLiteral(".lck");
+    static const QString suffix = QLatin1Char('.') + QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX);
     return suffix;
+}
+
+const Core::FileLocker& designLocker()
+{
+    static const Core::FileLocker locker{QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX)};
+    return locker;
 }
 
 QString designNameOf(const QString& design_file)
@@ -58,7 +64,7 @@ QStringList designFilesBelow(const QString& root)
         if (path.endsWith(designSuffix(), Qt::CaseInsensitive))
             design_file = path;
         else if (path.endsWith(lockSuffix(), Qt::CaseInsensitive))
-            design_file = path.left(path.size() - 4);
+            design_file = path.chopped(lockSuffix().size() - designSuffix().size());
         if (!design_file.isEmpty() && !files.contains(design_file))
             files.append(design_file);
     }
@@ -80,9 +86,8 @@ QString holderOf(const QString& design_file, const QList<Interfaces::IDesign*>& 
             return emptyingTr("%1 is the design file of the design \"%2\", which is open in this program")
                 .arg(QDir::toNativeSeparators(design_file), design->designName());
     }
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     const QString name = designNameOf(design_file);
-    if (locker.isLockedByThisProcess(design_file)) {
+    if (designLocker().isLockedByThisProcess(design_file)) {
         const bool requesters_own = requester
                                     && design_file
                                            == root + QLatin1Char('/') + requester->designName() + designSuffix();
@@ -156,12 +161,11 @@ bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList&
 
 QString FolderEmptying::heldByAnotherProgram(const QString& design_file)
 {
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    if (locker.isLockedByThisProcess(design_file) || !locker.isFileLocked(design_file))
+    const QString holder = designLocker().otherHolder(design_file);
+    if (holder.isEmpty())
         return QString();
     return emptyingTr("%1 is the design file of the design \"%2\", which another program holds (%3)")
-        .arg(QDir::toNativeSeparators(design_file), designNameOf(design_file),
-             locker.lastLockSummary(design_file, QStringLiteral(", ")));
+        .arg(QDir::toNativeSeparators(design_file), designNameOf(design_file), holder);
 }
 
 FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Interfaces::IDesign* requester)
