@@ -281,16 +281,9 @@ bool DesignLocalizeRun::emptyDestination()
     request.mayAsk = !m_commandLine;
     request.requester = m_design;
     request.task = m_task;
-    const FolderEmptying::Result emptied = FolderEmptying::emptyFirst(request);
-    if (emptied.refused)
-        return false;
-    if (!emptied.emptied) {
-        log(localizeTr("Failed to remove existing localization destination folder path at: ") + m_destination
-                + QStringLiteral(". ") + emptied.reason,
-            Logger::Error);
-        return false;
-    }
-    return true;
+    request.failure = localizeTr("Failed to remove existing localization destination folder path at: ")
+                      + m_destination + QLatin1Char('.');
+    return FolderEmptying::emptyFirst(request);
 }
 
 bool DesignLocalizeRun::holdsDesignItems(const QString& path) const

@@ -112,22 +112,25 @@ void log(const FolderEmptying::Request& request, const QString& message, Logging
     Core::Interfaces::ITask::logMessageToTask(message, request.task, type);
 }
 
-FolderEmptying::Result refuse(const FolderEmptying::Request& request, const QString& reason)
+// The folder stays: why is logged and handed to the caller.
+bool kept(const FolderEmptying::Request& request, const QString& why, Logging::Logger::MessageType type,
+          QString* reason)
 {
-    FolderEmptying::Result result;
-    result.refused = true;
-    result.reason = reason;
-    log(request, reason, Logging::Logger::Error);
-    if (request.mayAsk)
-        Core::Questions::warning(nullptr, emptyingTr("Folder Not Emptied"), reason);
-    return result;
+    log(request, why, type);
+    if (reason)
+        *reason = why;
+    return false;
 }
 
-FolderEmptying::Result refuseHeld(const FolderEmptying::Request& request, const QStringList& held)
+bool refuseHeld(const FolderEmptying::Request& request, const QStringList& held, QString* reason)
 {
-    return refuse(request, emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: %2. Close the "
-                                      "design there first, or choose another folder.")
-                               .arg(QDir::toNativeSeparators(request.folder), held.join(QStringLiteral("; "))));
+    const QString why = emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: %2. Close the "
+                                   "design there first, or choose another folder.")
+                            .arg(QDir::toNativeSeparators(request.folder), held.join(QStringLiteral("; ")));
+    kept(request, why, Logging::Logger::Error, reason);
+    if (request.mayAsk)
+        Core::Questions::warning(nullptr, emptyingTr("Folder Not Emptied"), why);
+    return false;
 }
 
 // The design files the user has not seen yet are named before they go; where
@@ -196,31 +199,25 @@ FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Inter
     return survey;
 }
 
-FolderEmptying::Result FolderEmptying::emptyFirst(const Request& request)
+bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
 {
     const QString folder = QDir::toNativeSeparators(request.folder);
-    if (!QFileInfo::exists(request.folder) && !QFileInfo(request.folder).isSymLink()) {
-        Result result;
-        result.emptied = true;
-        return result;
-    }
+    if (!QFileInfo::exists(request.folder) && !QFileInfo(request.folder).isSymLink())
+        return true;
     Survey found = survey(request.folder, request.requester);
     if (!found.held.isEmpty())
-        return refuseHeld(request, found.held);
+        return refuseHeld(request, found.held, reason);
     bool asked = false;
-    if (!designFilesMayGo(request, found.designFiles, &asked)) {
-        Result result;
-        result.refused = true;
-        result.reason = emptyingTr("The folder %1 was not emptied: the design files in it were kept.").arg(folder);
-        log(request, result.reason, Logging::Logger::Warning);
-        return result;
-    }
+    if (!designFilesMayGo(request, found.designFiles, &asked))
+        return kept(request,
+                    emptyingTr("The folder %1 was not emptied: the design files in it were kept.").arg(folder),
+                    Logging::Logger::Warning, reason);
     // While the question was up another program may have opened a design
     // there: it holds the folder now, whatever the user answered.
     if (asked) {
         found = survey(request.folder, request.requester);
         if (!found.held.isEmpty())
-            return refuseHeld(request, found.held);
+            return refuseHeld(request, found.held, reason);
     }
     if (!found.designFiles.isEmpty())
         log(request,
@@ -228,11 +225,16 @@ FolderEmptying::Result FolderEmptying::emptyFirst(const Request& request)
                 .arg(folder, fileList(found.designFiles, QStringLiteral(", "))),
             Logging::Logger::Warning);
     const Core::GuardedRemoval::Result removal = Core::GuardedRemoval::remove(request.folder, request.folder);
-    Result result;
-    result.emptied = removal.success;
-    if (!removal.success)
-        result.reason = removal.reason.isEmpty() ? removal.summary() : removal.reason;
-    return result;
+    if (removal.success)
+        return true;
+    const QString why = removal.reason.isEmpty() ? removal.summary() : removal.reason;
+    const QString failure = request.failure.isEmpty()
+                                ? emptyingTr("Failed to remove the folder %1.").arg(folder)
+                                : request.failure;
+    log(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
+    if (reason)
+        *reason = why;
+    return false;
 }
 
 } // namespace TervalonCore

@@ -206,14 +206,13 @@ void tst_FolderEmptying::heldDesignStopsIt()
     request.folder = folder;
     request.mayAsk = !commandLine;
     request.requester = &requester;
-    const FolderEmptying::Result result = FolderEmptying::emptyFirst(request);
+    QString reason;
+    QVERIFY(!FolderEmptying::emptyFirst(request, &reason));
 
-    QVERIFY(!result.emptied);
-    QVERIFY(result.refused);
     QCOMPARE(treeListing(folder), before);
-    QVERIFY2(result.reason.contains(said), qPrintable(result.reason));
-    QVERIFY2(result.reason.contains(QDir::toNativeSeparators(folder)), qPrintable(result.reason));
-    QCOMPARE(errors.messages(), QStringList{result.reason});
+    QVERIFY2(reason.contains(said), qPrintable(reason));
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(folder)), qPrintable(reason));
+    QCOMPARE(errors.messages(), QStringList{reason});
     if (commandLine) {
         QCOMPARE(answers.records().size(), 0);
     } else {
@@ -221,10 +220,10 @@ void tst_FolderEmptying::heldDesignStopsIt()
         if (meanwhile)
             asked.prepend(QStringLiteral("Delete Design Files?"));
         QCOMPARE(answers.askedTitles(), asked);
-        QCOMPARE(answers.records().last().question.text, result.reason);
+        QCOMPARE(answers.records().last().question.text, reason);
     }
     if (by_shell) {
-        QVERIFY2(result.reason.contains(QStringLiteral("Process id: ") + shell_pid), qPrintable(result.reason));
+        QVERIFY2(reason.contains(QStringLiteral("Process id: ") + shell_pid), qPrintable(reason));
         // The holder saves where it always did.
         QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
         shell.endInput();
@@ -295,9 +294,7 @@ void tst_FolderEmptying::designFilesAreNamedBeforeTheyGo()
     if (answer != QMessageBox::NoButton)
         answers.answerButton(QMessageBox::StandardButton(answer));
     TestSupport::LogRecorder log;
-    const FolderEmptying::Result result = FolderEmptying::emptyFirst(request);
-
-    QCOMPARE(result.emptied, emptied);
+    QCOMPARE(FolderEmptying::emptyFirst(request), emptied);
     QCOMPARE(QFileInfo::exists(folder), !emptied);
     if (!emptied)
         QCOMPARE(treeListing(folder), before);
