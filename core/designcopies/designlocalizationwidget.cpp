@@ -5,8 +5,8 @@
 
 #include <corelog.h>
 #include <corvexagui/holderlayout.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
-#include <interfaces/folderemptying.h>
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>

@@ -8,8 +8,8 @@
 #include <corvexacore/pathhelpers.h>
 #include <corvexacore/sharedvalue.h>
 #include <corvexacore/texthelpers.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/designpropertynames.h>
-#include <interfaces/folderemptying.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <items/itemstructurelookup.h>
@@ -281,16 +281,9 @@ bool DesignLocalizeRun::emptyDestination()
     request.mayAsk = !m_commandLine;
     request.requester = m_design;
     request.task = m_task;
-    const FolderEmptying::Result emptied = FolderEmptying::emptyFirst(request);
-    if (emptied.refused)
-        return false;
-    if (!emptied.emptied) {
-        log(localizeTr("Failed to remove existing localization destination folder path at: ") + m_destination
-                + QStringLiteral(". ") + emptied.reason,
-            Logger::Error);
-        return false;
-    }
-    return true;
+    request.failure = localizeTr("Failed to remove existing localization destination folder path at: ")
+                      + m_destination + QLatin1Char('.');
+    return FolderEmptying::emptyFirst(request);
 }
 
 bool DesignLocalizeRun::holdsDesignItems(const QString& path) const

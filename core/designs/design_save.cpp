@@ -142,12 +142,12 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
     // The program that changed the file may hold it now (a second workbench
     // that broke this design's lock): nothing can be saved there, so no save
     // is offered, and the user is told why.
-    const Core::FileLocker locker = d->locker->designOpenLocker();
-    if (locker.isFileLocked(target) && !locker.isLockedByThisProcess(target)) {
+    const QString holder = d->locker->designOpenLocker().otherHolder(target);
+    if (!holder.isEmpty()) {
         const QString held = tr("Not saving design \"%1\": its design file %2 was changed by another program since "
                                 "the design was opened or last saved, and that program holds the file now (%3). "
                                 "Close the design in that program first, or save your version to another file.")
-                                 .arg(name, target, locker.lastLockSummary(target, QStringLiteral(", ")));
+                                 .arg(name, target, holder);
         if (!Core::Questions::isCommandLine())
             Core::Questions::warning(nullptr, tr("Design File Held By Another Program"), held);
         if (error_msg)
@@ -195,13 +195,13 @@ bool Design::holdDesignFileLock(const QString& target, bool* taken, QString* err
         *taken = true;
         return true;
     }
-    if (locker.isFileLocked(target)) {
+    const QString holder = locker.otherHolder(target);
+    if (!holder.isEmpty()) {
         if (error_msg)
             *error_msg = tr("Not saving design \"%1\": its design file %2 is held by another "
                             "program (%3). Close the design in that program first, or give this "
                             "design another name or working folder.")
-                             .arg(designName(), target,
-                                  locker.lastLockSummary(target, QStringLiteral(", ")));
+                             .arg(designName(), target, holder);
         return false;
     }
     Logging::Logger::instance()->logMessage(

@@ -3,12 +3,14 @@
 
 #include "design.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 
 namespace TervalonCore {
 
 // Refused, with nothing deleted, while a design file in the target is held
 // by this or another program, or when the user keeps the design files there.
+// A target that could not be emptied whole is not used: the design keeps its
+// folder.
 bool WorkingFolderChange::emptyTarget()
 {
     log(QStringLiteral("Removing existing target path to be used as new working folder for design ") + quotedName()
@@ -20,17 +22,10 @@ bool WorkingFolderChange::emptyTarget()
     request.shownToUser = m_designFilesShown;
     request.requester = m_design;
     request.task = m_task;
-    const FolderEmptying::Result emptied = FolderEmptying::emptyFirst(request);
-    if (emptied.refused)
+    request.failure = QStringLiteral("Failed to remove target working folder path at: ") + m_path + QLatin1Char('.');
+    if (!FolderEmptying::emptyFirst(request))
         return false;
-    if (emptied.emptied) {
-        m_mayRename = true;
-    } else {
-        log(QStringLiteral("Failed to remove target working folder path at: ") + m_path + QStringLiteral(". ")
-                + emptied.reason,
-            Logging::Logger::Error);
-        m_mayRename = false;
-    }
+    m_mayRename = true;
     m_removeOld = !m_samePath;
     return true;
 }

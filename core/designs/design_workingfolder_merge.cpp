@@ -5,7 +5,7 @@
 #include "design.h"
 #include "designmerger.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/idesignmanager.h>
 #include <interfaces/iworkbench.h>
 

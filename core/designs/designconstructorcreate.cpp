@@ -213,8 +213,12 @@ bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign*
     const bool auto_widgets = manager->autoDesignWidgetCreation();
     manager->toggleAutoDesignWidgetCreation(false, true);
 
-    const bool result = design_iface->setWorkingFolderPath(
-        path, true, folderHandling(parserOptions), true, false, task);
+    // A folder that was not set up (its emptying refused, say) is left as it
+    // is: nothing is made in it and the design is not saved there.
+    if (!design_iface->setWorkingFolderPath(path, true, folderHandling(parserOptions), true, false, task)) {
+        manager->toggleAutoDesignWidgetCreation(auto_widgets, true);
+        return false;
+    }
     if (parserOptions.testFlag(Interfaces::IDesignParser::PopulateWorkingFolder)
         && design_iface->designStructure())
         design_iface->designStructure()->populateFolder(path, Interfaces::IDesign::UseFolderAsIs);
@@ -227,7 +231,7 @@ bool DesignConstructor::assignPhysicalWorkingFolderToDesign(Interfaces::IDesign*
             logTo(task, error, Logging::Logger::Error);
     }
     manager->toggleAutoDesignWidgetCreation(auto_widgets, true);
-    return result;
+    return true;
 }
 
 bool DesignConstructor::validateConstructedDesign(Interfaces::IDesign* design, ITask* task,

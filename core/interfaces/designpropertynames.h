@@ -9,6 +9,9 @@ namespace Constants {
 
 // The suffix of a design file after the design's name ("cpu.tvd.xml").
 inline constexpr char DESIGN_FILE_SUFFIX[] = "tvd.xml";
+// The suffix of the lock that a program holding a design takes on its design
+// file ("cpu.tvd.xml.lck").
+inline constexpr char DESIGN_LOCK_FILE_SUFFIX[] = "tvd.xml.lck";
 // The path of the file a design was read from.
 inline constexpr char DESIGN_FILE_PATH[] = "Design Component File Path";
 // The category of the properties that describe the design itself.

@@ -6,6 +6,7 @@
 #include "opendesignsobserver.h"
 
 #include <corelog.h>
+#include <interfaces/designpropertynames.h>
 #include <interfaces/idesign.h>
 #include <interfaces/idesignparser.h>
 #include <interfaces/parsercategories.h>
@@ -347,14 +348,14 @@ bool DesignManager::keepRecoveryCopy(Interfaces::IDesign* design, QString* recov
     // program's changes go to its own session folder instead, which nothing
     // offers at the next opening, and the caller names the holder.
     // A read-only design's file, too, belongs to whoever may write it.
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    const bool held_elsewhere = locker.isFileLocked(file) && !locker.isLockedByThisProcess(file);
+    const QString held_by = Core::FileLocker(QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX)).otherHolder(file);
+    const bool held_elsewhere = !held_by.isEmpty();
     const QString recovery = held_elsewhere || design->isReadOnly() ? sessionRecoveryCopyPath(design, file)
                                                                      : recoveryCopyPath(file);
     if (recovery_path)
         *recovery_path = recovery;
     if (holder)
-        *holder = held_elsewhere ? locker.lastLockSummary(file, QStringLiteral(", ")) : QString();
+        *holder = held_by;
     QString reason;
     if (writeDesignCopy(design, recovery, &reason))
         return true;
@@ -475,7 +476,7 @@ void DesignManager::reloadDesignFromDesignFile(Interfaces::IDesign* design)
         Interfaces::IDesignParser::DefaultOpenOptions, nullptr, true);
     if (!reloaded && was_open && old_object) {
         addDesign(design, true);
-        Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFile(file_path);
+        Core::FileLocker(QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX)).lockFile(file_path);
         logPriority(Logging::Logger::Error,
                     QStringLiteral("Failed to reload design \"%1\" from its design file: %2. The design stays open "
                                    "as it was.")

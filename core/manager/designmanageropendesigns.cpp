@@ -366,7 +366,8 @@ void DesignManager::releaseDesignFileLock(Interfaces::IDesign* design) const
     if (path.isEmpty())
         return;
     const Locker* locker = design->designLocker();
-    const Core::FileLocker file_locker = locker ? locker->designOpenLocker() : Core::FileLocker(QStringLiteral("tvd.xml.lck"));
+    const Core::FileLocker file_locker = locker ? locker->designOpenLocker()
+                                                 : Core::FileLocker(QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX));
     // A design opened read-only beside another instance's lock leaves that lock alone.
     file_locker.releaseOwnLock(path);
 }
@@ -383,7 +384,7 @@ Interfaces::IDesign* DesignManager::openDesignWithFile(const QString& path) cons
 bool DesignManager::mayWriteDesignFile(const Interfaces::IDesign* design, const QString& target,
                                        QString* reason) const
 {
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    const Core::FileLocker locker{QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX)};
     // A design owns its design file and, while that is not on disk (not yet
     // saved, or deleted behind its back), the file its save goes to instead:
     // the one named after it in its working folder. An import locked that file
@@ -406,11 +407,16 @@ bool DesignManager::mayWriteDesignFile(const Interfaces::IDesign* design, const 
     }
     // The design's own file may carry its own lock; any other lock is another
     // design's or program's.
-    if (!locker.isFileLocked(target) || (own_file && locker.isLockedByThisProcess(target)))
+    const bool locked_here = locker.isLockedByThisProcess(target);
+    if (own_file && locked_here)
+        return true;
+    const QString holder
+        = locked_here ? locker.lastLockSummary(target, QStringLiteral(", ")) : locker.otherHolder(target);
+    if (holder.isEmpty())
         return true;
     if (reason)
         *reason = QStringLiteral("%1 is locked by another design or program (%2); it was not overwritten.")
-                      .arg(target, locker.lastLockSummary(target, QStringLiteral(", ")));
+                      .arg(target, holder);
     return false;
 }
 

@@ -10,7 +10,7 @@
 #include <structures/designnode.h>
 #include "structurelog.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/pathsafety.h>
@@ -70,14 +70,10 @@ int DesignStructure::populateFolder(const QString& folder_path, int existing_fol
             FolderEmptying::Request request;
             request.folder = folder_path;
             request.mayAsk = !Core::Questions::isCommandLine();
-            const FolderEmptying::Result emptied = FolderEmptying::emptyFirst(request);
-            if (emptied.refused)
+            request.failure = QStringLiteral("Failed to remove existing folder during population of folder ")
+                              + quoted(folder_path) + suffix + QLatin1Char('.');
+            if (!FolderEmptying::emptyFirst(request))
                 return PopulateFailed;
-            if (!emptied.emptied) {
-                StructureLog::error(QStringLiteral("Failed to remove existing folder during population of folder ")
-                                    + quoted(folder_path) + suffix + QStringLiteral(". ") + emptied.reason);
-                return PopulateFailed;
-            }
         }
     }
     // A file in the folder's place cannot become a working folder.

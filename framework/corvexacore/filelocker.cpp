@@ -223,6 +223,13 @@ bool FileLocker::isLockedByThisProcess(const QString& filePath) const
            && info.pid == QCoreApplication::applicationPid();
 }
 
+QString FileLocker::otherHolder(const QString& filePath) const
+{
+    if (!isFileLocked(filePath) || isLockedByThisProcess(filePath))
+        return QString();
+    return lastLockSummary(filePath, QStringLiteral(", "));
+}
+
 bool FileLocker::lockFile(const QString& filePath, QString* error) const
 {
     const QString lockPath = lockFilePath(filePath);

@@ -43,6 +43,10 @@ public:
     bool isFileLocked(const QString& filePath) const;
     // Whether this process holds the lock.
     bool isLockedByThisProcess(const QString& filePath) const;
+    // Who holds the lock when another live program does (a lock that cannot
+    // be read holds as well), as lastLockSummary gives it on one line; empty
+    // while nobody or this process holds it.
+    QString otherHolder(const QString& filePath) const;
     // Takes the lock; refuses while another live process holds it.
     bool lockFile(const QString& filePath, QString* error = nullptr) const;
     // Releases the lock, whoever holds it (breaking a lock is the user's

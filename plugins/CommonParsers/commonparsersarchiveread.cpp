@@ -5,7 +5,7 @@
 #include <archiving/archiveddesigndescriptor.h>
 #include <creation/archiveopenwizard.h>
 #include <archiving/zipper.h>
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
@@ -364,13 +364,9 @@ bool CommonParsers::emptyArchiveDestination(const QString& destination, bool sil
     TervalonCore::FolderEmptying::Request request;
     request.folder = destination;
     request.mayAsk = !silent;
-    const TervalonCore::FolderEmptying::Result emptied = TervalonCore::FolderEmptying::emptyFirst(request);
-    if (emptied.emptied)
-        return true;
-    logError(tr("Failed to remove existing archive output directory at: ") + destination
-        + tr(". Archive extraction will be aborted.")
-        + (emptied.refused ? QString() : QLatin1Char(' ') + emptied.reason));
-    return false;
+    request.failure = tr("Failed to remove existing archive output directory at: ") + destination
+        + tr(". Archive extraction will be aborted.");
+    return TervalonCore::FolderEmptying::emptyFirst(request);
 }
 
 bool CommonParsers::extractArchive(const QString& input_file, const QString& destination, bool show)

@@ -370,9 +370,10 @@ private:
     QString gammaFromShell(ShellRun::Session* shell, const QString& session, bool kept);
     // Finishes the wizard (new design or template) with the folder typed and
     // the existing-folder policy picked; the design it made, or null. picked
-    // is the policy the wizard showed at Finish.
+    // is the policy the wizard showed at Finish. populate ticks "Populate
+    // working folder …" on the new design wizard's page.
     Interfaces::IDesign* finishWithPolicy(const QString& wizard, const QString& folder, const QString& policy,
-                                          QString* picked);
+                                          QString* picked, bool populate = false);
     // The items view of the design shown in the Designs mode.
     QTreeView* itemsTree(Interfaces::IDesign* design) const;
     // The name shown in the header of the design's view.
@@ -1132,7 +1133,7 @@ QString tst_WorkbenchDesigns::gammaFromShell(ShellRun::Session* shell, const QSt
 }
 
 Interfaces::IDesign* tst_WorkbenchDesigns::finishWithPolicy(const QString& wizard, const QString& folder,
-                                                           const QString& policy, QString* picked)
+                                                           const QString& policy, QString* picked, bool populate)
 {
     if (wizard == QLatin1String("template")) {
         ArchiveOpenWizard::setScript([&](ArchiveOpenWizard* shown) {
@@ -1160,6 +1161,10 @@ Interfaces::IDesign* tst_WorkbenchDesigns::finishWithPolicy(const QString& wizar
     runNewDesign(QStringLiteral("Create Empty Design"), [&](QWizard* shown) {
         retype(shown->findChild<QLineEdit*>(QStringLiteral("nameEdit")), QStringLiteral("Delta"));
         retype(shown->findChild<QLineEdit*>(QStringLiteral("workingFolderPathEdit")), folder);
+        auto* populating = shown->findChild<QCheckBox*>(QStringLiteral("populateWorkingFolderCheck"));
+        if (populating->isChecked() != populate)
+            QTest::mouseClick(populating, Qt::LeftButton, {}, QPoint(populating->height() / 2, populating->height() / 2));
+        QCOMPARE(populating->isChecked(), populate);
         auto* combo = shown->findChild<QComboBox*>(QStringLiteral("resolutionCombo"));
         pick(combo, policy);
         // The page names what it found, as the user saw it.
@@ -1177,10 +1182,14 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign_data()
 {
     QTest::addColumn<QString>("wizard");
     QTest::addColumn<bool>("heldByShell");
+    QTest::addColumn<bool>("populate");
     for (const char* wizard : {"new design", "template"}) {
-        QTest::addRow("%s wizard, Gamma open in a trvtclsh", wizard) << QString::fromLatin1(wizard) << true;
-        QTest::addRow("%s wizard, Gamma open in this workbench", wizard) << QString::fromLatin1(wizard) << false;
+        QTest::addRow("%s wizard, Gamma open in a trvtclsh", wizard) << QString::fromLatin1(wizard) << true << false;
+        QTest::addRow("%s wizard, Gamma open in this workbench", wizard)
+            << QString::fromLatin1(wizard) << false << false;
     }
+    QTest::newRow("new design wizard, populating, Gamma open in a trvtclsh") << "new design" << true << true;
+    QTest::newRow("new design wizard, populating, Gamma open in this workbench") << "new design" << false << true;
 }
 
 // "Empty Directory First" for a typed folder that holds the design Gamma, its
@@ -1191,6 +1200,7 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
 {
     QFETCH(QString, wizard);
     QFETCH(bool, heldByShell);
+    QFETCH(bool, populate);
     TestSupport::TemporaryFolder shellSession;
     ShellRun::Session shell;
     const QString folder = gammaFromShell(&shell, shellSession.path(), heldByShell);
@@ -1205,7 +1215,7 @@ void tst_WorkbenchDesigns::emptyFirstNeverDeletesAHeldDesign()
 
     TestSupport::ScriptedAnswers answers;
     QString picked;
-    QVERIFY(!finishWithPolicy(wizard, folder, QStringLiteral("Empty Directory First"), &picked));
+    QVERIFY(!finishWithPolicy(wizard, folder, QStringLiteral("Empty Directory First"), &picked, populate));
     QVERIFY2(picked.endsWith(QStringLiteral("Empty Directory First")), qPrintable(picked));
     if (wizard == QLatin1String("new design"))
         QVERIFY2(picked.startsWith(QStringLiteral("Existing design(s) found in target path:")), qPrintable(picked));

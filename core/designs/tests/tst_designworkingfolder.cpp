@@ -20,6 +20,7 @@
 
 #include <QPointer>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -350,6 +351,10 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing_data()
                                               << QStringLiteral("it lies inside the current working folder");
     QTest::newRow("emptying through a link") << QStringLiteral("link") << empty
                                              << QStringLiteral("it is the current working folder");
+    QTest::newRow("emptying a folder that cannot be removed")
+        << QStringLiteral("home") << empty
+        << QStringLiteral("Failed to remove target working folder path at: %1. Refusing to remove %1: it is the "
+                          "file-system root, the home folder");
     QTest::newRow("moving into itself through a link") << QStringLiteral("link") << as_is
                                                        << QStringLiteral("it is the current working folder");
     QTest::newRow("moving below itself") << QStringLiteral("work/Alpha/new") << as_is
@@ -378,6 +383,14 @@ void tst_DesignWorkingFolder::refusedChangesTouchNothing()
     writeFileWithFolders(scratch(QStringLiteral("other/Other.tvd.xml")), "design\nv\nl\nOther\n");
     writeFileWithFolders(scratch(QStringLiteral("clash/src/top.vhd")), "the user's own top\n");
     QVERIFY(QFile::link(folder, scratch(QStringLiteral("link"))));
+    // The home folder is never removed, so emptying it fails.
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+    if (target == QLatin1String("home")) {
+        writeFileWithFolders(scratch(QStringLiteral("home/notes.txt")), "the user's own notes\n");
+        qputenv("HOME", QFile::encodeName(scratch(QStringLiteral("home"))));
+        reason = reason.arg(scratch(target));
+    }
     const QStringList before = treeListing(m_files->path());
     QSignalSpy changed(design, &Design::workingFolderPathChanged);
 

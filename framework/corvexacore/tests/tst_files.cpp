@@ -104,6 +104,7 @@ void tst_Files::lockDetectUnlock()
     const FileLocker copy = locker; // copies see the same lock
     QVERIFY(copy.isFileLocked(design));
     QVERIFY(copy.isLockedByThisProcess(design));
+    QCOMPARE(copy.otherHolder(design), QString()); // this process is no other holder
     QVERIFY(copy.lockFile(design)); // taking one's own lock again is fine
     const QString summary = locker.lastLockSummary(design, "<br>");
     QVERIFY(summary.contains(FileLocker::currentHost()));
@@ -112,6 +113,7 @@ void tst_Files::lockDetectUnlock()
 
     QVERIFY(locker.unlockFile(design, &error));
     QVERIFY(!locker.isFileLocked(design));
+    QCOMPARE(locker.otherHolder(design), QString());
     QVERIFY(locker.unlockFile(design)); // nothing to release is no failure
     QCOMPARE(TestSupport::readFile(design), QByteArray("<component/>"));
 
@@ -143,6 +145,7 @@ void tst_Files::foreignAndStaleLocks()
     QVERIFY(!locker.lockFile(design, &error));
     QVERIFY(error.contains("other-host"));
     QVERIFY(locker.lastLockSummary(design).contains("someone"));
+    QCOMPARE(locker.otherHolder(design), locker.lastLockSummary(design, ", "));
     QVERIFY(!locker.releaseOwnLock(design)); // only our own lock is released unasked
     QVERIFY(locker.isFileLocked(design));
     QVERIFY(locker.unlockFile(design)); // breaking it is the user's choice
@@ -230,6 +233,7 @@ void tst_Files::staleLocks()
     folder.writeFile("d.tvd.xml.lck", content);
 
     QCOMPARE(locker.isFileLocked(design), !stale);
+    QCOMPARE(locker.otherHolder(design).isEmpty(), stale);
     QCOMPARE(locker.staleReason(design).isEmpty(), !stale);
     QVERIFY(locker.staleReason(design).contains(reason));
     QString error;
@@ -301,6 +305,7 @@ void tst_Files::unreadableLocksHold()
     QVERIFY2(error.contains(lock) && error.contains(reason), qPrintable(error));
     QCOMPARE(locker.lastLockSummary(design), QStringLiteral("Lock file: %1 (its owner is unknown: %2)")
                                                  .arg(lock, info.unreadableReason));
+    QCOMPARE(locker.otherHolder(design), locker.lastLockSummary(design));
     QCOMPARE(entry(), before);
     if (kind == "folder")
         QCOMPARE(TestSupport::readFile(folder.filePath("d.tvd.xml.lck/inside.txt")), QByteArray("the user's"));

@@ -1,8 +1,8 @@
 #include "folderemptying.h"
 
-#include "designpropertynames.h"
-#include "idesign.h"
-#include "idesignmanager.h"
+#include <interfaces/designpropertynames.h>
+#include <interfaces/idesign.h>
+#include <interfaces/idesignmanager.h>
 
 #include <corvexacore/filelocker.h>
 #include <corvexacore/guardedremoval.h>
@@ -33,8 +33,14 @@ const QString& designSuffix()
 
 const QString& lockSuffix()
 {
-    static const QString suffix = designSuffix() + QStringLiteral(".lck");
+    static const QString suffix = QLatin1Char('.') + QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX);
     return suffix;
+}
+
+const Core::FileLocker& designLocker()
+{
+    static const Core::FileLocker locker{QLatin1String(Constants::DESIGN_LOCK_FILE_SUFFIX)};
+    return locker;
 }
 
 QString designNameOf(const QString& design_file)
@@ -58,7 +64,7 @@ QStringList designFilesBelow(const QString& root)
         if (path.endsWith(designSuffix(), Qt::CaseInsensitive))
             design_file = path;
         else if (path.endsWith(lockSuffix(), Qt::CaseInsensitive))
-            design_file = path.left(path.size() - 4);
+            design_file = path.chopped(lockSuffix().size() - designSuffix().size());
         if (!design_file.isEmpty() && !files.contains(design_file))
             files.append(design_file);
     }
@@ -80,9 +86,8 @@ QString holderOf(const QString& design_file, const QList<Interfaces::IDesign*>& 
             return emptyingTr("%1 is the design file of the design \"%2\", which is open in this program")
                 .arg(QDir::toNativeSeparators(design_file), design->designName());
     }
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
     const QString name = designNameOf(design_file);
-    if (locker.isLockedByThisProcess(design_file)) {
+    if (designLocker().isLockedByThisProcess(design_file)) {
         const bool requesters_own = requester
                                     && design_file
                                            == root + QLatin1Char('/') + requester->designName() + designSuffix();
@@ -107,21 +112,32 @@ void log(const FolderEmptying::Request& request, const QString& message, Logging
     Core::Interfaces::ITask::logMessageToTask(message, request.task, type);
 }
 
-FolderEmptying::Result refuse(const FolderEmptying::Request& request, const QString& reason)
+// The folder stays: why is logged and handed to the caller.
+bool kept(const FolderEmptying::Request& request, const QString& why, Logging::Logger::MessageType type,
+          QString* reason)
 {
-    FolderEmptying::Result result;
-    result.refused = true;
-    result.reason = reason;
-    log(request, reason, Logging::Logger::Error);
+    log(request, why, type);
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+bool refuseHeld(const FolderEmptying::Request& request, const QStringList& held, QString* reason)
+{
+    const QString why = emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: %2. Close the "
+                                   "design there first, or choose another folder.")
+                            .arg(QDir::toNativeSeparators(request.folder), held.join(QStringLiteral("; ")));
+    kept(request, why, Logging::Logger::Error, reason);
     if (request.mayAsk)
-        Core::Questions::warning(nullptr, emptyingTr("Folder Not Emptied"), reason);
-    return result;
+        Core::Questions::warning(nullptr, emptyingTr("Folder Not Emptied"), why);
+    return false;
 }
 
 // The design files the user has not seen yet are named before they go; where
-// nobody can be asked the log names them.
-bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList& design_files)
+// nobody can be asked the log names them. asked tells whether the user was.
+bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList& design_files, bool* asked)
 {
+    *asked = false;
     QStringList unseen;
     for (const QString& file : design_files) {
         bool seen = false;
@@ -140,6 +156,7 @@ bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList&
                         .arg(QDir::toNativeSeparators(request.folder), fileList(unseen, QStringLiteral("<br>")));
     question.buttons = QMessageBox::Yes | QMessageBox::No;
     question.defaultButton = QMessageBox::No;
+    *asked = true;
     return Core::Questions::ask(question).button == QMessageBox::Yes;
 }
 
@@ -147,12 +164,11 @@ bool designFilesMayGo(const FolderEmptying::Request& request, const QStringList&
 
 QString FolderEmptying::heldByAnotherProgram(const QString& design_file)
 {
-    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    if (locker.isLockedByThisProcess(design_file) || !locker.isFileLocked(design_file))
+    const QString holder = designLocker().otherHolder(design_file);
+    if (holder.isEmpty())
         return QString();
     return emptyingTr("%1 is the design file of the design \"%2\", which another program holds (%3)")
-        .arg(QDir::toNativeSeparators(design_file), designNameOf(design_file),
-             locker.lastLockSummary(design_file, QStringLiteral(", ")));
+        .arg(QDir::toNativeSeparators(design_file), designNameOf(design_file), holder);
 }
 
 FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Interfaces::IDesign* requester)
@@ -183,25 +199,25 @@ FolderEmptying::Survey FolderEmptying::survey(const QString& folder, const Inter
     return survey;
 }
 
-FolderEmptying::Result FolderEmptying::emptyFirst(const Request& request)
+bool FolderEmptying::emptyFirst(const Request& request, QString* reason)
 {
     const QString folder = QDir::toNativeSeparators(request.folder);
-    if (!QFileInfo::exists(request.folder) && !QFileInfo(request.folder).isSymLink()) {
-        Result result;
-        result.emptied = true;
-        return result;
-    }
-    const Survey found = survey(request.folder, request.requester);
+    if (!QFileInfo::exists(request.folder) && !QFileInfo(request.folder).isSymLink())
+        return true;
+    Survey found = survey(request.folder, request.requester);
     if (!found.held.isEmpty())
-        return refuse(request, emptyingTr("The folder %1 was not emptied, and nothing in it was deleted: %2. Close "
-                                          "the design there first, or choose another folder.")
-                                   .arg(folder, found.held.join(QStringLiteral("; "))));
-    if (!designFilesMayGo(request, found.designFiles)) {
-        Result result;
-        result.refused = true;
-        result.reason = emptyingTr("The folder %1 was not emptied: the design files in it were kept.").arg(folder);
-        log(request, result.reason, Logging::Logger::Warning);
-        return result;
+        return refuseHeld(request, found.held, reason);
+    bool asked = false;
+    if (!designFilesMayGo(request, found.designFiles, &asked))
+        return kept(request,
+                    emptyingTr("The folder %1 was not emptied: the design files in it were kept.").arg(folder),
+                    Logging::Logger::Warning, reason);
+    // While the question was up another program may have opened a design
+    // there: it holds the folder now, whatever the user answered.
+    if (asked) {
+        found = survey(request.folder, request.requester);
+        if (!found.held.isEmpty())
+            return refuseHeld(request, found.held, reason);
     }
     if (!found.designFiles.isEmpty())
         log(request,
@@ -209,11 +225,16 @@ FolderEmptying::Result FolderEmptying::emptyFirst(const Request& request)
                 .arg(folder, fileList(found.designFiles, QStringLiteral(", "))),
             Logging::Logger::Warning);
     const Core::GuardedRemoval::Result removal = Core::GuardedRemoval::remove(request.folder, request.folder);
-    Result result;
-    result.emptied = removal.success;
-    if (!removal.success)
-        result.reason = removal.reason.isEmpty() ? removal.summary() : removal.reason;
-    return result;
+    if (removal.success)
+        return true;
+    const QString why = removal.reason.isEmpty() ? removal.summary() : removal.reason;
+    const QString failure = request.failure.isEmpty()
+                                ? emptyingTr("Failed to remove the folder %1.").arg(folder)
+                                : request.failure;
+    log(request, failure + QLatin1Char(' ') + why, Logging::Logger::Error);
+    if (reason)
+        *reason = why;
+    return false;
 }
 
 } // namespace TervalonCore

@@ -3,7 +3,7 @@
 // deleted, and design files that nobody holds are named before they go.
 #include "../../../app/trvtclsh/tests/shellrun.h"
 
-#include <interfaces/folderemptying.h>
+#include <emptying/folderemptying.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
@@ -15,12 +15,33 @@
 
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <testsupport/testmain.h>
 
 using TervalonCore::FolderEmptying;
 
 using TestSupport::treeListing;
+
+namespace {
+
+// Answers from the queue, as a user does who first lets something happen
+// while the question is up.
+class AnswersAfter : public TestSupport::ScriptedAnswers
+{
+public:
+    std::function<void()> meanwhile;
+
+    bool answer(const Core::Question& question, Core::Answer* answer) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return ScriptedAnswers::answer(question, answer);
+    }
+};
+
+} // namespace
 
 class tst_FolderEmptying : public QObject
 {
@@ -104,6 +125,8 @@ void tst_FolderEmptying::heldDesignStopsIt_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("open in a trvtclsh") << "shell" << false << "which another program holds (Locked by user: ";
     QTest::newRow("open in a trvtclsh, command line") << "shell" << true << "Gamma.tvd.xml is the design file";
+    QTest::newRow("opened in a trvtclsh while the user is asked, then yes")
+        << "shell meanwhile" << false << "which another program holds (Locked by user: ";
     QTest::newRow("open in this program") << "open" << false << "\"Gamma\", which is open in this program";
     QTest::newRow("open in this program, in a sub folder")
         << "open below" << false << "boards/Gamma.tvd.xml is the design file of the design \"Gamma\"";
@@ -128,7 +151,9 @@ void tst_FolderEmptying::heldDesignStopsIt()
     TestSupport::FakeDesign requester;
     requester.name = QStringLiteral("Delta");
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    if (holder == QLatin1String("shell")) {
+    const bool by_shell = holder.startsWith(QLatin1String("shell"));
+    const bool meanwhile = holder == QLatin1String("shell meanwhile");
+    if (by_shell) {
         QVERIFY(shell.start({QStringLiteral("-session_path"), shell_session.path()}));
         shell.command("designs new Gamma");
         QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
@@ -138,6 +163,9 @@ void tst_FolderEmptying::heldDesignStopsIt()
         QFile note(folder + QStringLiteral("/notes.txt"));
         QVERIFY(note.open(QIODevice::WriteOnly));
         note.write("the user's own notes\n");
+        // Nobody holds Gamma until the question is up.
+        if (meanwhile)
+            QVERIFY(shell.command("design close").startsWith(QLatin1String("Successfully")));
     } else {
         folder = userFolder(QStringLiteral("target"));
     }
@@ -159,32 +187,43 @@ void tst_FolderEmptying::heldDesignStopsIt()
         QVERIFY(locker.lockFile(folder + QStringLiteral("/Zeta.tvd.xml")));
         m_ownLocks << folder + QStringLiteral("/Zeta.tvd.xml");
     }
-    const QStringList before = treeListing(folder);
+    QStringList before = treeListing(folder);
     if (commandLine)
         Core::Questions::setExecutionStyle(Core::Questions::CommandLineExecution);
 
-    TestSupport::ScriptedAnswers answers;
+    AnswersAfter answers;
+    if (meanwhile) {
+        answers.answerButton(QMessageBox::Yes);
+        answers.meanwhile = [&] {
+            const QString added
+                = shell.command("designs add " + ShellRun::tclWord(folder + QStringLiteral("/Gamma.tvd.xml")));
+            QVERIFY2(added.startsWith(QLatin1String("Successfully parsed design")), qPrintable(added));
+            before = treeListing(folder);
+        };
+    }
     TestSupport::LogRecorder errors(Logging::Logger::Error);
     FolderEmptying::Request request;
     request.folder = folder;
     request.mayAsk = !commandLine;
     request.requester = &requester;
-    const FolderEmptying::Result result = FolderEmptying::emptyFirst(request);
+    QString reason;
+    QVERIFY(!FolderEmptying::emptyFirst(request, &reason));
 
-    QVERIFY(!result.emptied);
-    QVERIFY(result.refused);
     QCOMPARE(treeListing(folder), before);
-    QVERIFY2(result.reason.contains(said), qPrintable(result.reason));
-    QVERIFY2(result.reason.contains(QDir::toNativeSeparators(folder)), qPrintable(result.reason));
-    QCOMPARE(errors.messages(), QStringList{result.reason});
+    QVERIFY2(reason.contains(said), qPrintable(reason));
+    QVERIFY2(reason.contains(QDir::toNativeSeparators(folder)), qPrintable(reason));
+    QCOMPARE(errors.messages(), QStringList{reason});
     if (commandLine) {
         QCOMPARE(answers.records().size(), 0);
     } else {
-        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Folder Not Emptied")});
-        QCOMPARE(answers.records().first().question.text, result.reason);
+        QStringList asked{QStringLiteral("Folder Not Emptied")};
+        if (meanwhile)
+            asked.prepend(QStringLiteral("Delete Design Files?"));
+        QCOMPARE(answers.askedTitles(), asked);
+        QCOMPARE(answers.records().last().question.text, reason);
     }
-    if (holder == QLatin1String("shell")) {
-        QVERIFY2(result.reason.contains(QStringLiteral("Process id: ") + shell_pid), qPrintable(result.reason));
+    if (by_shell) {
+        QVERIFY2(reason.contains(QStringLiteral("Process id: ") + shell_pid), qPrintable(reason));
         // The holder saves where it always did.
         QVERIFY(shell.command("design save").startsWith(QLatin1String("Successfully saved")));
         shell.endInput();
@@ -255,9 +294,7 @@ void tst_FolderEmptying::designFilesAreNamedBeforeTheyGo()
     if (answer != QMessageBox::NoButton)
         answers.answerButton(QMessageBox::StandardButton(answer));
     TestSupport::LogRecorder log;
-    const FolderEmptying::Result result = FolderEmptying::emptyFirst(request);
-
-    QCOMPARE(result.emptied, emptied);
+    QCOMPARE(FolderEmptying::emptyFirst(request), emptied);
     QCOMPARE(QFileInfo::exists(folder), !emptied);
     if (!emptied)
         QCOMPARE(treeListing(folder), before);

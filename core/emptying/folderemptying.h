@@ -40,15 +40,9 @@ public:
         const Interfaces::IDesign* requester = nullptr;
         // Where the messages go; the global log when null.
         Core::Interfaces::ITask* task = nullptr;
-    };
-
-    struct Result
-    {
-        bool emptied = false; // the folder is gone (or never existed)
-        // Held or kept design files: nothing was touched, and the reason was
-        // logged (and shown, where the user can be asked).
-        bool refused = false;
-        QString reason; // why the folder is not gone
+        // The error logged, followed by the reason, when the removal itself
+        // fails ("Failed to remove … at: <folder>.").
+        QString failure;
     };
 
     struct Survey
@@ -68,9 +62,11 @@ public:
     static Survey survey(const QString& folder, const Interfaces::IDesign* requester = nullptr);
 
     // Removes the folder with everything in it, confined to the folder
-    // itself. Refused, with nothing deleted, while a design file in it is
-    // held or when the user keeps the design files it holds.
-    static Result emptyFirst(const Request& request);
+    // itself; true when it is gone (or never existed). Refused, with nothing
+    // deleted, while a design file in it is held or when the user keeps the
+    // design files it holds. Whatever keeps the folder is logged (a held
+    // design is shown too, where the user can be asked), and reason says it.
+    static bool emptyFirst(const Request& request, QString* reason = nullptr);
 };
 
 } // namespace TervalonCore
