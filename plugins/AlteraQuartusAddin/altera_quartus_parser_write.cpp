@@ -409,12 +409,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         design->setBusy(false, QString(), true);
         return failTask(this, task, error + QStringLiteral(" The script was not written."));
     }
-    if (!backup.isEmpty()) {
-        addParseNote(QStringLiteral("The former file %1 was not written by this program or was changed since; "
-                                    "it is kept at %2.")
-                         .arg(output_path, backup),
-                     task);
-    }
+    if (!backup.isEmpty())
+        addParseNote(Core::FileBackup::keptCopyNote(output_path, backup) + QLatin1Char('.'), task);
     if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error)) {
         design->setBusy(false, QString(), true);
         return failTask(this, task, QStringLiteral("Could not open script file to write modified template script "
@@ -784,8 +780,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         backups.append({path, backup});
         if (path == settings)
             former_settings = backup;
-        kept << QStringLiteral("%1 at %2").arg(path, backup);
-        logTo(task, QStringLiteral("Kept the former project file %1 as a backup at: %2").arg(path, backup));
+        kept << Core::FileBackup::keptCopyNote(path, backup) + QLatin1Char('.');
     }
     // The previous creation script is this program's own, unchanged, and is remade.
     if (QFileInfo::exists(script)) {
@@ -807,8 +802,8 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         restore();
         return false;
     }
-    if (!kept.isEmpty())
-        addParseNote(QStringLiteral("The former files are kept: %1.").arg(kept.join(QStringLiteral(", "))), task);
+    for (const QString& note : std::as_const(kept))
+        addParseNote(note, task);
     noteAssignmentsNotCarried(this, design, types, former_settings, task);
     return true;
 }

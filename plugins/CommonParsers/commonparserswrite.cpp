@@ -271,7 +271,7 @@ bool CommonParsers::keepFormerContent(const QString& target, Core::Task* saving)
         saving->logError(tr("The design file was not written: %1").arg(error));
         return false;
     }
-    const QString note = tr("Kept a copy of the former %1 at: %2").arg(target, copy);
+    const QString note = Core::FileBackup::keptCopyNote(target, copy);
     saving->logMessage(note, Logging::Logger::Info);
     d->lastNotes.append(note + QLatin1Char('.'));
     return true;

@@ -1160,7 +1160,7 @@ void tst_AlteraQuartusParser::editedCreationScriptIsKept()
     QVERIFY(manager->writeDesignCopy(design.get(), project, nullptr));
     QCOMPARE(TestSupport::readFile(script + QStringLiteral(".bak")), edited);
     QCOMPARE(TestSupport::readFile(script), first);
-    QVERIFY2(warningsText().contains(script + QStringLiteral(" at ") + script + QStringLiteral(".bak")),
+    QVERIFY2(warningsText().contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(script)),
              qPrintable(warningsText()));
 
     // A script export over a file of the user's keeps it too.
