@@ -365,21 +365,21 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     const QString family = manager->getAlteraArchitecture(design, QString());
     const QString device = manager->getAlteraDevice(design, QString());
+    // The device settings as the script writes them, and names them when
+    // they are left out.
+    QStringList device_settings;
+    if (!family.isEmpty())
+        device_settings << QStringLiteral("FAMILY %1").arg(tclWord(family));
+    if (!device.isEmpty())
+        device_settings << QStringLiteral("DEVICE %1").arg(tclWord(device));
     if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
         QString lines;
-        if (!family.isEmpty())
-            lines += QStringLiteral("set_global_assignment -name FAMILY %1\n").arg(tclWord(family));
-        if (!device.isEmpty())
-            lines += QStringLiteral("set_global_assignment -name DEVICE %1\n").arg(tclWord(device));
+        for (const QString& setting : std::as_const(device_settings))
+            lines += QStringLiteral("set_global_assignment -name %1\n").arg(setting);
         text.replace(QLatin1String("#$PROP_DEVICE_HOLDER$"), lines);
-    } else if (!family.isEmpty() || !device.isEmpty()) {
-        QStringList settings;
-        if (!family.isEmpty())
-            settings << QStringLiteral("FAMILY %1").arg(tclWord(family));
-        if (!device.isEmpty())
-            settings << QStringLiteral("DEVICE %1").arg(tclWord(device));
+    } else if (!device_settings.isEmpty()) {
         addParseNote(QStringLiteral("Left out of %1, as device settings were not chosen for it: %2.")
-                         .arg(target, settings.join(QStringLiteral(", "))),
+                         .arg(target, device_settings.join(QStringLiteral(", "))),
                      task);
     }
     // The Quartus settings the design holds (read from a project): written
