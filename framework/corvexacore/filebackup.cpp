@@ -69,6 +69,11 @@ bool FileBackup::keepCopyUnlessGenerated(const QString& path, QString* backupPat
     return keepCopy(path, backupPath, error);
 }
 
+QString FileBackup::keptCopyNote(const QString& path, const QString& copy)
+{
+    return backupTr("Kept a copy of the former %1 at: %2").arg(path, copy);
+}
+
 QByteArray GeneratedFileStamp::stamp(const QByteArray& content, const QByteArray& commentPrefix)
 {
     QByteArray stamped = content;

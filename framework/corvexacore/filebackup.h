@@ -29,6 +29,10 @@ public:
     // (GeneratedFileStamp::isUnchanged): that one is the program's own to
     // replace, and *backupPath stays empty.
     static bool keepCopyUnlessGenerated(const QString& path, QString* backupPath, QString* error = nullptr);
+
+    // What an answer says of a copy kept: "Kept a copy of the former <path>
+    // at: <copy>", without a closing full stop.
+    static QString keptCopyNote(const QString& path, const QString& copy);
 };
 
 // A text file the program writes and writes again on the next export (a

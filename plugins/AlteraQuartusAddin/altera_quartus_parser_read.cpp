@@ -702,14 +702,23 @@ bool addFiles(const Altera_Quartus_Parser* parser, Altera_Quartus_Parser::IDesig
         if (!file)
             continue;
         const Altera_Quartus_Parser::AssignedFile how = assigned.value(file.data());
+        // A value the design refuses is named: the export would write the
+        // file's line without it.
+        const auto keep = [&](const QString& name, const QString& value) {
+            QString refusal;
+            if (!Core::ObjectManager::setSharedProperty(file.data(), name, value, &refusal))
+                parser->addParseNote(QStringLiteral("%1 was imported without its %2 \"%3\": %4")
+                                         .arg(file->filePath(), name, value, refusal),
+                                     task);
+        };
         if (!how.assignment.isEmpty()
             && how.assignment.compare(quartusFileAssignmentByType(file.data()), Qt::CaseInsensitive) != 0)
-            Core::ObjectManager::setSharedProperty(file.data(), quartusAssignmentProperty(), how.assignment);
+            keep(quartusAssignmentProperty(), how.assignment);
         if (!how.options.isEmpty()) {
             QStringList words;
             for (const QString& word : how.options)
                 words << QuartusSettings::listElement(word);
-            Core::ObjectManager::setSharedProperty(file.data(), quartusFileOptionsProperty(), words.join(QLatin1Char(' ')));
+            keep(quartusFileOptionsProperty(), words.join(QLatin1Char(' ')));
         }
         const QString note = missing_notes.noteFor(file->filePath(), file->actualFilePath());
         if (!note.isEmpty())

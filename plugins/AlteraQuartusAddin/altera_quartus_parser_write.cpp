@@ -365,21 +365,21 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     const QString family = manager->getAlteraArchitecture(design, QString());
     const QString device = manager->getAlteraDevice(design, QString());
+    // The device settings as the script writes them, and names them when
+    // they are left out.
+    QStringList device_settings;
+    if (!family.isEmpty())
+        device_settings << QStringLiteral("FAMILY %1").arg(tclWord(family));
+    if (!device.isEmpty())
+        device_settings << QStringLiteral("DEVICE %1").arg(tclWord(device));
     if (types.testFlag(Altera_Quartus_Manager::PropertiesDevice)) {
         QString lines;
-        if (!family.isEmpty())
-            lines += QStringLiteral("set_global_assignment -name FAMILY %1\n").arg(tclWord(family));
-        if (!device.isEmpty())
-            lines += QStringLiteral("set_global_assignment -name DEVICE %1\n").arg(tclWord(device));
+        for (const QString& setting : std::as_const(device_settings))
+            lines += QStringLiteral("set_global_assignment -name %1\n").arg(setting);
         text.replace(QLatin1String("#$PROP_DEVICE_HOLDER$"), lines);
-    } else if (!family.isEmpty() || !device.isEmpty()) {
-        QStringList settings;
-        if (!family.isEmpty())
-            settings << QStringLiteral("FAMILY %1").arg(tclWord(family));
-        if (!device.isEmpty())
-            settings << QStringLiteral("DEVICE %1").arg(tclWord(device));
+    } else if (!device_settings.isEmpty()) {
         addParseNote(QStringLiteral("Left out of %1, as device settings were not chosen for it: %2.")
-                         .arg(target, settings.join(QStringLiteral(", "))),
+                         .arg(target, device_settings.join(QStringLiteral(", "))),
                      task);
     }
     // The Quartus settings the design holds (read from a project): written
@@ -409,12 +409,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
         design->setBusy(false, QString(), true);
         return failTask(this, task, error + QStringLiteral(" The script was not written."));
     }
-    if (!backup.isEmpty()) {
-        addParseNote(QStringLiteral("The former file %1 was not written by this program or was changed since; "
-                                    "it is kept at %2.")
-                         .arg(output_path, backup),
-                     task);
-    }
+    if (!backup.isEmpty())
+        addParseNote(Core::FileBackup::keptCopyNote(output_path, backup) + QLatin1Char('.'), task);
     if (!Core::SafeFileWriter::writeFile(output_path, Core::GeneratedFileStamp::stamp(text.toUtf8()), &error)) {
         design->setBusy(false, QString(), true);
         return failTask(this, task, QStringLiteral("Could not open script file to write modified template script "
@@ -784,8 +780,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         backups.append({path, backup});
         if (path == settings)
             former_settings = backup;
-        kept << QStringLiteral("%1 at %2").arg(path, backup);
-        logTo(task, QStringLiteral("Kept the former project file %1 as a backup at: %2").arg(path, backup));
+        kept << Core::FileBackup::keptCopyNote(path, backup) + QLatin1Char('.');
     }
     // The previous creation script is this program's own, unchanged, and is remade.
     if (QFileInfo::exists(script)) {
@@ -807,8 +802,8 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         restore();
         return false;
     }
-    if (!kept.isEmpty())
-        addParseNote(QStringLiteral("The former files are kept: %1.").arg(kept.join(QStringLiteral(", "))), task);
+    for (const QString& note : std::as_const(kept))
+        addParseNote(note, task);
     noteAssignmentsNotCarried(this, design, types, former_settings, task);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <FirmwareBase/partassignmenttarget.h>
 
 #include <interfaces/idesign.h>
+#include <logging/logger.h>
 
 #include <QAction>
 #include <QGuiApplication>
@@ -143,16 +144,24 @@ void AlteraExtensions::handleAssignDevice()
 }
 
 // Showing the design's part is no choice of the user's: nothing is written.
-// A design without a part shows empty boxes.
+// A design without a part, or with one the installation does not list, shows
+// empty boxes: what the boxes held before belongs to another design, and a
+// pick would mix it into this one.
 void AlteraExtensions::showDesignPart(IDesign* design)
 {
     Altera_Quartus_Manager* manager = Altera_Quartus_Manager::instance();
     d->loading = true;
     const QString family = manager->getAlteraArchitecture(design, QString());
-    if (family.isEmpty())
+    const QString device = manager->getAlteraDevice(design, QString());
+    if (family.isEmpty()) {
         d->assignWindow->clearPart();
-    else
-        d->assignWindow->setCurrentPart(family, manager->getAlteraDevice(design, QString()));
+    } else if (!d->assignWindow->setCurrentPart(family, device)) {
+        d->assignWindow->clearPart();
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning,
+            tr("The part %1 of design \"%2\" is not listed by the Quartus installation "
+               "shown: the window shows no part. Choosing one there replaces the design's part.")
+                .arg(QString(family + QLatin1Char(' ') + device).trimmed(), design->designName()));
+    }
     d->loading = false;
 }
 

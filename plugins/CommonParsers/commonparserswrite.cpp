@@ -195,14 +195,13 @@ const char kUnreadContentBackup[] = "cvx.unreadContentBackup";
 // existing backup is never replaced: it holds the oldest content, and every
 // rewrite since kept what could not be read. False (with the reason logged)
 // when the copy could not be made: the file is then not rewritten.
-bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* saving)
+bool keepBackupOfUnreadFile(IDesign* design, bool own_file, Core::Task* saving)
 {
     QObject* object = design->objectBase();
+    const QString target = design->designFilePath();
     const QStringList reasons = object->property(TervalonCore::Interfaces::DesignUnreadContentProperty).toStringList();
-    if (reasons.isEmpty() || !object->property(kUnreadContentBackup).toString().isEmpty()
-        || !QFileInfo(target).isFile()
-        || !Core::FileUtils::comparePaths(QFileInfo(target).absoluteFilePath(),
-                                          QFileInfo(design->designFilePath()).absoluteFilePath(), Qt::CaseSensitive))
+    if (!own_file || reasons.isEmpty() || !object->property(kUnreadContentBackup).toString().isEmpty()
+        || !QFileInfo(target).isFile())
         return true;
     QFile original(target);
     if (!original.open(QIODevice::ReadOnly)) {
@@ -233,12 +232,20 @@ bool keepBackupOfUnreadFile(IDesign* design, const QString& target, Core::Task* 
     return true;
 }
 
-// The file the design names as its own; a link it names stays its own.
+// Whether a write at target replaces the design's own file: the path the
+// design names (a link it names stays its own), or another path reaching that
+// file through links, as a write follows them. A hard link is no such path:
+// the write puts a new file in its place and the design's file stays as it was.
 bool isOwnFile(const IDesign* design, const QString& target)
 {
     const QString own = design->designFilePath();
-    return !own.isEmpty()
-           && Core::FileUtils::comparePaths(QFileInfo(own).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
+    if (own.isEmpty())
+        return false;
+    const QString own_file = QFileInfo(own).canonicalFilePath();
+    const QString target_file = QFileInfo(target).canonicalFilePath();
+    if (!own_file.isEmpty() && !target_file.isEmpty())
+        return own_file == target_file;
+    return Core::FileUtils::comparePaths(QFileInfo(own).absoluteFilePath(), QFileInfo(target).absoluteFilePath());
 }
 
 } // namespace
@@ -256,14 +263,15 @@ QStringList CommonParsers::lastParseErrors() const
     return task ? task->lastErrorMessages() : QStringList();
 }
 
-// What a path held that is no design (the user's notes, a damaged design
-// file being mended by hand) is the user's: a copy of it stays beside the
-// path, named in the answer, as the vendor exports keep what they replace.
-// A design there is this design's own copy, or one the caller was told to
-// replace.
+// What a path held that is not the design's own file is the user's: a copy
+// of it stays beside the path, named in the answer, as the vendor exports
+// keep what they replace. Whatever the file holds: notes, another design the
+// caller was told to replace, or a design file that names this design but
+// cannot be opened (damaged, or of a type this program does not know), which
+// may be the only copy of that work.
 bool CommonParsers::keepFormerContent(const QString& target, Core::Task* saving)
 {
-    if (!QFileInfo(target).isFile() || !extractDesignParametersFromFile(target, nullptr).name.isEmpty())
+    if (!QFileInfo(target).isFile())
         return true;
     QString copy;
     QString error;
@@ -271,7 +279,7 @@ bool CommonParsers::keepFormerContent(const QString& target, Core::Task* saving)
         saving->logError(tr("The design file was not written: %1").arg(error));
         return false;
     }
-    const QString note = tr("Kept a copy of the former %1 at: %2").arg(target, copy);
+    const QString note = Core::FileBackup::keptCopyNote(target, copy);
     saving->logMessage(note, Logging::Logger::Info);
     d->lastNotes.append(note + QLatin1Char('.'));
     return true;
@@ -430,7 +438,7 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
             return finish(false);
         }
     }
-    if (!keepBackupOfUnreadFile(design, target, saving) || (!own_file && !keepFormerContent(target, saving))) {
+    if (!keepBackupOfUnreadFile(design, own_file, saving) || (!own_file && !keepFormerContent(target, saving))) {
         writer.cancel();
         return finish(false);
     }
@@ -440,7 +448,9 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     }
 
     saving->logMessage(tr("Successfully parsed design to output file: %1").arg(target), Logging::Logger::Info);
-    const QString native = QDir::toNativeSeparators(target);
+    // Reached through a link, the design's own file keeps the path the
+    // design names it by: what was written is what that path holds now.
+    const QString native = QDir::toNativeSeparators(own_file ? design->designFilePath() : target);
     design->setDesignPropertyValue(QStringLiteral("Design Component File Path"), native, true, false,
                                    Core::CorvexaCategory(QStringLiteral("Design Details")));
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"), native);

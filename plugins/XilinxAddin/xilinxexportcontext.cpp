@@ -134,7 +134,7 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
     if (copy.isEmpty())
         return true;
     m_kept.append(qMakePair(path, copy));
-    const QString message = QStringLiteral("Kept a copy of the former %1 at: %2").arg(path, copy);
+    const QString message = Core::FileBackup::keptCopyNote(path, copy);
     ITask::logMessageToTask(message, task, Logging::Logger::Info);
     if (m_context)
         m_context->note(message + QLatin1Char('.'));

@@ -17,6 +17,8 @@ private slots:
     void anotherDesignsFileIsReplacedOnlyOnRequest();
     void fileHoldingNoDesignIsKept_data();
     void fileHoldingNoDesignIsKept();
+    void ownFileThroughALinkIsSaved_data();
+    void ownFileThroughALinkIsSaved();
 
 private:
     static ShellRun::Run run(const QByteArray& body);
@@ -182,7 +184,8 @@ expect 0 [list designs set_active $beta_id] *
 expect 0 {design get description} {BETA WORK}
 expect 0 [list designs close $beta_id] *
 expect 0 [list designs set_active $alpha_id] *
-expect 0 [list design save $beta replace] "Successfully parsed design to file \"$beta\""
+expect 0 [list design save $beta replace] \
+    "Successfully parsed design to file \"$beta\". Kept a copy of the former $beta at: $beta.bak."
 set f [open $beta]; set text [read $f]; close $f
 check {[string first Alpha $text] >= 0 && [string first {BETA WORK} $text] < 0} "not replaced: $text"
 puts DONE
@@ -202,17 +205,27 @@ void tst_DesignCommandShell::fileHoldingNoDesignIsKept_data()
                               "<spirit:vendor>Ostrel</spirit:vendor><spirit:library>lib</spirit:library>"
                               "<spirit:name>Damaged</spirit:name><spirit:version>1.0</spirit:version>"
                               "<spirit:vendorExtensions><tervalon:exten";
+    // Whole XML naming this very design, but its type is cut short: it
+    // cannot be opened, and this may be the only copy of its work.
+    const QByteArray cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<spirit:component xmlns:spirit=\"s\" "
+                           "xmlns:tervalon=\"t\"><spirit:vendor>private</spirit:vendor><spirit:library>global"
+                           "</spirit:library><spirit:name>D</spirit:name><spirit:version>0.000</spirit:version>"
+                           "<spirit:vendorExtensions><tervalon:extensions><spirit:parameters><spirit:parameter>"
+                           "<spirit:name>DesignType</spirit:name><spirit:value>Custom De</spirit:value>"
+                           "</spirit:parameter></spirit:parameters></tervalon:extensions></spirit:vendorExtensions>"
+                           "</spirit:component>\n";
     QTest::newRow("the user's notes") << "file" << QByteArray("my notes, not a design\n") << true << true;
     QTest::newRow("a damaged design file") << "file" << design << true << true;
+    QTest::newRow("a design file damaged after its header") << "file" << cut << true << true;
     QTest::newRow("an empty file") << "file" << QByteArray() << true << true;
     QTest::newRow("a link to the user's notes") << "link" << QByteArray("notes behind a link\n") << false << false;
     QTest::newRow("a link to nothing") << "dangling link" << QByteArray() << false << false;
-    QTest::newRow("a copy of this design") << "copy" << QByteArray() << true << false;
+    QTest::newRow("a copy of this design") << "copy" << QByteArray() << true << true;
 }
 
-// "design save <path>" over a file that holds no design writes the design
-// and keeps what the file held beside it, naming the copy; a link at the
-// path is refused, so nothing is written into the file it points at.
+// "design save <path>" over a file that is not the design's own writes the
+// design and keeps what the file held beside it, naming the copy; a link at
+// the path is refused, so nothing is written into the file it points at.
 void tst_DesignCommandShell::fileHoldingNoDesignIsKept()
 {
     QFETCH(QString, before);
@@ -248,7 +261,9 @@ quit 0
         expected += QStringLiteral(". Kept a copy of the former %1 at: %2.").arg(path, backup);
     QVERIFY2(written ? answer == expected : answer.startsWith(expected), qPrintable(answer));
     QCOMPARE(QFileInfo::exists(backup), kept);
-    if (kept)
+    if (before == QLatin1String("copy"))
+        QVERIFY(TestSupport::readFile(backup).contains("<spirit:name>D</spirit:name>"));
+    else if (kept)
         QCOMPARE(TestSupport::readFile(backup), content);
     if (written) {
         QVERIFY(!QFileInfo(path).isSymLink());
@@ -262,6 +277,43 @@ quit 0
     QCOMPARE(QFileInfo::exists(pointed), before == QLatin1String("link"));
     if (before == QLatin1String("link"))
         QCOMPARE(TestSupport::readFile(pointed), content);
+}
+
+void tst_DesignCommandShell::ownFileThroughALinkIsSaved_data()
+{
+    QTest::addColumn<bool>("folder"); // a link to the design's folder, not to its file
+
+    QTest::newRow("a link to the design's file") << false;
+    QTest::newRow("a link to the design's folder") << true;
+}
+
+// "design save <path>" where the path reaches the design's own file through
+// a link writes that file as a save would, keeps no copy of it, leaves the
+// link as it is, and the design's next save goes on into its own file.
+void tst_DesignCommandShell::ownFileThroughALinkIsSaved()
+{
+    QFETCH(bool, folder);
+    TestSupport::TemporaryFolder links;
+    const QString path = links.filePath(folder ? QStringLiteral("linked/D.tvd.xml") : QStringLiteral("D.tvd.xml"));
+    const ShellRun::Run result = run("set path " + ShellRun::tclWord(path) + "\nset folder " + (folder ? "1" : "0")
+                                     + R"TCL(
+expect 0 {designs new D {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+set own [file join [design get wfp] D.tvd.xml]
+expect 0 {design save} *
+if {$folder} { file link -symbolic [file dirname $path] [design get wfp] } else { file link -symbolic $path $own }
+expect 0 {design set description {through the link}} *
+expect 0 [list design save $path] "Successfully parsed design to file \"$path\""
+expect 0 {design set description {saved after}} *
+expect 0 {design save} "Successfully saved design to file \"$own\""
+set f [open $own]; set text [read $f]; close $f
+check {[string first {saved after} $text] >= 0} "not in the design's file: $text"
+check {![file exists $own.bak] && ![file exists $path.bak]} "a copy was kept"
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
+    QVERIFY(QFileInfo(folder ? QFileInfo(path).path() : path).isSymLink());
 }
 
 TRV_TEST_GUILESS_MAIN(tst_DesignCommandShell)

@@ -298,7 +298,7 @@ puts "LIST=[designs list]"
                                            "takes no such file.")
                                 .arg(in)),
              qPrintable(saved));
-    QVERIFY2(saved.contains(in + QStringLiteral("/shell.qsf at ") + in + QStringLiteral("/shell.qsf.bak")),
+    QVERIFY2(saved.contains(QStringLiteral("Kept a copy of the former %1/shell.qsf at: %1/shell.qsf.bak.").arg(in)),
              qPrintable(saved));
     QVERIFY2(exportCaptured(run.output, QStringLiteral("LIST")).contains(QLatin1String(".global.myproj.0.000")),
              qPrintable(run.output));

@@ -355,9 +355,7 @@ void tst_AlteraQuartusActions::menuExportNamesWhatItLeavesOut()
             .arg(output),
         QStringLiteral("The file %1 is left out of the %2: Quartus takes no such file.").arg(xdc, output)};
     if (usersScript)
-        said << QStringLiteral("The former file %1 was not written by this program or was changed since; it is kept "
-                               "at %1.bak.")
-                    .arg(out);
+        said << QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(out);
     QList<Core::Question> messages;
     for (const TestSupport::ScriptedAnswers::Record& record : answers.records()) {
         if (record.question.icon != QMessageBox::Question)

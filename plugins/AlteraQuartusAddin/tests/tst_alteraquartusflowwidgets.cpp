@@ -12,6 +12,7 @@
 #include <FirmwareBase/firmwaredesign.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
+#include <logging/logger.h>
 #include <testsupport/scriptedanswers.h>
 
 #include <QAction>
@@ -342,6 +343,39 @@ void tst_AlteraQuartusFlowWidgets::assignDefaultDevice()
     QCOMPARE(devices->currentText(), QStringLiteral("EP2C8F256C6"));
     QCOMPARE(manager->getAlteraDevice(other), QStringLiteral("EP2C8F256C6"));
     QCOMPARE(manager->getAlteraArchitecture(design), QStringLiteral("Stratix"));
+
+    // A design whose part the installation does not list (its family, or
+    // its device) shows empty boxes, not the part shown before, says why,
+    // and keeps its part until the user picks one.
+    FirmwareBase::FirmwareDesign* foreign = addDesign(QStringLiteral("foreign"));
+    QVERIFY(foreign);
+    QSignalSpy logged(Logging::Logger::instance(), &Logging::Logger::priorityMessageLogged);
+    for (const QStringList& part : {QStringList{"MAX II", "EPM240T100C5"}, QStringList{"Stratix", "EP9BOGUS"}}) {
+        QVERIFY(designs->setActiveDesign(other->designId()));
+        QCOMPARE(window->currentPartFields(), (QStringList{"Cyclone II", "EP2C8F256C6"}));
+        manager->addTargetDeviceToDesign(foreign, part[0], part[1], QString());
+        logged.clear();
+        QVERIFY(designs->setActiveDesign(foreign->designId()));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Altera Device Selection: foreign"));
+        QCOMPARE(window->currentPartFields(), (QStringList{QString(), QString()}));
+        QCOMPARE(combo(window, "cmbDevice")->count(), 0);
+        QCOMPARE(logged.count(), 1);
+        QCOMPARE(logged.first().at(1).toString(),
+                 QStringLiteral("The part %1 of design \"foreign\" is not listed by the Quartus installation "
+                                "shown: the window shows no part. Choosing one there replaces the design's part.")
+                     .arg(part.join(QLatin1Char(' '))));
+        QCOMPARE((QStringList{manager->getAlteraArchitecture(foreign), manager->getAlteraDevice(foreign)}), part);
+    }
+    // The family picked brings its first device, and the two go to the
+    // shown design whole.
+    QComboBox* families = combo(window, "cmbFamily");
+    families->setFocus();
+    QTest::keyClick(families, Qt::Key_Down);
+    QVERIFY(!families->currentText().isEmpty());
+    QCOMPARE((QStringList{manager->getAlteraArchitecture(foreign), manager->getAlteraDevice(foreign)}),
+             window->currentPartFields());
+    QCOMPARE(manager->getAlteraDevice(other), QStringLiteral("EP2C8F256C6"));
+    QVERIFY(designs->closeOpenDesign(foreign->designId()));
     QVERIFY(designs->closeOpenDesign(other->designId()));
     QVERIFY(!window->isVisible());
 

@@ -19,6 +19,7 @@
 #include <structures/fileassociation.h>
 
 #include <corvexacore/filebackup.h>
+#include <corvexacore/iavailablepropertyprovider.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/task.h>
 #include <testsupport/fulldisk.h>
@@ -131,6 +132,24 @@ void addOutputRows(const char* what, const std::function<void(const QString&, co
         row(QStringLiteral("%1 %2").arg(QLatin1String(output), QLatin1String(what)), QLatin1String(output));
 }
 
+// Refuses a file's Quartus options naming VHDL_2008, as a rule the design
+// holds such options to would.
+class RefusingOptions : public QObject, public Core::Interfaces::IAvailablePropertyProvider
+{
+    Q_OBJECT
+    Q_INTERFACES(Core::Interfaces::IAvailablePropertyProvider)
+
+public:
+    QObject* objectBase() override { return this; }
+    const QObject* objectBase() const override { return this; }
+    QList<Core::PropertySpecification> availableProperties() const override { return {}; }
+    QStringList checkedProperties() const override { return {Plugins::quartusFileOptionsProperty()}; }
+    QString valueRefusal(const QObject*, const QString&, const QVariant& value) const override
+    {
+        return value.toString().contains(QLatin1String("VHDL_2008")) ? QStringLiteral("Not here.") : QString();
+    }
+};
+
 } // namespace
 
 class tst_AlteraQuartusParser : public QObject
@@ -180,6 +199,7 @@ private slots:
     void simulationTestBenchIsNoSource();
     void fileOptionsStayOnTheirLine_data();
     void fileOptionsStayOnTheirLine();
+    void refusedFileOptionsAreNamed();
     void everyFileLeftOutIsNamed_data();
     void everyFileLeftOutIsNamed();
 
@@ -1160,7 +1180,7 @@ void tst_AlteraQuartusParser::editedCreationScriptIsKept()
     QVERIFY(manager->writeDesignCopy(design.get(), project, nullptr));
     QCOMPARE(TestSupport::readFile(script + QStringLiteral(".bak")), edited);
     QCOMPARE(TestSupport::readFile(script), first);
-    QVERIFY2(warningsText().contains(script + QStringLiteral(" at ") + script + QStringLiteral(".bak")),
+    QVERIFY2(warningsText().contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(script)),
              qPrintable(warningsText()));
 
     // A script export over a file of the user's keeps it too.
@@ -1299,6 +1319,36 @@ void tst_AlteraQuartusParser::fileOptionsStayOnTheirLine()
                                 QStringLiteral("SYSTEMVERILOG_FILE ../../in/core.sv corelib -hdl_version|SystemVerilog_2005"),
                                 QStringLiteral("VERILOG_FILE ../../in/glue.v  -comment|says \"hi\" [exit 1] {x} $y")})
         QVERIFY2(settings.contains(file), qPrintable(file + QStringLiteral("\n") + settings.join(QLatin1Char('\n'))));
+}
+
+// Options the design refuses for a file are named in the import's answer;
+// the file comes in without them, the other files with theirs.
+void tst_AlteraQuartusParser::refusedFileOptionsAreNamed()
+{
+    RefusingOptions refusing;
+    Core::ObjectManager* pool = Core::CorvexaCoreApplication::objectManager();
+    QVERIFY(pool->registerObject(&refusing));
+    const QString project = receivedProject(
+        "set_global_assignment -name VHDL_FILE pkg.vhd -hdl_version VHDL_2008\n"
+        "set_global_assignment -name SYSTEMVERILOG_FILE core.sv -hdl_version SystemVerilog_2005\n",
+        {QStringLiteral("pkg.vhd"), QStringLiteral("core.sv")});
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->addDesignFromFile(project, QString(), TervalonCore::AllDesignItems, kSilent, nullptr,
+                                                 false);
+    pool->removeObject(&refusing);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    QMap<QString, QString> options;
+    for (TervalonCore::DesignFile* file : design->designFiles())
+        options.insert(QFileInfo(file->filePath()).fileName(),
+                       Core::ObjectManager::getSharedProperty(file, Plugins::quartusFileOptionsProperty())
+                           .value()
+                           .toString());
+    QCOMPARE(options.value(QStringLiteral("pkg.vhd")), QString());
+    QCOMPARE(options.value(QStringLiteral("core.sv")), QStringLiteral("-hdl_version SystemVerilog_2005"));
+    QVERIFY2(warningsText().contains(QStringLiteral("pkg.vhd was imported without its Quartus Options "
+                                                    "\"-hdl_version VHDL_2008\": Not here.")),
+             qPrintable(warningsText()));
+    QVERIFY(manager->closeOpenDesign(design->designId(QStringLiteral("."))));
 }
 
 void tst_AlteraQuartusParser::everyFileLeftOutIsNamed_data()
