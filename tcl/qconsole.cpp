@@ -39,6 +39,7 @@ void QConsole::reset(const QString& welcomeText)
     append(QString());
     m_historyIndex = 0;
     m_commandHistory.clear();
+    m_recallHistory.clear();
     m_recordedCommands.clear();
     m_continuedLines.clear();
 }
@@ -101,16 +102,24 @@ QTextCursor QConsole::currentCommandCursor() const
     return cursor;
 }
 
+// A command of several lines stands on its prompt line with its line feeds
+// as line separators: shown as the lines it has, kept one paragraph, so that
+// it is recalled, edited and run whole.
 QString QConsole::getCurrentCommand() const
 {
-    return currentCommandCursor().selectedText();
+    return currentCommandCursor().selectedText().replace(QChar::LineSeparator, QLatin1Char('\n'));
 }
 
 void QConsole::replaceCurrentCommand(const QString& text)
 {
     QTextCursor cursor = currentCommandCursor();
     setTextCursor(cursor);
-    insertPlainText(text);
+    insertCommandText(text);
+}
+
+void QConsole::insertCommandText(const QString& text)
+{
+    insertPlainText(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator));
 }
 
 bool QConsole::isInEditionZone(int position) const
@@ -174,6 +183,7 @@ void QConsole::recordCommand(const QString& command, int resultCode)
     QString entry = command;
     entry.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     m_commandHistory.append(entry);
+    m_recallHistory.append(command);
     m_historyIndex = int(m_commandHistory.size());
     emit commandExecuted(entry);
 }
@@ -277,37 +287,39 @@ void QConsole::handleTabKeyPress()
     setTextColor(m_commandColor);
     moveCursor(QTextCursor::End);
     displayPrompt();
-    insertPlainText(prefix + commonPrefix(candidates));
+    insertCommandText(prefix + commonPrefix(candidates));
 }
 
+// Up and Down recall a command as it ran, line feeds and all, so that it
+// runs the same again.
 void QConsole::handleUpKeyPress()
 {
-    if (m_commandHistory.isEmpty())
+    if (m_recallHistory.isEmpty())
         return;
     const QString command = getCurrentCommand();
     while (m_historyIndex > 0) {
         --m_historyIndex;
-        if (m_commandHistory.at(m_historyIndex) != command)
+        if (m_recallHistory.at(m_historyIndex) != command)
             break;
     }
-    replaceCurrentCommand(m_commandHistory.at(m_historyIndex));
+    replaceCurrentCommand(m_recallHistory.at(m_historyIndex));
 }
 
 void QConsole::handleDownKeyPress()
 {
-    if (m_commandHistory.isEmpty())
+    if (m_recallHistory.isEmpty())
         return;
     const QString command = getCurrentCommand();
     for (;;) {
         ++m_historyIndex;
-        if (m_historyIndex >= m_commandHistory.size()) {
-            m_historyIndex = int(m_commandHistory.size()) - 1;
+        if (m_historyIndex >= m_recallHistory.size()) {
+            m_historyIndex = int(m_recallHistory.size()) - 1;
             break;
         }
-        if (m_commandHistory.at(m_historyIndex) != command)
+        if (m_recallHistory.at(m_historyIndex) != command)
             break;
     }
-    replaceCurrentCommand(m_commandHistory.at(m_historyIndex));
+    replaceCurrentCommand(m_recallHistory.at(m_historyIndex));
 }
 
 bool QConsole::handleBackspaceKeyPress()

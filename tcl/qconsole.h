@@ -82,6 +82,7 @@ protected:
 
 private:
     void writePrompt(const QString& prompt);
+    void insertCommandText(const QString& text);
     bool handleSpecialKey(QKeyEvent* event);
     void keepKeyboardFocus();
     QTextCursor currentCommandCursor() const;
@@ -90,7 +91,10 @@ private:
     int m_pressPosition = 0;
     int m_promptLength = 0;
     QString m_prompt;
+    // The history entries are one line each, a line feed written as backslash-n;
+    // what Up and Down recall is each command as it ran.
     QStringList m_commandHistory;
+    QStringList m_recallHistory;
     QStringList m_recordedCommands;
     // The lines of the command typed so far, while it is not complete.
     QStringList m_continuedLines;

@@ -366,7 +366,7 @@ QList<QPointer<DesignFile>> Design::addDesignFiles(QList<QPointer<DesignFile>> f
             events.process();
             // A design being read is given up as a whole (the reader deletes
             // it): its files need not be attached.
-            if (d->importListing && DesignReadingStop::isRequested())
+            if (d->readingDesignFile && DesignReadingStop::isRequested())
                 break;
             if (!file)
                 continue;

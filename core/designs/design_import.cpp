@@ -41,6 +41,9 @@
 #include <QTextStream>
 #include <QTime>
 
+#include <memory>
+#include <vector>
+
 namespace TervalonCore {
 
 namespace {
@@ -596,14 +599,20 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
     // file is classified): one listing of each folder answers both.
     Core::FileKindListing listing;
     d->importListing = &listing;
-    const auto forget_listing = qScopeGuard([this] { d->importListing = nullptr; });
+    d->readingDesignFile = true;
+    const auto reading_done = qScopeGuard([this] {
+        d->importListing = nullptr;
+        d->readingDesignFile = false;
+    });
     QList<QPointer<DesignFile>> files;
-    QList<DesignFolder*> folders;
+    // Held here until the design takes them: however the reading ends, what
+    // it did not take goes with them.
+    std::vector<std::unique_ptr<DesignFolder>> folders;
     QStringList stored_paths;
     const auto take = [&](AbstractDesignLinkedItem* item, const QString& path) {
         stored_paths.append(path);
         if (item->itemType() == AbstractDesignLinkedItem::TypeDesignFolder)
-            folders.append(static_cast<DesignFolder*>(item));
+            folders.emplace_back(static_cast<DesignFolder*>(item));
         else
             files.append(static_cast<DesignFile*>(item));
     };
@@ -652,7 +661,6 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
     if (DesignReadingStop::isRequested()) {
         for (const QPointer<DesignFile>& file : std::as_const(files))
             delete file.data();
-        qDeleteAll(folders);
         return;
     }
     QString error;
@@ -681,12 +689,15 @@ void Design::importFileSets(QDomDocument* doc, const QDomElement& component, con
             delete file;
 
     bool folder_refused = false;
-    for (DesignFolder* folder : std::as_const(folders)) {
+    for (std::unique_ptr<DesignFolder>& held : folders) {
         QString folder_error;
-        // A refused folder is deleted by the addition.
-        const QString folder_path = folder->actualFilePath();
-        if (addDesignFolder(folder, &folder_error, false, QString(), false, false, false))
+        const QString folder_path = held->actualFilePath();
+        // The addition deletes a folder that its folders observer refuses,
+        // not one it turns down before.
+        const QPointer<DesignFolder> folder = held.release();
+        if (addDesignFolder(folder.data(), &folder_error, false, QString(), false, false, false))
             continue;
+        delete folder.data();
         folder_refused = true;
         Core::Interfaces::ITask::logMessageToTask(folder_error, exportTask(), Logging::Logger::Error);
         markChangedOnLoad();

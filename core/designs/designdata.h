@@ -60,6 +60,9 @@ struct DesignData
     // While the file sets of a design file are imported: what their paths
     // are on disk, one listing per folder (see importFileSets()).
     Core::FileKindListing* importListing = nullptr;
+    // While the file sets of a design file are read; a reading given up (see
+    // DesignReadingStop) then stops adding its files.
+    bool readingDesignFile = false;
     DesignItems exportItemFlags = AllDesignItems;
     bool forcedReadOnly = false;
     int busyCount = 0;

@@ -4,6 +4,7 @@
 #include "observer.h"
 
 #include <QMetaMethod>
+#include <QSet>
 
 namespace Core {
 
@@ -110,16 +111,20 @@ void ActivityPolicyFilter::applyActivities(const QHash<QObject*, bool>& wanted, 
     }
     const QList<QObject*> all = subjects();
     const QList<QObject*> before = activeSubjects();
+    // Looked up once per subject named: sets, so that a request naming every
+    // subject stays linear.
+    const QSet<QObject*> all_set(all.cbegin(), all.cend());
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        if (all.contains(it.key()))
+        if (all_set.contains(it.key()))
             storeActivity(it.key(), it.value());
     }
     // A request that would leave none active where one must be is refused
     // as a whole rather than answered with an arbitrary choice.
     if (m_enforcement && refuse_none_active && m_minimumPolicy == ProhibitNoneActive
         && activeSubjects().isEmpty() && !before.isEmpty()) {
+        const QSet<QObject*> before_set(before.cbegin(), before.cend());
         for (QObject* obj : all)
-            storeActivity(obj, before.contains(obj));
+            storeActivity(obj, before_set.contains(obj));
         return;
     }
     if (m_enforcement)
@@ -143,9 +148,12 @@ void ActivityPolicyFilter::toggleSubjectActivity(QObject* obj)
 
 void ActivityPolicyFilter::setActiveSubjects(const QList<QObject*>& objects)
 {
+    const QSet<QObject*> named(objects.cbegin(), objects.cend());
+    const QList<QObject*> all = subjects();
     QHash<QObject*, bool> wanted;
-    for (QObject* obj : subjects())
-        wanted.insert(obj, objects.contains(obj));
+    wanted.reserve(all.size());
+    for (QObject* obj : all)
+        wanted.insert(obj, named.contains(obj));
     applyActivities(wanted, objects.value(0), true);
 }
 

@@ -1,5 +1,8 @@
 #include "abstractobserveritemmodel.h"
 
+#include "clipboardmanager.h"
+#include "corvexaapplication.h"
+
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/imodificationnotifier.h>
@@ -231,6 +234,17 @@ Qt::ItemFlags AbstractObserverItemModel::subjectFlags(QObject* obj, Core::Observ
     if (activityDisplayHint(parent) == Core::ObserverHints::CheckboxActivityDisplay)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
+}
+
+QMimeData* AbstractObserverItemModel::subjectsMimeData(const QList<QObject*>& objects)
+{
+    QList<QObject*> dragged;
+    for (QObject* obj : objects) {
+        if (obj && !dragged.contains(obj))
+            dragged.append(obj);
+    }
+    CorvexaApplication::clipboardManager()->setMimeData(new ObserverMimeData(dragged));
+    return new ObserverMimeData(dragged);
 }
 
 } // namespace CoreGui

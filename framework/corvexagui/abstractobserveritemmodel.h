@@ -2,8 +2,11 @@
 
 #include "corvexa_global.h"
 
+#include <QList>
 #include <QPointer>
 #include <QVariant>
+
+class QMimeData;
 
 namespace Core {
 class Observer;
@@ -73,6 +76,10 @@ protected:
     bool setSubjectData(QObject* obj, Core::Observer* parent, ColumnID column, const QVariant& value,
                         int role, QString* error = nullptr);
     Qt::ItemFlags subjectFlags(QObject* obj, Core::Observer* parent, ColumnID column) const;
+    // What a drag of subjects carries, each once: Qt frees the data returned
+    // when the drag ends, and the clipboard manager holds the objects until
+    // a drop takes them.
+    static QMimeData* subjectsMimeData(const QList<QObject*>& objects);
 
 private:
     int hintOf(const Core::Observer* parent, int (Core::ObserverHints::*hint)() const) const;

@@ -1,5 +1,7 @@
 #include "observertablemodel.h"
 
+#include "clipboardmanager.h"
+
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/observer.h>
 
@@ -88,6 +90,19 @@ Qt::ItemFlags ObserverTableModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return subjectFlags(objectForIndex(index), observerContext(), columnAt(index.column()));
+}
+
+QStringList ObserverTableModel::mimeTypes() const
+{
+    return {QLatin1String(ObserverMimeData::MimeType)};
+}
+
+QMimeData* ObserverTableModel::mimeData(const QModelIndexList& indexes) const
+{
+    QList<QObject*> objects;
+    for (const QModelIndex& index : indexes)
+        objects.append(objectForIndex(index));
+    return subjectsMimeData(objects);
 }
 
 QVariant ObserverTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -27,6 +27,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     QObject* objectForIndex(const QModelIndex& index) const;
     QModelIndex indexForObject(const QObject* obj) const;

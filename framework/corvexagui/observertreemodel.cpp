@@ -368,15 +368,9 @@ QStringList ObserverTreeModel::mimeTypes() const
 QMimeData* ObserverTreeModel::mimeData(const QModelIndexList& indexes) const
 {
     QList<QObject*> objects;
-    for (const QModelIndex& index : indexes) {
-        QObject* obj = objectForIndex(index);
-        if (obj && !objects.contains(obj))
-            objects.append(obj);
-    }
-    // Qt frees the mime data it is given when the drag ends; the objects stay
-    // with the clipboard manager until a drop takes them.
-    CorvexaApplication::clipboardManager()->setMimeData(new ObserverMimeData(objects));
-    return new ObserverMimeData(objects);
+    for (const QModelIndex& index : indexes)
+        objects.append(objectForIndex(index));
+    return subjectsMimeData(objects);
 }
 
 Qt::DropActions ObserverTreeModel::supportedDropActions() const

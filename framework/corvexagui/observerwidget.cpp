@@ -817,21 +817,20 @@ void ObserverWidget::replayDeferredContextMenu()
 
 void ObserverWidget::startObjectDrag(Qt::DropAction action)
 {
-    QAbstractItemView* view = currentView();
-    const QList<QObject*> objects = selectedObjects();
-    if (!view->dragEnabled() || objects.isEmpty())
+    if (!m_proxy || !currentView()->dragEnabled() || selectedObjects().isEmpty())
+        return;
+    // The model builds what is dragged, as for a drag its view starts: the
+    // clipboard manager then holds the objects the drop reads.
+    QMimeData* data = m_proxy->mimeData(selectedRowIndexes());
+    if (!data)
         return;
     ClipboardManager* clipboard = CorvexaApplication::clipboardManager();
-    auto* held = new ObserverMimeData(objects);
-    const QPointer<ObserverMimeData> guard(held);
-    clipboard->setMimeData(held);
-    // Qt owns and frees the drag's own copy; the objects the drop reads stay
-    // with the clipboard manager until the drop takes them.
+    const QPointer<ObserverMimeData> held(clipboard->mimeData());
     auto* drag = new QDrag(this);
-    drag->setMimeData(new ObserverMimeData(objects));
+    drag->setMimeData(data);
     drag->exec(action);
     // A drag that no drop took leaves nothing behind for a later drop.
-    if (guard && clipboard->mimeData() == guard)
+    if (held && clipboard->mimeData() == held)
         clipboard->clearMimeData();
 }
 

@@ -9,8 +9,6 @@
 #include <QMutex>
 #include <QString>
 
-#include <sys/stat.h>
-
 #include <memory>
 
 class QSettings;
@@ -33,9 +31,25 @@ struct FirmwareDesignManager::Data
     // time cost more than adding the file.
     struct RepositoryPathCache
     {
+        // What a file is on disk, or that it is not there. QSettings writes
+        // its file anew (another inode) and a change in place moves its
+        // times: the file differs after every write.
+        struct FileState
+        {
+            bool exists = false;
+            quint64 device = 0;
+            quint64 inode = 0;
+            qint64 size = 0;
+            qint64 modifiedNs = 0;
+            qint64 changedNs = 0;
+
+            static FileState of(const QString& path);
+            bool operator==(const FileState& other) const;
+        };
+
         QMutex mutex;
         QString settingsPath;
-        struct stat settingsFile = {};
+        FileState settingsFile;
         bool valid = false;
         QString repository;
     };

@@ -21,6 +21,11 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <sys/stat.h>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 using TervalonCore::DesignFile;
 using TervalonCore::DesignFolder;
 using TervalonCore::DesignNode;
@@ -49,6 +54,30 @@ QList<DesignNode*> markedNodes(IDesign* design)
             nodes.append(node);
     }
     return nodes;
+}
+
+// A file's modification and status change times in nanoseconds, where the
+// C library gives them so finely (POSIX.1-2008, Darwin), else in seconds.
+qint64 modificationTimeNs(const struct stat& file)
+{
+#if defined(Q_OS_DARWIN)
+    return qint64(file.st_mtimespec.tv_sec) * 1000000000 + file.st_mtimespec.tv_nsec;
+#elif defined(_POSIX_VERSION) && _POSIX_VERSION >= 200809L
+    return qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+#else
+    return qint64(file.st_mtime) * 1000000000;
+#endif
+}
+
+qint64 statusChangeTimeNs(const struct stat& file)
+{
+#if defined(Q_OS_DARWIN)
+    return qint64(file.st_ctimespec.tv_sec) * 1000000000 + file.st_ctimespec.tv_nsec;
+#elif defined(_POSIX_VERSION) && _POSIX_VERSION >= 200809L
+    return qint64(file.st_ctim.tv_sec) * 1000000000 + file.st_ctim.tv_nsec;
+#else
+    return qint64(file.st_ctime) * 1000000000;
+#endif
 }
 
 } // namespace
@@ -110,30 +139,49 @@ bool FirmwareDesignManager::blackboxesPathOfDesignExists(IDesign* design) const
     return !path.isEmpty() && QDir(path).exists();
 }
 
+FirmwareDesignManager::Data::RepositoryPathCache::FileState
+FirmwareDesignManager::Data::RepositoryPathCache::FileState::of(const QString& path)
+{
+    FileState state;
+    struct stat file = {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return state;
+    state.exists = true;
+    state.device = quint64(file.st_dev);
+    state.inode = quint64(file.st_ino);
+    state.size = qint64(file.st_size);
+    state.modifiedNs = modificationTimeNs(file);
+    state.changedNs = statusChangeTimeNs(file);
+    return state;
+}
+
+bool FirmwareDesignManager::Data::RepositoryPathCache::FileState::operator==(const FileState& other) const
+{
+    if (exists != other.exists)
+        return false;
+    return !exists
+           || (device == other.device && inode == other.inode && size == other.size
+               && modifiedNs == other.modifiedNs && changedNs == other.changedNs);
+}
+
 QString FirmwareDesignManager::pathFirmwareRepository() const
 {
-    // The settings are read again whenever their file is another one or has
-    // changed: QSettings writes the file anew (another inode) and every
-    // writer of the setting is a QSettings that is gone, and so has written,
-    // by the time anything asks again.
+    // The settings are read again whenever their file is another one, has
+    // changed, appeared or gone: every writer of the setting is a QSettings
+    // that is gone, and so has written, by the time anything asks again.
     const QString settings_path = TervalonCore::DesignManager::instance()->localSettingsPath();
-    struct stat file = {};
-    const bool exists = ::stat(QFile::encodeName(settings_path).constData(), &file) == 0;
+    using FileState = Data::RepositoryPathCache::FileState;
+    const FileState file = FileState::of(settings_path);
     Data::RepositoryPathCache& cache = d->repositoryPath;
     QMutexLocker locker(&cache.mutex);
-    const auto same = [&file](const struct stat& known) {
-        return known.st_dev == file.st_dev && known.st_ino == file.st_ino && known.st_size == file.st_size
-               && known.st_mtim.tv_sec == file.st_mtim.tv_sec && known.st_mtim.tv_nsec == file.st_mtim.tv_nsec
-               && known.st_ctim.tv_sec == file.st_ctim.tv_sec && known.st_ctim.tv_nsec == file.st_ctim.tv_nsec;
-    };
-    if (exists && cache.valid && cache.settingsPath == settings_path && same(cache.settingsFile))
+    if (cache.valid && cache.settingsPath == settings_path && cache.settingsFile == file)
         return cache.repository;
     const std::unique_ptr<QSettings> settings(Data::openLocalSettings());
     const QString path = settings->value(QStringLiteral("FirmwareDesigns/Environment/firmware_repository_path")).toString();
     cache.repository = path.isEmpty() ? QString() : Core::FileUtils::toNativeSeparators(QDir::cleanPath(path));
     cache.settingsPath = settings_path;
     cache.settingsFile = file;
-    cache.valid = exists;
+    cache.valid = true;
     return cache.repository;
 }
 

@@ -256,8 +256,34 @@ void tst_QConsole::multiLineCommandsAndHistoryEntries()
     QVERIFY(m_console->execCommand(QStringLiteral("a\nb"), true, true));
     QCOMPARE(executed.at(0).at(0).toString(), QStringLiteral("a\\nb"));
     QCOMPARE(m_console->recordedCommands(), QStringList{QStringLiteral("a\nb")});
+    QCOMPARE(m_console->history(), QStringList{QStringLiteral("a\\nb")});
+
+    // The recalled command is the one that ran, on one prompt line shown as
+    // two, and runs the same; Up and Down step over it as one entry.
     QTest::keyClick(m_console, Qt::Key_Up);
-    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("a\\nb"));
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("a\nb"));
+    QCOMPARE(lastBlockText(*m_console), QStringLiteral("> a") + QChar(QChar::LineSeparator) + "b");
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(m_console->interpreted.last(), QStringLiteral("a\nb"));
+    QVERIFY(m_console->execCommand(QStringLiteral("c"), true, true));
+    QTest::keyClick(m_console, Qt::Key_Up);
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("c"));
+    QTest::keyClick(m_console, Qt::Key_Up);
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("a\nb"));
+    QTest::keyClick(m_console, Qt::Key_Up);
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("a\nb"));
+    QTest::keyClick(m_console, Qt::Key_Down);
+    QCOMPARE(m_console->getCurrentCommand(), QStringLiteral("c"));
+
+    // Edited after recall, the command still runs whole, or waits for the
+    // lines that complete it.
+    QTest::keyClick(m_console, Qt::Key_Up);
+    QTest::keyClick(m_console, Qt::Key_End);
+    QTest::keyClicks(m_console, " {");
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QTest::keyClicks(m_console, "}");
+    QTest::keyClick(m_console, Qt::Key_Return);
+    QCOMPARE(m_console->interpreted.last(), QStringLiteral("a\nb {\n}"));
 }
 
 // A command left open continues on the next line after a continuation

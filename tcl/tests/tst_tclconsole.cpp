@@ -507,6 +507,20 @@ void tst_TclConsole::continuedCommandsRunWhole()
     QCOMPARE(executed.count(), 1);
     QCOMPARE(m_console->history().last(), lines.join(QStringLiteral("\\n")));
     QCOMPARE(m_console->recordedCommands().last(), lines.join(QLatin1Char('\n')));
+
+    // Up recalls the command as typed, its lines kept, and Return runs it
+    // again with the same output and the same effect.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(m_console->getCurrentCommand(), lines.join(QLatin1Char('\n')));
+    const int recalled = m_console->document()->blockCount() - 1;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(executed.count(), 2);
+    QCOMPARE(m_console->recordedCommands().last(), lines.join(QLatin1Char('\n')));
+    QStringList again;
+    for (int block = recalled + 1; block < m_console->document()->blockCount(); ++block)
+        again << m_console->document()->findBlockByNumber(block).text();
+    QCOMPARE(again, shown.mid(lines.size()));
     if (!check.isEmpty())
         QCOMPARE(m_manager->execCommad(check), expected);
 }

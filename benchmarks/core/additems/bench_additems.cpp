@@ -4,6 +4,8 @@
 // time of one `find DIR -exec stat {} +`
 // over the same files in the same run. Each phase should stay within about
 // 20 times that pass, and neither should grow with the design's size.
+// Beside them, the list's activity commands (none, all, invert, all again)
+// over the 10,000 listed files: each a small part of that pass.
 #include <testsupport/benchmarksession.h>
 #include <additems/designadditemswidget.h>
 #include <designs/design.h>
@@ -106,7 +108,13 @@ int main(int argc, char** argv)
         const qint64 validate_ms = timer.elapsed();
         const int listed = widget->filesList()->subjectCount();
 
+        timer.restart();
+        widget->setAllFilesInactive();
         widget->setAllFilesActive();
+        if (Core::ActivityPolicyFilter* filter = widget->filesActivityFilter())
+            filter->invertActivity();
+        widget->setAllFilesActive();
+        const qint64 activity_ms = timer.elapsed();
         timer.restart();
         widget->findChild<QWidget*>(QStringLiteral("widgetButtons"))
             ->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
@@ -119,6 +127,7 @@ int main(int argc, char** argv)
 
         out << "design holding " << before << " files: " << listed << " listed, " << after << " after apply\n";
         out << "  validate (list the folder): " << validate_ms << " ms  (" << ratio(validate_ms) << "x stat)\n";
+        out << "  none, all, invert, all:     " << activity_ms << " ms  (" << ratio(activity_ms) << "x stat)\n";
         out << "  apply by link:              " << apply_ms << " ms  (" << ratio(apply_ms) << "x stat)\n";
         out.flush();
     }

@@ -1,5 +1,6 @@
 #include <designs/design.h>
 #include <designs/designfilereader.h>
+#include <designs/designreadingstop.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
 #include <manager/designmanager.h>
@@ -16,12 +17,77 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 #include <testsupport/testmain.h>
+
+// QtCore's object hooks, those that debugging tools follow objects with.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 using namespace TervalonCore;
 
 namespace {
+
+// The QObjects made while it lives and not yet deleted: what a reading made
+// and handed to nobody stays here.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        s_current = this;
+        m_previousAdd = qtHookData[kAddHook];
+        m_previousRemove = qtHookData[kRemoveHook];
+        qtHookData[kAddHook] = reinterpret_cast<quintptr>(&added);
+        qtHookData[kRemoveHook] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects()
+    {
+        qtHookData[kAddHook] = m_previousAdd;
+        qtHookData[kRemoveHook] = m_previousRemove;
+        s_current = nullptr;
+    }
+    LiveObjects(const LiveObjects&) = delete;
+    LiveObjects& operator=(const LiveObjects&) = delete;
+
+    // The paths of the design files and folders still alive, sorted.
+    QStringList items() const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList paths;
+        for (QObject* object : m_objects) {
+            if (auto* file = qobject_cast<DesignFile*>(object))
+                paths.append(QStringLiteral("file ") + file->actualFilePath());
+            else if (auto* folder = qobject_cast<DesignFolder*>(object))
+                paths.append(QStringLiteral("folder ") + folder->actualFilePath());
+        }
+        paths.sort();
+        return paths;
+    }
+
+private:
+    static constexpr int kAddHook = 3;
+    static constexpr int kRemoveHook = 4;
+
+    static void added(QObject* object)
+    {
+        const std::lock_guard<std::mutex> lock(s_current->m_mutex);
+        s_current->m_objects.insert(object);
+    }
+    static void removed(QObject* object)
+    {
+        const std::lock_guard<std::mutex> lock(s_current->m_mutex);
+        s_current->m_objects.erase(object);
+    }
+
+    static inline LiveObjects* s_current = nullptr;
+    mutable std::mutex m_mutex;
+    std::unordered_set<QObject*> m_objects;
+    quintptr m_previousAdd = 0;
+    quintptr m_previousRemove = 0;
+};
 
 // A tree as text, attributes sorted, so that two documents compare by content.
 QString dump(const QDomNode& node, int depth = 0)
@@ -161,9 +227,14 @@ private slots:
     void entryTextsAsWritten();
     void streamedReadEqualsElementRead_data();
     void streamedReadEqualsElementRead();
+    void nothingMadeIsLeftBehind_data();
+    void nothingMadeIsLeftBehind();
 
 private:
-    std::unique_ptr<Design> readDesign(const QString& text, bool streamed);
+    std::unique_ptr<Design> readDesign(const QString& text, bool streamed,
+                                       const std::function<void(Design*)>& prepare = {});
+
+    DesignStructure* m_structure = nullptr;
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_files;
@@ -175,7 +246,7 @@ void tst_DesignFileReader::initTestCase()
     QVERIFY(DesignManager::instance());
     QSettings settings(DesignManager::instance()->localSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("Designs/General/enable_auto_project_saves"), false);
-    auto* structure = new DesignStructure(QStringLiteral("fr.main"));
+    auto* structure = m_structure = new DesignStructure(QStringLiteral("fr.main"));
     structure->setIdentifier(QStringLiteral("fr.main"));
     structure->setUnassignedFileAssociationsNode(QStringLiteral("Other"));
     structure->addDesignNode(QStringLiteral("Other"));
@@ -394,13 +465,16 @@ void tst_DesignFileReader::entryTextsAsWritten()
     QCOMPARE(entry.description, QStringLiteral("one\ntwo \u20ac"));
 }
 
-std::unique_ptr<Design> tst_DesignFileReader::readDesign(const QString& text, bool streamed)
+std::unique_ptr<Design> tst_DesignFileReader::readDesign(const QString& text, bool streamed,
+                                                         const std::function<void(Design*)>& prepare)
 {
     QObject* made = Core::CorvexaCoreApplication::objectManager()->createInstance(
         Core::InstanceFactoryInfo(QStringLiteral("Design Factory"), QStringLiteral("Custom Design")));
     std::unique_ptr<Design> design(qobject_cast<Design*>(made));
     design->setExportTargetPath(m_files.path());
     design->setExportParserOptions(Interfaces::IDesignParser::UseDefaultsWithoutAsking);
+    if (prepare)
+        prepare(design.get());
     QList<QPointer<QObject>> imported;
     DesignFileReader reader;
     QDomDocument doc;
@@ -445,6 +519,46 @@ void tst_DesignFileReader::streamedReadEqualsElementRead()
     QVERIFY2(all.contains(QStringLiteral("Description=Top & more")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("category=Sources::Extra")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("active=0")), qPrintable(all));
+}
+
+void tst_DesignFileReader::nothingMadeIsLeftBehind_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<bool>("givenUp");
+    QTest::addColumn<QString>("ignored"); // the structure's ignore list while reading
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("folders");
+    QTest::newRow("given up while adding files, entries read") << true << true << QString() << 1 << 0;
+    QTest::newRow("given up while adding files, elements read") << false << true << QString() << 1 << 0;
+    QTest::newRow("a folder on the ignore list") << true << false << QStringLiteral("*/gone") << 3 << 1;
+}
+
+// The files and folders a reading makes belong to the design once it takes
+// them; whatever it does not take goes, also when the reading is given up
+// halfway (the program asked to end) or the design refuses a folder.
+void tst_DesignFileReader::nothingMadeIsLeftBehind()
+{
+    QFETCH(bool, streamed);
+    QFETCH(bool, givenUp);
+    QFETCH(QString, ignored);
+    QFETCH(int, files);
+    QFETCH(int, folders);
+    m_structure->setIgnoreList(ignored);
+    bool stop = false;
+    DesignReadingStop::setCheck([&stop] { return stop; });
+    const auto restore = qScopeGuard([&] {
+        DesignReadingStop::setCheck({});
+        m_structure->setIgnoreList(QString());
+    });
+    LiveObjects live;
+    std::unique_ptr<Design> design = readDesign(designText(false), streamed, [&](Design* read) {
+        connect(read, &Design::designFileAdded, read, [&stop, givenUp] { stop = givenUp; });
+    });
+    QVERIFY(design);
+    QCOMPARE(design->designFiles(QString(), false, true).size(), files);
+    QCOMPARE(design->designFolders().size(), folders);
+    design.reset();
+    QCOMPARE(live.items(), QStringList());
 }
 
 TRV_TEST_MAIN(tst_DesignFileReader)

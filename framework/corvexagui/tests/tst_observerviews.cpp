@@ -328,22 +328,25 @@ void tst_ObserverViews::dragButtonsDragOrOpenTheMenu_data()
     QTest::addColumn<bool>("dragged");
     QTest::addColumn<int>("menusAtPress");
     QTest::addColumn<int>("menusAfter");
+    QTest::addColumn<bool>("table");
     const int none = Qt::NoButton;
     const int left = Qt::LeftButton;
     const int right = Qt::RightButton;
     const int far = QApplication::startDragDistance() + 5;
     const int near = QApplication::startDragDistance() - 1;
     QTest::newRow("copy button, dragged")
-        << right << none << right << true << far << true << 0 << 0;
-    QTest::newRow("move button, dragged") << none << left << left << true << far << true << 0 << 0;
-    QTest::newRow("copy button, clicked") << right << none << right << true << 0 << false << 0 << 1;
+        << right << none << right << true << far << true << 0 << 0 << false;
+    QTest::newRow("move button, dragged") << none << left << left << true << far << true << 0 << 0 << false;
+    QTest::newRow("move button, dragged in the table")
+        << none << left << left << true << far << true << 0 << 0 << true;
+    QTest::newRow("copy button, clicked") << right << none << right << true << 0 << false << 0 << 1 << false;
     QTest::newRow("copy button, moved short of a drag")
-        << right << none << right << true << near << false << 0 << 1;
+        << right << none << right << true << near << false << 0 << 1 << false;
     QTest::newRow("copy button pressed beside the items")
-        << right << none << right << false << far << false << 1 << 1;
-    QTest::newRow("no drag buttons") << none << none << right << true << far << false << 1 << 1;
+        << right << none << right << false << far << false << 1 << 1 << false;
+    QTest::newRow("no drag buttons") << none << none << right << true << far << false << 1 << 1 << false;
     QTest::newRow("another button than the drag button")
-        << right << none << left << true << far << false << 0 << 0;
+        << right << none << left << true << far << false << 0 << 0 << false;
 }
 
 // A drag button pressed on an item and moved the drag distance drags the
@@ -360,10 +363,13 @@ void tst_ObserverViews::dragButtonsDragOrOpenTheMenu()
     QFETCH(bool, dragged);
     QFETCH(int, menusAtPress);
     QFETCH(int, menusAfter);
+    QFETCH(bool, table);
     TreeNode root(QStringLiteral("Root"));
     CoreGui::TreeItem* one = root.addItem(QStringLiteral("one"));
     ObserverWidget widget;
     widget.setObserverContext(&root);
+    if (table)
+        widget.setDisplayMode(ObserverWidget::TableView);
     widget.initialize();
     widget.setDragDropCopyButton(Qt::MouseButton(copyButton));
     widget.setDragDropMoveButton(Qt::MouseButton(moveButton));
@@ -372,7 +378,7 @@ void tst_ObserverViews::dragButtonsDragOrOpenTheMenu()
     widget.resize(400, 300);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    QTreeView* tree = widget.treeView();
+    QAbstractItemView* tree = table ? static_cast<QAbstractItemView*>(widget.tableView()) : widget.treeView();
     tree->setDragEnabled(true);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     QSignalSpy menus(tree, &QWidget::customContextMenuRequested);
@@ -384,7 +390,8 @@ void tst_ObserverViews::dragButtonsDragOrOpenTheMenu()
                   held << clipboard->mimeData()->subjectList();
           });
 
-    const QModelIndex index = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    const QModelIndex index =
+        table ? tree->model()->index(0, 0) : tree->model()->index(0, 0, tree->model()->index(0, 0));
     const QPoint start = onItem
         ? tree->visualRect(index).center()
         : QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 5);

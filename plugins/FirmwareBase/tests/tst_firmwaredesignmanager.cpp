@@ -455,11 +455,31 @@ void tst_FirmwareDesignManager::coreSearchPaths()
     QCOMPARE(manager()->blackboxesPathOfDesign(nullptr), QString());
 }
 
+// The path follows its setting however the settings file changes: written
+// again at once with paths of the same length, removed, written anew.
 void tst_FirmwareDesignManager::repositoryPath()
 {
     QCOMPARE(manager()->pathFirmwareRepository(), QString());
     FirmwareTest::setRepository(QStringLiteral("/work//fw/../firmware/"));
     QCOMPARE(manager()->pathFirmwareRepository(), QStringLiteral("/work/firmware"));
+    for (int i = 0; i < 5; ++i) {
+        FirmwareTest::setRepository(QStringLiteral("/work/fw%1").arg(i));
+        QCOMPARE(manager()->pathFirmwareRepository(), QStringLiteral("/work/fw%1").arg(i));
+    }
+
+    QFile settings(FirmwareTest::localSettingsPath());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray kept = settings.readAll();
+    settings.close();
+    const auto restore = qScopeGuard([&settings, &kept] {
+        if (settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            settings.write(kept);
+    });
+    QVERIFY(settings.remove());
+    QCOMPARE(manager()->pathFirmwareRepository(), QString());
+    QCOMPARE(manager()->pathFirmwareRepository(), QString());
+    FirmwareTest::setRepository(QStringLiteral("/work/back"));
+    QCOMPARE(manager()->pathFirmwareRepository(), QStringLiteral("/work/back"));
 }
 
 void tst_FirmwareDesignManager::sourceFiles_data()
