@@ -130,9 +130,14 @@ public:
     // After a failed export: the kept files back where they were. A record
     // that joined another leaves that to the outer one.
     void restore();
+    // The same for the whole export, also from a record that joined another:
+    // for a writer whose failure ends the export and that names what its run
+    // left only once the user's files are back. Answers the paths put back.
+    QStringList restoreExport();
 
 private:
     bool keepCopy(const QString& path, QString* error, Core::Interfaces::ITask* task);
+    QStringList restoreKept();
 
     const XilinxExportContext* m_context;
     Core::Interfaces::ITask* m_task;

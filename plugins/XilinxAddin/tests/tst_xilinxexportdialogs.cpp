@@ -136,6 +136,7 @@ private slots:
     void exportDialogAsTheUserDrivesIt();
     void menuExportNamesWhatItLeavesOut_data();
     void menuExportNamesWhatItLeavesOut();
+    void failedProjectExportFromTheMenuSaysSo_data();
     void failedProjectExportFromTheMenuSaysSo();
     void designWithoutTopLevel();
 
@@ -727,12 +728,24 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
         QCOMPARE(XilinxExportTest::readText(out + QStringLiteral(".bak")), QStringLiteral("# the user's own\n"));
 }
 
-// Export Design > Xilinx Vivado Project into a folder that holds no project
-// yet asks nothing; when Vivado then fails, the user learns it from a
-// message and the log, not from silence: the project, the exit status,
-// Vivado's last error line and what the run left in the folder.
+// Export Design > Xilinx Vivado Project; when Vivado then fails, the user
+// learns it from a message and the log, not from silence: the project, the
+// exit status, Vivado's last error line and what the run left in the folder.
+// A former project and creation script of the user's, replaced once the user
+// agreed, are put back and are not named as the run's.
+void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo_data()
+{
+    QTest::addColumn<bool>("former");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("no project yet") << false
+                                    << "add_vivado_files.tcl, create_vivado_project.tcl, menufail.xpr (empty)";
+    QTest::newRow("former project") << true << "add_vivado_files.tcl";
+}
+
 void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
 {
+    QFETCH(bool, former);
+    QFETCH(QString, left);
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menufail"));
     QVERIFY(design);
     const QString vivado = m_work.filePath(QStringLiteral("vivado"));
@@ -749,10 +762,18 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
     qputenv("TRV_XILINX_MODE", "fail");
     const auto restore = qScopeGuard([] { qunsetenv("TRV_XILINX_MODE"); });
-    // The folder is there, with a file of the user's, but no project.
+    // The folder is there, with a file of the user's.
     const QString out = m_work.filePath(QStringLiteral("menufail%1/viv/menufail.xpr").arg(m_counter));
-    m_work.writeFile(QDir(m_work.path()).relativeFilePath(QFileInfo(out).path()) + QStringLiteral("/notes.txt"), "mine");
+    const QString folder = QFileInfo(out).path();
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
+    if (former) {
+        m_work.writeFile(relative + QStringLiteral("/menufail.xpr"), "former project");
+        m_work.writeFile(relative + QStringLiteral("/create_vivado_project.tcl"), "# my own\n");
+    }
     TestSupport::ScriptedAnswers answers;
+    if (former)
+        answers.answerCustomButton(0);
     TestSupport::LogRecorder errors(Logging::Logger::Error);
     XilinxParser parser;
     const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
@@ -764,25 +785,26 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
         [&] { parser.handle_actionCreateXilinxVivadoProject(); });
     QVERIFY(shown);
     const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
-    QCOMPARE(asked.size(), 1);
-    const Core::Question& message = asked.first().question;
+    QCOMPARE(asked.size(), former ? 2 : 1);
+    const Core::Question& message = asked.last().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
-    const QString folder = QFileInfo(out).path();
     const QString why =
-        QStringLiteral("Failed to create new Vivado project at: %1 (exit code 1). The project %2 was not made. "
+        QStringLiteral("Failed to create new Vivado project at: %1. %2 ended with exit code 1. "
                        "Vivado's last error: ERROR: [Common 17-39] 'create_project' failed due to earlier errors. "
-                       "Left in %3: add_vivado_files.tcl, create_vivado_project.tcl, menufail.xpr (empty).")
-            .arg(vivado + QStringLiteral("/bin/vivado"), out, folder);
+                       "Left in %3: %4.")
+            .arg(out, vivado + QStringLiteral("/bin/vivado"), folder, left);
     QCOMPARE(message.informativeText, why);
     QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
                                                        .arg(out, why)),
              qPrintable(errors.messages().join('\n')));
-    // What the message names is what the folder holds, beside the user's file.
+    // What the message names is what the folder holds, beside the user's files.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"add_vivado_files.tcl", "create_vivado_project.tcl", "menufail.xpr", "notes.txt"}));
-    QCOMPARE(QFileInfo(out).size(), 0);
-    QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
+    QCOMPARE(XilinxExportTest::readText(out), former ? QStringLiteral("former project") : QString());
+    QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/create_vivado_project.tcl")).startsWith("# my own"),
+             former);
+    QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
 }
 
 // Export Design > Xilinx on a design with no top level: the dialog says what

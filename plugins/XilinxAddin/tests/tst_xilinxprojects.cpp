@@ -986,7 +986,7 @@ void tst_XilinxProjects::toolFailures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("exit code") << "fail" << true << "Failed to create new Vivado project at: ";
+    QTest::newRow("exit code") << "fail" << true << "ended with exit code 1. ";
     QTest::newRow("no project file") << "noproject" << true << "The project file was not created: ";
     QTest::newRow("no program") << "" << false << "Failed to launch Vivado in the specified Vivado environment: ";
 }
@@ -1014,6 +1014,10 @@ void tst_XilinxProjects::toolFailures()
     QCOMPARE(task.result(), Core::Interfaces::ITask::TaskFailed);
     const QString errors = task.lastErrorMessages().join('\n');
     QVERIFY2(errors.contains(message) && errors.contains(program), qPrintable(task.logText()));
+    // The failure names the project, whatever the tool did.
+    if (installed)
+        QVERIFY2(errors.contains(QStringLiteral("Failed to create new Vivado project at: %1.").arg(output)),
+                 qPrintable(errors));
     QVERIFY(!design->hasFileAtPath(output));
     QVERIFY(!design->isBusy());
     // The scripts stay for the user to look at.
