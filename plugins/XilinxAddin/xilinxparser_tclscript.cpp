@@ -65,15 +65,20 @@ bool startsSubstitution(QStringView text, qsizetype i)
 }
 
 // The tokens of a line (XilinxParser::tokenizeTclLine) and, for each, whether
-// Tcl would substitute a part of it: the script computes what it holds.
+// Tcl would substitute a part of it: the script computes what it holds. The
+// settings are read by these tokens, whose positions the "project set" forms
+// rest on; the files by Tcl's words (tclWords). Both tell a computed word by
+// startsSubstitution.
 QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
 {
     QStringList pieces;
     QList<bool> substituted;
     QString piece;
     bool piece_substituted = false;
-    // Tcl's own reading of the line: a quote in braces is a character, a
-    // brace in quotes too, and nothing in braces is substituted.
+    // What is computed follows Tcl's own reading of the line: a quote in
+    // braces opens or closes no quoted word (the line is cut there all the
+    // same), a brace in quotes is a character, and nothing in braces is
+    // substituted.
     int braces = 0;
     bool quoted = false;
     const qsizetype size = line.size();
@@ -478,12 +483,39 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     // Each line decides alone whether it is UTF-8 or Latin-1.
     const QString text = Core::RegularFileReader::text(bytes);
-    // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?", read as Tcl reads
-    // its words, quoted or not; also in a script body in braces on the line
-    // (a loop's, a condition's).
+    // "lib_vhdl add_file": its library, the first of the words that follow
+    // with text, and its file, the third, when the file was named before. A
+    // library the script computes is none: the file keeps what it had.
+    const auto moveToLibrary = [&](qsizetype line_number, const QList<TclWord>& arguments) {
+        QList<TclWord> given;
+        for (const TclWord& word : arguments) {
+            if (!word.text.isEmpty())
+                given << word;
+        }
+        if (given.size() < 3 || given.at(2).computed || !files.contains(given.at(2).text))
+            return;
+        const QString& path = given.at(2).text;
+        const QString& library = given.at(0).text;
+        if (given.at(0).computed) {
+            addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), library)
+                             + QStringLiteral(" The file keeps the library named before."),
+                         own);
+            return;
+        }
+        files.insert(path, firmware->isDesignFile(path) ? library : QString());
+        log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
+    };
+    // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?" and "lib_vhdl
+    // add_file LIBRARY WORD FILE" (which moves a file named before into a
+    // library), read as Tcl reads its words, quoted or not; also in a script
+    // body in braces on the line (a loop's, a condition's).
     const std::function<void(qsizetype, const QList<TclWord>&, int)> readCommands =
         [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
         for (qsizetype k = 0; k + 2 < words.size(); ++k) {
+            if (words.at(k).text.endsWith(QLatin1String("lib_vhdl")) && words.at(k + 1).text == QLatin1String("add_file")) {
+                moveToLibrary(line_number, words.mid(k + 2));
+                continue;
+            }
             if (!words.at(k).text.endsWith(QLatin1String("xfile")) || words.at(k + 1).text != QLatin1String("add"))
                 continue;
             const TclWord& path_word = words.at(k + 2);
@@ -533,29 +565,16 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
         if (depth >= kMaximumBodyDepth)
             return;
         for (const TclWord& word : words) {
-            if (word.braced && word.text.contains(QLatin1String("xfile"))) {
+            if (word.braced
+                && (word.text.contains(QLatin1String("xfile")) || word.text.contains(QLatin1String("lib_vhdl")))) {
                 qsizetype longest = 0;
                 readCommands(line_number, tclWords(word.text, &longest), depth + 1);
             }
         }
     };
     forEachScriptLine(this, text, file_path, own,
-                      [&](qsizetype line_number, QStringView line, const QList<TclWord>& words) {
+                      [&](qsizetype line_number, QStringView, const QList<TclWord>& words) {
         readCommands(line_number, words, 0);
-        const QStringList tokens = tokenizeTclLine(line.toString());
-        const int count = int(tokens.size());
-        for (int i = 0; i < count; ++i) {
-            const QString& token = tokens.at(i);
-            if (token.contains(QLatin1String("lib_vhdl")) && token.contains(QLatin1String("add_file"))
-                && i + 3 < count) {
-                const QString library = tokens.at(i + 1);
-                const QString path = tokens.at(i + 3);
-                if (!files.contains(path))
-                    continue;
-                files.insert(path, firmware->isDesignFile(path) ? library : QString());
-                log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
-            }
-        }
     });
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));

@@ -509,6 +509,13 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
                        computed.arg("%1", "11", "file [file join src gen.vhd]")}
         << QString() << QStringList{"xc6slx9", "top.vhd"}
         << QStringList{"$FAMILY", "$TOP", "$f", "$LIB", "Spartan6", "gen.vhd"};
+    QTest::newRow("library of a lib_vhdl line")
+        << QByteArray("xfile add \"src/top.vhd\" -lib_vhdl \"comms_lib\"\nlib_vhdl add_file \"$LIB\" \"x\" \"src/top.vhd\"\n"
+                      "lib_vhdl add_file [lib] \"x\" \"src/top.vhd\"\n")
+        << false
+        << QStringList{computed.arg("%1", "2", "library $LIB") + " The file keeps the library named before.",
+                       computed.arg("%1", "3", "library [lib]") + " The file keeps the library named before."}
+        << QString() << QStringList{"COMMS_LIB", "top.vhd"} << QStringList{"$LIB", "[lib]"};
     QTest::newRow("process settings")
         << QByteArray("project set family \"Virtex5\"\n"
                       "project set \"FSM Encoding Algorithm\" \"Sequential\" -process \"Synthesize - XST\"\n"
