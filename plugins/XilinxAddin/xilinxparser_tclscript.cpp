@@ -405,21 +405,14 @@ void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::ID
     QString part = xilinx->getXilinxPart(design, XilinxManager::FormatAutomatic);
     if (part.isEmpty())
         part = QStringList{architecture, device, package, speed}.join(QLatin1Char(' ')).simplified();
-    switch (xilinx->partOffer(environment, architecture, device, package, speed)) {
-    case XilinxManager::PartOffered:
-        return;
-    case XilinxManager::PartNotOffered:
-        parser->addParseNote(QStringLiteral("The target part %1 that %2 names is not offered by the ISE environment "
-                                            "\"%3\". Choose a part that it offers for the design before building it.")
-                                 .arg(part, script, environment),
-                             task);
-        return;
-    case XilinxManager::PartUnknown:
-        ParserTasks::log(task, QStringLiteral("The parts of the ISE environment \"%1\" could not be read: the target "
-                                              "part %2 is not checked against them.")
-                                   .arg(environment, part));
-        return;
-    }
+    const XilinxManager::PartOffer offer = xilinx->partOffer(environment, architecture, device, package, speed);
+    const QString text = XilinxManager::partOfferText(offer, false, part, QStringLiteral("ISE"), environment,
+                                                      QStringLiteral("that %1 names").arg(script),
+                                                      QStringLiteral("for the design before building it"));
+    if (offer == XilinxManager::PartUnknown)
+        ParserTasks::log(task, text);
+    else if (!text.isEmpty())
+        parser->addParseNote(text, task);
 }
 
 // Hands each line of a script that lies within the bounds of a received file

@@ -536,6 +536,9 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
         << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\n"
                       "project set package \"ff484\"\nproject set speed \"-1\"\nxfile add \"src/top.vhd\"\n")
         << true << QStringList() << "not offered" << QStringList{"xc6vlx75t", "ff484"} << QStringList();
+    QTest::newRow("part the installation offers in part")
+        << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\nxfile add \"src/top.vhd\"\n")
+        << true << QStringList() << "not offered" << QStringList{"xc6vlx75t"} << QStringList();
 }
 
 void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake()
