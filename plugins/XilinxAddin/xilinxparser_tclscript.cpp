@@ -48,6 +48,30 @@ bool isEscapedCharacter(QChar c)
     }
 }
 
+// A backslash sequence of a Tcl word at text[*i] (the backslash): the
+// character it stands for, *i moved to its last character. Sequences that
+// Tcl gives no meaning beyond the character itself, other than those of the
+// characters a script writer escapes, keep their backslash, so that a Windows
+// path such as c:\src\a.vhd reads as written.
+QString backslashed(QStringView text, qsizetype* i)
+{
+    if (*i + 1 >= text.size())
+        return QStringLiteral("\\");
+    const QChar next = text.at(*i + 1);
+    switch (next.unicode()) {
+    case 'n': ++*i; return QStringLiteral("\n");
+    case 'r': ++*i; return QStringLiteral("\r");
+    case 't': ++*i; return QStringLiteral("\t");
+    default:
+        break;
+    }
+    if (isEscapedCharacter(next)) {
+        ++*i;
+        return QString(next);
+    }
+    return QStringLiteral("\\");
+}
+
 // Whether text[i], unescaped and outside braces, starts a Tcl substitution:
 // "[" that of a command, "$" followed by a variable's name (or "{", or the
 // namespace separator "::") that of a variable.
@@ -86,8 +110,8 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
         const QChar c = line.at(i);
         if (c == QLatin1Char('\n'))
             continue;
-        if (c == QLatin1Char('\\') && i + 1 < size && isEscapedCharacter(line.at(i + 1))) {
-            piece += line.at(++i);
+        if (c == QLatin1Char('\\')) {
+            piece += backslashed(line, &i);
             continue;
         }
         if (c == QLatin1Char('"')) {
@@ -254,30 +278,6 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
             return group.flag;
     }
     return taken;
-}
-
-// A backslash sequence of a Tcl word at text[*i] (the backslash): the
-// character it stands for, *i moved to its last character. Sequences that
-// Tcl gives no meaning beyond the character itself, other than those of the
-// characters a script writer escapes, keep their backslash, so that a Windows
-// path such as c:\src\a.vhd reads as written.
-QString backslashed(QStringView text, qsizetype* i)
-{
-    if (*i + 1 >= text.size())
-        return QStringLiteral("\\");
-    const QChar next = text.at(*i + 1);
-    switch (next.unicode()) {
-    case 'n': ++*i; return QStringLiteral("\n");
-    case 'r': ++*i; return QStringLiteral("\r");
-    case 't': ++*i; return QStringLiteral("\t");
-    default:
-        break;
-    }
-    if (isEscapedCharacter(next)) {
-        ++*i;
-        return QString(next);
-    }
-    return QStringLiteral("\\");
 }
 
 // One word of a Tcl command: its text, whether it was written in braces (a

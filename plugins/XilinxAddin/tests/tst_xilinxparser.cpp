@@ -309,6 +309,8 @@ void tst_XilinxParser::tokens_data()
                                          << QStringList{"xfile add", "a \"b\".vhd"};
     QTest::newRow("escapes undone") << "xfile add \"c:\\\\x\\$y\\[1\\].vhd\""
                                     << QStringList{"xfile add", "c:\\x$y[1].vhd"};
+    QTest::newRow("line break and tab escapes undone") << "project set \"Opts\" \"-a\\n-b\\tc\""
+                                                       << QStringList{"project set", "Opts", "-a\n-b\tc"};
     QTest::newRow("other backslash kept") << "xfile add \"c:\\src\\a.vhd\""
                                           << QStringList{"xfile add", "c:\\src\\a.vhd"};
 }
