@@ -382,7 +382,8 @@ void reportSettingsLeftOut(IDesign* design, const WrittenSettings& written, cons
         if (context)
             context->note(message);
     };
-    const QString because = QStringLiteral("the export's implementation options leave it out");
+    const QString because =
+        written.reason.isEmpty() ? QStringLiteral("the export's implementation options leave it out") : written.reason;
     XilinxManager* xilinx = XilinxManager::instance();
     const QString part =
         xilinx->formatPartName(XilinxManager::DevicePackage_Speed, QString(), xilinx->getXilinxDevice(design, QString()),

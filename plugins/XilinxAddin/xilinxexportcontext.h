@@ -218,12 +218,15 @@ XILINXADDIN_EXPORT void reportLeftOut(const FirmwareBase::ExportFileSelection& s
 // What of the design's settings an output writes: the groups of its
 // implementation options it writes (the part is written with the device
 // group), whether it names the top level, and whether it is one for ISE,
-// which could carry ISE process settings.
+// which could carry ISE process settings. reason says why the part and top
+// level are left out when the output could never hold them (empty: the
+// export's implementation options leave them out).
 struct XILINXADDIN_EXPORT WrittenSettings
 {
     XilinxManager::XilinxPropertyTypes types;
     bool top = false;
     bool ise = false;
+    QString reason;
 };
 
 // Each setting of the design that the output leaves out, as a warning in the

@@ -94,7 +94,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         property_types = m_context->propertyTypes(property_types);
     if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
         XilinxExportFiles::reportSettingsLeftOut(
-            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true},
+            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true, QString()},
             QStringLiteral("ISE project"), &task, m_context);
     QString reason;
     if (!XilinxExportFiles::replaceFile(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'),

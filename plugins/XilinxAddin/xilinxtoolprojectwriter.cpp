@@ -117,7 +117,7 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     }
     if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
         XilinxExportFiles::reportSettingsLeftOut(
-            design, {property_types, property_types.testFlag(XilinxManager::PropertiesProject), false},
+            design, {property_types, property_types.testFlag(XilinxManager::PropertiesProject), false, QString()},
             tool + QStringLiteral(" project"), &task, m_context);
     if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
                      parent_task, selection ? &*selection : nullptr))

@@ -610,9 +610,9 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("file");
-    // How the notes name the output, and the tool in the constraint's reason.
+    // How the notes name the output, and why it leaves the XDC file out.
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("xdcReason");
     // The written file that lists the design's files.
     QTest::addColumn<QString>("list");
     // A script of the user's stands at the output: the user answers Yes to
@@ -621,16 +621,30 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
     // The design holds an ISE synthesis setting, which no export dialog
     // offers to write.
     QTest::addColumn<bool>("synthesisSetting");
-    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE"
-                                 << "ise/add_files.tcl" << false << false;
+    // Why the part and the top level are left out.
+    QTest::addColumn<QString>("because");
+    const QString options = "the export's implementation options leave it out";
+    const QString ise = "ISE reads UCF constraints, not XDC";
+    const QString planAhead = "PlanAhead reads UCF constraints, not XDC";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << ise
+                                 << "ise/add_files.tcl" << false << false << options;
     QTest::newRow("ISE project of a design with a synthesis setting")
-        << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE" << "ise/add_files.tcl" << false << true;
+        << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << ise << "ise/add_files.tcl" << false << true
+        << options;
     QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/fw.ppr" << "PlanAhead project"
-                                       << "PlanAhead" << "pa/add_planahead_files.tcl" << false << true;
-    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE"
-                                    << "out/fw.tcl" << false << false;
+                                       << planAhead << "pa/add_planahead_files.tcl" << false << true << options;
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << ise
+                                    << "out/fw.tcl" << false << false << options;
     QTest::newRow("ISE Tcl script over the user's script")
-        << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE" << "out/fw.tcl" << true << false;
+        << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << ise << "out/fw.tcl" << true << false
+        << options;
+    // Outputs that never hold the part or the top level name them too.
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/fw.tcl" << "PlanAhead Tcl script"
+                                          << planAhead << "out/fw.tcl" << false << true
+                                          << "the script adds files only";
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/fw.prj" << ".prj file"
+                               << "the file lists HDL sources only" << "out/fw.prj" << false << false
+                               << "the file lists HDL sources only";
 }
 
 // Export Design > Xilinx ISE Project, PlanAhead Project or ISE Tcl Script of
@@ -644,10 +658,11 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
     QFETCH(QString, format);
     QFETCH(QString, file);
     QFETCH(QString, output);
-    QFETCH(QString, tool);
+    QFETCH(QString, xdcReason);
     QFETCH(QString, list);
     QFETCH(bool, usersScript);
     QFETCH(bool, synthesisSetting);
+    QFETCH(QString, because);
     const QString root = m_work.filePath(QStringLiteral("xilinx"));
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
     XilinxTest::writeExecutable(root + QStringLiteral("/PlanAhead/bin/planAhead"),
@@ -687,15 +702,11 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
         [&] { parser.action(Core::CorvexaCategory(QStringLiteral("Output Parsers")), format)->trigger(); }));
 
     QStringList said{
-        QStringLiteral("The file %1 is left out of the %2: %3 reads UCF constraints, not XDC.").arg(xdc, output, tool),
-        QStringLiteral("The design's part xc6vcx130tff1156-1 is left out of the %1: the export's implementation "
-                       "options leave it out.")
-            .arg(output),
-        QStringLiteral("The design's top level top is left out of the %1: the export's implementation options leave "
-                       "it out.")
-            .arg(output)};
+        QStringLiteral("The file %1 is left out of the %2: %3.").arg(xdc, output, xdcReason),
+        QStringLiteral("The design's part xc6vcx130tff1156-1 is left out of the %1: %2.").arg(output, because),
+        QStringLiteral("The design's top level top is left out of the %1: %2.").arg(output, because)};
     // A PlanAhead project takes no ISE settings: there is nothing to name.
-    if (synthesisSetting && tool == QLatin1String("ISE"))
+    if (synthesisSetting && output.startsWith(QLatin1String("ISE")))
         said << QStringLiteral("The design's Synthesize - XST settings \"Optimization Goal\" are left out of the %1: the "
                                "export's implementation options leave them out.")
                     .arg(output);

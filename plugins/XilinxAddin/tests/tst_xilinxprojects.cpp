@@ -732,7 +732,9 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
     for (const QString& entry : std::as_const(left))
         expected << QStringLiteral("The file %1/%2 is left out of the %3: %4.")
                         .arg(wf, entry.section(QLatin1Char('|'), 0, 0), what, entry.section(QLatin1Char('|'), 1));
-    QStringList named = parser.lastParseNotes().filter(QStringLiteral(" is left out of the "));
+    QStringList named = parser.lastParseNotes()
+                            .filter(QStringLiteral(" is left out of the "))
+                            .filter(QRegularExpression(QStringLiteral("^The file ")));
     named.sort();
     expected.sort();
     QCOMPARE(named, expected);
