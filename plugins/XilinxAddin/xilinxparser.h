@@ -30,6 +30,7 @@ class OutputParserOptionsDialog;
 class XilinxExportContext;
 class XilinxReplacedFiles;
 struct XilinxParserData;
+struct XilinxSkippedSettings;
 
 // The design parser of the Xilinx formats: it reads ISE Tcl scripts, ISE
 // projects (through the ISE Tcl shell xtclsh) and PRJ file lists into new
@@ -232,7 +233,7 @@ private:
     // left out, each as its name and process.
     PropertyMap readPropertiesFromTclScript(const QString& file_path, PropertyTypes types, bool* success,
                                             DesignParserOption options, Core::Interfaces::ITask* task,
-                                            QStringList* skipped) const;
+                                            XilinxSkippedSettings* skipped) const;
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,

@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QWizard>
 
 #include <algorithm>
@@ -240,6 +241,12 @@ const ProcessGroup kProcessGroups[] = {{XilinxManager::PropertiesSynthesis, "Syn
                                        {XilinxManager::PropertiesBitgen, "Generate Programming File"},
                                        {XilinxManager::PropertiesTrace, "Generate Post-Place & Route Static Timing"}};
 
+bool isImportedProcess(const QString& process)
+{
+    return std::any_of(std::begin(kProcessGroups), std::end(kProcessGroups),
+                       [&process](const ProcessGroup& group) { return process == QLatin1String(group.process); });
+}
+
 QString partPropertyName(const QString& name)
 {
     const QString lower = name.toLower();
@@ -440,6 +447,25 @@ void forEachScriptLine(const XilinxParser* parser, const QString& text, const QS
 
 } // namespace
 
+// The process settings a script read left out, each once, as its name and
+// process, in the script's order: those of processes the import takes but
+// the read was not asked for, and those of processes it takes none of.
+struct XilinxSkippedSettings
+{
+    QStringList notAskedFor;
+    QStringList notTaken;
+    QSet<QString> seen;
+
+    void add(const QString& name, const QString& process)
+    {
+        const QString entry = QStringLiteral("%1 (%2)").arg(name, process);
+        if (seen.contains(entry))
+            return;
+        seen.insert(entry);
+        (isImportedProcess(process) ? notAskedFor : notTaken).append(entry);
+    }
+};
+
 QStringList XilinxParser::tokenizeTclLine(const QString& line)
 {
     return splitAtQuotes(line, nullptr);
@@ -586,7 +612,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
 XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QString& file_path, PropertyTypes types,
                                                                     bool* success, DesignParserOption options,
                                                                     Core::Interfaces::ITask* task,
-                                                                    QStringList* skipped) const
+                                                                    XilinxSkippedSettings* skipped) const
 {
     using namespace ParserTasks;
     ITask* own = activeTask(GettingPropertiesFromIseTclScript);
@@ -637,10 +663,8 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                 // Settings of the project and the part are no process's: the
                 // import takes them for its files and part, or the user left
                 // them out.
-                const QString entry = QStringLiteral("%1 (%2)").arg(as_written.name, as_written.process);
-                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings
-                    && !skipped->contains(entry))
-                    skipped->append(entry);
+                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings)
+                    skipped->add(as_written.name, as_written.process);
                 continue;
             }
             // Taken as written, a word the script computes would become the
@@ -744,7 +768,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
     PropertyMap properties;
-    QStringList skipped;
+    XilinxSkippedSettings skipped;
     bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
     if (read_properties) {
         bool ok = false;
@@ -783,9 +807,13 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         notePartNotOffered(this, design, script, own);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
-    if (!skipped.isEmpty())
+    if (!skipped.notAskedFor.isEmpty())
+        addParseNote(QStringLiteral("Not imported from %1, as the settings of these processes were not asked for: %2.")
+                         .arg(script, skipped.notAskedFor.join(QStringLiteral(", "))),
+                     own);
+    if (!skipped.notTaken.isEmpty())
         addParseNote(QStringLiteral("Not imported from %1, as the import takes no settings of these processes: %2.")
-                         .arg(script, skipped.join(QStringLiteral(", "))),
+                         .arg(script, skipped.notTaken.join(QStringLiteral(", "))),
                      own);
     design->endProcessingCycle(true);
     if (own)
