@@ -44,6 +44,7 @@ void ToolRunReport::takeLine(const QString& line, bool standard_error)
     const QString text = line.trimmed();
     if (text.isEmpty())
         return;
+    m_last = text;
     if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive))
         m_error = text;
     else if (standard_error)
@@ -91,8 +92,12 @@ QString ToolRunReport::details(const QString& tool, const QString& program, cons
     if (!m_end.isEmpty())
         text += QStringLiteral("%1 %2. ").arg(program, m_end);
     const QString error = errorLine();
-    text += error.isEmpty() ? QStringLiteral("%1 wrote no error line.").arg(tool)
-                            : QStringLiteral("%1's last error: %2").arg(tool, error);
+    if (!error.isEmpty())
+        text += QStringLiteral("%1's last error: %2").arg(tool, error);
+    else if (!m_last.isEmpty())
+        text += QStringLiteral("%1 wrote no error line; its last message: %2").arg(tool, sentence(m_last));
+    else
+        text += QStringLiteral("%1 wrote nothing.").arg(tool);
     const QStringList names = left(written, restored);
     text += names.isEmpty() ? QStringLiteral(" Nothing was left in %1.").arg(m_folder)
                             : QStringLiteral(" Left in %1: %2.").arg(m_folder, names.join(QStringLiteral(", ")));

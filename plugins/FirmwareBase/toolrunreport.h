@@ -24,13 +24,16 @@ public:
     // Takes the tool's output lines, and how it ended, from its process.
     void watch(Core::CorvexaProcess* process);
     // A line of the tool's output: its last error line ("ERROR: ...", else
-    // the last line on standard error) says best why it failed.
+    // the last line on standard error) says best why it failed; without one
+    // its last line is named (a tool whose output is cut at its message
+    // markers shows no marker).
     void takeLine(const QString& line, bool standard_error);
     // How the run ended, once it has: stopped, crashed or its exit code.
     void takeEnd(Core::CorvexaProcess* process);
 
     // The sentences that follow a failure's first one: "<program> ended
-    // with exit code 1. <tool>'s last error: ... Left in <folder>: ...".
+    // with exit code 1. <tool>'s last error: ... Left in <folder>: ..."
+    // ("<tool>'s last message: ..." without an error line).
     // written: the names of the files the export wrote there for the run
     // (listed while they are there, also where they replaced an earlier
     // file); restored: the paths of the user's files the export put back
@@ -47,6 +50,7 @@ private:
     QSet<QString> m_before;
     QString m_error;
     QString m_standardError;
+    QString m_last;
     QString m_end;
 };
 
