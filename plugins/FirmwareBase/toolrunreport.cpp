@@ -45,7 +45,8 @@ void ToolRunReport::takeLine(const QString& line, bool standard_error)
     if (text.isEmpty())
         return;
     m_last = text;
-    if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive))
+    if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("ERROR ("), Qt::CaseInsensitive))
         m_error = text;
     else if (standard_error)
         m_standardError = text;

@@ -23,7 +23,8 @@ public:
 
     // Takes the tool's output lines, and how it ended, from its process.
     void watch(Core::CorvexaProcess* process);
-    // A line of the tool's output: its last error line ("ERROR: ...", else
+    // A line of the tool's output: its last error line ("ERROR: ..." or
+    // "Error (12007): ...", else
     // the last line on standard error) says best why it failed; without one
     // its last line is named (a tool whose output is cut at its message
     // markers shows no marker).
