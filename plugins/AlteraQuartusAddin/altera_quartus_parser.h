@@ -125,10 +125,13 @@ public:
                                            Core::Interfaces::ITask* parent_task,
                                            const QString& project_name = QString(),
                                            const QString& revision_name = QString()) const;
+    // clears_failed_run: the caller takes the run's own files (the creation
+    // script, the project and its settings file) away when it fails, so the
+    // failure names only what else the run left.
     bool parseDesignToQuartusProject(const QString& project_path, IDesign* design, const QString& program,
                                      DesignItems items, PropertyType types, ParserOptions options,
                                      Core::Interfaces::ITask* parent_task,
-                                     const QString& revision_name = QString()) const;
+                                     const QString& revision_name = QString(), bool clears_failed_run = false) const;
     // The latest export options dialog, while it exists.
     Altera_Quartus_OutputParserOptionsDialog* outputOptionsDialog() const;
 

@@ -10,6 +10,7 @@
 #include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/tclword.h>
+#include <FirmwareBase/toolrunreport.h>
 
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
@@ -511,7 +512,7 @@ QString Altera_Quartus_Parser::fileLines(IDesign* design, const QString& output_
 bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_path, IDesign* design,
                                                         const QString& program, DesignItems items, PropertyType types,
                                                         ParserOptions options, ITask* parent_task,
-                                                        const QString& revision_name) const
+                                                        const QString& revision_name, bool clears_failed_run) const
 {
     if (project_path.isEmpty() || !design)
         return false;
@@ -536,6 +537,8 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
         design->setBusy(false, QString(), true);
         return false;
     };
+    // Taken before the export writes there: a failed run names what it left.
+    FirmwareBase::ToolRunReport report(folder);
     for (const QString& path : {project_path, settings}) {
         if (!QFileInfo::exists(path))
             continue;
@@ -561,14 +564,23 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProject(const QString& project_p
     }
     process.process()->setWorkingDirectory(folder);
     process.setEndsWithThisProgram(true);
+    report.watch(&process);
     if (!process.startProcess(program, QStringList{QStringLiteral("-t"), script}, QIODevice::ReadWrite, 30000))
         return fail(QStringLiteral("Failed to start quartus_sh at: ") + program);
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
-    if (process.result() == ITask::TaskFailed || !QFileInfo::exists(project_path))
-        return fail(QStringLiteral("Failed to create new Quartus project through quartus_sh at: %1 (exit code %2)")
-                        .arg(program)
-                        .arg(process.process()->exitCode()));
+    report.takeEnd(&process);
+    const bool made = QFileInfo::exists(project_path);
+    if (process.result() == ITask::TaskFailed || !made) {
+        QString message =
+            QStringLiteral("Failed to create new Quartus project through quartus_sh at: %1.").arg(project_path);
+        if (!made)
+            message += QStringLiteral(" The project file was not created.");
+        const QStringList gone = clears_failed_run ? QStringList{script, project_path, settings} : QStringList();
+        return fail(message + QLatin1Char(' ')
+                    + report.details(QStringLiteral("quartus_sh"), program,
+                                     {QFileInfo(script).fileName()}, gone));
+    }
     if (task) {
         task->addCompletedSubTasks(
             1, QStringLiteral("Successfully created new Quartus project through quartus_sh at: ") + project_path);
@@ -792,7 +804,7 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                               .arg(script, error));
         }
     }
-    if (!parseDesignToQuartusProject(file_path, design, program, items, types, options, task, revision)) {
+    if (!parseDesignToQuartusProject(file_path, design, program, items, types, options, task, revision, true)) {
         // A failed run leaves nothing of its own behind.
         for (const QString& path : {script, file_path, settings}) {
             QString error;

@@ -560,22 +560,18 @@ bool XilinxBuildConfigurationTemplate::partOfferedForRun()
     const QString environment = propertyManager()->getPropertyValueString(kEnvironmentName);
     const QString part = propertyManager()->getPropertyValueString(kPart);
     const auto value = [this](const QString& name) { return propertyManager()->getPropertyValueString(name); };
-    switch (XilinxManager::instance()->partOffer(
-        environment, value(kArchitecture), value(kDevice), value(kPackage), value(kSpeed))) {
-    case XilinxManager::PartOffered:
-        return true;
-    case XilinxManager::PartNotOffered:
-        logError(tr("The target part %1 is not offered by the %2 environment \"%3\". Choose a part that it "
-                    "offers in the configuration's general settings; nothing was run.")
-                     .arg(part, m_flow.label, environment));
-        return false;
-    case XilinxManager::PartUnknown:
-        logMessage(tr("The parts of the %1 environment \"%2\" could not be read: the target part %3 is not "
-                      "checked against them.")
-                       .arg(m_flow.label, environment, part));
+    const XilinxManager::PartOffer offer = XilinxManager::instance()->partOffer(
+        environment, value(kArchitecture), value(kDevice), value(kPackage), value(kSpeed));
+    const QString text = XilinxManager::partOfferText(
+        offer, true, part, m_flow.label, environment, QString(),
+        QStringLiteral("in the configuration's general settings; nothing was run"));
+    if (offer == XilinxManager::PartUnknown || text.isEmpty()) {
+        if (!text.isEmpty())
+            logMessage(text);
         return true;
     }
-    return true;
+    logError(text);
+    return false;
 }
 
 void XilinxBuildConfigurationTemplate::handleEnvironmentChanged(const QString& new_environment_name)

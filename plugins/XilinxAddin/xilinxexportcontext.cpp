@@ -143,8 +143,18 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
 
 void XilinxReplacedFiles::restore()
 {
-    if (m_outer)
-        return;
+    if (!m_outer)
+        restoreKept();
+}
+
+QStringList XilinxReplacedFiles::restoreExport()
+{
+    return m_outer ? m_outer->restoreKept() : restoreKept();
+}
+
+QStringList XilinxReplacedFiles::restoreKept()
+{
+    QStringList restored;
     for (auto it = m_kept.crbegin(); it != m_kept.crend(); ++it) {
         const QString& path = it->first;
         const QString& copy = it->second;
@@ -157,15 +167,18 @@ void XilinxReplacedFiles::restore()
                 continue;
             }
         }
-        if (QFile::rename(copy, path))
+        if (QFile::rename(copy, path)) {
+            restored << path;
             ITask::logMessageToTask(QStringLiteral("Put the former %1 back from its copy.").arg(path), m_task,
                                     Logging::Logger::Info);
-        else
+        } else {
             ITask::logMessageToTask(
                 QStringLiteral("Failed to put the former %1 back: its copy stays at: %2").arg(path, copy), m_task,
                 Logging::Logger::Error);
+        }
     }
     m_kept.clear();
+    return restored;
 }
 
 namespace XilinxScriptText {
@@ -369,7 +382,8 @@ void reportSettingsLeftOut(IDesign* design, const WrittenSettings& written, cons
         if (context)
             context->note(message);
     };
-    const QString because = QStringLiteral("the export's implementation options leave it out");
+    const QString because =
+        written.reason.isEmpty() ? QStringLiteral("the export's implementation options leave it out") : written.reason;
     XilinxManager* xilinx = XilinxManager::instance();
     const QString part =
         xilinx->formatPartName(XilinxManager::DevicePackage_Speed, QString(), xilinx->getXilinxDevice(design, QString()),

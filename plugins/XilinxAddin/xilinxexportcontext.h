@@ -130,9 +130,14 @@ public:
     // After a failed export: the kept files back where they were. A record
     // that joined another leaves that to the outer one.
     void restore();
+    // The same for the whole export, also from a record that joined another:
+    // for a writer whose failure ends the export and that names what its run
+    // left only once the user's files are back. Answers the paths put back.
+    QStringList restoreExport();
 
 private:
     bool keepCopy(const QString& path, QString* error, Core::Interfaces::ITask* task);
+    QStringList restoreKept();
 
     const XilinxExportContext* m_context;
     Core::Interfaces::ITask* m_task;
@@ -213,12 +218,15 @@ XILINXADDIN_EXPORT void reportLeftOut(const FirmwareBase::ExportFileSelection& s
 // What of the design's settings an output writes: the groups of its
 // implementation options it writes (the part is written with the device
 // group), whether it names the top level, and whether it is one for ISE,
-// which could carry ISE process settings.
+// which could carry ISE process settings. reason says why the part and top
+// level are left out when the output could never hold them (empty: the
+// export's implementation options leave them out).
 struct XILINXADDIN_EXPORT WrittenSettings
 {
     XilinxManager::XilinxPropertyTypes types;
     bool top = false;
     bool ise = false;
+    QString reason;
 };
 
 // Each setting of the design that the output leaves out, as a warning in the

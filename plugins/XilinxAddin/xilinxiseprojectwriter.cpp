@@ -3,6 +3,7 @@
 #include "xilinxparser.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/toolrunreport.h>
 
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
@@ -38,7 +39,8 @@ XilinxIseProjectWriter::XilinxIseProjectWriter(const XilinxExportContext* contex
 }
 
 XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QString& process_name, const QString& xtclsh,
-                                                                    const QString& script, ITask* task)
+                                                                    const QString& script, ITask* task,
+                                                                    FirmwareBase::ToolRunReport* report)
 {
     TervalonCore::TervalonProcess process(process_name, true, true, nullptr);
     XilinxParser::setXilinxIseProcessParameters(&process);
@@ -48,12 +50,16 @@ XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QStrin
         process.setTaskType(ITask::TaskLocal);
         process.setParentTask(task);
     }
+    if (report)
+        report->watch(&process);
     const bool started = process.startProcess(xtclsh, {script}, QIODevice::ReadWrite, 30000);
     if (!started) {
         process.removeParentTask();
         return RunNotStarted;
     }
     process.waitForDone(-1, QEventLoop::AllEvents);
+    if (report)
+        report->takeEnd(&process);
     const bool failed = process.result() == ITask::TaskFailed;
     process.removeParentTask();
     return failed ? RunFailed : RunSucceeded;
@@ -69,6 +75,10 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
     XilinxWriterTask task(m_context, projectTaskName());
     task.start(4, projectTaskName() + QStringLiteral(": ") + QFileInfo(project_file).fileName(), parent_task, options);
     XilinxBusyDesign busy(design);
+    const QString script = scriptPath(project_file, createScriptName());
+    const QString folder = QFileInfo(project_file).path();
+    // Taken before the export writes there: a failed run names what it left.
+    FirmwareBase::ToolRunReport report(folder);
     // What the export writes over is kept, and put back when it fails.
     XilinxReplacedFiles replaced(m_context, task.task());
     const auto fail = [&](const QString& message) {
@@ -77,8 +87,6 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         return false;
     };
 
-    const QString script = scriptPath(project_file, createScriptName());
-    const QString folder = QFileInfo(project_file).path();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Failed to create target path at: ") + folder);
     // The files step adds the files reported here, chosen once.
@@ -94,7 +102,7 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         property_types = m_context->propertyTypes(property_types);
     if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
         XilinxExportFiles::reportSettingsLeftOut(
-            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true},
+            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true, QString()},
             QStringLiteral("ISE project"), &task, m_context);
     QString reason;
     if (!XilinxExportFiles::replaceFile(script, QStringLiteral("project new ") + tclWord(project_file) + QLatin1Char('\n'),
@@ -106,18 +114,22 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         return fail(QStringLiteral("Failed to keep a copy of the former project file at: ") + project_file
                     + QStringLiteral(". Reason: ") + reason);
     task.taskLog(QStringLiteral("Launching xtclsh with project creation script: xtclsh ") + script);
-    switch (runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task())) {
-    case RunNotStarted:
+    const RunResult run = runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task(), &report);
+    if (run == RunNotStarted)
         return fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
-    case RunFailed:
-        return fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh);
-    case RunSucceeded:
-        break;
-    }
     // xtclsh may end well without having made the project.
-    if (!QFileInfo::exists(project_file))
-        return fail(QStringLiteral("Failed to create new ISE project through xtclsh at: ") + xtclsh
-                    + QStringLiteral(". The project file was not created: ") + project_file);
+    const bool made = QFileInfo::exists(project_file);
+    if (run == RunFailed || !made) {
+        // The user's former files are back first: what is left then is the
+        // run's own.
+        const QStringList restored = replaced.restoreExport();
+        QString message = QStringLiteral("Failed to create new ISE project through xtclsh at: %1.").arg(project_file);
+        if (!made)
+            message += QStringLiteral(" The project file was not created.");
+        task.fail(message + QLatin1Char(' ')
+                  + report.details(QStringLiteral("xtclsh"), xtclsh, {createScriptName()}, restored));
+        return false;
+    }
     task.subTask(QStringLiteral("Successfully created new ISE project through xtclsh at: ") + project_file);
 
     const ParserOptions nested = XilinxExportContext::nestedOptions(options);

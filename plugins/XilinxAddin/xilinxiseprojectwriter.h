@@ -6,6 +6,10 @@
 
 #include <interfaces/designitems.h>
 
+namespace FirmwareBase {
+class ToolRunReport;
+}
+
 namespace Plugins {
 
 // Writes a design as an ISE project (".xise") by having xtclsh run three
@@ -46,8 +50,9 @@ public:
     // The script's relative paths are relative to its own folder (the
     // project's), and xtclsh reads them against the folder it runs in: it
     // runs in the script's folder.
+    // report, when given, takes the run's output lines and how it ended.
     static RunResult runXtclsh(const QString& process_name, const QString& xtclsh, const QString& script,
-                               Core::Interfaces::ITask* task);
+                               Core::Interfaces::ITask* task, FirmwareBase::ToolRunReport* report = nullptr);
 
 private:
     bool addStep(bool files, TervalonCore::Interfaces::IDesign* design, const QString& project_file,

@@ -67,7 +67,7 @@ bool XilinxIseScriptWriter::writeScript(const QString& output_path, IDesign* des
     const bool settings = items.testFlag(TervalonCore::ItemProperties) || property_types != XilinxManager::PropertiesNone;
     if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
         XilinxExportFiles::reportSettingsLeftOut(
-            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true},
+            design, {settings ? property_types : XilinxManager::XilinxPropertyTypes(), settings, true, QString()},
             QStringLiteral("ISE Tcl script"), &task, m_context);
     if (settings) {
         text += propertiesSection(design, property_types, nested, task.task());

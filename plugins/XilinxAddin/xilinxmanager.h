@@ -145,10 +145,22 @@ public:
     QStringList allSpeeds(const QString& architecture, const QString& device, QString environment) const;
     // Whether the environment's catalogue lists the part, matched as the part
     // chooser matches it: family, device and package in any letter case, the
-    // speed grade exactly. PartUnknown when the catalogue cannot be read.
-    enum PartOffer { PartOffered, PartNotOffered, PartUnknown };
+    // speed grade exactly. PartUnknown when the catalogue cannot be read. A
+    // part not yet whole (a family and a device, no package or speed grade)
+    // is PartOfferedInPart when the catalogue lists what it names; a piece
+    // given after a missing one (a device without its family) names no part
+    // the catalogue could offer.
+    enum PartOffer { PartOffered, PartNotOffered, PartUnknown, PartOfferedInPart };
     PartOffer partOffer(const QString& environment, const QString& architecture, const QString& device,
                         const QString& package, const QString& speed);
+    // The one wording of a part check for the user; empty when there is
+    // nothing to say. kind is the environment's ("ISE", "Vivado"); source,
+    // when not empty, says who names the part ("that top.tcl names"); advice
+    // ends the sentence that asks for another part ("for the design before
+    // building it"). A part offered in part is said only where a whole part
+    // is needed.
+    static QString partOfferText(PartOffer offer, bool whole_needed, const QString& part, const QString& kind,
+                                 const QString& environment, const QString& source, const QString& advice);
     bool extractVivadoDeviceData(const QString& environment, const QString& data_file, const QString& script_file,
                                  Core::CorvexaProcess* task) const;
     // The fetch task (null before the first fetch).

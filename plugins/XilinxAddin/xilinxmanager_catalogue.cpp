@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace Plugins {
 
 namespace {
@@ -237,14 +239,51 @@ XilinxManager::PartOffer XilinxManager::partOffer(const QString& environment, co
     const QStringList architectures = allArchitectures(environment);
     if (architectures.isEmpty())
         return PartUnknown;
-    const auto listed = [](const QStringList& list, const QString& value) {
-        return !value.isEmpty() && list.contains(value, Qt::CaseInsensitive);
-    };
-    const bool offered = listed(architectures, architecture)
-        && listed(allDevices(architecture, environment), device)
-        && listed(allPackages(architecture, device, environment), package) && !speed.isEmpty()
-        && allSpeeds(architecture, device, environment).contains(speed, Qt::CaseSensitive);
-    return offered ? PartOffered : PartNotOffered;
+    // Each piece is looked up among those its predecessors offer, up to the
+    // first piece not given; one given after a missing piece names no part
+    // that the catalogue could offer.
+    const QStringList pieces{architecture, device, package, speed};
+    const qsizetype given = std::find(pieces.cbegin(), pieces.cend(), QString()) - pieces.cbegin();
+    for (qsizetype i = given; i < pieces.size(); ++i) {
+        if (!pieces.at(i).isEmpty())
+            return PartNotOffered;
+    }
+    if (given > 0 && !architectures.contains(architecture, Qt::CaseInsensitive))
+        return PartNotOffered;
+    if (given > 1 && !allDevices(architecture, environment).contains(device, Qt::CaseInsensitive))
+        return PartNotOffered;
+    if (given > 2 && !allPackages(architecture, device, environment).contains(package, Qt::CaseInsensitive))
+        return PartNotOffered;
+    if (given > 3 && !allSpeeds(architecture, device, environment).contains(speed, Qt::CaseSensitive))
+        return PartNotOffered;
+    if (given < pieces.size())
+        return PartOfferedInPart;
+    return PartOffered;
+}
+
+QString XilinxManager::partOfferText(PartOffer offer, bool whole_needed, const QString& part, const QString& kind,
+                                     const QString& environment, const QString& source, const QString& advice)
+{
+    const QString named = source.isEmpty() ? part : part + QLatin1Char(' ') + source;
+    switch (offer) {
+    case PartOffered:
+        return QString();
+    case PartOfferedInPart:
+        if (!whole_needed)
+            return QString();
+        return QStringLiteral("The target part %1 is not whole: the %2 environment \"%3\" offers parts that begin "
+                              "so, but the tools need one part. Choose a part that it offers %4.")
+            .arg(named, kind, environment, advice);
+    case PartNotOffered:
+        return QStringLiteral("The target part %1 is not offered by the %2 environment \"%3\". Choose a part that "
+                              "it offers %4.")
+            .arg(named, kind, environment, advice);
+    case PartUnknown:
+        return QStringLiteral("The parts of the %1 environment \"%2\" could not be read: the target part %3 is not "
+                              "checked against them.")
+            .arg(kind, environment, part);
+    }
+    return QString();
 }
 
 QStringList XilinxManager::allDevices(const QString& architecture, QString environment) const

@@ -30,6 +30,7 @@ class OutputParserOptionsDialog;
 class XilinxExportContext;
 class XilinxReplacedFiles;
 struct XilinxParserData;
+struct XilinxSkippedSettings;
 
 // The design parser of the Xilinx formats: it reads ISE Tcl scripts, ISE
 // projects (through the ISE Tcl shell xtclsh) and PRJ file lists into new
@@ -125,7 +126,8 @@ public:
     static QStringList iseLineBreakStrings();
     // The tokens of one line of an ISE Tcl script: the line cut at its
     // unescaped double quotes, each piece trimmed, empty pieces dropped; the
-    // backslash escapes of Tcl's special characters are undone.
+    // backslash escapes of Tcl's special characters are undone, and \n, \r
+    // and \t stand for a line break, a carriage return and a tab.
     static QStringList tokenizeTclLine(const QString& line);
 
     // Reading ISE Tcl scripts. simulation_only, when given, gets the files
@@ -231,7 +233,7 @@ private:
     // left out, each as its name and process.
     PropertyMap readPropertiesFromTclScript(const QString& file_path, PropertyTypes types, bool* success,
                                             DesignParserOption options, Core::Interfaces::ITask* task,
-                                            QStringList* skipped) const;
+                                            XilinxSkippedSettings* skipped) const;
     bool prepareOneFile(const QString& output_path, int format, DesignParserOption options,
                         Core::Interfaces::ITask* task) const;
     bool prepareProject(IDesign* design, const QString& output_path, int format, DesignParserOption options,

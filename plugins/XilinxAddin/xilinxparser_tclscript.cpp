@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QWizard>
 
 #include <algorithm>
@@ -48,6 +49,30 @@ bool isEscapedCharacter(QChar c)
     }
 }
 
+// A backslash sequence of a Tcl word at text[*i] (the backslash): the
+// character it stands for, *i moved to its last character. Sequences that
+// Tcl gives no meaning beyond the character itself, other than those of the
+// characters a script writer escapes, keep their backslash, so that a Windows
+// path such as c:\src\a.vhd reads as written.
+QString backslashed(QStringView text, qsizetype* i)
+{
+    if (*i + 1 >= text.size())
+        return QStringLiteral("\\");
+    const QChar next = text.at(*i + 1);
+    switch (next.unicode()) {
+    case 'n': ++*i; return QStringLiteral("\n");
+    case 'r': ++*i; return QStringLiteral("\r");
+    case 't': ++*i; return QStringLiteral("\t");
+    default:
+        break;
+    }
+    if (isEscapedCharacter(next)) {
+        ++*i;
+        return QString(next);
+    }
+    return QStringLiteral("\\");
+}
+
 // Whether text[i], unescaped and outside braces, starts a Tcl substitution:
 // "[" that of a command, "$" followed by a variable's name (or "{", or the
 // namespace separator "::") that of a variable.
@@ -65,15 +90,20 @@ bool startsSubstitution(QStringView text, qsizetype i)
 }
 
 // The tokens of a line (XilinxParser::tokenizeTclLine) and, for each, whether
-// Tcl would substitute a part of it: the script computes what it holds.
+// Tcl would substitute a part of it: the script computes what it holds. The
+// settings are read by these tokens, whose positions the "project set" forms
+// rest on; the files by Tcl's words (tclWords). Both tell a computed word by
+// startsSubstitution.
 QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
 {
     QStringList pieces;
     QList<bool> substituted;
     QString piece;
     bool piece_substituted = false;
-    // Tcl's own reading of the line: a quote in braces is a character, a
-    // brace in quotes too, and nothing in braces is substituted.
+    // What is computed follows Tcl's own reading of the line: a quote in
+    // braces opens or closes no quoted word (the line is cut there all the
+    // same), a brace in quotes is a character, and nothing in braces is
+    // substituted.
     int braces = 0;
     bool quoted = false;
     const qsizetype size = line.size();
@@ -81,8 +111,8 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
         const QChar c = line.at(i);
         if (c == QLatin1Char('\n'))
             continue;
-        if (c == QLatin1Char('\\') && i + 1 < size && isEscapedCharacter(line.at(i + 1))) {
-            piece += line.at(++i);
+        if (c == QLatin1Char('\\')) {
+            piece += backslashed(line, &i);
             continue;
         }
         if (c == QLatin1Char('"')) {
@@ -211,6 +241,12 @@ const ProcessGroup kProcessGroups[] = {{XilinxManager::PropertiesSynthesis, "Syn
                                        {XilinxManager::PropertiesBitgen, "Generate Programming File"},
                                        {XilinxManager::PropertiesTrace, "Generate Post-Place & Route Static Timing"}};
 
+bool isImportedProcess(const QString& process)
+{
+    return std::any_of(std::begin(kProcessGroups), std::end(kProcessGroups),
+                       [&process](const ProcessGroup& group) { return process == QLatin1String(group.process); });
+}
+
 QString partPropertyName(const QString& name)
 {
     const QString lower = name.toLower();
@@ -249,30 +285,6 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
             return group.flag;
     }
     return taken;
-}
-
-// A backslash sequence of a Tcl word at text[*i] (the backslash): the
-// character it stands for, *i moved to its last character. Sequences that
-// Tcl gives no meaning beyond the character itself, other than those of the
-// characters a script writer escapes, keep their backslash, so that a Windows
-// path such as c:\src\a.vhd reads as written.
-QString backslashed(QStringView text, qsizetype* i)
-{
-    if (*i + 1 >= text.size())
-        return QStringLiteral("\\");
-    const QChar next = text.at(*i + 1);
-    switch (next.unicode()) {
-    case 'n': ++*i; return QStringLiteral("\n");
-    case 'r': ++*i; return QStringLiteral("\r");
-    case 't': ++*i; return QStringLiteral("\t");
-    default:
-        break;
-    }
-    if (isEscapedCharacter(next)) {
-        ++*i;
-        return QString(next);
-    }
-    return QStringLiteral("\\");
 }
 
 // One word of a Tcl command: its text, whether it was written in braces (a
@@ -400,21 +412,14 @@ void notePartNotOffered(const XilinxParser* parser, TervalonCore::Interfaces::ID
     QString part = xilinx->getXilinxPart(design, XilinxManager::FormatAutomatic);
     if (part.isEmpty())
         part = QStringList{architecture, device, package, speed}.join(QLatin1Char(' ')).simplified();
-    switch (xilinx->partOffer(environment, architecture, device, package, speed)) {
-    case XilinxManager::PartOffered:
-        return;
-    case XilinxManager::PartNotOffered:
-        parser->addParseNote(QStringLiteral("The target part %1 that %2 names is not offered by the ISE environment "
-                                            "\"%3\". Choose a part that it offers for the design before building it.")
-                                 .arg(part, script, environment),
-                             task);
-        return;
-    case XilinxManager::PartUnknown:
-        ParserTasks::log(task, QStringLiteral("The parts of the ISE environment \"%1\" could not be read: the target "
-                                              "part %2 is not checked against them.")
-                                   .arg(environment, part));
-        return;
-    }
+    const XilinxManager::PartOffer offer = xilinx->partOffer(environment, architecture, device, package, speed);
+    const QString text = XilinxManager::partOfferText(offer, false, part, QStringLiteral("ISE"), environment,
+                                                      QStringLiteral("that %1 names").arg(script),
+                                                      QStringLiteral("for the design before building it"));
+    if (offer == XilinxManager::PartUnknown)
+        ParserTasks::log(task, text);
+    else if (!text.isEmpty())
+        parser->addParseNote(text, task);
 }
 
 // Hands each line of a script that lies within the bounds of a received file
@@ -441,6 +446,25 @@ void forEachScriptLine(const XilinxParser* parser, const QString& text, const QS
 }
 
 } // namespace
+
+// The process settings a script read left out, each once, as its name and
+// process, in the script's order: those of processes the import takes but
+// the read was not asked for, and those of processes it takes none of.
+struct XilinxSkippedSettings
+{
+    QStringList notAskedFor;
+    QStringList notTaken;
+    QSet<QString> seen;
+
+    void add(const QString& name, const QString& process)
+    {
+        const QString entry = QStringLiteral("%1 (%2)").arg(name, process);
+        if (seen.contains(entry))
+            return;
+        seen.insert(entry);
+        (isImportedProcess(process) ? notAskedFor : notTaken).append(entry);
+    }
+};
 
 QStringList XilinxParser::tokenizeTclLine(const QString& line)
 {
@@ -478,12 +502,39 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
     FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
     // Each line decides alone whether it is UTF-8 or Latin-1.
     const QString text = Core::RegularFileReader::text(bytes);
-    // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?", read as Tcl reads
-    // its words, quoted or not; also in a script body in braces on the line
-    // (a loop's, a condition's).
+    // "lib_vhdl add_file": its library, the first of the words that follow
+    // with text, and its file, the third, when the file was named before. A
+    // library the script computes is none: the file keeps what it had.
+    const auto moveToLibrary = [&](qsizetype line_number, const QList<TclWord>& arguments) {
+        QList<TclWord> given;
+        for (const TclWord& word : arguments) {
+            if (!word.text.isEmpty())
+                given << word;
+        }
+        if (given.size() < 3 || given.at(2).computed || !files.contains(given.at(2).text))
+            return;
+        const QString& path = given.at(2).text;
+        const QString& library = given.at(0).text;
+        if (given.at(0).computed) {
+            addParseNote(computedNote(line_number, file_path, QStringLiteral("library"), library)
+                             + QStringLiteral(" The file keeps the library named before."),
+                         own);
+            return;
+        }
+        files.insert(path, firmware->isDesignFile(path) ? library : QString());
+        log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
+    };
+    // "xfile add FILE ?-lib_vhdl LIBRARY? ?-view VIEW?" and "lib_vhdl
+    // add_file LIBRARY WORD FILE" (which moves a file named before into a
+    // library), read as Tcl reads its words, quoted or not; also in a script
+    // body in braces on the line (a loop's, a condition's).
     const std::function<void(qsizetype, const QList<TclWord>&, int)> readCommands =
         [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
         for (qsizetype k = 0; k + 2 < words.size(); ++k) {
+            if (words.at(k).text.endsWith(QLatin1String("lib_vhdl")) && words.at(k + 1).text == QLatin1String("add_file")) {
+                moveToLibrary(line_number, words.mid(k + 2));
+                continue;
+            }
             if (!words.at(k).text.endsWith(QLatin1String("xfile")) || words.at(k + 1).text != QLatin1String("add"))
                 continue;
             const TclWord& path_word = words.at(k + 2);
@@ -533,29 +584,16 @@ QMap<QString, QString> XilinxParser::readFilesFromTclScript(const QString& file_
         if (depth >= kMaximumBodyDepth)
             return;
         for (const TclWord& word : words) {
-            if (word.braced && word.text.contains(QLatin1String("xfile"))) {
+            if (word.braced
+                && (word.text.contains(QLatin1String("xfile")) || word.text.contains(QLatin1String("lib_vhdl")))) {
                 qsizetype longest = 0;
                 readCommands(line_number, tclWords(word.text, &longest), depth + 1);
             }
         }
     };
     forEachScriptLine(this, text, file_path, own,
-                      [&](qsizetype line_number, QStringView line, const QList<TclWord>& words) {
+                      [&](qsizetype line_number, QStringView, const QList<TclWord>& words) {
         readCommands(line_number, words, 0);
-        const QStringList tokens = tokenizeTclLine(line.toString());
-        const int count = int(tokens.size());
-        for (int i = 0; i < count; ++i) {
-            const QString& token = tokens.at(i);
-            if (token.contains(QLatin1String("lib_vhdl")) && token.contains(QLatin1String("add_file"))
-                && i + 3 < count) {
-                const QString library = tokens.at(i + 1);
-                const QString path = tokens.at(i + 3);
-                if (!files.contains(path))
-                    continue;
-                files.insert(path, firmware->isDesignFile(path) ? library : QString());
-                log(own, QStringLiteral("Parsing: Found HDL file (%1) belonging to library (%2).").arg(path, library));
-            }
-        }
     });
     finish(own, ITask::TaskResultDependantOnLog,
            QStringLiteral("Successfully parsed %1 files from ISE Tcl Script: %2").arg(files.size()).arg(file_path));
@@ -574,7 +612,7 @@ XilinxParser::PropertyMap XilinxParser::getPropertiesFromIseTclScript(const QStr
 XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QString& file_path, PropertyTypes types,
                                                                     bool* success, DesignParserOption options,
                                                                     Core::Interfaces::ITask* task,
-                                                                    QStringList* skipped) const
+                                                                    XilinxSkippedSettings* skipped) const
 {
     using namespace ParserTasks;
     ITask* own = activeTask(GettingPropertiesFromIseTclScript);
@@ -625,10 +663,8 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                 // Settings of the project and the part are no process's: the
                 // import takes them for its files and part, or the user left
                 // them out.
-                const QString entry = QStringLiteral("%1 (%2)").arg(as_written.name, as_written.process);
-                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings
-                    && !skipped->contains(entry))
-                    skipped->append(entry);
+                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings)
+                    skipped->add(as_written.name, as_written.process);
                 continue;
             }
             // Taken as written, a word the script computes would become the
@@ -732,7 +768,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
     PropertyMap properties;
-    QStringList skipped;
+    XilinxSkippedSettings skipped;
     bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
     if (read_properties) {
         bool ok = false;
@@ -771,9 +807,13 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         notePartNotOffered(this, design, script, own);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
-    if (!skipped.isEmpty())
+    if (!skipped.notAskedFor.isEmpty())
+        addParseNote(QStringLiteral("Not imported from %1, as the settings of these processes were not asked for: %2.")
+                         .arg(script, skipped.notAskedFor.join(QStringLiteral(", "))),
+                     own);
+    if (!skipped.notTaken.isEmpty())
         addParseNote(QStringLiteral("Not imported from %1, as the import takes no settings of these processes: %2.")
-                         .arg(script, skipped.join(QStringLiteral(", "))),
+                         .arg(script, skipped.notTaken.join(QStringLiteral(", "))),
                      own);
     design->endProcessingCycle(true);
     if (own)

@@ -172,6 +172,9 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
     const FirmwareBase::ExportFileSelection selection = XilinxExportFiles::selectFiles(
         design, m_context->architectureMatchString(), XilinxExportFiles::OutputKinds::fileList(), output_path);
     XilinxExportFiles::reportLeftOut(selection, QStringLiteral(".prj file"), &task, m_context);
+    XilinxExportFiles::reportSettingsLeftOut(
+        design, {XilinxManager::PropertiesNone, false, false, QStringLiteral("the file lists HDL sources only")},
+        QStringLiteral(".prj file"), &task, m_context);
 
     // XST puts the sources in compile order; without an ISE installation
     // that can run it the list is written directly, and the user is told so

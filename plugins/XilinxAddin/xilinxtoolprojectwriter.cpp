@@ -1,6 +1,7 @@
 #include "xilinxtoolprojectwriter.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/toolrunreport.h>
 
 #include <builds/tervalonprocess.h>
 #include <interfaces/idesign.h>
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include <optional>
 
@@ -22,62 +22,6 @@ using FirmwareBase::FirmwareDesignManager;
 using Logging::Logger;
 using TervalonCore::Interfaces::IDesign;
 using XilinxScriptText::tclWord;
-
-namespace {
-
-// The line of a tool's output that says best why it failed: its last error
-// line ("ERROR: ..."), else the last line it wrote to standard error.
-class ToolErrorLine
-{
-public:
-    void take(const QString& line, bool standard_error)
-    {
-        const QString text = line.trimmed();
-        if (text.isEmpty())
-            return;
-        if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive))
-            m_error = text;
-        else if (standard_error)
-            m_standardError = text;
-    }
-    // As a sentence of a message: ending with a full stop.
-    QString text() const
-    {
-        const QString line = m_error.isEmpty() ? m_standardError : m_error;
-        return line.isEmpty() || line.endsWith(QLatin1Char('.')) ? line : line + QLatin1Char('.');
-    }
-
-private:
-    QString m_error;
-    QString m_standardError;
-};
-
-QSet<QString> folderEntries(const QString& folder)
-{
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return QSet<QString>(names.cbegin(), names.cend());
-}
-
-// What a failed run leaves in the folder: the scripts it wrote and what came
-// there while the tool ran (an empty file marked so: it is no project).
-QString leftByRun(const QString& folder, const QSet<QString>& before, const QStringList& scripts)
-{
-    QStringList left = scripts;
-    for (const QString& name : folderEntries(folder)) {
-        if (!before.contains(name) && !left.contains(name))
-            left << name;
-    }
-    left.sort();
-    for (QString& name : left) {
-        const QFileInfo entry(folder + QLatin1Char('/') + name);
-        if (entry.isFile() && entry.size() == 0)
-            name += QStringLiteral(" (empty)");
-    }
-    return left.join(QStringLiteral(", "));
-}
-
-} // namespace
 
 XilinxToolProjectWriter::XilinxToolProjectWriter(Tool tool, const XilinxExportContext* context)
     : m_tool(tool)
@@ -151,6 +95,8 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     XilinxBusyDesign busy(design);
 
     const QString folder = QFileInfo(output_path).path();
+    // Taken before the export writes there: a failed run names what it left.
+    FirmwareBase::ToolRunReport report(folder);
     const QString sep = QDir::separator();
     const QString creation = Core::FileUtils::toNativeSeparators(folder + sep + creationScriptName(m_tool));
     const QString addition = Core::FileUtils::toNativeSeparators(folder + sep + additionScriptName(m_tool));
@@ -171,7 +117,7 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     }
     if (!options.testFlag(XilinxExportContext::Parser::NestedOperation))
         XilinxExportFiles::reportSettingsLeftOut(
-            design, {property_types, property_types.testFlag(XilinxManager::PropertiesProject), false},
+            design, {property_types, property_types.testFlag(XilinxManager::PropertiesProject), false, QString()},
             tool + QStringLiteral(" project"), &task, m_context);
     if (!files.write(addition, design, items, property_types, XilinxExportContext::nestedOptions(options),
                      parent_task, selection ? &*selection : nullptr))
@@ -217,12 +163,7 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     process.setEndsWithThisProgram(true);
     process.setCanStop(true);
     // The tool's last error line says why it made no project.
-    ToolErrorLine error_line;
-    QObject::connect(&process, &Core::CorvexaProcess::newStandardOutputMessage,
-                     [&error_line](const QString& line) { error_line.take(line, false); });
-    QObject::connect(&process, &Core::CorvexaProcess::newStandardErrorMessage,
-                     [&error_line](const QString& line) { error_line.take(line, true); });
-    const QSet<QString> before = folderEntries(folder);
+    report.watch(&process);
     if (!process.startProcess(program, {QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), creation},
                               QIODevice::ReadWrite, 30000)) {
         process.removeParentTask();
@@ -233,25 +174,18 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     }
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();
-    const bool stopped = process.state() == ITask::TaskStopped;
+    report.takeEnd(&process);
     // A tool that ends well without the project has not made it either.
-    if (process.result() == ITask::TaskFailed || stopped || !QFileInfo::exists(project_file)) {
-        // What was written over is back first: what is left then is the
-        // run's own.
-        replaced.restore();
-        QString message = QStringLiteral("Failed to create new %1 project at: %2 (%3).")
-                              .arg(tool, program,
-                                   stopped ? QStringLiteral("stopped")
-                                   : process.process()->exitStatus() == QProcess::CrashExit
-                                       ? QStringLiteral("crashed")
-                                       : QStringLiteral("exit code %1").arg(process.process()->exitCode()));
-        message += QFileInfo::exists(project_file)
-            ? QStringLiteral(" The project %1 was not made.").arg(project_file)
-            : QStringLiteral(" The project file was not created: %1.").arg(project_file);
-        message += error_line.text().isEmpty() ? QStringLiteral(" %1 wrote no error line.").arg(tool)
-                                               : QStringLiteral(" %1's last error: %2").arg(tool, error_line.text());
-        message += QStringLiteral(" Left in %1: %2.")
-                       .arg(folder, leftByRun(folder, before, {creationScriptName(m_tool), additionScriptName(m_tool)}));
+    const bool made = QFileInfo::exists(project_file);
+    if (process.result() == ITask::TaskFailed || process.state() == ITask::TaskStopped || !made) {
+        // The user's former files are back first (also what the dispatcher
+        // kept): what is left then is the run's own.
+        const QStringList restored = replaced.restoreExport();
+        QString message = QStringLiteral("Failed to create new %1 project at: %2.").arg(tool, output_path);
+        if (!made)
+            message += QStringLiteral(" The project file was not created: %1.").arg(project_file);
+        message += QLatin1Char(' ')
+            + report.details(tool, program, {creationScriptName(m_tool), additionScriptName(m_tool)}, restored);
         task.fail(message);
         return false;
     }

@@ -126,8 +126,15 @@ bool XilinxToolScriptWriter::write(const QString& output_path, IDesign* design, 
     const QString text = scriptText(output_path, design, items, options, chosen);
     task.subTask(QStringLiteral("Successfully added summary to output script."));
     task.subTask(QStringLiteral("Successfully added contents section to output script."));
-    if (items.testFlag(TervalonCore::ItemFiles) && !options.testFlag(XilinxExportContext::Parser::NestedOperation))
-        XilinxExportFiles::reportLeftOut(*chosen, toolName(m_tool) + QStringLiteral(" Tcl script"), &task, m_context);
+    if (!options.testFlag(XilinxExportContext::Parser::NestedOperation)) {
+        const QString output = toolName(m_tool) + QStringLiteral(" Tcl script");
+        if (items.testFlag(TervalonCore::ItemFiles))
+            XilinxExportFiles::reportLeftOut(*chosen, output, &task, m_context);
+        // The project export that sources it sets the part and top level.
+        XilinxExportFiles::reportSettingsLeftOut(
+            design, {XilinxManager::PropertiesNone, false, false, QStringLiteral("the script adds files only")},
+            output, &task, m_context);
+    }
     QString reason;
     if (!XilinxExportFiles::replaceFile(output_path, text, &task, &replaced, &reason)) {
         replaced.restore();

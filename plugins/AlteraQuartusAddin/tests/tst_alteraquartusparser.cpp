@@ -668,10 +668,23 @@ void tst_AlteraQuartusParser::failingQuartusSh()
     auto design = exportDesign(QStringLiteral("Fail"));
     QVERIFY(design);
     qputenv("QUARTUS_STANDIN_FAIL", "1");
+    // The folder holds the user's former project and a note: they are back
+    // after the failure, and the failure says the run left nothing.
+    writeFiles(QStringLiteral("out/fail"),
+               {{"top.qpf", "PROJECT_REVISION = \"top\"\n"}, {"top.qsf", "# mine\n"}, {"notes.txt", "mine"}});
     const QString project = m_work.filePath(QStringLiteral("out/fail/top.qpf"));
     QVERIFY(!m_parser->parseDesignToFile(design.get(), project, Altera_Quartus_Parser::projectFormat(),
                                          TervalonCore::ItemFiles, kSilent, nullptr));
     QVERIFY(!design->isBusy());
+    const QString failed_folder = QFileInfo(project).absolutePath();
+    QCOMPARE(m_parser->lastParseErrors(),
+             QStringList{QStringLiteral("Failed to create new Quartus project through quartus_sh at: %1. The project "
+                                        "file was not created. %2 ended with exit code 3. quartus_sh's last error: "
+                                        "Error: failing as asked. Nothing was left in %3.")
+                             .arg(project, m_install + QStringLiteral("/bin/quartus_sh"), failed_folder)});
+    QCOMPARE(QDir(failed_folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("notes.txt"), QStringLiteral("top.qpf"), QStringLiteral("top.qsf")}));
+    QCOMPARE(TestSupport::readFile(failed_folder + QStringLiteral("/top.qsf")), QByteArray("# mine\n"));
     qunsetenv("QUARTUS_STANDIN_FAIL");
     // A program that is not there fails too.
     QVERIFY(!m_parser->parseDesignToQuartusProject(project, design.get(), m_work.filePath(QStringLiteral("nothing")),

@@ -1,11 +1,15 @@
 # Writes the process and project settings of an ISE project as ISE Tcl
-# script lines. Empty values are left out; quotes, backslashes, "$" and
-# brackets in names and values are escaped with a backslash, so that no value
-# reads as one the script computes.
+# script lines. Empty values are left out. Names and values are written as
+# Tcl words in double quotes: quotes, backslashes, "$" and brackets are
+# escaped with a backslash, so that no value reads as one the script
+# computes, and a line break, a carriage return and a tab written as \n, \r
+# and \t, so that each setting is one line.
 project open $PROJECT_FILE$
 set processes [project get_processes]
 set output [open $OUTPUT_FILE$ w]
-proc quoted {text} { return "\"[string map [list \\ \\\\ \" \\\" \$ \\\$ \[ \\\[ \] \\\]] $text]\"" }
+proc quoted {text} {
+    return "\"[string map [list \\ \\\\ \" \\\" \$ \\\$ \[ \\\[ \] \\\] \n \\n \r \\r \t \\t] $text]\""
+}
 foreach ISE_app $processes {
     puts $output "# ****** Properties for < $ISE_app > *********"
     foreach property [project properties -process $ISE_app] {

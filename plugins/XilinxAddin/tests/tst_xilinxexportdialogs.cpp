@@ -136,6 +136,7 @@ private slots:
     void exportDialogAsTheUserDrivesIt();
     void menuExportNamesWhatItLeavesOut_data();
     void menuExportNamesWhatItLeavesOut();
+    void failedProjectExportFromTheMenuSaysSo_data();
     void failedProjectExportFromTheMenuSaysSo();
     void designWithoutTopLevel();
 
@@ -609,9 +610,9 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("file");
-    // How the notes name the output, and the tool in the constraint's reason.
+    // How the notes name the output, and why it leaves the XDC file out.
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("xdcReason");
     // The written file that lists the design's files.
     QTest::addColumn<QString>("list");
     // A script of the user's stands at the output: the user answers Yes to
@@ -620,16 +621,30 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut_data()
     // The design holds an ISE synthesis setting, which no export dialog
     // offers to write.
     QTest::addColumn<bool>("synthesisSetting");
-    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE"
-                                 << "ise/add_files.tcl" << false << false;
+    // Why the part and the top level are left out.
+    QTest::addColumn<QString>("because");
+    const QString options = "the export's implementation options leave it out";
+    const QString ise = "ISE reads UCF constraints, not XDC";
+    const QString planAhead = "PlanAhead reads UCF constraints, not XDC";
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << ise
+                                 << "ise/add_files.tcl" << false << false << options;
     QTest::newRow("ISE project of a design with a synthesis setting")
-        << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << "ISE" << "ise/add_files.tcl" << false << true;
+        << "Xilinx ISE Project" << "ise/fw.xise" << "ISE project" << ise << "ise/add_files.tcl" << false << true
+        << options;
     QTest::newRow("PlanAhead project") << "Xilinx PlanAhead Project" << "pa/fw.ppr" << "PlanAhead project"
-                                       << "PlanAhead" << "pa/add_planahead_files.tcl" << false << true;
-    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE"
-                                    << "out/fw.tcl" << false << false;
+                                       << planAhead << "pa/add_planahead_files.tcl" << false << true << options;
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << ise
+                                    << "out/fw.tcl" << false << false << options;
     QTest::newRow("ISE Tcl script over the user's script")
-        << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << "ISE" << "out/fw.tcl" << true << false;
+        << "Xilinx ISE Tcl Script" << "out/fw.tcl" << "ISE Tcl script" << ise << "out/fw.tcl" << true << false
+        << options;
+    // Outputs that never hold the part or the top level name them too.
+    QTest::newRow("PlanAhead Tcl script") << "Xilinx PlanAhead Tcl Script" << "out/fw.tcl" << "PlanAhead Tcl script"
+                                          << planAhead << "out/fw.tcl" << false << true
+                                          << "the script adds files only";
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/fw.prj" << ".prj file"
+                               << "the file lists HDL sources only" << "out/fw.prj" << false << false
+                               << "the file lists HDL sources only";
 }
 
 // Export Design > Xilinx ISE Project, PlanAhead Project or ISE Tcl Script of
@@ -643,10 +658,11 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
     QFETCH(QString, format);
     QFETCH(QString, file);
     QFETCH(QString, output);
-    QFETCH(QString, tool);
+    QFETCH(QString, xdcReason);
     QFETCH(QString, list);
     QFETCH(bool, usersScript);
     QFETCH(bool, synthesisSetting);
+    QFETCH(QString, because);
     const QString root = m_work.filePath(QStringLiteral("xilinx"));
     const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root);
     XilinxTest::writeExecutable(root + QStringLiteral("/PlanAhead/bin/planAhead"),
@@ -686,15 +702,11 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
         [&] { parser.action(Core::CorvexaCategory(QStringLiteral("Output Parsers")), format)->trigger(); }));
 
     QStringList said{
-        QStringLiteral("The file %1 is left out of the %2: %3 reads UCF constraints, not XDC.").arg(xdc, output, tool),
-        QStringLiteral("The design's part xc6vcx130tff1156-1 is left out of the %1: the export's implementation "
-                       "options leave it out.")
-            .arg(output),
-        QStringLiteral("The design's top level top is left out of the %1: the export's implementation options leave "
-                       "it out.")
-            .arg(output)};
+        QStringLiteral("The file %1 is left out of the %2: %3.").arg(xdc, output, xdcReason),
+        QStringLiteral("The design's part xc6vcx130tff1156-1 is left out of the %1: %2.").arg(output, because),
+        QStringLiteral("The design's top level top is left out of the %1: %2.").arg(output, because)};
     // A PlanAhead project takes no ISE settings: there is nothing to name.
-    if (synthesisSetting && tool == QLatin1String("ISE"))
+    if (synthesisSetting && output.startsWith(QLatin1String("ISE")))
         said << QStringLiteral("The design's Synthesize - XST settings \"Optimization Goal\" are left out of the %1: the "
                                "export's implementation options leave them out.")
                     .arg(output);
@@ -727,12 +739,24 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
         QCOMPARE(XilinxExportTest::readText(out + QStringLiteral(".bak")), QStringLiteral("# the user's own\n"));
 }
 
-// Export Design > Xilinx Vivado Project into a folder that holds no project
-// yet asks nothing; when Vivado then fails, the user learns it from a
-// message and the log, not from silence: the project, the exit status,
-// Vivado's last error line and what the run left in the folder.
+// Export Design > Xilinx Vivado Project; when Vivado then fails, the user
+// learns it from a message and the log, not from silence: the project, the
+// exit status, Vivado's last error line and what the run left in the folder.
+// A former project and creation script of the user's, replaced once the user
+// agreed, are put back and are not named as the run's.
+void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo_data()
+{
+    QTest::addColumn<bool>("former");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("no project yet") << false
+                                    << "add_vivado_files.tcl, create_vivado_project.tcl, menufail.xpr (empty)";
+    QTest::newRow("former project") << true << "add_vivado_files.tcl";
+}
+
 void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
 {
+    QFETCH(bool, former);
+    QFETCH(QString, left);
     TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("menufail"));
     QVERIFY(design);
     const QString vivado = m_work.filePath(QStringLiteral("vivado"));
@@ -749,10 +773,18 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     qputenv("TRV_TOOL_LOG", m_work.filePath(QStringLiteral("vivado.log")).toUtf8());
     qputenv("TRV_XILINX_MODE", "fail");
     const auto restore = qScopeGuard([] { qunsetenv("TRV_XILINX_MODE"); });
-    // The folder is there, with a file of the user's, but no project.
+    // The folder is there, with a file of the user's.
     const QString out = m_work.filePath(QStringLiteral("menufail%1/viv/menufail.xpr").arg(m_counter));
-    m_work.writeFile(QDir(m_work.path()).relativeFilePath(QFileInfo(out).path()) + QStringLiteral("/notes.txt"), "mine");
+    const QString folder = QFileInfo(out).path();
+    const QString relative = QDir(m_work.path()).relativeFilePath(folder);
+    m_work.writeFile(relative + QStringLiteral("/notes.txt"), "mine");
+    if (former) {
+        m_work.writeFile(relative + QStringLiteral("/menufail.xpr"), "former project");
+        m_work.writeFile(relative + QStringLiteral("/create_vivado_project.tcl"), "# my own\n");
+    }
     TestSupport::ScriptedAnswers answers;
+    if (former)
+        answers.answerCustomButton(0);
     TestSupport::LogRecorder errors(Logging::Logger::Error);
     XilinxParser parser;
     const bool shown = TestSupport::whenModal<OutputParserOptionsDialog>(
@@ -764,25 +796,26 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
         [&] { parser.handle_actionCreateXilinxVivadoProject(); });
     QVERIFY(shown);
     const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
-    QCOMPARE(asked.size(), 1);
-    const Core::Question& message = asked.first().question;
+    QCOMPARE(asked.size(), former ? 2 : 1);
+    const Core::Question& message = asked.last().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
-    const QString folder = QFileInfo(out).path();
     const QString why =
-        QStringLiteral("Failed to create new Vivado project at: %1 (exit code 1). The project %2 was not made. "
+        QStringLiteral("Failed to create new Vivado project at: %1. %2 ended with exit code 1. "
                        "Vivado's last error: ERROR: [Common 17-39] 'create_project' failed due to earlier errors. "
-                       "Left in %3: add_vivado_files.tcl, create_vivado_project.tcl, menufail.xpr (empty).")
-            .arg(vivado + QStringLiteral("/bin/vivado"), out, folder);
+                       "Left in %3: %4.")
+            .arg(out, vivado + QStringLiteral("/bin/vivado"), folder, left);
     QCOMPARE(message.informativeText, why);
     QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
                                                        .arg(out, why)),
              qPrintable(errors.messages().join('\n')));
-    // What the message names is what the folder holds, beside the user's file.
+    // What the message names is what the folder holds, beside the user's files.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"add_vivado_files.tcl", "create_vivado_project.tcl", "menufail.xpr", "notes.txt"}));
-    QCOMPARE(QFileInfo(out).size(), 0);
-    QCOMPARE(XilinxExportTest::readText(QFileInfo(out).path() + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
+    QCOMPARE(XilinxExportTest::readText(out), former ? QStringLiteral("former project") : QString());
+    QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/create_vivado_project.tcl")).startsWith("# my own"),
+             former);
+    QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
 }
 
 // Export Design > Xilinx on a design with no top level: the dialog says what

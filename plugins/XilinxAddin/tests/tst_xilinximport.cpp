@@ -230,6 +230,7 @@ private slots:
     void iseProjectVersion_data();
     void iseProjectVersion();
     void iseProjectHeadless();
+    void iseProjectSettingsComeBackWhole();
     void iseProjectFilesAreRelativeToTheProject_data();
     void iseProjectFilesAreRelativeToTheProject();
     void iseProjectToolFailures_data();
@@ -1322,6 +1323,37 @@ void tst_XilinxImport::iseProjectHeadless()
                                                .arg(QCoreApplication::applicationName(),
                                                     QCoreApplication::applicationVersion()),
                                            "#"}));
+}
+
+// A setting whose value holds a line break, a tab, a bracket and a dollar
+// sign is listed by xtclsh on one line and read back whole, as the script
+// does not compute it.
+void tst_XilinxImport::iseProjectSettingsComeBackWhole()
+{
+    const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+    const QString state = folder + QStringLiteral("/top.xise.state");
+    QString text = QString::fromUtf8(TestSupport::readFile(state));
+    const qsizetype at = text.indexOf(QLatin1String("\nprocesses "));
+    QVERIFY(at > 0);
+    // As Tcl reads it: "\n" and "\t" in the double quotes are a line break and a tab.
+    text = text.left(at) + QStringLiteral("\nprocesses {{Synthesize - XST} {{Other XST Command Line Options} "
+                                          "\"-a\\n-b\\t\\[c\\] \\$d\"}}\n");
+    QFile file(state);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    file.close();
+    const QString xtclsh =
+        XilinxManager::instance()->findIseExePathForEnvironment(QStringLiteral("ISE 13.4"), 0) + QStringLiteral("xtclsh");
+    bool ok = false;
+    const XilinxParser::PropertyMap properties = m_parser->getPropertiesFromIseProject(
+        folder + QStringLiteral("/top.xise"), xtclsh, XilinxManager::PropertiesSynthesis, &ok);
+    QVERIFY(ok);
+    QStringList read;
+    for (const QPointer<TervalonCore::DesignProperty>& property : properties.keys()) {
+        read << property->getName() + QLatin1Char('=') + property->value().toString();
+        delete property.data();
+    }
+    QCOMPARE(read, QStringList{QStringLiteral("Other XST Command Line Options=-a\n-b\t[c] $d")});
 }
 
 // An ISE project names its files relative to its own folder, whatever its

@@ -58,6 +58,8 @@ private slots:
     void vivadoDeviceData_data();
     void vivadoDeviceData();
     void catalogueRunsEachToolOnce();
+    void partOffer_data();
+    void partOffer();
     void failedToolRunLeavesNoCache_data();
     void failedToolRunLeavesNoCache();
     void hostileNamesStayInTheCacheFolder();
@@ -529,6 +531,46 @@ void tst_XilinxManager::catalogueRunsEachToolOnce()
     empty.close();
     QCOMPARE(m->allDevices("virtex6", "Ise").size(), 3);
     QCOMPARE(XilinxTest::toolRuns(iseRoot + "/partgen.log").size(), 3);
+}
+
+// A part is matched as the part chooser matches it; one not yet whole is
+// offered in part when what it names is listed, and a run that needs the
+// whole part is told so rather than that the installation lacks it.
+void tst_XilinxManager::partOffer_data()
+{
+    QTest::addColumn<QStringList>("part"); // family, device, package, speed
+    QTest::addColumn<int>("offer");
+    QTest::addColumn<QString>("forRun");   // what a run is told; empty: nothing
+    const QString notOffered = "The target part P is not offered by the ISE environment \"Ise\". Choose a part "
+                               "that it offers in the settings.";
+    const QString notWhole = "The target part P is not whole: the ISE environment \"Ise\" offers parts that begin "
+                             "so, but the tools need one part. Choose a part that it offers in the settings.";
+    QTest::newRow("whole") << QStringList{"virtex6", "xc6vlx75t", "ff484", "-1"}
+                          << int(XilinxManager::PartOffered) << QString();
+    QTest::newRow("family and device") << QStringList{"virtex6", "xc6vlx75t", "", ""}
+                                       << int(XilinxManager::PartOfferedInPart) << notWhole;
+    QTest::newRow("family alone") << QStringList{"virtex6", "", "", ""} << int(XilinxManager::PartOfferedInPart)
+                                  << notWhole;
+    QTest::newRow("device not listed") << QStringList{"virtex6", "xc9bogus", "", ""}
+                                              << int(XilinxManager::PartNotOffered) << notOffered;
+    QTest::newRow("speed grade in another case") << QStringList{"virtex6", "xc6vlx75t", "ff484", "-1l"}
+                                                 << int(XilinxManager::PartNotOffered) << notOffered;
+    QTest::newRow("device without its family") << QStringList{"", "xc6vlx75t", "", ""}
+                                               << int(XilinxManager::PartNotOffered) << notOffered;
+}
+
+void tst_XilinxManager::partOffer()
+{
+    QFETCH(QStringList, part);
+    QFETCH(int, offer);
+    QFETCH(QString, forRun);
+    XilinxTest::setEnvironments({{"Ise", XilinxTest::makeIseInstallation(newRoot("offer"), "14.7")}});
+    const XilinxManager::PartOffer found = manager()->partOffer("Ise", part.at(0), part.at(1), part.at(2), part.at(3));
+    QCOMPARE(int(found), offer);
+    QCOMPARE(XilinxManager::partOfferText(found, true, "P", "ISE", "Ise", QString(), "in the settings"), forRun);
+    // Where no whole part is needed, a part offered in part raises nothing.
+    QCOMPARE(XilinxManager::partOfferText(found, false, "P", "ISE", "Ise", QString(), "in the settings").isEmpty(),
+             found != XilinxManager::PartNotOffered);
 }
 
 void tst_XilinxManager::failedToolRunLeavesNoCache_data()

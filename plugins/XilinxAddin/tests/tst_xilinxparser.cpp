@@ -309,6 +309,8 @@ void tst_XilinxParser::tokens_data()
                                          << QStringList{"xfile add", "a \"b\".vhd"};
     QTest::newRow("escapes undone") << "xfile add \"c:\\\\x\\$y\\[1\\].vhd\""
                                     << QStringList{"xfile add", "c:\\x$y[1].vhd"};
+    QTest::newRow("line break and tab escapes undone") << "project set \"Opts\" \"-a\\n-b\\tc\""
+                                                       << QStringList{"project set", "Opts", "-a\n-b\tc"};
     QTest::newRow("other backslash kept") << "xfile add \"c:\\src\\a.vhd\""
                                           << QStringList{"xfile add", "c:\\src\\a.vhd"};
 }
@@ -333,6 +335,14 @@ void tst_XilinxParser::scriptFiles_data()
         << "lib_vhdl add_file \"LIB\" \"x\" \"a.vhd\"\nxfile add \"a.vhd\"\n" << "a.vhd=";
     QTest::newRow("lib_vhdl with empty quotes ignored")
         << "xfile add \"a.vhd\"\nlib_vhdl add_file \"LIB\" \"\" \"a.vhd\"\n" << "a.vhd=";
+    QTest::newRow("lib_vhdl words unquoted") << "xfile add \"a.vhd\"\nlib_vhdl add_file LIB x a.vhd\n" << "a.vhd=LIB";
+    QTest::newRow("lib_vhdl in a body") << "xfile add \"a.vhd\"\nif {1} { lib_vhdl add_file LIB x a.vhd }\n"
+                                        << "a.vhd=LIB";
+    // A library the script computes is no library: the file keeps its own.
+    QTest::newRow("lib_vhdl variable library")
+        << "xfile add \"a.vhd\" -lib_vhdl \"one\"\nlib_vhdl add_file \"$LIB\" \"x\" \"a.vhd\"\n" << "a.vhd=one";
+    QTest::newRow("lib_vhdl command library")
+        << "xfile add \"a.vhd\"\nlib_vhdl add_file [lib] \"x\" \"a.vhd\"\n" << "a.vhd=";
     QTest::newRow("unquoted library") << "xfile add \"a.vhd\" -lib_vhdl LIB\n" << "a.vhd=LIB";
     QTest::newRow("constraints lose the library") << "xfile add \"a.ucf\" -lib_vhdl \"LIB\"\n" << "a.ucf=";
     QTest::newRow("commented out") << "# xfile add \"c.v\"\n" << "c.v=";

@@ -201,9 +201,17 @@ void tst_XilinxProjects::iseProjectFailures_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("xtclsh fails") << "fail" << "Failed to create new ISE project through xtclsh at: ";
-    QTest::newRow("no project file") << "noproject" << "The project file was not created: ";
-    QTest::newRow("files step fails") << "failfiles" << "Failed to add design files to ISE project at: ";
+    // %1 the project, %2 xtclsh, %3 the project's folder. xtclsh's output is
+    // cut at its message markers: its error line shows none.
+    QTest::newRow("xtclsh fails") << "fail"
+                                  << "Failed to create new ISE project through xtclsh at: %1. The project file was "
+                                     "not created. %2 ended with exit code 2. xtclsh wrote no error line; its last "
+                                     "message: xtclsh - the stand-in was asked to fail. Left in %3: "
+                                     "create_ise_project.tcl.";
+    QTest::newRow("no project file") << "noproject"
+                                     << "Failed to create new ISE project through xtclsh at: %1. The project file "
+                                        "was not created. %2 ended with exit code 0. ";
+    QTest::newRow("files step fails") << "failfiles" << "Failed to add design files to ISE project at: %1";
 }
 
 void tst_XilinxProjects::iseProjectFailures()
@@ -222,6 +230,9 @@ void tst_XilinxProjects::iseProjectFailures()
     QVERIFY(!writer.writeProject(project, design.get(), XilinxTest::xtclshPath(m_ise), TervalonCore::ItemFiles,
                                  XilinxManager::PropertiesDefaultExport, XilinxExportContext::ParserOptions(0x08)));
     QCOMPARE(task.result(), Core::Interfaces::ITask::TaskFailed);
+    message.replace(QLatin1String("%1"), project)
+        .replace(QLatin1String("%2"), XilinxTest::xtclshPath(m_ise))
+        .replace(QLatin1String("%3"), QFileInfo(project).path());
     QVERIFY2(task.lastErrorMessages().join('\n').contains(message), qPrintable(task.logText()));
     QVERIFY(!design->hasFileAtPath(project));
     QVERIFY(!design->isBusy());
@@ -732,7 +743,9 @@ void tst_XilinxProjects::exportsNameWhatTheyLeaveOut()
     for (const QString& entry : std::as_const(left))
         expected << QStringLiteral("The file %1/%2 is left out of the %3: %4.")
                         .arg(wf, entry.section(QLatin1Char('|'), 0, 0), what, entry.section(QLatin1Char('|'), 1));
-    QStringList named = parser.lastParseNotes().filter(QStringLiteral(" is left out of the "));
+    QStringList named = parser.lastParseNotes()
+                            .filter(QStringLiteral(" is left out of the "))
+                            .filter(QRegularExpression(QStringLiteral("^The file ")));
     named.sort();
     expected.sort();
     QCOMPARE(named, expected);
@@ -986,7 +999,7 @@ void tst_XilinxProjects::toolFailures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("exit code") << "fail" << true << "Failed to create new Vivado project at: ";
+    QTest::newRow("exit code") << "fail" << true << "ended with exit code 1. ";
     QTest::newRow("no project file") << "noproject" << true << "The project file was not created: ";
     QTest::newRow("no program") << "" << false << "Failed to launch Vivado in the specified Vivado environment: ";
 }
@@ -1014,6 +1027,10 @@ void tst_XilinxProjects::toolFailures()
     QCOMPARE(task.result(), Core::Interfaces::ITask::TaskFailed);
     const QString errors = task.lastErrorMessages().join('\n');
     QVERIFY2(errors.contains(message) && errors.contains(program), qPrintable(task.logText()));
+    // The failure names the project, whatever the tool did.
+    if (installed)
+        QVERIFY2(errors.contains(QStringLiteral("Failed to create new Vivado project at: %1.").arg(output)),
+                 qPrintable(errors));
     QVERIFY(!design->hasFileAtPath(output));
     QVERIFY(!design->isBusy());
     // The scripts stay for the user to look at.

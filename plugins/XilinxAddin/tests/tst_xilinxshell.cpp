@@ -509,16 +509,26 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
                        computed.arg("%1", "11", "file [file join src gen.vhd]")}
         << QString() << QStringList{"xc6slx9", "top.vhd"}
         << QStringList{"$FAMILY", "$TOP", "$f", "$LIB", "Spartan6", "gen.vhd"};
+    QTest::newRow("library of a lib_vhdl line")
+        << QByteArray("xfile add \"src/top.vhd\" -lib_vhdl \"comms_lib\"\nlib_vhdl add_file \"$LIB\" \"x\" \"src/top.vhd\"\n"
+                      "lib_vhdl add_file [lib] \"x\" \"src/top.vhd\"\n")
+        << false
+        << QStringList{computed.arg("%1", "2", "library $LIB") + " The file keeps the library named before.",
+                       computed.arg("%1", "3", "library [lib]") + " The file keeps the library named before."}
+        << QString() << QStringList{"COMMS_LIB", "top.vhd"} << QStringList{"$LIB", "[lib]"};
     QTest::newRow("process settings")
         << QByteArray("project set family \"Virtex5\"\n"
                       "project set \"FSM Encoding Algorithm\" \"Sequential\" -process \"Synthesize - XST\"\n"
                       "project set \"Simulation Run Time\" \"1000 ns\" -process \"Simulate Behavioral Model\"\n"
                       "project set \"Optimization Goal\" $goal -process \"Synthesize - XST\"\n"
+                      "project set \"FSM Encoding Algorithm\" \"Sequential\" -process \"Synthesize - XST\"\n"
+                      "project set \"Run\" \"Yes\" -process \"Implement\"\n"
                       "xfile add \"src/top.vhd\"\n")
         << false
-        << QStringList{"Not imported from %1, as the import takes no settings of these processes: FSM Encoding "
-                       "Algorithm (Synthesize - XST), Simulation Run Time (Simulate Behavioral Model), Optimization "
-                       "Goal (Synthesize - XST)."}
+        << QStringList{"Not imported from %1, as the settings of these processes were not asked for: FSM Encoding "
+                       "Algorithm (Synthesize - XST), Optimization Goal (Synthesize - XST).",
+                       "Not imported from %1, as the import takes no settings of these processes: Simulation Run "
+                       "Time (Simulate Behavioral Model), Run (Implement)."}
         << QString() << QStringList{"Virtex5", "top.vhd"} << QStringList{"Sequential", "$goal"};
     QTest::newRow("part the installation does not offer")
         << QByteArray("project set device \"xc9bogus\"\nxfile add \"src/top.vhd\"\n") << true
@@ -529,6 +539,9 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
         << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\n"
                       "project set package \"ff484\"\nproject set speed \"-1\"\nxfile add \"src/top.vhd\"\n")
         << true << QStringList() << "not offered" << QStringList{"xc6vlx75t", "ff484"} << QStringList();
+    QTest::newRow("part the installation offers in part")
+        << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\nxfile add \"src/top.vhd\"\n")
+        << true << QStringList() << "not offered" << QStringList{"xc6vlx75t"} << QStringList();
 }
 
 void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake()

@@ -1,0 +1,108 @@
+#include "toolrunreport.h"
+
+#include <corvexacore/corvexaprocess.h>
+#include <corvexacore/itask.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace FirmwareBase {
+
+namespace {
+
+QSet<QString> folderEntries(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QSet<QString>(names.cbegin(), names.cend());
+}
+
+// As a sentence of a message: ending with a full stop.
+QString sentence(const QString& text)
+{
+    return text.isEmpty() || text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+} // namespace
+
+ToolRunReport::ToolRunReport(const QString& folder)
+    : m_folder(folder)
+    , m_before(folderEntries(folder))
+{
+}
+
+void ToolRunReport::watch(Core::CorvexaProcess* process)
+{
+    QObject::connect(process, &Core::CorvexaProcess::newStandardOutputMessage, process,
+                     [this](const QString& line) { takeLine(line, false); });
+    QObject::connect(process, &Core::CorvexaProcess::newStandardErrorMessage, process,
+                     [this](const QString& line) { takeLine(line, true); });
+}
+
+void ToolRunReport::takeLine(const QString& line, bool standard_error)
+{
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+        return;
+    m_last = text;
+    if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("ERROR ("), Qt::CaseInsensitive))
+        m_error = text;
+    else if (standard_error)
+        m_standardError = text;
+}
+
+void ToolRunReport::takeEnd(Core::CorvexaProcess* process)
+{
+    if (process->state() == Core::Interfaces::ITask::TaskStopped)
+        m_end = QStringLiteral("was stopped");
+    else if (process->process()->exitStatus() == QProcess::CrashExit)
+        m_end = QStringLiteral("crashed");
+    else
+        m_end = QStringLiteral("ended with exit code %1").arg(process->process()->exitCode());
+}
+
+QString ToolRunReport::errorLine() const
+{
+    return sentence(m_error.isEmpty() ? m_standardError : m_error);
+}
+
+QStringList ToolRunReport::left(const QStringList& written, const QStringList& restored) const
+{
+    QSet<QString> gone;
+    for (const QString& path : restored)
+        gone.insert(QFileInfo(path).fileName());
+    QStringList names;
+    for (const QString& name : folderEntries(m_folder)) {
+        if (!gone.contains(name) && (!m_before.contains(name) || written.contains(name)))
+            names << name;
+    }
+    names.sort();
+    for (QString& name : names) {
+        const QFileInfo entry(m_folder + QLatin1Char('/') + name);
+        if (entry.isFile() && entry.size() == 0)
+            name += QStringLiteral(" (empty)");
+    }
+    return names;
+}
+
+QString ToolRunReport::details(const QString& tool, const QString& program, const QStringList& written,
+                               const QStringList& restored) const
+{
+    QString text;
+    if (!m_end.isEmpty())
+        text += QStringLiteral("%1 %2. ").arg(program, m_end);
+    const QString error = errorLine();
+    if (!error.isEmpty())
+        text += QStringLiteral("%1's last error: %2").arg(tool, error);
+    else if (!m_last.isEmpty())
+        text += QStringLiteral("%1 wrote no error line; its last message: %2").arg(tool, sentence(m_last));
+    else
+        text += QStringLiteral("%1 wrote nothing.").arg(tool);
+    const QStringList names = left(written, restored);
+    text += names.isEmpty() ? QStringLiteral(" Nothing was left in %1.").arg(m_folder)
+                            : QStringLiteral(" Left in %1: %2.").arg(m_folder, names.join(QStringLiteral(", ")));
+    return text;
+}
+
+} // namespace FirmwareBase

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "firmwarebase_global.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace Core {
+class CorvexaProcess;
+}
+
+namespace FirmwareBase {
+
+// What a vendor tool's run that was to make a project tells the user when it
+// made none: how the tool ended, its last error line and what the run left
+// in the project's folder. Made before the export writes anything into the
+// folder, so that what is there then stays out of the list.
+class FIRMWAREBASE_EXPORT ToolRunReport
+{
+public:
+    explicit ToolRunReport(const QString& folder);
+
+    // Takes the tool's output lines, and how it ended, from its process.
+    void watch(Core::CorvexaProcess* process);
+    // A line of the tool's output: its last error line ("ERROR: ..." or
+    // "Error (12007): ...", else
+    // the last line on standard error) says best why it failed; without one
+    // its last line is named (a tool whose output is cut at its message
+    // markers shows no marker).
+    void takeLine(const QString& line, bool standard_error);
+    // How the run ended, once it has: stopped, crashed or its exit code.
+    void takeEnd(Core::CorvexaProcess* process);
+
+    // The sentences that follow a failure's first one: "<program> ended
+    // with exit code 1. <tool>'s last error: ... Left in <folder>: ..."
+    // ("<tool>'s last message: ..." without an error line).
+    // written: the names of the files the export wrote there for the run
+    // (listed while they are there, also where they replaced an earlier
+    // file); restored: the paths of the user's files the export put back
+    // after the failure, which are no longer the run's.
+    QString details(const QString& tool, const QString& program, const QStringList& written,
+                    const QStringList& restored = QStringList()) const;
+    // The names of what the run left in the folder, sorted, an empty file
+    // marked " (empty)" (it is no project).
+    QStringList left(const QStringList& written, const QStringList& restored) const;
+    QString errorLine() const;
+
+private:
+    QString m_folder;
+    QSet<QString> m_before;
+    QString m_error;
+    QString m_standardError;
+    QString m_last;
+    QString m_end;
+};
+
+} // namespace FirmwareBase
