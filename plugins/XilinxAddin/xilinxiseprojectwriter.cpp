@@ -115,8 +115,14 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
                     + QStringLiteral(". Reason: ") + reason);
     task.taskLog(QStringLiteral("Launching xtclsh with project creation script: xtclsh ") + script);
     const RunResult run = runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task(), &report);
-    if (run == RunNotStarted)
-        return fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh);
+    if (run == RunNotStarted) {
+        // The creation script is written before the launch: say that it stays.
+        const QStringList left = report.left({createScriptName()}, replaced.restoreExport());
+        task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh
+                  + (left.isEmpty() ? QStringLiteral(". Nothing was left in %1.").arg(folder)
+                                    : QStringLiteral(". Left in %1: %2.").arg(folder, left.join(QStringLiteral(", ")))));
+        return false;
+    }
     // xtclsh may end well without having made the project.
     const bool made = QFileInfo::exists(project_file);
     if (run == RunFailed || !made) {

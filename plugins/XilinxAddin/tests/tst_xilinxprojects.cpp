@@ -212,6 +212,9 @@ void tst_XilinxProjects::iseProjectFailures_data()
                                      << "Failed to create new ISE project through xtclsh at: %1. The project file "
                                         "was not created. %2 ended with exit code 0. ";
     QTest::newRow("files step fails") << "failfiles" << "Failed to add design files to ISE project at: %1";
+    QTest::newRow("xtclsh cannot be started") << "missing"
+                                              << "Failed to launch xtclsh in the specified ISE environment: %2. "
+                                                 "Left in %3: create_ise_project.tcl.";
 }
 
 void tst_XilinxProjects::iseProjectFailures()
@@ -227,11 +230,13 @@ void tst_XilinxProjects::iseProjectFailures()
     tasks.registerTask(&task);
     const XilinxExportContext context(&tasks);
     const XilinxIseProjectWriter writer(&context);
-    QVERIFY(!writer.writeProject(project, design.get(), XilinxTest::xtclshPath(m_ise), TervalonCore::ItemFiles,
+    const QString xtclsh = mode == QLatin1String("missing") ? m_work.filePath(QStringLiteral("no-ise/xtclsh"))
+                                                            : XilinxTest::xtclshPath(m_ise);
+    QVERIFY(!writer.writeProject(project, design.get(), xtclsh, TervalonCore::ItemFiles,
                                  XilinxManager::PropertiesDefaultExport, XilinxExportContext::ParserOptions(0x08)));
     QCOMPARE(task.result(), Core::Interfaces::ITask::TaskFailed);
     message.replace(QLatin1String("%1"), project)
-        .replace(QLatin1String("%2"), XilinxTest::xtclshPath(m_ise))
+        .replace(QLatin1String("%2"), xtclsh)
         .replace(QLatin1String("%3"), QFileInfo(project).path());
     QVERIFY2(task.lastErrorMessages().join('\n').contains(message), qPrintable(task.logText()));
     QVERIFY(!design->hasFileAtPath(project));
