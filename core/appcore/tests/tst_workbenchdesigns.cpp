@@ -389,6 +389,9 @@ private:
     QTreeView* showSavedWithNewFile(Interfaces::IDesign* alpha, const QString& path, const QStringList& gone);
     // A change, then Design > Close > Discard on Alpha, as the user drops it.
     void closeAlphaDiscardingAChange();
+    // Closed so, Alpha's design file names the file that moved from before
+    // to after, as the disk has it, and Alpha read again has it there.
+    void discardedCloseKeepsTheMove(const QString& before, const QString& after);
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -635,6 +638,19 @@ void tst_WorkbenchDesigns::closeAlphaDiscardingAChange()
     QTRY_VERIFY(!openDesignNamed(QStringLiteral("Alpha")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
+}
+
+void tst_WorkbenchDesigns::discardedCloseKeepsTheMove(const QString& before, const QString& after)
+{
+    closeAlphaDiscardingAChange();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(namesPath(m_alphaFile, after));
+    QVERIFY(!namesPath(m_alphaFile, before));
+    Interfaces::IDesign* alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
 void tst_WorkbenchDesigns::firstDesignIsShownInTheDesignsMode()
@@ -1436,17 +1452,10 @@ void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
     QVERIFY2(recent.contains(after) && !recent.contains(before), qPrintable(recent.join('\n')));
 
     // A change after the rename, dropped at the close: the design file still
-    // names the renamed file, as the disk has it.
-    closeAlphaDiscardingAChange();
-    if (QTest::currentTestFailed())
-        return;
+    // names the renamed file, as the disk has it, and nothing missing.
+    discardedCloseKeepsTheMove(before, after);
     QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
-    // Read again, the design has the renamed file and nothing missing.
-    alpha = reopen(m_alphaFile);
-    QVERIFY(alpha);
-    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
-    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
 void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign_data()
@@ -1528,16 +1537,8 @@ void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
 
     // A change after the move, dropped at the close: the design file names
     // the moved file, as the disk has it.
-    closeAlphaDiscardingAChange();
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(namesPath(m_alphaFile, after));
-    QVERIFY(!namesPath(m_alphaFile, before));
+    discardedCloseKeepsTheMove(before, after);
     QCOMPARE(contents(m_alphaFile).contains("changed before the move"), changedBefore);
-    alpha = reopen(m_alphaFile);
-    QVERIFY(alpha);
-    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
-    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
 void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign_data()
@@ -1617,16 +1618,8 @@ void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign()
 
     // A change after the drop, dropped at the close: the design file names
     // the moved file, as the disk has it.
-    closeAlphaDiscardingAChange();
-    if (QTest::currentTestFailed())
-        return;
-    QVERIFY(namesPath(m_alphaFile, after));
-    QVERIFY(!namesPath(m_alphaFile, before));
+    discardedCloseKeepsTheMove(before, after);
     QCOMPARE(contents(m_alphaFile).contains("changed before the drop"), changedBefore);
-    alpha = reopen(m_alphaFile);
-    QVERIFY(alpha);
-    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
-    QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
 void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu_data()
