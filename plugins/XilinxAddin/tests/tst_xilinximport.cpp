@@ -943,8 +943,15 @@ void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem()
     IDesign* design = import(path, QStringLiteral("Xilinx ISE Tcl Script"));
     QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
     QCOMPARE(describeActualFiles(design, folder), files);
-    const QString warnings = taskWarnings(m_parser, QStringLiteral("Parsing ISE Tcl Script")).join(QLatin1Char('\n'));
-    const QString notes = m_parser->lastParseNotes().join(QLatin1Char('\n'));
+    // The scripts name no top level, which the answer says besides.
+    const QString no_top = QStringLiteral("Failed to find the \"Top\" property in the input script. The top level "
+                                          "of your design will not be set.");
+    QStringList notes_said = m_parser->lastParseNotes();
+    QCOMPARE(notes_said.removeAll(no_top), 1);
+    QStringList warnings_said = taskWarnings(m_parser, QStringLiteral("Parsing ISE Tcl Script"));
+    QCOMPARE(warnings_said.removeAll(QStringLiteral("Warning: ") + no_top), 1);
+    const QString warnings = warnings_said.join(QLatin1Char('\n'));
+    const QString notes = notes_said.join(QLatin1Char('\n'));
     if (!warning.isEmpty()) {
         QVERIFY2(warnings.contains(warning), qPrintable(warnings));
         QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes));
