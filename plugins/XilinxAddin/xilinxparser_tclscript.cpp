@@ -247,18 +247,26 @@ bool isImportedProcess(const QString& process)
                        [&process](const ProcessGroup& group) { return process == QLatin1String(group.process); });
 }
 
+// The part settings by the names "project set" takes and by those an ISE
+// project file gives them, which scripts written by hand take over.
 QString partPropertyName(const QString& name)
 {
     const QString lower = name.toLower();
     if (lower == QLatin1String("device"))
         return QStringLiteral("targetXilinxDevice");
-    if (lower == QLatin1String("family"))
+    if (lower == QLatin1String("family") || lower == QLatin1String("device family"))
         return QStringLiteral("targetXilinxArchitecture");
     if (lower == QLatin1String("package"))
         return QStringLiteral("targetXilinxPackage");
-    if (lower == QLatin1String("speed"))
+    if (lower == QLatin1String("speed") || lower == QLatin1String("speed grade"))
         return QStringLiteral("targetXilinxSpeed");
     return QString();
+}
+
+bool isTopOrWorkingDirectory(const QString& name)
+{
+    return name.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Working Directory"), Qt::CaseInsensitive) == 0;
 }
 
 // The group a setting belongs to among the requested ones (PropertiesNone
@@ -266,9 +274,7 @@ QString partPropertyName(const QString& name)
 XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::XilinxPropertyTypes types)
 {
     XilinxManager::XilinxPropertyType taken = XilinxManager::PropertiesNone;
-    const QString lower = setting->name.toLower();
-    if (types.testFlag(XilinxManager::PropertiesProject)
-        && (lower == QLatin1String("top") || lower == QLatin1String("working directory"))) {
+    if (types.testFlag(XilinxManager::PropertiesProject) && isTopOrWorkingDirectory(setting->name)) {
         setting->process = kProjectDeviceSettings;
         taken = XilinxManager::PropertiesProject;
     }
@@ -445,15 +451,55 @@ void forEachScriptLine(const XilinxParser* parser, const QString& text, const QS
         });
 }
 
+// The script reads as it stands: a file it sources is not read, and what
+// that file names is not in the design. Each "source" command is named, also
+// in a script body in braces.
+void noteSourcedScripts(const XilinxParser* parser, const QString& text, const QString& path, ITask* task)
+{
+    const QString left_out = QStringLiteral(" The files and settings that it names are not in the design.");
+    const std::function<void(qsizetype, const QList<TclWord>&, int)> look =
+        [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
+        // source ?-encoding NAME? FILE
+        if (words.size() >= 2 && !words.first().braced && words.first().text == QLatin1String("source")) {
+            const TclWord& file = words.last();
+            if (file.computed)
+                parser->addParseNote(computedNote(line_number, path, QStringLiteral("sourced file"), file.text)
+                                         + left_out,
+                                     task);
+            else
+                parser->addParseNote(QStringLiteral("Line %1 of %2 sources %3, which the import does not read: the "
+                                                    "files and settings that it names are not in the design.")
+                                         .arg(line_number)
+                                         .arg(path, TervalonCore::ItemNames::shown(file.text)),
+                                     task);
+        }
+        if (depth >= kMaximumBodyDepth)
+            return;
+        for (const TclWord& word : words) {
+            if (word.braced && word.text.contains(QLatin1String("source"))) {
+                qsizetype longest = 0;
+                look(line_number, tclWords(word.text, &longest), depth + 1);
+            }
+        }
+    };
+    forEachScriptLine(parser, text, path, task, [&](qsizetype line_number, QStringView, const QList<TclWord>& words) {
+        look(line_number, words, 0);
+    });
+}
+
 } // namespace
 
-// The process settings a script read left out, each once, as its name and
-// process, in the script's order: those of processes the import takes but
-// the read was not asked for, and those of processes it takes none of.
+// The settings a script read left out, each once, in the script's order:
+// process settings as their name and process, those of processes the import
+// takes but the read was not asked for and those of processes it takes none
+// of; project settings by their name, those the import takes (the part, the
+// top level, the working directory) and those it takes none of.
 struct XilinxSkippedSettings
 {
     QStringList notAskedFor;
     QStringList notTaken;
+    QStringList projectNotAskedFor;
+    QStringList projectNotTaken;
     QSet<QString> seen;
 
     void add(const QString& name, const QString& process)
@@ -463,6 +509,23 @@ struct XilinxSkippedSettings
             return;
         seen.insert(entry);
         (isImportedProcess(process) ? notAskedFor : notTaken).append(entry);
+    }
+
+    void addProject(const QString& name)
+    {
+        if (seen.contains(name))
+            return;
+        seen.insert(name);
+        const bool taken = !partPropertyName(name).isEmpty() || isTopOrWorkingDirectory(name);
+        (taken ? projectNotAskedFor : projectNotTaken).append(name);
+    }
+
+    // The top level and the working directory place the files.
+    void takeFilePlacement()
+    {
+        projectNotAskedFor.erase(std::remove_if(projectNotAskedFor.begin(), projectNotAskedFor.end(),
+                                                isTopOrWorkingDirectory),
+                                 projectNotAskedFor.end());
     }
 };
 
@@ -660,10 +723,11 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                              + QStringLiteral(". It was not part of the processes for which properties were "
                                               "requested. It is specified under process: ")
                              + setting.process);
-                // Settings of the project and the part are no process's: the
-                // import takes them for its files and part, or the user left
-                // them out.
-                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings)
+                if (!skipped)
+                    continue;
+                if (as_written.process.isEmpty() || as_written.process == kProjectDeviceSettings)
+                    skipped->addProject(as_written.name);
+                else
                     skipped->add(as_written.name, as_written.process);
                 continue;
             }
@@ -764,6 +828,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     // One processing cycle: the design takes the items in without weighing
     // each against all the others.
     design->startProcessingCycle();
+    noteSourcedScripts(this, Core::RegularFileReader::text(text), script, own);
     const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
@@ -796,9 +861,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         const QString working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
-        const QString top = ImportSteps::topName(this, project, own, wording);
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        const QString top = ImportSteps::topName(this, project, own, wording, true);
         if (own_read)
             ImportSteps::deleteProperties(project);
+        skipped.takeFilePlacement();
         ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
@@ -807,14 +875,17 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         notePartNotOffered(this, design, script, own);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
-    if (!skipped.notAskedFor.isEmpty())
-        addParseNote(QStringLiteral("Not imported from %1, as the settings of these processes were not asked for: %2.")
-                         .arg(script, skipped.notAskedFor.join(QStringLiteral(", "))),
-                     own);
-    if (!skipped.notTaken.isEmpty())
-        addParseNote(QStringLiteral("Not imported from %1, as the import takes no settings of these processes: %2.")
-                         .arg(script, skipped.notTaken.join(QStringLiteral(", "))),
-                     own);
+    const QPair<const QStringList*, const char*> left_out[] = {
+        {&skipped.notAskedFor, "the settings of these processes were not asked for"},
+        {&skipped.notTaken, "the import takes no settings of these processes"},
+        {&skipped.projectNotAskedFor, "these project settings were not asked for"},
+        {&skipped.projectNotTaken, "the import takes none of these project settings"}};
+    for (const auto& [settings, why] : left_out) {
+        if (!settings->isEmpty())
+            addParseNote(QStringLiteral("Not imported from %1, as %2: %3.")
+                             .arg(script, QLatin1String(why), settings->join(QStringLiteral(", "))),
+                         own);
+    }
     design->endProcessingCycle(true);
     if (own)
         own->setDisplayName(QStringLiteral("Parsed File: ") + name);

@@ -78,6 +78,8 @@ private slots:
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
     void prjWithoutIseSaysOnceWhatIsMissing();
+    void prjWithoutSourcesIsRefused_data();
+    void prjWithoutSourcesIsRefused();
     void exportRefusesWhileAnotherHoldsTheOutput_data();
     void exportRefusesWhileAnotherHoldsTheOutput();
     void verilogLibraryReachesEveryOutput_data();
@@ -809,6 +811,36 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
     const QString told = QString(task->logText() + messages.join(QLatin1Char('\n'))).remove(said);
     QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
+}
+
+// A design whose HDL sources are all gone from disk has nothing to list,
+// with a top level as without one: the export is refused, whether XST could
+// run or not, and the user's former list stays as it was. The answer names
+// as left out only what the design holds.
+void tst_XilinxProjects::prjWithoutSourcesIsRefused_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::newRow("with a top level") << "src/top.vhd";
+    QTest::newRow("without a top level") << QString();
+}
+
+void tst_XilinxProjects::prjWithoutSourcesIsRefused()
+{
+    QFETCH(QString, top);
+    auto design = this->design(QStringLiteral("gone"), top);
+    QVERIFY(design);
+    QVERIFY(QFile::remove(design->workingFolderPath() + QStringLiteral("/src/top.vhd")));
+    const QString folder = usersFiles(design.get(), {QStringLiteral("gone.prj")});
+    XilinxParser parser;
+    QVERIFY(!parser.parseDesignToFile(design.get(), folder + QStringLiteral("/gone.prj"),
+                                      QStringLiteral("Xilinx Project Script"), TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
+    const QString answer = (parser.lastParseErrors() + parser.lastParseNotes()).join(QLatin1Char('\n'));
+    QVERIFY2(answer.contains(QLatin1String("The design has no existing HDL source to list; no .prj file was written")),
+             qPrintable(answer));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"gone.prj"});
+    QCOMPARE(readText(folder + QStringLiteral("/gone.prj")), QStringLiteral("the user's gone.prj"));
+    QCOMPARE(answer.contains(QLatin1String("top level")), !top.isEmpty());
 }
 
 void tst_XilinxProjects::exportRefusesWhileAnotherHoldsTheOutput_data()
