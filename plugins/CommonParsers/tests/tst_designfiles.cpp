@@ -354,7 +354,9 @@ void tst_DesignFiles::writeRefusals()
     QVERIFY(!m_parser->parseDesignToFile(&design, missing, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
     auto* saving = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Saving"))->objectBase());
     QCOMPARE(messages(saving, Logging::Logger::Error),
-             QStringList(QStringLiteral("Failed to open design input file: ") + missing));
+             QStringList(QStringLiteral("Failed to open design input file: %1 (the folder %2 it is to be written into "
+                                        "does not exist)")
+                             .arg(missing, QFileInfo(missing).path())));
     QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("no"))));
 
     // A design file that another workbench holds open.
