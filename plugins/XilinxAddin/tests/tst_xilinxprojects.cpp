@@ -204,19 +204,18 @@ void tst_XilinxProjects::iseProjectFailures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
     // %1 the project, %2 xtclsh, %3 the project's folder. xtclsh's output is
-    // cut at its message markers: its error line shows none.
+    // cut at its message markers: its error line is named with its marker.
     QTest::newRow("xtclsh fails") << "fail"
                                   << "Failed to create new ISE project through xtclsh at: %1. The project file was "
-                                     "not created. %2 ended with exit code 2. xtclsh wrote no error line; its last "
-                                     "message: xtclsh - the stand-in was asked to fail. Left in %3: "
-                                     "create_ise_project.tcl.";
+                                     "not created. %2 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the "
+                                     "stand-in was asked to fail. Left in %3: create_ise_project.tcl.";
     QTest::newRow("no project file") << "noproject"
                                      << "Failed to create new ISE project through xtclsh at: %1. The project file "
                                         "was not created. %2 ended with exit code 0. ";
     QTest::newRow("files step fails") << "failfiles" << "Failed to add design files to ISE project at: %1";
     QTest::newRow("xtclsh cannot be started") << "missing"
                                               << "Failed to launch xtclsh in the specified ISE environment: %2. "
-                                                 "Left in %3: create_ise_project.tcl.";
+                                                 "There is no such file. Left in %3: create_ise_project.tcl.";
 }
 
 void tst_XilinxProjects::iseProjectFailures()
