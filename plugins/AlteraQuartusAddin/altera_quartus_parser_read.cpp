@@ -239,7 +239,9 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
         const auto known = files.constFind(path);
         if (!file_assignment && known != files.cend())
             continue;
-        const QString library = assignment.option(QStringLiteral("-library"));
+        const QString library = assignment.keepsOwnLibrary
+            ? (known != files.cend() ? known->library : QString())
+            : assignment.option(QStringLiteral("-library"));
         QStringList options;
         for (int i = 0; file_assignment && i < assignment.options.size(); ++i) {
             const QString& option = assignment.options.at(i);
