@@ -77,6 +77,23 @@ bool readsCommand(const QString& command)
                           });
 }
 
+// The "quartus_sh:" prefix of a flow script entry, which names the tool
+// Quartus runs it with; *path gets the rest.
+QString toolPrefix(const QString& entry, QString* path)
+{
+    static const QRegularExpression tool(QStringLiteral("^(quartus_[A-Za-z0-9_]+:)(.*)$"));
+    const QRegularExpressionMatch match = tool.match(entry);
+    *path = match.hasMatch() ? match.captured(2) : entry;
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// An entry of a path setting that names a place relative to the project;
+// one named through a variable is Quartus's own to resolve.
+bool isRelativePathEntry(const QString& path)
+{
+    return !path.trimmed().isEmpty() && FirmwareBase::isRelativeInputPath(path) && !path.contains(QLatin1Char('$'));
+}
+
 QString completeSuffixOf(const QString& file_name)
 {
     const int dot = file_name.indexOf(QLatin1Char('.'));
@@ -416,16 +433,36 @@ QString QuartusSettings::splitValueText(const QString& text, QStringList* option
     return tokens.mid(0, first).join(QLatin1Char(' '));
 }
 
-bool QuartusSettings::isPathSetting(const QString& name)
+QuartusSettings::PathKind QuartusSettings::pathKind(const QString& name)
 {
-    static const QStringList names{
+    static const QStringList read{
         QStringLiteral("SEARCH_PATH"),          QStringLiteral("USER_LIBRARIES"),
         QStringLiteral("IP_SEARCH_PATHS"),      QStringLiteral("USE_SIGNALTAP_FILE"),
         QStringLiteral("TEXT_FILE"),            QStringLiteral("MISC_FILE"),
         QStringLiteral("EDA_TEST_BENCH_FILE"),  QStringLiteral("CDF_FILE"),
         QStringLiteral("SLD_FILE"),             QStringLiteral("PRE_FLOW_SCRIPT_FILE"),
-        QStringLiteral("POST_FLOW_SCRIPT_FILE"), QStringLiteral("POST_MODULE_SCRIPT_FILE")};
-    return names.contains(name, Qt::CaseInsensitive);
+        QStringLiteral("POST_FLOW_SCRIPT_FILE"), QStringLiteral("POST_MODULE_SCRIPT_FILE"),
+        QStringLiteral("SOURCE_TCL_SCRIPT_FILE"), QStringLiteral("TIMEQUEST_REPORT_SCRIPT"),
+        QStringLiteral("VECTOR_WAVEFORM_FILE"), QStringLiteral("VECTOR_INPUT_SOURCE"),
+        QStringLiteral("EDA_NATIVELINK_SIMULATION_SETUP_SCRIPT"), QStringLiteral("PARTITION_IMPORT_FILE"),
+        QStringLiteral("POWER_INPUT_FILE_NAME")};
+    static const QStringList written{QStringLiteral("PROJECT_OUTPUT_DIRECTORY")};
+    static const QStringList path_endings{
+        QStringLiteral("_FILE"),  QStringLiteral("_FILES"),     QStringLiteral("_FILE_NAME"),
+        QStringLiteral("_PATH"),  QStringLiteral("_PATHS"),     QStringLiteral("_DIR"),
+        QStringLiteral("_DIRECTORY"), QStringLiteral("_FOLDER"), QStringLiteral("_SCRIPT"),
+        QStringLiteral("_LIBRARIES")};
+    if (read.contains(name, Qt::CaseInsensitive))
+        return PathKind::Read;
+    if (written.contains(name, Qt::CaseInsensitive))
+        return PathKind::Written;
+    // The project's files have assignments of their own.
+    if (isFileAssignment(name))
+        return PathKind::NoPath;
+    return std::any_of(path_endings.cbegin(), path_endings.cend(),
+                       [&name](const QString& ending) { return name.endsWith(ending, Qt::CaseInsensitive); })
+        ? PathKind::Unknown
+        : PathKind::NoPath;
 }
 
 bool QuartusSettings::optionTakesArgument(const QString& option)
@@ -456,20 +493,13 @@ QString QuartusSettings::rebasedPathValue(const QString& value, const QString& b
 {
     if (base_folder.isEmpty())
         return value;
-    // Quartus runs a flow script with the tool its prefix names.
-    static const QRegularExpression tool(QStringLiteral("^(quartus_[A-Za-z0-9_]+:)(.*)$"));
     const QDir base(base_folder);
     const QDir output(output_folder);
     QStringList entries = value.split(QLatin1Char(';'));
     for (QString& entry : entries) {
-        QString prefix;
-        QString path = entry;
-        const QRegularExpressionMatch match = tool.match(entry);
-        if (match.hasMatch()) {
-            prefix = match.captured(1);
-            path = match.captured(2);
-        }
-        if (path.trimmed().isEmpty() || !FirmwareBase::isRelativeInputPath(path) || path.contains(QLatin1Char('$')))
+        QString path;
+        const QString prefix = toolPrefix(entry, &path);
+        if (!isRelativePathEntry(path))
             continue;
         const QString absolute = QDir::cleanPath(base.absoluteFilePath(path));
         QString written = relative ? output.relativeFilePath(absolute) : absolute;
@@ -478,6 +508,18 @@ QString QuartusSettings::rebasedPathValue(const QString& value, const QString& b
         entry = prefix + QDir::toNativeSeparators(written);
     }
     return entries.join(QLatin1Char(';'));
+}
+
+bool QuartusSettings::holdsRelativePath(const QString& value, bool path_setting)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\.[A-Za-z][A-Za-z0-9_]*$"));
+    const QStringList entries = value.split(QLatin1Char(';'));
+    return std::any_of(entries.cbegin(), entries.cend(), [path_setting](const QString& entry) {
+        QString path;
+        toolPrefix(entry, &path);
+        return isRelativePathEntry(path)
+            && (path_setting || path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) || suffix.match(path).hasMatch());
+    });
 }
 
 bool QuartusSettings::isFileAssignment(const QString& name)

@@ -85,10 +85,28 @@ public:
     static QString splitValueText(const QString& text, QStringList* options);
     // Whether a global assignment's name names a file of the project.
     static bool isFileAssignment(const QString& name);
-    // Whether a setting's value names places on disk relative to the project
-    // (a folder list, a script, a file a tool reads), which follow the
-    // project when it is written elsewhere.
-    static bool isPathSetting(const QString& name);
+    // How a setting's value stands to places on disk, by the setting's name.
+    enum class PathKind {
+        // A switch, a number, a name: no place on disk.
+        NoPath,
+        // Files or folders the project reads (a folder list, a script, a
+        // file a tool reads): they follow the project when it is written
+        // elsewhere.
+        Read,
+        // The folder the project writes its results to: relative to
+        // wherever the project is, never into the folder it was read from.
+        Written,
+        // A setting this program does not know, whose name says that it
+        // names a file or folder.
+        Unknown
+    };
+    static PathKind pathKind(const QString& name);
+    // Whether a setting's value names a relative path: an entry of its
+    // ';'-separated list (after a tool prefix) that is relative and not named
+    // through a variable; of a setting not known as a path setting, one that
+    // also holds a folder separator or a file suffix (a switch such as ON
+    // holds none).
+    static bool holdsRelativePath(const QString& value, bool path_setting);
     // Whether an assignment's option is followed by an argument (-comment
     // TEXT), as against a flag (-rise).
     static bool optionTakesArgument(const QString& option);

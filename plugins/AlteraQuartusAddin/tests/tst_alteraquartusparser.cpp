@@ -1242,45 +1242,95 @@ void tst_AlteraQuartusParser::settingPathsFollowTheExport_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("files");  // what the line names, below the project's folder
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("written");
-    const QList<std::tuple<const char*, QByteArray, QString>> kinds{
-        {"folder list", "SEARCH_PATH \"ip;../common;/opt/lib\"", QStringLiteral("../../in/ip;../../common;/opt/lib")},
-        {"signal tap", "USE_SIGNALTAP_FILE stp/stp1.stp", QStringLiteral("../../in/stp/stp1.stp")},
-        {"text file", "TEXT_FILE notes/pins.txt", QStringLiteral("../../in/notes/pins.txt")},
-        {"simulation test bench", "EDA_TEST_BENCH_FILE sim/check.vhd -section_id check",
-         QStringLiteral("../../in/sim/check.vhd -section_id check")},
-        {"chain file", "CDF_FILE chain.cdf", QStringLiteral("../../in/chain.cdf")},
-        {"flow script with its tool", "PRE_FLOW_SCRIPT_FILE \"quartus_sh:sys/build_id.tcl\"",
-         QStringLiteral("quartus_sh:../../in/sys/build_id.tcl")},
-        {"no path", "GENERATE_RBF_FILE ON", QStringLiteral("ON")}};
-    for (const auto& kind : kinds) {
-        const QByteArray line = std::get<1>(kind);
-        const QString name = QString::fromLatin1(line.left(line.indexOf(' ')));
-        const QString written = std::get<2>(kind);
-        addOutputRows(std::get<0>(kind), [&](const QString& tag, const QString& output) {
-            QTest::newRow(qPrintable(tag)) << output << line << name << written;
+    QTest::addColumn<QString>("written");   // empty: the setting is not carried, and the answer says so
+    QTest::addColumn<bool>("resolves");     // each path written names what is there, seen from the export
+    const QString shared = m_work.filePath(QStringLiteral("shared/lib"));
+    struct Kind
+    {
+        const char* tag;
+        QByteArray line;
+        QStringList files;
+        QString written;
+        bool resolves;
+    };
+    const QList<Kind> kinds{
+        {"folder list", "SEARCH_PATH \"ip;../common;" + shared.toUtf8() + "\"", {"ip/a.v", "../common/b.v"},
+         QStringLiteral("../../in/ip;../../common;") + shared, true},
+        {"signal tap", "USE_SIGNALTAP_FILE stp/stp1.stp", {"stp/stp1.stp"}, QStringLiteral("../../in/stp/stp1.stp"), true},
+        {"text file", "TEXT_FILE notes/pins.txt", {"notes/pins.txt"}, QStringLiteral("../../in/notes/pins.txt"), true},
+        {"simulation test bench", "EDA_TEST_BENCH_FILE sim/check.vhd -section_id check", {"sim/check.vhd"},
+         QStringLiteral("../../in/sim/check.vhd -section_id check"), true},
+        {"chain file", "CDF_FILE chain.cdf", {"chain.cdf"}, QStringLiteral("../../in/chain.cdf"), true},
+        {"flow script with its tool", "PRE_FLOW_SCRIPT_FILE \"quartus_sh:sys/build_id.tcl\"", {"sys/build_id.tcl"},
+         QStringLiteral("quartus_sh:../../in/sys/build_id.tcl"), true},
+        {"waveform", "VECTOR_WAVEFORM_FILE Waveform.vwf", {"Waveform.vwf"}, QStringLiteral("../../in/Waveform.vwf"),
+         true},
+        {"simulator input", "VECTOR_INPUT_SOURCE Waveform.vwf", {"Waveform.vwf"},
+         QStringLiteral("../../in/Waveform.vwf"), true},
+        {"sourced script", "SOURCE_TCL_SCRIPT_FILE setup.tcl", {"setup.tcl"}, QStringLiteral("../../in/setup.tcl"),
+         true},
+        {"timing report script", "TIMEQUEST_REPORT_SCRIPT scripts/report.tcl", {"scripts/report.tcl"},
+         QStringLiteral("../../in/scripts/report.tcl"), true},
+        {"simulation setup", "EDA_NATIVELINK_SIMULATION_SETUP_SCRIPT sim/setup.do -section_id eda_simulation",
+         {"sim/setup.do"}, QStringLiteral("../../in/sim/setup.do -section_id eda_simulation"), true},
+        {"partition netlist", "PARTITION_IMPORT_FILE \"../core/core.qxp\" -section_id core", {"../core/core.qxp"},
+         QStringLiteral("../../core/core.qxp -section_id core"), true},
+        {"power input", "POWER_INPUT_FILE_NAME sim/activity.vcd -section_id activity.vcd", {"sim/activity.vcd"},
+         QStringLiteral("../../in/sim/activity.vcd -section_id activity.vcd"), true},
+        // The new project's results go beside it, not into the received one.
+        {"output folder", "PROJECT_OUTPUT_DIRECTORY output_files", {}, QStringLiteral("output_files"), false},
+        // A setting this program does not know whether Quartus reads or writes.
+        {"unknown file setting", "CUSTOM_CHECK_SCRIPT scripts/check.tcl", {"scripts/check.tcl"}, QString(), false},
+        {"switch named like a file", "GENERATE_RBF_FILE ON", {}, QStringLiteral("ON"), false},
+        {"no path", "NUM_PARALLEL_PROCESSORS 4", {}, QStringLiteral("4"), false}};
+    for (const Kind& kind : kinds) {
+        const QString name = QString::fromLatin1(kind.line.left(kind.line.indexOf(' ')));
+        addOutputRows(kind.tag, [&](const QString& tag, const QString& output) {
+            QTest::newRow(qPrintable(tag)) << output << kind.line << kind.files << name << kind.written
+                                           << kind.resolves;
         });
     }
 }
 
-// A received project written into another folder: the paths its settings
-// name follow it as its source files do.
+// A received project written into another folder: each path its settings
+// name follows it as its source files do, so that the exported project
+// names what is there, or is left out and named in the answer.
 void tst_AlteraQuartusParser::settingPathsFollowTheExport()
 {
     QFETCH(QString, output);
     QFETCH(QByteArray, line);
+    QFETCH(QStringList, files);
     QFETCH(QString, name);
     QFETCH(QString, written);
-    const QString project = receivedProject("set_global_assignment -name " + line + '\n');
+    QFETCH(bool, resolves);
+    m_work.writeFile(QStringLiteral("shared/lib/c.v"), "//");
+    const QString project = receivedProject("set_global_assignment -name " + line + '\n', files);
     QString error;
     IDesign* design = importAndReopen(project, &error);
     QVERIFY2(design, qPrintable(error));
     const QString out = saveBeside(design, project, output);
     QVERIFY(!out.isEmpty());
     const QStringList settings = settingsOf(m_parser, out);
-    QVERIFY2(settings.contains(name + QLatin1Char('=') + written), qPrintable(settings.join(QLatin1Char('\n'))));
     QVERIFY2(settings.contains(QStringLiteral("VHDL_FILE ../../in/top.vhd")), qPrintable(settings.join(QLatin1Char('\n'))));
+    if (written.isEmpty()) {
+        QVERIFY2(settings.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char('='))).isEmpty(),
+                 qPrintable(settings.join(QLatin1Char('\n'))));
+        QVERIFY2(warningsText().contains(QStringLiteral("The setting %1 \"%2\" is left out of the Quartus ")
+                                             .arg(name, QString::fromLatin1(line.mid(name.size() + 1)))),
+                 qPrintable(warningsText()));
+        return;
+    }
+    QVERIFY2(settings.contains(name + QLatin1Char('=') + written), qPrintable(settings.join(QLatin1Char('\n'))));
+    if (!resolves)
+        return;
+    QStringList options;
+    const QDir from = QFileInfo(out).absoluteDir();
+    for (QString entry : QuartusSettings::splitValueText(written, &options).split(QLatin1Char(';'))) {
+        entry.remove(QRegularExpression(QStringLiteral("^quartus_[a-z]+:")));
+        QVERIFY2(QFileInfo::exists(from.absoluteFilePath(entry)), qPrintable(entry));
+    }
 }
 
 void tst_AlteraQuartusParser::simulationTestBenchIsNoSource_data()
