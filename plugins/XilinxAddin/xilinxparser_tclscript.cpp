@@ -4,13 +4,13 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/tclwords.h>
 
 #include "xilinxinputparseroptionsdialog.h"
 
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 #include <items/designproperty.h>
-#include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
 
@@ -38,62 +38,15 @@ namespace {
 
 const QString kProjectDeviceSettings = QStringLiteral("Project & Device Settings");
 
-// The characters a Tcl word writer escapes with a backslash.
-bool isEscapedCharacter(QChar c)
-{
-    switch (c.unicode()) {
-    case '"': case '\\': case '$': case '[': case ']': case '{': case '}': case ';': case ' ': case '#':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A backslash sequence of a Tcl word at text[*i] (the backslash): the
-// character it stands for, *i moved to its last character. Sequences that
-// Tcl gives no meaning beyond the character itself, other than those of the
-// characters a script writer escapes, keep their backslash, so that a Windows
-// path such as c:\src\a.vhd reads as written.
-QString backslashed(QStringView text, qsizetype* i)
-{
-    if (*i + 1 >= text.size())
-        return QStringLiteral("\\");
-    const QChar next = text.at(*i + 1);
-    switch (next.unicode()) {
-    case 'n': ++*i; return QStringLiteral("\n");
-    case 'r': ++*i; return QStringLiteral("\r");
-    case 't': ++*i; return QStringLiteral("\t");
-    default:
-        break;
-    }
-    if (isEscapedCharacter(next)) {
-        ++*i;
-        return QString(next);
-    }
-    return QStringLiteral("\\");
-}
-
-// Whether text[i], unescaped and outside braces, starts a Tcl substitution:
-// "[" that of a command, "$" followed by a variable's name (or "{", or the
-// namespace separator "::") that of a variable.
-bool startsSubstitution(QStringView text, qsizetype i)
-{
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('['))
-        return true;
-    if (c != QLatin1Char('$') || i + 1 >= text.size())
-        return false;
-    const char16_t next = text.at(i + 1).unicode();
-    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9')
-        || next == '_' || next == '{'
-        || (next == ':' && i + 2 < text.size() && text.at(i + 2) == QLatin1Char(':'));
-}
+using FirmwareBase::TclWord;
+using FirmwareBase::computedNote;
+using FirmwareBase::tclWords;
 
 // The tokens of a line (XilinxParser::tokenizeTclLine) and, for each, whether
 // Tcl would substitute a part of it: the script computes what it holds. The
 // settings are read by these tokens, whose positions the "project set" forms
 // rest on; the files by Tcl's words (tclWords). Both tell a computed word by
-// startsSubstitution.
+// startsTclSubstitution.
 QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
 {
     QStringList pieces;
@@ -112,7 +65,7 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
         if (c == QLatin1Char('\n'))
             continue;
         if (c == QLatin1Char('\\')) {
-            piece += backslashed(line, &i);
+            piece += FirmwareBase::tclBackslashed(line, &i);
             continue;
         }
         if (c == QLatin1Char('"')) {
@@ -128,7 +81,7 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
             ++braces;
         else if (!quoted && c == QLatin1Char('}') && braces > 0)
             --braces;
-        else if (braces == 0 && startsSubstitution(line, i))
+        else if (braces == 0 && FirmwareBase::startsTclSubstitution(line, i))
             piece_substituted = true;
         piece += c;
     }
@@ -149,7 +102,7 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
 bool holdsSubstitution(const QString& word)
 {
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (startsSubstitution(word, i))
+        if (FirmwareBase::startsTclSubstitution(word, i))
             return true;
     }
     return false;
@@ -293,114 +246,8 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
     return taken;
 }
 
-// One word of a Tcl command: its text, whether it was written in braces (a
-// script body, perhaps) and whether Tcl would substitute a part of it (the
-// script computes it).
-struct TclWord
-{
-    QString text;
-    bool braced = false;
-    bool computed = false;
-};
-
-// The words of one command line as Tcl cuts it: separated by white space
-// (and ";"), a word in double quotes with its backslash sequences undone, a
-// word in braces as written, a bare word with its backslash sequences undone;
-// a command substitution in brackets stays in its word whatever it holds.
-// *longest gets the length of the longest word; a word longer than any path
-// is measured but not built, so that a line costs time in proportion to its
-// length, whatever it holds (braces nested a hundred thousand deep too).
-QList<TclWord> tclWords(QStringView line, qsizetype* longest)
-{
-    QList<TclWord> words;
-    *longest = 0;
-    const qsizetype size = line.size();
-    qsizetype i = 0;
-    const auto isSeparator = [](QChar c) { return c.isSpace() || c == QLatin1Char(';'); };
-    while (i < size) {
-        while (i < size && isSeparator(line.at(i)))
-            ++i;
-        if (i >= size)
-            break;
-        TclWord word;
-        qsizetype length = 0;
-        const auto add = [&](QStringView text) {
-            length += text.size();
-            if (length <= RegularFileReader::MaximumWordLength)
-                word.text += text;
-        };
-        // The character at i of a quoted or bare word: a backslash sequence,
-        // a whole command substitution, or itself.
-        const auto addSubstituted = [&]() {
-            if (line.at(i) == QLatin1Char('\\')) {
-                add(backslashed(line, &i));
-                return;
-            }
-            if (startsSubstitution(line, i))
-                word.computed = true;
-            if (line.at(i) != QLatin1Char('[')) {
-                add(line.mid(i, 1));
-                return;
-            }
-            const qsizetype start = i;
-            for (int depth = 0; i < size; ++i) {
-                if (line.at(i) == QLatin1Char('\\')) {
-                    ++i;
-                    continue;
-                }
-                if (line.at(i) == QLatin1Char('['))
-                    ++depth;
-                else if (line.at(i) == QLatin1Char(']') && --depth == 0)
-                    break;
-            }
-            add(line.mid(start, std::min(i, size - 1) - start + 1));
-        };
-        const QChar first = line.at(i);
-        if (first == QLatin1Char('"')) {
-            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i)
-                addSubstituted();
-            ++i;
-        } else if (first == QLatin1Char('{')) {
-            word.braced = true;
-            int depth = 1;
-            for (++i; i < size; ++i) {
-                const QChar c = line.at(i);
-                if (c == QLatin1Char('\\') && i + 1 < size) {
-                    add(line.mid(i, 2));
-                    ++i;
-                    continue;
-                }
-                if (c == QLatin1Char('{'))
-                    ++depth;
-                else if (c == QLatin1Char('}') && --depth == 0)
-                    break;
-                add(line.mid(i, 1));
-            }
-            ++i;
-        } else {
-            for (; i < size && !isSeparator(line.at(i)); ++i)
-                addSubstituted();
-        }
-        *longest = std::max(*longest, length);
-        if (length <= RegularFileReader::MaximumWordLength)
-            words.append(word);
-    }
-    return words;
-}
-
 // How deep the file reader looks into script bodies in braces.
 constexpr int kMaximumBodyDepth = 4;
-
-// Why line line_number of script is ignored: its what (a file, a library, a
-// setting's value) is the word Tcl would substitute, which the reader, not
-// running the script, cannot know.
-QString computedNote(qsizetype line_number, const QString& script, const QString& what, const QString& word)
-{
-    return QStringLiteral("Line %1 of %2 is ignored: its %3 %4 is computed by the script, which the import reads "
-                          "without running it.")
-        .arg(line_number)
-        .arg(script, what, TervalonCore::ItemNames::shown(word));
-}
 
 // A part that the active ISE installation does not offer is named, as a run
 // names it; a catalogue that cannot be read leaves the part unchecked.
