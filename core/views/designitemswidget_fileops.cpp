@@ -87,7 +87,7 @@ void DesignItemsWidget::handle_actionMakeCopy_Triggered()
         if (!itemStillValid(guard))
             return;
         if (design->hasFileAtPath(target, Qt::CaseInsensitive) || sameFile(target, file->actualFilePath())
-            || !OverwriteTarget::remove(target, QString(), design)) {
+            || !OverwriteTarget::remove(target, QString(), design, file->actualFilePath())) {
             logPriority(Logging::Logger::Error,
                         QStringLiteral("Failed to remove existing file. A copy of your file will not be made to: ")
                             + target);
@@ -159,7 +159,7 @@ bool DesignItemsWidget::clearWorkingFolderTarget(DesignFile* file, const QString
     if (!guard || !isBound())
         return false;
     if (design->hasFileAtPath(target, Qt::CaseInsensitive)
-        || !OverwriteTarget::remove(target, design->workingFolderPath(), design)) {
+        || !OverwriteTarget::remove(target, design->workingFolderPath(), design, file->actualFilePath())) {
         logPriority(Logging::Logger::Error,
                     copying ? QStringLiteral("Failed to remove existing file. Copying file to your design's working "
                                              "folder failed.")
