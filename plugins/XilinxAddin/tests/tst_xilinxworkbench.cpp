@@ -24,6 +24,8 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
 #include <corvexagui/modemanager.h>
@@ -35,6 +37,7 @@
 #include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +47,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -110,6 +114,7 @@ private slots:
     void assignFollowsTheShownDesign();
     void runPanelFitsItsPane();
     void runWindowNamesAMissingTopLevel();
+    void addedBuildConfigurationIsSaved();
 
 private:
     // The design file of a firmware design named design (targeting part, by
@@ -129,6 +134,11 @@ private:
     void clickRunEntry(BuildBase::BuildManagementWidget* window, const QString& entry);
     XilinxDeviceSelectionWidget* assignWindow() const;
     QString designPart(IDesign* design) const;
+    // The header of the design's view, without its markup.
+    QString header(IDesign* design) const;
+    // Opens the menu of the button with the mouse and clicks the entries of
+    // the path through its submenus.
+    void clickButtonMenu(QPushButton* button, const QStringList& path);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -382,6 +392,44 @@ QString tst_XilinxWorkbench::designPart(IDesign* design) const
     return QStringList { xilinx->getXilinxArchitecture(design), xilinx->getXilinxDevice(design),
         xilinx->getXilinxPackage(design), xilinx->getXilinxSpeed(design) }
         .join(' ');
+}
+
+QString tst_XilinxWorkbench::header(IDesign* design) const
+{
+    TervalonCore::DesignWidget* widget
+        = DesignManager::instance()->designWidgetForDesign(design->designId());
+    auto* label = widget ? widget->findChild<QLabel*>(QStringLiteral("lblDesignName")) : nullptr;
+    QTextDocument text;
+    text.setHtml(label ? label->text() : QString());
+    return text.toPlainText();
+}
+
+void tst_XilinxWorkbench::clickButtonMenu(QPushButton* button, const QStringList& path)
+{
+    QStringList clicked;
+    QMenu* next = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QMenu* menu = clicked.isEmpty() ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : next;
+        if (!menu || !menu->isVisible() || clicked.size() == path.size())
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == path.at(clicked.size()) && action->isEnabled()) {
+                clicked << action->text();
+                next = action->menu();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            open->close();
+        clicked << QStringLiteral("<not found>");
+    });
+    poll.start();
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(clicked, path);
 }
 
 // The window of "Assign Default Xilinx Device" is left open on the ISE
@@ -681,6 +729,67 @@ void tst_XilinxWorkbench::runWindowNamesAMissingTopLevel()
             qPrintable(shown.join('\n')));
         QVERIFY2(shown.filter("top level type").isEmpty(), qPrintable(shown.join('\n')));
     }
+}
+
+// A build configuration added from the Builds tab's menu is a change of
+// the design like any other: the header marks it, Design > Save (Ctrl+D)
+// writes it into the design file, and a later change of that configuration
+// marks the design again.
+void tst_XilinxWorkbench::addedBuildConfigurationIsSaved()
+{
+    const QString file = writeDesign(QString("added%1").arg(++m_designs));
+    QVERIFY(!file.isEmpty());
+    IDesign* design = open(file);
+    QVERIFY(design);
+    QVERIFY(!design->isModified());
+    QVERIFY2(header(design).endsWith(". fw"), qPrintable(header(design)));
+    const QStringList before = design->buildConfigurationNames();
+    showTab(design, "Builds");
+    BuildBase::BuildManagementWidget* tab = nullptr;
+    for (auto* widget : m_window->findChildren<BuildBase::BuildManagementWidget*>()) {
+        if (widget->mode() == BuildBase::BuildManagementWidget::DesignTabMode && widget->design() == design
+            && widget->isVisible())
+            tab = widget;
+    }
+    QVERIFY(tab);
+    clickButtonMenu(tab->findChild<QPushButton*>("btnAddNew"), { "Provided Templates", "Xilinx ISE Flow" });
+    const QStringList after = design->buildConfigurationNames();
+    QCOMPARE(after.size(), before.size() + 1);
+    const QString added = after.last();
+    QVERIFY(!before.contains(added));
+    QTRY_VERIFY2(header(design).endsWith(". fw*"), qPrintable(header(design)));
+    QAction* save = CoreGui::CorvexaApplication::actionManager()->command("Design.Save")->action();
+    QVERIFY(save->isEnabled());
+    QVERIFY(!Xw::contents(file).contains(added.toUtf8()));
+
+    QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    clickMenu({ "Design", "Save" });
+    QVERIFY(!design->isModified());
+    QVERIFY2(header(design).endsWith(". fw"), qPrintable(header(design)));
+    QVERIFY(!save->isEnabled());
+    const QByteArray saved = Xw::contents(file);
+    QVERIFY2(saved.contains(added.toUtf8()), qPrintable(added));
+
+    // The added configuration's part changed in its own panel: the design
+    // is modified again, and the save writes the change.
+    clickMenu({ "Design", "Build Design" });
+    BuildBase::BuildManagementWidget* run = runWindow(design);
+    QVERIFY(run);
+    selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), added);
+    BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
+    QVERIFY(editor && editor->isVisible());
+    auto* panel = editor->findChild<Marrowkit::DetailsWidget*>();
+    QVERIFY(panel);
+    if (panel->state() != Marrowkit::DetailsWidget::Expanded)
+        QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+    auto* speed = editor->findChild<QComboBox*>("cmbSpeed");
+    QVERIFY(speed);
+    selectWithKeys(speed, speed->currentText() == "-2" ? "-3" : "-2");
+    QTRY_VERIFY2(header(design).endsWith(". fw*"), qPrintable(header(design)));
+    QVERIFY(save->isEnabled());
+    clickMenu({ "Design", "Save" });
+    QVERIFY(!design->isModified());
+    QVERIFY(Xw::contents(file) != saved);
 }
 
 TRV_TEST_MAIN(tst_XilinxWorkbench)
