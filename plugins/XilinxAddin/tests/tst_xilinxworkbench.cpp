@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -115,6 +116,7 @@ private slots:
     void runPanelFitsItsPane();
     void runWindowNamesAMissingTopLevel();
     void addedBuildConfigurationIsSaved();
+    void refusedPickShowsTheDesignsPart();
 
 private:
     // The design file of a firmware design named design (targeting part, by
@@ -130,9 +132,15 @@ private:
     QToolButton* assignButton(IDesign* design);
     BuildBase::BuildManagementWidget* runWindow(IDesign* design);
     void selectWithKeys(QComboBox* box, const QString& text);
+    // Picks the flow in the run window and unfolds its part panel with the
+    // panel's arrow: the flow's editor, or null.
+    BuildBase::BuildConfigurationWidget* unfoldedEditor(BuildBase::BuildManagementWidget* run, const QString& flow);
     // Opens the run button's menu with the mouse and clicks the entry.
     void clickRunEntry(BuildBase::BuildManagementWidget* window, const QString& entry);
     XilinxDeviceSelectionWidget* assignWindow() const;
+    // Clicks "Assign Default Xilinx Device" on the design's "Parameters" tab:
+    // the window it shows, or null.
+    XilinxDeviceSelectionWidget* openAssignWindow(IDesign* design);
     QString designPart(IDesign* design) const;
     // The header of the design's view, without its markup.
     QString header(IDesign* design) const;
@@ -345,6 +353,19 @@ BuildBase::BuildManagementWidget* tst_XilinxWorkbench::runWindow(IDesign* design
     return nullptr;
 }
 
+BuildBase::BuildConfigurationWidget* tst_XilinxWorkbench::unfoldedEditor(
+    BuildBase::BuildManagementWidget* run, const QString& flow)
+{
+    selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), flow);
+    BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
+    auto* panel = editor && editor->isVisible() ? editor->findChild<Marrowkit::DetailsWidget*>() : nullptr;
+    if (!panel)
+        return nullptr;
+    if (panel->state() != Marrowkit::DetailsWidget::Expanded)
+        QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+    return panel->state() == Marrowkit::DetailsWidget::Expanded ? editor : nullptr;
+}
+
 void tst_XilinxWorkbench::selectWithKeys(QComboBox* box, const QString& text)
 {
     QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
@@ -384,6 +405,17 @@ XilinxDeviceSelectionWidget* tst_XilinxWorkbench::assignWindow() const
             return window;
     }
     return nullptr;
+}
+
+XilinxDeviceSelectionWidget* tst_XilinxWorkbench::openAssignWindow(IDesign* design)
+{
+    showTab(design, "Parameters");
+    QToolButton* assign = assignButton(design);
+    if (!assign)
+        return nullptr;
+    QTest::mouseClick(assign, Qt::LeftButton);
+    XilinxDeviceSelectionWidget* window = assignWindow();
+    return window && window->isVisible() ? window : nullptr;
 }
 
 QString tst_XilinxWorkbench::designPart(IDesign* design) const
@@ -531,17 +563,9 @@ void tst_XilinxWorkbench::showingPanelsChangesNothing()
     clickMenu({ "Design", "Build Design" });
     BuildBase::BuildManagementWidget* run = runWindow(design);
     QVERIFY(run);
-    auto* builds = run->findChild<QComboBox*>("cmbBuilds");
     for (const char* flow : { "Xilinx Vivado Flow", "Xilinx ISE Flow", "Xilinx Vivado Flow" }) {
-        selectWithKeys(builds, flow);
-        BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
-        QVERIFY(editor && editor->isVisible());
-        // The part panel unfolded with its arrow.
-        auto* panel = editor->findChild<Marrowkit::DetailsWidget*>();
-        QVERIFY(panel);
-        if (panel->state() != Marrowkit::DetailsWidget::Expanded)
-            QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
-        QCOMPARE(panel->state(), Marrowkit::DetailsWidget::Expanded);
+        BuildBase::BuildConfigurationWidget* editor = unfoldedEditor(run, flow);
+        QVERIFY2(editor, flow);
         QTest::mouseClick(editor->findChild<QToolButton*>("btnRefresh"), Qt::LeftButton);
         QVERIFY2(!design->isModified(), flow);
     }
@@ -615,12 +639,8 @@ void tst_XilinxWorkbench::assignFollowsTheShownDesign()
     QVERIFY(!fileA.isEmpty() && !fileB.isEmpty() && !fileC.isEmpty());
     IDesign* alpha = open(fileA);
     QVERIFY(alpha);
-    showTab(alpha, "Parameters");
-    QToolButton* assign = assignButton(alpha);
-    QVERIFY(assign);
-    QTest::mouseClick(assign, Qt::LeftButton);
-    XilinxDeviceSelectionWidget* window = assignWindow();
-    QVERIFY(window && window->isVisible());
+    XilinxDeviceSelectionWidget* window = openAssignWindow(alpha);
+    QVERIFY(window);
     QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Alpha"));
     QCOMPARE(window->currentPartFields(), Xw::kVirtex);
 
@@ -775,13 +795,8 @@ void tst_XilinxWorkbench::addedBuildConfigurationIsSaved()
     clickMenu({ "Design", "Build Design" });
     BuildBase::BuildManagementWidget* run = runWindow(design);
     QVERIFY(run);
-    selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), added);
-    BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
-    QVERIFY(editor && editor->isVisible());
-    auto* panel = editor->findChild<Marrowkit::DetailsWidget*>();
-    QVERIFY(panel);
-    if (panel->state() != Marrowkit::DetailsWidget::Expanded)
-        QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+    BuildBase::BuildConfigurationWidget* editor = unfoldedEditor(run, added);
+    QVERIFY(editor);
     auto* speed = editor->findChild<QComboBox*>("cmbSpeed");
     QVERIFY(speed);
     selectWithKeys(speed, speed->currentText() == "-2" ? "-3" : "-2");
@@ -790,6 +805,69 @@ void tst_XilinxWorkbench::addedBuildConfigurationIsSaved()
     clickMenu({ "Design", "Save" });
     QVERIFY(!design->isModified());
     QVERIFY(Xw::contents(file) != saved);
+}
+
+// A pick in the "Assign Default Xilinx Device" window that the design shown
+// cannot take (it was opened read-only, or it is busy) is said in a message
+// over the window, and the window shows the design's own part again, not the
+// part it refused; the design file keeps its part.
+void tst_XilinxWorkbench::refusedPickShowsTheDesignsPart()
+{
+    const QString fileA = writeDesign("refusedA", true, "Alpha");
+    const QString fileB = writeDesign("refusedB", true, "Beta");
+    QVERIFY(!fileA.isEmpty() && !fileB.isEmpty());
+    const QByteArray savedB = Xw::contents(fileB);
+    IDesign* alpha = open(fileA);
+    QVERIFY(alpha);
+    XilinxDeviceSelectionWidget* window = openAssignWindow(alpha);
+    QVERIFY(window);
+
+    // Beta opens read-only: its lock cannot be read (a folder stands there).
+    const QString lock = fileB + ".lck";
+    QVERIFY(QDir().mkpath(lock + "/inside"));
+    const auto unblock = qScopeGuard([&lock] {
+        QDir().rmdir(lock + "/inside");
+        QDir().rmdir(lock);
+    });
+    IDesign* beta = nullptr;
+    {
+        TestSupport::ScriptedAnswers opening;
+        beta = open(fileB);
+        QCOMPARE(opening.askedTitles(), QStringList { "Design Opened Read-Only" });
+    }
+    QVERIFY(beta && beta->isReadOnly());
+    QTRY_COMPARE(window->windowTitle(), QString("Xilinx Device Selection: Beta"));
+    QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+
+    const auto pickRefused = [&](IDesign* design, const QString& why) {
+        TestSupport::ScriptedAnswers answers;
+        TestSupport::LogRecorder log(Logging::Logger::Warning);
+        auto* speeds = window->findChild<QComboBox*>("cmbSpeed");
+        speeds->setFocus();
+        QTest::keyClick(speeds, Qt::Key_Down);
+        const QString reason = QString("The part was not assigned: the design \"%1\" is %2.")
+                                   .arg(design->designName(), why);
+        QCOMPARE(answers.askedTitles(), QStringList { "Part Not Assigned" });
+        const Core::Question said = answers.records().first().question;
+        QCOMPARE(said.icon, QMessageBox::Warning);
+        QCOMPARE(said.parent, window);
+        QCOMPARE(said.text, reason);
+        QCOMPARE(said.informativeText, QString("The window shows the design's own part again."));
+        QCOMPARE(log.messages().count(reason), 1);
+        QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+        QCOMPARE(designPart(design), Xw::kVirtex.join(' '));
+    };
+    pickRefused(beta, "read-only");
+    QVERIFY(!beta->isModified());
+    QCOMPARE(Xw::contents(fileB), savedB);
+
+    // A busy design takes no pick either.
+    showInOpenDesigns(alpha);
+    QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Alpha"));
+    alpha->setBusy(true, QStringLiteral("Building"), true);
+    pickRefused(alpha, "busy");
+    alpha->setBusy(false, QString(), true);
+    QVERIFY(!alpha->isModified());
 }
 
 TRV_TEST_MAIN(tst_XilinxWorkbench)
