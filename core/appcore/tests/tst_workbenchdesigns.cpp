@@ -26,6 +26,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/clipboardmanager.h>
@@ -352,6 +353,7 @@ private slots:
     void deleteFromTheComputerChangesTheDesign();
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
+    void saveRefusedWhileAShellHoldsTheFile();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
@@ -1749,6 +1751,64 @@ void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu()
     QCOMPARE(CoreGui::CorvexaApplication::clipboardManager()->mimeData(), nullptr);
     QTest::qWait(50);
     QCOMPARE(popups.menus.size(), 1);
+}
+
+// Another program broke this workbench's lock on Gamma (its user answered
+// Yes to "Unlock Design") and holds the design open without saving it: the
+// design file is as this workbench read it, and a save here would write over
+// a file that program holds. Design > Save is refused in a message naming
+// that program; the design stays modified and the file stays as it was.
+void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
+{
+    TestSupport::TemporaryFolder makerSession;
+    ShellRun::Session maker;
+    const QString folder = gammaFromShell(&maker, makerSession.path(), false);
+    QVERIFY2(!folder.isEmpty(), qPrintable(maker.output()));
+    const QString file = folder + QStringLiteral("/Gamma.tvd.xml");
+    Interfaces::IDesign* gamma = reopen(file);
+    QVERIFY(gamma);
+    const auto closeGamma = qScopeGuard([] {
+        if (Interfaces::IDesign* open = openDesignNamed(QStringLiteral("Gamma")))
+            DesignManager::instance()->closeOpenDesign(open->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    gamma->setDesignDescription(QStringLiteral("changed in the workbench"));
+    QTRY_VERIFY2(headerName(gamma).endsWith("Gamma*"), qPrintable(headerName(gamma)));
+
+    // What the other program does on Yes: it breaks the lock, then opens
+    // the design with a lock of its own.
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.unlockFile(file));
+    TestSupport::TemporaryFolder otherSession;
+    ShellRun::Session other;
+    QVERIFY(other.start({QStringLiteral("-session_path"), otherSession.path()}));
+    const QString opened = other.command(("designs add " + file).toUtf8());
+    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed")), qPrintable(opened));
+    const QString pid = other.command("pid");
+    const QByteArray before = contents(file);
+    const QByteArray lock = contents(locker.lockFilePath(file));
+    QVERIFY2(lock.contains(QByteArray("pid=") + pid.toUtf8()), lock.constData());
+
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    clickMenu({QStringLiteral("Design (Gamma)"), QStringLiteral("Save")});
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design File Held By Another Program")});
+    const Core::Question said = answers.records().first().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    for (const QString& part : {QStringLiteral("Not saving design \"Gamma\""), file,
+                                QStringLiteral("is held by another program"), QStringLiteral("Process id: ") + pid})
+        QVERIFY2(said.text.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + said.text));
+    QVERIFY2(log.messages().contains(said.text), qPrintable(log.messages().join('\n')));
+    QVERIFY(gamma->isModified());
+    QVERIFY2(headerName(gamma).endsWith("Gamma*"), qPrintable(headerName(gamma)));
+    QCOMPARE(contents(file), before);
+    QCOMPARE(contents(locker.lockFilePath(file)), lock);
+
+    // The other program still saves the design it holds.
+    QVERIFY(other.command("design save").startsWith(QLatin1String("Successfully saved")));
+    other.command("design close");
+    other.endInput();
+    QCOMPARE(other.finish(), 0);
 }
 
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
