@@ -188,10 +188,7 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
                                 "the design was opened or last saved, and that program holds the file now (%3). "
                                 "Close the design in that program first, or save your version to another file.")
                                  .arg(name, target, holder);
-        if (!Core::Questions::isCommandLine())
-            Core::Questions::warning(nullptr, tr("Design File Held By Another Program"), held);
-        if (error_msg)
-            *error_msg = held;
+        refuseHeldFile(held, error_msg);
         return false;
     }
     if (Core::Questions::isCommandLine()) {
@@ -219,6 +216,17 @@ bool Design::confirmSaveOverChangedFile(const QString& target, QString* error_ms
     return false;
 }
 
+// A save that another program's hold on the design file refuses is said
+// where the user asked for it, whichever way the save was started (the
+// Design menu, a close, an automatic save): the log alone goes unseen.
+void Design::refuseHeldFile(const QString& refusal, QString* error_msg)
+{
+    if (!Core::Questions::isCommandLine())
+        Core::Questions::warning(nullptr, tr("Design File Held By Another Program"), refusal);
+    if (error_msg)
+        *error_msg = refusal;
+}
+
 // A design holds the lock of its design file from its first save on, as a
 // design opened from its file does: another program then asks before it
 // opens the design, and never writes over it. False when another running
@@ -237,11 +245,11 @@ bool Design::holdDesignFileLock(const QString& target, bool* taken, QString* err
     }
     const QString holder = locker.otherHolder(target);
     if (!holder.isEmpty()) {
-        if (error_msg)
-            *error_msg = tr("Not saving design \"%1\": its design file %2 is held by another "
-                            "program (%3). Close the design in that program first, or give this "
-                            "design another name or working folder.")
-                             .arg(designName(), target, holder);
+        refuseHeldFile(tr("Not saving design \"%1\": its design file %2 is held by another "
+                          "program (%3). Close the design in that program first, or give this "
+                          "design another name or working folder.")
+                           .arg(designName(), target, holder),
+                       error_msg);
         return false;
     }
     Logging::Logger::instance()->logMessage(

@@ -382,6 +382,9 @@ private:
     static QString parseErrorOf(const Interfaces::IDesignParser* parser);
     bool commandLineExecutionActive() const;
     bool closeProjectDesigns(CloseOpenDesignsAction flags);
+    // Keeps the unsaved changes of the read-only designs among designs and
+    // says where; false when some could not be kept and the user cancelled.
+    bool keepReadOnlyChanges(const QList<Interfaces::IDesign*>& designs, CloseOpenDesignsAction flags);
     // Saves the modified designs as the flags ask; the names of those that
     // could not be saved. False when the user cancelled.
     bool saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,

@@ -369,7 +369,12 @@ bool DesignManager::keepUnsavedChanges(Interfaces::IDesign* design, QString* not
     QString recovery;
     QString error;
     QString holder;
+    m_lastParseNotes.clear();
     const bool kept = keepRecoveryCopy(design, &recovery, &error, &holder);
+    // A copy kept at an earlier ending is moved aside, not written over: its
+    // new place is named with the new copy.
+    const QStringList moved_aside = kept ? m_lastParseNotes : QStringList();
+    m_lastParseNotes.clear();
     if (kept && design->isReadOnly())
         *note = QStringLiteral("The unsaved changes of design \"%1\" are kept in %2, not beside its design file %3, "
                                "since the design is read-only here%4; open %2 to take them over.")
@@ -385,6 +390,8 @@ bool DesignManager::keepUnsavedChanges(Interfaces::IDesign* design, QString* not
                     .arg(design->designName(), recovery);
     else
         *note = error;
+    if (!moved_aside.isEmpty())
+        *note += QLatin1Char(' ') + moved_aside.join(QLatin1Char(' '));
     return kept;
 }
 

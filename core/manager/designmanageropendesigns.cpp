@@ -189,18 +189,48 @@ bool DesignManager::closeOpenDesigns(CloseOpenDesignsAction flags)
                     to_close.removeAll(design);
             }
         }
-        // No save can write a read-only design's changes, and no question
-        // named them: they are kept where the user can take them over.
-        for (Interfaces::IDesign* design : std::as_const(to_close)) {
-            QString note;
-            if (design->isModified() && design->isReadOnly())
-                logPriority(keepUnsavedChanges(design, &note) ? Logging::Logger::Warning : Logging::Logger::Error,
-                            note);
-        }
+        if (!keepReadOnlyChanges(to_close, flags))
+            return false;
     }
     detachDesigns(to_close);
     QCoreApplication::processEvents();
     return to_close.size() == designs.size();
+}
+
+// No save can write a read-only design's changes: they are kept where the
+// user can take them over, and the user, who was asked about every other
+// change, is told where, while the window is still there. Changes that could
+// not be kept are lost only when the user says so; false keeps every design
+// open.
+bool DesignManager::keepReadOnlyChanges(const QList<Interfaces::IDesign*>& designs, CloseOpenDesignsAction flags)
+{
+    QStringList notes;
+    bool lost = false;
+    for (Interfaces::IDesign* design : designs) {
+        if (!design->isModified() || !design->isReadOnly())
+            continue;
+        QString note;
+        const bool kept = keepUnsavedChanges(design, &note);
+        logPriority(kept ? Logging::Logger::Warning : Logging::Logger::Error, note);
+        notes.append(note);
+        lost = lost || !kept;
+    }
+    if (notes.isEmpty() || flags.testFlag(Silent) || executionStyle() == CommandLineExecution)
+        return true;
+    if (!lost) {
+        Core::Questions::information(nullptr, QStringLiteral("Unsaved Changes Kept"),
+                                     QStringLiteral("Designs that are read-only here cannot be saved; their unsaved "
+                                                    "changes are kept apart from their design files."),
+                                     notes.join(QLatin1Char('\n')));
+        return true;
+    }
+    return Core::Questions::question(nullptr, QStringLiteral("Unsaved Changes Not Kept"),
+                                     QStringLiteral("Designs that are read-only here cannot be saved, and the "
+                                                    "unsaved changes of some of them could not be kept either."),
+                                     QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel,
+                                     notes.join(QLatin1Char('\n'))
+                                         + QStringLiteral("\n\nDiscard closes them without those changes."))
+           == QMessageBox::Discard;
 }
 
 bool DesignManager::saveModifiedDesigns(const QList<Interfaces::IDesign*>& modified, CloseOpenDesignsAction flags,

@@ -134,6 +134,10 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
         }
     }
 
+    // Asked before the subject joins: a subject that comes modified (a
+    // configuration made from a template) would otherwise count as the
+    // observer's earlier state, and its listeners would never hear of it.
+    const bool was_modified = !import_cycle && isModified();
     m_subjects.append(obj);
     m_subjectSet.insert(obj);
     ++g_subjectsGeneration;
@@ -154,7 +158,7 @@ bool Observer::attachSubject(QObject* obj, ObjectOwnership ownership, QString* e
     for (AbstractSubjectFilter* filter : filters)
         filter->finalizeAttachment(obj, true, import_cycle);
     if (!import_cycle)
-        setModificationState(true);
+        setModificationState(true, NotifyListeners, !was_modified);
     announceCountChange(SubjectAdded, obj);
     return true;
 }

@@ -1046,6 +1046,7 @@ bool Altera_Quartus_Parser::handle_actionReadImportFile(const QString& selected_
     }
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info,
                                                     tr("Successfully parsed design from input file: %1").arg(path));
+    FirmwareBase::reportImportNotes(addinTitle(), path, lastParseNotes());
     return TervalonCore::DesignManager::instance()->addDesign(design, false, nullptr);
 }
 

@@ -164,6 +164,8 @@ private:
     void addRequestedItems(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
                            const QString& folder, DesignParserOption options, Core::Task* opening);
     void settleModificationState(TervalonCore::Interfaces::IDesign* design, Core::Task* opening);
+    void noteChangesKeptInSession(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
+                                  Core::Task* opening);
 
     // Writing a design file.
     bool writeDesignFile(TervalonCore::Interfaces::IDesign* design, const QString& target,

@@ -472,6 +472,25 @@ QString CommonParsers::acceptedRecoveryCopy(const QString& input_file, Core::Tas
     return QString();
 }
 
+// Changes kept in this program's session folder when the design was last
+// closed here without being able to save them (it was read-only, or another
+// program held its file) are named at every opening while they are there:
+// nothing else leads the user to them.
+void CommonParsers::noteChangesKeptInSession(IDesign* design, const QString& input_file, Core::Task* opening)
+{
+    const QString kept = TervalonCore::DesignManager::sessionRecoveryCopyPath(design, input_file);
+    if (!QFileInfo(kept).isFile())
+        return;
+    const QString note = tr("When design \"%1\" was last closed here (%2), it had changes that could not be saved "
+                            "to its design file %3. They are kept in %4; open that file to take them over.")
+                             .arg(design->designName(), QFileInfo(kept).lastModified().toString(Qt::TextDate),
+                                  input_file, kept);
+    opening->logWarning(note);
+    d->lastNotes << note;
+    if (!Core::Questions::isCommandLine())
+        Core::Questions::information(nullptr, tr("Unsaved Changes Kept"), note);
+}
+
 void CommonParsers::addRequestedItems(IDesign* design, const QString& input_file, const QString& folder,
                                       DesignParserOption options, Core::Task* opening)
 {
@@ -609,6 +628,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
     if (options.testFlag(AddRepositoryItem))
         TervalonCore::Interfaces::IDesignRepositories::instance()->addRepositoryItemFromFile(input_file);
     settleModificationState(design, opening);
+    noteChangesKeptInSession(design, input_file, opening);
     if (!recovery.isEmpty()) {
         // Unsaved until the next save, which also lets the copy go.
         design->objectBase()->setProperty(TervalonCore::Interfaces::DesignRecoveryCopyProperty, recovery);

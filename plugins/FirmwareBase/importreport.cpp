@@ -40,6 +40,17 @@ void reportFailure(const QString& title, const QString& failed, const QString& s
     Core::Questions::warning(nullptr, title, said, reasons.join(QLatin1Char('\n')));
 }
 
+// The notes of an operation that did its work: each to the log, and all of
+// them in a message headed said.
+void reportNotes(const QString& title, const QString& said, const QStringList& notes)
+{
+    for (const QString& note : notes)
+        Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning, note);
+    if (notes.isEmpty() || Core::Questions::isCommandLine())
+        return;
+    Core::Questions::information(nullptr, title, said, notes.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 void reportFailedImport(const QString& title, const QString& file, const QStringList& reasons)
@@ -58,17 +69,16 @@ void reportFailedExport(const QString& title, const QString& file, const QString
 
 void reportExported(const QString& title, const QString& file, const QStringList& notes)
 {
-    Logging::Logger* log = Logging::Logger::instance();
-    log->logPriorityMessage(
+    Logging::Logger::instance()->logPriorityMessage(
         QString(), Logging::Logger::Info,
         QCoreApplication::translate("FirmwareBase", "Successfully exported design to output file: %1").arg(file));
-    for (const QString& note : notes)
-        log->logPriorityMessage(QString(), Logging::Logger::Warning, note);
-    if (notes.isEmpty() || Core::Questions::isCommandLine())
-        return;
-    Core::Questions::information(
-        nullptr, title, QCoreApplication::translate("FirmwareBase", "The design was exported to %1.").arg(file),
-        notes.join(QLatin1Char('\n')));
+    reportNotes(title, QCoreApplication::translate("FirmwareBase", "The design was exported to %1.").arg(file), notes);
+}
+
+void reportImportNotes(const QString& title, const QString& file, const QStringList& notes)
+{
+    reportNotes(title, QCoreApplication::translate("FirmwareBase", "The design was imported from %1.").arg(file),
+                notes);
 }
 
 bool isRelativeInputPath(const QString& path)

@@ -26,6 +26,14 @@ FIRMWAREBASE_EXPORT void reportFailedExport(const QString& title, const QString&
 // what the shell's answer tells.
 FIRMWAREBASE_EXPORT void reportExported(const QString& title, const QString& file, const QStringList& notes);
 
+// How an import the user started from a menu ends when it made a design:
+// each note of the import (a file, part, top level or setting it did not
+// take, a file its input names that is missing) goes to the log and, when
+// there are any, into a message as well, so that the menu tells the user
+// what the shell's answer tells. The success itself is logged where the
+// design is parsed.
+FIRMWAREBASE_EXPORT void reportImportNotes(const QString& title, const QString& file, const QStringList& notes);
+
 // Relative here and on Windows: to be resolved against the input's folder.
 FIRMWAREBASE_EXPORT bool isRelativeInputPath(const QString& path);
 // What an import says of a file that its input names and the design takes

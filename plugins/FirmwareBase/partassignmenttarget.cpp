@@ -7,6 +7,7 @@
 #include <interfaces/idesigntab.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/questions.h>
 #include <logging/logger.h>
 
 #include <QAction>
@@ -79,7 +80,7 @@ IDesign* PartAssignmentTarget::design() const
     return qobject_cast<IDesign*>(m_design.data());
 }
 
-IDesign* PartAssignmentTarget::designForPick() const
+IDesign* PartAssignmentTarget::designForPick()
 {
     IDesign* design = this->design();
     QString reason;
@@ -92,6 +93,14 @@ IDesign* PartAssignmentTarget::designForPick() const
     if (reason.isEmpty())
         return design;
     Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Warning, reason);
+    // The window goes back to what the design holds, so that it never shows
+    // a part the design did not take; the user, whose eyes are on the window,
+    // is told there.
+    if (isOpen(design))
+        m_showPart(design);
+    if (!Core::Questions::isCommandLine())
+        Core::Questions::warning(m_window, tr("Part Not Assigned"), reason,
+                                 isOpen(design) ? tr("The window shows the design's own part again.") : QString());
     return nullptr;
 }
 

@@ -44,9 +44,10 @@ public:
     // Shows the window on the design.
     void open(TervalonCore::Interfaces::IDesign* design);
     TervalonCore::Interfaces::IDesign* design() const;
-    // The design a pick made now goes to; null, with the reason in the
-    // log, when it takes none (read-only, busy, closed).
-    TervalonCore::Interfaces::IDesign* designForPick() const;
+    // The design a pick made now goes to; null when it takes none
+    // (read-only, busy, closed): the reason goes to the log and into a
+    // message, and the window shows the design's own part again.
+    TervalonCore::Interfaces::IDesign* designForPick();
 
 private:
     void setDesign(TervalonCore::Interfaces::IDesign* design);

@@ -3,6 +3,8 @@
 #include "ui_xilinxiseexamplespage.h"
 #include "xilinxmanager.h"
 
+#include <FirmwareBase/importreport.h>
+
 #include <archiving/zipper.h>
 #include <manager/designmanager.h>
 #include <structures/designstructuremanager.h>
@@ -207,6 +209,9 @@ bool XilinxIseExamplesPage::loadExample()
                                TervalonCore::Interfaces::IDesignParser::CreateWorkingFolder),
                        nullptr, true)
             != nullptr;
+        if (imported)
+            FirmwareBase::reportImportNotes(QStringLiteral("Xilinx Addin"), project,
+                                            TervalonCore::DesignManager::instance()->lastParseNotes());
     }
     if (!remembered.isEmpty())
         manager->setActiveIseEnvironmentName(remembered, false);

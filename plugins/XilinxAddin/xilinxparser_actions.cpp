@@ -128,6 +128,7 @@ void XilinxParser::handle_actionReadImportFile(QString selected_filter)
     }
     Logger::instance()->logPriorityMessage(QString(), Logger::Info,
                                            tr("Successfully parsed design from input file: %1").arg(file));
+    FirmwareBase::reportImportNotes(QStringLiteral("Xilinx Addin"), file, lastParseNotes());
     if (!DesignManager::instance()->addDesign(design, false, nullptr))
         delete design->objectBase();
 }

@@ -340,7 +340,10 @@ void noteSourcedScripts(const XilinxParser* parser, const QString& text, const Q
 // process settings as their name and process, those of processes the import
 // takes but the read was not asked for and those of processes it takes none
 // of; project settings by their name, those the import takes (the part, the
-// top level, the working directory) and those it takes none of.
+// top level, the working directory) and those it takes none of. When the
+// caller could ask for no process's settings at all (the import wizard and
+// the shell offer project and device settings alone), the import takes none
+// of them: nothing the user could have ticked was left out.
 struct XilinxSkippedSettings
 {
     QStringList notAskedFor;
@@ -348,6 +351,7 @@ struct XilinxSkippedSettings
     QStringList projectNotAskedFor;
     QStringList projectNotTaken;
     QSet<QString> seen;
+    bool processesAskable = false;
 
     void add(const QString& name, const QString& process)
     {
@@ -355,7 +359,7 @@ struct XilinxSkippedSettings
         if (seen.contains(entry))
             return;
         seen.insert(entry);
-        (isImportedProcess(process) ? notAskedFor : notTaken).append(entry);
+        (processesAskable && isImportedProcess(process) ? notAskedFor : notTaken).append(entry);
     }
 
     void addProject(const QString& name)
@@ -681,6 +685,8 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
                                        QStringLiteral("Tcl script file location")};
     PropertyMap properties;
     XilinxSkippedSettings skipped;
+    skipped.processesAskable =
+        (types & ~PropertyTypes(XilinxManager::PropertiesDefaultExport)) != PropertyTypes();
     bool read_properties = items.testFlag(TervalonCore::ItemProperties) || types != PropertyTypes();
     if (read_properties) {
         bool ok = false;

@@ -26,6 +26,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filelocker.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/clipboardmanager.h>
@@ -352,11 +353,14 @@ private slots:
     void deleteFromTheComputerChangesTheDesign();
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
+    void saveRefusedWhileAShellHoldsTheFile();
     void exitWithAModifiedDesign_data();
     void exitWithAModifiedDesign();
     void exitNamesModifiedEditorFiles_data();
     void exitNamesModifiedEditorFiles();
+    void exitKeepsTheChangesOfAReadOnlyDesign_data();
     void exitKeepsTheChangesOfAReadOnlyDesign();
+    void exitAsksBeforeDroppingChangesItCannotKeep();
 
 private:
     void clickMenu(const QStringList& path);
@@ -1751,6 +1755,64 @@ void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu()
     QCOMPARE(popups.menus.size(), 1);
 }
 
+// Another program broke this workbench's lock on Gamma (its user answered
+// Yes to "Unlock Design") and holds the design open without saving it: the
+// design file is as this workbench read it, and a save here would write over
+// a file that program holds. Design > Save is refused in a message naming
+// that program; the design stays modified and the file stays as it was.
+void tst_WorkbenchDesigns::saveRefusedWhileAShellHoldsTheFile()
+{
+    TestSupport::TemporaryFolder makerSession;
+    ShellRun::Session maker;
+    const QString folder = gammaFromShell(&maker, makerSession.path(), false);
+    QVERIFY2(!folder.isEmpty(), qPrintable(maker.output()));
+    const QString file = folder + QStringLiteral("/Gamma.tvd.xml");
+    Interfaces::IDesign* gamma = reopen(file);
+    QVERIFY(gamma);
+    const auto closeGamma = qScopeGuard([] {
+        if (Interfaces::IDesign* open = openDesignNamed(QStringLiteral("Gamma")))
+            DesignManager::instance()->closeOpenDesign(open->designId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    gamma->setDesignDescription(QStringLiteral("changed in the workbench"));
+    QTRY_VERIFY2(headerName(gamma).endsWith("Gamma*"), qPrintable(headerName(gamma)));
+
+    // What the other program does on Yes: it breaks the lock, then opens
+    // the design with a lock of its own.
+    const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
+    QVERIFY(locker.unlockFile(file));
+    TestSupport::TemporaryFolder otherSession;
+    ShellRun::Session other;
+    QVERIFY(other.start({QStringLiteral("-session_path"), otherSession.path()}));
+    const QString opened = other.command(("designs add " + file).toUtf8());
+    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed")), qPrintable(opened));
+    const QString pid = other.command("pid");
+    const QByteArray before = contents(file);
+    const QByteArray lock = contents(locker.lockFilePath(file));
+    QVERIFY2(lock.contains(QByteArray("pid=") + pid.toUtf8()), lock.constData());
+
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder log(Logging::Logger::Error);
+    clickMenu({QStringLiteral("Design (Gamma)"), QStringLiteral("Save")});
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design File Held By Another Program")});
+    const Core::Question said = answers.records().first().question;
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    for (const QString& part : {QStringLiteral("Not saving design \"Gamma\""), file,
+                                QStringLiteral("is held by another program"), QStringLiteral("Process id: ") + pid})
+        QVERIFY2(said.text.contains(part), qPrintable(part + QStringLiteral(" missing in: ") + said.text));
+    QVERIFY2(log.messages().contains(said.text), qPrintable(log.messages().join('\n')));
+    QVERIFY(gamma->isModified());
+    QVERIFY2(headerName(gamma).endsWith("Gamma*"), qPrintable(headerName(gamma)));
+    QCOMPARE(contents(file), before);
+    QCOMPARE(contents(locker.lockFilePath(file)), lock);
+
+    // The other program still saves the design it holds.
+    QVERIFY(other.command("design save").startsWith(QLatin1String("Successfully saved")));
+    other.command("design close");
+    other.endInput();
+    QCOMPARE(other.finish(), 0);
+}
+
 void tst_WorkbenchDesigns::exitWithAModifiedDesign_data()
 {
     QTest::addColumn<bool>("byMenu");
@@ -1867,11 +1929,24 @@ void tst_WorkbenchDesigns::exitNamesModifiedEditorFiles()
         editors->editingModeDeleteEditor(editor, true);
 }
 
+void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign_data()
+{
+    QTest::addColumn<bool>("byMenu");
+    // Changes kept at an earlier exit lie where the new ones go.
+    QTest::addColumn<bool>("keptBefore");
+    QTest::newRow("File > Exit") << true << false;
+    QTest::newRow("window closed, changes kept before") << false << true;
+}
+
 // A design opened read-only (its lock could not be taken) may not be saved,
-// so the quit asks nothing about it; its changes are kept in the session
-// folder, never beside or in its design file, and the log names the copy.
+// so the quit does not offer to save it; its changes are kept in the session
+// folder, never beside or in its design file, and a message, shown while the
+// window is still there, names where (and where changes kept there before
+// went). The next opening of the design names the kept changes again.
 void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign()
 {
+    QFETCH(bool, byMenu);
+    QFETCH(bool, keptBefore);
     Interfaces::IDesign* alpha = alphaOpenAndSaved();
     QVERIFY(alpha);
     QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
@@ -1885,35 +1960,122 @@ void tst_WorkbenchDesigns::exitKeepsTheChangesOfAReadOnlyDesign()
     {
         TestSupport::ScriptedAnswers answers;
         alpha = reopen(m_alphaFile);
-        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Design Opened Read-Only")});
+        QCOMPARE(answers.askedTitles().first(), QStringLiteral("Design Opened Read-Only"));
     }
     QVERIFY(alpha && alpha->isReadOnly());
+    const QString copy = DesignManager::sessionRecoveryCopyPath(alpha, m_alphaFile);
+    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session.path()).absoluteFilePath());
+    for (const QString& old : {copy, copy + QStringLiteral(".bak")})
+        QFile::remove(old);
+    if (keptBefore) {
+        QVERIFY(DesignManager::instance()->writeDesignCopy(alpha, copy));
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".bak")));
+    }
+    const QByteArray former = contents(copy);
     const QByteArray before = contents(m_alphaFile);
     alpha->setDesignDescription(QStringLiteral("changed while read-only"));
     QVERIFY(alpha->isModified());
 
     TestSupport::LogRecorder logged(Logging::Logger::Warning);
     WatchingAnswers answers(m_window);
-    m_window->close();
+    if (byMenu)
+        clickMenu({QStringLiteral("File"), QStringLiteral("Exit")});
+    else
+        m_window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    QCOMPARE(answers.askedTitles(), QStringList());
     QVERIFY(!m_window->isVisible());
     QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
     QCOMPARE(contents(m_alphaFile), before);
     QVERIFY(!QFileInfo::exists(DesignManager::recoveryCopyPath(m_alphaFile)));
-    const QString said = logged.messages().join(QLatin1Char('\n'));
-    const QRegularExpressionMatch kept =
-        QRegularExpression(QStringLiteral("The unsaved changes of design \"Alpha\" are kept in (\\S+\\.tvd\\.xml)\\b"))
-            .match(said);
-    QVERIFY2(kept.hasMatch(), qPrintable(said));
-    const QString copy = kept.captured(1);
-    QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(m_session.path()).absoluteFilePath());
     QVERIFY2(contents(copy).contains("changed while read-only"), qPrintable(copy));
-    // The note says why the copy is not beside the design file.
-    QVERIFY2(said.contains(QStringLiteral("since the design is read-only here and the file is locked"))
-                 && said.contains(QStringLiteral("it is a folder")),
-             qPrintable(said));
+    QCOMPARE(QFileInfo::exists(copy + QStringLiteral(".bak")), keptBefore);
+    if (keptBefore)
+        QCOMPARE(contents(copy + QStringLiteral(".bak")), former);
+
+    // Said in a message while the window was shown, and in the log.
+    QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Unsaved Changes Kept")});
+    QCOMPARE(answers.windowShown, QList<bool>{true});
+    const Core::Question said = answers.records().first().question;
+    QCOMPARE(said.icon, QMessageBox::Information);
+    QString note = QStringLiteral("The unsaved changes of design \"Alpha\" are kept in %1, not beside its design file "
+                                  "%2, since the design is read-only here")
+                       .arg(copy, m_alphaFile);
+    QVERIFY2(said.informativeText.startsWith(note), qPrintable(said.informativeText));
+    // Why the copy is not beside the design file.
+    QVERIFY2(said.informativeText.contains(QStringLiteral("it is a folder")), qPrintable(said.informativeText));
+    const QString movedAside =
+        QStringLiteral("Kept a copy of the former %1 at: %1.bak.").arg(copy);
+    QCOMPARE(said.informativeText.contains(movedAside), keptBefore);
+    QVERIFY2(logged.messages().contains(said.informativeText), qPrintable(logged.messages().join('\n')));
+
+    // The next opening says that the changes are there, and where.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    TestSupport::ScriptedAnswers reopening;
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha);
+    QVERIFY(reopening.askedTitles().contains(QStringLiteral("Unsaved Changes Kept")));
+    const QString told =
+        reopening.records().at(reopening.askedTitles().indexOf(QStringLiteral("Unsaved Changes Kept"))).question.text;
+    QVERIFY2(told.contains(QStringLiteral("design \"Alpha\"")) && told.contains(copy)
+                 && told.contains(QStringLiteral("open that file to take them over")),
+             qPrintable(told));
+    QVERIFY(!alpha->isModified());
+    QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Changes of a read-only design that cannot be kept either (a folder stands
+// where the copy goes) are dropped only when the user says so: Cancel keeps
+// the window and the design with its changes, Discard quits.
+void tst_WorkbenchDesigns::exitAsksBeforeDroppingChangesItCannotKeep()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    Interfaces::IDesign* alpha = openDesignNamed(QStringLiteral("Alpha"));
+    if (alpha) {
+        QVERIFY(DesignManager::instance()->closeOpenDesign(alpha->designId()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QString lock = m_alphaFile + QStringLiteral(".lck");
+    QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+    const auto unblock = qScopeGuard([&lock] {
+        QDir().rmdir(lock + QStringLiteral("/inside"));
+        QDir().rmdir(lock);
+    });
+    alpha = reopen(m_alphaFile);
+    QVERIFY(alpha && alpha->isReadOnly());
+    const QString copy = DesignManager::sessionRecoveryCopyPath(alpha, m_alphaFile);
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral(".bak"));
+    QVERIFY(QDir().mkpath(copy + QStringLiteral("/inside")));
+    const auto clear = qScopeGuard([&copy] {
+        QDir().rmdir(copy + QStringLiteral("/inside"));
+        QDir().rmdir(copy);
+    });
+    alpha->setDesignDescription(QStringLiteral("nowhere to keep it"));
+    const QByteArray before = contents(m_alphaFile);
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+        WatchingAnswers answers(m_window);
+        answers.answerButton(answer);
+        m_window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Unsaved Changes Not Kept")});
+        QCOMPARE(answers.windowShown, QList<bool>{true});
+        const Core::Question asked = answers.records().first().question;
+        QVERIFY2(asked.informativeText.contains(QStringLiteral("could not be kept in %1").arg(copy)),
+                 qPrintable(asked.informativeText));
+        QCOMPARE(m_window->isVisible(), answer == QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) {
+            QCOMPARE(openDesignNamed(QStringLiteral("Alpha")), alpha);
+            QVERIFY(alpha->isModified());
+        } else {
+            QVERIFY(DesignManager::instance()->openDesignIds().isEmpty());
+        }
+    }
+    QCOMPARE(contents(m_alphaFile), before);
 }
 
 TRV_TEST_MAIN(tst_WorkbenchDesigns)

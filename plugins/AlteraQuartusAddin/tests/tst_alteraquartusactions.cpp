@@ -5,6 +5,7 @@
 // import wizards behind the read actions with their file dialog and
 // remembered folder.
 #include "quartustestsession.h"
+#include "../../FirmwareBase/tests/menureport.h"
 
 #include <AlteraQuartusAddin/altera_quartus_outputparseroptionsdialog.h>
 #include <FirmwareBase/exportlock.h>
@@ -132,6 +133,8 @@ private slots:
     void projectWizardSaysWhySettingsCannotBeRead();
     void readActionRemembersFolder();
     void readActionNamesMissingSettings();
+    void menuImportNamesWhatItLeavesOut_data();
+    void menuImportNamesWhatItLeavesOut();
 
 private:
     QAction* action(const char* category, const QString& format) const;
@@ -742,6 +745,80 @@ void tst_AlteraQuartusActions::readActionNamesMissingSettings()
     QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(project));
     QVERIFY2(said.informativeText.contains(m_work.filePath(QStringLiteral("in/noqsf/noqsf.qsf"))),
              qPrintable(said.informativeText));
+}
+
+void tst_AlteraQuartusActions::menuImportNamesWhatItLeavesOut_data()
+{
+    QTest::addColumn<bool>("project");
+    // What the message names.
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("Tcl script without its top level")
+        << false
+        << QStringList{"TOP_LEVEL_ENTITY", "as implementation settings were not asked for: OPTIMIZATION_MODE",
+                       "gone.vhd"};
+    QTest::newRow("project naming a missing file") << true << QStringList{"gone.vhd"};
+}
+
+// Import > Altera Quartus from the menus, through the file dialog and the
+// wizard (every section of settings ticked where it offers them): the design
+// opens, saved, and what the import did not take or found missing is named in
+// a message and in the session log, as the shell's answer names it. Where the
+// wizard asked for a section, no note says it was not asked for.
+void tst_AlteraQuartusActions::menuImportNamesWhatItLeavesOut()
+{
+    QFETCH(bool, project);
+    QFETCH(QStringList, named);
+    const QString folder = QStringLiteral("in/leftout%1").arg(++m_count);
+    m_work.writeFile(folder + QStringLiteral("/src/here.vhd"), "entity here is end;\n");
+    const QByteArray settings = "set_global_assignment -name FAMILY \"Cyclone II\"\n"
+                                "set_global_assignment -name DEVICE EP2C5F256C6\n"
+                                "set_global_assignment -name OPTIMIZATION_MODE \"HIGH PERFORMANCE EFFORT\"\n"
+                                "set_global_assignment -name VHDL_FILE src/here.vhd\n"
+                                "set_global_assignment -name VHDL_FILE src/gone.vhd\n";
+    // A design of its own per row: the input's name names the design.
+    const QString name = project ? QStringLiteral("boardproject") : QStringLiteral("boardscript");
+    QString input;
+    if (project) {
+        m_work.writeFile(folder + QStringLiteral("/%1.qsf").arg(name),
+                         settings + "set_global_assignment -name TOP_LEVEL_ENTITY here\n");
+        input = m_work.writeFile(folder + QStringLiteral("/%1.qpf").arg(name),
+                                 "PROJECT_REVISION = \"" + name.toUtf8() + "\"\n");
+    } else {
+        input = m_work.writeFile(folder + QStringLiteral("/%1.tcl").arg(name), settings);
+    }
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    TestSupport::LogRecorder log;
+    QVERIFY(whenModal<QWizard>(
+        this,
+        [&](QWizard* wizard) {
+            QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+            for (const char* box : {"chkDesignFiles", "chkImplementationOptions", "chkProjectSettings",
+                                    "chkDeviceSettings", "chkImplementation"}) {
+                if (auto* section = wizard->currentPage()->findChild<QCheckBox*>(QLatin1String(box)))
+                    tick(section, true);
+            }
+            QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        },
+        [&]() {
+            action("Input Parsers", project ? Altera_Quartus_Parser::projectFormat()
+                                            : Altera_Quartus_Parser::tclScriptFormat())
+                ->trigger();
+        }));
+    QCOMPARE(DesignManager::instance()->openDesignIds().size(), 1);
+    IDesign* design = DesignManager::instance()->design(DesignManager::instance()->openDesignIds().first());
+    QVERIFY(QFileInfo::exists(design->designFilePath()));
+    QVERIFY(actionFileNames(design).contains(QStringLiteral("here.vhd")));
+
+    const QStringList notes = m_parser->lastParseNotes();
+    MenuReport::verifyNotesSaid(answers, log, QStringLiteral("Altera Quartus Addin"),
+                                QStringLiteral("The design was imported from %1.").arg(input), notes, named);
+    if (QTest::currentTestFailed())
+        return;
+    if (project)
+        QVERIFY2(!notes.join(QLatin1Char('\n')).contains(QLatin1String("not asked for")),
+                 qPrintable(notes.join(QLatin1Char('\n'))));
+    QVERIFY(log.messages().contains(QStringLiteral("Successfully parsed design from input file: ") + input));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusActions)

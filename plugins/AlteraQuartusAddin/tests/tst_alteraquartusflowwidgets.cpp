@@ -326,10 +326,30 @@ void tst_AlteraQuartusFlowWidgets::assignDefaultDevice()
     window->close();
     actions.first()->trigger();
     QCOMPARE(window->currentDevice(), QStringLiteral("EP2C8F256C6"));
-    design->setForcedReadOnly(true);
-    QVERIFY(window->setCurrentPart(QStringLiteral("Cyclone II"), QStringLiteral("EP2C5F256C6")));
-    QCOMPARE(manager->getAlteraDevice(design), QStringLiteral("EP2C8F256C6"));
-    design->setForcedReadOnly(false);
+    // A device picked for a design that cannot take it (read-only, busy) is
+    // refused in a message over the window, which shows the design's own
+    // device again.
+    for (const bool busy : {false, true}) {
+        if (busy)
+            design->setBusy(true, QStringLiteral("Building"), true);
+        else
+            design->setForcedReadOnly(true);
+        TestSupport::ScriptedAnswers answers;
+        QComboBox* devices = combo(window, "cmbDevice");
+        devices->setFocus();
+        QTest::keyClick(devices, devices->currentIndex() + 1 < devices->count() ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(answers.askedTitles(), QStringList{QStringLiteral("Part Not Assigned")});
+        const Core::Question said = answers.records().first().question;
+        QCOMPARE(said.parent, window);
+        QCOMPARE(said.text, QStringLiteral("The part was not assigned: the design \"board\" is %1.")
+                                .arg(busy ? QStringLiteral("busy") : QStringLiteral("read-only")));
+        QCOMPARE(window->currentPartFields(), (QStringList{"Stratix", "EP2C8F256C6"}));
+        QCOMPARE(manager->getAlteraDevice(design), QStringLiteral("EP2C8F256C6"));
+        if (busy)
+            design->setBusy(false, QString(), true);
+        else
+            design->setForcedReadOnly(false);
+    }
 
     // The other design shown: the window names it and shows its part, and a
     // device picked goes there alone.

@@ -817,15 +817,21 @@ void tst_XilinxBuildChoices::assignDefaultDevice()
     QCOMPARE(window->pos(), position);
     QCOMPARE(window->currentPartName(), QString("xc7a100t-1-csg324"));
 
+    // A read-only design takes no pick: the message says so over the window,
+    // which shows the design's part again.
     design->setForcedReadOnly(true);
     {
         TestSupport::LogRecorder warnings(Logging::Logger::Warning);
-        choosePart(window, { "artix7", "xc7a100t", "fgg484", "-2" });
-        QVERIFY(!warnings.messages().isEmpty());
-        for (const QString& message : warnings.messages())
-            QCOMPARE(message,
-                QString("The part was not assigned: the design \"%1\" is read-only.")
-                    .arg(design->designName()));
+        TestSupport::ScriptedAnswers answers;
+        QComboBox* packages = combo(window, "cmbPackage");
+        packages->setFocus();
+        QTest::keyClick(packages, packages->currentIndex() + 1 < packages->count() ? Qt::Key_Down : Qt::Key_Up);
+        const QString reason = QString("The part was not assigned: the design \"%1\" is read-only.")
+                                   .arg(design->designName());
+        QCOMPARE(warnings.messages().count(reason), 1);
+        QCOMPARE(answers.askedTitles(), QStringList { "Part Not Assigned" });
+        QCOMPARE(answers.records().first().question.text, reason);
+        QCOMPARE(window->currentPartName(), QString("xc7a100t-1-csg324"));
     }
     QCOMPARE(xilinx->getXilinxPackage(design), QString("csg324"));
     design->setForcedReadOnly(false);

@@ -4,6 +4,7 @@
 // the saved design, the import options widget, and malformed inputs that
 // fail clearly and leave the input and its folder as they were.
 #include "isestandin.h"
+#include "../../FirmwareBase/tests/menureport.h"
 
 #include <XilinxAddin/xilinxinputparseroptionsdialog.h>
 #include <XilinxAddin/xilinxiseexamplespage.h>
@@ -243,6 +244,8 @@ private slots:
 
     void exampleUnpackedAndImported();
     void readActionAsksForTheFile();
+    void menuImportNamesWhatItLeavesOut_data();
+    void menuImportNamesWhatItLeavesOut();
     void exampleWizardCancelledKeepsTheEnvironment();
     void failedExampleUnpackLeavesNothing();
 
@@ -1689,6 +1692,95 @@ void tst_XilinxImport::readActionAsksForTheFile()
     QCOMPARE(said.text, QStringLiteral("No design was imported from %1.").arg(binary));
     QVERIFY2(said.informativeText.contains(QStringLiteral("holds a NUL byte")), qPrintable(said.informativeText));
     QVERIFY(TervalonCore::DesignManager::instance()->activeDesigns().isEmpty());
+}
+
+void tst_XilinxImport::menuImportNamesWhatItLeavesOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    // What the message names, beside the notes of the import itself.
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("ISE Tcl script whose part and top level are computed")
+        << "tcl" << QStringList{"family", "device", "top", "$SRC/extra.vhd"};
+    QTest::newRow("project script naming a missing file and a folder")
+        << "prj" << QStringList{"gone.vhd", "adir.vhd"};
+    QTest::newRow("ISE project naming a missing file") << "xise" << QStringList{"gone.vhd"};
+}
+
+// Import > Xilinx from the menus, through the file dialog and the wizard with
+// every section of settings ticked: the design opens, saved, and what the
+// import did not take, or found missing, is named in a message and in the
+// session log, as the shell's answer names it. No note says that a section
+// the wizard asked for was not asked for.
+void tst_XilinxImport::menuImportNamesWhatItLeavesOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, named);
+    QString input;
+    QWizard* wizard = nullptr;
+    void (XilinxParser::*read)() = nullptr;
+    if (kind == QLatin1String("tcl")) {
+        input = m_work.writeFile(QStringLiteral("computed/scripts/computed.tcl"),
+                                 "set FAMILY virtex6\nset DEVICE xc6vlx240t\nset TOP top\n"
+                                 "project new computed.xise\n"
+                                 "project set family $FAMILY\nproject set device $DEVICE\n"
+                                 "project set package ff1156\nproject set speed -1\n"
+                                 "project set top $TOP\n"
+                                 "project set \"Optimization Goal\" \"Speed\" -process \"Synthesize - XST\"\n"
+                                 "xfile add \"../src/top.vhd\"\nxfile add \"$SRC/extra.vhd\"\n");
+        m_work.writeFile(QStringLiteral("computed/src/top.vhd"), "entity top is end;\n");
+        read = &XilinxParser::handle_actionReadXilinxTclScript;
+    } else if (kind == QLatin1String("prj")) {
+        m_work.writeFile(QStringLiteral("listed/src/here.vhd"), "--");
+        QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("listed/src/adir.vhd"))));
+        input = m_work.writeFile(QStringLiteral("listed/scripts/listed.prj"),
+                                 "vhdl work ../src/here.vhd\nvhdl work ../src/gone.vhd\nvhdl work ../src/adir.vhd\n");
+        read = &XilinxParser::handle_actionReadXilinxPrjScript;
+    } else {
+        const QString folder = iseProject(QStringLiteral("ISE 13.4"));
+        XilinxTest::ProjectState state;
+        state.files = {QStringLiteral("src/top_entity.vhd"), QStringLiteral("src/gone.vhd")};
+        state.project = {{"family", "Spartan6"}, {"device", "xc6slx45"}, {"package", "csg324"}, {"speed", "-2"},
+                         {"Top", "/top"}, {"Working Directory", "."}};
+        XilinxTest::writeProjectState(folder + QStringLiteral("/top.xise"), state);
+        input = folder + QStringLiteral("/top.xise");
+        read = &XilinxParser::handle_actionReadXilinxIseProject;
+    }
+    bool finished = false;
+    QTimer::singleShot(0, this, [&] {
+        wizard = kind == QLatin1String("tcl")   ? m_parser->iseTclImportWizard()
+                 : kind == QLatin1String("prj") ? m_parser->prjImportWizard()
+                                                : m_parser->iseProjectImportWizard();
+        const auto closer = qScopeGuard([&] { if (wizard && wizard->isVisible()) wizard->reject(); });
+        QVERIFY(wizard && wizard->isVisible());
+        typeVendor(wizard);
+        QTest::mouseClick(wizard->button(QWizard::NextButton), Qt::LeftButton);
+        for (const char* box : {"chkDesignFiles", "chkImplementationOptions", "chkProjectSettings", "chkDeviceSettings"}) {
+            auto* tick = wizard->findChild<QCheckBox*>(QLatin1String(box));
+            if (tick && tick->isVisibleTo(wizard) && !tick->isChecked())
+                QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(5, tick->height() / 2));
+        }
+        QTest::mouseClick(wizard->button(QWizard::FinishButton), Qt::LeftButton);
+        finished = !wizard->isVisible();
+    });
+    TestSupport::ScriptedAnswers answers;
+    answers.answerText(input);
+    TestSupport::LogRecorder log;
+    (m_parser->*read)();
+    QVERIFY(finished);
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design = manager->activeDesigns().value(0);
+    QVERIFY2(design, qPrintable(log.messages().join(QLatin1Char('\n'))));
+    const auto close = qScopeGuard([&] { manager->closeOpenDesign(design->designId()); });
+    QVERIFY(QFileInfo::exists(design->designFilePath()));
+
+    const QStringList notes = m_parser->lastParseNotes();
+    MenuReport::verifyNotesSaid(answers, log, QStringLiteral("Xilinx Addin"),
+                                QStringLiteral("The design was imported from %1.").arg(input), notes, named);
+    if (QTest::currentTestFailed())
+        return;
+    const QString said = notes.join(QLatin1Char('\n'));
+    QVERIFY2(!said.contains(QLatin1String("not asked for")), qPrintable(said));
+    QVERIFY(log.messages().contains(QStringLiteral("Successfully parsed design from input file: ") + input));
 }
 
 void tst_XilinxImport::exampleWizardCancelledKeepsTheEnvironment()

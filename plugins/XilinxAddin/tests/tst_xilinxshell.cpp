@@ -525,10 +525,9 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
                       "project set \"Run\" \"Yes\" -process \"Implement\"\n"
                       "xfile add \"src/top.vhd\"\n")
         << false
-        << QStringList{"Not imported from %1, as the settings of these processes were not asked for: FSM Encoding "
-                       "Algorithm (Synthesize - XST), Optimization Goal (Synthesize - XST).",
-                       "Not imported from %1, as the import takes no settings of these processes: Simulation Run "
-                       "Time (Simulate Behavioral Model), Run (Implement)."}
+        << QStringList{"Not imported from %1, as the import takes no settings of these processes: FSM Encoding "
+                       "Algorithm (Synthesize - XST), Simulation Run Time (Simulate Behavioral Model), Optimization "
+                       "Goal (Synthesize - XST), Run (Implement)."}
         << QString() << QStringList{"Virtex5", "top.vhd"} << QStringList{"Sequential", "$goal"};
     QTest::newRow("part the installation does not offer")
         << QByteArray("project set device \"xc9bogus\"\nxfile add \"src/top.vhd\"\n") << true

@@ -24,6 +24,8 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexagui/actionmanager.h>
+#include <corvexagui/command.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/imode.h>
 #include <corvexagui/modemanager.h>
@@ -35,15 +37,18 @@
 #include <testsupport/scriptedanswers.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -110,6 +115,8 @@ private slots:
     void assignFollowsTheShownDesign();
     void runPanelFitsItsPane();
     void runWindowNamesAMissingTopLevel();
+    void addedBuildConfigurationIsSaved();
+    void refusedPickShowsTheDesignsPart();
 
 private:
     // The design file of a firmware design named design (targeting part, by
@@ -125,10 +132,21 @@ private:
     QToolButton* assignButton(IDesign* design);
     BuildBase::BuildManagementWidget* runWindow(IDesign* design);
     void selectWithKeys(QComboBox* box, const QString& text);
+    // Picks the flow in the run window and unfolds its part panel with the
+    // panel's arrow: the flow's editor, or null.
+    BuildBase::BuildConfigurationWidget* unfoldedEditor(BuildBase::BuildManagementWidget* run, const QString& flow);
     // Opens the run button's menu with the mouse and clicks the entry.
     void clickRunEntry(BuildBase::BuildManagementWidget* window, const QString& entry);
     XilinxDeviceSelectionWidget* assignWindow() const;
+    // Clicks "Assign Default Xilinx Device" on the design's "Parameters" tab:
+    // the window it shows, or null.
+    XilinxDeviceSelectionWidget* openAssignWindow(IDesign* design);
     QString designPart(IDesign* design) const;
+    // The header of the design's view, without its markup.
+    QString header(IDesign* design) const;
+    // Opens the menu of the button with the mouse and clicks the entries of
+    // the path through its submenus.
+    void clickButtonMenu(QPushButton* button, const QStringList& path);
 
     TestSupport::TemporaryFolder m_session;
     TestSupport::TemporaryFolder m_work;
@@ -335,6 +353,19 @@ BuildBase::BuildManagementWidget* tst_XilinxWorkbench::runWindow(IDesign* design
     return nullptr;
 }
 
+BuildBase::BuildConfigurationWidget* tst_XilinxWorkbench::unfoldedEditor(
+    BuildBase::BuildManagementWidget* run, const QString& flow)
+{
+    selectWithKeys(run->findChild<QComboBox*>("cmbBuilds"), flow);
+    BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
+    auto* panel = editor && editor->isVisible() ? editor->findChild<Marrowkit::DetailsWidget*>() : nullptr;
+    if (!panel)
+        return nullptr;
+    if (panel->state() != Marrowkit::DetailsWidget::Expanded)
+        QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
+    return panel->state() == Marrowkit::DetailsWidget::Expanded ? editor : nullptr;
+}
+
 void tst_XilinxWorkbench::selectWithKeys(QComboBox* box, const QString& text)
 {
     QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
@@ -376,12 +407,61 @@ XilinxDeviceSelectionWidget* tst_XilinxWorkbench::assignWindow() const
     return nullptr;
 }
 
+XilinxDeviceSelectionWidget* tst_XilinxWorkbench::openAssignWindow(IDesign* design)
+{
+    showTab(design, "Parameters");
+    QToolButton* assign = assignButton(design);
+    if (!assign)
+        return nullptr;
+    QTest::mouseClick(assign, Qt::LeftButton);
+    XilinxDeviceSelectionWidget* window = assignWindow();
+    return window && window->isVisible() ? window : nullptr;
+}
+
 QString tst_XilinxWorkbench::designPart(IDesign* design) const
 {
     XilinxManager* xilinx = XilinxManager::instance();
     return QStringList { xilinx->getXilinxArchitecture(design), xilinx->getXilinxDevice(design),
         xilinx->getXilinxPackage(design), xilinx->getXilinxSpeed(design) }
         .join(' ');
+}
+
+QString tst_XilinxWorkbench::header(IDesign* design) const
+{
+    TervalonCore::DesignWidget* widget
+        = DesignManager::instance()->designWidgetForDesign(design->designId());
+    auto* label = widget ? widget->findChild<QLabel*>(QStringLiteral("lblDesignName")) : nullptr;
+    QTextDocument text;
+    text.setHtml(label ? label->text() : QString());
+    return text.toPlainText();
+}
+
+void tst_XilinxWorkbench::clickButtonMenu(QPushButton* button, const QStringList& path)
+{
+    QStringList clicked;
+    QMenu* next = nullptr;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QMenu* menu = clicked.isEmpty() ? qobject_cast<QMenu*>(QApplication::activePopupWidget()) : next;
+        if (!menu || !menu->isVisible() || clicked.size() == path.size())
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == path.at(clicked.size()) && action->isEnabled()) {
+                clicked << action->text();
+                next = action->menu();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            open->close();
+        clicked << QStringLiteral("<not found>");
+    });
+    poll.start();
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(clicked, path);
 }
 
 // The window of "Assign Default Xilinx Device" is left open on the ISE
@@ -483,17 +563,9 @@ void tst_XilinxWorkbench::showingPanelsChangesNothing()
     clickMenu({ "Design", "Build Design" });
     BuildBase::BuildManagementWidget* run = runWindow(design);
     QVERIFY(run);
-    auto* builds = run->findChild<QComboBox*>("cmbBuilds");
     for (const char* flow : { "Xilinx Vivado Flow", "Xilinx ISE Flow", "Xilinx Vivado Flow" }) {
-        selectWithKeys(builds, flow);
-        BuildBase::BuildConfigurationWidget* editor = run->currentEditor();
-        QVERIFY(editor && editor->isVisible());
-        // The part panel unfolded with its arrow.
-        auto* panel = editor->findChild<Marrowkit::DetailsWidget*>();
-        QVERIFY(panel);
-        if (panel->state() != Marrowkit::DetailsWidget::Expanded)
-            QTest::mouseClick(panel->findChild<QToolButton*>(), Qt::LeftButton);
-        QCOMPARE(panel->state(), Marrowkit::DetailsWidget::Expanded);
+        BuildBase::BuildConfigurationWidget* editor = unfoldedEditor(run, flow);
+        QVERIFY2(editor, flow);
         QTest::mouseClick(editor->findChild<QToolButton*>("btnRefresh"), Qt::LeftButton);
         QVERIFY2(!design->isModified(), flow);
     }
@@ -567,12 +639,8 @@ void tst_XilinxWorkbench::assignFollowsTheShownDesign()
     QVERIFY(!fileA.isEmpty() && !fileB.isEmpty() && !fileC.isEmpty());
     IDesign* alpha = open(fileA);
     QVERIFY(alpha);
-    showTab(alpha, "Parameters");
-    QToolButton* assign = assignButton(alpha);
-    QVERIFY(assign);
-    QTest::mouseClick(assign, Qt::LeftButton);
-    XilinxDeviceSelectionWidget* window = assignWindow();
-    QVERIFY(window && window->isVisible());
+    XilinxDeviceSelectionWidget* window = openAssignWindow(alpha);
+    QVERIFY(window);
     QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Alpha"));
     QCOMPARE(window->currentPartFields(), Xw::kVirtex);
 
@@ -681,6 +749,125 @@ void tst_XilinxWorkbench::runWindowNamesAMissingTopLevel()
             qPrintable(shown.join('\n')));
         QVERIFY2(shown.filter("top level type").isEmpty(), qPrintable(shown.join('\n')));
     }
+}
+
+// A build configuration added from the Builds tab's menu is a change of
+// the design like any other: the header marks it, Design > Save (Ctrl+D)
+// writes it into the design file, and a later change of that configuration
+// marks the design again.
+void tst_XilinxWorkbench::addedBuildConfigurationIsSaved()
+{
+    const QString file = writeDesign(QString("added%1").arg(++m_designs));
+    QVERIFY(!file.isEmpty());
+    IDesign* design = open(file);
+    QVERIFY(design);
+    QVERIFY(!design->isModified());
+    QVERIFY2(header(design).endsWith(". fw"), qPrintable(header(design)));
+    const QStringList before = design->buildConfigurationNames();
+    showTab(design, "Builds");
+    BuildBase::BuildManagementWidget* tab = nullptr;
+    for (auto* widget : m_window->findChildren<BuildBase::BuildManagementWidget*>()) {
+        if (widget->mode() == BuildBase::BuildManagementWidget::DesignTabMode && widget->design() == design
+            && widget->isVisible())
+            tab = widget;
+    }
+    QVERIFY(tab);
+    clickButtonMenu(tab->findChild<QPushButton*>("btnAddNew"), { "Provided Templates", "Xilinx ISE Flow" });
+    const QStringList after = design->buildConfigurationNames();
+    QCOMPARE(after.size(), before.size() + 1);
+    const QString added = after.last();
+    QVERIFY(!before.contains(added));
+    QTRY_VERIFY2(header(design).endsWith(". fw*"), qPrintable(header(design)));
+    QAction* save = CoreGui::CorvexaApplication::actionManager()->command("Design.Save")->action();
+    QVERIFY(save->isEnabled());
+    QVERIFY(!Xw::contents(file).contains(added.toUtf8()));
+
+    QCOMPARE(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+    clickMenu({ "Design", "Save" });
+    QVERIFY(!design->isModified());
+    QVERIFY2(header(design).endsWith(". fw"), qPrintable(header(design)));
+    QVERIFY(!save->isEnabled());
+    const QByteArray saved = Xw::contents(file);
+    QVERIFY2(saved.contains(added.toUtf8()), qPrintable(added));
+
+    // The added configuration's part changed in its own panel: the design
+    // is modified again, and the save writes the change.
+    clickMenu({ "Design", "Build Design" });
+    BuildBase::BuildManagementWidget* run = runWindow(design);
+    QVERIFY(run);
+    BuildBase::BuildConfigurationWidget* editor = unfoldedEditor(run, added);
+    QVERIFY(editor);
+    auto* speed = editor->findChild<QComboBox*>("cmbSpeed");
+    QVERIFY(speed);
+    selectWithKeys(speed, speed->currentText() == "-2" ? "-3" : "-2");
+    QTRY_VERIFY2(header(design).endsWith(". fw*"), qPrintable(header(design)));
+    QVERIFY(save->isEnabled());
+    clickMenu({ "Design", "Save" });
+    QVERIFY(!design->isModified());
+    QVERIFY(Xw::contents(file) != saved);
+}
+
+// A pick in the "Assign Default Xilinx Device" window that the design shown
+// cannot take (it was opened read-only, or it is busy) is said in a message
+// over the window, and the window shows the design's own part again, not the
+// part it refused; the design file keeps its part.
+void tst_XilinxWorkbench::refusedPickShowsTheDesignsPart()
+{
+    const QString fileA = writeDesign("refusedA", true, "Alpha");
+    const QString fileB = writeDesign("refusedB", true, "Beta");
+    QVERIFY(!fileA.isEmpty() && !fileB.isEmpty());
+    const QByteArray savedB = Xw::contents(fileB);
+    IDesign* alpha = open(fileA);
+    QVERIFY(alpha);
+    XilinxDeviceSelectionWidget* window = openAssignWindow(alpha);
+    QVERIFY(window);
+
+    // Beta opens read-only: its lock cannot be read (a folder stands there).
+    const QString lock = fileB + ".lck";
+    QVERIFY(QDir().mkpath(lock + "/inside"));
+    const auto unblock = qScopeGuard([&lock] {
+        QDir().rmdir(lock + "/inside");
+        QDir().rmdir(lock);
+    });
+    IDesign* beta = nullptr;
+    {
+        TestSupport::ScriptedAnswers opening;
+        beta = open(fileB);
+        QCOMPARE(opening.askedTitles(), QStringList { "Design Opened Read-Only" });
+    }
+    QVERIFY(beta && beta->isReadOnly());
+    QTRY_COMPARE(window->windowTitle(), QString("Xilinx Device Selection: Beta"));
+    QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+
+    const auto pickRefused = [&](IDesign* design, const QString& why) {
+        TestSupport::ScriptedAnswers answers;
+        TestSupport::LogRecorder log(Logging::Logger::Warning);
+        auto* speeds = window->findChild<QComboBox*>("cmbSpeed");
+        speeds->setFocus();
+        QTest::keyClick(speeds, Qt::Key_Down);
+        const QString reason = QString("The part was not assigned: the design \"%1\" is %2.")
+                                   .arg(design->designName(), why);
+        QCOMPARE(answers.askedTitles(), QStringList { "Part Not Assigned" });
+        const Core::Question said = answers.records().first().question;
+        QCOMPARE(said.icon, QMessageBox::Warning);
+        QCOMPARE(said.parent, window);
+        QCOMPARE(said.text, reason);
+        QCOMPARE(said.informativeText, QString("The window shows the design's own part again."));
+        QCOMPARE(log.messages().count(reason), 1);
+        QCOMPARE(window->currentPartFields(), Xw::kVirtex);
+        QCOMPARE(designPart(design), Xw::kVirtex.join(' '));
+    };
+    pickRefused(beta, "read-only");
+    QVERIFY(!beta->isModified());
+    QCOMPARE(Xw::contents(fileB), savedB);
+
+    // A busy design takes no pick either.
+    showInOpenDesigns(alpha);
+    QCOMPARE(window->windowTitle(), QString("Xilinx Device Selection: Alpha"));
+    alpha->setBusy(true, QStringLiteral("Building"), true);
+    pickRefused(alpha, "busy");
+    alpha->setBusy(false, QString(), true);
+    QVERIFY(!alpha->isModified());
 }
 
 TRV_TEST_MAIN(tst_XilinxWorkbench)
