@@ -1,9 +1,16 @@
+#include "designfileconfigurations.h"
 #include "shellrun.h"
 
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepcustomcommand.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildsteppropertymanager.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
+#include <testsupport/processmark.h>
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QtTest>
 
@@ -24,6 +31,9 @@ private slots:
     void everyEndSavesAndShutsDown();
     void secondSignalEndsAtOnce();
     void signalDuringLongOpenGivesItUp();
+    void endDuringBuildEndsItsToolTree_data();
+    void endDuringBuildEndsItsToolTree();
+    void signalDuringLongSaveSaysItFinishesFirst();
 };
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
@@ -174,6 +184,141 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
     QVERIFY2(errors.contains(QLatin1String("given up: the program is ending")), qPrintable(shell.output()));
     QVERIFY(TestSupport::readFile(file) == text);
     QVERIFY(!QFileInfo::exists(lock));
+}
+
+void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("terminated") << int(SIGTERM);
+    QTest::newRow("interrupted") << int(SIGINT);
+}
+
+// A build's custom command runs a script that starts two programs of its
+// own and waits for them. However the shell ends while it builds, nothing of
+// that tree runs on: killed outright, the shell cannot end them itself and
+// they end all the same; asked to end, the shell stops the build, says so
+// and ends within moments instead of when the programs are done.
+void tst_ShellEnding::endDuringBuildEndsItsToolTree()
+{
+    QFETCH(int, signal);
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    session.writeFile(QStringLiteral("session/builds/properties/BuildStepCustomCommand.csv"),
+                      TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/"
+                                                           "tervalon_app_data/session/builds/properties/"
+                                                           "BuildStepCustomCommand.csv")));
+    TestSupport::TemporaryFolder folder;
+    const QString tool = folder.writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\nsleep 300 &\nsleep 300 &\nwait\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TestSupport::ProcessMark mark;
+    ShellRun::Session shell;
+    shell.setEnvironment(mark.environment());
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new Flows");
+    shell.command("design save");
+    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
+    shell.command("design close");
+
+    QVERIFY(TervalonCore::DesignManager::instance());
+    TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    auto* step = new TervalonCore::BuildStepCustomCommand;
+    configuration.buildStepList(2)->insertStep(0, step);
+    TervalonCore::BuildStepPropertyManager* properties = step->propertyManager();
+    for (const char* name : {"Command", "Additional Arguments", "Working Directory"})
+        properties->addProperty(QLatin1String(name))->setType(TervalonCore::BuildStepProperty::TypeString);
+    properties->setPropertyValueString(QStringLiteral("Command"), tool);
+    const QString added = DesignFileConfigurations::add(file, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+
+    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
+             qPrintable(shell.output()));
+    shell.command("builds set_active {Nightly Run}");
+    shell.send("build run true");
+    // The script and the two programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 30000);
+
+    QElapsedTimer ending;
+    ending.start();
+    shell.signal(signal);
+    const int status = shell.finish(30000);
+    if (signal == SIGKILL) {
+        QCOMPARE(status, -2);
+        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+        return;
+    }
+    QCOMPARE(status, 128 + signal);
+    QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    const QString errors = shell.errors();
+    QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending.")), qPrintable(errors));
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+}
+
+// A signal that comes while a large design is being saved ends the shell
+// once the save is finished, which the shell says at once: the design file
+// is the new one, whole, and keeps no lock.
+void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    QString file;
+    {
+        ShellRun::Session shell;
+        QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+        shell.command("designs structures set_default {Custom Design} Default");
+        shell.command("designs new wide");
+        shell.command("designs set_active [lindex [designs list] 0]");
+        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
+        QVERIFY(!shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")));
+        shell.command("design save");
+        file = shell.command("file join [design get wfp] wide.tvd.xml");
+        shell.command("design close");
+        shell.endInput();
+        QCOMPARE(shell.finish(), 0);
+    }
+    // Files enough that saving them takes seconds on any machine.
+    const int count = 60000;
+    QByteArray text = TestSupport::readFile(file);
+    const qsizetype start = text.indexOf("<spirit:file>");
+    const qsizetype end = text.indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
+    QVERIFY(start > 0 && end > start);
+    const QByteArray entry = text.mid(start, end - start);
+    QByteArray entries;
+    for (int i = 0; i < count; ++i) {
+        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
+        entries += "\n      ";
+    }
+    text.replace(start, end - start, entries);
+    {
+        QFile rewritten(file);
+        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(rewritten.write(text), text.size());
+    }
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
+             qPrintable(shell.output()));
+    shell.command("designs set_active [lindex [designs list] 0]");
+    shell.command("design set description {saved while ending}");
+    shell.send("puts saving; design save");
+    QVERIFY(shell.waitForOutput(QStringLiteral("saving")));
+    QTest::qWait(100);
+    shell.signal(SIGTERM);
+    // Said while the save still runs: the file is not written yet.
+    QVERIFY2(shell.waitForError(QStringLiteral("The design \"wide\" (%1) is being saved: the shell ends once the "
+                                               "save is finished.")
+                                    .arg(file)),
+             qPrintable(shell.errors()));
+    QVERIFY(!TestSupport::readFile(file).contains("saved while ending"));
+    QCOMPARE(shell.finish(), 128 + SIGTERM);
+    const QByteArray saved = TestSupport::readFile(file);
+    QVERIFY(saved.contains("saved while ending"));
+    QCOMPARE(saved.count("<spirit:file>"), count);
+    QVERIFY(saved.trimmed().endsWith(">"));
+    QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 
 TRV_TEST_MAIN(tst_ShellEnding)
