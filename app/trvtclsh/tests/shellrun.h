@@ -370,4 +370,14 @@ inline void prepareSession(const TestSupport::TemporaryFolder& session)
                       TestSupport::readFile(TestSupport::fixturesPath(QStringLiteral("Default.tds.xml"))));
 }
 
+// The property definitions of a build step class ("BuildStepCustomCommand")
+// as the installation supplies them, in the session.
+inline void installStepProperties(const TestSupport::TemporaryFolder& session, const QString& step_class)
+{
+    const QString name = QStringLiteral("session/builds/properties/") + step_class + QStringLiteral(".csv");
+    session.writeFile(name, TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR
+                                                                 "/../../../resources/config/tervalon_app_data/")
+                                                  + name));
+}
+
 } // namespace ShellRun

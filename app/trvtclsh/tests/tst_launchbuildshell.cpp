@@ -30,10 +30,7 @@ void tst_LaunchBuildShell::launchScriptRunsTheBuild()
 {
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
-    session.writeFile(QStringLiteral("session/builds/properties/BuildStepCustomCommand.csv"),
-                      TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/"
-                                                           "tervalon_app_data/session/builds/properties/"
-                                                           "BuildStepCustomCommand.csv")));
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
     const QString tool = folder.writeFile(QStringLiteral("tool dir/tool.sh"),
                                           "#!/bin/sh\necho \"$1\" > built.txt\nexit \"$(cat \"$2\")\"\n");

@@ -17,6 +17,54 @@
 #include <csignal>
 #include <testsupport/testmain.h>
 
+namespace {
+
+// A saved design "wide" whose design file names count files (they need not
+// be there), each entry as the shell writes it: a design that takes seconds
+// to read or to write on any machine. Its file, with the content in text;
+// an empty path when it could not be made.
+QString writeWideDesign(const TestSupport::TemporaryFolder& session, int count, QByteArray* text)
+{
+    QString file;
+    {
+        ShellRun::Session shell;
+        if (!shell.start({QStringLiteral("-session_path"), session.path()}))
+            return QString();
+        shell.command("designs structures set_default {Custom Design} Default");
+        shell.command("designs new wide");
+        shell.command("designs set_active [lindex [designs list] 0]");
+        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
+        if (shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")))
+            return QString();
+        shell.command("design save");
+        file = shell.command("file join [design get wfp] wide.tvd.xml");
+        shell.command("design close");
+        shell.endInput();
+        if (shell.finish() != 0)
+            return QString();
+    }
+    *text = TestSupport::readFile(file);
+    const qsizetype start = text->indexOf("<spirit:file>");
+    const qsizetype end = text->indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
+    if (start <= 0 || end <= start)
+        return QString();
+    const QByteArray entry = text->mid(start, end - start);
+    if (!entry.contains("sources/unit.vhd"))
+        return QString();
+    QByteArray entries;
+    for (int i = 0; i < count; ++i) {
+        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
+        entries += "\n      ";
+    }
+    text->replace(start, end - start, entries);
+    QFile rewritten(file);
+    if (!rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate) || rewritten.write(*text) != text->size())
+        return QString();
+    return file;
+}
+
+} // namespace
+
 // Every way the command-line shell ends goes one road: the open designs are
 // saved and their locks released, and the shut-down writes the version-control
 // settings and the custom build configurations, whether the input ends, "q"
@@ -134,40 +182,9 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
 {
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
-    QString file;
-    {
-        ShellRun::Session shell;
-        QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-        shell.command("designs structures set_default {Custom Design} Default");
-        shell.command("designs new wide");
-        shell.command("designs set_active [lindex [designs list] 0]");
-        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
-        QVERIFY(!shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")));
-        shell.command("design save");
-        file = shell.command("file join [design get wfp] wide.tvd.xml");
-        shell.command("design close");
-        shell.endInput();
-        QCOMPARE(shell.finish(), 0);
-    }
-    // The entry the shell wrote, repeated for files enough that reading them
-    // takes seconds on any machine (they need not be there).
-    QByteArray text = TestSupport::readFile(file);
-    const qsizetype start = text.indexOf("<spirit:file>");
-    const qsizetype end = text.indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
-    QVERIFY(start > 0 && end > start);
-    const QByteArray entry = text.mid(start, end - start);
-    QVERIFY(entry.contains("sources/unit.vhd"));
-    QByteArray entries;
-    for (int i = 0; i < 40000; ++i) {
-        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
-        entries += "\n      ";
-    }
-    text.replace(start, end - start, entries);
-    {
-        QFile rewritten(file);
-        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(rewritten.write(text), text.size());
-    }
+    QByteArray text;
+    const QString file = writeWideDesign(session, 40000, &text);
+    QVERIFY(!file.isEmpty());
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file);
     QVERIFY(!QFileInfo::exists(lock));
 
@@ -204,10 +221,7 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
     QFETCH(int, signal);
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
-    session.writeFile(QStringLiteral("session/builds/properties/BuildStepCustomCommand.csv"),
-                      TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/"
-                                                           "tervalon_app_data/session/builds/properties/"
-                                                           "BuildStepCustomCommand.csv")));
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
     const QString tool = folder.writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\nsleep 300 &\nsleep 300 &\nwait\n");
     QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -263,39 +277,10 @@ void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
 {
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
-    QString file;
-    {
-        ShellRun::Session shell;
-        QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-        shell.command("designs structures set_default {Custom Design} Default");
-        shell.command("designs new wide");
-        shell.command("designs set_active [lindex [designs list] 0]");
-        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
-        QVERIFY(!shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")));
-        shell.command("design save");
-        file = shell.command("file join [design get wfp] wide.tvd.xml");
-        shell.command("design close");
-        shell.endInput();
-        QCOMPARE(shell.finish(), 0);
-    }
-    // Files enough that saving them takes seconds on any machine.
     const int count = 60000;
-    QByteArray text = TestSupport::readFile(file);
-    const qsizetype start = text.indexOf("<spirit:file>");
-    const qsizetype end = text.indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
-    QVERIFY(start > 0 && end > start);
-    const QByteArray entry = text.mid(start, end - start);
-    QByteArray entries;
-    for (int i = 0; i < count; ++i) {
-        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
-        entries += "\n      ";
-    }
-    text.replace(start, end - start, entries);
-    {
-        QFile rewritten(file);
-        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(rewritten.write(text), text.size());
-    }
+    QByteArray text;
+    const QString file = writeWideDesign(session, count, &text);
+    QVERIFY(!file.isEmpty());
 
     ShellRun::Session shell;
     QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
@@ -307,12 +292,12 @@ void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
     QVERIFY(shell.waitForOutput(QStringLiteral("saving")));
     QTest::qWait(100);
     shell.signal(SIGTERM);
-    // Said while the save still runs: the file is not written yet.
+    // Said while the save still runs: the file is still the one it was.
     QVERIFY2(shell.waitForError(QStringLiteral("The design \"wide\" (%1) is being saved: the shell ends once the "
                                                "save is finished.")
                                     .arg(file)),
              qPrintable(shell.errors()));
-    QVERIFY(!TestSupport::readFile(file).contains("saved while ending"));
+    QVERIFY(TestSupport::readFile(file) == text);
     QCOMPARE(shell.finish(), 128 + SIGTERM);
     const QByteArray saved = TestSupport::readFile(file);
     QVERIFY(saved.contains("saved while ending"));
