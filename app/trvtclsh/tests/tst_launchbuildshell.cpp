@@ -2,9 +2,6 @@
 #include "designfileconfigurations.h"
 
 #include <builds/buildconfiguration.h>
-#include <builds/buildstepcustomcommand.h>
-#include <builds/buildsteplist.h>
-#include <builds/buildsteppropertymanager.h>
 #include <manager/designmanager.h>
 #include <testsupport/fakedesign.h>
 
@@ -55,14 +52,8 @@ quit 0
     // The design gets a configuration with one custom command step.
     QVERIFY(TervalonCore::DesignManager::instance());
     BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    auto* step = new TervalonCore::BuildStepCustomCommand;
-    configuration.buildStepList(2)->insertStep(0, step);
-    TervalonCore::BuildStepPropertyManager* properties = step->propertyManager();
-    for (const char* name : {"Command", "Additional Arguments", "Working Directory"})
-        properties->addProperty(QLatin1String(name))->setType(TervalonCore::BuildStepProperty::TypeString);
-    properties->setPropertyValueString(QStringLiteral("Command"), tool);
-    properties->setPropertyValueString(QStringLiteral("Additional Arguments"),
-                                       QStringLiteral("'it ran' \"") + codeFile + QLatin1Char('"'));
+    DesignFileConfigurations::addCustomCommand(configuration, tool,
+                                               QStringLiteral("'it ran' \"") + codeFile + QLatin1Char('"'));
     const QString added = DesignFileConfigurations::add(path, configuration);
     QVERIFY2(added.isEmpty(), qPrintable(added));
 

@@ -2,9 +2,6 @@
 #include "shellrun.h"
 
 #include <builds/buildconfiguration.h>
-#include <builds/buildstepcustomcommand.h>
-#include <builds/buildsteplist.h>
-#include <builds/buildsteppropertymanager.h>
 #include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
@@ -238,12 +235,7 @@ void tst_ShellEnding::endDuringBuildEndsItsToolTree()
 
     QVERIFY(TervalonCore::DesignManager::instance());
     TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    auto* step = new TervalonCore::BuildStepCustomCommand;
-    configuration.buildStepList(2)->insertStep(0, step);
-    TervalonCore::BuildStepPropertyManager* properties = step->propertyManager();
-    for (const char* name : {"Command", "Additional Arguments", "Working Directory"})
-        properties->addProperty(QLatin1String(name))->setType(TervalonCore::BuildStepProperty::TypeString);
-    properties->setPropertyValueString(QStringLiteral("Command"), tool);
+    DesignFileConfigurations::addCustomCommand(configuration, tool);
     const QString added = DesignFileConfigurations::add(file, configuration);
     QVERIFY2(added.isEmpty(), qPrintable(added));
 
