@@ -237,6 +237,15 @@ void DesignAddItemsWidget::setUpList(bool files)
 
     d->model(files).setDesign(d->design);
     d->model(files).setDesignWorkingFolderPath(d->design->workingFolderPath());
+    // A file's action or version choice moves its destination, which may be
+    // a file of the design: the summary counts those.
+    if (files) {
+        connect(&d->filesModel, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& changed) {
+            if (changed.column() == d->filesModel.logicalIndexAction()
+                || changed.column() == d->filesModel.logicalIndexAppendVersion())
+                refreshInfoMessages();
+        });
+    }
 }
 
 void DesignAddItemsWidget::createActions(bool files, bool working_folder_exists)
@@ -450,6 +459,8 @@ void DesignAddItemsWidget::setListProperty(bool files, const char* property, con
         d->foldersNode.refreshViewsLayout();
     if (resize)
         resizeList(files);
+    if (files)
+        refreshInfoMessages();
 }
 
 void DesignAddItemsWidget::setMoveAllFiles(bool overwrite_properties)
@@ -540,7 +551,29 @@ void DesignAddItemsWidget::setSkipAllFolders(bool overwrite_properties)
                     IDesign::localizeConflictHandlingToString(IDesign::ConflictSkip), overwrite_properties, false);
 }
 
-// The summary under the mode row.
+// Active files whose copy or move would land on a file the design already
+// holds: they already exist in the design, at their destination.
+int DesignAddItemsWidget::designFilesWrittenOver() const
+{
+    IDesign* design = d->liveDesign();
+    if (!design || !d->filesActivityFilter)
+        return 0;
+    const QString appending = IDesign::appendVersionNumberOptionsToString(IDesign::AppendVersionNumber);
+    int count = 0;
+    for (QObject* item : d->filesActivityFilter->activeSubjects()) {
+        if (!AddItems::isCopyOrMove(AddItems::propertyText(item, AddItems::AddItemPathProperty)))
+            continue;
+        const bool append = AddItems::propertyText(item, AddItems::AppendVersionNumberProperty) == appending;
+        const AddItems::Destination target = AddItems::destinationFor(design, item, append);
+        if (target.isValid() && !Core::FileUtils::comparePaths(target.absolute, item->objectName())
+            && design->hasFileAtPath(target.absolute, Core::FileUtils::platformCaseSensitivity()))
+            ++count;
+    }
+    return count;
+}
+
+// The summary under the mode row, with what the last apply kept of the
+// files it wrote over.
 void DesignAddItemsWidget::refreshInfoMessages()
 {
     const int active = d->filesActivityFilter ? d->filesActivityFilter->activeSubjects().size() : 0;
@@ -548,7 +581,7 @@ void DesignAddItemsWidget::refreshInfoMessages()
     const int active_folders = d->foldersActivityFilter ? d->foldersActivityFilter->activeSubjects().size() : 0;
     const int inactive_folders = d->foldersActivityFilter ? d->foldersActivityFilter->inactiveSubjects().size() : 0;
     const QString files_ignored = QString::number(inactive + d->ignoredFileCount);
-    const QString files_existing = QString::number(d->existingFileCount);
+    const QString files_existing = QString::number(d->existingFileCount + designFilesWrittenOver());
     const QString folders_ignored = QString::number(inactive_folders + d->ignoredFolderCount);
     const QString folders_existing = QString::number(d->existingFolderCount);
     QString text;
@@ -576,6 +609,8 @@ void DesignAddItemsWidget::refreshInfoMessages()
                   "folder(s) ignored or inactive, %4 folder(s) already exist in your design</font>")
                    .arg(files_ignored, files_existing, folders_ignored, folders_existing);
     }
+    for (const QString& note : std::as_const(d->keptCopyNotes))
+        text += QStringLiteral("<br><font color='magenta'>") + note.toHtmlEscaped() + QStringLiteral(".</font>");
     ui->lblInfoMessage->setText(text);
 }
 

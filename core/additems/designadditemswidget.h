@@ -152,6 +152,7 @@ private:
     bool replaceTarget(const QString& source, const QString& destination);
     QString refusalOfDesign() const;
     bool hasActiveItems() const;
+    int designFilesWrittenOver() const;
     void tellNothingToAdd();
     QString browseStart(const QString& fallback) const;
     void storeBrowsePath(const QString& folder) const;

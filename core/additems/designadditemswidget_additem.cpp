@@ -13,6 +13,7 @@
 #include <items/designfolder.h>
 #include <structures/designstructure.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
@@ -155,8 +156,9 @@ bool DesignAddItemsWidget::addFile(QObject* item, const QString& source, const Q
     return true;
 }
 
-// Puts a copy of source in place of the file at destination. The old file
-// goes only once the new copy is complete beside it, so a failed copy
+// Puts a copy of source in place of the file at destination. What the old
+// file held is kept beside it first, unless source holds the same; the old
+// file goes only once the new copy is complete beside it, so a failed copy
 // leaves both as they were.
 bool DesignAddItemsWidget::replaceTarget(const QString& source, const QString& destination)
 {
@@ -174,6 +176,18 @@ bool DesignAddItemsWidget::replaceTarget(const QString& source, const QString& d
                                 "file \"%2\": %3.")
                      .arg(destination, source, refusal));
         return false;
+    }
+    QString kept;
+    QString error;
+    if (!Core::FileBackup::keepCopy(destination, &kept, &error, source)) {
+        logError(QStringLiteral("Failed to copy file from \"%1\" to \"%2\": %3 The file there is left as it is.")
+                     .arg(source, destination, error));
+        return false;
+    }
+    if (!kept.isEmpty()) {
+        const QString note = Core::FileBackup::keptCopyNote(destination, kept);
+        d->keptCopyNotes.append(note);
+        logPriority(Logging::Logger::Info, note + QLatin1Char('.'));
     }
     const QString partial = old_file.path() + QStringLiteral("/.") + old_file.fileName() + QStringLiteral(".")
                             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");

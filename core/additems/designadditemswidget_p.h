@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 
 class QAction;
@@ -63,6 +64,8 @@ struct DesignAddItemsWidgetData
     QList<QAction*> fileActions;
     QList<QAction*> folderActions;
     QList<QPointer<DesignFile>> temporaryFiles;
+    // What the last apply kept of the files it wrote over, for the summary.
+    QStringList keptCopyNotes;
     int ignoredFileCount = 0;
     int existingFileCount = 0;
     int ignoredFolderCount = 0;

@@ -3,6 +3,7 @@
 #include <corvexacore/corvexacategory.h>
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/corvexafileinfo.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
@@ -23,7 +24,12 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
 
 namespace TervalonCore {
 
@@ -661,14 +667,120 @@ bool Zipper::checkExtractedLinks(const QString& destination_path)
     return true;
 }
 
+namespace {
+
+bool holdsEntries(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir()
+        && !QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+}
+
+bool occupied(const QFileInfo& info)
+{
+    return info.exists() || info.isSymLink();
+}
+
+bool isRealFolder(const QFileInfo& info)
+{
+    return info.isDir() && !info.isSymLink();
+}
+
+bool isRealFile(const QFileInfo& info)
+{
+    return info.isFile() && !info.isSymLink();
+}
+
+} // namespace
+
+// Moves what an extraction left in from into the folder into: what into
+// lacks is renamed into it, folders that both hold are merged, and a file
+// that into holds with other content is replaced once a copy of it is kept
+// beside it (one with the same content stays as it is). Anything else that
+// is already there (a link, a folder where the archive has a file) stays as
+// it was and is named in left; no link below into is written through.
+bool Zipper::mergeExtracted(const QString& from, const QString& into, const QString& root, QStringList* left)
+{
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString target = into + QLatin1Char('/') + entry.fileName();
+        const QFileInfo existing(target);
+        if (!occupied(existing)) {
+            if (!QDir().rename(entry.absoluteFilePath(), target))
+                return recordError(QStringLiteral("Zipper::unzipFolder() could not move %1 to %2.")
+                                       .arg(quoted(entry.absoluteFilePath()), quoted(target)));
+        } else if (isRealFolder(entry) && isRealFolder(existing)) {
+            if (!mergeExtracted(entry.absoluteFilePath(), target, root, left))
+                return false;
+        } else if (isRealFile(entry) && isRealFile(existing)) {
+            QString kept;
+            QString error;
+            if (!Core::FileBackup::keepCopy(target, &kept, &error, entry.absoluteFilePath()))
+                return recordError(QStringLiteral("Zipper::unzipFolder() did not write over %1: %2")
+                                       .arg(quoted(target), error));
+            // Nothing kept: the file already holds what the archive has.
+            if (kept.isEmpty())
+                continue;
+            logMessage(LogInfo, Core::FileBackup::keptCopyNote(target, kept) + QLatin1Char('.'));
+            if (!Core::GuardedRemoval::removeFile(target, root, &error) || !QDir().rename(entry.absoluteFilePath(), target))
+                return recordError(QStringLiteral("Zipper::unzipFolder() could not put the archive's %1 in place: %2")
+                                       .arg(quoted(target), error));
+        } else {
+            left->append(target);
+        }
+    }
+    return true;
+}
+
 bool Zipper::extract(const QString& input_file, const QString& destination_path, EntryCheck check)
 {
-    if (!unzipFolderPrivate(input_file, destination_path, check)) {
+    // Into a folder that already holds something the archive is unpacked
+    // in a folder of its own inside it first, then merged, so that nothing
+    // there is written over without a copy of what it held.
+    std::unique_ptr<QTemporaryDir> staging;
+    if (holdsEntries(destination_path)) {
+        staging = std::make_unique<QTemporaryDir>(QDir(destination_path).absolutePath()
+                                                  + QStringLiteral("/.extracting-XXXXXX"));
+        if (!staging->isValid()) {
+            recordError(QStringLiteral("Failed to create a folder to extract into at: ") + destination_path);
+            logMessage(LogError, d->lastErrorMsg);
+            return false;
+        }
+        staging->setAutoRemove(false);
+    }
+    const QString unpacked = staging ? staging->path() : destination_path;
+    const auto removeStaging = qScopeGuard([&staging, &destination_path] {
+        if (staging)
+            Core::GuardedRemoval::remove(staging->path(), destination_path, nullptr);
+    });
+    if (!unzipFolderPrivate(input_file, unpacked, check)) {
         logMessage(LogError, d->lastErrorMsg);
         return false;
     }
     if (!runFinishedWell(QStringLiteral("The zip extraction process failed with error code ")))
         return false;
+    QStringList left;
+    if (staging && !mergeExtracted(unpacked, QDir(destination_path).absolutePath(), destination_path, &left)) {
+        logMessage(LogError, d->lastErrorMsg);
+        return false;
+    }
+    // What was there before is the user's, links included: only the
+    // archive's own links are judged.
+    d->linkEntries.erase(std::remove_if(d->linkEntries.begin(), d->linkEntries.end(),
+                                        [&left, &destination_path](const QString& entry) {
+                                            const QString path = QDir(destination_path).absolutePath()
+                                                + QLatin1Char('/') + entry;
+                                            return std::any_of(left.cbegin(), left.cend(), [&path](const QString& kept) {
+                                                return isSameOrInside(path, kept);
+                                            });
+                                        }),
+                         d->linkEntries.end());
+    if (!left.isEmpty())
+        logMessage(Logging::Logger::Warning,
+                   QStringLiteral("These entries of %1 were already there as another kind of entry and were kept "
+                                  "as they were; the archive's versions of them were not extracted: %2")
+                       .arg(quoted(destination_path), left.join(QStringLiteral(", "))));
     if (check == EntryCheck::Checked && !checkExtractedLinks(destination_path)) {
         logMessage(LogError, d->lastErrorMsg);
         return false;

@@ -120,6 +120,7 @@ private:
     bool extract(const QString& input_file, const QString& destination_path, EntryCheck check);
     bool checkArchiveEntries(const QString& input_file);
     bool checkExtractedLinks(const QString& destination_path);
+    bool mergeExtracted(const QString& from, const QString& into, const QString& root, QStringList* left);
 
     bool copyFolderPrivate(const QString& source_path, const QString& destination_path,
                            const QString& tmp_file);

@@ -16,6 +16,7 @@
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/objectmanager.h>
@@ -668,8 +669,15 @@ bool DesignLocalizeRun::finishOverwrite(AbstractDesignLinkedItem* item, const QS
         Core::GuardedRemoval::remove(staged, m_destination, nullptr);
         return true;
     }
-    const bool removed = is_file ? Core::GuardedRemoval::removeFile(target, m_destination, nullptr)
-                                 : Core::GuardedRemoval::remove(target, m_destination, nullptr);
+    // A file written over is kept beside it, unless the copy holds the same.
+    QString kept;
+    QString keep_error;
+    const bool keeping = !is_file || Core::FileBackup::keepCopy(target, &kept, &keep_error, staged);
+    if (!kept.isEmpty())
+        log(Core::FileBackup::keptCopyNote(target, kept) + QLatin1Char('.'));
+    const bool removed = keeping
+        && (is_file ? Core::GuardedRemoval::removeFile(target, m_destination, nullptr)
+                    : Core::GuardedRemoval::remove(target, m_destination, nullptr));
     if (removed && QDir().rename(staged, target)) {
         log(is_file ? localizeTr("Successfully overwritten file in destination folder at path: ") + target
                     : localizeTr("Successfully removed folder in destination folder at path: ") + target);
@@ -683,7 +691,8 @@ bool DesignLocalizeRun::finishOverwrite(AbstractDesignLinkedItem* item, const QS
         Core::GuardedRemoval::remove(staged, m_destination, nullptr);
     }
     count(is_file, Failed, path);
-    step(failure, is_file ? Logger::Info : Logger::Error);
+    step(keep_error.isEmpty() ? failure : failure + QStringLiteral(" (") + keep_error + QLatin1Char(')'),
+        is_file ? Logger::Info : Logger::Error);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
@@ -46,16 +47,19 @@ bool existsAt(const QString& path)
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-// A file a quick copy or move has put at its target so far.
+// A file a quick copy or move has put at its target so far, with the copy
+// kept of what the target held before, if anything.
 struct Transfer
 {
     QString source;
     QString target;
+    QString former;
 };
 
 // Takes back what a quick copy or move did before it was cancelled: copies are
-// removed, moved files go back where they came from. What cannot be taken back
-// is returned, so that it is not left behind unreferenced.
+// removed, moved files go back where they came from, and a file they wrote
+// over comes back from its copy. What cannot be taken back is returned, so
+// that it is not left behind unreferenced.
 QList<Transfer> undoTransfers(const QList<Transfer>& transfers, bool move, const QString& working_folder)
 {
     QList<Transfer> kept;
@@ -70,8 +74,26 @@ QList<Transfer> undoTransfers(const QList<Transfer>& transfers, bool move, const
         }
         if (!undone)
             kept.append(*it);
+        else if (!it->former.isEmpty() && !existsAt(it->target))
+            QFile::rename(it->former, it->target);
     }
     return kept;
+}
+
+// Keeps what stands at target before source is written over it; false when
+// it cannot be kept, after saying why.
+bool keepFormer(const QString& target, const QString& source, QString* former)
+{
+    QString error;
+    if (!Core::FileBackup::keepCopy(target, former, &error, source)) {
+        Core::Questions::critical(nullptr, QStringLiteral("Target File Removal Failed"),
+                                  QStringLiteral("The target file was not overwritten: %1").arg(error));
+        return false;
+    }
+    if (!former->isEmpty())
+        Logging::Logger::instance()->logPriorityMessage(
+            QString(), Logging::Logger::Info, Core::FileBackup::keptCopyNote(target, *former) + QLatin1Char('.'));
+    return true;
 }
 
 // A quick addition is one change of the design: its views and the automatic
@@ -203,6 +225,7 @@ void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
         const QString target = quickAddTargetPath(source);
         if (target.isEmpty())
             continue;
+        QString former;
         if (existsAt(target)) {
             // Already in its place: referenced as it is, never removed to
             // make room for itself.
@@ -221,7 +244,7 @@ void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
             question.customButtons = QStringList{QStringLiteral(" Overwrite "), tr(" Cancel ")};
             // Closing the box keeps the existing file.
             question.defaultCustomButton = 1;
-            if (Core::Questions::ask(question).customButton != 0) {
+            if (Core::Questions::ask(question).customButton != 0 || !keepFormer(target, source, &former)) {
                 abandon();
                 return;
             }
@@ -244,7 +267,7 @@ void Design::quickAddTransfer(const QList<QUrl>& urls, bool move)
                 Core::GuardedRemoval::removeFile(target, workingFolderPath(), nullptr);
             continue;
         }
-        transfers.append({source, target});
+        transfers.append({source, target, former});
         file->setCopiedFromPath(source);
         file->setFileForce(target, QString(), true);
         files.append(file);

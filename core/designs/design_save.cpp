@@ -25,9 +25,30 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 // Saving a design into its design file and closing it.
 
 namespace TervalonCore {
+
+namespace {
+
+// What stands at a path that is not a regular file, for a message.
+QString notAFileKind(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("something that is not a file");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device file");
+}
+
+} // namespace
 
 bool Design::saveDesign(QString* error_msg)
 {
@@ -54,7 +75,26 @@ bool Design::saveDesign(QString* error_msg)
     if (isReadOnly())
         return refuse(QStringLiteral("Cannot save design ") + name + QStringLiteral(". It is read only."));
     QString target = designFilePath();
-    if (target.isEmpty() || !QFileInfo(target).isFile()) {
+    const QFileInfo own(target);
+    // Something else where the design file was (a FIFO, a folder) is not
+    // the design's to write into or to wait on; nor is the design saved
+    // elsewhere in its place.
+    if (!target.isEmpty() && own.exists() && !own.isFile())
+        return refuse(tr("Cannot save design %1. Its design file %2 is no longer a file: another program put %3 "
+                         "there. Nothing was written; remove it to save the design there again, or save the design "
+                         "to another file.")
+                          .arg(name, target, notAFileKind(target)));
+    // The design file another program deleted while the design still holds
+    // its lock is the design's own all the same: the save writes it back.
+    const bool own_file_gone = !target.isEmpty() && !own.exists()
+        && d->locker->designOpenLocker().isLockedByThisProcess(target);
+    if (own_file_gone)
+        Logging::Logger::instance()->logMessage(
+            QString(), Logging::Logger::Warning,
+            tr("The design file %1 of design \"%2\" is no longer there (another program deleted or moved it); the "
+               "save writes it again.")
+                .arg(target, name));
+    if (!own_file_gone && (target.isEmpty() || !own.isFile())) {
         if (!workingFolderPathExists()) {
             const QString message = QStringLiteral("Cannot save design ") + name
                                     + QStringLiteral(". It does not have a valid working folder to use.");

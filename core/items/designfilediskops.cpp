@@ -2,6 +2,7 @@
 
 #include "designfile.h"
 
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
@@ -184,9 +185,20 @@ bool DesignFile::move(const QString& destination, bool repoint_item, bool* copie
         question.defaultButton = QMessageBox::Cancel;
         if (Core::Questions::ask(question).button != QMessageBox::Yes)
             return false;
-        if (!Core::GuardedRemoval::removeFile(target, QFileInfo(target).absolutePath(), nullptr)) {
+        // What the file there held is kept beside it, unless it is the same.
+        QString kept;
+        QString reason;
+        const bool keeping = Core::FileBackup::keepCopy(target, &kept, &reason, source);
+        if (!kept.isEmpty()) {
+            const QString note = Core::FileBackup::keptCopyNote(target, kept) + QLatin1Char('.');
+            if (task)
+                logToTask(task, Logging::Logger::Info, note);
+            else
+                Logging::Logger::instance()->logPriorityMessage(QString(), Logging::Logger::Info, note);
+        }
+        if (!keeping || !Core::GuardedRemoval::removeFile(target, QFileInfo(target).absolutePath(), nullptr)) {
             const QString message = QStringLiteral("Failed to remove existing file. Your file will not be move to: ")
-                + target;
+                + target + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
             if (task)
                 logToTask(task, Logging::Logger::Error, message);
             else

@@ -194,7 +194,7 @@ bool DesignItemsTreeModel::dropDesignFiles(const QList<DesignFile*>& files, Core
                 continue;
             if (!moved || !design || !designObject)
                 continue;
-            if (!OverwriteTarget::remove(destination, working_folder, design)) {
+            if (!OverwriteTarget::remove(destination, working_folder, design, moved->actualFilePath())) {
                 logPriorityError(QStringLiteral("Failed to remove existing file. File will not be moved: ")
                                  + moved->actualFilePath());
                 continue;

@@ -138,7 +138,12 @@ private:
     bool workingFolderTarget(DesignFile* file, const QString& failure_prefix, QString* target);
     bool clearWorkingFolderTarget(DesignFile* file, const QString& target, bool copying);
     bool renameOrVersion(DesignFile* file, const QString& target);
-    void removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items);
+    // The paths that left the disk.
+    QStringList removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items);
+    // Before items are deleted from disk: false when the user cancels the
+    // save that must follow.
+    bool mayDeleteFromDisk(const QList<QPointer<AbstractDesignLinkedItem>>& items);
+    void saveAfterDeleting(const QStringList& deleted);
     void runSelectionDelete();
     bool itemStillValid(const QPointer<AbstractDesignLinkedItem>& item) const;
 

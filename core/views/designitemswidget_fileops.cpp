@@ -87,7 +87,7 @@ void DesignItemsWidget::handle_actionMakeCopy_Triggered()
         if (!itemStillValid(guard))
             return;
         if (design->hasFileAtPath(target, Qt::CaseInsensitive) || sameFile(target, file->actualFilePath())
-            || !OverwriteTarget::remove(target, QString(), design)) {
+            || !OverwriteTarget::remove(target, QString(), design, file->actualFilePath())) {
             logPriority(Logging::Logger::Error,
                         QStringLiteral("Failed to remove existing file. A copy of your file will not be made to: ")
                             + target);
@@ -159,7 +159,7 @@ bool DesignItemsWidget::clearWorkingFolderTarget(DesignFile* file, const QString
     if (!guard || !isBound())
         return false;
     if (design->hasFileAtPath(target, Qt::CaseInsensitive)
-        || !OverwriteTarget::remove(target, design->workingFolderPath(), design)) {
+        || !OverwriteTarget::remove(target, design->workingFolderPath(), design, file->actualFilePath())) {
         logPriority(Logging::Logger::Error,
                     copying ? QStringLiteral("Failed to remove existing file. Copying file to your design's working "
                                              "folder failed.")
@@ -343,10 +343,12 @@ void DesignItemsWidget::handle_actionAppendVersionNumber_Triggered()
 
 // Deletes the items' files or folders, sparing what the design itself lives
 // in: its working folder, its design file and any folder holding them.
-void DesignItemsWidget::removeItems(bool delete_from_disk, const QList<QPointer<AbstractDesignLinkedItem>>& items)
+QStringList DesignItemsWidget::removeItems(bool delete_from_disk,
+                                           const QList<QPointer<AbstractDesignLinkedItem>>& items)
 {
+    QStringList deleted;
     if (!delete_from_disk)
-        return;
+        return deleted;
     const QString working_folder = isBound() ? d->design->workingFolderPath() : QString();
     const QString design_file = isBound() ? d->design->designFilePath() : QString();
     for (const QPointer<AbstractDesignLinkedItem>& item : items) {
@@ -366,12 +368,37 @@ void DesignItemsWidget::removeItems(bool delete_from_disk, const QList<QPointer<
                             .arg(path));
             continue;
         }
-        if (!item->removeFromComputer(false))
+        if (item->removeFromComputer(false))
+            deleted.append(path);
+        else
             logPriority(Logging::Logger::Warning,
                         tr("Not deleted from your computer (declined or failed); the item is removed from the "
                            "design only: %1")
                             .arg(path));
     }
+    return deleted;
+}
+
+bool DesignItemsWidget::mayDeleteFromDisk(const QList<QPointer<AbstractDesignLinkedItem>>& items)
+{
+    QStringList names;
+    for (const QPointer<AbstractDesignLinkedItem>& item : items) {
+        if (item)
+            names.append(item->fileName());
+    }
+    return FileMoveSave::mayMove(d->design, FileMoveSave::deleteWords(names)) && isBound();
+}
+
+// The design file stops naming what left the disk at once, so that a close
+// without saving leaves design file and disk agreeing.
+void DesignItemsWidget::saveAfterDeleting(const QStringList& deleted)
+{
+    if (deleted.isEmpty() || !isBound())
+        return;
+    QStringList names;
+    for (const QString& path : deleted)
+        names.append(QFileInfo(path).fileName());
+    FileMoveSave::save(d->design, deleted.join(QStringLiteral(", ")), FileMoveSave::deleteWords(names));
 }
 
 void DesignItemsWidget::selectionDelete()
@@ -434,9 +461,12 @@ void DesignItemsWidget::selectionDelete()
     const bool remove_chosen = remove_button >= 0 && answer.customButton == remove_button;
     if ((!delete_chosen && !remove_chosen) || !isBound())
         return;
+    if (delete_chosen && !mayDeleteFromDisk(items))
+        return;
     setConfirmDeletes(false);
-    removeItems(delete_chosen, items);
+    const QStringList deleted = removeItems(delete_chosen, items);
     runSelectionDelete();
+    saveAfterDeleting(deleted);
 }
 
 void DesignItemsWidget::runSelectionDelete()
@@ -495,8 +525,10 @@ void DesignItemsWidget::selectionDeleteAll()
     const Core::Answer answer = Core::Questions::ask(question);
     if ((answer.customButton != 0 && answer.customButton != 1) || !observer || !isBound())
         return;
+    if (answer.customButton == 0 && (!mayDeleteFromDisk(items) || !observer))
+        return;
     setConfirmDeletes(false);
-    removeItems(answer.customButton == 0, items);
+    const QStringList deleted = removeItems(answer.customButton == 0, items);
     // Only the design's items leave the node; structure nodes below it stay.
     d->design->startProcessingCycle();
     for (const QPointer<AbstractDesignLinkedItem>& item : std::as_const(items))
@@ -504,6 +536,7 @@ void DesignItemsWidget::selectionDeleteAll()
     if (isBound())
         d->design->endProcessingCycle(true);
     setConfirmDeletes(true);
+    saveAfterDeleting(deleted);
 }
 
 } // namespace TervalonCore

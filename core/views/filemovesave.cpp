@@ -54,6 +54,16 @@ Words dropWords(const QStringList& file_names, const QString& node_name)
             several ? QStringLiteral("at their former places") : QStringLiteral("at its former place"), several};
 }
 
+Words deleteWords(const QStringList& file_names)
+{
+    const bool several = file_names.size() > 1;
+    Words words{QStringLiteral("Delete"),
+                QStringLiteral("Deleting %1 from this computer removes").arg(quotedNames(file_names)),
+                QStringLiteral("deleted"), QString(), several};
+    words.deletes = true;
+    return words;
+}
+
 // The save that follows the move writes what was changed before it as well,
 // which the user may still have meant to discard.
 bool mayMove(Interfaces::IDesign* design, const Words& words)
@@ -66,12 +76,13 @@ bool mayMove(Interfaces::IDesign* design, const Words& words)
     question.icon = QMessageBox::Question;
     question.title = words.command + QStringLiteral(" File And Save Design?");
     question.text = QStringLiteral("Design \"%1\" has unsaved changes.").arg(design->designName());
+    const QString names = words.deletes ? QStringLiteral("no longer names the %1").arg(file)
+                                        : QStringLiteral("names the %2 %1").arg(file, words.done);
     question.informativeText =
         words.doing
-        + QStringLiteral(" the %1 on disk at once, and the design is then saved so that its design file names the "
-                         "%2 %1: your other unsaved changes are saved as well. Do you want to %3 the %1 and save "
-                         "the design?")
-              .arg(file, words.done, words.command.toLower());
+        + QStringLiteral(" the %1 on disk at once, and the design is then saved so that its design file %2: your "
+                         "other unsaved changes are saved as well. Do you want to %3 the %1 and save the design?")
+              .arg(file, names, words.command.toLower());
     question.buttons = QMessageBox::Save | QMessageBox::Cancel;
     question.defaultButton = QMessageBox::Cancel;
     return Core::Questions::ask(question).button == QMessageBox::Save;
@@ -84,6 +95,15 @@ void save(Interfaces::IDesign* design, const QString& target, const Words& words
     QString error;
     if (design->saveDesign(&error))
         return;
+    if (words.deletes) {
+        const QString gone = words.several
+            ? QStringLiteral("The files were deleted from this computer (%1), but design \"%2\" could not be saved, "
+                             "so its design file still names them: %3")
+            : QStringLiteral("The file was deleted from this computer (%1), but design \"%2\" could not be saved, "
+                             "so its design file still names it: %3");
+        logPriority(Logging::Logger::Error, gone.arg(target, design->designName(), error));
+        return;
+    }
     const QString text = words.several
         ? QStringLiteral("The files were %1 on disk to %2, but design \"%3\" could not be saved, so its design file "
                          "still names the files %4: %5")

@@ -2,6 +2,9 @@
 
 #include <interfaces/idesign.h>
 
+#include <corelog.h>
+
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/pathsafety.h>
@@ -11,7 +14,8 @@
 namespace TervalonCore {
 namespace OverwriteTarget {
 
-bool remove(const QString& path, const QString& root, Interfaces::IDesign* design, QString* error)
+bool remove(const QString& path, const QString& root, Interfaces::IDesign* design, const QString& incoming,
+            QString* error)
 {
     auto fail = [error](const QString& reason) {
         if (error)
@@ -29,6 +33,11 @@ bool remove(const QString& path, const QString& root, Interfaces::IDesign* desig
         && Core::FileUtils::comparePaths(design->designFilePath(), path, Qt::CaseInsensitive))
         return fail(QStringLiteral("The design's own file is never overwritten: ") + path);
     QString reason;
+    QString kept;
+    if (!Core::FileBackup::keepCopy(path, &kept, &reason, incoming))
+        return fail(reason);
+    if (!kept.isEmpty())
+        logPriority(Logging::Logger::Info, Core::FileBackup::keptCopyNote(path, kept) + QLatin1Char('.'));
     if (!Core::GuardedRemoval::removeFile(path, confine, &reason))
         return fail(QStringLiteral("The file cannot be removed: ") + path + QStringLiteral(" (") + reason
                     + QLatin1Char(')'));

@@ -98,6 +98,8 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
     m_pid = 0;
     m_stdoutBuffer.clear();
     m_stderrBuffer.clear();
+    m_stdoutMarker.clear();
+    m_stderrMarker.clear();
     startTask(-1, tr("Starting: %1 %2").arg(QDir::toNativeSeparators(program), arguments.join(QLatin1Char(' '))));
     // A program that is ending starts nothing that would keep it from ending.
     if (ProgramEnd::isRequested()) {
@@ -155,40 +157,46 @@ void CorvexaProcess::stopProcess()
     m_killTimer->start();
 }
 
-QStringList CorvexaProcess::takeLines(QByteArray* buffer, bool all)
+QList<CorvexaProcess::Line> CorvexaProcess::takeLines(QByteArray* buffer, QString* marker, bool all)
 {
-    QStringList lines;
+    QList<Line> lines;
     QString text = QString::fromLocal8Bit(*buffer);
     int consumedChars = 0;
     int from = 0;
+    QString followed = *marker;
     while (true) {
         int at = -1;
         int length = 0;
+        QString found_break;
         for (const QString& lineBreak : std::as_const(m_lineBreaks)) {
             const int found = text.indexOf(lineBreak, from);
             if (found >= 0 && (at < 0 || found < at)) {
                 at = found;
                 length = int(lineBreak.size());
+                found_break = lineBreak;
             }
         }
         if (at < 0)
             break;
-        lines.append(text.mid(from, at - from));
+        lines.append({followed, text.mid(from, at - from)});
+        followed = found_break;
         from = at + length;
         consumedChars = from;
     }
     if (all) {
         if (from < text.size())
-            lines.append(text.mid(from));
+            lines.append({followed, text.mid(from)});
         buffer->clear();
+        marker->clear();
     } else {
         *buffer = text.mid(consumedChars).toLocal8Bit(); // an unfinished line waits for its end
+        *marker = followed;
     }
-    QStringList kept;
-    for (QString& line : lines) {
-        while (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!line.trimmed().isEmpty())
+    QList<Line> kept;
+    for (Line& line : lines) {
+        while (line.text.endsWith(QLatin1Char('\r')))
+            line.text.chop(1);
+        if (!line.text.trimmed().isEmpty())
             kept.append(line);
     }
     return kept;
@@ -201,6 +209,7 @@ void CorvexaProcess::emitLines(QProcess::ProcessChannel channel, bool all)
     if (!isOut && m_process->processChannelMode() == QProcess::MergedChannels)
         return;
     QByteArray& buffer = isOut ? m_stdoutBuffer : m_stderrBuffer;
+    QString& marker = isOut ? m_stdoutMarker : m_stderrMarker;
     // Reading an empty channel still allocates a read-sized block; a program
     // that wrote nothing (most of them, on standard error) costs nothing.
     const QProcess::ProcessChannel current = m_process->readChannel();
@@ -208,14 +217,16 @@ void CorvexaProcess::emitLines(QProcess::ProcessChannel channel, bool all)
     if (m_process->bytesAvailable() > 0)
         buffer += m_process->readAll();
     m_process->setReadChannel(current);
-    const QStringList lines = takeLines(&buffer, all);
-    for (const QString& line : lines) {
-        logMessage(line, isOut ? Logger::Info : Logger::Warning);
+    const QList<Line> lines = takeLines(&buffer, &marker, all);
+    for (const Line& line : lines) {
+        logMessage(line.text, isOut ? Logger::Info : Logger::Warning);
+        m_lineMarker = line.marker;
         if (isOut)
-            emit newStandardOutputMessage(line);
+            emit newStandardOutputMessage(line.text);
         else
-            emit newStandardErrorMessage(line);
+            emit newStandardErrorMessage(line.text);
     }
+    m_lineMarker.clear();
 }
 
 void CorvexaProcess::handleReadyReadStandardOutput()

@@ -45,6 +45,12 @@ public:
     // The strings at which output is split into lines ("\n" by default).
     void setLineBreakStrings(const QStringList& strings);
     QStringList lineBreakStrings() const { return m_lineBreaks; }
+    // While a line is announced (newStandardOutputMessage,
+    // newStandardErrorMessage): the line-break string it followed in the
+    // output, which is not part of the line; empty for the output's first
+    // line. A tool whose messages start with markers ("ERROR:") split at
+    // them tells the kind of each line by it.
+    QString lineMarker() const { return m_lineMarker; }
     bool readProcessBuffers() const { return m_readBuffers; }
     // How long stopProcess() waits for the program to end before killing it.
     void setStopTimeout(int msecs);
@@ -78,7 +84,14 @@ private:
     void handleReadyReadStandardError();
     void handleFinished(int exitCode, QProcess::ExitStatus status);
     void handleErrorOccurred(QProcess::ProcessError error);
-    QStringList takeLines(QByteArray* buffer, bool all);
+    struct Line
+    {
+        QString marker;
+        QString text;
+    };
+    // marker: the break string that the unfinished text in the buffer
+    // followed, kept from one read to the next.
+    QList<Line> takeLines(QByteArray* buffer, QString* marker, bool all);
     void emitLines(QProcess::ProcessChannel channel, bool all);
     void signalProgram(int signal);
 
@@ -87,6 +100,9 @@ private:
     QStringList m_lineBreaks{QStringLiteral("\n")};
     QByteArray m_stdoutBuffer;
     QByteArray m_stderrBuffer;
+    QString m_stdoutMarker;
+    QString m_stderrMarker;
+    QString m_lineMarker;
     QString m_program;
     // The program's process id as started: the id of its group once it has ended.
     qint64 m_pid = 0;

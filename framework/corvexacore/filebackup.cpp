@@ -33,7 +33,22 @@ QString FileBackup::freePath(const QString& path)
     return backup;
 }
 
-bool FileBackup::keepCopy(const QString& path, QString* backupPath, QString* error)
+bool FileBackup::sameContent(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 chunk = 1 << 16;
+    while (!first.atEnd()) {
+        const QByteArray left = first.read(chunk);
+        if (left.isEmpty() || left != second.read(left.size()))
+            return false;
+    }
+    return second.atEnd();
+}
+
+bool FileBackup::keepCopy(const QString& path, QString* backupPath, QString* error, const QString& incoming)
 {
     if (backupPath)
         backupPath->clear();
@@ -46,7 +61,19 @@ bool FileBackup::keepCopy(const QString& path, QString* backupPath, QString* err
             *error = backupTr("Cannot keep a copy of %1: it is a folder.").arg(native);
         return false;
     }
-    const QString backup = freePath(path);
+    if (!incoming.isEmpty() && sameContent(path, incoming))
+        return true;
+    // Copies of one content do not pile up: the one already kept is named.
+    QString backup = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n) {
+        const QFileInfo kept(backup);
+        if (kept.isFile() && !kept.isSymLink() && sameContent(path, backup)) {
+            if (backupPath)
+                *backupPath = backup;
+            return true;
+        }
+        backup = path + QStringLiteral(".bak") + QString::number(n);
+    }
     QFile file(path);
     if (!file.copy(backup)) {
         if (error)

@@ -19,11 +19,19 @@ public:
     // "path.bak2", "path.bak3", ...
     static QString freePath(const QString& path);
 
-    // Copies the file at path to freePath(path). True with an empty
-    // *backupPath when there is no file to keep; false with the reason
-    // (naming both paths) when there is one and it cannot be copied, or
-    // when path is a folder.
-    static bool keepCopy(const QString& path, QString* backupPath, QString* error = nullptr);
+    // Copies the file at path to freePath(path) before it is written over.
+    // True with an empty *backupPath when nothing would be lost: no file at
+    // path, or the same content as the file at incoming (what is about to
+    // replace it, when the caller knows). A copy beside it (path.bak,
+    // path.bak2, ...) that already holds the same content is named in
+    // *backupPath instead of making another. False with the reason (naming
+    // both paths) when the file cannot be copied, or when path is a folder.
+    static bool keepCopy(const QString& path, QString* backupPath, QString* error = nullptr,
+                         const QString& incoming = QString());
+
+    // Whether the files at a and b hold the same bytes; false when either
+    // cannot be read.
+    static bool sameContent(const QString& a, const QString& b);
 
     // keepCopy, but for a file this program wrote and nobody changed since
     // (GeneratedFileStamp::isUnchanged): that one is the program's own to

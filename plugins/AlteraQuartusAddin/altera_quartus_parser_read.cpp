@@ -239,7 +239,9 @@ Altera_Quartus_Parser::FileList Altera_Quartus_Parser::getFilesFromQuartusTclScr
         const auto known = files.constFind(path);
         if (!file_assignment && known != files.cend())
             continue;
-        const QString library = assignment.option(QStringLiteral("-library"));
+        const QString library = assignment.keepsOwnLibrary
+            ? (known != files.cend() ? known->library : QString())
+            : assignment.option(QStringLiteral("-library"));
         QStringList options;
         for (int i = 0; file_assignment && i < assignment.options.size(); ++i) {
             const QString& option = assignment.options.at(i);
@@ -354,8 +356,10 @@ Altera_Quartus_Parser::getPropertiesFromQuartusTclScript(const QString& file_pat
         property->propertyData().setIsReadOnly(true);
         property->setVendor(QStringLiteral("Altera"));
         property->setVendorVersion(QStringLiteral("Unknown"));
-        // Its relative paths follow the project when it is written elsewhere.
-        if (QuartusSettings::isPathSetting(setting.name))
+        // Its relative paths follow the project when it is written elsewhere,
+        // or are named as not carried there.
+        const QuartusSettings::PathKind kind = QuartusSettings::pathKind(setting.name);
+        if (kind == QuartusSettings::PathKind::Read || kind == QuartusSettings::PathKind::Unknown)
             Core::ObjectManager::setSharedProperty(
                 property, Core::SharedProperty(quartusSettingFolderProperty(), settingsFolderOf(file_path), true, false));
         properties.insert(QPointer<DesignProperty>(property), manager->categoryForImplementationPropertyType(setting.type));

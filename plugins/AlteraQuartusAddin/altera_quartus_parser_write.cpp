@@ -19,6 +19,7 @@
 #include <versioning/designversionstepinfo.h>
 
 #include <corvexacore/filebackup.h>
+#include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/itask.h>
 #include <corvexacore/objectmanager.h>
@@ -217,20 +218,45 @@ QString optionWords(const QStringList& options)
     return words;
 }
 
+// Why a setting's value cannot go into a project in output_folder, when
+// base is the folder its relative paths were read relative to (empty when
+// the design does not record it); empty when it can.
+QString uncarriedPath(QuartusSettings::PathKind kind, const QString& value, const QString& base,
+                      const QString& output_folder)
+{
+    if (kind != QuartusSettings::PathKind::Read && kind != QuartusSettings::PathKind::Unknown)
+        return QString();
+    if (!QuartusSettings::holdsRelativePath(value, kind == QuartusSettings::PathKind::Read))
+        return QString();
+    if (base.isEmpty())
+        return QStringLiteral("it names a relative path, and the design does not record the folder it is relative "
+                              "to");
+    if (kind == QuartusSettings::PathKind::Read || Core::FileUtils::isSameFile(base, output_folder))
+        return QString();
+    return QStringLiteral("it names a path relative to %1, and this program does not know whether Quartus reads "
+                          "or writes it there, so it does not carry it to another folder")
+        .arg(base);
+}
+
 // The assignment lines of the design's implementation settings, for a script
-// in output_folder: the relative paths a setting names follow the project
-// there as its files do.
+// in output_folder: the relative paths a setting reads follow the project
+// there as its files do; a setting whose relative path cannot follow it is
+// left out and named in notes, as left out of target. written gets the names
+// of the settings written, in capitals.
 QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings, const QString& output_folder,
-                            bool relative)
+                            bool relative, const QString& target, QStringList* notes, QStringList* written)
 {
     QString lines;
     for (TervalonCore::DesignProperty* property : settings) {
         const QString name = property->objectName();
-        const QString base = QuartusSettings::isPathSetting(name)
+        const QuartusSettings::PathKind kind = QuartusSettings::pathKind(name);
+        const QString base =
+            kind == QuartusSettings::PathKind::Read || kind == QuartusSettings::PathKind::Unknown
             ? Core::ObjectManager::getSharedProperty(property, quartusSettingFolderProperty()).value().toString()
             : QString();
         QuartusAssignment::Command command = QuartusAssignment::Global;
         const bool is_command = isCommandProperty(name, &command);
+        bool any_written = is_command;
         for (const QString& line : property->value().toString().split(QLatin1Char('\n'))) {
             if (is_command) {
                 if (!line.trimmed().isEmpty())
@@ -239,10 +265,20 @@ QString implementationLines(const QList<TervalonCore::DesignProperty*>& settings
             }
             QStringList options;
             QString value = QuartusSettings::splitValueText(line, &options);
-            value = QuartusSettings::rebasedPathValue(value, base, output_folder, relative);
+            const QString uncarried = uncarriedPath(kind, value, base, output_folder);
+            if (!uncarried.isEmpty()) {
+                notes->append(QStringLiteral("The setting %1 \"%2\" is left out of %3: %4.")
+                                  .arg(name, line, target, uncarried));
+                continue;
+            }
+            if (kind == QuartusSettings::PathKind::Read)
+                value = QuartusSettings::rebasedPathValue(value, base, output_folder, relative);
             lines += commandLine(QStringLiteral("set_global_assignment"),
                                  QStringList{QStringLiteral("-name"), name, value} + options);
+            any_written = true;
         }
+        if (any_written)
+            written->append(name.toUpper());
     }
     return lines;
 }
@@ -388,11 +424,13 @@ bool Altera_Quartus_Parser::parseDesignToQuartusProjectScript(const QString& out
     const QList<TervalonCore::DesignProperty*> settings = implementationSettings(design);
     QStringList written_settings;
     if (types.testFlag(Altera_Quartus_Manager::PropertiesImplementation)) {
+        QStringList uncarried;
         text.replace(QLatin1String("#$PROP_IMPLEMENTATION_HOLDER$"),
                      implementationLines(settings, QFileInfo(output_path).absolutePath(),
-                                         options.testFlag(RelativeToOutput)));
-        for (TervalonCore::DesignProperty* property : settings)
-            written_settings << property->objectName().toUpper();
+                                         options.testFlag(RelativeToOutput), target, &uncarried,
+                                         &written_settings));
+        for (const QString& note : std::as_const(uncarried))
+            addParseNote(note, task);
     } else if (!settings.isEmpty()) {
         addParseNote(QStringLiteral("Left out of %1, as implementation settings were not chosen for it: %2.")
                          .arg(target, settingNames(settings)),

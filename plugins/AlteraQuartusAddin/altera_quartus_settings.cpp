@@ -3,6 +3,7 @@
 #include <FirmwareBase/firmwaredesignmanager.h>
 #include <FirmwareBase/importreport.h>
 #include <FirmwareBase/tclword.h>
+#include <FirmwareBase/tclwords.h>
 
 #include <items/designfile.h>
 #include <items/itemnames.h>
@@ -46,82 +47,21 @@ bool isOption(const QString& word)
     return optionsWithArgument().contains(word) || optionFlags().contains(word);
 }
 
-int hexDigit(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        return c.unicode() - 'a' + 10;
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
-        return c.unicode() - 'A' + 10;
-    return -1;
-}
-
-// Tcl's backslash substitution of the sequence at text[i] (a backslash):
-// appends what it stands for to word and answers the index after it.
-int substituteBackslash(const QString& text, int i, QString* word)
-{
-    const int n = text.size();
-    if (i + 1 >= n) {
-        *word += QLatin1Char('\\');
-        return n;
-    }
-    const QChar c = text.at(i + 1);
-    static const QString letters = QStringLiteral("abfnrtv");
-    static const QString controls = QStringLiteral("\a\b\f\n\r\t\v");
-    const int letter = letters.indexOf(c);
-    if (letter >= 0) {
-        *word += controls.at(letter);
-        return i + 2;
-    }
-    const int digits = c == QLatin1Char('x') ? 2 : c == QLatin1Char('u') ? 4 : c == QLatin1Char('U') ? 8 : 0;
-    if (digits > 0) {
-        int j = i + 2;
-        uint code = 0;
-        while (j < n && j < i + 2 + digits && hexDigit(text.at(j)) >= 0)
-            code = code * 16 + uint(hexDigit(text.at(j++)));
-        if (j == i + 2) {
-            *word += c;
-            return i + 2;
-        }
-        const char32_t ucs4 = char32_t(code);
-        *word += QString::fromUcs4(&ucs4, 1);
-        return j;
-    }
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('7')) {
-        int j = i + 1;
-        uint code = 0;
-        while (j < n && j < i + 4 && text.at(j) >= QLatin1Char('0') && text.at(j) <= QLatin1Char('7'))
-            code = code * 8 + uint(text.at(j++).unicode() - '0');
-        *word += QChar(code & 0xff);
-        return j;
-    }
-    *word += c;
-    return i + 2;
-}
-
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 // The name a project command gives its project: its first word that is no
-// option; empty when that word is made by a Tcl substitution.
-QString projectNameOf(const QStringList& words)
+// option; empty when the script computes that word.
+QString projectNameOf(const QList<FirmwareBase::TclWord>& words)
 {
     static const QStringList with_argument{QStringLiteral("-revision"), QStringLiteral("-family"),
                                            QStringLiteral("-part"), QStringLiteral("-cmp")};
     for (int i = 1; i < words.size(); ++i) {
-        if (with_argument.contains(words.at(i))) {
+        const QString& word = words.at(i).text;
+        if (with_argument.contains(word)) {
             ++i;
             continue;
         }
-        if (words.at(i).startsWith(QLatin1Char('-')))
+        if (word.startsWith(QLatin1Char('-')))
             continue;
-        const QString name = words.at(i);
-        if (name.contains(QLatin1Char('$')) || name.contains(QLatin1Char('[')))
-            return QString();
-        return name;
+        return words.at(i).computed ? QString() : word;
     }
     return QString();
 }
@@ -135,6 +75,23 @@ bool readsCommand(const QString& command)
                           [&command](QuartusAssignment::Command kept) {
                               return QuartusAssignment::commandName(kept) == command;
                           });
+}
+
+// The "quartus_sh:" prefix of a flow script entry, which names the tool
+// Quartus runs it with; *path gets the rest.
+QString toolPrefix(const QString& entry, QString* path)
+{
+    static const QRegularExpression tool(QStringLiteral("^(quartus_[A-Za-z0-9_]+:)(.*)$"));
+    const QRegularExpressionMatch match = tool.match(entry);
+    *path = match.hasMatch() ? match.captured(2) : entry;
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// An entry of a path setting that names a place relative to the project;
+// one named through a variable is Quartus's own to resolve.
+bool isRelativePathEntry(const QString& path)
+{
+    return !path.trimmed().isEmpty() && FirmwareBase::isRelativeInputPath(path) && !path.contains(QLatin1Char('$'));
 }
 
 QString completeSuffixOf(const QString& file_name)
@@ -263,54 +220,47 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
     if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
         return;
     qsizetype longest = 0;
-    const QStringList words = QuartusSettings::words(line, &longest);
+    const QList<FirmwareBase::TclWord> words =
+        FirmwareBase::tclWords(line, &longest, FirmwareBase::TclBackslashes::QuotedOnly);
     if (longest > Core::RegularFileReader::MaximumWordLength) {
         m_notes << Core::RegularFileReader::longWordText(line_number, longest, path)
                        + QStringLiteral(" The line is ignored.");
         return;
     }
-    if (words.isEmpty())
-        return;
-    const QString& command = words.first();
+    // Each command of the line ("a; b"); a comment runs to the line's end.
+    for (qsizetype start = 0; start < words.size();) {
+        qsizetype end = start + 1;
+        while (end < words.size() && !words.at(end).startsCommand)
+            ++end;
+        if (words.at(start).text.startsWith(QLatin1Char('#')))
+            return;
+        readCommand(words.mid(start, end - start), path, line_number, project_folder, depth);
+        start = end;
+    }
+}
+
+void QuartusSettings::readCommand(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number,
+                                  const QString& project_folder, int depth)
+{
+    const QString& command = words.first().text;
+    const QString shown_path = QDir::toNativeSeparators(path);
     // Every word of a line that is read goes into the design: a file's path
     // or library, a setting's value, the project's name. One the design file
     // cannot hold would leave the design unsaveable; a NUL byte is such a
     // character too, kept in the word rather than cutting it.
     if (readsCommand(command)) {
-        for (const QString& word : words) {
-            const QString reason = TervalonCore::ItemNames::unholdableReason(word);
+        for (const FirmwareBase::TclWord& word : words) {
+            const QString reason = TervalonCore::ItemNames::unholdableReason(word.text);
             if (reason.isEmpty())
                 continue;
             m_notes << QStringLiteral("Line %1 of %2 is ignored: its word %3 %4.")
                            .arg(line_number)
-                           .arg(QDir::toNativeSeparators(path), TervalonCore::ItemNames::shown(word), reason);
+                           .arg(shown_path, TervalonCore::ItemNames::shown(word.text), reason);
             return;
         }
     }
     if (command == QLatin1String("set_global_assignment")) {
-        // Quartus takes the options in any order: -entity or -section_id
-        // may stand before -name.
-        if (words.size() < 4)
-            return;
-        QuartusAssignment assignment;
-        QStringList value;
-        for (int i = 1; i < words.size(); ++i) {
-            const QString& word = words.at(i);
-            if (word == QLatin1String("-name") && i + 1 < words.size() && assignment.name.isEmpty()) {
-                assignment.name = words.at(++i);
-            } else if (optionsWithArgument().contains(word) && i + 1 < words.size()) {
-                assignment.options << word << words.at(i + 1);
-                ++i;
-            } else if (optionFlags().contains(word)) {
-                assignment.options << word;
-            } else {
-                value << word;
-            }
-        }
-        if (assignment.name.isEmpty())
-            return;
-        assignment.value = value.join(QLatin1Char(' '));
-        m_assignments << assignment;
+        readGlobalAssignment(words, shown_path, line_number);
     } else if (const auto kept = std::find_if(QuartusAssignment::keptCommands().cbegin(),
                                               QuartusAssignment::keptCommands().cend(),
                                               [&command](QuartusAssignment::Command candidate) {
@@ -319,24 +269,118 @@ void QuartusSettings::readLine(const QString& line, const QString& path, int lin
                kept != QuartusAssignment::keptCommands().cend()) {
         QuartusAssignment assignment;
         assignment.command = *kept;
-        assignment.words = words.mid(1);
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words.at(i).computed) {
+                noteComputed(line_number, shown_path, command + QStringLiteral(" word"), words.at(i).text);
+                return;
+            }
+            assignment.words << words.at(i).text;
+        }
         const int name = assignment.words.indexOf(QStringLiteral("-name"));
         if (name >= 0 && name + 1 < assignment.words.size())
             assignment.name = assignment.words.at(name + 1);
         m_assignments << assignment;
     } else if (command == QLatin1String("source") && words.size() >= 2) {
-        const QString target = words.last();
-        const QString place = QStringLiteral("%1, line %2,").arg(QDir::toNativeSeparators(path)).arg(line_number);
-        if (target.contains(QLatin1Char('$')) || target.contains(QLatin1Char('[')))
+        const FirmwareBase::TclWord& target = words.last();
+        const QString place = QStringLiteral("%1, line %2,").arg(shown_path).arg(line_number);
+        if (target.computed)
             m_notes << QStringLiteral("%1 sources a settings file that it names through a Tcl substitution "
                                       "(%2); it was not read and its assignments are not in the design.")
-                           .arg(place, target);
+                           .arg(place, target.text);
         else
-            readFile(QDir(project_folder).absoluteFilePath(target), project_folder, depth + 1, place);
+            readFile(QDir(project_folder).absoluteFilePath(target.text), project_folder, depth + 1, place);
     } else if ((command == QLatin1String("project_new") || command == QLatin1String("project_open"))
                && m_projectName.isEmpty()) {
         m_projectName = projectNameOf(words);
     }
+}
+
+void QuartusSettings::noteComputed(int line_number, const QString& path, const QString& what, const QString& word,
+                                   const QString& consequence)
+{
+    QString note = FirmwareBase::computedNote(line_number, path, what, word);
+    if (!consequence.isEmpty())
+        note += QLatin1Char(' ') + consequence;
+    m_notes << note;
+}
+
+void QuartusSettings::readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path,
+                                           int line_number)
+{
+    // Quartus takes the options in any order: -entity or -section_id
+    // may stand before -name.
+    if (words.size() < 4)
+        return;
+    QuartusAssignment assignment;
+    QStringList value;
+    QString computed_name;
+    QString computed_value;
+    // The options whose argument the script computes, with that argument.
+    QList<QPair<QString, QString>> computed_options;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& word = words.at(i).text;
+        const bool has_next = i + 1 < words.size();
+        if (word == QLatin1String("-name") && has_next && assignment.name.isEmpty() && computed_name.isEmpty()) {
+            ++i;
+            if (words.at(i).computed)
+                computed_name = words.at(i).text;
+            else
+                assignment.name = words.at(i).text;
+        } else if (optionsWithArgument().contains(word) && has_next) {
+            ++i;
+            if (words.at(i).computed)
+                computed_options.append({word, words.at(i).text});
+            else
+                assignment.options << word << words.at(i).text;
+        } else if (optionFlags().contains(word)) {
+            assignment.options << word;
+        } else {
+            value << word;
+            if (words.at(i).computed && computed_value.isEmpty())
+                computed_value = word;
+        }
+    }
+    if (!computed_name.isEmpty()) {
+        noteComputed(line_number, path, QStringLiteral("setting name"), computed_name);
+        return;
+    }
+    if (assignment.name.isEmpty())
+        return;
+    const QString& name = assignment.name;
+    const bool file = isFileAssignment(name);
+    if (!computed_value.isEmpty()) {
+        QString what = QStringLiteral("%1 value").arg(name);
+        if (file)
+            what = QStringLiteral("file");
+        else if (name.compare(QLatin1String("FAMILY"), Qt::CaseInsensitive) == 0)
+            what = QStringLiteral("family");
+        else if (name.compare(QLatin1String("DEVICE"), Qt::CaseInsensitive) == 0)
+            what = QStringLiteral("device");
+        else if (name.compare(QLatin1String("TOP_LEVEL_ENTITY"), Qt::CaseInsensitive) == 0)
+            what = QStringLiteral("top level");
+        noteComputed(line_number, path, what, computed_value);
+        return;
+    }
+    // A file is the project's whatever its options: it comes in without the
+    // one the script computes. A setting of another section or entity would
+    // be another setting: it is left out.
+    if (!file && !computed_options.isEmpty()) {
+        const auto& option = computed_options.first();
+        noteComputed(line_number, path, QStringLiteral("%1 %2 argument").arg(name, option.first), option.second);
+        return;
+    }
+    for (const auto& option : std::as_const(computed_options)) {
+        if (option.first == QLatin1String("-library")) {
+            assignment.keepsOwnLibrary = true;
+            noteComputed(line_number, path, QStringLiteral("library"), option.second,
+                         QStringLiteral("The file keeps its own library."));
+        } else {
+            noteComputed(line_number, path, QStringLiteral("%1 argument").arg(option.first), option.second,
+                         QStringLiteral("The file is taken without that option."));
+        }
+    }
+    assignment.value = value.join(QLatin1Char(' '));
+    m_assignments << assignment;
 }
 
 int QuartusSettings::globalAssignmentCount() const
@@ -349,60 +393,9 @@ int QuartusSettings::globalAssignmentCount() const
 QStringList QuartusSettings::words(const QString& line, qsizetype* longest)
 {
     QStringList words;
-    const int n = line.size();
-    const qsizetype bound = longest ? Core::RegularFileReader::MaximumWordLength : line.size();
-    if (longest)
-        *longest = 0;
-    int i = 0;
-    while (i < n) {
-        while (i < n && isSeparator(line.at(i)))
-            ++i;
-        if (i >= n)
-            break;
-        QString word;
-        qsizetype length = 0;
-        // Measured all the way, built only within the bound: braces nested
-        // a hundred thousand deep cost no more than any other characters.
-        const auto add = [&](QChar c) {
-            if (++length <= bound)
-                word += c;
-        };
-        if (line.at(i) == QLatin1Char('"')) {
-            ++i;
-            while (i < n && line.at(i) != QLatin1Char('"')) {
-                if (line.at(i) == QLatin1Char('\\')) {
-                    QString substituted;
-                    i = substituteBackslash(line, i, &substituted);
-                    for (const QChar c : std::as_const(substituted))
-                        add(c);
-                } else {
-                    add(line.at(i++));
-                }
-            }
-            ++i; // the closing quote
-        } else if (line.at(i) == QLatin1Char('{')) {
-            int depth = 1;
-            for (++i; i < n; ++i) {
-                if (line.at(i) == QLatin1Char('{'))
-                    ++depth;
-                else if (line.at(i) == QLatin1Char('}') && --depth == 0)
-                    break;
-                add(line.at(i));
-            }
-            ++i;
-        } else {
-            // Kept as written: a backslash in a bare word is a Windows path's
-            // separator far more often than an escape.
-            for (; i < n && !isSeparator(line.at(i)); ++i) {
-                if (line.at(i) != QLatin1Char('"'))
-                    add(line.at(i));
-            }
-        }
-        if (longest)
-            *longest = std::max(*longest, length);
-        if (length <= bound)
-            words << word;
-    }
+    for (const FirmwareBase::TclWord& word :
+         FirmwareBase::tclWords(line, longest, FirmwareBase::TclBackslashes::QuotedOnly))
+        words << word.text;
     return words;
 }
 
@@ -440,16 +433,36 @@ QString QuartusSettings::splitValueText(const QString& text, QStringList* option
     return tokens.mid(0, first).join(QLatin1Char(' '));
 }
 
-bool QuartusSettings::isPathSetting(const QString& name)
+QuartusSettings::PathKind QuartusSettings::pathKind(const QString& name)
 {
-    static const QStringList names{
+    static const QStringList read{
         QStringLiteral("SEARCH_PATH"),          QStringLiteral("USER_LIBRARIES"),
         QStringLiteral("IP_SEARCH_PATHS"),      QStringLiteral("USE_SIGNALTAP_FILE"),
         QStringLiteral("TEXT_FILE"),            QStringLiteral("MISC_FILE"),
         QStringLiteral("EDA_TEST_BENCH_FILE"),  QStringLiteral("CDF_FILE"),
         QStringLiteral("SLD_FILE"),             QStringLiteral("PRE_FLOW_SCRIPT_FILE"),
-        QStringLiteral("POST_FLOW_SCRIPT_FILE"), QStringLiteral("POST_MODULE_SCRIPT_FILE")};
-    return names.contains(name, Qt::CaseInsensitive);
+        QStringLiteral("POST_FLOW_SCRIPT_FILE"), QStringLiteral("POST_MODULE_SCRIPT_FILE"),
+        QStringLiteral("SOURCE_TCL_SCRIPT_FILE"), QStringLiteral("TIMEQUEST_REPORT_SCRIPT"),
+        QStringLiteral("VECTOR_WAVEFORM_FILE"), QStringLiteral("VECTOR_INPUT_SOURCE"),
+        QStringLiteral("EDA_NATIVELINK_SIMULATION_SETUP_SCRIPT"), QStringLiteral("PARTITION_IMPORT_FILE"),
+        QStringLiteral("POWER_INPUT_FILE_NAME")};
+    static const QStringList written{QStringLiteral("PROJECT_OUTPUT_DIRECTORY")};
+    static const QStringList path_endings{
+        QStringLiteral("_FILE"),  QStringLiteral("_FILES"),     QStringLiteral("_FILE_NAME"),
+        QStringLiteral("_PATH"),  QStringLiteral("_PATHS"),     QStringLiteral("_DIR"),
+        QStringLiteral("_DIRECTORY"), QStringLiteral("_FOLDER"), QStringLiteral("_SCRIPT"),
+        QStringLiteral("_LIBRARIES")};
+    if (read.contains(name, Qt::CaseInsensitive))
+        return PathKind::Read;
+    if (written.contains(name, Qt::CaseInsensitive))
+        return PathKind::Written;
+    // The project's files have assignments of their own.
+    if (isFileAssignment(name))
+        return PathKind::NoPath;
+    return std::any_of(path_endings.cbegin(), path_endings.cend(),
+                       [&name](const QString& ending) { return name.endsWith(ending, Qt::CaseInsensitive); })
+        ? PathKind::Unknown
+        : PathKind::NoPath;
 }
 
 bool QuartusSettings::optionTakesArgument(const QString& option)
@@ -480,20 +493,13 @@ QString QuartusSettings::rebasedPathValue(const QString& value, const QString& b
 {
     if (base_folder.isEmpty())
         return value;
-    // Quartus runs a flow script with the tool its prefix names.
-    static const QRegularExpression tool(QStringLiteral("^(quartus_[A-Za-z0-9_]+:)(.*)$"));
     const QDir base(base_folder);
     const QDir output(output_folder);
     QStringList entries = value.split(QLatin1Char(';'));
     for (QString& entry : entries) {
-        QString prefix;
-        QString path = entry;
-        const QRegularExpressionMatch match = tool.match(entry);
-        if (match.hasMatch()) {
-            prefix = match.captured(1);
-            path = match.captured(2);
-        }
-        if (path.trimmed().isEmpty() || !FirmwareBase::isRelativeInputPath(path) || path.contains(QLatin1Char('$')))
+        QString path;
+        const QString prefix = toolPrefix(entry, &path);
+        if (!isRelativePathEntry(path))
             continue;
         const QString absolute = QDir::cleanPath(base.absoluteFilePath(path));
         QString written = relative ? output.relativeFilePath(absolute) : absolute;
@@ -502,6 +508,18 @@ QString QuartusSettings::rebasedPathValue(const QString& value, const QString& b
         entry = prefix + QDir::toNativeSeparators(written);
     }
     return entries.join(QLatin1Char(';'));
+}
+
+bool QuartusSettings::holdsRelativePath(const QString& value, bool path_setting)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\.[A-Za-z][A-Za-z0-9_]*$"));
+    const QStringList entries = value.split(QLatin1Char(';'));
+    return std::any_of(entries.cbegin(), entries.cend(), [path_setting](const QString& entry) {
+        QString path;
+        toolPrefix(entry, &path);
+        return isRelativePathEntry(path)
+            && (path_setting || path.contains(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) || suffix.match(path).hasMatch());
+    });
 }
 
 bool QuartusSettings::isFileAssignment(const QString& name)

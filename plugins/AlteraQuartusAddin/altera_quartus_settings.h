@@ -2,6 +2,8 @@
 
 #include "alteraquartusaddin_global.h"
 
+#include <FirmwareBase/tclwords.h>
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -33,6 +35,9 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
     QString name;
     QString value;
     QStringList options;
+    // The file of a file assignment whose -library the script computes keeps
+    // the library it has (none, or one an earlier assignment gave it).
+    bool keepsOwnLibrary = false;
     // A location, instance or parameter assignment: every word after the
     // command.
     QStringList words;
@@ -48,7 +53,10 @@ struct ALTERAQUARTUSADDIN_EXPORT QuartusAssignment
 // the global, location and instance assignments in their order, with the
 // settings files it sources read in their place (relative to the project
 // folder, each once, with the bounds of any received file), and the name of
-// the project a script creates. Other commands are passed over.
+// the project a script creates. Other commands are passed over. Nothing is
+// run: an assignment whose name, value or option the script computes (a
+// variable, a command's result) is left out and named in notes(), and so is
+// a project name the script computes.
 class ALTERAQUARTUSADDIN_EXPORT QuartusSettings
 {
 public:
@@ -62,15 +70,14 @@ public:
     // read, sources of a file already read.
     const QStringList& notes() const { return m_notes; }
     // The project that a script's project_new or project_open names; empty
-    // when it names none or names it through a Tcl substitution.
+    // when it names none or the script computes its name.
     const QString& projectName() const { return m_projectName; }
 
-    // The words of one line as Tcl reads them: blanks and tabs separate; a
-    // double-quoted word undergoes backslash substitution, a braced word is
-    // taken as it stands, a bare word keeps everything but its quotes. With
-    // longest, the line is received text: *longest gets the length of its
-    // longest word, and a word longer than any path is measured, not built,
-    // and left out.
+    // The texts of the words of one line as Tcl reads them
+    // (FirmwareBase::tclWords): a quoted word with its backslash sequences
+    // undone, a bare word with its backslashes as written. With longest, the
+    // line is received text: *longest gets the length of its longest word,
+    // and a word longer than any path is measured, not built, and left out.
     static QStringList words(const QString& line, qsizetype* longest = nullptr);
     // A word as it stands in a list: bare when it can be, else braced or quoted.
     static QString listElement(const QString& word);
@@ -78,10 +85,28 @@ public:
     static QString splitValueText(const QString& text, QStringList* options);
     // Whether a global assignment's name names a file of the project.
     static bool isFileAssignment(const QString& name);
-    // Whether a setting's value names places on disk relative to the project
-    // (a folder list, a script, a file a tool reads), which follow the
-    // project when it is written elsewhere.
-    static bool isPathSetting(const QString& name);
+    // How a setting's value stands to places on disk, by the setting's name.
+    enum class PathKind {
+        // A switch, a number, a name: no place on disk.
+        NoPath,
+        // Files or folders the project reads (a folder list, a script, a
+        // file a tool reads): they follow the project when it is written
+        // elsewhere.
+        Read,
+        // The folder the project writes its results to: relative to
+        // wherever the project is, never into the folder it was read from.
+        Written,
+        // A setting this program does not know, whose name says that it
+        // names a file or folder.
+        Unknown
+    };
+    static PathKind pathKind(const QString& name);
+    // Whether a setting's value names a relative path: an entry of its
+    // ';'-separated list (after a tool prefix) that is relative and not named
+    // through a variable; of a setting not known as a path setting, one that
+    // also holds a folder separator or a file suffix (a switch such as ON
+    // holds none).
+    static bool holdsRelativePath(const QString& value, bool path_setting);
     // Whether an assignment's option is followed by an argument (-comment
     // TEXT), as against a flag (-rise).
     static bool optionTakesArgument(const QString& option);
@@ -112,6 +137,13 @@ private:
     void readText(const QByteArray& bytes, const QString& path, const QString& project_folder, int depth);
     void readLine(const QString& line, const QString& path, int line_number, const QString& project_folder,
                   int depth);
+    void readCommand(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number,
+                     const QString& project_folder, int depth);
+    void readGlobalAssignment(const QList<FirmwareBase::TclWord>& words, const QString& path, int line_number);
+    // Names a word the script computes: what it would have been, the word,
+    // and what becomes of the line without it.
+    void noteComputed(int line_number, const QString& path, const QString& what, const QString& word,
+                      const QString& consequence = QString());
 
     QList<QuartusAssignment> m_assignments;
     QStringList m_notes;

@@ -155,8 +155,11 @@ private:
     bool resolveExistingLock(const QString& input_file, DesignParserOption options, Core::Task* opening);
     bool takeDesignFileLock(const QString& input_file, DesignParserOption options, Core::Task* opening, bool* taken,
                             bool* held, QString* error);
+    // unwritable: why this user cannot write the design file (empty when
+    // they can); such a file is opened read-only without its lock.
     void settleDesignFileLock(TervalonCore::Interfaces::IDesign* design, const QString& input_file, bool held,
-                              const QString& lock_error, DesignParserOption options, Core::Task* opening);
+                              const QString& lock_error, const QString& unwritable, DesignParserOption options,
+                              Core::Task* opening);
     QString acceptedRecoveryCopy(const QString& input_file, Core::Task* opening) const;
     void addRequestedItems(TervalonCore::Interfaces::IDesign* design, const QString& input_file,
                            const QString& folder, DesignParserOption options, Core::Task* opening);

@@ -27,6 +27,11 @@
 #include <QStringDecoder>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -117,6 +122,17 @@ QByteArray readDesignBytes(QFile& file)
 #endif
 }
 
+// Why this user cannot write the file, as the system says it ("Permission
+// denied", "Read-only file system"); empty when they can. Asked of the
+// system rather than judged from the permission bits, which tell nothing of
+// access control lists or of what the process may override.
+QString writeRefusal(const QString& path)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 void deleteImported(QList<QPointer<QObject>>& imported)
 {
     for (const QPointer<QObject>& object : std::as_const(imported))
@@ -163,9 +179,18 @@ bool CommonParsers::loadDocument(const QString& input_file, Core::Task* opening,
                                  QByteArray* content, QByteArray* fingerprint)
 {
     QFile file(input_file);
+    // Opening a FIFO or a device for reading may wait for ever for a writer:
+    // only a regular file is opened.
+    const QFileInfo info(input_file);
+    if (info.exists() && !info.isFile()) {
+        opening->logError(tr("Cannot open input design file: ") + input_file
+                          + (info.isDir() ? tr(" (it is a folder)") : tr(" (it is not a regular file)")));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         opening->logError(QFileInfo::exists(input_file)
-                              ? tr("Cannot open input design file: ") + input_file
+                              ? tr("Cannot open input design file: ") + input_file + QStringLiteral(" (")
+                                    + file.errorString() + QLatin1Char(')')
                               : tr("Input design file does not exist. Cannot open it: ") + input_file);
         return false;
     }
@@ -395,16 +420,19 @@ bool CommonParsers::takeDesignFileLock(const QString& input_file, DesignParserOp
 // Whoever holds the lock may write the file; without it this design must not,
 // so it is opened read-only.
 void CommonParsers::settleDesignFileLock(IDesign* design, const QString& input_file, bool held,
-                                         const QString& lock_error, DesignParserOption options, Core::Task* opening)
+                                         const QString& lock_error, const QString& unwritable,
+                                         DesignParserOption options, Core::Task* opening)
 {
     design->setDesignFilePath(input_file);
     if (held)
         return;
-    if (!options.testFlag(SkipLockCheck))
+    if (!options.testFlag(SkipLockCheck) && unwritable.isEmpty())
         opening->logWarning(tr("Failed to lock design file"));
     design->setForcedReadOnly(true);
-    const QString read_only = tr("The design is opened read-only because its design file could not be locked: ")
-        + lock_error;
+    const QString read_only = unwritable.isEmpty()
+        ? tr("The design is opened read-only because its design file could not be locked: ") + lock_error
+        : tr("The design is opened read-only because this user cannot write its design file %1: %2.")
+              .arg(input_file, unwritable);
     opening->logWarning(read_only);
     // Said where the user opened it: nothing can be saved to the file.
     if (options.testFlag(SkipLockCheck))
@@ -506,11 +534,15 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         return nullptr;
     };
 
-    // Nothing to lock for a file that is not there; the reading says so.
+    // Nothing to lock for a file that is not there; the reading says so. A
+    // file this user cannot write is someone else's to change: the design
+    // opens read-only and leaves the lock, and whoever holds it, alone.
     bool lock_taken = false;
     bool lock_held = false;
     QString lock_error;
-    if (QFileInfo::exists(input_file)
+    const bool exists = QFileInfo::exists(input_file);
+    const QString unwritable = exists ? writeRefusal(input_file) : QString();
+    if (exists && unwritable.isEmpty()
         && !takeDesignFileLock(input_file, options, opening, &lock_taken, &lock_held, &lock_error))
         return fail(ITask::TaskFailed, false);
     const auto releaseLock = [&input_file, lock_taken] {
@@ -565,7 +597,7 @@ IDesign* CommonParsers::readDesignFile(const QString& input_file, TervalonCore::
         releaseLock();
         return fail(ITask::TaskFailed, false);
     }
-    settleDesignFileLock(design, input_file, lock_held, lock_error, options, opening);
+    settleDesignFileLock(design, input_file, lock_held, lock_error, unwritable, options, opening);
     design->objectBase()->setProperty(TervalonCore::Interfaces::DesignFileFingerprintProperty, fingerprint);
     Core::ObjectManager::setSharedProperty(design->objectBase(), QStringLiteral("cvx.role.Tooltip"),
                                            QDir::toNativeSeparators(input_file));

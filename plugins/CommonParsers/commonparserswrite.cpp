@@ -390,8 +390,14 @@ bool CommonParsers::writeDesignFile(IDesign* design, const QString& target, Terv
     // The new content replaces the file only once it is complete, so a
     // failed export never leaves a truncated or half-written design file.
     Core::SafeFileWriter writer(target);
-    if (!QFileInfo(target).absoluteDir().exists()) {
-        saving->logError(tr("Failed to open design input file: %1").arg(target));
+    // A design file is written into a folder that is there: a mistyped
+    // folder is not made.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        saving->logError(tr("Failed to open design input file: %1").arg(target)
+                         + (QFileInfo::exists(folder)
+                                ? tr(" (%1, where it is to be written, is not a folder)").arg(folder)
+                                : tr(" (the folder %1 it is to be written into does not exist)").arg(folder)));
         return finish(false);
     }
     if (!writer.open()) {

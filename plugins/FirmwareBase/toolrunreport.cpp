@@ -7,7 +7,10 @@
 #include <corvexacore/programend.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace FirmwareBase {
 
@@ -38,22 +41,27 @@ ToolRunReport::ToolRunReport(const QString& folder)
 void ToolRunReport::watch(Core::CorvexaProcess* process)
 {
     QObject::connect(process, &Core::CorvexaProcess::newStandardOutputMessage, process,
-                     [this](const QString& line) { takeLine(line, false); });
+                     [this, process](const QString& line) { takeLine(line, false, process->lineMarker()); });
     QObject::connect(process, &Core::CorvexaProcess::newStandardErrorMessage, process,
-                     [this](const QString& line) { takeLine(line, true); });
+                     [this, process](const QString& line) { takeLine(line, true, process->lineMarker()); });
 }
 
-void ToolRunReport::takeLine(const QString& line, bool standard_error)
+void ToolRunReport::takeLine(const QString& line, bool standard_error, const QString& marker)
 {
-    const QString text = line.trimmed();
-    if (text.isEmpty())
-        return;
-    m_last = text;
-    if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)
-        || text.startsWith(QLatin1String("ERROR ("), Qt::CaseInsensitive))
-        m_error = text;
-    else if (standard_error)
-        m_standardError = text;
+    // A line end between the lines is no marker of the tool's.
+    QString pending = marker.trimmed().isEmpty() ? QString() : marker;
+    for (const QString& part : line.split(QLatin1Char('\n'))) {
+        const QString text = (pending + part).trimmed();
+        pending.clear();
+        if (text.isEmpty())
+            continue;
+        m_last = text;
+        if (text.startsWith(QLatin1String("ERROR:"), Qt::CaseInsensitive)
+            || text.startsWith(QLatin1String("ERROR ("), Qt::CaseInsensitive))
+            m_error = text;
+        else if (standard_error)
+            m_standardError = text;
+    }
 }
 
 void ToolRunReport::takeEnd(Core::CorvexaProcess* process)
@@ -104,10 +112,34 @@ QString ToolRunReport::details(const QString& tool, const QString& program, cons
         text += QStringLiteral("%1 wrote no error line; its last message: %2").arg(tool, sentence(m_last));
     else
         text += QStringLiteral("%1 wrote nothing.").arg(tool);
+    return text + leftSentence(written, restored);
+}
+
+QString ToolRunReport::leftSentence(const QStringList& written, const QStringList& restored) const
+{
     const QStringList names = left(written, restored);
-    text += names.isEmpty() ? QStringLiteral(" Nothing was left in %1.").arg(m_folder)
-                            : QStringLiteral(" Left in %1: %2.").arg(m_folder, names.join(QStringLiteral(", ")));
-    return text;
+    return names.isEmpty() ? QStringLiteral(" Nothing was left in %1.").arg(m_folder)
+                           : QStringLiteral(" Left in %1: %2.").arg(m_folder, names.join(QStringLiteral(", ")));
+}
+
+QString ToolRunReport::notStarted(const QString& program, const QString& error, const QStringList& written,
+                                  const QStringList& restored) const
+{
+    // Told from the file, which the process's reason ("execve: Permission
+    // denied") names only in the system's words.
+    const QFileInfo file(program);
+    QString why;
+    if (!file.exists())
+        why = QStringLiteral("There is no such file.");
+    else if (file.isDir())
+        why = QStringLiteral("It is a folder, not a program.");
+    else if (::access(QFile::encodeName(program).constData(), X_OK) != 0)
+        why = QStringLiteral("The file is not executable.");
+    else if (error.isEmpty())
+        why = QStringLiteral("It could not be started.");
+    else
+        why = QStringLiteral("It could not be started: %1").arg(sentence(error));
+    return why + leftSentence(written, restored);
 }
 
 } // namespace FirmwareBase

@@ -26,9 +26,10 @@ public:
     // A line of the tool's output: its last error line ("ERROR: ..." or
     // "Error (12007): ...", else
     // the last line on standard error) says best why it failed; without one
-    // its last line is named (a tool whose output is cut at its message
-    // markers shows no marker).
-    void takeLine(const QString& line, bool standard_error);
+    // its last line is named. marker: the message marker the process cut the
+    // output at in front of the text ("ERROR:"), which belongs to the text's
+    // first line; the text may hold several lines.
+    void takeLine(const QString& line, bool standard_error, const QString& marker = QString());
     // How the run ended, once it has: stopped, crashed or its exit code.
     void takeEnd(Core::CorvexaProcess* process);
 
@@ -41,12 +42,20 @@ public:
     // after the failure, which are no longer the run's.
     QString details(const QString& tool, const QString& program, const QStringList& written,
                     const QStringList& restored = QStringList()) const;
+    // The sentences that follow a failure to start the tool: why it could not
+    // be started and what the export left in the folder ("There is no such
+    // file. Left in <folder>: ..."). error: the process's own reason.
+    QString notStarted(const QString& program, const QString& error, const QStringList& written,
+                       const QStringList& restored = QStringList()) const;
     // The names of what the run left in the folder, sorted, an empty file
     // marked " (empty)" (it is no project).
     QStringList left(const QStringList& written, const QStringList& restored) const;
     QString errorLine() const;
 
 private:
+    // " Left in <folder>: a, b." or " Nothing was left in <folder>."
+    QString leftSentence(const QStringList& written, const QStringList& restored) const;
+
     QString m_folder;
     QSet<QString> m_before;
     QString m_error;

@@ -36,6 +36,40 @@ namespace {
 
 const QString kDefaultBuildTarget = QStringLiteral("Default Build Target");
 
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList& items, const QString& last_joint)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return QStringList(items.mid(0, items.size() - 1)).join(QStringLiteral(", ")) + QLatin1Char(' ') + last_joint
+        + QLatin1Char(' ') + items.last();
+}
+
+// What the target part of a design that names only some of it names and
+// lacks: "names the package ff1156 and the speed grade -1 but no
+// architecture or device". Empty for a design with a whole part or none.
+QString partialPartText(TervalonCore::Interfaces::IDesign* design)
+{
+    XilinxManager* xilinx = XilinxManager::instance();
+    const QList<QPair<QString, QString>> pieces{
+        {QStringLiteral("architecture"), xilinx->getXilinxArchitecture(design)},
+        {QStringLiteral("device"), xilinx->getXilinxDevice(design)},
+        {QStringLiteral("package"), xilinx->getXilinxPackage(design)},
+        {QStringLiteral("speed grade"), xilinx->getXilinxSpeed(design)}};
+    QStringList named;
+    QStringList lacking;
+    for (const auto& piece : pieces) {
+        if (piece.second.isEmpty())
+            lacking << piece.first;
+        else
+            named << QStringLiteral("the %1 %2").arg(piece.first, piece.second);
+    }
+    if (named.isEmpty() || lacking.isEmpty())
+        return QString();
+    return QStringLiteral("names %1 but no %2").arg(listed(named, QStringLiteral("and")),
+                                                   listed(lacking, QStringLiteral("or")));
+}
+
 using XilinxFamily = XilinxBuildConfigurationTemplate::Flow::Family;
 
 // The installations of one family as the manager keeps them.
@@ -557,6 +591,21 @@ bool XilinxBuildConfigurationTemplate::aboutToRun()
 // read leaves the part unchecked.
 bool XilinxBuildConfigurationTemplate::partOfferedForRun()
 {
+    // A design that names only some of its part gets the default part in the
+    // general settings, one nobody chose for it: the run is refused naming
+    // the design's own part and what it lacks.
+    const BuildStepProperty* shown = propertyManager()->containsProperty(kPart);
+    if (design() && shown && shown->macroMode() == BuildStepProperty::MacroUnexpanded) {
+        const QString partial = partialPartText(design());
+        if (!partial.isEmpty()) {
+            logError(QStringLiteral("The target part of design \"%1\" is not whole: it %2. The configuration "
+                                    "would build for the default part %3 instead, which was not chosen for the "
+                                    "design. Give the design its whole part, or choose a part in the "
+                                    "configuration's general settings; nothing was run.")
+                         .arg(design()->designName(), partial, shown->valueString()));
+            return false;
+        }
+    }
     const QString environment = propertyManager()->getPropertyValueString(kEnvironmentName);
     const QString part = propertyManager()->getPropertyValueString(kPart);
     const auto value = [this](const QString& name) { return propertyManager()->getPropertyValueString(name); };

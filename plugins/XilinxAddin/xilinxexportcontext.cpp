@@ -395,7 +395,11 @@ void reportSettingsLeftOut(IDesign* design, const WrittenSettings& written, cons
                                xilinx->getXilinxPackage(design, QString()), xilinx->getXilinxSpeed(design, QString()));
     if (!part.isEmpty() && !written.types.testFlag(XilinxManager::PropertiesDevice))
         say(QStringLiteral("The design's part %1 is left out of the %2: %3.").arg(part, output, because));
-    const QString top = FirmwareBase::FirmwareDesignManager::instance()->topLevelInstanceName(design);
+    // Only a top level the design holds: without one the instance name is
+    // the design's name, which is no setting of the design.
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    const bool holds_top = design->findDesignTopLevel() || !firmware->getExplicitTopLevelInstanceName(design).isEmpty();
+    const QString top = holds_top ? firmware->topLevelInstanceName(design) : QString();
     if (!top.isEmpty() && !written.top)
         say(QStringLiteral("The design's top level %1 is left out of the %2: %3.").arg(top, output, because));
     if (!written.ise)

@@ -40,7 +40,8 @@ XilinxIseProjectWriter::XilinxIseProjectWriter(const XilinxExportContext* contex
 
 XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QString& process_name, const QString& xtclsh,
                                                                     const QString& script, ITask* task,
-                                                                    FirmwareBase::ToolRunReport* report)
+                                                                    FirmwareBase::ToolRunReport* report,
+                                                                    QString* start_error)
 {
     TervalonCore::TervalonProcess process(process_name, true, true, nullptr);
     XilinxParser::setXilinxIseProcessParameters(&process);
@@ -54,6 +55,8 @@ XilinxIseProjectWriter::RunResult XilinxIseProjectWriter::runXtclsh(const QStrin
         report->watch(&process);
     const bool started = process.startProcess(xtclsh, {script}, QIODevice::ReadWrite, 30000);
     if (!started) {
+        if (start_error)
+            *start_error = process.process()->errorString();
         process.removeParentTask();
         return RunNotStarted;
     }
@@ -114,13 +117,15 @@ bool XilinxIseProjectWriter::writeProject(const QString& project_file, IDesign* 
         return fail(QStringLiteral("Failed to keep a copy of the former project file at: ") + project_file
                     + QStringLiteral(". Reason: ") + reason);
     task.taskLog(QStringLiteral("Launching xtclsh with project creation script: xtclsh ") + script);
-    const RunResult run = runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task(), &report);
+    QString start_error;
+    const RunResult run =
+        runXtclsh(QObject::tr("Creating ISE Project"), xtclsh, script, task.task(), &report, &start_error);
     if (run == RunNotStarted) {
-        // The creation script is written before the launch: say that it stays.
-        const QStringList left = report.left({createScriptName()}, replaced.restoreExport());
+        // The creation script is written before the launch: say why xtclsh
+        // did not start and that the script stays.
+        const QStringList restored = replaced.restoreExport();
         task.fail(QStringLiteral("Failed to launch xtclsh in the specified ISE environment: ") + xtclsh
-                  + (left.isEmpty() ? QStringLiteral(". Nothing was left in %1.").arg(folder)
-                                    : QStringLiteral(". Left in %1: %2.").arg(folder, left.join(QStringLiteral(", ")))));
+                  + QStringLiteral(". ") + report.notStarted(xtclsh, start_error, {createScriptName()}, restored));
         return false;
     }
     // xtclsh may end well without having made the project.

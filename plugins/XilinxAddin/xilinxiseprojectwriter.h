@@ -50,9 +50,11 @@ public:
     // The script's relative paths are relative to its own folder (the
     // project's), and xtclsh reads them against the folder it runs in: it
     // runs in the script's folder.
-    // report, when given, takes the run's output lines and how it ended.
+    // report, when given, takes the run's output lines and how it ended;
+    // start_error, when given, the process's reason when xtclsh did not start.
     static RunResult runXtclsh(const QString& process_name, const QString& xtclsh, const QString& script,
-                               Core::Interfaces::ITask* task, FirmwareBase::ToolRunReport* report = nullptr);
+                               Core::Interfaces::ITask* task, FirmwareBase::ToolRunReport* report = nullptr,
+                               QString* start_error = nullptr);
 
 private:
     bool addStep(bool files, TervalonCore::Interfaces::IDesign* design, const QString& project_file,

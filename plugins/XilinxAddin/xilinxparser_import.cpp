@@ -285,7 +285,7 @@ void addProperties(IDesign* design, const XilinxParser::PropertyMap& properties)
 }
 
 QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
-                Core::Interfaces::ITask* task, const Wording& wording)
+                Core::Interfaces::ITask* task, const Wording& wording, bool answer_missing)
 {
     const QList<QPointer<DesignProperty>> list = properties.keys();
     const QVariant secondary = parser->getPropertySecondaryValue(list, QStringLiteral("Top"));
@@ -294,12 +294,13 @@ QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& pro
                        : parser->getPropertyValue(list, QStringLiteral("Top")).toString();
     if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
-    if (name.isEmpty())
-        ParserTasks::log(task,
-                         QStringLiteral("Failed to find the \"Top\" property in the %1. The top level of your design "
-                                        "will not be set.")
-                             .arg(wording.input),
-                         Logger::Warning);
+    const QString missing = QStringLiteral("Failed to find the \"Top\" property in the %1. The top level of your "
+                                           "design will not be set.")
+                                .arg(wording.input);
+    if (name.isEmpty() && answer_missing)
+        parser->addParseNote(missing, task);
+    else if (name.isEmpty())
+        ParserTasks::log(task, missing, Logger::Warning);
     else
         ParserTasks::log(task, QStringLiteral("Successfully found the \"Top\" property in the %1. The top level of "
                                               "your design will be set to this file at: %2")

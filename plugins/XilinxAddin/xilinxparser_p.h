@@ -139,8 +139,10 @@ void addFiles(const XilinxParser* parser, TervalonCore::Interfaces::IDesign* des
               Core::Interfaces::ITask* task, const QSet<QString>& testbenches = QSet<QString>());
 // The top-level name from the "Top" setting: its entity (the secondary value
 // when the setting names the architecture first), without a leading slash.
+// A missing one is logged, or with answer_missing named in the import's
+// answer.
 QString topName(const XilinxParser* parser, const XilinxParser::PropertyMap& properties,
-                Core::Interfaces::ITask* task, const Wording& wording);
+                Core::Interfaces::ITask* task, const Wording& wording, bool answer_missing = false);
 void deleteProperties(const XilinxParser::PropertyMap& properties);
 
 // Why line line_number of input, which names file in library, is ignored:

@@ -4,13 +4,13 @@
 #include "xilinxparser_tasks.h"
 
 #include <FirmwareBase/firmwaredesignmanager.h>
+#include <FirmwareBase/tclwords.h>
 
 #include "xilinxinputparseroptionsdialog.h"
 
 #include <creation/newdesignwizardpage.h>
 #include <interfaces/idesign.h>
 #include <items/designproperty.h>
-#include <items/itemnames.h>
 
 #include <corvexacore/objectmanager.h>
 
@@ -38,62 +38,15 @@ namespace {
 
 const QString kProjectDeviceSettings = QStringLiteral("Project & Device Settings");
 
-// The characters a Tcl word writer escapes with a backslash.
-bool isEscapedCharacter(QChar c)
-{
-    switch (c.unicode()) {
-    case '"': case '\\': case '$': case '[': case ']': case '{': case '}': case ';': case ' ': case '#':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A backslash sequence of a Tcl word at text[*i] (the backslash): the
-// character it stands for, *i moved to its last character. Sequences that
-// Tcl gives no meaning beyond the character itself, other than those of the
-// characters a script writer escapes, keep their backslash, so that a Windows
-// path such as c:\src\a.vhd reads as written.
-QString backslashed(QStringView text, qsizetype* i)
-{
-    if (*i + 1 >= text.size())
-        return QStringLiteral("\\");
-    const QChar next = text.at(*i + 1);
-    switch (next.unicode()) {
-    case 'n': ++*i; return QStringLiteral("\n");
-    case 'r': ++*i; return QStringLiteral("\r");
-    case 't': ++*i; return QStringLiteral("\t");
-    default:
-        break;
-    }
-    if (isEscapedCharacter(next)) {
-        ++*i;
-        return QString(next);
-    }
-    return QStringLiteral("\\");
-}
-
-// Whether text[i], unescaped and outside braces, starts a Tcl substitution:
-// "[" that of a command, "$" followed by a variable's name (or "{", or the
-// namespace separator "::") that of a variable.
-bool startsSubstitution(QStringView text, qsizetype i)
-{
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('['))
-        return true;
-    if (c != QLatin1Char('$') || i + 1 >= text.size())
-        return false;
-    const char16_t next = text.at(i + 1).unicode();
-    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9')
-        || next == '_' || next == '{'
-        || (next == ':' && i + 2 < text.size() && text.at(i + 2) == QLatin1Char(':'));
-}
+using FirmwareBase::TclWord;
+using FirmwareBase::computedNote;
+using FirmwareBase::tclWords;
 
 // The tokens of a line (XilinxParser::tokenizeTclLine) and, for each, whether
 // Tcl would substitute a part of it: the script computes what it holds. The
 // settings are read by these tokens, whose positions the "project set" forms
 // rest on; the files by Tcl's words (tclWords). Both tell a computed word by
-// startsSubstitution.
+// startsTclSubstitution.
 QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
 {
     QStringList pieces;
@@ -112,7 +65,7 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
         if (c == QLatin1Char('\n'))
             continue;
         if (c == QLatin1Char('\\')) {
-            piece += backslashed(line, &i);
+            piece += FirmwareBase::tclBackslashed(line, &i);
             continue;
         }
         if (c == QLatin1Char('"')) {
@@ -128,7 +81,7 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
             ++braces;
         else if (!quoted && c == QLatin1Char('}') && braces > 0)
             --braces;
-        else if (braces == 0 && startsSubstitution(line, i))
+        else if (braces == 0 && FirmwareBase::startsTclSubstitution(line, i))
             piece_substituted = true;
         piece += c;
     }
@@ -149,7 +102,7 @@ QStringList splitAtQuotes(QStringView line, QList<bool>* computed)
 bool holdsSubstitution(const QString& word)
 {
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (startsSubstitution(word, i))
+        if (FirmwareBase::startsTclSubstitution(word, i))
             return true;
     }
     return false;
@@ -247,18 +200,26 @@ bool isImportedProcess(const QString& process)
                        [&process](const ProcessGroup& group) { return process == QLatin1String(group.process); });
 }
 
+// The part settings by the names "project set" takes and by those an ISE
+// project file gives them, which scripts written by hand take over.
 QString partPropertyName(const QString& name)
 {
     const QString lower = name.toLower();
     if (lower == QLatin1String("device"))
         return QStringLiteral("targetXilinxDevice");
-    if (lower == QLatin1String("family"))
+    if (lower == QLatin1String("family") || lower == QLatin1String("device family"))
         return QStringLiteral("targetXilinxArchitecture");
     if (lower == QLatin1String("package"))
         return QStringLiteral("targetXilinxPackage");
-    if (lower == QLatin1String("speed"))
+    if (lower == QLatin1String("speed") || lower == QLatin1String("speed grade"))
         return QStringLiteral("targetXilinxSpeed");
     return QString();
+}
+
+bool isTopOrWorkingDirectory(const QString& name)
+{
+    return name.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String("Working Directory"), Qt::CaseInsensitive) == 0;
 }
 
 // The group a setting belongs to among the requested ones (PropertiesNone
@@ -266,9 +227,7 @@ QString partPropertyName(const QString& name)
 XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::XilinxPropertyTypes types)
 {
     XilinxManager::XilinxPropertyType taken = XilinxManager::PropertiesNone;
-    const QString lower = setting->name.toLower();
-    if (types.testFlag(XilinxManager::PropertiesProject)
-        && (lower == QLatin1String("top") || lower == QLatin1String("working directory"))) {
+    if (types.testFlag(XilinxManager::PropertiesProject) && isTopOrWorkingDirectory(setting->name)) {
         setting->process = kProjectDeviceSettings;
         taken = XilinxManager::PropertiesProject;
     }
@@ -287,114 +246,8 @@ XilinxManager::XilinxPropertyType classify(Setting* setting, XilinxManager::Xili
     return taken;
 }
 
-// One word of a Tcl command: its text, whether it was written in braces (a
-// script body, perhaps) and whether Tcl would substitute a part of it (the
-// script computes it).
-struct TclWord
-{
-    QString text;
-    bool braced = false;
-    bool computed = false;
-};
-
-// The words of one command line as Tcl cuts it: separated by white space
-// (and ";"), a word in double quotes with its backslash sequences undone, a
-// word in braces as written, a bare word with its backslash sequences undone;
-// a command substitution in brackets stays in its word whatever it holds.
-// *longest gets the length of the longest word; a word longer than any path
-// is measured but not built, so that a line costs time in proportion to its
-// length, whatever it holds (braces nested a hundred thousand deep too).
-QList<TclWord> tclWords(QStringView line, qsizetype* longest)
-{
-    QList<TclWord> words;
-    *longest = 0;
-    const qsizetype size = line.size();
-    qsizetype i = 0;
-    const auto isSeparator = [](QChar c) { return c.isSpace() || c == QLatin1Char(';'); };
-    while (i < size) {
-        while (i < size && isSeparator(line.at(i)))
-            ++i;
-        if (i >= size)
-            break;
-        TclWord word;
-        qsizetype length = 0;
-        const auto add = [&](QStringView text) {
-            length += text.size();
-            if (length <= RegularFileReader::MaximumWordLength)
-                word.text += text;
-        };
-        // The character at i of a quoted or bare word: a backslash sequence,
-        // a whole command substitution, or itself.
-        const auto addSubstituted = [&]() {
-            if (line.at(i) == QLatin1Char('\\')) {
-                add(backslashed(line, &i));
-                return;
-            }
-            if (startsSubstitution(line, i))
-                word.computed = true;
-            if (line.at(i) != QLatin1Char('[')) {
-                add(line.mid(i, 1));
-                return;
-            }
-            const qsizetype start = i;
-            for (int depth = 0; i < size; ++i) {
-                if (line.at(i) == QLatin1Char('\\')) {
-                    ++i;
-                    continue;
-                }
-                if (line.at(i) == QLatin1Char('['))
-                    ++depth;
-                else if (line.at(i) == QLatin1Char(']') && --depth == 0)
-                    break;
-            }
-            add(line.mid(start, std::min(i, size - 1) - start + 1));
-        };
-        const QChar first = line.at(i);
-        if (first == QLatin1Char('"')) {
-            for (++i; i < size && line.at(i) != QLatin1Char('"'); ++i)
-                addSubstituted();
-            ++i;
-        } else if (first == QLatin1Char('{')) {
-            word.braced = true;
-            int depth = 1;
-            for (++i; i < size; ++i) {
-                const QChar c = line.at(i);
-                if (c == QLatin1Char('\\') && i + 1 < size) {
-                    add(line.mid(i, 2));
-                    ++i;
-                    continue;
-                }
-                if (c == QLatin1Char('{'))
-                    ++depth;
-                else if (c == QLatin1Char('}') && --depth == 0)
-                    break;
-                add(line.mid(i, 1));
-            }
-            ++i;
-        } else {
-            for (; i < size && !isSeparator(line.at(i)); ++i)
-                addSubstituted();
-        }
-        *longest = std::max(*longest, length);
-        if (length <= RegularFileReader::MaximumWordLength)
-            words.append(word);
-    }
-    return words;
-}
-
 // How deep the file reader looks into script bodies in braces.
 constexpr int kMaximumBodyDepth = 4;
-
-// Why line line_number of script is ignored: its what (a file, a library, a
-// setting's value) is the word Tcl would substitute, which the reader, not
-// running the script, cannot know.
-QString computedNote(qsizetype line_number, const QString& script, const QString& what, const QString& word)
-{
-    return QStringLiteral("Line %1 of %2 is ignored: its %3 %4 is computed by the script, which the import reads "
-                          "without running it.")
-        .arg(line_number)
-        .arg(script, what, TervalonCore::ItemNames::shown(word));
-}
 
 // A part that the active ISE installation does not offer is named, as a run
 // names it; a catalogue that cannot be read leaves the part unchecked.
@@ -445,15 +298,55 @@ void forEachScriptLine(const XilinxParser* parser, const QString& text, const QS
         });
 }
 
+// The script reads as it stands: a file it sources is not read, and what
+// that file names is not in the design. Each "source" command is named, also
+// in a script body in braces.
+void noteSourcedScripts(const XilinxParser* parser, const QString& text, const QString& path, ITask* task)
+{
+    const QString left_out = QStringLiteral(" The files and settings that it names are not in the design.");
+    const std::function<void(qsizetype, const QList<TclWord>&, int)> look =
+        [&](qsizetype line_number, const QList<TclWord>& words, int depth) {
+        // source ?-encoding NAME? FILE
+        if (words.size() >= 2 && !words.first().braced && words.first().text == QLatin1String("source")) {
+            const TclWord& file = words.last();
+            if (file.computed)
+                parser->addParseNote(computedNote(line_number, path, QStringLiteral("sourced file"), file.text)
+                                         + left_out,
+                                     task);
+            else
+                parser->addParseNote(QStringLiteral("Line %1 of %2 sources %3, which the import does not read: the "
+                                                    "files and settings that it names are not in the design.")
+                                         .arg(line_number)
+                                         .arg(path, TervalonCore::ItemNames::shown(file.text)),
+                                     task);
+        }
+        if (depth >= kMaximumBodyDepth)
+            return;
+        for (const TclWord& word : words) {
+            if (word.braced && word.text.contains(QLatin1String("source"))) {
+                qsizetype longest = 0;
+                look(line_number, tclWords(word.text, &longest), depth + 1);
+            }
+        }
+    };
+    forEachScriptLine(parser, text, path, task, [&](qsizetype line_number, QStringView, const QList<TclWord>& words) {
+        look(line_number, words, 0);
+    });
+}
+
 } // namespace
 
-// The process settings a script read left out, each once, as its name and
-// process, in the script's order: those of processes the import takes but
-// the read was not asked for, and those of processes it takes none of.
+// The settings a script read left out, each once, in the script's order:
+// process settings as their name and process, those of processes the import
+// takes but the read was not asked for and those of processes it takes none
+// of; project settings by their name, those the import takes (the part, the
+// top level, the working directory) and those it takes none of.
 struct XilinxSkippedSettings
 {
     QStringList notAskedFor;
     QStringList notTaken;
+    QStringList projectNotAskedFor;
+    QStringList projectNotTaken;
     QSet<QString> seen;
 
     void add(const QString& name, const QString& process)
@@ -463,6 +356,23 @@ struct XilinxSkippedSettings
             return;
         seen.insert(entry);
         (isImportedProcess(process) ? notAskedFor : notTaken).append(entry);
+    }
+
+    void addProject(const QString& name)
+    {
+        if (seen.contains(name))
+            return;
+        seen.insert(name);
+        const bool taken = !partPropertyName(name).isEmpty() || isTopOrWorkingDirectory(name);
+        (taken ? projectNotAskedFor : projectNotTaken).append(name);
+    }
+
+    // The top level and the working directory place the files.
+    void takeFilePlacement()
+    {
+        projectNotAskedFor.erase(std::remove_if(projectNotAskedFor.begin(), projectNotAskedFor.end(),
+                                                isTopOrWorkingDirectory),
+                                 projectNotAskedFor.end());
     }
 };
 
@@ -660,10 +570,11 @@ XilinxParser::PropertyMap XilinxParser::readPropertiesFromTclScript(const QStrin
                              + QStringLiteral(". It was not part of the processes for which properties were "
                                               "requested. It is specified under process: ")
                              + setting.process);
-                // Settings of the project and the part are no process's: the
-                // import takes them for its files and part, or the user left
-                // them out.
-                if (skipped && !as_written.process.isEmpty() && as_written.process != kProjectDeviceSettings)
+                if (!skipped)
+                    continue;
+                if (as_written.process.isEmpty() || as_written.process == kProjectDeviceSettings)
+                    skipped->addProject(as_written.name);
+                else
                     skipped->add(as_written.name, as_written.process);
                 continue;
             }
@@ -764,6 +675,7 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
     // One processing cycle: the design takes the items in without weighing
     // each against all the others.
     design->startProcessingCycle();
+    noteSourcedScripts(this, Core::RegularFileReader::text(text), script, own);
     const DesignParserOption nested = options | NestedOperation;
     const ImportSteps::Wording wording{QStringLiteral("input script"), QStringLiteral(".tcl file path"),
                                        QStringLiteral("Tcl script file location")};
@@ -796,9 +708,12 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         const QString working_directory = ImportSteps::resolveWorkingDirectory(
             getPropertyValue(project.keys(), QStringLiteral("Working Directory")).toString(), info.absolutePath(),
             own, wording);
-        const QString top = ImportSteps::topName(this, project, own, wording);
+        // A design without a top level is one the exports refuse: the
+        // answer says so, not the log alone.
+        const QString top = ImportSteps::topName(this, project, own, wording, true);
         if (own_read)
             ImportSteps::deleteProperties(project);
+        skipped.takeFilePlacement();
         ImportSteps::addFiles(this, design, files, working_directory, top, own, testbenches);
         subTask(own, QStringLiteral("Added all found files to design."));
     }
@@ -807,14 +722,17 @@ XilinxParser::IDesign* XilinxParser::getDesignFromIseTclScript(DesignIdParameter
         notePartNotOffered(this, design, script, own);
         subTask(own, QStringLiteral("Added all found implementation properties to design."));
     }
-    if (!skipped.notAskedFor.isEmpty())
-        addParseNote(QStringLiteral("Not imported from %1, as the settings of these processes were not asked for: %2.")
-                         .arg(script, skipped.notAskedFor.join(QStringLiteral(", "))),
-                     own);
-    if (!skipped.notTaken.isEmpty())
-        addParseNote(QStringLiteral("Not imported from %1, as the import takes no settings of these processes: %2.")
-                         .arg(script, skipped.notTaken.join(QStringLiteral(", "))),
-                     own);
+    const QPair<const QStringList*, const char*> left_out[] = {
+        {&skipped.notAskedFor, "the settings of these processes were not asked for"},
+        {&skipped.notTaken, "the import takes no settings of these processes"},
+        {&skipped.projectNotAskedFor, "these project settings were not asked for"},
+        {&skipped.projectNotTaken, "the import takes none of these project settings"}};
+    for (const auto& [settings, why] : left_out) {
+        if (!settings->isEmpty())
+            addParseNote(QStringLiteral("Not imported from %1, as %2: %3.")
+                             .arg(script, QLatin1String(why), settings->join(QStringLiteral(", "))),
+                         own);
+    }
     design->endProcessingCycle(true);
     if (own)
         own->setDisplayName(QStringLiteral("Parsed File: ") + name);

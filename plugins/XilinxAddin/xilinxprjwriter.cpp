@@ -176,10 +176,14 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
         design, {XilinxManager::PropertiesNone, false, false, QStringLiteral("the file lists HDL sources only")},
         QStringLiteral(".prj file"), &task, m_context);
 
+    // Nothing to list is refused alike with a top level or without one: XST
+    // would only write a list as empty.
+    const bool nothing_to_list = selection.written().isEmpty();
+
     // XST puts the sources in compile order; without an ISE installation
     // that can run it the list is written directly, and the user is told so
     // once.
-    bool through_xst = design->findDesignTopLevel();
+    bool through_xst = !nothing_to_list && design->findDesignTopLevel();
     const QString missing = through_xst
         ? XilinxManager::instance()->iseTclShellMissingText(
               ise_environment, QStringLiteral("XST cannot put the sources in compile order, so the .prj file lists "
@@ -207,7 +211,9 @@ bool XilinxPrjWriter::write(const QString& output_path, IDesign* design, QString
                 task.fail(QStringLiteral("Failed to read the .prj file that XST produced."));
                 return false;
             }
-            from_xst = !text.isNull();
+            // A list of no source is no compile order: the design's own list
+            // is written instead.
+            from_xst = !text.trimmed().isEmpty();
         }
     }
 

@@ -167,10 +167,16 @@ bool XilinxToolProjectWriter::write(const QString& output_path, IDesign* design,
     if (!process.startProcess(program, {QStringLiteral("-mode"), QStringLiteral("tcl"), QStringLiteral("-source"), creation},
                               QIODevice::ReadWrite, 30000)) {
         process.removeParentTask();
-        return fail((m_tool == XilinxToolScriptWriter::PlanAhead
-                         ? QStringLiteral("Failed to launch PlanAhead in the specified ISE environment: ")
-                         : QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "))
-                    + program);
+        // Both scripts are written before the launch: say why the tool did
+        // not start and that they stay, once the user's former files are back.
+        const QStringList restored = replaced.restoreExport();
+        task.fail((m_tool == XilinxToolScriptWriter::PlanAhead
+                       ? QStringLiteral("Failed to launch PlanAhead in the specified ISE environment: ")
+                       : QStringLiteral("Failed to launch Vivado in the specified Vivado environment: "))
+                  + program + QStringLiteral(". ")
+                  + report.notStarted(program, process.process()->errorString(),
+                                      {creationScriptName(m_tool), additionScriptName(m_tool)}, restored));
+        return false;
     }
     process.waitForDone(-1, QEventLoop::AllEvents);
     process.removeParentTask();

@@ -342,7 +342,8 @@ void tst_DesignCommand::saveWritesTheDesignFile()
         QString path;
         QString reason;
     } refusals[] = {
-        {m_files->filePath(QStringLiteral("no/such/folder.tvd.xml")), QStringLiteral("Failed to open design input file: %1")},
+        {m_files->filePath(QStringLiteral("no/such/folder.tvd.xml")),
+         QStringLiteral("Failed to open design input file: %1 (the folder * it is to be written into does not exist)")},
         {m_files->filePath(QStringLiteral("no/such/folder.tds.xml")), QStringLiteral("Output file type not supported by *. "
                                                                                      "File name: %1, File type*")},
     };

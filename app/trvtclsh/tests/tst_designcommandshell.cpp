@@ -19,6 +19,7 @@ private slots:
     void fileHoldingNoDesignIsKept();
     void ownFileThroughALinkIsSaved_data();
     void ownFileThroughALinkIsSaved();
+    void saveSaysWhyItCannotWrite();
 
 private:
     static ShellRun::Run run(const QByteArray& body);
@@ -314,6 +315,51 @@ quit 0
 )TCL");
     QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
     QVERIFY(QFileInfo(folder ? QFileInfo(path).path() : path).isSymLink());
+}
+
+// "design save" writes only where the user asked and says why it cannot:
+// a design whose own file (named otherwise than the design) another program
+// deleted is written back to that file, which keeps its lock; one whose file
+// became a FIFO is refused without writing into or waiting on it; no file
+// named after the design is made for either. A copy into a folder that does
+// not exist says so and makes no folder.
+void tst_DesignCommandShell::saveSaysWhyItCannotWrite()
+{
+    const ShellRun::Run result = run(R"TCL(
+expect 0 {designs new Odeleted {Custom Design} Default} *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+set wf [design get wfp]
+expect 0 {design save} *
+expect 0 {design close} *
+set own [file join $wf odel.tvd.xml]
+file rename [file join $wf Odeleted.tvd.xml] $own
+expect 0 [list designs add $own] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+set named [file join $wf Odeleted.tvd.xml]
+
+file delete $own
+expect 0 {design set description {written back}} *
+expect 0 {design save} "Successfully saved design to file \"$own\""
+set f [open $own]; set text [read $f]; close $f
+check {[string first {written back} $text] >= 0} "not written back: $text"
+check {[file exists $own.lck] && ![file exists $named]} "the lock moved or a file was named after the design"
+
+file delete $own
+exec mkfifo $own
+expect 0 {design set description {not into a FIFO}} *
+set refused [expect 1 {design save} *]
+check {[string match "*$own is no longer a file: another program put a FIFO there*" $refused]} $refused
+check {[file type $own] eq "fifo" && ![file exists $named]} "the FIFO was replaced or a file was named after the design"
+
+set copy [file join $wf no such copy.tvd.xml]
+set refused [expect 1 [list design save $copy] *]
+check {[string match "*the folder [file join $wf no such] it is to be written into does not exist*" $refused]} $refused
+check {![file exists [file join $wf no]]} "a folder was made"
+expect 0 {design close discard} *
+puts DONE
+quit 0
+)TCL");
+    QVERIFY2(result.exitCode == 0 && result.output.contains(QLatin1String("DONE")), qPrintable(result.output));
 }
 
 TRV_TEST_GUILESS_MAIN(tst_DesignCommandShell)

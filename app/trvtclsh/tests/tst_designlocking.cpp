@@ -335,8 +335,9 @@ void tst_DesignLocking::newDesignIsLockedFromItsFirstSave()
 }
 
 // A design whose file was deleted behind its back and that was renamed
-// meanwhile is saved to a new file under its new name: the lock this shell
-// takes on that file is its own, never a reason to refuse the save.
+// meanwhile is saved back to its own file, as a save of the renamed design
+// whose file is there is: the lock this shell holds on it is its own, never
+// a reason to refuse the save, and no file of the new name is made.
 void tst_DesignLocking::designWhoseFileWentMissingIsSavedAnew()
 {
     ShellRun::Session shell;
@@ -349,15 +350,14 @@ void tst_DesignLocking::designWhoseFileWentMissingIsSavedAnew()
     QVERIFY(QFile::remove(alpha));
     QVERIFY(shell.command("design set name beta").startsWith(QLatin1String("Successfully")));
     const QString saved = shell.command("design save");
-    QVERIFY2(saved.startsWith(QLatin1String("Successfully saved")), qPrintable(saved));
-    const QString beta = QDir(folder).filePath(QStringLiteral("beta.tvd.xml"));
-    QVERIFY(TestSupport::readFile(beta).contains("<spirit:name>beta</spirit:name>"));
+    QVERIFY2(saved.contains(QStringLiteral("Successfully saved design to file \"%1\"").arg(alpha)), qPrintable(saved));
+    QVERIFY(TestSupport::readFile(alpha).contains("<spirit:name>beta</spirit:name>"));
     const Core::FileLocker locker(QStringLiteral("tvd.xml.lck"));
-    QCOMPARE(locker.lockInfo(beta).pid, shell.command("pid").toLongLong());
-    QVERIFY(!hasLock(alpha));
+    QCOMPARE(locker.lockInfo(alpha).pid, shell.command("pid").toLongLong());
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("beta.tvd.xml"))));
     shell.endInput();
     QCOMPARE(shell.finish(), 0);
-    QVERIFY(!hasLock(beta));
+    QVERIFY(!hasLock(alpha));
 }
 
 // A design that another shell holds: the answers name who holds it (user,

@@ -17,6 +17,7 @@ private slots:
     void init();
     void designLockHoldsForTheTeam();
     void unreadableLocksHold();
+    void filesOfAnotherUserSayWhy();
 
 private:
     // A shell of the user, started on their session; its first answer.
@@ -218,6 +219,68 @@ void tst_TeamFolder::unreadableLocksHold()
     QCOMPARE(ben.finish(), 0);
     QCOMPARE(ada.finish(), 0);
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".recovery.xml")));
+}
+
+// A design file of ada's that ben cannot write (hers, mode 0644, in the
+// group's folder) opens read-only for him and says why; he takes no lock
+// on it, so she opens and saves it meanwhile; his save is refused, and his
+// changes are kept in his own session folder when his shell ends, never
+// beside her file. A file of hers he cannot read says why.
+void tst_TeamFolder::filesOfAnotherUserSayWhy()
+{
+    ShellRun::Session ada(&m_ada);
+    const QString file = openInTeamFolder(&ada);
+    QVERIFY2(!file.isEmpty(), qPrintable(ada.output()));
+    const QString unreadable = teamFile(QStringLiteral("beta.tvd.xml"));
+    QVERIFY(ada.command("design save " + ShellRun::tclWord(unreadable)).startsWith(QLatin1String("Successfully")));
+    QVERIFY(ada.command("design close").startsWith(QLatin1String("Successfully closed")));
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(unreadable).constData(), 0600), 0);
+    const QString lock = file + QStringLiteral(".lck");
+
+    ShellRun::Session ben(&m_ben);
+    QVERIFY(start(&ben, m_ben));
+    const QString opened = ben.command("designs add " + ShellRun::tclWord(file));
+    QVERIFY2(opened.startsWith(QLatin1String("Successfully parsed design")), qPrintable(opened));
+    const QString why = QStringLiteral("The design is opened read-only because this user cannot write its design "
+                                       "file %1: Permission denied.")
+                            .arg(file);
+    QVERIFY2(opened.contains(why), qPrintable(opened));
+    QCOMPARE(ben.command("design get read_only"), QStringLiteral("true"));
+    QVERIFY(!QFileInfo::exists(lock));
+    ben.command("design set description {ben's change}");
+    const QString save = ben.command("design save");
+    QVERIFY2(save.startsWith(QLatin1String("Failed to save")) && save.contains(QLatin1String("read only")),
+             qPrintable(save));
+
+    QVERIFY(ada.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")));
+    ada.command("design set description {ada's change}");
+    QVERIFY(ada.command("design save").startsWith(QLatin1String("Successfully saved")));
+
+    const QString refused = ben.command("designs add " + ShellRun::tclWord(unreadable));
+    QVERIFY2(refused.contains(QStringLiteral("Cannot open input design file: %1 (Permission denied)").arg(unreadable)),
+             qPrintable(refused));
+    QVERIFY(!QFileInfo::exists(unreadable + QStringLiteral(".lck")));
+
+    ben.command("set refused 1");
+    ben.endInput();
+    QCOMPARE(ben.finish(), 0);
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".recovery.xml")));
+    QVERIFY(TestSupport::readFile(file).contains("ada's change"));
+    QCOMPARE(stateOf(file).owner, m_ada.uid);
+    // ben's changes are in his session folder, which his shell's end names.
+    QStringList kept;
+    QDirIterator it(m_ben.home, {QStringLiteral("*.tvd.xml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (TestSupport::readFile(path).contains("ben's change"))
+            kept << path;
+    }
+    QCOMPARE(kept.size(), 1);
+    const QString ending = ben.errors();
+    QVERIFY2(ending.contains(kept.first()), qPrintable(ending));
+    ada.endInput();
+    QCOMPARE(ada.finish(), 0);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_TeamFolder)

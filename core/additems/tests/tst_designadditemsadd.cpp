@@ -6,6 +6,7 @@
 #include <views/designwidget.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/observer.h>
 #include <corvexacore/task.h>
@@ -13,6 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
@@ -40,6 +44,7 @@ private slots:
     void files_data();
     void files();
     void overwriteKeepsBothUntilCopied();
+    void copyOverAnEditedDesignFileKeepsIt();
     void overwriteFollowsPlatformCase();
     void destinationOutsideRefused();
     void alreadyInPlace();
@@ -208,6 +213,66 @@ void tst_DesignAddItemsAdd::overwriteKeepsBothUntilCopied()
     QCOMPARE(contentOf(m_design->wf("hdl/top.vhd")), QByteArray("old"));
     QVERIFY(old_item);
     QVERIFY(m_design->design->hasFileAtPath(m_design->wf("hdl/top.vhd")));
+}
+
+// "Copy Then Add" of an appended file onto a file of the design that the
+// user has edited: the summary counts it as already in the design, and
+// applying writes it over only after a copy of the edit is kept, which the
+// log and the summary name.
+void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
+{
+    const QString edited = m_design->wf("hdl/a.vhd");
+    QVERIFY(m_design->addFile(QStringLiteral("wf/hdl/a.vhd"), "edited by the user\n"));
+    const QString pooled = m_design->write(QStringLiteral("pool2/a.vhd"), "from the pool\n");
+    open(Mode::AddFilesAndFolders);
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerFiles({pooled});
+        QTest::mouseClick(m_widget->findChild<QAbstractButton*>("btnAppendFiles"), Qt::LeftButton);
+    }
+    QCOMPARE(m_widget->filesList()->subjectCount(), 1);
+    QTableView* table = nullptr;
+    for (QTableView* view : m_widget->findChildren<QTableView*>()) {
+        if (view->isVisible() && view->model()->rowCount() == 1)
+            table = view;
+    }
+    QVERIFY(table);
+    int action_column = -1;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        if (table->model()->headerData(column, Qt::Horizontal).toString() == QLatin1String("Action"))
+            action_column = column;
+    }
+    QVERIFY(action_column >= 0);
+    m_widget->findChild<QAction*>("files: All Active")->trigger();
+
+    // The Action cell's editor, as the user picks from it.
+    const QModelIndex action = table->model()->index(0, action_column);
+    table->scrollTo(action);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(action).center());
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* combo = table->viewport()->findChild<QComboBox*>();
+    QVERIFY(combo);
+    combo->setCurrentText(QStringLiteral("Copy Then Add"));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QTRY_COMPARE(action.data().toString(), QStringLiteral("Copy Then Add"));
+    const QModelIndex destination = action.siblingAtColumn(action_column - 1);
+    QCOMPARE(destination.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(destination.siblingAtColumn(action_column + 2).data().toString(), QStringLiteral("Overwrite"));
+    auto* summary = m_widget->findChild<QLabel*>("lblInfoMessage");
+    QVERIFY2(summary->text().contains("1 file(s) to be added, 0 file(s) ignored or inactive, 1 file(s) already exist "
+                                      "in your design"),
+             qPrintable(summary->text()));
+
+    TestSupport::LogRecorder logged;
+    QTest::mouseClick(button(QDialogButtonBox::Apply), Qt::LeftButton);
+    QCOMPARE(contentOf(edited), QByteArray("from the pool\n"));
+    QCOMPARE(contentOf(edited + ".bak"), QByteArray("edited by the user\n"));
+    QCOMPARE(contentOf(pooled), QByteArray("from the pool\n"));
+    QVERIFY(m_design->design->hasFileAtPath(edited, Qt::CaseSensitive));
+    const QString note = Core::FileBackup::keptCopyNote(edited, edited + ".bak");
+    QVERIFY2(logged.contains(note), qPrintable(logged.messages().join('\n')));
+    QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
+    QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // a.vhd, its copy, unrelated.txt
 }
 
 void tst_DesignAddItemsAdd::overwriteFollowsPlatformCase()

@@ -348,6 +348,8 @@ private slots:
     void moveToWorkingFolderChangesTheDesign();
     void dropOntoANodeChangesTheDesign_data();
     void dropOntoANodeChangesTheDesign();
+    void deleteFromTheComputerChangesTheDesign_data();
+    void deleteFromTheComputerChangesTheDesign();
     void rightClickStillOpensTheContextMenu_data();
     void rightClickStillOpensTheContextMenu();
     void exitWithAModifiedDesign_data();
@@ -390,8 +392,9 @@ private:
     // A change, then Design > Close > Discard on Alpha, as the user drops it.
     void closeAlphaDiscardingAChange();
     // Closed so, Alpha's design file names the file that moved from before
-    // to after, as the disk has it, and Alpha read again has it there.
-    void discardedCloseKeepsTheMove(const QString& before, const QString& after);
+    // to after (or left the disk, after empty) as the disk has it, and Alpha
+    // read again has it there.
+    void discardedCloseAgreesWithTheDisk(const QString& before, const QString& after);
 
     TestSupport::TemporaryFolder m_session;
     TervalonMainWindow* m_window = nullptr;
@@ -640,16 +643,18 @@ void tst_WorkbenchDesigns::closeAlphaDiscardingAChange()
     QVERIFY(!contents(m_alphaFile).contains("dropped at the close"));
 }
 
-void tst_WorkbenchDesigns::discardedCloseKeepsTheMove(const QString& before, const QString& after)
+void tst_WorkbenchDesigns::discardedCloseAgreesWithTheDisk(const QString& before, const QString& after)
 {
     closeAlphaDiscardingAChange();
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(namesPath(m_alphaFile, after));
+    if (!after.isEmpty())
+        QVERIFY(namesPath(m_alphaFile, after));
     QVERIFY(!namesPath(m_alphaFile, before));
     Interfaces::IDesign* alpha = reopen(m_alphaFile);
     QVERIFY(alpha);
-    QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
+    if (!after.isEmpty())
+        QVERIFY(alpha->hasFileAtPath(after, Qt::CaseSensitive));
     QVERIFY(!alpha->hasFileAtPath(before, Qt::CaseInsensitive));
 }
 
@@ -1453,7 +1458,7 @@ void tst_WorkbenchDesigns::renameByKeyChangesTheDesign()
 
     // A change after the rename, dropped at the close: the design file still
     // names the renamed file, as the disk has it, and nothing missing.
-    discardedCloseKeepsTheMove(before, after);
+    discardedCloseAgreesWithTheDisk(before, after);
     QVERIFY(listsFile(m_alphaFile, QStringLiteral("c.vhd")));
     QVERIFY(!listsFile(m_alphaFile, QStringLiteral("b.vhd")));
 }
@@ -1537,7 +1542,7 @@ void tst_WorkbenchDesigns::moveToWorkingFolderChangesTheDesign()
 
     // A change after the move, dropped at the close: the design file names
     // the moved file, as the disk has it.
-    discardedCloseKeepsTheMove(before, after);
+    discardedCloseAgreesWithTheDisk(before, after);
     QCOMPARE(contents(m_alphaFile).contains("changed before the move"), changedBefore);
 }
 
@@ -1618,8 +1623,83 @@ void tst_WorkbenchDesigns::dropOntoANodeChangesTheDesign()
 
     // A change after the drop, dropped at the close: the design file names
     // the moved file, as the disk has it.
-    discardedCloseKeepsTheMove(before, after);
+    discardedCloseAgreesWithTheDisk(before, after);
     QCOMPARE(contents(m_alphaFile).contains("changed before the drop"), changedBefore);
+}
+
+void tst_WorkbenchDesigns::deleteFromTheComputerChangesTheDesign_data()
+{
+    QTest::addColumn<bool>("saveAtOnce");
+    QTest::addColumn<bool>("changedBefore"); // an unsaved change waits when Delete is chosen
+    QTest::addColumn<int>("answer"); // to the question that change brings
+    QTest::newRow("default settings") << true << false << int(QMessageBox::NoButton);
+    QTest::newRow("saving on added files off") << false << false << int(QMessageBox::NoButton);
+    QTest::newRow("an unsaved change, saved with the delete") << false << true << int(QMessageBox::Save);
+    QTest::newRow("an unsaved change, delete cancelled") << false << true << int(QMessageBox::Cancel);
+}
+
+// Delete on a file of the design, answered " Delete From This Computer ",
+// takes the file off the disk and the design, and the design file stops
+// naming it at once, so that Design > Close > Discard afterwards leaves
+// design file and disk agreeing and the design read again misses nothing. A
+// change made before is saved with it only when the user says so; otherwise
+// nothing is deleted.
+void tst_WorkbenchDesigns::deleteFromTheComputerChangesTheDesign()
+{
+    QFETCH(bool, saveAtOnce);
+    QFETCH(bool, changedBefore);
+    QFETCH(int, answer);
+    setSavingOnAddedFiles(saveAtOnce);
+    Interfaces::IDesign* alpha = alphaOpenAndSaved();
+    QVERIFY(alpha);
+    const QString folder = alpha->workingFolderPath() + QStringLiteral("/src");
+    const QString doomed = QDir::toNativeSeparators(folder + QStringLiteral("/e.vhd"));
+    // A file of the user's beside it, no file of the design, stays.
+    const QString beside = m_session.writeFile(QDir(m_session.path()).relativeFilePath(folder + "/e.txt"), "mine\n");
+    QTreeView* tree = showSavedWithNewFile(alpha, doomed, {});
+    QVERIFY(tree);
+    QVERIFY(namesPath(m_alphaFile, doomed));
+    if (changedBefore)
+        alpha->setDesignDescription(QStringLiteral("changed before the delete"));
+    QCOMPARE(alpha->isModified(), changedBefore);
+
+    const QModelIndex row = rowShowing(tree, QStringLiteral("e.vhd"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    QTRY_COMPARE(QApplication::focusWidget(), tree);
+    const bool asked = changedBefore && !saveAtOnce;
+    {
+        TestSupport::ScriptedAnswers answers;
+        answers.answerCustomButton(0); // " Delete From This Computer "
+        if (asked)
+            answers.answerButton(QMessageBox::StandardButton(answer));
+        QVERIFY(chooseFromContextMenu(tree, row, QStringLiteral("Delete")));
+        QStringList titles{QStringLiteral("Confirm Removal Of Item")};
+        if (asked)
+            titles << QStringLiteral("Delete File And Save Design?");
+        QCOMPARE(answers.askedTitles(), titles);
+        if (asked)
+            QVERIFY2(answers.records().last().question.informativeText.contains(
+                         QStringLiteral("its design file no longer names the file")),
+                     qPrintable(answers.records().last().question.informativeText));
+    }
+    QCOMPARE(contents(beside), QByteArray("mine\n"));
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(QFileInfo::exists(doomed));
+        QVERIFY(alpha->hasFileAtPath(doomed, Qt::CaseSensitive));
+        QVERIFY(alpha->isModified());
+        QVERIFY(namesPath(m_alphaFile, doomed));
+        QVERIFY(!contents(m_alphaFile).contains("changed before the delete"));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(doomed));
+    QVERIFY(!alpha->hasFileAtPath(doomed, Qt::CaseInsensitive));
+    QVERIFY(!namesPath(m_alphaFile, doomed));
+    QVERIFY(!alpha->isModified());
+    QCOMPARE(contents(m_alphaFile).contains("changed before the delete"), changedBefore);
+
+    // A change after the delete, dropped at the close: the design file no
+    // longer names the deleted file, and the design read again misses none.
+    discardedCloseAgreesWithTheDisk(doomed, QString());
 }
 
 void tst_WorkbenchDesigns::rightClickStillOpensTheContextMenu_data()

@@ -174,11 +174,24 @@ void tst_Zipper::extractionOverwritesAndCreatesTheDestination()
     QVERIFY(zipper.zipFolder(source, folder.filePath("a.7z")));
     const QString destination = folder.filePath("dest");
     folder.writeFile("dest/my source/top level.vhd", "stale");
+    folder.writeFile("dest/my source/.hidden", "h\n");
     folder.writeFile("dest/unrelated.txt", "stays");
+    // A link of the user's where the archive has a file is never written through.
+    const QString elsewhere = folder.writeFile("elsewhere/pins.xdc", "not the archive's");
+    QVERIFY(QDir().mkpath(destination + "/my source/sub dir"));
+    QVERIFY(QFile::link(elsewhere, destination + "/my source/sub dir/pins file.xdc"));
     QVERIFY(zipper.unzipFolder(folder.filePath("a.7z"), destination));
     QCOMPARE(TestSupport::readFile(destination + "/my source/top level.vhd"),
              QByteArray("entity top is end;\n"));
+    // What was written over is kept beside it; the same content needs no copy.
+    QCOMPARE(TestSupport::readFile(destination + "/my source/top level.vhd.bak"), QByteArray("stale"));
+    QVERIFY(!QFileInfo::exists(destination + "/my source/.hidden.bak"));
     QCOMPARE(TestSupport::readFile(destination + "/unrelated.txt"), QByteArray("stays"));
+    QVERIFY(QFileInfo(destination + "/my source/sub dir/pins file.xdc").isSymLink());
+    QCOMPARE(TestSupport::readFile(elsewhere), QByteArray("not the archive's"));
+    // The folder it was unpacked in first is gone.
+    QCOMPARE(QDir(destination).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"my source", "unrelated.txt"}));
 }
 
 void tst_Zipper::listingErrorsAndRecordedMessages()
@@ -269,6 +282,8 @@ void tst_Zipper::copyFolderContentsMergesIntoTheDestination()
     QVERIFY(zipper.copyFolderContents(source, folder.filePath("dest")));
     auto expected = before;
     expected.insert("mine.txt", "mine");
+    // The file written over is kept beside the copy.
+    expected.insert("top level.vhd.bak", "old");
     QCOMPARE(snapshot(folder.filePath("dest")), expected);
     QCOMPARE(snapshot(source), before);
     QVERIFY(ownTemporaryArchives().isEmpty());

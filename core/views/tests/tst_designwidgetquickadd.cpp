@@ -1,11 +1,14 @@
 #include "itemsviewfixture.h"
 
 #include <additems/designadditemswidget.h>
+#include <archiving/zipper.h>
 #include <interfaces/idesignparser.h>
 #include <views/designitemswidget.h>
 #include <views/designwidget.h>
 
 #include <corvexacore/corvexacoreapplication.h>
+#include <corvexacore/filebackup.h>
+#include <corvexacore/task.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexagui/searchboxwidget.h>
 
@@ -76,6 +79,8 @@ private slots:
     void drops_data();
     void drops();
     void dropsNotHandled();
+    void copiesKeepWhatTheyWriteOver_data();
+    void copiesKeepWhatTheyWriteOver();
     void addRequestAsksForFiles();
     void selectionReachesDesign();
     void addingMarksTheDesignModified_data();
@@ -255,6 +260,108 @@ void tst_DesignWidgetQuickAdd::dropsNotHandled()
     QVERIFY(!drop.isAccepted());
     QVERIFY(!m_menuShown);
     QVERIFY(!m_design->design->hasFileAtPath(path));
+}
+
+void tst_DesignWidgetQuickAdd::copiesKeepWhatTheyWriteOver_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QByteArray>("edit"); // made to the copy before each further run; empty: none
+    QTest::addColumn<int>("runs");        // runs after the first, each over the file the first one wrote
+    for (const char* road : {"quick add copy", "drop that copies", "localization overwrite", "archive extraction"}) {
+        QTest::addRow("%s over an edit", road) << road << QByteArray("edited\n") << 1;
+        QTest::addRow("%s over the same content", road) << road << QByteArray() << 1;
+        QTest::addRow("%s over one edit twice", road) << road << QByteArray("edited\n") << 2;
+    }
+}
+
+// Every road that copies a file over an existing one keeps what that file
+// held beside it and names the copy in the log, unless it held the same;
+// one content is kept once, however often it is written over.
+void tst_DesignWidgetQuickAdd::copiesKeepWhatTheyWriteOver()
+{
+    QFETCH(QString, road);
+    QFETCH(QByteArray, edit);
+    QFETCH(int, runs);
+    const QByteArray pooled_content("from the pool\n");
+    const QString pooled = m_design->path(QStringLiteral("pool/a.vhd"));
+    QDir().mkpath(QFileInfo(pooled).path());
+    QFile pool_file(pooled);
+    QVERIFY(pool_file.open(QIODevice::WriteOnly));
+    pool_file.write(pooled_content);
+    pool_file.close();
+    const QString destination = m_design->path(QStringLiteral("dest"));
+    const QString archive = m_design->path(QStringLiteral("pool.zip"));
+    if (road == QLatin1String("localization overwrite"))
+        QVERIFY(m_design->design->addDesignFile(pooled));
+    if (road == QLatin1String("archive extraction"))
+        QVERIFY(Zipper().zipFolder(m_design->path(QStringLiteral("pool")) + QStringLiteral("/*"), archive));
+    QAction* add = nullptr;
+    for (QAction* action : m_widget->itemsView()->actionToolBar()->actions()) {
+        if (action->text() == QLatin1String("Add Items"))
+            add = action;
+    }
+    QVERIFY(add);
+
+    // One run of the road; the file it wrote.
+    const auto run = [&](bool over) -> QString {
+        if (road == QLatin1String("localization overwrite")) {
+            m_design->design->localizeDesign(destination, Interfaces::IDesign::ExistingFolderUseAsIs, QString(), {},
+                                             ItemFiles, Interfaces::IDesign::LocalizeCopy,
+                                             Interfaces::IDesign::ConflictOverwrite, Interfaces::IDesign::UseOldPaths,
+                                             Interfaces::IDesign::PlaceInRoot);
+            return QDir::toNativeSeparators(destination + QStringLiteral("/a.vhd"));
+        }
+        if (road == QLatin1String("archive extraction")) {
+            Zipper().unzipFolder(archive, destination);
+            return QDir::toNativeSeparators(destination + QStringLiteral("/a.vhd"));
+        }
+        TestSupport::ScriptedAnswers answers;
+        if (road == QLatin1String("quick add copy"))
+            answers.answerFiles({pooled});
+        if (over)
+            answers.answerCustomButton(0); // " Overwrite "
+        answerNextMenu(QStringLiteral("Quick Add (Copy To Working Folder)"));
+        if (road == QLatin1String("quick add copy"))
+            add->trigger();
+        else
+            sendDrop({QUrl::fromLocalFile(pooled)}, Qt::CopyAction);
+        for (DesignFile* file : m_design->design->designFiles(QString(), false, true)) {
+            if (file->fileName() == QLatin1String("a.vhd")
+                && file->actualFilePath().startsWith(m_design->design->workingFolderPath()))
+                return file->actualFilePath();
+        }
+        return QString();
+    };
+    const QString target = run(false);
+    QVERIFY(!target.isEmpty());
+    QCOMPARE(TestSupport::readFile(target), pooled_content);
+
+    // What the road logged: localization logs to its task.
+    TestSupport::LogRecorder logged;
+    QStringList noted;
+    auto* localizing = qobject_cast<Core::Task*>(
+        m_design->design->findTask(m_design->design->taskNameToString(Interfaces::IDesign::TaskLocalizeDesign))
+            ->objectBase());
+    QVERIFY(localizing);
+    connect(localizing, &Core::Task::newMessageLogged, this, [&noted](const QString& message) { noted << message; });
+    for (int i = 0; i < runs; ++i) {
+        if (!edit.isEmpty()) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(edit);
+        }
+        QCOMPARE(run(true), target);
+        QCOMPARE(TestSupport::readFile(target), pooled_content);
+    }
+    const QStringList copies = QDir(QFileInfo(target).path()).entryList({QStringLiteral("a.vhd.bak*")}, QDir::Files);
+    QCOMPARE(copies, edit.isEmpty() ? QStringList() : QStringList{QStringLiteral("a.vhd.bak")});
+    noted += logged.messages();
+    if (edit.isEmpty()) {
+        QVERIFY(noted.filter(QStringLiteral("Kept a copy")).isEmpty());
+        return;
+    }
+    QCOMPARE(TestSupport::readFile(target + QStringLiteral(".bak")), edit);
+    QCOMPARE(noted.filter(Core::FileBackup::keptCopyNote(target, target + QStringLiteral(".bak"))).size(), runs);
 }
 
 void tst_DesignWidgetQuickAdd::addRequestAsksForFiles()

@@ -61,6 +61,8 @@ private slots:
     void receivedTextDecodedPerLine();
     void receivedLinesWithinTheBound();
     void backupsKeepEveryFormerContent();
+    void backupsKeepOneCopyOfEachContent_data();
+    void backupsKeepOneCopyOfEachContent();
     void stampTellsAnEditedFile_data();
     void stampTellsAnEditedFile();
     void fileKindsFromListings();
@@ -807,13 +809,57 @@ void tst_Files::backupsKeepEveryFormerContent()
     QCOMPARE(TestSupport::readFile(script), QByteArray("mine\n"));
     QCOMPARE(TestSupport::readFile(script + QStringLiteral(".bak")), QByteArray("older\n"));
     QCOMPARE(TestSupport::readFile(folder.filePath(QStringLiteral("notes.txt"))), QByteArray("unrelated\n"));
+    folder.writeFile(QStringLiteral("create_project.tcl"), "mine, edited\n");
     QVERIFY(Core::FileBackup::keepCopy(script, &backup, &error));
     QCOMPARE(backup, script + QStringLiteral(".bak3"));
+    QCOMPARE(TestSupport::readFile(backup), QByteArray("mine, edited\n"));
 
     QVERIFY(Core::FileBackup::keepCopy(folder.filePath(QStringLiteral("none.tcl")), &backup, &error));
     QVERIFY(backup.isEmpty());
     QVERIFY(!Core::FileBackup::keepCopy(folder.path(), &backup, &error));
     QVERIFY2(error.contains(QStringLiteral("is a folder")), qPrintable(error));
+}
+
+void tst_Files::backupsKeepOneCopyOfEachContent_data()
+{
+    QTest::addColumn<QByteArray>("incoming"); // what replaces the file; empty: not told
+    QTest::addColumn<QStringList>("besides");  // contents of a.vhd.bak, a.vhd.bak2, ... before
+    QTest::addColumn<QString>("named");        // the copy answered; empty: none
+    QTest::addColumn<int>("copies");           // a.vhd.bak* afterwards
+
+    const QStringList none;
+    QTest::newRow("different content") << QByteArray("theirs\n") << none << "a.vhd.bak" << 1;
+    QTest::newRow("not told what comes") << QByteArray() << none << "a.vhd.bak" << 1;
+    QTest::newRow("same content: nothing to keep") << QByteArray("mine\n") << none << "" << 0;
+    QTest::newRow("kept before") << QByteArray("theirs\n") << QStringList{"mine\n"} << "a.vhd.bak" << 1;
+    QTest::newRow("kept before, behind another") << QByteArray("theirs\n") << QStringList{"older\n", "mine\n"}
+                                                 << "a.vhd.bak2" << 2;
+    QTest::newRow("others only") << QByteArray() << QStringList{"older\n"} << "a.vhd.bak2" << 2;
+}
+
+// A copy is made only when something would be lost, and one content is kept
+// once, however often it is written over.
+void tst_Files::backupsKeepOneCopyOfEachContent()
+{
+    QFETCH(QByteArray, incoming);
+    QFETCH(QStringList, besides);
+    QFETCH(QString, named);
+    QFETCH(int, copies);
+    TestSupport::TemporaryFolder folder;
+    const QString path = folder.writeFile(QStringLiteral("a.vhd"), "mine\n");
+    for (int i = 0; i < besides.size(); ++i)
+        folder.writeFile(QStringLiteral("a.vhd.bak") + (i ? QString::number(i + 1) : QString()), besides.at(i).toUtf8());
+    const QString source = incoming.isEmpty() ? QString() : folder.writeFile(QStringLiteral("pool/a.vhd"), incoming);
+    QString backup;
+    QString error;
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY2(Core::FileBackup::keepCopy(path, &backup, &error, source), qPrintable(error));
+        QCOMPARE(backup, named.isEmpty() ? QString() : folder.filePath(named));
+        if (!named.isEmpty())
+            QCOMPARE(TestSupport::readFile(backup), QByteArray("mine\n"));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("a.vhd.bak*")}, QDir::Files).size(), copies);
+    }
+    QCOMPARE(TestSupport::readFile(path), QByteArray("mine\n"));
 }
 
 void tst_Files::stampTellsAnEditedFile_data()

@@ -202,6 +202,8 @@ private slots:
     void refusedFileOptionsAreNamed();
     void everyFileLeftOutIsNamed_data();
     void everyFileLeftOutIsNamed();
+    void computedWordsAreNamedNotTaken_data();
+    void computedWordsAreNamedNotTaken();
 
 private:
     // A project of the given settings lines beside top.vhd and the files,
@@ -1240,45 +1242,95 @@ void tst_AlteraQuartusParser::settingPathsFollowTheExport_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("files");  // what the line names, below the project's folder
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("written");
-    const QList<std::tuple<const char*, QByteArray, QString>> kinds{
-        {"folder list", "SEARCH_PATH \"ip;../common;/opt/lib\"", QStringLiteral("../../in/ip;../../common;/opt/lib")},
-        {"signal tap", "USE_SIGNALTAP_FILE stp/stp1.stp", QStringLiteral("../../in/stp/stp1.stp")},
-        {"text file", "TEXT_FILE notes/pins.txt", QStringLiteral("../../in/notes/pins.txt")},
-        {"simulation test bench", "EDA_TEST_BENCH_FILE sim/check.vhd -section_id check",
-         QStringLiteral("../../in/sim/check.vhd -section_id check")},
-        {"chain file", "CDF_FILE chain.cdf", QStringLiteral("../../in/chain.cdf")},
-        {"flow script with its tool", "PRE_FLOW_SCRIPT_FILE \"quartus_sh:sys/build_id.tcl\"",
-         QStringLiteral("quartus_sh:../../in/sys/build_id.tcl")},
-        {"no path", "GENERATE_RBF_FILE ON", QStringLiteral("ON")}};
-    for (const auto& kind : kinds) {
-        const QByteArray line = std::get<1>(kind);
-        const QString name = QString::fromLatin1(line.left(line.indexOf(' ')));
-        const QString written = std::get<2>(kind);
-        addOutputRows(std::get<0>(kind), [&](const QString& tag, const QString& output) {
-            QTest::newRow(qPrintable(tag)) << output << line << name << written;
+    QTest::addColumn<QString>("written");   // empty: the setting is not carried, and the answer says so
+    QTest::addColumn<bool>("resolves");     // each path written names what is there, seen from the export
+    const QString shared = m_work.filePath(QStringLiteral("shared/lib"));
+    struct Kind
+    {
+        const char* tag;
+        QByteArray line;
+        QStringList files;
+        QString written;
+        bool resolves;
+    };
+    const QList<Kind> kinds{
+        {"folder list", "SEARCH_PATH \"ip;../common;" + shared.toUtf8() + "\"", {"ip/a.v", "../common/b.v"},
+         QStringLiteral("../../in/ip;../../common;") + shared, true},
+        {"signal tap", "USE_SIGNALTAP_FILE stp/stp1.stp", {"stp/stp1.stp"}, QStringLiteral("../../in/stp/stp1.stp"), true},
+        {"text file", "TEXT_FILE notes/pins.txt", {"notes/pins.txt"}, QStringLiteral("../../in/notes/pins.txt"), true},
+        {"simulation test bench", "EDA_TEST_BENCH_FILE sim/check.vhd -section_id check", {"sim/check.vhd"},
+         QStringLiteral("../../in/sim/check.vhd -section_id check"), true},
+        {"chain file", "CDF_FILE chain.cdf", {"chain.cdf"}, QStringLiteral("../../in/chain.cdf"), true},
+        {"flow script with its tool", "PRE_FLOW_SCRIPT_FILE \"quartus_sh:sys/build_id.tcl\"", {"sys/build_id.tcl"},
+         QStringLiteral("quartus_sh:../../in/sys/build_id.tcl"), true},
+        {"waveform", "VECTOR_WAVEFORM_FILE Waveform.vwf", {"Waveform.vwf"}, QStringLiteral("../../in/Waveform.vwf"),
+         true},
+        {"simulator input", "VECTOR_INPUT_SOURCE Waveform.vwf", {"Waveform.vwf"},
+         QStringLiteral("../../in/Waveform.vwf"), true},
+        {"sourced script", "SOURCE_TCL_SCRIPT_FILE setup.tcl", {"setup.tcl"}, QStringLiteral("../../in/setup.tcl"),
+         true},
+        {"timing report script", "TIMEQUEST_REPORT_SCRIPT scripts/report.tcl", {"scripts/report.tcl"},
+         QStringLiteral("../../in/scripts/report.tcl"), true},
+        {"simulation setup", "EDA_NATIVELINK_SIMULATION_SETUP_SCRIPT sim/setup.do -section_id eda_simulation",
+         {"sim/setup.do"}, QStringLiteral("../../in/sim/setup.do -section_id eda_simulation"), true},
+        {"partition netlist", "PARTITION_IMPORT_FILE \"../core/core.qxp\" -section_id core", {"../core/core.qxp"},
+         QStringLiteral("../../core/core.qxp -section_id core"), true},
+        {"power input", "POWER_INPUT_FILE_NAME sim/activity.vcd -section_id activity.vcd", {"sim/activity.vcd"},
+         QStringLiteral("../../in/sim/activity.vcd -section_id activity.vcd"), true},
+        // The new project's results go beside it, not into the received one.
+        {"output folder", "PROJECT_OUTPUT_DIRECTORY output_files", {}, QStringLiteral("output_files"), false},
+        // A setting this program does not know whether Quartus reads or writes.
+        {"unknown file setting", "CUSTOM_CHECK_SCRIPT scripts/check.tcl", {"scripts/check.tcl"}, QString(), false},
+        {"switch named like a file", "GENERATE_RBF_FILE ON", {}, QStringLiteral("ON"), false},
+        {"no path", "NUM_PARALLEL_PROCESSORS 4", {}, QStringLiteral("4"), false}};
+    for (const Kind& kind : kinds) {
+        const QString name = QString::fromLatin1(kind.line.left(kind.line.indexOf(' ')));
+        addOutputRows(kind.tag, [&](const QString& tag, const QString& output) {
+            QTest::newRow(qPrintable(tag)) << output << kind.line << kind.files << name << kind.written
+                                           << kind.resolves;
         });
     }
 }
 
-// A received project written into another folder: the paths its settings
-// name follow it as its source files do.
+// A received project written into another folder: each path its settings
+// name follows it as its source files do, so that the exported project
+// names what is there, or is left out and named in the answer.
 void tst_AlteraQuartusParser::settingPathsFollowTheExport()
 {
     QFETCH(QString, output);
     QFETCH(QByteArray, line);
+    QFETCH(QStringList, files);
     QFETCH(QString, name);
     QFETCH(QString, written);
-    const QString project = receivedProject("set_global_assignment -name " + line + '\n');
+    QFETCH(bool, resolves);
+    m_work.writeFile(QStringLiteral("shared/lib/c.v"), "//");
+    const QString project = receivedProject("set_global_assignment -name " + line + '\n', files);
     QString error;
     IDesign* design = importAndReopen(project, &error);
     QVERIFY2(design, qPrintable(error));
     const QString out = saveBeside(design, project, output);
     QVERIFY(!out.isEmpty());
     const QStringList settings = settingsOf(m_parser, out);
-    QVERIFY2(settings.contains(name + QLatin1Char('=') + written), qPrintable(settings.join(QLatin1Char('\n'))));
     QVERIFY2(settings.contains(QStringLiteral("VHDL_FILE ../../in/top.vhd")), qPrintable(settings.join(QLatin1Char('\n'))));
+    if (written.isEmpty()) {
+        QVERIFY2(settings.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char('='))).isEmpty(),
+                 qPrintable(settings.join(QLatin1Char('\n'))));
+        QVERIFY2(warningsText().contains(QStringLiteral("The setting %1 \"%2\" is left out of the Quartus ")
+                                             .arg(name, QString::fromLatin1(line.mid(name.size() + 1)))),
+                 qPrintable(warningsText()));
+        return;
+    }
+    QVERIFY2(settings.contains(name + QLatin1Char('=') + written), qPrintable(settings.join(QLatin1Char('\n'))));
+    if (!resolves)
+        return;
+    QStringList options;
+    const QDir from = QFileInfo(out).absoluteDir();
+    for (QString entry : QuartusSettings::splitValueText(written, &options).split(QLatin1Char(';'))) {
+        entry.remove(QRegularExpression(QStringLiteral("^quartus_[a-z]+:")));
+        QVERIFY2(QFileInfo::exists(from.absoluteFilePath(entry)), qPrintable(entry));
+    }
 }
 
 void tst_AlteraQuartusParser::simulationTestBenchIsNoSource_data()
@@ -1419,6 +1471,194 @@ void tst_AlteraQuartusParser::everyFileLeftOutIsNamed()
             TervalonCore::DesignManager::instance()->lastParseNotes().filter(QStringLiteral("The file %1 ").arg(path));
         QVERIFY2(named.size() == 1 && named.first().endsWith(note), qPrintable(warningsText()));
     }
+}
+
+void tst_AlteraQuartusParser::computedWordsAreNamedNotTaken_data()
+{
+    QTest::addColumn<QString>("input");        // "tcl": a script; "qpf": a project and its settings file
+    QTest::addColumn<QByteArray>("from");      // a line of the settings below ...
+    QTest::addColumn<QByteArray>("to");        // ... replaced by these lines
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("top");          // the top-level file; empty: none, and no export is written
+    QTest::addColumn<QStringList>("files");    // name=library of each file of the design (work: none named)
+    QTest::addColumn<QStringList>("notes");    // what the answer names; %1 stands for the file read
+    QTest::addColumn<QStringList>("absent");   // what neither the design nor an export holds
+    QTest::addColumn<QStringList>("kept");     // what the design's settings hold
+    const QByteArray top = "set_global_assignment -name TOP_LEVEL_ENTITY top\n";
+    const QByteArray family = "set_global_assignment -name FAMILY \"Cyclone IV E\"\n";
+    const QByteArray device = "set_global_assignment -name DEVICE EP4CE22F17C6\n";
+    const QByteArray last = "set_global_assignment -name VHDL_FILE src/j.vhd -library common\n";
+    const QStringList files{"j.vhd=common", "top.vhd=work"};
+    const QString note = "Line %2 of %1 is ignored: its %3 is computed by the script, which the import reads "
+                         "without running it.";
+    QTest::newRow("family of a variable")
+        << "tcl" << family << QByteArray("set_global_assignment -name FAMILY $FAM\n") << QString()
+        << "EP4CE22F17C6" << "top.vhd" << files << QStringList{note.arg("%1", "4", "family $FAM")}
+        << QStringList{"$FAM"} << QStringList();
+    QTest::newRow("device of a command")
+        << "tcl" << device << QByteArray("set_global_assignment -name DEVICE [get_dev]\n") << "Cyclone IV E"
+        << QString() << "top.vhd" << files << QStringList{note.arg("%1", "5", "device [get_dev]")}
+        << QStringList{"get_dev"} << QStringList();
+    QTest::newRow("top level of a variable")
+        << "tcl" << top << QByteArray("set_global_assignment -name TOP_LEVEL_ENTITY $TOP\n") << "Cyclone IV E"
+        << "EP4CE22F17C6" << QString() << files << QStringList{note.arg("%1", "6", "top level $TOP")}
+        << QStringList{"$TOP"} << QStringList();
+    QTest::newRow("library of a variable")
+        << "tcl" << last
+        << last + "set_global_assignment -name VHDL_FILE src/a.vhd -library $LIB\n" << "Cyclone IV E"
+        << "EP4CE22F17C6" << "top.vhd" << QStringList{"a.vhd=work", "j.vhd=common", "top.vhd=work"}
+        << QStringList{note.arg("%1", "9", "library $LIB") + " The file keeps its own library."}
+        << QStringList{"$LIB"} << QStringList();
+    // The file was named before in its library: it stays there.
+    QTest::newRow("library of a command")
+        << "tcl" << last
+        << last + "set_global_assignment -name VHDL_FILE src/j.vhd -library [exec touch PWNED]\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << files
+        << QStringList{note.arg("%1", "9", "library [exec touch PWNED]") + " The file keeps its own library."}
+        << QStringList{"PWNED"} << QStringList();
+    QTest::newRow("option of a file")
+        << "tcl" << last << last + "set_global_assignment -name VHDL_FILE src/a.vhd -hdl_version $STD\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << QStringList{"a.vhd=work", "j.vhd=common", "top.vhd=work"}
+        << QStringList{note.arg("%1", "9", "-hdl_version argument $STD") + " The file is taken without that option."}
+        << QStringList{"$STD"} << QStringList();
+    QTest::newRow("file of a variable")
+        << "tcl" << last << last + "set_global_assignment -name VHDL_FILE $F\n" << "Cyclone IV E"
+        << "EP4CE22F17C6" << "top.vhd" << files << QStringList{note.arg("%1", "9", "file $F")}
+        << QStringList{"$F"} << QStringList();
+    QTest::newRow("file in quotes")
+        << "tcl" << last << last + "set_global_assignment -name VERILOG_FILE \"${SRC}/top.v\"\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << files << QStringList{note.arg("%1", "9", "file ${SRC}/top.v")}
+        << QStringList{"${SRC}"} << QStringList();
+    QTest::newRow("file of a command with blanks")
+        << "tcl" << last << last + "set_global_assignment -name VERILOG_FILE [file join $SRC a.v]\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << files
+        << QStringList{note.arg("%1", "9", "file [file join $SRC a.v]")} << QStringList{"file join"}
+        << QStringList();
+    // A settings file is Tcl too, and read by the same reader.
+    QTest::newRow("settings file: family of a variable")
+        << "qpf" << family << QByteArray("set_global_assignment -name FAMILY $FAM\n") << QString()
+        << "EP4CE22F17C6" << "top.vhd" << files << QStringList{note.arg("%1", "4", "family $FAM")}
+        << QStringList{"$FAM"} << QStringList();
+    QTest::newRow("settings file: setting of a variable")
+        << "qpf" << last << last + "set_global_assignment -name SEARCH_PATH $IP\n" << "Cyclone IV E"
+        << "EP4CE22F17C6" << "top.vhd" << files << QStringList{note.arg("%1", "9", "SEARCH_PATH value $IP")}
+        << QStringList{"$IP", "SEARCH_PATH"} << QStringList();
+    QTest::newRow("settings file: section of a variable")
+        << "qpf" << last << last + "set_global_assignment -name PARTITION_NETLIST_TYPE SOURCE -section_id $P\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << files
+        << QStringList{note.arg("%1", "9", "PARTITION_NETLIST_TYPE -section_id argument $P")}
+        << QStringList{"PARTITION_NETLIST_TYPE"} << QStringList();
+    QTest::newRow("settings file: pin of a variable")
+        << "qpf" << last
+        << last + "set_location_assignment PIN_$n -to clk; set_location_assignment PIN_A2 -to rst\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << files
+        << QStringList{note.arg("%1", "9", "set_location_assignment word PIN_$n")} << QStringList{"PIN_$n"}
+        << QStringList{"PIN_A2 -to rst"};
+    // What Tcl does not substitute stays a word: an escaped dollar, a bus index.
+    QTest::newRow("settings file: escaped dollar and bus index")
+        << "qpf" << last
+        << last + "set_location_assignment PIN_A1 -to data[0]\n"
+                  "set_global_assignment -name VHDL_FILE \"src/x\\$y.vhd\"\n"
+        << "Cyclone IV E" << "EP4CE22F17C6" << "top.vhd" << QStringList{"j.vhd=common", "top.vhd=work", "x$y.vhd=work"}
+        << QStringList() << QStringList() << QStringList{"PIN_A1 -to {data[0]}"};
+}
+
+// designs add of a Quartus script or project whose words the script computes
+// (a variable, a command's result): nothing runs, no such word becomes the
+// design's family, device, top level, file or library, the answer names each,
+// and the exports written afterwards hold none of them.
+void tst_AlteraQuartusParser::computedWordsAreNamedNotTaken()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, family);
+    QFETCH(QString, device);
+    QFETCH(QString, top);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, notes);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, kept);
+    static int count = 0;
+    const QString name = QStringLiteral("computed%1").arg(++count);
+    QByteArray settings = "# Project script\nset FAM \"Cyclone IV E\"\nset SRC src\n"
+                          "set_global_assignment -name FAMILY \"Cyclone IV E\"\n"
+                          "set_global_assignment -name DEVICE EP4CE22F17C6\n"
+                          "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                          "set_global_assignment -name VHDL_FILE src/top.vhd\n"
+                          "set_global_assignment -name VHDL_FILE src/j.vhd -library common\n";
+    QVERIFY(settings.contains(from));
+    settings.replace(from, to);
+    // Each file a computed word could have named is there.
+    const QString folder = writeFiles(QStringLiteral("computed/") + name,
+                                      {{"src/top.vhd", "--"}, {"src/j.vhd", "--"}, {"src/a.vhd", "--"},
+                                       {"src/top.v", "//"}, {"src/a.v", "//"}, {"src/x$y.vhd", "--"}});
+    QString read = folder + QLatin1Char('/') + name + QStringLiteral(".tcl");
+    QString imported = read;
+    if (input == QLatin1String("qpf")) {
+        read = folder + QLatin1Char('/') + name + QStringLiteral(".qsf");
+        imported = folder + QLatin1Char('/') + name + QStringLiteral(".qpf");
+        m_work.writeFile(QStringLiteral("computed/%1/%1.qpf").arg(name),
+                         "PROJECT_REVISION = \"" + name.toUtf8() + "\"\n");
+    }
+    m_work.writeFile(QStringLiteral("computed/%1/").arg(name) + QFileInfo(read).fileName(), settings);
+
+    TervalonCore::DesignManager* manager = TervalonCore::DesignManager::instance();
+    IDesign* design =
+        manager->addDesignFromFile(imported, QString(), TervalonCore::AllDesignItems, kSilent, nullptr, false);
+    QVERIFY2(design, qPrintable(manager->lastParseError()));
+    const QString answer = warningsText();
+    for (QString expected : std::as_const(notes)) {
+        expected.replace(QLatin1String("%1"), read);
+        QVERIFY2(answer.contains(expected), qPrintable(QStringLiteral("%1\n-- lacks --\n%2").arg(answer, expected)));
+    }
+    if (notes.isEmpty())
+        QVERIFY2(!answer.contains(QLatin1String("computed")), qPrintable(answer));
+    Altera_Quartus_Manager* quartus = Altera_Quartus_Manager::instance();
+    QCOMPARE(quartus->getAlteraArchitecture(design), family);
+    QCOMPARE(quartus->getAlteraDevice(design), device);
+    TervalonCore::DesignFile* top_file = design->findDesignTopLevel();
+    QCOMPARE(top_file ? top_file->fileName() : QString(), top);
+    if (top.isEmpty())
+        QCOMPARE(FirmwareBase::FirmwareDesignManager::instance()->getExplicitTopLevelInstanceName(design), QString());
+    QStringList held;
+    for (TervalonCore::DesignFile* file : design->designFiles())
+        held << file->fileName() + QLatin1Char('=') + file->getCategoryString(QStringLiteral("::"), -1);
+    held.sort();
+    QCOMPARE(held, files);
+    QStringList properties;
+    for (TervalonCore::DesignProperty* property : design->designProperties())
+        properties << property->objectName() + QLatin1Char('=') + property->value().toString();
+    const QString property_text = properties.join(QLatin1Char('\n'));
+    for (const QString& word : std::as_const(absent))
+        QVERIFY2(!property_text.contains(word), qPrintable(property_text));
+    for (const QString& word : std::as_const(kept))
+        QVERIFY2(property_text.contains(word), qPrintable(property_text));
+
+    // The script and the project written of the design.
+    const QString out = m_work.filePath(QStringLiteral("out/computed/") + name);
+    for (const QString& output : {out + QStringLiteral("/script/") + name + QStringLiteral(".tcl"),
+                                  out + QStringLiteral("/project/") + name + QStringLiteral(".qpf")}) {
+        QString error;
+        const bool written = manager->writeDesignCopy(design, output, &error);
+        if (top.isEmpty()) {
+            QVERIFY2(!written && error.contains(QLatin1String("the design has no top level")), qPrintable(error));
+            QVERIFY(!QFileInfo::exists(output));
+            continue;
+        }
+        QVERIFY2(written, qPrintable(error));
+        const QString settings_file = output.endsWith(QLatin1String(".qpf"))
+            ? QFileInfo(output).absolutePath() + QLatin1Char('/') + name + QStringLiteral(".qsf")
+            : output;
+        const QString text = QString::fromUtf8(TestSupport::readFile(settings_file));
+        QVERIFY2(text.contains(QLatin1String("src/top.vhd")), qPrintable(text));
+        for (const QString& word : std::as_const(absent))
+            QVERIFY2(!text.contains(word), qPrintable(word + QStringLiteral(" in\n") + text));
+    }
+    QDirIterator pwned(m_work.path(), {QStringLiteral("PWNED")}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(!pwned.hasNext());
+    QVERIFY(manager->closeOpenDesign(design->designId(QStringLiteral("."))));
 }
 
 TRV_TEST_MAIN(tst_AlteraQuartusParser)

@@ -21,6 +21,8 @@
 #include <QtTest>
 #include <testsupport/testmain.h>
 
+#include <sys/stat.h>
+
 using Core::Interfaces::IExportable;
 using TervalonCore::Interfaces::IDesign;
 using TervalonCore::Interfaces::IDesignParser;
@@ -352,7 +354,9 @@ void tst_DesignFiles::writeRefusals()
     QVERIFY(!m_parser->parseDesignToFile(&design, missing, kDesignFormat, TervalonCore::AllDesignItems, {}, nullptr));
     auto* saving = qobject_cast<Core::Task*>(m_tasks->findTask(QStringLiteral("Saving"))->objectBase());
     QCOMPARE(messages(saving, Logging::Logger::Error),
-             QStringList(QStringLiteral("Failed to open design input file: ") + missing));
+             QStringList(QStringLiteral("Failed to open design input file: %1 (the folder %2 it is to be written into "
+                                        "does not exist)")
+                             .arg(missing, QFileInfo(missing).path())));
     QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("no"))));
 
     // A design file that another workbench holds open.
@@ -510,7 +514,11 @@ void tst_DesignFiles::readFailures_data()
 
     QTest::newRow("missing") << "missing.tvd.xml" << QByteArray() << 0
                              << "Input design file does not exist. Cannot open it: ";
-    QTest::newRow("unreadable") << "folder.tvd.xml" << QByteArray() << 0 << "Cannot open input design file: ";
+    QTest::newRow("a folder") << "folder.tvd.xml" << QByteArray() << 0
+                              << "Cannot open input design file: %1 (it is a folder)";
+    // Opened for reading, it would wait for ever for a writer.
+    QTest::newRow("a FIFO") << "fifo.tvd.xml" << QByteArray() << 0
+                            << "Cannot open input design file: %1 (it is not a regular file)";
     QTest::newRow("not XML") << "bad.tvd.xml" << QByteArray("entity top is") << 0
                              << "could not be parsed by QDomDocument. Error on line 1 column ";
     QTest::newRow("unknown type") << "odd.tvd.xml" << designFile("Unknown Type").toUtf8() << 0
@@ -528,8 +536,11 @@ void tst_DesignFiles::readFailures()
     QFETCH(QString, message);
 
     const QString path = m_folder->filePath(name);
+    message.replace(QLatin1String("%1"), path);
     if (name == QLatin1String("folder.tvd.xml"))
         QVERIFY(QDir().mkpath(path));
+    else if (name == QLatin1String("fifo.tvd.xml"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (!content.isEmpty())
         m_folder->writeFile(name, content);
     m_factory.nextResult = importResult;

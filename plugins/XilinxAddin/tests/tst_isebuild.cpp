@@ -33,6 +33,8 @@ private slots:
     void synthesisOptionAvailability_data();
     void synthesisOptionAvailability();
     void failingToolFailsTheBuild();
+    void designWithPartOfItsPartIsNotBuilt_data();
+    void designWithPartOfItsPartIsNotBuilt();
     void stoppedToolEndsStopped();
     void coregenMovesOnlyItsOutputs();
     void propertyFilesByVersion();
@@ -420,6 +422,45 @@ void tst_IseBuild::failingToolFailsTheBuild()
     QCOMPARE(map->runState(), BuildConfiguration::StateAborted);
     QCOMPARE(IseBuildTest::step(configuration, "Place and Route")->runState(),
         BuildConfiguration::StateSkipped);
+}
+
+void tst_IseBuild::designWithPartOfItsPartIsNotBuilt_data()
+{
+    QTest::addColumn<QStringList>("part"); // architecture, device, package, speed
+    QTest::addColumn<QString>("named");
+    QTest::newRow("package and speed only")
+        << QStringList { "", "", "ff1156", "-1" }
+        << "names the package ff1156 and the speed grade -1 but no architecture or device";
+    QTest::newRow("family and device only")
+        << QStringList { "virtex6", "xc6vlx240t", "", "" }
+        << "names the architecture virtex6 and the device xc6vlx240t but no package or speed grade";
+}
+
+// A design that names only some of its part (an ISE script import whose
+// family and device were Tcl variables leaves it so) is not built for the
+// default part that the configuration then shows: the run is refused before
+// any tool starts, naming the design's own part and what it lacks.
+void tst_IseBuild::designWithPartOfItsPartIsNotBuilt()
+{
+    QFETCH(QStringList, part);
+    QFETCH(QString, named);
+    auto design = IseBuildTest::makeDesign(folder(QString("partial_") + QTest::currentDataTag()), false, false);
+    QVERIFY(design);
+    Plugins::XilinxManager::instance()->addTargetDeviceToDesign(
+        design.get(), part.at(0), part.at(1), part.at(2), part.at(3), QString());
+    BuildConfiguration* configuration = IseBuildTest::makeConfiguration(design.get());
+    QVERIFY(configuration);
+    QCOMPARE(configuration->getPropertyValueString("targetXilinxPart"), QStringLiteral("xc6vcx130t-1-ff1156"));
+    ITask::TaskResult result;
+    QCOMPARE(build(configuration, &result), QList<QStringList>());
+    QCOMPARE(result, ITask::TaskFailed);
+    const QString expected = QString("The target part of design \"fw\" is not whole: it %1. The configuration "
+                                     "would build for the default part xc6vcx130t-1-ff1156 instead, which was not "
+                                     "chosen for the design. Give the design its whole part, or choose a part in "
+                                     "the configuration's general settings; nothing was run.")
+                                 .arg(named);
+    QVERIFY2(configuration->lastErrorMessages().contains(expected),
+        qPrintable(configuration->lastErrorMessages().join('\n')));
 }
 
 // Stopping the build while a tool runs ends the tool and the step as

@@ -110,6 +110,21 @@ void chooseFilesTo(QWidget* dialog, const QString& out)
     tick(child<QCheckBox>(dialog, "chkOpenOutputFile"), false);
 }
 
+// Export Design > format, as a user asks for it: the dialog offers format,
+// and the design files go to out. False when no dialog came.
+bool exportFromTheMenu(QObject* test, XilinxParser* parser, const QString& format, const QString& out)
+{
+    parser->actions(Core::CorvexaCategory(), TervalonCore::DesignIdParameters());
+    return TestSupport::whenModal<OutputParserOptionsDialog>(
+        test,
+        [&](OutputParserOptionsDialog* dialog) {
+            QCOMPARE(dialog->getOutputFileDescription(), format);
+            chooseFilesTo(dialog, out);
+            click(okButton(dialog));
+        },
+        [&] { parser->action(Core::CorvexaCategory(QStringLiteral("Output Parsers")), format)->trigger(); });
+}
+
 } // namespace
 
 // The export and diff options dialogs, driven offscreen as a user drives them.
@@ -138,6 +153,8 @@ private slots:
     void menuExportNamesWhatItLeavesOut();
     void failedProjectExportFromTheMenuSaysSo_data();
     void failedProjectExportFromTheMenuSaysSo();
+    void toolThatFailsOrCannotStartFromTheMenu_data();
+    void toolThatFailsOrCannotStartFromTheMenu();
     void designWithoutTopLevel();
 
     void diffDialogFirstUse();
@@ -691,15 +708,7 @@ void tst_XilinxExportDialogs::menuExportNamesWhatItLeavesOut()
         answers.answerButton(QMessageBox::Yes);
     TestSupport::LogRecorder log;
     XilinxParser parser;
-    parser.actions(Core::CorvexaCategory(), TervalonCore::DesignIdParameters());
-    QVERIFY(TestSupport::whenModal<OutputParserOptionsDialog>(
-        this,
-        [&](OutputParserOptionsDialog* dialog) {
-            QCOMPARE(dialog->getOutputFileDescription(), format);
-            chooseFilesTo(dialog, out);
-            click(okButton(dialog));
-        },
-        [&] { parser.action(Core::CorvexaCategory(QStringLiteral("Output Parsers")), format)->trigger(); }));
+    QVERIFY(exportFromTheMenu(this, &parser, format, out));
 
     QStringList said{
         QStringLiteral("The file %1 is left out of the %2: %3.").arg(xdc, output, xdcReason),
@@ -816,6 +825,91 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/create_vivado_project.tcl")).startsWith("# my own"),
              former);
     QCOMPARE(XilinxExportTest::readText(folder + QStringLiteral("/notes.txt")), QStringLiteral("mine"));
+}
+
+void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("file");
+    // How the tool stands: "missing", "not executable" or, for xtclsh,
+    // "fails" (the stand-in's "ERROR:xtclsh - ..." line, and exit code 2).
+    QTest::addColumn<QString>("tool");
+    // What the message says after the first sentence: %1 the output, %2
+    // the program, %3 the output's folder.
+    QTest::addColumn<QString>("why");
+    const QString vivado = "Failed to launch Vivado in the specified Vivado environment: %2. %4 Left in %3: "
+                           "add_vivado_files.tcl, create_vivado_project.tcl.";
+    QTest::newRow("Vivado is missing") << "Xilinx Vivado Project" << "viv/tool.xpr" << "missing"
+                                       << QString(vivado).replace("%4", "There is no such file.");
+    QTest::newRow("Vivado is not executable") << "Xilinx Vivado Project" << "viv/tool.xpr" << "not executable"
+                                              << QString(vivado).replace("%4", "The file is not executable.");
+    QTest::newRow("PlanAhead is missing")
+        << "Xilinx PlanAhead Project" << "pa/tool.ppr" << "missing"
+        << "Failed to launch PlanAhead in the specified ISE environment: %2. There is no such file. Left in %3: "
+           "add_planahead_files.tcl, create_planahead_project.tcl.";
+    QTest::newRow("xtclsh is missing") << "Xilinx ISE Project" << "ise/tool.xise" << "missing"
+                                       << "Failed to launch xtclsh in the specified ISE environment: %2. There is "
+                                          "no such file. Left in %3: create_ise_project.tcl.";
+    QTest::newRow("xtclsh fails") << "Xilinx ISE Project" << "ise/tool.xise" << "fails"
+                                  << "Failed to create new ISE project through xtclsh at: %1. The project file was "
+                                     "not created. %2 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - "
+                                     "the stand-in was asked to fail. Left in %3: create_ise_project.tcl.";
+}
+
+// Export Design > a Xilinx project whose tool cannot be started, or fails:
+// the message and the log say why (no such file, not executable, the error
+// line the tool wrote) and name the scripts the export left in the folder,
+// which is what the folder then holds beside the user's own file.
+void tst_XilinxExportDialogs::toolThatFailsOrCannotStartFromTheMenu()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, file);
+    QFETCH(QString, tool);
+    QFETCH(QString, why);
+    const QString root = m_work.filePath(QStringLiteral("tools%1").arg(++m_counter));
+    const bool vivado = format.contains(QLatin1String("Vivado"));
+    const bool ise = format.contains(QLatin1String("ISE"));
+    QString program;
+    if (vivado) {
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/vivado")));
+        XilinxTest::setEnvironments({}, {{QStringLiteral("Vivado 2013"), root + QStringLiteral("/vivado")}}, QString(),
+                                    QStringLiteral("Vivado 2013"));
+        program = root + QStringLiteral("/vivado/bin/vivado");
+    } else {
+        const QString environment = tool == QLatin1String("fails") ? XilinxTest::makeIseInstallationWithXtclsh(root)
+                                                                   : XilinxTest::makeIseInstallation(root);
+        XilinxTest::setEnvironments({{QStringLiteral("ISE 14.7"), environment}}, {}, QStringLiteral("ISE 14.7"));
+        program = ise ? XilinxTest::xtclshPath(environment) : root + QStringLiteral("/PlanAhead/bin/planAhead");
+    }
+    if (tool == QLatin1String("not executable")) {
+        XilinxTest::writeExecutable(program, "#!/bin/sh\nexit 0\n");
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    qputenv("TRV_XTCLSH_MODE", "fail");
+    const auto restore = qScopeGuard([] { qunsetenv("TRV_XTCLSH_MODE"); });
+    TervalonCore::Interfaces::IDesign* design = activeDesign(QStringLiteral("tool"));
+    QVERIFY(design);
+    const QString out = design->workingFolderPath() + QLatin1Char('/') + file;
+    const QString folder = QFileInfo(out).path();
+    m_work.writeFile(QDir(m_work.path()).relativeFilePath(folder) + QStringLiteral("/notes.txt"), "mine");
+
+    TestSupport::ScriptedAnswers answers;
+    TestSupport::LogRecorder errors(Logging::Logger::Error);
+    XilinxParser parser;
+    QVERIFY(exportFromTheMenu(this, &parser, format, out));
+    why.replace(QLatin1String("%1"), out).replace(QLatin1String("%2"), program).replace(QLatin1String("%3"), folder);
+    const QList<TestSupport::ScriptedAnswers::Record> asked = answers.records();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().question.icon, QMessageBox::Warning);
+    QCOMPARE(asked.first().question.text, QStringLiteral("The design was not exported to %1.").arg(out));
+    QCOMPARE(asked.first().question.informativeText, why);
+    QVERIFY2(errors.messages().contains(QStringLiteral("Failed to export design to output file: %1 %2").arg(out, why)),
+             qPrintable(errors.messages().join('\n')));
+    // What the message names is what the folder holds, beside the user's file.
+    QStringList left = why.section(QStringLiteral("Left in %1: ").arg(folder), 1).chopped(1).split(QStringLiteral(", "));
+    left << QStringLiteral("notes.txt");
+    left.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), left);
 }
 
 // Export Design > Xilinx on a design with no top level: the dialog says what

@@ -224,6 +224,8 @@ private slots:
     void libraryKeepsEveryFileThroughIse();
     void namesSurviveRoundTrips_data();
     void namesSurviveRoundTrips();
+    void topAndPartSurviveRoundTrips_data();
+    void topAndPartSurviveRoundTrips();
     void prjImportCanBeStopped();
     void iseProjectNestingIsBounded();
 
@@ -941,8 +943,15 @@ void tst_XilinxImport::tclScriptFilesAsTheShellReadsThem()
     IDesign* design = import(path, QStringLiteral("Xilinx ISE Tcl Script"));
     QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
     QCOMPARE(describeActualFiles(design, folder), files);
-    const QString warnings = taskWarnings(m_parser, QStringLiteral("Parsing ISE Tcl Script")).join(QLatin1Char('\n'));
-    const QString notes = m_parser->lastParseNotes().join(QLatin1Char('\n'));
+    // The scripts name no top level, which the answer says besides.
+    const QString no_top = QStringLiteral("Failed to find the \"Top\" property in the input script. The top level "
+                                          "of your design will not be set.");
+    QStringList notes_said = m_parser->lastParseNotes();
+    QCOMPARE(notes_said.removeAll(no_top), 1);
+    QStringList warnings_said = taskWarnings(m_parser, QStringLiteral("Parsing ISE Tcl Script"));
+    QCOMPARE(warnings_said.removeAll(QStringLiteral("Warning: ") + no_top), 1);
+    const QString warnings = warnings_said.join(QLatin1Char('\n'));
+    const QString notes = notes_said.join(QLatin1Char('\n'));
     if (!warning.isEmpty()) {
         QVERIFY2(warnings.contains(warning), qPrintable(warnings));
         QVERIFY2(notes.contains(warning.mid(9)), qPrintable(notes));
@@ -1011,6 +1020,72 @@ void tst_XilinxImport::namesSurviveRoundTrips()
                                             TervalonCore::ItemFiles, IDesignParser::DesignParserOption(0x1), nullptr));
         const QByteArray text = TestSupport::readFile(script);
         QVERIFY2(text.contains("\nlib_vhdl new \"L\\}IB\"\n") && text.contains("-lib_vhdl \"MY LIB\""), text.constData());
+    }
+}
+
+// A design exported and imported again through the stand-in ISE keeps its
+// top level and its part, as far as the output carries them: the export
+// spells the settings as the writer does, the import as the reader does,
+// and ISE takes property names in any case. A .prj file carries no part; its
+// top level is the file named after it.
+void tst_XilinxImport::topAndPartSurviveRoundTrips_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("output"); // relative to the design's folder
+    QTest::addColumn<bool>("part");      // the output carries the part and the top level's name
+    QTest::newRow("ISE project") << "Xilinx ISE Project" << "project/top.xise" << true;
+    QTest::newRow("ISE Tcl script") << "Xilinx ISE Tcl Script" << "out/top.tcl" << true;
+    QTest::newRow(".prj file") << "Xilinx Project Script" << "out/top.prj" << false;
+}
+
+void tst_XilinxImport::topAndPartSurviveRoundTrips()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, output);
+    QFETCH(bool, part);
+    const QString root = m_work.filePath(QStringLiteral("ise") + QString::number(++m_counter));
+    const QString ise = XilinxTest::makeIseInstallationWithXtclsh(root, QStringLiteral("13.4"));
+    XilinxTest::setEnvironments({{QStringLiteral("ISE 13.4"), ise}}, {}, QStringLiteral("ISE 13.4"));
+    XilinxManager::instance()->notifyIseEnvironmentsChanged();
+    QSettings(XilinxTest::localSettingsPath(), QSettings::IniFormat)
+        .setValue(QStringLiteral("Plugins/Xilinx ISE Integration/prj_wait_interval"), 50);
+    const QString name = QStringLiteral("trip%1").arg(m_counter);
+    const QString folder = m_work.filePath(name);
+    m_work.writeFile(name + QStringLiteral("/src/top_entity.vhd"), "--");
+    m_work.writeFile(name + QStringLiteral("/src/unit.vhd"), "--");
+    IDesign* design = import(m_work.writeFile(name + QStringLiteral("/first.tcl"),
+                                              "project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\n"
+                                              "project set package \"ff484\"\nproject set speed \"-1\"\n"
+                                              "project set top \"top\"\nxfile add \"src/unit.vhd\" -lib_vhdl \"units\"\n"
+                                              "xfile add \"src/top_entity.vhd\"\n"),
+                             QStringLiteral("Xilinx ISE Tcl Script"));
+    QVERIFY2(design, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    XilinxManager* manager = XilinxManager::instance();
+    FirmwareBase::FirmwareDesignManager* firmware = FirmwareBase::FirmwareDesignManager::instance();
+    const auto partOf = [manager](IDesign* of) {
+        return QStringList{manager->getXilinxArchitecture(of), manager->getXilinxDevice(of),
+                           manager->getXilinxPackage(of), manager->getXilinxSpeed(of)};
+    };
+    const QStringList whole{"virtex6", "xc6vlx75t", "ff484", "-1"};
+    QCOMPARE(partOf(design), whole);
+    QCOMPARE(firmware->topLevelInstanceName(design), QStringLiteral("top"));
+
+    const QString written = folder + QLatin1Char('/') + output;
+    QVERIFY2(m_parser->parseDesignToFile(design, written, format,
+                                         TervalonCore::ItemFiles | TervalonCore::ItemProperties,
+                                         IDesignParser::DesignParserOption(0x1), nullptr),
+             qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    IDesign* again = import(written, format);
+    QVERIFY2(again, qPrintable(m_parser->lastParseErrors().join(QLatin1Char('\n'))));
+    // Every output names the library of each file, "work" too.
+    QCOMPARE(describeActualFiles(again, folder), (QStringList{"F/src/top_entity.vhd|WORK", "F/src/unit.vhd|UNITS"}));
+    QVERIFY(again->findDesignTopLevel());
+    QCOMPARE(again->findDesignTopLevel()->fileName(), QStringLiteral("top_entity.vhd"));
+    const QString notes = m_parser->lastParseNotes().join(QLatin1Char('\n'));
+    QVERIFY2(!notes.contains(QLatin1String("top level")) && !notes.contains(QLatin1String("\"Top\"")), qPrintable(notes));
+    if (part) {
+        QCOMPARE(firmware->getExplicitTopLevelInstanceName(again), QStringLiteral("top"));
+        QCOMPARE(partOf(again), whole);
     }
 }
 

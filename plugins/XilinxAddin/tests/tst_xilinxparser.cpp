@@ -391,6 +391,14 @@ void tst_XilinxParser::scriptProperties_data()
         << int(XilinxManager::PropertiesDevice)
         << "targetXilinxArchitecture=Virtex5@Device Settings; targetXilinxDevice=xc5vlx50t@Device Settings; "
            "targetXilinxPackage=ff1136@Device Settings; targetXilinxSpeed=-1@Device Settings";
+    // The names an ISE project file gives the part, as hand-written scripts
+    // take them over, in any case.
+    QTest::newRow("part settings by their project file names")
+        << "project set \"Device Family\" \"Virtex6\"\nproject set \"DEVICE\" \"xc6vlx75t\"\n"
+           "project set \"Package\" \"ff484\"\nproject set \"speed grade\" \"-1\"\n"
+        << int(XilinxManager::PropertiesDevice)
+        << "targetXilinxArchitecture=Virtex6@Device Settings; targetXilinxDevice=xc6vlx75t@Device Settings; "
+           "targetXilinxPackage=ff484@Device Settings; targetXilinxSpeed=-1@Device Settings";
     QTest::newRow("place and route")
         << "project set \"Effort\" \"High\" -process \"Place & Route\"\n"
            "project set \"Other\" \"Low\" -process \"place & route\"\n"

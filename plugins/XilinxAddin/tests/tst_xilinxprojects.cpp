@@ -78,6 +78,8 @@ private slots:
     void exportsNameWhatTheyLeaveOut();
     void prjWithoutIseSaysOnceWhatIsMissing_data();
     void prjWithoutIseSaysOnceWhatIsMissing();
+    void prjWithoutSourcesIsRefused_data();
+    void prjWithoutSourcesIsRefused();
     void exportRefusesWhileAnotherHoldsTheOutput_data();
     void exportRefusesWhileAnotherHoldsTheOutput();
     void verilogLibraryReachesEveryOutput_data();
@@ -202,19 +204,18 @@ void tst_XilinxProjects::iseProjectFailures_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("message");
     // %1 the project, %2 xtclsh, %3 the project's folder. xtclsh's output is
-    // cut at its message markers: its error line shows none.
+    // cut at its message markers: its error line is named with its marker.
     QTest::newRow("xtclsh fails") << "fail"
                                   << "Failed to create new ISE project through xtclsh at: %1. The project file was "
-                                     "not created. %2 ended with exit code 2. xtclsh wrote no error line; its last "
-                                     "message: xtclsh - the stand-in was asked to fail. Left in %3: "
-                                     "create_ise_project.tcl.";
+                                     "not created. %2 ended with exit code 2. xtclsh's last error: ERROR:xtclsh - the "
+                                     "stand-in was asked to fail. Left in %3: create_ise_project.tcl.";
     QTest::newRow("no project file") << "noproject"
                                      << "Failed to create new ISE project through xtclsh at: %1. The project file "
                                         "was not created. %2 ended with exit code 0. ";
     QTest::newRow("files step fails") << "failfiles" << "Failed to add design files to ISE project at: %1";
     QTest::newRow("xtclsh cannot be started") << "missing"
                                               << "Failed to launch xtclsh in the specified ISE environment: %2. "
-                                                 "Left in %3: create_ise_project.tcl.";
+                                                 "There is no such file. Left in %3: create_ise_project.tcl.";
 }
 
 void tst_XilinxProjects::iseProjectFailures()
@@ -809,6 +810,36 @@ void tst_XilinxProjects::prjWithoutIseSaysOnceWhatIsMissing()
     const QString told = QString(task->logText() + messages.join(QLatin1Char('\n'))).remove(said);
     QVERIFY2(!told.contains(QRegularExpression(QStringLiteral("xtclsh|execvp|Failed"))), qPrintable(told));
     QVERIFY(readText(output).startsWith(QLatin1String("\nvhdl work ")));
+}
+
+// A design whose HDL sources are all gone from disk has nothing to list,
+// with a top level as without one: the export is refused, whether XST could
+// run or not, and the user's former list stays as it was. The answer names
+// as left out only what the design holds.
+void tst_XilinxProjects::prjWithoutSourcesIsRefused_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::newRow("with a top level") << "src/top.vhd";
+    QTest::newRow("without a top level") << QString();
+}
+
+void tst_XilinxProjects::prjWithoutSourcesIsRefused()
+{
+    QFETCH(QString, top);
+    auto design = this->design(QStringLiteral("gone"), top);
+    QVERIFY(design);
+    QVERIFY(QFile::remove(design->workingFolderPath() + QStringLiteral("/src/top.vhd")));
+    const QString folder = usersFiles(design.get(), {QStringLiteral("gone.prj")});
+    XilinxParser parser;
+    QVERIFY(!parser.parseDesignToFile(design.get(), folder + QStringLiteral("/gone.prj"),
+                                      QStringLiteral("Xilinx Project Script"), TervalonCore::ItemFiles,
+                                      TervalonCore::Interfaces::IDesignParser::DesignParserOption(0x1), nullptr));
+    const QString answer = (parser.lastParseErrors() + parser.lastParseNotes()).join(QLatin1Char('\n'));
+    QVERIFY2(answer.contains(QLatin1String("The design has no existing HDL source to list; no .prj file was written")),
+             qPrintable(answer));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"gone.prj"});
+    QCOMPARE(readText(folder + QStringLiteral("/gone.prj")), QStringLiteral("the user's gone.prj"));
+    QCOMPARE(answer.contains(QLatin1String("top level")), !top.isEmpty());
 }
 
 void tst_XilinxProjects::exportRefusesWhileAnotherHoldsTheOutput_data()

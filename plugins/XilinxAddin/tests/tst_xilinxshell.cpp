@@ -542,6 +542,34 @@ void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake_data()
     QTest::newRow("part the installation offers in part")
         << QByteArray("project set family \"virtex6\"\nproject set device \"xc6vlx75t\"\nxfile add \"src/top.vhd\"\n")
         << true << QStringList() << "not offered" << QStringList{"xc6vlx75t"} << QStringList();
+    // As a project file names the part: the whole part, which the
+    // installation offers; the project settings the import has no use for
+    // are named.
+    QTest::newRow("part by its project file names")
+        << QByteArray("project set \"Device Family\" \"virtex6\"\nproject set \"Device\" \"xc6vlx75t\"\n"
+                      "project set \"Package\" \"ff484\"\nproject set \"Speed Grade\" \"-3\"\n"
+                      "project set \"Preferred Language\" \"VHDL\"\nproject set top_level_module_type \"HDL\"\n"
+                      "project set top \"top\"\nproject set \"Working Directory\" \".\"\nxfile add \"src/top.vhd\"\n")
+        << true
+        << QStringList{"Not imported from %1, as the import takes none of these project settings: Preferred Language, "
+                       "top_level_module_type."}
+        << "not offered"
+        << QStringList{"<spirit:value>virtex6<", "xc6vlx75t", "ff484", "<spirit:value>-3<"}
+        << QStringList{"Preferred Language", "top_level_module_type"};
+    QTest::newRow("sourced files")
+        << QByteArray("source \"settings.tcl\"\nsource $env(COMMON)/paths.tcl\nproject set top \"top\"\n"
+                      "xfile add \"src/top.vhd\"\n")
+        << false
+        << QStringList{"Line 1 of %1 sources settings.tcl, which the import does not read: the files and settings "
+                       "that it names are not in the design.",
+                       computed.arg("%1", "2", "sourced file $env(COMMON)/paths.tcl")
+                           + " The files and settings that it names are not in the design."}
+        << "\"Top\" property" << QStringList{"top.vhd"} << QStringList{"settings.tcl", "paths.tcl"};
+    QTest::newRow("no top level")
+        << QByteArray("project set family \"Virtex5\"\nxfile add \"src/top.vhd\"\n") << false
+        << QStringList{"Failed to find the \"Top\" property in the input script. The top level of your design will "
+                       "not be set."}
+        << QString() << QStringList{"top.vhd"} << QStringList();
 }
 
 void tst_XilinxShell::tclScriptAnswerNamesWhatItCannotTake()

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "firmwarebase_global.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+// Reading the vendor Tcl scripts that imports take designs from, without
+// running them: the words of a command line as Tcl cuts them, and which of
+// them the script computes (a variable's value, a command's result), which
+// the import cannot know and so never takes as a name, a file or a setting.
+
+namespace FirmwareBase {
+
+// One word of a Tcl command line: its text, whether it was written in braces
+// (a script body, perhaps), whether Tcl would substitute a part of it (the
+// script computes it), and whether it starts a command (the first word of
+// the line, or the first after a ";").
+struct TclWord
+{
+    QString text;
+    bool braced = false;
+    bool computed = false;
+    bool startsCommand = false;
+};
+
+// How the backslash sequences of a word are read.
+enum class TclBackslashes {
+    // In quoted and bare words alike, those of a line break, a tab and the
+    // characters a script writer escapes are undone; the others keep their
+    // backslash, so that a Windows path such as c:\src\a.vhd reads as
+    // written.
+    Sparing,
+    // In a quoted word every sequence is undone as Tcl undoes it (\v, \x41,
+    // \u00e9, \101); a bare word keeps its backslashes as written, where
+    // they are a Windows path's separators far more often than escapes.
+    QuotedOnly
+};
+
+// The words of one command line as Tcl cuts it: separated by white space
+// (and ";"), a word in double quotes with its backslash sequences undone, a
+// word in braces as written, a bare word with its backslash sequences read
+// as backslashes says; a command substitution in brackets stays in its word
+// whatever it holds. With longest, the line is received text: *longest gets
+// the length of its longest word, and a word longer than any path is
+// measured but neither built nor listed, so that a line costs time in
+// proportion to its length whatever it holds (braces nested a hundred
+// thousand deep too).
+FIRMWAREBASE_EXPORT QList<TclWord> tclWords(QStringView line, qsizetype* longest = nullptr,
+                                            TclBackslashes backslashes = TclBackslashes::Sparing);
+
+// Whether text[i], unescaped and outside braces, starts a Tcl substitution:
+// "[" that of a command, "$" followed by a variable's name (or "{", or the
+// namespace separator "::") that of a variable. A bus index in brackets
+// ("[0]", "[7:0]", "[*]", as pin and signal names carry them) is none: no
+// script names a command so.
+FIRMWAREBASE_EXPORT bool startsTclSubstitution(QStringView text, qsizetype i);
+
+// The backslash sequence of a Tcl word at text[*i] (the backslash), read
+// sparingly (TclBackslashes::Sparing): the text it stands for, with *i moved
+// to its last character.
+FIRMWAREBASE_EXPORT QString tclBackslashed(QStringView text, qsizetype* i);
+
+// Why line line_number of script is ignored: its what (a file, a library, a
+// setting's value) is the word Tcl would substitute, which the import, not
+// running the script, cannot know.
+FIRMWAREBASE_EXPORT QString computedNote(qsizetype line_number, const QString& script, const QString& what,
+                                         const QString& word);
+
+} // namespace FirmwareBase
