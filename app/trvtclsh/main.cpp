@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <mutex>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -43,6 +44,16 @@ int quit_requested = -1;
 Tcl_Interp* shell_interp = nullptr;
 // The session once it started; null while only Tcl's own commands ran.
 Programs::ShellSession* session = nullptr;
+// The session as the signal watcher's thread reaches it: set once the
+// session has started, cleared before it goes.
+std::mutex watched_session_mutex;
+Programs::ShellSession* watched_session = nullptr;
+
+void setWatchedSession(Programs::ShellSession* started)
+{
+    std::lock_guard<std::mutex> locked(watched_session_mutex);
+    watched_session = started;
+}
 Programs::ShellStart session_start;
 // The global commands there were before the user's first command: a command
 // a script defined (or put in place of one of the set's) before the session
@@ -362,6 +373,7 @@ bool startSession(QString* error)
     for (const auto& [command, code] : std::as_const(run_before_session))
         session->recordExecuted(command, code);
     run_before_session.clear();
+    setWatchedSession(session);
     return true;
 }
 
@@ -615,14 +627,23 @@ int commandLoop()
 }
 
 // A termination signal stops a running command at its next step (a command
-// that waits on the event loop, such as vwait, included); the command loop
-// then ends the shell.
+// that waits on the event loop, such as vwait, included) and what it waits
+// for (a build's tool, an export's); the command loop then ends the shell.
 void watchTerminationSignals()
 {
     Programs::TerminationSignals::Handlers handlers;
     handlers.atOnce = [](int) {
+        {
+            std::lock_guard<std::mutex> locked(watched_session_mutex);
+            if (watched_session)
+                watched_session->signalArrived();
+        }
         if (Tcl_InterpActive(shell_interp))
             Tcl_CancelEval(shell_interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
+    };
+    handlers.onMainThread = [](int) {
+        if (session)
+            session->stopRunningWork();
     };
     Programs::TerminationSignals::install(handlers);
 }
@@ -731,6 +752,7 @@ int main(int argc, char* argv[])
     }
     if (session) {
         session->end();
+        setWatchedSession(nullptr);
         delete session;
         session = nullptr;
     }

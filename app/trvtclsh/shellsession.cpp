@@ -15,9 +15,11 @@
 #include <appcore/notificationmanager.h>
 #include <appcore/tervalonmanager.h>
 #include <designs/designreadingstop.h>
+#include <designs/designsavesunderway.h>
 #include <manager/designmanager.h>
 #include <versioncontrol/vcsmanager.h>
 #include <structures/designstructuremanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/taskmanager.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/taskmanagergui.h>
@@ -246,6 +248,19 @@ public:
         }
         Logging::Logger::instance()->finalize(QString());
     }
+
+    // A save is not given up halfway, which would lose the changes it
+    // writes: the shell ends once it is finished, and says so now rather
+    // than seeming not to hear.
+    void signalArrived() override
+    {
+        Core::ProgramEnd::request();
+        for (const QString& save : TervalonCore::DesignSavesUnderway::underway())
+            shell_start.printError(QStringLiteral("%1 is being saved: the shell ends once the save is finished.")
+                                       .arg(save));
+    }
+
+    void stopRunningWork() override { Core::ProgramEnd::stopRunningWork(); }
 
 private:
     std::unique_ptr<CoreGui::CorvexaApplication> m_app;

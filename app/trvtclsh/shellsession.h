@@ -51,6 +51,14 @@ public:
     virtual void processPostedEvents() = 0;
     // Saves and closes the open designs and finalises every manager.
     virtual void end() = 0;
+    // On the signal watcher's thread, as soon as a termination signal came:
+    // no tool starts any more, and what the shell finishes before it ends
+    // (a design file being written) is told at once.
+    virtual void signalArrived() = 0;
+    // On the main thread, the next time events are served: what runs stops
+    // (a build, the tool an export or import waits for), so that the shell
+    // ends within moments.
+    virtual void stopRunningWork() = 0;
 };
 
 } // namespace Programs

@@ -31,6 +31,7 @@
 
 #include <corvexacore/corvexacoreapplication.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/actionmanager.h>
 #include <corvexagui/commandeditor.h>
@@ -267,6 +268,9 @@ void endThroughTheShutDown(Tcl_Interp* interp)
             Tcl_CancelEval(interp, nullptr, nullptr, TCL_CANCEL_UNWIND);
     };
     handlers.onMainThread = [](int signal) {
+        // A build or an export waiting for its tool stops, and its tool with
+        // everything it started ends, rather than holding the end up.
+        Core::ProgramEnd::stopRunningWork();
         logInformation(QCoreApplication::translate("main", "Ending on signal %1: saving the open designs.")
                            .arg(signal));
         DesignManager::instance()->setExecutionStyle(DesignManager::CommandLineExecution);

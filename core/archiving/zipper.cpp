@@ -8,6 +8,7 @@
 #include <corvexacore/guardedremoval.h>
 #include <corvexacore/questions.h>
 #include <corvexacore/objectmanager.h>
+#include <corvexacore/processtree.h>
 #include <corvexacore/task.h>
 #include <corvexacore/texthelpers.h>
 #include <corvexacore/wildcardmatcher.h>
@@ -259,6 +260,8 @@ Zipper::Zipper(const QString& ignore_list, QObject* parent)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     d->process->setProcessEnvironment(environment);
+    // 7za ends with this program, also when it is killed.
+    Core::ProcessTree::bindToThisProgram(d->process.get());
     connect(d->process.get(), &QProcess::readyRead, this, &Zipper::readOutput);
     connect(d->process.get(), &QProcess::started, this, [this] { d->task->startTask(); });
     connect(d->process.get(), &QProcess::finished, this, &Zipper::handleRunFinished);
@@ -267,7 +270,7 @@ Zipper::Zipper(const QString& ignore_list, QObject* parent)
 Zipper::~Zipper()
 {
     if (d->process->state() != QProcess::NotRunning) {
-        d->process->kill();
+        Core::ProcessTree::kill(d->process.get());
         d->process->waitForFinished(3000);
     }
     Core::CorvexaCoreApplication::objectManager()->removeObject(d->task.get());

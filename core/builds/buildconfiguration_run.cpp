@@ -14,6 +14,7 @@
 
 #include <corvexacore/fileutils.h>
 #include <corvexacore/guardedremoval.h>
+#include <corvexacore/programend.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
 #include <corvexagui/taskmanagergui.h>
@@ -344,7 +345,7 @@ ITask::TaskResult BuildConfiguration::startBuild(RunType run_type, bool silent)
     // A failed step fails the build, whatever else was logged; a stopped one
     // ends it as stopped.
     if (run.stopped)
-        stopTask(QStringLiteral("Build stopped by the user."), Logger::Error);
+        stopTask(QStringLiteral("Build stopped%1.").arg(Core::ProgramEnd::stopCause()), Logger::Error);
     else
         completeTask(run.stepFailed ? TaskFailed : TaskResultDependantOnLog);
     const QString elapsed = elapsedTimeString(-1, kTimeFormat);
@@ -575,9 +576,9 @@ void BuildConfiguration::runOneStep(BuildRun& run, BuildStepList* list, BuildSte
                                            : step->continueFinalizationOnFail();
         }
         if (stopped)
-            logError(QStringLiteral("Step %1 (%2) was stopped by the user. The rest of the build is skipped.")
+            logError(QStringLiteral("Step %1 (%2) was stopped%3. The rest of the build is skipped.")
                          .arg(n)
-                         .arg(step->stepName()));
+                         .arg(step->stepName(), Core::ProgramEnd::stopCause()));
         else
             logError(QStringLiteral("Step %1 (%2) failed. Continuing with the rest of the build according to fail "
                                     "parameters of this step.")

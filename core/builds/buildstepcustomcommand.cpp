@@ -9,6 +9,8 @@
 #include <interfaces/idesign.h>
 #include <items/designfile.h>
 
+#include <corvexacore/programend.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -188,7 +190,8 @@ void BuildStepCustomCommand::handleStartTaskRequest()
                               + command);
         break;
     case StepToolEnd::Stopped:
-        m_task->stopTask(QStringLiteral("Custom command stopped by the user: ") + command, Logging::Logger::Error);
+        m_task->stopTask(QStringLiteral("Custom command stopped%1: %2").arg(Core::ProgramEnd::stopCause(), command),
+                         Logging::Logger::Error);
         break;
     case StepToolEnd::Crashed:
     case StepToolEnd::Exited:

@@ -1,5 +1,6 @@
 #include "design.h"
 #include "designdata.h"
+#include "designsavesunderway.h"
 
 #include <interfaces/designpropertynames.h>
 #include <interfaces/idesignparser.h>
@@ -104,6 +105,7 @@ bool Design::saveDesign(QString* error_msg)
         target = workingFolderPath() + QDir::separator() + name + QLatin1Char('.')
             + QLatin1String(Constants::DESIGN_FILE_SUFFIX);
     }
+    const DesignSavesUnderway::Scope saving(name, target);
     if (!confirmSaveOverChangedFile(target, error_msg))
         return false;
     bool lock_taken = false;

@@ -164,6 +164,8 @@ bool EditorManager::runCustomCommand(const QString& command_line, const QString&
     QStringList arguments;
     customCommandForFile(command_line, file_path, &program, &arguments);
     auto process = new TervalonProcess(tr("Opening External Editor"));
+    // The user's editor outlives the workbench.
+    process->setEndsWithThisProgram(false);
     Core::CorvexaCoreApplication::objectManager()->registerObject(process, Core::CorvexaCategory(QString()));
     const QFileInfo programInfo(program);
     if (!program.isEmpty() && QDir(programInfo.path()).exists())

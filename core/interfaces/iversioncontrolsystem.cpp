@@ -3,6 +3,7 @@
 #include <interfaces/extensionwidgetparameters.h>
 #include <interfaces/iworkbench.h>
 
+#include <corvexacore/processtree.h>
 #include <corvexacore/task.h>
 #include <corvexagui/taskmanagergui.h>
 #include <corvexagui/widgetloggerengine.h>
@@ -197,6 +198,8 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
     process.setProcessChannelMode(m_processChannelMode);
     if (!workingFolder.isEmpty())
         process.setWorkingDirectory(workingFolder);
+    // The client and what it starts (ssh for svn+ssh) end with this program.
+    Core::ProcessTree::bindToThisProgram(&process);
     process.start(program, arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(timeoutMs)) {
         result.errorText = QObject::tr("%1: the program \"%2\" could not be started: %3")
@@ -215,9 +218,9 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
         ended = waitServingEvents(&process, stopping, timeoutMs);
         if (!ended && (!guard || guard->state() != Core::Interfaces::ITask::TaskBusy)) {
             // Asked to end first, so that the program can leave its files in order.
-            process.terminate();
+            Core::ProcessTree::terminate(&process);
             if (!process.waitForFinished(3000)) {
-                process.kill();
+                Core::ProcessTree::kill(&process);
                 process.waitForFinished(5000);
             }
             result.stopped = true;
@@ -231,7 +234,7 @@ IVersionControlSystem::CommandResult IVersionControlSystem::runCommand(const QSt
     }
     if (!ended) {
         // Never leave a hanging client behind.
-        process.kill();
+        Core::ProcessTree::kill(&process);
         process.waitForFinished(5000);
         result.timedOut = true;
         result.errorText = QObject::tr("%1: \"%2\" did not finish within %3 ms and was stopped.")

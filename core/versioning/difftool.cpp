@@ -109,6 +109,8 @@ bool start(const QString& program, const QStringList& arguments)
         = new Core::CorvexaProcess(QStringLiteral("Opening Diff Tool"), true, true);
     process->setTaskLifeTimeFlags(Core::Task::LifeTimeDestroyWhenDone);
     process->setTaskRemoveAction(Core::Interfaces::ITask::TaskDeleteWhenRemoved);
+    // The user's diff viewer outlives the workbench.
+    process->setEndsWithThisProgram(false);
     Core::CorvexaCoreApplication::objectManager()->registerObject(process);
 
     const QString folder = QFileInfo(program).path();

@@ -1,12 +1,13 @@
 #include "corvexaprocess.h"
 
+#include "processtree.h"
+#include "programend.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <csignal>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 namespace Core {
 
@@ -24,7 +25,7 @@ CorvexaProcess::CorvexaProcess(const QString& taskName, bool enableLogging,
     setCanStop(true);
     m_killTimer->setSingleShot(true);
     m_killTimer->setInterval(killDelayMs);
-    connect(m_killTimer, &QTimer::timeout, m_process, &QProcess::kill);
+    connect(m_killTimer, &QTimer::timeout, this, [this]() { signalProgram(SIGKILL); });
     connect(this, &Task::stopTaskRequest, this, &CorvexaProcess::stopProcess);
     if (m_readBuffers) {
         connect(m_process, &QProcess::readyReadStandardOutput, this,
@@ -34,13 +35,14 @@ CorvexaProcess::CorvexaProcess(const QString& taskName, bool enableLogging,
     }
     connect(m_process, &QProcess::finished, this, &CorvexaProcess::handleFinished);
     connect(m_process, &QProcess::errorOccurred, this, &CorvexaProcess::handleErrorOccurred);
+    ProcessTree::bindToThisProgram(m_process);
 }
 
 CorvexaProcess::~CorvexaProcess()
 {
     if (m_process->state() != QProcess::NotRunning) {
         m_process->disconnect(this);
-        m_process->kill();
+        signalProgram(SIGKILL);
         m_process->waitForFinished(1000);
     }
 }
@@ -67,20 +69,21 @@ int CorvexaProcess::stopTimeout() const
 
 void CorvexaProcess::setEndsWithThisProgram(bool ends)
 {
-    if (!ends) {
-        m_process->setChildProcessModifier([]() {});
+    m_endsWithProgram = ends;
+    if (ends)
+        ProcessTree::bindToThisProgram(m_process);
+    else
+        ProcessTree::release(m_process);
+}
+
+// The program's whole tree when it ends with this program (it leads a group
+// of its own), else the program alone.
+void CorvexaProcess::signalProgram(int signal)
+{
+    if (m_endsWithProgram && ProcessTree::signalTree(m_pid, signal))
         return;
-    }
-    // Runs in the child between fork and exec: only async-signal-safe calls.
-    // The death signal comes when the thread that started the child ends,
-    // which for this program's tools is its main thread. A parent that ended
-    // before the signal was asked for is no longer the child's parent.
-    const pid_t parent = ::getpid();
-    m_process->setChildProcessModifier([parent]() {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-    });
+    if (m_process->state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process->processId()), signal);
 }
 
 bool CorvexaProcess::startProcess(const QString& program, const QStringList& arguments,
@@ -92,18 +95,29 @@ bool CorvexaProcess::startProcess(const QString& program, const QStringList& arg
     }
     m_program = program;
     m_stopRequested = false;
+    m_pid = 0;
     m_stdoutBuffer.clear();
     m_stderrBuffer.clear();
     m_stdoutMarker.clear();
     m_stderrMarker.clear();
     startTask(-1, tr("Starting: %1 %2").arg(QDir::toNativeSeparators(program), arguments.join(QLatin1Char(' '))));
+    // A program that is ending starts nothing that would keep it from ending.
+    if (ProgramEnd::isRequested()) {
+        completeTask(TaskFailed, tr("Cannot start %1: the program is ending.").arg(program), Logger::Error);
+        return false;
+    }
+    if (m_endsWithProgram)
+        ProcessTree::isWatched();
     m_running = true;
     m_process->start(program, arguments, mode);
-    if (m_process->waitForStarted(timeout))
+    if (m_process->waitForStarted(timeout)) {
+        m_pid = m_process->processId();
         return true;
+    }
     const QString reason = m_process->errorString();
     if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill(); // did not start within the time allowed
+        m_pid = m_process->processId();
+        signalProgram(SIGKILL); // did not start within the time allowed
         m_process->waitForFinished(1000);
     }
     if (m_running) {
@@ -134,9 +148,12 @@ void CorvexaProcess::stopProcess()
         }
         return;
     }
+    if (m_stopRequested)
+        return; // ending already; the kill comes when it is due
     m_stopRequested = true;
-    logWarning(tr("Stopping: %1").arg(m_program));
-    m_process->terminate();
+    logWarning(ProgramEnd::isRequested() ? tr("Stopping: %1: the program is ending.").arg(m_program)
+                                         : tr("Stopping: %1").arg(m_program));
+    signalProgram(SIGTERM);
     m_killTimer->start();
 }
 
@@ -225,6 +242,9 @@ void CorvexaProcess::handleReadyReadStandardError()
 void CorvexaProcess::handleFinished(int exitCode, QProcess::ExitStatus status)
 {
     m_killTimer->stop();
+    // What a stopped program started and left goes with it.
+    if (m_stopRequested && m_endsWithProgram)
+        ProcessTree::signalTree(m_pid, SIGKILL);
     if (m_readBuffers) {
         emitLines(QProcess::StandardOutput, true);
         emitLines(QProcess::StandardError, true);

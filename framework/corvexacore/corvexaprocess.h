@@ -55,11 +55,13 @@ public:
     // How long stopProcess() waits for the program to end before killing it.
     void setStopTimeout(int msecs);
     int stopTimeout() const;
-    // A program that works only for this one (a vendor tool making an
-    // export's project) is killed by the system when this program ends, also
-    // when this program is killed and can end nothing itself. Off by
-    // default: an editor or viewer the user opened outlives the workbench.
+    // The program, with every program it starts, ends when its run is
+    // stopped and when this program ends, also when this program is killed
+    // and can end nothing itself (see ProcessTree). On by default: a tool
+    // works only for this program. An editor or viewer the user opened is
+    // set to outlive it.
     void setEndsWithThisProgram(bool ends);
+    bool endsWithThisProgram() const { return m_endsWithProgram; }
 
     // Waits, with the event loop turning but the thread asleep, until the
     // current run has ended or msecs have passed (-1: no limit). True when
@@ -68,8 +70,9 @@ public:
                      QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
 
 public slots:
-    // Asks the program to end, and kills it when it has not ended within a
-    // few seconds; the run then ends as stopped.
+    // Asks the program (with the programs it started) to end, and kills
+    // them when they have not ended within a few seconds; the run then ends
+    // as stopped. Asking again while they end changes nothing.
     virtual void stopProcess();
 
 signals:
@@ -90,6 +93,7 @@ private:
     // followed, kept from one read to the next.
     QList<Line> takeLines(QByteArray* buffer, QString* marker, bool all);
     void emitLines(QProcess::ProcessChannel channel, bool all);
+    void signalProgram(int signal);
 
     QProcess* m_process = nullptr;
     QTimer* m_killTimer = nullptr;
@@ -100,7 +104,10 @@ private:
     QString m_stderrMarker;
     QString m_lineMarker;
     QString m_program;
+    // The program's process id as started: the id of its group once it has ended.
+    qint64 m_pid = 0;
     bool m_readBuffers = true;
+    bool m_endsWithProgram = true;
     bool m_stopRequested = false;
     bool m_running = false;
 };

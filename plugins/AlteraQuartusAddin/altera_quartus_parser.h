@@ -14,6 +14,10 @@
 
 class QWizard;
 
+namespace FirmwareBase {
+class ExportLock;
+}
+
 namespace TervalonCore {
 class DesignProperty;
 class NewDesignWizardPage;
@@ -176,9 +180,11 @@ private:
     // relative to.
     QString settingsFolderOf(const QString& file_path) const;
     // Writes the project with its creation script beside it, the former
-    // project kept as a backup and put back when the run fails.
+    // project kept as a backup and put back when the run fails; each backup
+    // is recorded beside the export's lock while it waits there.
     bool writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items, PropertyType types,
-                                   ParserOptions options, Core::Interfaces::ITask* task);
+                                   ParserOptions options, Core::Interfaces::ITask* task,
+                                   FirmwareBase::ExportLock* lock);
 
     Altera_Quartus_ParserData* d;
 };

@@ -697,8 +697,13 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
                                          : QFileInfo(file_path).absolutePath() + QStringLiteral("/create_project.tcl"));
     const auto takeLock = [&]() {
         QString locked;
-        if (lock.acquire(&locked))
+        if (lock.acquire(&locked)) {
+            // The user's files an export that ended before it was complete
+            // left set aside are back: said in the log and the answer.
+            for (const QString& put_back : lock.putBack())
+                addParseNote(put_back, task);
             return true;
+        }
         if (!script)
             locked.prepend(QStringLiteral("The Quartus project %1 is made by the creation script beside it. ")
                                .arg(file_path));
@@ -760,11 +765,12 @@ bool Altera_Quartus_Parser::parseDesignToFile(IDesign* design, const QString& fi
             return false;
         }
     }
-    return takeLock() && writeProjectKeepingBackup(design, file_path, items, types, options, task);
+    return takeLock() && writeProjectKeepingBackup(design, file_path, items, types, options, task, &lock);
 }
 
 bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QString& file_path, DesignItems items,
-                                                      PropertyType types, ParserOptions options, ITask* task)
+                                                      PropertyType types, ParserOptions options, ITask* task,
+                                                      FirmwareBase::ExportLock* lock)
 {
     const QString folder = QFileInfo(file_path).absolutePath();
     const QString script = folder + QDir::separator() + QStringLiteral("create_project.tcl");
@@ -809,6 +815,8 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
                 logTo(task, QStringLiteral("Failed to put the former file back from its backup %1 to %2.")
                                 .arg(backup.second, backup.first),
                       Logging::Logger::Error);
+            else
+                lock->recordSetAside(backup.first, QString());
         }
     };
     QStringList kept;
@@ -820,8 +828,12 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
         if (!QFileInfo::exists(path))
             continue;
         const QString backup = Core::FileBackup::freePath(path);
+        // Recorded before the file leaves its path: an export killed from
+        // here on has it put back by the next one.
+        lock->recordSetAside(path, backup);
         QFile file(path);
         if (!file.rename(backup)) {
+            lock->recordSetAside(path, QString());
             restore();
             return refuse(QStringLiteral("Failed to keep the former project file %1 as a backup at %2: %3. Project "
                                          "parsing will be aborted.")

@@ -13,6 +13,7 @@
 #include <items/designfile.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/task.h>
 
@@ -267,7 +268,8 @@ void BuildStepQuartusCompileFlow::runQuartus(const QString& program, const QStri
                               Logging::Logger::Error);
         break;
     case StepToolEnd::Stopped:
-        d->task->completeTask(ITask::TaskFailed, QStringLiteral("Quartus compilation stopped by the user: ") + program,
+        d->task->completeTask(ITask::TaskFailed,
+                              QStringLiteral("Quartus compilation stopped%1: %2").arg(Core::ProgramEnd::stopCause(), program),
                               Logging::Logger::Error);
         break;
     case StepToolEnd::Crashed:

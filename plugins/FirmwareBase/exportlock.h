@@ -2,7 +2,10 @@
 
 #include "firmwarebase_global.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace FirmwareBase {
 
@@ -13,6 +16,13 @@ namespace FirmwareBase {
 // saying they succeeded while only one export stands on disk. A lock left by
 // a process that has ended counts as none; one that cannot be read holds.
 // The lock goes with the object.
+//
+// An export that sets the user's files aside while its tool makes the new
+// ones (a project the tool creates at its path) records each beside the lock
+// (the output's name followed by ".export.kept") until it has ended. An
+// export that could not end itself (its program was killed) leaves that
+// record: the next export to the same output, once it holds the lock, puts
+// the user's files back first and says so.
 class FIRMWAREBASE_EXPORT ExportLock
 {
 public:
@@ -27,12 +37,28 @@ public:
     // write then tells why nothing can be written there.
     bool acquire(QString* error);
 
-    // Whether path is the lock file of some export (never one of its outputs).
+    // Before the user's file at path leaves it for its copy while the export
+    // runs, and again with an empty copy once it is back (or the export is
+    // complete and the copy stays as the one it names). A record that
+    // cannot be written is said in the log; the export goes on.
+    void recordSetAside(const QString& path, const QString& copy);
+    // What acquire() put back of an export that ended before it was
+    // complete, a sentence each, for the log and the answer.
+    QStringList putBack() const { return m_putBack; }
+
+    // Whether path is the lock file of some export, or its record of what
+    // it set aside (never one of its outputs).
     static bool isLockFile(const QString& path);
 
 private:
+    QString recordPath() const;
+    void putBackAbandoned(const QString& former_holder);
+
     QString m_output;
     bool m_held = false;
+    // The user's files set aside now, and the copies they wait in.
+    QList<QPair<QString, QString>> m_setAside;
+    QStringList m_putBack;
 };
 
 } // namespace FirmwareBase

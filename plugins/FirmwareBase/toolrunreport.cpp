@@ -1,7 +1,10 @@
 #include "toolrunreport.h"
 
+#include "exportlock.h"
+
 #include <corvexacore/corvexaprocess.h>
 #include <corvexacore/itask.h>
+#include <corvexacore/programend.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +16,11 @@ namespace FirmwareBase {
 
 namespace {
 
+// The export's own lock and record beside the project are no run's leftovers.
 QSet<QString> folderEntries(const QString& folder)
 {
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeIf([](const QString& name) { return ExportLock::isLockFile(name); });
     return QSet<QString>(names.cbegin(), names.cend());
 }
 
@@ -63,7 +67,8 @@ void ToolRunReport::takeLine(const QString& line, bool standard_error, const QSt
 void ToolRunReport::takeEnd(Core::CorvexaProcess* process)
 {
     if (process->state() == Core::Interfaces::ITask::TaskStopped)
-        m_end = QStringLiteral("was stopped");
+        m_end = Core::ProgramEnd::isRequested() ? QStringLiteral("was stopped: the program is ending")
+                                                : QStringLiteral("was stopped");
     else if (process->process()->exitStatus() == QProcess::CrashExit)
         m_end = QStringLiteral("crashed");
     else

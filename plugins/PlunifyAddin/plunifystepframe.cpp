@@ -16,6 +16,7 @@
 #include <items/designfile.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/task.h>
 #include <corvexagui/corvexaapplication.h>
@@ -592,7 +593,8 @@ void PlunifyStepFrame::runClient(const Target& target)
         break;
     }
     case TervalonCore::StepToolEnd::Stopped:
-        m_task->stopTask(QStringLiteral("The Plunify client was stopped by the user."), Logging::Logger::Error);
+        m_task->stopTask(QStringLiteral("The Plunify client was stopped%1.").arg(Core::ProgramEnd::stopCause()),
+                         Logging::Logger::Error);
         break;
     case TervalonCore::StepToolEnd::Crashed:
         fail(QStringLiteral("The Plunify client crashed: ") + target.program);

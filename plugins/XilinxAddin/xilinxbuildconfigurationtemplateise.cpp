@@ -83,6 +83,8 @@ bool XilinxBuildConfigurationTemplateIse::showResults()
     if (!d->resultsViewer) {
         d->resultsViewer
             = new Core::CorvexaProcess(tr("View Build Results (XReport)"), true, true, nullptr);
+        // The viewer the user opened outlives the workbench.
+        d->resultsViewer->setEndsWithThisProgram(false);
         Core::CorvexaCoreApplication::objectManager()->registerObject(
             d->resultsViewer, Core::CorvexaCategory(QString()));
     } else {

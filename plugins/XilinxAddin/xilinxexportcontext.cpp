@@ -10,6 +10,7 @@
 #include <builds/buildstepproperty.h>
 #include <versioning/designversionstepinfo.h>
 
+#include <FirmwareBase/exportlock.h>
 #include <FirmwareBase/firmwaredesignmanager.h>
 
 #include <corvexacore/filebackup.h>
@@ -134,6 +135,8 @@ bool XilinxReplacedFiles::keepCopy(const QString& path, QString* error, ITask* t
     if (copy.isEmpty())
         return true;
     m_kept.append(qMakePair(path, copy));
+    if (m_lock)
+        m_lock->recordSetAside(path, copy);
     const QString message = Core::FileBackup::keptCopyNote(path, copy);
     ITask::logMessageToTask(message, task, Logging::Logger::Info);
     if (m_context)
@@ -169,6 +172,8 @@ QStringList XilinxReplacedFiles::restoreKept()
         }
         if (QFile::rename(copy, path)) {
             restored << path;
+            if (m_lock)
+                m_lock->recordSetAside(path, QString());
             ITask::logMessageToTask(QStringLiteral("Put the former %1 back from its copy.").arg(path), m_task,
                                     Logging::Logger::Info);
         } else {

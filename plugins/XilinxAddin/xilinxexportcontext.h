@@ -23,6 +23,10 @@ class ITaskContainer;
 } // namespace Interfaces
 } // namespace Core
 
+namespace FirmwareBase {
+class ExportLock;
+}
+
 namespace TervalonCore {
 class DesignFile;
 class TervalonProcess;
@@ -134,6 +138,9 @@ public:
     // for a writer whose failure ends the export and that names what its run
     // left only once the user's files are back. Answers the paths put back.
     QStringList restoreExport();
+    // Each file kept is also recorded beside the export's lock until it is
+    // back, so that an export that is killed has it put back by the next.
+    void recordIn(FirmwareBase::ExportLock* lock) { m_lock = lock; }
 
 private:
     bool keepCopy(const QString& path, QString* error, Core::Interfaces::ITask* task);
@@ -142,6 +149,7 @@ private:
     const XilinxExportContext* m_context;
     Core::Interfaces::ITask* m_task;
     XilinxReplacedFiles* m_outer = nullptr;
+    FirmwareBase::ExportLock* m_lock = nullptr;
     QList<QPair<QString, QString>> m_kept;
 };
 

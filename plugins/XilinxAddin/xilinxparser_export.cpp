@@ -392,6 +392,13 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
         reportExportError(busy, kind != PrjScript, task ? task : findTask(taskNameToString(writerTask(kind))));
         return false;
     }
+    // The user's files an export that ended before it was complete left set
+    // aside are back: said in the log and the answer.
+    for (const QString& put_back : lock.putBack()) {
+        ITask::logMessageToTask(put_back, task ? task : findTask(taskNameToString(writerTask(kind))),
+                                Logging::Logger::Warning);
+        context.note(put_back);
+    }
     // The scripts that make a project have fixed names beside it: an export
     // of another project into the same folder would run this one's scripts
     // (and remove them when it replaces its own). One export at a time
@@ -414,6 +421,7 @@ bool XilinxParser::parseDesignToFile(IDesign* design, const QString& file_path, 
     // it clears and by the writers for what they replace; a failed export
     // puts them all back.
     XilinxReplacedFiles replaced(&context, task);
+    replaced.recordIn(&lock);
     d->replacedFiles = &replaced;
     const auto done = qScopeGuard([this] { d->replacedFiles = nullptr; });
     const bool prepared = isProject(kind) ? prepareProject(design, file_path, kind, options, task, &replaced)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <builds/buildconfiguration.h>
+#include <builds/buildstepcustomcommand.h>
+#include <builds/buildsteplist.h>
+#include <builds/buildsteppropertymanager.h>
 #include <testsupport/testsupport.h>
 
 #include <QDomDocument>
@@ -33,6 +36,21 @@ inline QString add(const QString& design_file, TervalonCore::BuildConfiguration&
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(doc.toByteArray(2)) < 0)
         return QStringLiteral("cannot write ") + design_file;
     return QString();
+}
+
+// Appends to the configuration's build steps a custom command step that
+// runs command with the argument text.
+inline void addCustomCommand(TervalonCore::BuildConfiguration& configuration, const QString& command,
+                             const QString& arguments = QString())
+{
+    auto* step = new TervalonCore::BuildStepCustomCommand;
+    TervalonCore::BuildStepList* steps = configuration.buildStepList(2);
+    steps->insertStep(steps->count(), step);
+    TervalonCore::BuildStepPropertyManager* properties = step->propertyManager();
+    for (const char* name : {"Command", "Additional Arguments", "Working Directory"})
+        properties->addProperty(QLatin1String(name))->setType(TervalonCore::BuildStepProperty::TypeString);
+    properties->setPropertyValueString(QStringLiteral("Command"), command);
+    properties->setPropertyValueString(QStringLiteral("Additional Arguments"), arguments);
 }
 
 } // namespace DesignFileConfigurations

@@ -226,6 +226,9 @@ public:
         }
     }
 
+    // Before start(): the environment the shell runs with.
+    void setEnvironment(const QProcessEnvironment& environment) { m_process.setProcessEnvironment(environment); }
+
     // Starts the shell and waits for its first prompt.
     bool start(const QStringList& arguments)
     {
@@ -260,6 +263,21 @@ public:
         return false;
     }
 
+    // Waits until standard error holds text; false when it did not come in time.
+    bool waitForError(const QString& text, int milliseconds = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            if (errors().contains(text))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(50);
+        }
+        return false;
+    }
+
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
     qint64 processId() const { return m_process.processId(); }
 
@@ -275,7 +293,12 @@ public:
 
     void endInput() { m_process.closeWriteChannel(); }
     QString output() const { return m_output; }
-    QString errors() { return QString::fromUtf8(m_process.readAllStandardError()); }
+    // Everything the shell wrote to standard error so far.
+    QString errors()
+    {
+        m_errors += QString::fromUtf8(m_process.readAllStandardError());
+        return m_errors;
+    }
 
 private:
     QString waitForPrompt()
@@ -300,6 +323,7 @@ private:
 
     QProcess m_process;
     QString m_output;
+    QString m_errors;
     qsizetype m_seen = 0;
 };
 
@@ -344,6 +368,16 @@ inline void prepareSession(const TestSupport::TemporaryFolder& session)
 {
     session.writeFile(QStringLiteral("session/design_structures/Default.tds.xml"),
                       TestSupport::readFile(TestSupport::fixturesPath(QStringLiteral("Default.tds.xml"))));
+}
+
+// The property definitions of a build step class ("BuildStepCustomCommand")
+// as the installation supplies them, in the session.
+inline void installStepProperties(const TestSupport::TemporaryFolder& session, const QString& step_class)
+{
+    const QString name = QStringLiteral("session/builds/properties/") + step_class + QStringLiteral(".csv");
+    session.writeFile(name, TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR
+                                                                 "/../../../resources/config/tervalon_app_data/")
+                                                  + name));
 }
 
 } // namespace ShellRun

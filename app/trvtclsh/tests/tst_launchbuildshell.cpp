@@ -2,9 +2,6 @@
 #include "designfileconfigurations.h"
 
 #include <builds/buildconfiguration.h>
-#include <builds/buildstepcustomcommand.h>
-#include <builds/buildsteplist.h>
-#include <builds/buildsteppropertymanager.h>
 #include <manager/designmanager.h>
 #include <testsupport/fakedesign.h>
 
@@ -30,10 +27,7 @@ void tst_LaunchBuildShell::launchScriptRunsTheBuild()
 {
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
-    session.writeFile(QStringLiteral("session/builds/properties/BuildStepCustomCommand.csv"),
-                      TestSupport::readFile(QStringLiteral(TRV_TEST_SOURCE_DIR "/../../../resources/config/"
-                                                           "tervalon_app_data/session/builds/properties/"
-                                                           "BuildStepCustomCommand.csv")));
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
     TestSupport::TemporaryFolder folder;
     const QString tool = folder.writeFile(QStringLiteral("tool dir/tool.sh"),
                                           "#!/bin/sh\necho \"$1\" > built.txt\nexit \"$(cat \"$2\")\"\n");
@@ -58,14 +52,8 @@ quit 0
     // The design gets a configuration with one custom command step.
     QVERIFY(TervalonCore::DesignManager::instance());
     BuildConfiguration configuration(QStringLiteral("Nightly Run"));
-    auto* step = new TervalonCore::BuildStepCustomCommand;
-    configuration.buildStepList(2)->insertStep(0, step);
-    TervalonCore::BuildStepPropertyManager* properties = step->propertyManager();
-    for (const char* name : {"Command", "Additional Arguments", "Working Directory"})
-        properties->addProperty(QLatin1String(name))->setType(TervalonCore::BuildStepProperty::TypeString);
-    properties->setPropertyValueString(QStringLiteral("Command"), tool);
-    properties->setPropertyValueString(QStringLiteral("Additional Arguments"),
-                                       QStringLiteral("'it ran' \"") + codeFile + QLatin1Char('"'));
+    DesignFileConfigurations::addCustomCommand(configuration, tool,
+                                               QStringLiteral("'it ran' \"") + codeFile + QLatin1Char('"'));
     const QString added = DesignFileConfigurations::add(path, configuration);
     QVERIFY2(added.isEmpty(), qPrintable(added));
 

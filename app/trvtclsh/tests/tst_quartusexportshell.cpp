@@ -1,5 +1,6 @@
 #include "shellrun.h"
 
+#include <testsupport/processmark.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 #include <testsupport/testmain.h>
+
+#include <csignal>
 
 // Quartus projects received from others and written back out from the
 // command-line shell, with the stand-in quartus_sh of the Quartus tests
@@ -30,6 +33,8 @@ private slots:
     void fileOptionsThatStartAnotherAssignmentAreRefused();
     void concurrentExportTellsTheLoser_data();
     void concurrentExportTellsTheLoser();
+    void endedProjectExportLeavesTheUsersProject_data();
+    void endedProjectExportLeavesTheUsersProject();
 
 private:
     ShellRun::Run runShell(const QByteArray& body);
@@ -446,6 +451,95 @@ expect 0 [list designs set_active [lindex [designs list] 0]] *
         QVERIFY(QFileInfo::exists(out));
     }
     QVERIFY(!QFileInfo::exists(lock));
+}
+
+void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("terminated") << int(SIGTERM);
+}
+
+// The shell ends while quartus_sh makes a project over the user's, taking
+// its time and running programs of its own: nothing of its tree runs on.
+// Asked to end, the shell stops it, puts the user's project and settings
+// file back, says quartus_sh was stopped and ends within moments. Killed
+// outright, it can do neither: the next export to the project puts them
+// back before anything else and says so, and when that export fails in
+// turn, the user's files are at their paths as they were.
+void tst_QuartusExportShell::endedProjectExportLeavesTheUsersProject()
+{
+    QFETCH(int, signal);
+    TestSupport::TemporaryFolder work;
+    // A quartus_sh that starts two programs of its own and waits for one
+    // while it makes a project slowly, and that fails to make one when asked.
+    const QString install = work.filePath(QStringLiteral("quartus"));
+    QVERIFY(copyQuartusFile(work.writeFile(QStringLiteral("wrapper"),
+                                           "#!/bin/sh\ncase \"$1 $2\" in\n-t*create_project.tcl)\n"
+                                           "  if [ -n \"$TRV_TEST_SLOW\" ]; then sleep 300 & sleep 300; fi\n"
+                                           "  if [ -n \"$TRV_TEST_FAIL\" ]; then echo 'Error: asked to fail' >&2; exit 3; fi ;;\n"
+                                           "esac\nexec '"
+                                               + m_install.toUtf8() + "/bin/quartus_sh' \"$@\"\n"),
+                            install + QStringLiteral("/bin/quartus_sh"), true));
+    const QByteArray project = "PROJECT_REVISION = \"top\"\n";
+    const QByteArray settings = "set_global_assignment -name TOP_LEVEL_ENTITY top\n"
+                                "set_global_assignment -name VHDL_FILE top.vhd\n";
+    // The design comes from one project and is saved over the user's.
+    work.writeFile(QStringLiteral("in/top.qpf"), project);
+    work.writeFile(QStringLiteral("in/top.qsf"), settings);
+    work.writeFile(QStringLiteral("in/top.vhd"), "--");
+    const QString qpf = work.writeFile(QStringLiteral("out/top.qpf"), project);
+    const QString qsf = work.writeFile(QStringLiteral("out/top.qsf"), settings + "# the user's\n");
+    const QByteArray save = "set input " + ShellRun::tclWord(work.filePath(QStringLiteral("in/top.qpf"))) + "\nset out "
+        + ShellRun::tclWord(qpf) + "\n" + R"TCL(
+expect 0 [list designs add $input] *
+expect 0 [list designs set_active [lindex [designs list] 0]] *
+puts "ANSWER=[catch {design save $out} answer] $answer"
+)TCL";
+
+    TestSupport::ProcessMark mark;
+    QProcessEnvironment environment = mark.environment();
+    environment.insert(QStringLiteral("QUARTUS_ROOTDIR"), install);
+    environment.insert(QStringLiteral("TRV_TEST_SLOW"), QStringLiteral("1"));
+    TestSupport::TemporaryFolder first_session;
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, save, first_session);
+    // The wrapper and the two programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 60000);
+    QVERIFY(!QFileInfo::exists(qpf));
+
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    const qint64 took = ending.elapsed();
+    const QString output = QString::fromUtf8(shell.readAll());
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+    if (signal == SIGTERM) {
+        QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+        QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+        QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
+    } else {
+        // The next export, whose quartus_sh fails.
+        environment.remove(QStringLiteral("TRV_TEST_SLOW"));
+        environment.insert(QStringLiteral("TRV_TEST_FAIL"), QStringLiteral("1"));
+        TestSupport::TemporaryFolder later;
+        shell.setProcessEnvironment(environment);
+        startShell(&shell, save, later);
+        QVERIFY(shell.waitForFinished(60000));
+        const QString said = QString::fromUtf8(shell.readAll());
+        QVERIFY2(said.contains(QLatin1String("ANSWER=1 ")), qPrintable(said));
+        for (const QString& path : {qpf, qsf}) {
+            QVERIFY2(said.contains(QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %2 by "
+                                                  "process ")
+                                       .arg(path, work.filePath(QStringLiteral("out/create_project.tcl")))),
+                     qPrintable(said));
+        }
+    }
+    QCOMPARE(TestSupport::readFile(qpf), project);
+    QCOMPARE(TestSupport::readFile(qsf), settings + "# the user's\n");
+    QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("out/create_project.tcl.export.kept"))));
 }
 
 TRV_TEST_MAIN(tst_QuartusExportShell)

@@ -1,14 +1,66 @@
+#include "designfileconfigurations.h"
 #include "shellrun.h"
 
 #include <builds/buildconfiguration.h>
+#include <manager/designmanager.h>
 
 #include <corvexacore/filelocker.h>
+#include <testsupport/processmark.h>
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QtTest>
 
 #include <csignal>
 #include <testsupport/testmain.h>
+
+namespace {
+
+// A saved design "wide" whose design file names count files (they need not
+// be there), each entry as the shell writes it: a design that takes seconds
+// to read or to write on any machine. Its file, with the content in text;
+// an empty path when it could not be made.
+QString writeWideDesign(const TestSupport::TemporaryFolder& session, int count, QByteArray* text)
+{
+    QString file;
+    {
+        ShellRun::Session shell;
+        if (!shell.start({QStringLiteral("-session_path"), session.path()}))
+            return QString();
+        shell.command("designs structures set_default {Custom Design} Default");
+        shell.command("designs new wide");
+        shell.command("designs set_active [lindex [designs list] 0]");
+        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
+        if (shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")))
+            return QString();
+        shell.command("design save");
+        file = shell.command("file join [design get wfp] wide.tvd.xml");
+        shell.command("design close");
+        shell.endInput();
+        if (shell.finish() != 0)
+            return QString();
+    }
+    *text = TestSupport::readFile(file);
+    const qsizetype start = text->indexOf("<spirit:file>");
+    const qsizetype end = text->indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
+    if (start <= 0 || end <= start)
+        return QString();
+    const QByteArray entry = text->mid(start, end - start);
+    if (!entry.contains("sources/unit.vhd"))
+        return QString();
+    QByteArray entries;
+    for (int i = 0; i < count; ++i) {
+        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
+        entries += "\n      ";
+    }
+    text->replace(start, end - start, entries);
+    QFile rewritten(file);
+    if (!rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate) || rewritten.write(*text) != text->size())
+        return QString();
+    return file;
+}
+
+} // namespace
 
 // Every way the command-line shell ends goes one road: the open designs are
 // saved and their locks released, and the shut-down writes the version-control
@@ -24,6 +76,9 @@ private slots:
     void everyEndSavesAndShutsDown();
     void secondSignalEndsAtOnce();
     void signalDuringLongOpenGivesItUp();
+    void endDuringBuildEndsItsToolTree_data();
+    void endDuringBuildEndsItsToolTree();
+    void signalDuringLongSaveSaysItFinishesFirst();
 };
 
 void tst_ShellEnding::everyEndSavesAndShutsDown_data()
@@ -124,40 +179,9 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
 {
     TestSupport::TemporaryFolder session;
     ShellRun::prepareSession(session);
-    QString file;
-    {
-        ShellRun::Session shell;
-        QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
-        shell.command("designs structures set_default {Custom Design} Default");
-        shell.command("designs new wide");
-        shell.command("designs set_active [lindex [designs list] 0]");
-        const QString unit = session.writeFile(QStringLiteral("sources/unit.vhd"), "entity unit is end;\n");
-        QVERIFY(!shell.command("files add " + ShellRun::tclWord(unit)).contains(QLatin1String("rror")));
-        shell.command("design save");
-        file = shell.command("file join [design get wfp] wide.tvd.xml");
-        shell.command("design close");
-        shell.endInput();
-        QCOMPARE(shell.finish(), 0);
-    }
-    // The entry the shell wrote, repeated for files enough that reading them
-    // takes seconds on any machine (they need not be there).
-    QByteArray text = TestSupport::readFile(file);
-    const qsizetype start = text.indexOf("<spirit:file>");
-    const qsizetype end = text.indexOf("</spirit:file>", start) + int(qstrlen("</spirit:file>"));
-    QVERIFY(start > 0 && end > start);
-    const QByteArray entry = text.mid(start, end - start);
-    QVERIFY(entry.contains("sources/unit.vhd"));
-    QByteArray entries;
-    for (int i = 0; i < 40000; ++i) {
-        entries += QByteArray(entry).replace("sources/unit.vhd", "sources/unit_" + QByteArray::number(i) + ".vhd");
-        entries += "\n      ";
-    }
-    text.replace(start, end - start, entries);
-    {
-        QFile rewritten(file);
-        QVERIFY(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(rewritten.write(text), text.size());
-    }
+    QByteArray text;
+    const QString file = writeWideDesign(session, 40000, &text);
+    QVERIFY(!file.isEmpty());
     const QString lock = Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file);
     QVERIFY(!QFileInfo::exists(lock));
 
@@ -174,6 +198,104 @@ void tst_ShellEnding::signalDuringLongOpenGivesItUp()
     QVERIFY2(errors.contains(QLatin1String("given up: the program is ending")), qPrintable(shell.output()));
     QVERIFY(TestSupport::readFile(file) == text);
     QVERIFY(!QFileInfo::exists(lock));
+}
+
+void tst_ShellEnding::endDuringBuildEndsItsToolTree_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("killed") << int(SIGKILL);
+    QTest::newRow("terminated") << int(SIGTERM);
+    QTest::newRow("interrupted") << int(SIGINT);
+}
+
+// A build's custom command runs a script that starts two programs of its
+// own and waits for them. However the shell ends while it builds, nothing of
+// that tree runs on: killed outright, the shell cannot end them itself and
+// they end all the same; asked to end, the shell stops the build, says so
+// and ends within moments instead of when the programs are done.
+void tst_ShellEnding::endDuringBuildEndsItsToolTree()
+{
+    QFETCH(int, signal);
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    ShellRun::installStepProperties(session, QStringLiteral("BuildStepCustomCommand"));
+    TestSupport::TemporaryFolder folder;
+    const QString tool = folder.writeFile(QStringLiteral("tool.sh"), "#!/bin/sh\nsleep 300 &\nsleep 300 &\nwait\n");
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TestSupport::ProcessMark mark;
+    ShellRun::Session shell;
+    shell.setEnvironment(mark.environment());
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    shell.command("designs structures set_default {Custom Design} Default");
+    shell.command("designs new Flows");
+    shell.command("design save");
+    const QString file = shell.command("file join [design get wfp] Flows.tvd.xml");
+    shell.command("design close");
+
+    QVERIFY(TervalonCore::DesignManager::instance());
+    TervalonCore::BuildConfiguration configuration(QStringLiteral("Nightly Run"));
+    DesignFileConfigurations::addCustomCommand(configuration, tool);
+    const QString added = DesignFileConfigurations::add(file, configuration);
+    QVERIFY2(added.isEmpty(), qPrintable(added));
+
+    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
+             qPrintable(shell.output()));
+    shell.command("builds set_active {Nightly Run}");
+    shell.send("build run true");
+    // The script and the two programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 30000);
+
+    QElapsedTimer ending;
+    ending.start();
+    shell.signal(signal);
+    const int status = shell.finish(30000);
+    if (signal == SIGKILL) {
+        QCOMPARE(status, -2);
+        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+        return;
+    }
+    QCOMPARE(status, 128 + signal);
+    QVERIFY2(ending.elapsed() < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(ending.elapsed())));
+    const QString errors = shell.errors();
+    QVERIFY2(errors.contains(QLatin1String("Build stopped: the program is ending.")), qPrintable(errors));
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+}
+
+// A signal that comes while a large design is being saved ends the shell
+// once the save is finished, which the shell says at once: the design file
+// is the new one, whole, and keeps no lock.
+void tst_ShellEnding::signalDuringLongSaveSaysItFinishesFirst()
+{
+    TestSupport::TemporaryFolder session;
+    ShellRun::prepareSession(session);
+    const int count = 60000;
+    QByteArray text;
+    const QString file = writeWideDesign(session, count, &text);
+    QVERIFY(!file.isEmpty());
+
+    ShellRun::Session shell;
+    QVERIFY(shell.start({QStringLiteral("-session_path"), session.path()}));
+    QVERIFY2(shell.command("designs add " + ShellRun::tclWord(file)).startsWith(QLatin1String("Successfully")),
+             qPrintable(shell.output()));
+    shell.command("designs set_active [lindex [designs list] 0]");
+    shell.command("design set description {saved while ending}");
+    shell.send("puts saving; design save");
+    QVERIFY(shell.waitForOutput(QStringLiteral("saving")));
+    QTest::qWait(100);
+    shell.signal(SIGTERM);
+    // Said while the save still runs: the file is still the one it was.
+    QVERIFY2(shell.waitForError(QStringLiteral("The design \"wide\" (%1) is being saved: the shell ends once the "
+                                               "save is finished.")
+                                    .arg(file)),
+             qPrintable(shell.errors()));
+    QVERIFY(TestSupport::readFile(file) == text);
+    QCOMPARE(shell.finish(), 128 + SIGTERM);
+    const QByteArray saved = TestSupport::readFile(file);
+    QVERIFY(saved.contains("saved while ending"));
+    QCOMPARE(saved.count("<spirit:file>"), count);
+    QVERIFY(saved.trimmed().endsWith(">"));
+    QVERIFY(!QFileInfo::exists(Core::FileLocker(QStringLiteral("tvd.xml.lck")).lockFilePath(file)));
 }
 
 TRV_TEST_MAIN(tst_ShellEnding)

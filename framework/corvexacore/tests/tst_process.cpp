@@ -1,5 +1,7 @@
 #include <corvexacore/corvexaprocess.h>
+#include <corvexacore/programend.h>
 
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
 #include <QtTest>
@@ -10,7 +12,8 @@ using Core::Interfaces::ITask;
 using Logging::Logger;
 
 // The process task: output lines to the log, results from the exit, argument
-// lists passed as they are, stopping.
+// lists passed as they are, stopping (the program with every program it
+// started), and the program's end, which stops every run and starts none.
 class tst_Process : public QObject
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
     void stopEndsTheRun();
     void missingProgramFailsToStart();
     void unreadBuffersAndLineBreaks();
+    // Last: the program's end stays requested.
+    void programEndStopsRunsAndStartsNone();
 
 private:
     QString m_printer;
@@ -117,8 +122,13 @@ void tst_Process::stopEndsTheRun()
     // The second program ignores the polite request and must be killed.
     TestSupport::installStandInProgram("trv-sleeper", "#!/bin/sh\necho started\nexec sleep 30\n");
     TestSupport::installStandInProgram("trv-stubborn", "#!/bin/sh\ntrap '' TERM\necho started\nexec sleep 30\n");
-    for (const char* program : {"trv-sleeper", "trv-stubborn"}) {
+    // Programs of its own, one of which ignores the request, go with it.
+    TestSupport::installStandInProgram("trv-forker", "#!/bin/sh\nsleep 30 &\n(trap '' TERM; exec sleep 30) &\n"
+                                                     "echo started\nwait\n");
+    for (const char* program : {"trv-sleeper", "trv-stubborn", "trv-forker"}) {
+        TestSupport::ProcessMark mark;
         CorvexaProcess process("Long run");
+        process.process()->setProcessEnvironment(mark.environment());
         process.setStopTimeout(300);
         QSignalSpy stopped(&process, &Core::Task::taskStopped);
         QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
@@ -133,6 +143,7 @@ void tst_Process::stopEndsTheRun()
         QCOMPARE(process.result(), ITask::TaskFailed);
         QCOMPARE(stopped.count(), 1);
         QCOMPARE(process.process()->state(), QProcess::NotRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
     }
 }
 
@@ -166,6 +177,27 @@ void tst_Process::unreadBuffersAndLineBreaks()
     for (const QList<QVariant>& signal : out)
         lines.append(signal.first().toString());
     QCOMPARE(lines, QStringList({"10%", "20%", "done"}));
+}
+
+void tst_Process::programEndStopsRunsAndStartsNone()
+{
+    TestSupport::installStandInProgram("trv-forker", "#!/bin/sh\nsleep 30 &\necho started\nwait\n");
+    TestSupport::ProcessMark mark;
+    CorvexaProcess process("Long run");
+    process.process()->setProcessEnvironment(mark.environment());
+    QSignalSpy started(&process, &CorvexaProcess::newStandardOutputMessage);
+    QVERIFY(process.startProcess("trv-forker", {}));
+    QVERIFY(started.wait(10000));
+    Core::ProgramEnd::stopRunningWork();
+    QVERIFY(process.waitForDone(10000));
+    QCOMPARE(process.state(), ITask::TaskStopped);
+    QVERIFY(process.lastWarningMessages().join('\n').contains("the program is ending"));
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 2000);
+
+    QVERIFY(!process.startProcess("trv-forker", {}));
+    QCOMPARE(process.result(), ITask::TaskFailed);
+    QCOMPARE(process.lastErrorMessages(1).value(0), QStringLiteral("Cannot start trv-forker: the program is ending."));
+    QCOMPARE(mark.processes(), QList<qint64>());
 }
 
 TRV_TEST_GUILESS_MAIN(tst_Process)

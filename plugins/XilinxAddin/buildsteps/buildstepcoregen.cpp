@@ -6,6 +6,7 @@
 #include <structures/designstructure.h>
 #include <structures/fileassociation.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/fileutils.h>
 #include <corvexacore/safefilewriter.h>
 #include <corvexagui/treenode.h>
@@ -429,7 +430,7 @@ void BuildStepCoregen::run()
     bound->filesObserver()->endTreeProcessingCycle(true);
     if (buildTerminated())
         task->stopTask(
-            QStringLiteral("Core generation was stopped by the user."), Logging::Logger::Error);
+            QStringLiteral("Core generation was stopped%1.").arg(Core::ProgramEnd::stopCause()), Logging::Logger::Error);
     else if (!run.failedFiles.isEmpty())
         frame().fail(QStringLiteral("Core generation failed for: ")
             + run.failedFiles.join(QStringLiteral(", ")));

@@ -11,6 +11,7 @@
 #include <interfaces/idesign.h>
 #include <manager/designmanager.h>
 
+#include <corvexacore/programend.h>
 #include <corvexacore/task.h>
 
 #include <QDir>
@@ -335,7 +336,7 @@ void IseStepFrame::finishRun(ToolOutcome outcome)
         fail(QStringLiteral("%1 failed with exit code %2.").arg(m_lastProgram).arg(m_lastExitCode));
         break;
     case ToolStopped:
-        m_task->stopTask(QStringLiteral("%1 was stopped by the user.").arg(m_lastProgram),
+        m_task->stopTask(QStringLiteral("%1 was stopped%2.").arg(m_lastProgram, Core::ProgramEnd::stopCause()),
             Logging::Logger::Error);
         break;
     case ToolNotStarted:

@@ -1,6 +1,7 @@
 #include "isestandin.h"
 #include "xilinxshellrun.h"
 
+#include <testsupport/processmark.h>
 #include <testsupport/testsupport.h>
 
 #include <QElapsedTimer>
@@ -93,6 +94,8 @@ private slots:
     void secondProjectInTheSameFolderSaysItLost();
     void endedShellLeavesNoToolNorScratch_data();
     void endedShellLeavesNoToolNorScratch();
+    void endedProjectExportLeavesTheUsersProject_data();
+    void endedProjectExportLeavesTheUsersProject();
 };
 
 void tst_XilinxExportShell::saveAsPrjAndIseProject()
@@ -397,6 +400,120 @@ quit 0
             QCOMPARE(TestSupport::readFile(temp + QLatin1Char('/') + it.key() + QStringLiteral("/owner.lck")),
                      it.value());
     }
+}
+
+void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("signal");
+    // After a kill: how the tool of the next export runs ("fail" makes it fail).
+    QTest::addColumn<QString>("next");
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        const char* ending = signal == SIGKILL ? "killed" : "terminated";
+        QTest::addRow("ISE %s", ending) << "xise" << signal << "TRV_XTCLSH_MODE=fail";
+        QTest::addRow("Vivado %s", ending) << "xpr" << signal << "TRV_XILINX_MODE=fail";
+        QTest::addRow("PlanAhead %s", ending) << "ppr" << signal << "TRV_XILINX_MODE=fail";
+    }
+    QTest::addRow("Vivado killed, the next export succeeds") << "xpr" << int(SIGKILL) << "TRV_XILINX_MODE=";
+}
+
+// The shell ends while the tool makes a project over the user's, the tool
+// taking its time and running programs of its own: nothing of the tool's
+// tree runs on. Asked to end, the shell stops the tool, puts the user's
+// project back, says the tool was stopped and ends within moments. Killed
+// outright, it can do neither: the next export to the project puts the
+// user's project back before anything else and says so, and when that
+// export fails in turn, the user's project is at its path as it was.
+void tst_XilinxExportShell::endedProjectExportLeavesTheUsersProject()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, signal);
+    QFETCH(QString, next);
+    TestSupport::TemporaryFolder work;
+    const QString toolLog = work.filePath(QStringLiteral("tool.log"));
+    // A vendor tool is a wrapper that starts the real program; slow, it
+    // starts two of its own and waits for one.
+    const auto wrapper = [](const QByteArray& program) {
+        return "#!/bin/sh\nif [ -n \"$TRV_TEST_SLOW\" ]; then sleep 300 & sleep 300; fi\nexec " + program
+            + " \"$@\"\n";
+    };
+    const QString xilinx = work.filePath(QStringLiteral("xilinx"));
+    const QString ise = XilinxTest::makeIseInstallation(xilinx);
+    XilinxTest::writeExecutable(
+        XilinxTest::xtclshPath(ise),
+        wrapper("tclsh8.6 '" + XilinxTest::fixture(QStringLiteral("ise/xtclsh_standin.tcl")).toUtf8() + "'"));
+    const QString vivado = work.filePath(QStringLiteral("vivado"));
+    const QByteArray standin =
+        "tclsh8.6 '" + TestSupport::fixturesPath(QStringLiteral("xilinx_tool_standin.tcl")).toUtf8() + "'";
+    XilinxTest::writeExecutable(vivado + QStringLiteral("/bin/vivado"), wrapper(standin + " vivado"));
+    XilinxTest::writeExecutable(xilinx + QStringLiteral("/PlanAhead/bin/planAhead"), wrapper(standin + " planahead"));
+    const QString session = work.filePath(QStringLiteral("session"));
+    {
+        QSettings settings(session + QStringLiteral("/local_settings.ini"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/environments"),
+                          QVariantMap{{QStringLiteral("ISE 14.7"), ise}});
+        settings.setValue(QStringLiteral("Plugins/Xilinx ISE Integration/active_ise_environment"),
+                          QStringLiteral("ISE 14.7"));
+        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/environments"),
+                          QVariantMap{{QStringLiteral("Vivado 2013"), vivado}});
+        settings.setValue(QStringLiteral("Plugins/Xilinx Vivado Integration/active_vivado_environment"),
+                          QStringLiteral("Vivado 2013"));
+    }
+    const QString top = work.writeFile(QStringLiteral("src/top.vhd"), "--\n");
+    const QByteArray users = "the user's project\n";
+    const QString project = work.writeFile(QStringLiteral("out/x.") + suffix, users);
+    const QString script = saveScript(work, QStringLiteral("x"), top, project);
+
+    TestSupport::ProcessMark mark;
+    QProcessEnvironment environment = mark.environment();
+    environment.insert(QStringLiteral("TRV_TOOL_LOG"), toolLog);
+    environment.insert(QStringLiteral("TRV_TEST_SLOW"), QStringLiteral("1"));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, session, script);
+    // The wrapper and the two programs it started.
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(shell.processId()).size(), 3, 60000);
+    QVERIFY(!QFileInfo::exists(project));
+
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(shell.processId()), signal) == 0);
+    QVERIFY(shell.waitForFinished(30000));
+    const qint64 took = ending.elapsed();
+    const QString output = QString::fromUtf8(shell.readAll());
+    QTRY_COMPARE_WITH_TIMEOUT(mark.processes(), QList<qint64>(), 10000);
+    if (signal == SIGTERM) {
+        QVERIFY2(took < 5000, qPrintable(QStringLiteral("ended after %1 ms").arg(took)));
+        QCOMPARE(shell.exitCode(), 128 + SIGTERM);
+        QVERIFY2(output.contains(QLatin1String("was stopped: the program is ending.")), qPrintable(output));
+        QCOMPARE(TestSupport::readFile(project), users);
+        return;
+    }
+
+    // The next export, in a session of its own.
+    const QString later = work.filePath(QStringLiteral("later"));
+    QVERIFY(QDir().mkpath(later));
+    QVERIFY(QFile::copy(session + QStringLiteral("/local_settings.ini"), later + QStringLiteral("/local_settings.ini")));
+    environment.remove(QStringLiteral("TRV_TEST_SLOW"));
+    environment.insert(next.section(QLatin1Char('='), 0, 0), next.section(QLatin1Char('='), 1));
+    shell.setProcessEnvironment(environment);
+    startShell(&shell, later, script);
+    QVERIFY(shell.waitForFinished(60000));
+    const QString said = QString::fromUtf8(shell.readAll());
+    const QString putBack = QStringLiteral("Put the former %1 back from its copy %1.bak: an export to %1 by process ")
+                                .arg(project);
+    QVERIFY(!QFileInfo::exists(project + QStringLiteral(".export.kept")));
+    if (next.endsWith(QLatin1String("fail"))) {
+        QVERIFY2(said.contains(QStringLiteral("ANSWER 1: ")) && said.contains(putBack), qPrintable(said));
+        QCOMPARE(TestSupport::readFile(project), users);
+        return;
+    }
+    // The answer names it; the new project keeps the user's as its copy.
+    const QString answer = said.section(QStringLiteral("ANSWER 0: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(answer.contains(putBack), qPrintable(said));
+    QVERIFY2(answer.contains(QStringLiteral("Kept a copy of the former %1 at: %1.bak").arg(project)), qPrintable(said));
+    QCOMPARE(TestSupport::readFile(project + QStringLiteral(".bak")), users);
+    QVERIFY(TestSupport::readFile(project) != users);
 }
 
 TRV_TEST_GUILESS_MAIN(tst_XilinxExportShell)

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+#include <csignal>
+#include <sys/types.h>
+
+// Finds the processes a test started, down their whole tree, by a mark in
+// their environment that every program they start inherits: what is left of
+// them after a program ended is seen, and ended, without looking at any
+// other program's processes (other tests run the same programs at the same
+// time).
+namespace TestSupport {
+
+class ProcessMark
+{
+public:
+    ProcessMark()
+        : m_entry("TRV_TEST_PROCESS_MARK=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+    {
+    }
+
+    // Whatever carries the mark still is ended with the test.
+    ~ProcessMark() { killAll(); }
+    ProcessMark(const ProcessMark&) = delete;
+    ProcessMark& operator=(const ProcessMark&) = delete;
+
+    // The environment of a program the test starts, marked.
+    QProcessEnvironment environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const
+    {
+        const qsizetype equals = m_entry.indexOf('=');
+        base.insert(QString::fromLatin1(m_entry.left(equals)), QString::fromLatin1(m_entry.mid(equals + 1)));
+        return base;
+    }
+
+    // The marked processes that run (a zombie has ended), but except.
+    QList<qint64> processes(qint64 except = 0) const
+    {
+        QList<qint64> found;
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number || pid == except || !isRunning(pid))
+                continue;
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (!environ.open(QIODevice::ReadOnly))
+                continue;
+            if (environ.readAll().split('\0').contains(m_entry))
+                found << pid;
+        }
+        return found;
+    }
+
+    void killAll() const
+    {
+        for (qint64 pid : processes())
+            ::kill(pid_t(pid), SIGKILL);
+    }
+
+private:
+    static bool isRunning(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    }
+
+    QByteArray m_entry;
+};
+
+} // namespace TestSupport
