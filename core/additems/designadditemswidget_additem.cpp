@@ -191,9 +191,8 @@ bool DesignAddItemsWidget::replaceTarget(const QString& source, const QString& d
         return false;
     }
     if (!kept.isEmpty()) {
-        const QString note = Core::FileBackup::keptCopyNote(destination, kept);
-        d->keptCopyNotes.append(note);
-        logPriority(Logging::Logger::Info, note + QLatin1Char('.'));
+        d->keptCopies.append({destination, kept});
+        logPriority(Logging::Logger::Info, Core::FileBackup::keptCopyNote(destination, kept) + QLatin1Char('.'));
     }
     const QString partial = old_file.path() + QStringLiteral("/.") + old_file.fileName() + QStringLiteral(".")
                             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");

@@ -45,6 +45,7 @@ private slots:
     void files_data();
     void files();
     void overwriteKeepsBothUntilCopied();
+    void copyOverAnEditedDesignFileKeepsIt_data();
     void copyOverAnEditedDesignFileKeepsIt();
     void overwriteFollowsPlatformCase();
     void destinationOutsideRefused();
@@ -225,24 +226,32 @@ void tst_DesignAddItemsAdd::overwriteKeepsBothUntilCopied()
     QVERIFY(m_design->design->hasFileAtPath(m_design->wf("hdl/top.vhd")));
 }
 
+void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "a.vhd";
+    QTest::newRow("long name") << QString(QStringLiteral("a_long_generated_name_").repeated(9) + "end.vhd");
+}
+
 // "Copy Then Add" of an appended file onto a file of the design that the
 // user has edited: the summary counts it as already in the design, and
 // applying writes it over only after a copy of the edit is kept, which the
-// log and the summary name. The design's file stays the item it was, ticked
-// as the user left it.
+// log and the summary name; a long name leaves the window as wide as it was.
+// The design's file stays the item it was, ticked as the user left it.
 void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
 {
+    QFETCH(QString, name);
     // Files of the HDL node carry an activity, as in the shipped structures.
     DesignNode* hdl = m_design->design->designStructure()->designNodeWithName(QStringLiteral("HDL"));
     QVERIFY(hdl);
     hdl->setEnforceActivityPolicies(true);
     const auto restore = qScopeGuard([hdl] { hdl->setEnforceActivityPolicies(false); });
-    const QString edited = m_design->wf("hdl/a.vhd");
-    const QPointer<DesignFile> design_file = m_design->addFile(QStringLiteral("wf/hdl/a.vhd"), "edited by the user\n");
+    const QString edited = m_design->wf("hdl/" + name);
+    const QPointer<DesignFile> design_file = m_design->addFile("wf/hdl/" + name, "edited by the user\n");
     QVERIFY(design_file);
     m_design->design->setFileActivity(design_file, true);
     QVERIFY(design_file->isActive());
-    const QString pooled = m_design->write(QStringLiteral("pool2/a.vhd"), "from the pool\n");
+    const QString pooled = m_design->write("pool2/" + name, "from the pool\n");
     open(Mode::AddFilesAndFolders);
     {
         TestSupport::ScriptedAnswers answers;
@@ -282,8 +291,14 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
                                       "in your design"),
              qPrintable(summary->text()));
 
+    QCoreApplication::processEvents();
+    const int width = m_widget->width();
     TestSupport::LogRecorder logged;
     QTest::mouseClick(button(QDialogButtonBox::Apply), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_widget->width(), width);
+    QVERIFY2(m_widget->minimumSizeHint().width() <= width,
+             qPrintable(QString::number(m_widget->minimumSizeHint().width())));
     QCOMPARE(contentOf(edited), QByteArray("from the pool\n"));
     QCOMPARE(contentOf(edited + ".bak"), QByteArray("edited by the user\n"));
     QCOMPARE(contentOf(pooled), QByteArray("from the pool\n"));
@@ -293,8 +308,10 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
     QCOMPARE(m_design->design->designFileCount(), 1);
     const QString note = Core::FileBackup::keptCopyNote(edited, edited + ".bak");
     QVERIFY2(logged.contains(note), qPrintable(logged.messages().join('\n')));
-    QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
-    QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // a.vhd, its copy, unrelated.txt
+    QVERIFY2(summary->toolTip().contains(note), qPrintable(summary->toolTip()));
+    if (name.size() < 20)
+        QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
+    QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // the file, its copy, unrelated.txt
 }
 
 void tst_DesignAddItemsAdd::overwriteFollowsPlatformCase()
