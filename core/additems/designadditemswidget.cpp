@@ -14,6 +14,7 @@
 
 #include <corvexacore/activitypolicyfilter.h>
 #include <corvexacore/corvexacategory.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/observerhints.h>
 #include <corvexagui/loggergui.h>
 #include <corvexagui/singletaskwidget.h>
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -609,9 +611,22 @@ void DesignAddItemsWidget::refreshInfoMessages()
                   "folder(s) ignored or inactive, %4 folder(s) already exist in your design</font>")
                    .arg(files_ignored, files_existing, folders_ignored, folders_existing);
     }
-    for (const QString& note : std::as_const(d->keptCopyNotes))
-        text += QStringLiteral("<br><font color='magenta'>") + note.toHtmlEscaped() + QStringLiteral(".</font>");
+    // A long path would widen the window: the summary names the copies with
+    // paths shortened in the middle, and its tool tip names them in full.
+    const QFontMetrics metrics(ui->lblInfoMessage->font());
+    const int path_width = metrics.averageCharWidth() * 60;
+    const auto shortened = [&metrics, path_width](const QString& path) {
+        return metrics.elidedText(path, Qt::ElideMiddle, path_width);
+    };
+    QStringList notes;
+    for (const auto& [path, copy] : std::as_const(d->keptCopies)) {
+        notes.append(Core::FileBackup::keptCopyNote(path, copy) + QLatin1Char('.'));
+        text += QStringLiteral("<br><font color='magenta'>")
+                + Core::FileBackup::keptCopyNote(shortened(path), shortened(copy)).toHtmlEscaped()
+                + QStringLiteral(".</font>");
+    }
     ui->lblInfoMessage->setText(text);
+    ui->lblInfoMessage->setToolTip(notes.join(QLatin1Char('\n')));
 }
 
 // Accessors

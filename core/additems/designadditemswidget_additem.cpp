@@ -132,23 +132,29 @@ bool DesignAddItemsWidget::addFile(QObject* item, const QString& source, const Q
         }
         if (!replaceTarget(source, destination))
             return false;
-        // The design's item for the replaced file goes; another file that
-        // differs only in letter case is another file on this platform.
-        delete d->design->hasFileAtPath(destination, Core::FileUtils::platformCaseSensitivity());
     } else if (!QFile::copy(source, destination)) {
         logError(QStringLiteral("Failed to copy file from \"%1\" to \"%2\".").arg(source, destination));
         return false;
     }
     logInfo(QStringLiteral("Successfully copied file from \"%1\" to \"%2\".").arg(source, destination));
-    if (!addFileInPlace(destination))
+    // A file of the design that now holds new content is still that file: it
+    // keeps its place, activity and properties. Another file that differs
+    // only in letter case is another file on this platform.
+    const bool held = d->design->hasFileAtPath(destination, Core::FileUtils::platformCaseSensitivity());
+    if (held) {
+        logInfo(QStringLiteral("File \"%1\" is already a file of the design: it keeps its place, activity and "
+                               "properties there.")
+                    .arg(destination));
+    } else if (!addFileInPlace(destination)) {
         return false;
+    }
     if (action == IDesign::addItemActionToString(IDesign::CopyThenAdd))
         return true;
     QString reason;
     if (!Core::GuardedRemoval::removeFile(source, QFileInfo(source).path(), &reason)) {
         logError(QStringLiteral("Failed to remove original file at ") + quoted(source) + QLatin1Char('.')
                  + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
-        if (!d->temporaryFiles.isEmpty())
+        if (!held && !d->temporaryFiles.isEmpty())
             delete d->temporaryFiles.last().data();
         return false;
     }
@@ -185,9 +191,8 @@ bool DesignAddItemsWidget::replaceTarget(const QString& source, const QString& d
         return false;
     }
     if (!kept.isEmpty()) {
-        const QString note = Core::FileBackup::keptCopyNote(destination, kept);
-        d->keptCopyNotes.append(note);
-        logPriority(Logging::Logger::Info, note + QLatin1Char('.'));
+        d->keptCopies.append({destination, kept});
+        logPriority(Logging::Logger::Info, Core::FileBackup::keptCopyNote(destination, kept) + QLatin1Char('.'));
     }
     const QString partial = old_file.path() + QStringLiteral("/.") + old_file.fileName() + QStringLiteral(".")
                             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");

@@ -197,7 +197,7 @@ void DesignAddItemsWidget::applyCurrent()
         tellNothingToAdd();
         return;
     }
-    d->keptCopyNotes.clear();
+    d->keptCopies.clear();
     design->startProcessingCycle();
     for (bool files : {true, false}) {
         Core::ActivityPolicyFilter* filter = d->activity(files);

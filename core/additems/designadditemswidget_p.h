@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QPair>
 #include <QStringList>
 #include <QUrl>
 
@@ -64,8 +65,9 @@ struct DesignAddItemsWidgetData
     QList<QAction*> fileActions;
     QList<QAction*> folderActions;
     QList<QPointer<DesignFile>> temporaryFiles;
-    // What the last apply kept of the files it wrote over, for the summary.
-    QStringList keptCopyNotes;
+    // The files the last apply wrote over and the copies kept of them, for
+    // the summary.
+    QList<QPair<QString, QString>> keptCopies;
     int ignoredFileCount = 0;
     int existingFileCount = 0;
     int ignoredFolderCount = 0;

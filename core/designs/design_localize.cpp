@@ -454,12 +454,16 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
             return;
         }
         // The folder in the way must hold nothing of the design and nothing
-        // this run put there.
-        if (mayNotRemove(target)) {
+        // this run put there, and be a folder to merge into: a file or a link
+        // there is not written over or through.
+        const QFileInfo in_the_way(target);
+        const bool mergeable = in_the_way.isDir() && !in_the_way.isSymLink();
+        if (!mergeable || mayNotRemove(target)) {
             count(false, Failed, path);
             step(localizeTr("Failed to remove folder in destination folder at path while getting ready "
                     "to overwrite it: ")
-                    + target,
+                    + target
+                    + (mergeable ? QString() : localizeTr(" (it is not a folder; it is left as it is)")),
                 Logger::Error);
             return;
         }
@@ -469,17 +473,18 @@ void DesignLocalizeRun::localizeFolder(DesignFolder* folder)
     // Items of the design inside a moved folder follow it into the copy.
     const QList<QPointer<AbstractDesignLinkedItem>> inside
         = choices.action == IDesign::LocalizeMove ? itemsInside(folder) : QList<QPointer<AbstractDesignLinkedItem>>();
-    // What stands in the way is replaced only once the new copy is complete.
-    const QString made_at = overwrite ? stagingPath(target) : target;
+    // A folder in the way is merged into, never removed: what only it holds
+    // stays, and the archiver keeps a copy of each file it writes over.
     Logging::AbstractLoggerEngine* engine = m_task ? m_task->loggerEngine() : nullptr;
     bool copied = false;
     bool moved_fully = false;
     if (choices.action == IDesign::LocalizeCopy)
-        copied = folder->copy(made_at, false, engine);
+        copied = folder->copy(target, false, engine);
     else
-        moved_fully = folder->move(made_at, false, &copied, engine, false);
-    if (overwrite && !finishOverwrite(folder, made_at, target, copied, choices.action, false))
-        return;
+        moved_fully = folder->move(target, false, &copied, engine, false);
+    if (overwrite && copied)
+        log(localizeTr("Successfully merged folder into the folder in destination folder at path: ") + target
+            + localizeTr(". What only that folder held stays in it."));
     if (choices.action == IDesign::LocalizeCopy) {
         count(false, copied ? Successful : Failed, path);
         if (copied)
@@ -611,7 +616,7 @@ void DesignLocalizeRun::localizeFile(DesignFile* file)
         copied = file->copy(made_at, false, nullptr);
     else
         moved_fully = file->move(made_at, false, &copied, false, m_task);
-    if (overwrite && !finishOverwrite(file, made_at, target, copied, choices.action, true))
+    if (overwrite && !finishOverwrite(file, made_at, target, copied, choices.action))
         return;
     if (choices.action == IDesign::LocalizeCopy) {
         count(true, copied ? Successful : Failed, path);
@@ -653,46 +658,39 @@ QString DesignLocalizeRun::stagingPath(const QString& target)
     return candidate;
 }
 
-// Puts the complete copy made at staged in the place of what stood at the
-// target. A copy that was not made, or a target that cannot be removed,
-// leaves the target as it was: the item then counts failed and false ends it.
+// Puts the complete copy of a file made at staged in the place of the file
+// at the target, once a copy of what the target held is kept beside it. A
+// copy that was not made, or a target that cannot be removed, leaves the
+// target as it was: the file then counts failed and false ends it.
 bool DesignLocalizeRun::finishOverwrite(AbstractDesignLinkedItem* item, const QString& staged,
-    const QString& target, bool copied, IDesign::LocalizeActions action, bool is_file)
+    const QString& target, bool copied, IDesign::LocalizeActions action)
 {
     const QString path = item->actualFilePath();
-    const QString failure = is_file
-        ? localizeTr("Failed to overwrite file in destination folder at path: ") + path
-        : localizeTr("Failed to remove folder in destination folder at path while getting ready to "
-             "overwrite it: ")
-            + target;
+    const QString failure = localizeTr("Failed to overwrite file in destination folder at path: ") + path;
     if (!copied) {
         Core::GuardedRemoval::remove(staged, m_destination, nullptr);
         return true;
     }
-    // A file written over is kept beside it, unless the copy holds the same.
+    // Nothing is kept when the copy holds the same.
     QString kept;
     QString keep_error;
-    const bool keeping = !is_file || Core::FileBackup::keepCopy(target, &kept, &keep_error, staged);
+    const bool keeping = Core::FileBackup::keepCopy(target, &kept, &keep_error, staged);
     if (!kept.isEmpty())
         log(Core::FileBackup::keptCopyNote(target, kept) + QLatin1Char('.'));
-    const bool removed = keeping
-        && (is_file ? Core::GuardedRemoval::removeFile(target, m_destination, nullptr)
-                    : Core::GuardedRemoval::remove(target, m_destination, nullptr));
-    if (removed && QDir().rename(staged, target)) {
-        log(is_file ? localizeTr("Successfully overwritten file in destination folder at path: ") + target
-                    : localizeTr("Successfully removed folder in destination folder at path: ") + target);
+    if (keeping && Core::GuardedRemoval::removeFile(target, m_destination, nullptr)
+        && QDir().rename(staged, target)) {
+        log(localizeTr("Successfully overwritten file in destination folder at path: ") + target);
         return true;
     }
     if (action == IDesign::LocalizeMove && !QFileInfo::exists(path)) {
         // The source is gone: the item keeps its content at the staged copy.
-        repoint(item, staged, is_file);
+        repoint(item, staged, true);
         m_madeHere.append(staged);
     } else {
         Core::GuardedRemoval::remove(staged, m_destination, nullptr);
     }
-    count(is_file, Failed, path);
-    step(keep_error.isEmpty() ? failure : failure + QStringLiteral(" (") + keep_error + QLatin1Char(')'),
-        is_file ? Logger::Info : Logger::Error);
+    count(true, Failed, path);
+    step(keep_error.isEmpty() ? failure : failure + QStringLiteral(" (") + keep_error + QLatin1Char(')'));
     return false;
 }
 

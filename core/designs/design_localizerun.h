@@ -73,7 +73,7 @@ private:
     int askConflict(bool is_file, const QString& target) const;
     static QString stagingPath(const QString& target);
     bool finishOverwrite(AbstractDesignLinkedItem* item, const QString& staged,
-        const QString& target, bool copied, IDesign::LocalizeActions action, bool is_file);
+        const QString& target, bool copied, IDesign::LocalizeActions action);
     QList<QPointer<AbstractDesignLinkedItem>> itemsInside(DesignFolder* folder) const;
     void followIntoCopy(const QList<QPointer<AbstractDesignLinkedItem>>& items,
         const QString& original, const QString& target);

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimer>
@@ -44,6 +45,7 @@ private slots:
     void files_data();
     void files();
     void overwriteKeepsBothUntilCopied();
+    void copyOverAnEditedDesignFileKeepsIt_data();
     void copyOverAnEditedDesignFileKeepsIt();
     void overwriteFollowsPlatformCase();
     void destinationOutsideRefused();
@@ -125,28 +127,31 @@ void tst_DesignAddItemsAdd::files_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("conflict");      // empty: no property
     QTest::addColumn<bool>("append");
-    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("targetExists");     // the design holds wf/hdl/top.vhd
+    QTest::addColumn<bool>("targetOnDisk");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("inDesign");      // below the temporary folder; empty: nothing added
     QTest::addColumn<QByteArray>("targetContent");
     QTest::addColumn<bool>("sourceStays");
 
-    QTest::newRow("link") << "Link To Current Location" << "" << true << false << true << "src/top.vhd" << QByteArray()
-                          << true;
-    QTest::newRow("copy with version") << "Copy Then Add" << "" << true << false << true << "wf/hdl/top_v1_002.vhd"
-                                       << QByteArray("new") << true;
-    QTest::newRow("move") << "Move Then Add" << "" << false << false << true << "wf/hdl/top.vhd" << QByteArray("new")
-                          << false;
-    QTest::newRow("unknown action links") << "copy then add" << "" << false << false << true << "src/top.vhd"
+    QTest::newRow("link") << "Link To Current Location" << "" << true << false << false << true << "src/top.vhd"
+                          << QByteArray() << true;
+    QTest::newRow("copy with version") << "Copy Then Add" << "" << true << false << false << true
+                                       << "wf/hdl/top_v1_002.vhd" << QByteArray("new") << true;
+    QTest::newRow("move") << "Move Then Add" << "" << false << false << false << true << "wf/hdl/top.vhd"
+                          << QByteArray("new") << false;
+    QTest::newRow("unknown action links") << "copy then add" << "" << false << false << false << true << "src/top.vhd"
                                           << QByteArray() << true;
-    QTest::newRow("taken, no choice: skip") << "Copy Then Add" << "" << false << true << true << ""
+    QTest::newRow("taken, no choice: skip") << "Copy Then Add" << "" << false << true << true << true << ""
                                             << QByteArray("old") << true;
-    QTest::newRow("taken, skip") << "Move Then Add" << "Skip" << false << true << true << "" << QByteArray("old")
-                                 << true;
-    QTest::newRow("taken, overwrite") << "Copy Then Add" << "Overwrite" << false << true << true << "wf/hdl/top.vhd"
-                                      << QByteArray("new") << true;
-    QTest::newRow("taken, move over") << "Move Then Add" << "Overwrite" << false << true << true << "wf/hdl/top.vhd"
-                                      << QByteArray("new") << false;
+    QTest::newRow("taken, skip") << "Move Then Add" << "Skip" << false << true << true << true << ""
+                                 << QByteArray("old") << true;
+    QTest::newRow("taken, overwrite") << "Copy Then Add" << "Overwrite" << false << true << true << true
+                                      << "wf/hdl/top.vhd" << QByteArray("new") << true;
+    QTest::newRow("taken, move over") << "Move Then Add" << "Overwrite" << false << true << true << true
+                                      << "wf/hdl/top.vhd" << QByteArray("new") << false;
+    QTest::newRow("design file missing on disk") << "Copy Then Add" << "" << false << true << false << true
+                                                 << "wf/hdl/top.vhd" << QByteArray("new") << true;
 }
 
 void tst_DesignAddItemsAdd::files()
@@ -155,6 +160,7 @@ void tst_DesignAddItemsAdd::files()
     QFETCH(QString, conflict);
     QFETCH(bool, append);
     QFETCH(bool, targetExists);
+    QFETCH(bool, targetOnDisk);
     QFETCH(bool, result);
     QFETCH(QString, inDesign);
     QFETCH(QByteArray, targetContent);
@@ -163,6 +169,8 @@ void tst_DesignAddItemsAdd::files()
     DesignFile* old_item = nullptr;
     if (targetExists)
         old_item = m_design->addFile(QStringLiteral("wf/hdl/top.vhd"), "old");
+    if (targetExists && !targetOnDisk)
+        QVERIFY(QFile::remove(m_design->wf("hdl/top.vhd")));
     QPointer<DesignFile> old_guard(old_item);
     open(Mode::AddFilesAndFolders);
     QObject* item = candidate(source);
@@ -189,9 +197,12 @@ void tst_DesignAddItemsAdd::files()
         const QString target = inDesign.startsWith("wf/") ? m_design->path(inDesign) : m_design->wf("hdl/top.vhd");
         QCOMPARE(contentOf(target), targetContent);
     }
-    if (targetExists)
-        QCOMPARE(bool(old_guard), conflict != QLatin1String("Overwrite"));
-    if (targetExists && conflict != QLatin1String("Overwrite"))
+    // The design's own file stays that one item, whatever was written there.
+    if (targetExists) {
+        QVERIFY(old_guard);
+        QCOMPARE(m_design->design->designFileCount(), 1);
+    }
+    if (targetOnDisk && conflict != QLatin1String("Overwrite"))
         QVERIFY(logged.contains("The target file already exists and you decided not to add it."));
     QVERIFY(!QFileInfo::exists(m_design->wf("hdl/.top.vhd")));
     QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Hidden | QDir::Files).filter(".part").size(), 0);
@@ -215,15 +226,32 @@ void tst_DesignAddItemsAdd::overwriteKeepsBothUntilCopied()
     QVERIFY(m_design->design->hasFileAtPath(m_design->wf("hdl/top.vhd")));
 }
 
+void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << "a.vhd";
+    QTest::newRow("long name") << QString(QStringLiteral("a_long_generated_name_").repeated(9) + "end.vhd");
+}
+
 // "Copy Then Add" of an appended file onto a file of the design that the
 // user has edited: the summary counts it as already in the design, and
 // applying writes it over only after a copy of the edit is kept, which the
-// log and the summary name.
+// log and the summary name; a long name leaves the window as wide as it was.
+// The design's file stays the item it was, ticked as the user left it.
 void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
 {
-    const QString edited = m_design->wf("hdl/a.vhd");
-    QVERIFY(m_design->addFile(QStringLiteral("wf/hdl/a.vhd"), "edited by the user\n"));
-    const QString pooled = m_design->write(QStringLiteral("pool2/a.vhd"), "from the pool\n");
+    QFETCH(QString, name);
+    // Files of the HDL node carry an activity, as in the shipped structures.
+    DesignNode* hdl = m_design->design->designStructure()->designNodeWithName(QStringLiteral("HDL"));
+    QVERIFY(hdl);
+    hdl->setEnforceActivityPolicies(true);
+    const auto restore = qScopeGuard([hdl] { hdl->setEnforceActivityPolicies(false); });
+    const QString edited = m_design->wf("hdl/" + name);
+    const QPointer<DesignFile> design_file = m_design->addFile("wf/hdl/" + name, "edited by the user\n");
+    QVERIFY(design_file);
+    m_design->design->setFileActivity(design_file, true);
+    QVERIFY(design_file->isActive());
+    const QString pooled = m_design->write("pool2/" + name, "from the pool\n");
     open(Mode::AddFilesAndFolders);
     {
         TestSupport::ScriptedAnswers answers;
@@ -263,16 +291,27 @@ void tst_DesignAddItemsAdd::copyOverAnEditedDesignFileKeepsIt()
                                       "in your design"),
              qPrintable(summary->text()));
 
+    QCoreApplication::processEvents();
+    const int width = m_widget->width();
     TestSupport::LogRecorder logged;
     QTest::mouseClick(button(QDialogButtonBox::Apply), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_widget->width(), width);
+    QVERIFY2(m_widget->minimumSizeHint().width() <= width,
+             qPrintable(QString::number(m_widget->minimumSizeHint().width())));
     QCOMPARE(contentOf(edited), QByteArray("from the pool\n"));
     QCOMPARE(contentOf(edited + ".bak"), QByteArray("edited by the user\n"));
     QCOMPARE(contentOf(pooled), QByteArray("from the pool\n"));
     QVERIFY(m_design->design->hasFileAtPath(edited, Qt::CaseSensitive));
+    QVERIFY(design_file);
+    QVERIFY(design_file->isActive());
+    QCOMPARE(m_design->design->designFileCount(), 1);
     const QString note = Core::FileBackup::keptCopyNote(edited, edited + ".bak");
     QVERIFY2(logged.contains(note), qPrintable(logged.messages().join('\n')));
-    QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
-    QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // a.vhd, its copy, unrelated.txt
+    QVERIFY2(summary->toolTip().contains(note), qPrintable(summary->toolTip()));
+    if (name.size() < 20)
+        QVERIFY2(summary->text().contains(note.toHtmlEscaped()), qPrintable(summary->text()));
+    QCOMPARE(QDir(m_design->wf("hdl")).entryList(QDir::Files | QDir::Hidden).size(), 3); // the file, its copy, unrelated.txt
 }
 
 void tst_DesignAddItemsAdd::overwriteFollowsPlatformCase()

@@ -5,12 +5,14 @@
 #include <designs/design.h>
 #include <items/designfile.h>
 #include <items/designfolder.h>
+#include <items/itemstructurelookup.h>
 #include <structures/designnode.h>
 #include <manager/designmanager.h>
 #include <structures/designstructure.h>
 #include <structures/designstructuremanager.h>
 
 #include <corvexacore/activitypolicyfilter.h>
+#include <corvexacore/filebackup.h>
 #include <corvexacore/objectmanager.h>
 #include <corvexacore/questions.h>
 #include <corvexagui/corvexaapplication.h>
@@ -19,6 +21,7 @@
 #include <testsupport/designfixture.h>
 #include <testsupport/desktopopens.h>
 #include <testsupport/fakedesign.h>
+#include <testsupport/loggedmessages.h>
 #include <testsupport/scriptedanswers.h>
 #include <testsupport/testsupport.h>
 
@@ -106,6 +109,7 @@ private slots:
     void designFileOptions();
     void localizesOnlyListedActiveItems();
     void emptiesDestinationOnlyAfterAsking();
+    void folderOverwriteKeepsWhatTheTargetHeld();
     void destinationWithADesignIsNamedOrRefused_data();
     void destinationWithADesignIsNamedOrRefused();
     void okClosesApplyStaysAndOpensDestination();
@@ -512,6 +516,47 @@ void tst_DesignLocalization::emptiesDestinationOnlyAfterAsking()
         QCOMPARE(answers.askedTitles(), QStringList(QStringLiteral("Destination Not Emptied")));
         QCOMPARE(m_design->calls.size(), 1);
     }
+}
+
+// "Overwrite" of a folder that already stands in the destination merges
+// the design's folder into it: a file there that only the destination has
+// stays, one written over is kept beside it and named, one with the same
+// content needs no copy, and what lies beside the folder is left alone.
+void tst_DesignLocalization::folderOverwriteKeepsWhatTheTargetHeld()
+{
+    m_files->writeFile(QStringLiteral("ext/docs/same.txt"), "same");
+    auto* folder = static_cast<DesignFolder*>(item(QStringLiteral("folder")));
+    const QString target = path(QStringLiteral("dest/") + ItemStructureLookup::workingFolderPathForFolder(m_structure, folder));
+    m_files->writeFile(QStringLiteral("dest/unrelated.txt"), "beside");
+    const QString relative = QDir(path(QStringLiteral("dest"))).relativeFilePath(target);
+    m_files->writeFile(QStringLiteral("dest/") + relative + QStringLiteral("/readme.txt"), "edited here");
+    m_files->writeFile(QStringLiteral("dest/") + relative + QStringLiteral("/same.txt"), "same");
+    m_files->writeFile(QStringLiteral("dest/") + relative + QStringLiteral("/only here/notes.txt"), "notes");
+
+    DesignLocalizationWidget dialog(m_design.get(), path(QStringLiteral("dest")));
+    child<QComboBox>(&dialog, "cmbLocalizationDestinationExists")->setCurrentText(QStringLiteral("Use As Is"));
+    dialog.validate();
+    QVERIFY(dialog.foldersList()->subjectReferences().contains(folder));
+    TestSupport::LogRecorder logged;
+    // The folder keeps the table's choice for a conflict, "Overwrite".
+    {
+        TestSupport::ScriptedAnswers answers;
+        button(&dialog, QDialogButtonBox::Apply)->click();
+        QVERIFY(answers.askedTitles().isEmpty());
+    }
+    QCOMPARE(m_design->calls.size(), 1);
+
+    const QString readme = nativePath(target + QStringLiteral("/readme.txt"));
+    QCOMPARE(TestSupport::readFile(readme), QByteArray("docs"));
+    QCOMPARE(TestSupport::readFile(readme + QStringLiteral(".bak")), QByteArray("edited here"));
+    QCOMPARE(TestSupport::readFile(target + QStringLiteral("/same.txt")), QByteArray("same"));
+    QCOMPARE(TestSupport::readFile(target + QStringLiteral("/only here/notes.txt")), QByteArray("notes"));
+    QCOMPARE(TestSupport::readFile(path(QStringLiteral("dest/unrelated.txt"))), QByteArray("beside"));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"only here", "readme.txt", "readme.txt.bak", "same.txt"}));
+    QCOMPARE(TestSupport::readFile(path(QStringLiteral("ext/docs/readme.txt"))), QByteArray("docs"));
+    QVERIFY2(logged.contains(Core::FileBackup::keptCopyNote(readme, readme + QStringLiteral(".bak"))),
+             qPrintable(logged.messages().join('\n')));
 }
 
 void tst_DesignLocalization::destinationWithADesignIsNamedOrRefused_data()

@@ -55,6 +55,7 @@ private slots:
     void sameTargetTwice();
     void overwriteWaitsForCompleteCopy_data();
     void overwriteWaitsForCompleteCopy();
+    void folderOverwriteLeavesAFileInTheWay();
     void movedFolderTakesItsFiles();
 
 private:
@@ -464,8 +465,9 @@ void tst_DesignLocalize::sameTargetTwice()
     QCOMPARE(counter(QStringLiteral("Failed Files")), 2);
 }
 
-// What stands at a folder's target is replaced only by a complete copy: with
-// an archiver that fails, the old target and the source stay as they were.
+// A folder's copy is merged into a folder at its target only once it is
+// complete: with an archiver that fails, the old target and the source stay
+// as they were; with one that works, what only the target held stays too.
 void tst_DesignLocalize::overwriteWaitsForCompleteCopy_data()
 {
     QTest::addColumn<QString>("archiver");
@@ -493,7 +495,7 @@ void tst_DesignLocalize::overwriteWaitsForCompleteCopy()
         IDesign::UseOldPaths, IDesign::PlaceInRoot));
 
     QCOMPARE(readFile(path(QStringLiteral("dest/keep.txt"))), QByteArray("keep"));
-    QCOMPARE(QFileInfo::exists(path(QStringLiteral("dest/docs/old.txt"))), !works);
+    QCOMPARE(readFile(path(QStringLiteral("dest/docs/old.txt"))), QByteArray("old"));
     QCOMPARE(readFile(path(QStringLiteral("dest/docs/readme.txt"))),
         works ? QByteArray("docs") : QByteArray());
     QCOMPARE(QFileInfo::exists(path(QStringLiteral("ext/docs/readme.txt"))),
@@ -503,6 +505,20 @@ void tst_DesignLocalize::overwriteWaitsForCompleteCopy()
         QStringList({ "docs", "keep.txt" }));
     // The item refers to where its content is.
     QVERIFY(QFileInfo::exists(m_folder->actualFilePath() + QStringLiteral("/readme.txt")));
+}
+
+// A file where a folder is to go is neither merged into nor removed.
+void tst_DesignLocalize::folderOverwriteLeavesAFileInTheWay()
+{
+    m_files->writeFile(QStringLiteral("dest/docs"), "a file of the user's");
+    Core::ObjectManager::setSharedProperty(m_folder, QStringLiteral("Localize Mode"), QStringLiteral("Move"));
+    QVERIFY(m_design->localizeDesign(path(QStringLiteral("dest")), IDesign::ExistingFolderUseAsIs, QString(), {},
+        ItemFolders, IDesign::LocalizeCopy, IDesign::ConflictOverwrite, IDesign::UseOldPaths, IDesign::PlaceInRoot));
+    QCOMPARE(readFile(path(QStringLiteral("dest/docs"))), QByteArray("a file of the user's"));
+    QCOMPARE(readFile(path(QStringLiteral("ext/docs/readme.txt"))), QByteArray("docs"));
+    QCOMPARE(m_folder->actualFilePath(), path(QStringLiteral("ext/docs")));
+    QCOMPARE(counter(QStringLiteral("Failed Folders")), 1);
+    QVERIFY(task()->logText().contains(QStringLiteral("it is not a folder; it is left as it is")));
 }
 
 // The design's files inside a moved folder follow it into the copy instead
