@@ -809,11 +809,14 @@ void tst_XilinxExportDialogs::failedProjectExportFromTheMenuSaysSo()
     const Core::Question& message = asked.last().question;
     QCOMPARE(message.icon, QMessageBox::Warning);
     QCOMPARE(message.text, QStringLiteral("The design was not exported to %1.").arg(out));
-    const QString why =
+    QString why =
         QStringLiteral("Failed to create new Vivado project at: %1. %2 ended with exit code 1. "
                        "Vivado's last error: ERROR: [Common 17-39] 'create_project' failed due to earlier errors. "
                        "Left in %3: %4.")
             .arg(out, vivado + QStringLiteral("/bin/vivado"), folder, left);
+    if (former)
+        why += QStringLiteral(" The former files are back in place: %1/create_vivado_project.tcl, %1/menufail.xpr.")
+                   .arg(folder);
     QCOMPARE(message.informativeText, why);
     QVERIFY2(errors.messages().join('\n').contains(QStringLiteral("Failed to export design to output file: %1 %2")
                                                        .arg(out, why)),
