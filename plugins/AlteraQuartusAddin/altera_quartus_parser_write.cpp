@@ -823,25 +823,33 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     const QString settings = revisionSettingsFile(file_path, revision);
     // The former project, settings file and a creation script changed since
     // this program wrote it stay beside the new ones, and come back when the
-    // new project cannot be made.
-    QList<QPair<QString, QString>> backups;
+    // new project cannot be made. A file that a copy beside it already holds
+    // leaves its path for that copy, which is named: copies of one content
+    // do not pile up over repeated exports.
+    struct SetAside
+    {
+        QString path;
+        QString copy;
+        bool copyStays = false; // the copy was there before and stays
+    };
+    QList<SetAside> set_aside;
     // Answers the paths put back; a second call has nothing left to do.
     const auto restore = [&]() {
         QStringList restored;
-        for (const auto& backup : std::as_const(backups)) {
+        for (const SetAside& entry : std::as_const(set_aside)) {
             QString error;
-            if (QFileInfo::exists(backup.first) && !Core::GuardedRemoval::removeFile(backup.first, folder, &error))
+            if (QFileInfo::exists(entry.path) && !Core::GuardedRemoval::removeFile(entry.path, folder, &error))
                 logTo(task, error, Logging::Logger::Error);
-            if (!QFile::rename(backup.second, backup.first)) {
+            if (entry.copyStays ? !QFile::copy(entry.copy, entry.path) : !QFile::rename(entry.copy, entry.path)) {
                 logTo(task, QStringLiteral("Failed to put the former file back from its backup %1 to %2.")
-                                .arg(backup.second, backup.first),
+                                .arg(entry.copy, entry.path),
                       Logging::Logger::Error);
             } else {
-                lock->recordSetAside(backup.first, QString());
-                restored << backup.first;
+                lock->recordSetAside(entry.path, QString());
+                restored << entry.path;
             }
         }
-        backups.clear();
+        set_aside.clear();
         return restored;
     };
     QStringList kept;
@@ -852,19 +860,24 @@ bool Altera_Quartus_Parser::writeProjectKeepingBackup(IDesign* design, const QSt
     for (const QString& path : std::as_const(to_keep)) {
         if (!QFileInfo::exists(path))
             continue;
-        const QString backup = Core::FileBackup::freePath(path);
+        // A link is set aside as the link it is.
+        QString backup = QFileInfo(path).isSymLink() ? QString() : Core::FileBackup::copyHoldingSame(path);
+        const bool copy_stays = !backup.isEmpty();
+        if (!copy_stays)
+            backup = Core::FileBackup::freePath(path);
         // Recorded before the file leaves its path: an export killed from
         // here on has it put back by the next one.
-        lock->recordSetAside(path, backup);
+        lock->recordSetAside(path, backup, copy_stays);
+        QString error;
         QFile file(path);
-        if (!file.rename(backup)) {
+        if (copy_stays ? !Core::GuardedRemoval::removeFile(path, folder, &error) : !file.rename(backup)) {
             lock->recordSetAside(path, QString());
             restore();
             return refuse(QStringLiteral("Failed to keep the former project file %1 as a backup at %2: %3. Project "
                                          "parsing will be aborted.")
-                              .arg(path, backup, file.errorString()));
+                              .arg(path, backup, copy_stays ? error : file.errorString()));
         }
-        backups.append({path, backup});
+        set_aside.append({path, backup, copy_stays});
         if (path == settings)
             former_settings = backup;
         kept << Core::FileBackup::keptCopyNote(path, backup) + QLatin1Char('.');
